@@ -1,0 +1,1 @@
+// placeholder unit for a layer that has no code yet

@@ -1,0 +1,7 @@
+#include <gtest/gtest.h>
+#include <QApplication>
+
+TEST(Smoke, ApplicationRunsOffscreen)
+{
+    ASSERT_NE(qApp, nullptr);
+}

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite, PostgreSQL included.
+# Works on a fresh Debian 12 machine: missing packages are installed first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tools/deps.sh
+cmake --preset default
+cmake --build --preset default
+
+# shellcheck source=tools/pg.sh
+source tools/pg.sh
+qrv_pg_start
+# In a full run the PostgreSQL cases must run: a missing server is a failure.
+export QRV_REQUIRE_PG=1
+
+ctest --preset default -j "$(nproc)" "$@"
