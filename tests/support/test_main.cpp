@@ -1,7 +1,32 @@
 // Test entry shared by every test executable: a QApplication on the offscreen
 // platform, so widget tests never need a display and no modal loop is entered.
+// Every test runs with the dialog service in scripted mode: a dialog that the
+// test did not expect fails the test instead of blocking it.
 #include <QApplication>
 #include <gtest/gtest.h>
+
+#include "platform/dialogs.h"
+
+namespace {
+
+class DialogGuard : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        auto& d = qrv::DialogService::instance();
+        d.reset();
+        d.setMode(qrv::DialogMode::Scripted);
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        auto& d = qrv::DialogService::instance();
+        for (const auto& r : d.unexpected())
+            ADD_FAILURE() << "unexpected dialog: [" << r.caption.toStdString() << "] "
+                          << r.instruction.toStdString() << ": " << r.text.toStdString();
+        d.reset();
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -9,5 +34,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DialogGuard);
     return RUN_ALL_TESTS();
 }

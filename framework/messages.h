@@ -1,0 +1,53 @@
+#pragma once
+// Messages, questions, exception reports and the error log. Every routine of
+// the program talks to the user and reports its failures through these.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "platform/errors.h"
+
+// Kind of message: icon and instruction line ("Attenzione", "Errore",
+// "Informazione", "Conferma", none).
+enum TMsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3, mtCustom = 4 };
+
+// Buttons of a question; each has a fixed Italian caption and result code.
+enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose };
+using TMsgDlgButtons = std::vector<TMsgDlgBtn>;
+
+// Result codes of the question buttons.
+enum : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7, mrAll = 12, mrNoToAll = 13, mrYesToAll = 14 };
+
+// Messages: the result is the state of the verification check box.
+bool ViewMessaggio(const QStringList& Righe, const QString& Caption = QString(), TMsgDlgType Tipo = mtInformation,
+                   bool Dettaglio = false, const QString& Footer = QString(), const QString& VerifyText = QString());
+bool ViewMessaggioTesto(const QString& Testo, const QString& Caption = QString(), TMsgDlgType Tipo = mtInformation,
+                        bool Dettaglio = false, const QString& Footer = QString(), const QString& VerifyText = QString());
+
+// Questions: the result code of the chosen button, 0 when none.
+int ViewQueryMessaggio(const QString& Testo, const QString& Caption, TMsgDlgType Tipo, const TMsgDlgButtons& Bottoni,
+                       TMsgDlgBtn Default, const QStringList& Captions, const QString& Footer = QString());
+int ViewQueryMessaggioTesto(const QString& Testo, const QString& Caption, TMsgDlgType Tipo,
+                            const TMsgDlgButtons& Bottoni, TMsgDlgBtn Default, const QString& Footer = QString());
+int ViewQueryMessaggioRigheCaption(const QStringList& Righe, const QString& Caption, TMsgDlgType Tipo,
+                                   const TMsgDlgButtons& Bottoni, TMsgDlgBtn Default, const QStringList& Captions,
+                                   const QString& Footer = QString());
+int ViewQueryMessaggioRighe(const QStringList& Righe, const QString& Caption, TMsgDlgType Tipo,
+                            const TMsgDlgButtons& Bottoni, TMsgDlgBtn Default, const QString& Footer = QString());
+
+// Raising: "Eccezione generata dalla funzione: " + Funzione + CR LF + Messaggio.
+[[noreturn]] void RaiseEccezione(const QString& Messaggio, const QString& Funzione = QString());
+[[noreturn]] void RaiseEccezioneRighe(const QStringList& Righe, const QString& Funzione = QString());
+[[noreturn]] void RaiseErroreSistema(int Codice, const QString& Testo, const QString& Funzione);
+[[noreturn]] void RaiseErroreSistemaRighe(int Codice, const QStringList& Righe, const QString& Funzione);
+// Mode 0 nothing, 1 an error message, 2 or more raises.
+void SegnalaErrore(int Modo, const QStringList& Righe, const QString& Funzione);
+// The fatal stop; when the program stops, it raises the silent abort.
+void TerminaApplicazione(bool Chiedi, const QString& Messaggio);
+
+// Handling: called from inside a catch block; reports the exception being
+// handled under the routine's name and appends it to the error log.
+void GestisciEccezione(const QString& Funzione, const QString& Messaggio = QString());
+void GestisciEccezioneRighe(const QString& Funzione, const QStringList& Righe);
+QString GetMessaggioEccezione();

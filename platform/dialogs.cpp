@@ -1,0 +1,148 @@
+#include "platform/dialogs.h"
+
+#include <QFile>
+#include <QDateTime>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace qrv {
+
+DialogService& DialogService::instance()
+{
+    static DialogService service;
+    return service;
+}
+
+DialogService::DialogService() = default;
+
+void DialogService::setMode(DialogMode mode) { mode_ = mode; }
+
+void DialogService::setPresenter(Presenter presenter) { presenter_ = std::move(presenter); }
+
+void DialogService::reset()
+{
+    expectations_.clear();
+    shown_.clear();
+    unexpected_.clear();
+}
+
+void DialogService::expect(const QString& match, DialogAnswer answer)
+{
+    expectations_.push_back({match, answer});
+}
+
+DialogAnswer DialogService::defaultAnswer(const DialogRequest& request) const
+{
+    DialogAnswer a;
+    switch (request.kind) {
+    case DialogKind::Message:
+        a.result = 1;
+        break;
+    case DialogKind::Question:
+        a.result = request.defaultResult;
+        break;
+    case DialogKind::Input:
+        a.result = request.defaultResult;
+        a.value = request.value;
+        break;
+    case DialogKind::Pick:
+        a.result = request.defaultResult;
+        a.index = request.defaultIndex;
+        break;
+    }
+    return a;
+}
+
+DialogAnswer DialogService::show(const DialogRequest& request)
+{
+    DialogAnswer answer;
+    try {
+        switch (mode_) {
+        case DialogMode::Interactive:
+            answer = presenter_ ? presenter_(request) : defaultAnswer(request);
+            break;
+        case DialogMode::NonInteractive:
+            answer = defaultAnswer(request);
+            break;
+        case DialogMode::Scripted: {
+            shown_.push_back(request);
+            auto matches = [&](const QString& m) {
+                return request.text.contains(m) || request.caption.contains(m)
+                    || request.instruction.contains(m) || request.detail.join('\n').contains(m);
+            };
+            bool found = false;
+            for (auto it = expectations_.begin(); it != expectations_.end(); ++it) {
+                if (matches(it->match)) {
+                    answer = it->answer;
+                    if (request.kind == DialogKind::Input && answer.value.isNull())
+                        answer.value = request.value;
+                    expectations_.erase(it);
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) {
+                unexpected_.push_back(request);
+                answer = defaultAnswer(request);
+            }
+            break;
+        }
+        }
+    } catch (...) {
+        answer = defaultAnswer(request);
+    }
+    appendLog(request, answer, mode_);
+    return answer;
+}
+
+QString DialogService::kindName(DialogKind kind)
+{
+    switch (kind) {
+    case DialogKind::Message: return QStringLiteral("message");
+    case DialogKind::Question: return QStringLiteral("question");
+    case DialogKind::Input: return QStringLiteral("input");
+    case DialogKind::Pick: return QStringLiteral("pick");
+    }
+    return QString();
+}
+
+void DialogService::appendLog(const DialogRequest& request, const DialogAnswer& answer, DialogMode mode)
+{
+    const QByteArray path = qgetenv("QRV_DIALOG_LOG");
+    if (path.isEmpty())
+        return;
+    QStringList buttons;
+    for (const auto& b : request.buttons)
+        buttons << QStringLiteral("%1=%2").arg(b.caption).arg(b.result);
+    auto oneLine = [](QString s) { return s.replace(QLatin1String("\r\n"), QLatin1String("\\n")).replace('\n', QLatin1String("\\n")); };
+    QString line = QStringLiteral("kind=%1\tcaption=%2\tinstruction=%3\ttext=%4\tbuttons=%5\tanswer=%6")
+                       .arg(kindName(request.kind), oneLine(request.caption), oneLine(request.instruction),
+                            oneLine(request.text), buttons.join(','), QString::number(answer.result));
+    if (request.kind == DialogKind::Input)
+        line += QStringLiteral("\tvalue=") + oneLine(answer.value);
+    if (request.kind == DialogKind::Pick)
+        line += QStringLiteral("\tindex=") + QString::number(answer.index);
+    if (mode == DialogMode::NonInteractive)
+        line += QStringLiteral("\tmode=batch");
+    line += '\n';
+    const QByteArray bytes = line.toUtf8();
+    // One write under an exclusive lock: lines of several processes never interleave.
+    int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    ::flock(fd, LOCK_EX);
+    ssize_t off = 0;
+    while (off < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.constData() + off, size_t(bytes.size() - off));
+        if (n <= 0)
+            break;
+        off += n;
+    }
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
+}
+
+} // namespace qrv

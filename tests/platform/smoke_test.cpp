@@ -1,7 +1,0 @@
-#include <gtest/gtest.h>
-#include <QApplication>
-
-TEST(Smoke, ApplicationRunsOffscreen)
-{
-    ASSERT_NE(qApp, nullptr);
-}
