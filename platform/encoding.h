@@ -1,0 +1,21 @@
+#pragma once
+// Windows-1252, the single-byte character set of the Revenue Agency's fixed
+// files and of the program's own single-byte formats, through iconv.
+
+#include <QByteArray>
+#include <QString>
+
+namespace qrv {
+
+// Decodes Windows-1252 bytes (bytes with no character in the set become U+FFFD).
+QString fromCp1252(const QByteArray& bytes);
+
+// Encodes to Windows-1252. A character outside the set makes the result empty
+// and `ok` false, with `badChar` set to the first such character; nothing is
+// silently replaced.
+QByteArray toCp1252(const QString& text, bool* ok = nullptr, QChar* badChar = nullptr);
+
+// True when every character of `text` has a Windows-1252 byte.
+bool isCp1252(const QString& text);
+
+} // namespace qrv

@@ -1,0 +1,168 @@
+#include "platform/italian.h"
+
+#include <QRegularExpression>
+#include <charconv>
+#include <cmath>
+
+namespace qrv {
+
+QString shortestDecimal(double v)
+{
+    if (!std::isfinite(v))
+        return QStringLiteral("0");
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    QString s = QString::fromLatin1(buf, int(res.ptr - buf));
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
+    return s;
+}
+
+QString roundDecimalText(const QString& plain, int decimals)
+{
+    QString s = plain.trimmed();
+    bool negative = false;
+    if (s.startsWith('-')) {
+        negative = true;
+        s.remove(0, 1);
+    } else if (s.startsWith('+')) {
+        s.remove(0, 1);
+    }
+    QString intPart = s.section('.', 0, 0);
+    QString fracPart = s.section('.', 1);
+    if (intPart.isEmpty())
+        intPart = QStringLiteral("0");
+    // All digits as one string with the decimal point at position `point`.
+    QString digits = intPart + fracPart;
+    int point = int(intPart.size());
+    int keep = point + decimals;  // digits kept before rounding
+    if (keep < 0) {
+        digits = QString(-keep, '0') + digits;
+        point += -keep;
+        keep = 0;
+    }
+    while (digits.size() < keep)
+        digits += '0';
+    bool roundUp = keep < digits.size() && digits.at(keep) >= '5';
+    QString kept = digits.left(keep);
+    if (roundUp) {
+        int i = int(kept.size()) - 1;
+        while (i >= 0) {
+            if (kept[i] == '9') {
+                kept[i] = '0';
+                --i;
+            } else {
+                kept[i] = QChar(kept[i].unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0) {
+            kept.prepend('1');
+            ++point;
+        }
+    }
+    // Back to integer and fraction: positions beyond the kept ones are zeros.
+    QString whole = kept;
+    while (whole.size() < point)
+        whole += '0';
+    QString ip = whole.left(point);
+    QString fp = decimals > 0 ? whole.mid(point).leftJustified(decimals, '0') : QString();
+    while (ip.size() > 1 && ip.startsWith('0'))
+        ip.remove(0, 1);
+    if (ip.isEmpty())
+        ip = QStringLiteral("0");
+    QString out = fp.isEmpty() ? ip : ip + '.' + fp;
+    bool zero = true;
+    for (QChar c : out)
+        if (c != '0' && c != '.')
+            zero = false;
+    if (negative && !zero)
+        out.prepend('-');
+    return out;
+}
+
+double roundDecimal(double v, int decimals)
+{
+    return roundDecimalText(shortestDecimal(v), decimals).toDouble();
+}
+
+static QString groupThousands(const QString& intDigits)
+{
+    QString out;
+    int n = int(intDigits.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += '.';
+        out += intDigits[i];
+    }
+    return out;
+}
+
+QString formatNumberIt(double v, int decimals, bool thousands)
+{
+    QString plain = roundDecimalText(shortestDecimal(v), decimals);
+    bool negative = plain.startsWith('-');
+    if (negative)
+        plain.remove(0, 1);
+    QString ip = plain.section('.', 0, 0);
+    QString fp = plain.section('.', 1);
+    QString out = thousands ? groupThousands(ip) : ip;
+    if (!fp.isEmpty())
+        out += ',' + fp;
+    return negative ? '-' + out : out;
+}
+
+std::optional<double> parseNumberIt(const QString& text)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^([+-]?)(\\d{1,3}(?:\\.\\d{3})+|\\d+)?(?:,(\\d*))?$"));
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    auto m = re.match(t);
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
+        return std::nullopt;
+    QString ip = m.captured(2);
+    ip.remove('.');
+    if (ip.isEmpty())
+        ip = QStringLiteral("0");
+    QString plain = m.captured(1) + ip;
+    if (!m.captured(3).isEmpty())
+        plain += '.' + m.captured(3);
+    bool ok = false;
+    double v = plain.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+QString formatNumberSql(double v, int decimals)
+{
+    return roundDecimalText(shortestDecimal(v), decimals);
+}
+
+QString formatDateIt(const QDate& d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString formatTimeIt(const QTime& t)
+{
+    return t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : QString();
+}
+
+QString formatDateTimeIt(const QDateTime& dt)
+{
+    return dt.isValid() ? formatDateIt(dt.date()) + ' ' + formatTimeIt(dt.time()) : QString();
+}
+
+QDate parseDateIt(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
+    auto m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return QDate();
+    return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+}
+
+} // namespace qrv

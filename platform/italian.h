@@ -1,0 +1,46 @@
+#pragma once
+// Italian formats of numbers, dates and times, produced by our own code so that
+// the machine's locale never changes what the user sees or what is stored
+// ('.' thousands, ',' decimals, dd/mm/yyyy, hh:mm:ss). LC_NUMERIC stays "C".
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <optional>
+
+namespace qrv {
+
+// The shortest decimal text that reads back as exactly `v` ("2.495", "0.1"),
+// in plain notation (no exponent), '.' as separator.
+QString shortestDecimal(double v);
+
+// Rounds the decimal value written in `plain` ("-12.345", as shortestDecimal
+// gives) to `decimals` places, halves away from zero, in decimal arithmetic:
+// 2.495 to two places is 2.50, never 2.49 nor 3. Negative `decimals` round to
+// tens, hundreds... Returns plain text with exactly max(decimals,0) decimals.
+QString roundDecimalText(const QString& plain, int decimals);
+
+// Decimal rounding of a binary double: roundDecimal(2.495, 2) == 2.5.
+double roundDecimal(double v, int decimals);
+
+// "1.234,57": `decimals` places (rounded as roundDecimal), thousands
+// separators when `thousands` is set.
+QString formatNumberIt(double v, int decimals, bool thousands = true);
+
+// Reads an Italian number: optional sign, digits with optional '.' thousands
+// separators, optional ',' and decimals; spaces around are ignored. Empty or
+// malformed text gives nothing.
+std::optional<double> parseNumberIt(const QString& text);
+
+// The number as SQL and the filing file want it: '.' decimals, no thousands.
+QString formatNumberSql(double v, int decimals);
+
+// Dates dd/mm/yyyy and times hh:mm:ss.
+QString formatDateIt(const QDate& d);
+QString formatTimeIt(const QTime& t);
+QString formatDateTimeIt(const QDateTime& dt);  // "dd/mm/yyyy hh:mm:ss"
+// Reads "dd/mm/yyyy" (also d/m/yyyy); an invalid date gives an invalid QDate.
+QDate parseDateIt(const QString& text);
+
+} // namespace qrv

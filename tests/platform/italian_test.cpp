@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "platform/encoding.h"
+#include "platform/italian.h"
+
+using namespace qrv;
+
+TEST(Italian, RoundsOnceInDecimal)
+{
+    struct Case { double v; int dec; const char* text; };
+    const Case cases[] = {
+        {2.495, 2, "2.50"}, {2.494, 2, "2.49"}, {-2.495, 2, "-2.50"}, {1.005, 2, "1.01"},
+        {0.5, 0, "1"}, {-0.5, 0, "-1"}, {-0.4, 0, "0"}, {999.995, 2, "1000.00"},
+        {1234.5, -1, "1230"}, {1235, -1, "1240"}, {0.1 + 0.2, 2, "0.30"}, {12, 3, "12.000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(roundDecimalText(shortestDecimal(c.v), c.dec), QString::fromLatin1(c.text)) << c.v << " " << c.dec;
+    EXPECT_DOUBLE_EQ(roundDecimal(2.495, 2), 2.5);
+}
+
+TEST(Italian, FormatsAndParsesNumbers)
+{
+    EXPECT_EQ(formatNumberIt(1234.567, 2), "1.234,57");
+    EXPECT_EQ(formatNumberIt(-1234567.0, 0), "-1.234.567");
+    EXPECT_EQ(formatNumberIt(1234.5, 2, false), "1234,50");
+    EXPECT_EQ(formatNumberIt(0.004, 2), "0,00");
+    EXPECT_EQ(formatNumberSql(1234.567, 2), "1234.57");
+
+    struct Case { const char* text; std::optional<double> value; };
+    const Case cases[] = {
+        {"1.234,56", 1234.56}, {"1234,56", 1234.56}, {"-12", -12.0}, {",5", 0.5}, {" 7 ", 7.0},
+        {"", std::nullopt}, {"1,2,3", std::nullopt}, {"12a", std::nullopt}, {"1.23,4", std::nullopt}, {"-", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseNumberIt(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+TEST(Italian, DatesAndTimes)
+{
+    EXPECT_EQ(formatDateIt(QDate(2025, 3, 7)), "07/03/2025");
+    EXPECT_EQ(formatTimeIt(QTime(9, 5, 1)), "09:05:01");
+    EXPECT_EQ(parseDateIt("7/3/2025"), QDate(2025, 3, 7));
+    EXPECT_FALSE(parseDateIt("31/02/2025").isValid());
+    EXPECT_FALSE(parseDateIt("2025-03-07").isValid());
+}
+
+TEST(Encoding, Cp1252RoundTripAndRefusal)
+{
+    const QString text = QString::fromUtf8("Società € perché");
+    bool ok = false;
+    QByteArray bytes = toCp1252(text, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(bytes.size(), text.size());
+    EXPECT_EQ(uchar(bytes.at(8)), 0x80);  // the euro sign
+    EXPECT_EQ(fromCp1252(bytes), text);
+
+    QChar bad;
+    EXPECT_TRUE(toCp1252(QString::fromUtf8("ab\u0142c"), &ok, &bad).isEmpty());
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(bad, QChar(0x0142));
+}
