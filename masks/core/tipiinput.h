@@ -1,0 +1,178 @@
+#pragma once
+// Input types of mask fields and what each one is, as data: the kind of control
+// it gets, its maximum input length, the defaults it takes, which characters it
+// lets through, and how its required flag is judged. The field-value model, the
+// exit checks and (later) the widgets read this one table instead of repeating
+// chains of type tests.
+
+#include <QString>
+
+// The input-type codes of the mask fields come with the framework's code tables;
+// the push-button type 66 is handled by the field object only and has no entry
+// there.
+#if __has_include("framework/inputtypes.h")
+#include "framework/inputtypes.h"
+#else
+// The input-type codes of the mask fields.
+enum : int {
+    TIPO_INPUT_NONE = 0,
+    TIPO_INPUT_STRINGA = 1,
+    TIPO_INPUT_DOUBLE_0_MAX_NO_ARR = 2,
+    TIPO_INPUT_DOUBLE_MIN_MAX_NO_ARR = 3,
+    TIPO_INPUT_DOUBLE_0_MAX_ARR = 4,
+    TIPO_INPUT_DOUBLE_MIN_MAX_ARR = 5,
+    TIPO_INPUT_DECIMAL_0_100 = 6,
+    TIPO_INPUT_DATA = 7,
+    TIPO_INPUT_STRINGA_NUMERICA = 8,
+    TIPO_INPUT_INT_0_MAX = 9,
+    TIPO_INPUT_INT_MIN_MAX = 10,
+    TIPO_INPUT_DATA_DAY = 11,
+    TIPO_INPUT_CHECKBOX = 12,
+    TIPO_INPUT_M_F = 13,
+    TIPO_INPUT_S_N = 14,
+    TIPO_INPUT_MESI = 15,
+    TIPO_INPUT_N_DECIMALI = 16,
+    TIPO_INPUT_GG_MM = 19,
+    TIPO_INPUT_MM_AAAA = 20,
+    TIPO_INPUT_COMBOBOX = 23,
+    TIPO_INPUT_DOUBLE_0_MAX_NO_ARR_NO_DEC = 24,
+    TIPO_INPUT_DOUBLE_MIN_MAX_NO_ARR_NO_DEC = 25,
+    TIPO_INPUT_STRINGA_NUMERICA_DECIMAL = 26,
+    TIPO_INPUT_DATA_AAAA_MM_GG = 50,
+    TIPO_INPUT_MEMO = 60,
+    TIPO_INPUT_DBLOOKUP = 65,
+    TIPO_INPUT_CODICI_ANAGRAFICA_UNICA = 100,
+    TIPO_INPUT_PARTITAIVA_ANAGRAFICA_UNICA = 101,
+    TIPO_INPUT_REGIONI = 102,
+    TIPO_INPUT_CODICEATTIVITA = 103,
+    TIPO_INPUT_ENTILOCALI = 104,
+    TIPO_INPUT_PAESI = 105,
+    TIPO_INPUT_UFFICIOIVA = 106,
+    TIPO_INPUT_CODICETRIBUTO = 107,
+    TIPO_INPUT_CAUSALIINPS = 108,
+    TIPO_INPUT_NATURAGIURIDICA = 109,
+    TIPO_INPUT_INAIL = 110,
+    TIPO_INPUT_INPDAI = 111,
+    TIPO_INPUT_INPS = 112,
+    TIPO_INPUT_TABB = 113,
+    TIPO_INPUT_TABCATASTALI = 114,
+    TIPO_INPUT_ENTIPREVIDENZIALI = 115,
+    TIPO_INPUT_PROVINCE = 116,
+    TIPO_INPUT_CAP = 117,
+    TIPO_INPUT_CODICICARICA = 118,
+    TIPO_INPUT_UFFICILOCALI = 119,
+    TIPO_INPUT_CODCATASTCOMUNE = 120,
+    TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA = 121,
+    TIPO_INPUT_CODICEATTIVITA2025 = 122,
+};
+#endif
+enum : int { TIPO_INPUT_BUTTON = 66 };
+
+// The control a field of that type gets on the page.
+enum TTipoControllo {
+    tcNessuno,          // type 0: no control, every operation does nothing
+    tcTestoEdit,        // text edit (text, digit strings, lookup codes)
+    tcNumeroEdit,       // number edit (amounts, percentages, integers)
+    tcPopupCalendario,  // popup edit with the calendar
+    tcPopupLista,       // popup edit with the value list
+    tcCheckBox,
+    tcMemo,
+    tcBottone,
+};
+
+// Where the maximum input length comes from.
+enum TLunghezzaInput {
+    liLenCampo,   // the description's LenCampo (0: no limit)
+    liFissa,      // the fixed length of the trait
+};
+
+// Which typed characters pass (key filter) and what a change of text keeps.
+enum TFiltroTasti {
+    ftLibero,        // anything; the completion while typing may run
+    ftData,          // digits, "/", backspace, Enter
+    ftCifre,         // digits, backspace, Enter
+    ftSenzaVirgola,  // anything but the decimal comma (whole-unit numbers)
+};
+
+// How a required field counts as filled.
+enum TRegolaObbligatorio {
+    roSempreCompilato,  // check box and button: never fail
+    roNumero,           // filled when the text is not empty after a zero became empty
+    roTesto,            // filled when the text is not empty
+    roMaiCompilato,     // unknown kinds always fail
+};
+
+// Classes of types that many routines treat alike.
+enum TClasseValore {
+    cvNessuno,      // 0
+    cvTesto,        // 1, 8, 16 (written as given), 19, 20, 60, 65
+    cvImportoCent,  // 2, 3: rounded to the cent
+    cvImportoUnita, // 4, 5: rounded to the unit
+    cvPercentuale,  // 6
+    cvData,         // 7, 11, 50
+    cvIntero,       // 9, 10
+    cvCheckBox,     // 12
+    cvLista,        // 13, 14, 23
+    cvMese,         // 15
+    cvDecimali,     // 16: read as a number, written as given
+    cvTroncato,     // 24, 25: decimals cut
+    cvNumeroLibero, // 26
+    cvBottone,      // 66
+    cvLookup,       // 100, 102-122
+    cvLookupPIva,   // 101: digits only
+};
+
+struct TTrattiTipoInput {
+    int codice = 0;
+    const char* nome = "";
+    TTipoControllo controllo = tcNessuno;
+    TClasseValore classe = cvNessuno;
+    TLunghezzaInput lunghezza = liLenCampo;
+    int lunghezzaFissa = 0;        // with liFissa
+    int decimali = 0;              // number edits: 10 places, or -1 for integers
+    TFiltroTasti filtroTasti = ftLibero;
+    TRegolaObbligatorio obbligatorio = roMaiCompilato;
+};
+
+// The traits of a type, or nullptr for a code that is not an input type
+// (17, 18, 21, 22, anything outside the table).
+const TTrattiTipoInput* GetTrattiTipoInput(int tipoInput);
+
+// The traits of a type; an unknown code raises qrv::EEccezione with
+// "Tipo input non trovato:" followed by the code (no blank).
+const TTrattiTipoInput& TrattiTipoInputOEccezione(int tipoInput);
+
+// The name of an input type ("TIPO_INPUT_DATA"), the number as text when absent.
+// Type 66 is handled by the field object but has no entry in the name table.
+QString NomeTipoInput(int tipoInput);
+
+// Groups the Parts of the mask engine name again and again.
+bool IsTipoNumero(int t);   // 2-6, 16, 24-26
+bool IsTipoIntero(int t);   // 9, 10
+bool IsTipoData(int t);     // 7, 11, 50
+bool IsTipoLista(int t);    // 13, 14, 15, 23 (fields with a value list)
+bool IsTipoLookup(int t);   // 100-122
+bool IsTipoPopup(int t);    // 7, 11, 13, 14, 15, 23, 50: F8 opens the popup
+bool IsTipoCalcolatrice(int t);  // number edits: the calculator may be opened on them
+
+// The maximum input length of a field of that type with that LenCampo;
+// 0 means no limit.
+int LunghezzaMassimaInput(int tipoInput, int lenCampo);
+
+// Key filter of a field (typed character in, character out). Escape (27)
+// becomes 0: swallowed, no hook. A refused character becomes the control
+// character 15, so that no text is inserted.
+QChar FiltraTastoCampo(int tipoInput, QChar tasto);
+
+// Change filter of a field: what a change of the whole text (typing, pasting)
+// leaves in the control, and whether the change hook runs.
+struct TEsitoCambio {
+    bool chiamaHook = true;
+    bool riscrivi = false;  // the control's text becomes `testo`
+    QString testo;
+};
+TEsitoCambio FiltraCambioCampo(int tipoInput, const QString& testo);
+
+// The required-field rule: true when a field of that type showing `testo`
+// counts as filled.
+bool CampoObbligatorioCompilato(int tipoInput, const QString& testo);
