@@ -1,13 +1,13 @@
 #include "masks/core/layoutmask.h"
 
+#include "framework/messages.h"
 #include "masks/core/tipiinput.h"
-#include "platform/errors.h"
 
 namespace {
 
 [[noreturn]] void erroreLayout(const QStringList& righe)
 {
-    throw qrv::EEccezione(righe.join(QStringLiteral("\r\n")));
+    RaiseEccezioneRighe(righe);
 }
 
 const QString kFinePaginaChiavi = QStringLiteral("###");

@@ -13,5 +13,7 @@
 int ViewQueryLimiti(const QStringList& righe, bool disabilitaControlloLimiti, const QString& caption = QString());
 
 // An exit-check context whose warnings are ViewQueryLimiti and whose tax-code
-// messages are error dialogs.
+// messages are error dialogs; by default the user setting
+// DisabilitaControlloLimiti decides whether a failed check may be passed over.
+TContestoUscita ContestoUscitaConDialoghi();
 TContestoUscita ContestoUscitaConDialoghi(bool disabilitaControlloLimiti);

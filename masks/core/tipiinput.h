@@ -7,65 +7,11 @@
 
 #include <QString>
 
-// The input-type codes of the mask fields come with the framework's code tables;
+// The input-type codes and their names come with the framework's code tables;
 // the push-button type 66 is handled by the field object only and has no entry
 // there.
-#if __has_include("framework/inputtypes.h")
 #include "framework/inputtypes.h"
-#else
-// The input-type codes of the mask fields.
-enum : int {
-    TIPO_INPUT_NONE = 0,
-    TIPO_INPUT_STRINGA = 1,
-    TIPO_INPUT_DOUBLE_0_MAX_NO_ARR = 2,
-    TIPO_INPUT_DOUBLE_MIN_MAX_NO_ARR = 3,
-    TIPO_INPUT_DOUBLE_0_MAX_ARR = 4,
-    TIPO_INPUT_DOUBLE_MIN_MAX_ARR = 5,
-    TIPO_INPUT_DECIMAL_0_100 = 6,
-    TIPO_INPUT_DATA = 7,
-    TIPO_INPUT_STRINGA_NUMERICA = 8,
-    TIPO_INPUT_INT_0_MAX = 9,
-    TIPO_INPUT_INT_MIN_MAX = 10,
-    TIPO_INPUT_DATA_DAY = 11,
-    TIPO_INPUT_CHECKBOX = 12,
-    TIPO_INPUT_M_F = 13,
-    TIPO_INPUT_S_N = 14,
-    TIPO_INPUT_MESI = 15,
-    TIPO_INPUT_N_DECIMALI = 16,
-    TIPO_INPUT_GG_MM = 19,
-    TIPO_INPUT_MM_AAAA = 20,
-    TIPO_INPUT_COMBOBOX = 23,
-    TIPO_INPUT_DOUBLE_0_MAX_NO_ARR_NO_DEC = 24,
-    TIPO_INPUT_DOUBLE_MIN_MAX_NO_ARR_NO_DEC = 25,
-    TIPO_INPUT_STRINGA_NUMERICA_DECIMAL = 26,
-    TIPO_INPUT_DATA_AAAA_MM_GG = 50,
-    TIPO_INPUT_MEMO = 60,
-    TIPO_INPUT_DBLOOKUP = 65,
-    TIPO_INPUT_CODICI_ANAGRAFICA_UNICA = 100,
-    TIPO_INPUT_PARTITAIVA_ANAGRAFICA_UNICA = 101,
-    TIPO_INPUT_REGIONI = 102,
-    TIPO_INPUT_CODICEATTIVITA = 103,
-    TIPO_INPUT_ENTILOCALI = 104,
-    TIPO_INPUT_PAESI = 105,
-    TIPO_INPUT_UFFICIOIVA = 106,
-    TIPO_INPUT_CODICETRIBUTO = 107,
-    TIPO_INPUT_CAUSALIINPS = 108,
-    TIPO_INPUT_NATURAGIURIDICA = 109,
-    TIPO_INPUT_INAIL = 110,
-    TIPO_INPUT_INPDAI = 111,
-    TIPO_INPUT_INPS = 112,
-    TIPO_INPUT_TABB = 113,
-    TIPO_INPUT_TABCATASTALI = 114,
-    TIPO_INPUT_ENTIPREVIDENZIALI = 115,
-    TIPO_INPUT_PROVINCE = 116,
-    TIPO_INPUT_CAP = 117,
-    TIPO_INPUT_CODICICARICA = 118,
-    TIPO_INPUT_UFFICILOCALI = 119,
-    TIPO_INPUT_CODCATASTCOMUNE = 120,
-    TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA = 121,
-    TIPO_INPUT_CODICEATTIVITA2025 = 122,
-};
-#endif
+
 enum : int { TIPO_INPUT_BUTTON = 66 };
 
 // The control a field of that type gets on the page.
@@ -124,7 +70,6 @@ enum TClasseValore {
 
 struct TTrattiTipoInput {
     int codice = 0;
-    const char* nome = "";
     TTipoControllo controllo = tcNessuno;
     TClasseValore classe = cvNessuno;
     TLunghezzaInput lunghezza = liLenCampo;
@@ -141,10 +86,6 @@ const TTrattiTipoInput* GetTrattiTipoInput(int tipoInput);
 // The traits of a type; an unknown code raises qrv::EEccezione with
 // "Tipo input non trovato:" followed by the code (no blank).
 const TTrattiTipoInput& TrattiTipoInputOEccezione(int tipoInput);
-
-// The name of an input type ("TIPO_INPUT_DATA"), the number as text when absent.
-// Type 66 is handled by the field object but has no entry in the name table.
-QString NomeTipoInput(int tipoInput);
 
 // Groups the Parts of the mask engine name again and again.
 bool IsTipoNumero(int t);   // 2-6, 16, 24-26

@@ -283,8 +283,6 @@ TEST(TipiInput, KeyAndChangeFiltersAndRequiredRule)
     EXPECT_TRUE(CampoObbligatorioCompilato(7, "01/01/2025"));
     EXPECT_FALSE(CampoObbligatorioCompilato(17, "x"));
 
-    EXPECT_EQ(NomeTipoInput(7), "TIPO_INPUT_DATA");
-    EXPECT_EQ(NomeTipoInput(66), "66");
     EXPECT_EQ(GetTrattiTipoInput(18), nullptr);
     EXPECT_EQ(LunghezzaMassimaInput(15, 40), 2);
     EXPECT_EQ(LunghezzaMassimaInput(1, 0), 0);
