@@ -1,6 +1,7 @@
 #include "masks/core/espressioni.h"
 
 #include <QVector>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -343,6 +344,13 @@ void EvaluateExpression(const QString& espressione, double& valore, int& posizio
             posizioneErrore = v.posizione();  // text after a complete expression
     }
     valore = x;
+}
+
+void EvaluateExpression(const QString& espressione, double& valore, quint8& posizioneErrore, bool virgolaDecimale)
+{
+    int posizione = 0;
+    EvaluateExpression(espressione, valore, posizione, virgolaDecimale);
+    posizioneErrore = quint8(std::min(posizione, 255));
 }
 
 QString UltimoErroreEspressione()

@@ -15,6 +15,10 @@
 // the calculator reads the numbers it is given in the Italian format.
 void EvaluateExpression(const QString& espressione, double& valore, int& posizioneErrore,
                         bool virgolaDecimale = false);
+// The same with an 8-bit error position: a position beyond 255 reads 255, so
+// an error never reads as 0 (no error).
+void EvaluateExpression(const QString& espressione, double& valore, quint8& posizioneErrore,
+                        bool virgolaDecimale = false);
 
 // The text of the last error: "Error:  " and the error's text and ".".
 // "Text after a complete expression" is not kept.

@@ -68,6 +68,20 @@ enum TClasseValore {
     cvLookupPIva,   // 101: digits only
 };
 
+// The defaults a field of that type takes besides an empty value.
+enum TPredefinitoTipo {
+    dpNessuno,
+    dpMinimoZero,        // numbers not below 0
+    dpPercentuale,       // 0 to 100
+    dpDate,              // 01/01/1900 to 31/12/2099
+    dpDateOggi,          // the same range, today's date as value
+    dpInteroMinimoZero,  // integers not below 0
+    dpListaMF,           // "M" Maschile, "F" Femminile
+    dpListaSN,           // "S" Si, "N" No
+    dpMesi,              // integers 1 to 12; the list "01" to "12" without descriptions
+    dpListaVuota,        // the list emptied: the section's code fills it
+};
+
 struct TTrattiTipoInput {
     int codice = 0;
     TTipoControllo controllo = tcNessuno;
@@ -77,6 +91,7 @@ struct TTrattiTipoInput {
     int decimali = 0;              // number edits: 10 places, or -1 for integers
     TFiltroTasti filtroTasti = ftLibero;
     TRegolaObbligatorio obbligatorio = roMaiCompilato;
+    TPredefinitoTipo predefinito = dpNessuno;
 };
 
 // The traits of a type, or nullptr for a code that is not an input type

@@ -410,46 +410,44 @@ void TCampoMaschera::AssignDefaultValues(const QDate& oggi)
     SetImageIndex(dati_.ImageIndex);
     SetImageSize(dati_.ImageSize);
 
-    switch (tipoInput_) {
-    case TIPO_INPUT_DOUBLE_0_MAX_NO_ARR:
-    case TIPO_INPUT_DOUBLE_0_MAX_ARR:
-    case TIPO_INPUT_DOUBLE_0_MAX_NO_ARR_NO_DEC:
+    const QString inizioDate = QStringLiteral("01/01/1900"), fineDate = QStringLiteral("31/12/2099");
+    switch (Tratti()->predefinito) {
+    case dpMinimoZero:
         minFloat_ = 0.0;
         break;
-    case TIPO_INPUT_DECIMAL_0_100:
+    case dpPercentuale:
         SetFloatRange(0.0, 100.0);
         break;
-    case TIPO_INPUT_DATA:
-    case TIPO_INPUT_DATA_AAAA_MM_GG:
-        SetStringRange(QStringLiteral("01/01/1900"), QStringLiteral("31/12/2099"));
+    case dpDate:
+        SetStringRange(inizioDate, fineDate);
         break;
-    case TIPO_INPUT_DATA_DAY:
-        SetStringRange(QStringLiteral("01/01/1900"), QStringLiteral("31/12/2099"));
+    case dpDateOggi:
+        SetStringRange(inizioDate, fineDate);
         SetAsString(qrv::formatDateIt(oggi));
         break;
-    case TIPO_INPUT_INT_0_MAX:
+    case dpInteroMinimoZero:
         minInt_ = 0;
         break;
-    case TIPO_INPUT_M_F:
+    case dpListaMF:
         ClearItemsComboBox();
         AddItemComboBox(QStringLiteral("M"), QStringLiteral("Maschile"));
         AddItemComboBox(QStringLiteral("F"), QStringLiteral("Femminile"));
         break;
-    case TIPO_INPUT_S_N:
+    case dpListaSN:
         ClearItemsComboBox();
         AddItemComboBox(QStringLiteral("S"), QStringLiteral("Si"));
         AddItemComboBox(QStringLiteral("N"), QStringLiteral("No"));
         break;
-    case TIPO_INPUT_MESI:
+    case dpMesi:
         SetIntRange(1, 12);
         ClearItemsComboBox();
         for (int m = 1; m <= 12; ++m)
             AddItemComboBox(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')), QString());
         break;
-    case TIPO_INPUT_COMBOBOX:
+    case dpListaVuota:
         ClearItemsComboBox();
         break;
-    default:
+    case dpNessuno:
         break;
     }
 }

@@ -33,6 +33,20 @@ TEST(Espressioni, ResultsAndErrorPositions)
     }
 }
 
+TEST(Espressioni, LongTextsKeepTheirErrorPosition)
+{
+    // An error at position 256 is still an error, also in 8 bits.
+    const QString testo = QString(254, QLatin1Char(' ')) + QStringLiteral("1+");
+    double v;
+    int pos;
+    EvaluateExpression(testo, v, pos);
+    EXPECT_EQ(pos, 257);
+    quint8 pos8 = 0;
+    EvaluateExpression(QString(253, QLatin1Char(' ')) + QStringLiteral("1+"), v, pos8);
+    EXPECT_EQ(pos8, 255);
+    EXPECT_DOUBLE_EQ(v, 1.0);
+}
+
 TEST(Espressioni, ErrorTextsAreKept)
 {
     struct Caso { const char* testo; const char* errore; };

@@ -315,3 +315,52 @@ TEST(FormatiCampo, HelpersOfNumbersAndDates)
     EXPECT_EQ(FormattaMigliaia("123"), "123");
     EXPECT_EQ(FormattaMigliaia("1234567890123"), "1234567890123");
 }
+
+#include "masks/core/valoricolonna.h"
+#include "platform/errors.h"
+
+TEST(ValoriColonna, TheTypeLetterChoosesTheConversion)
+{
+    auto campoColonna = [](int tipo, char lettera) {
+        TResInfoData d;
+        d.TipoInput = tipo;
+        d.TipoCampo = QLatin1Char(lettera);
+        d.LenCampo = 20;
+        TCampoMaschera c(d);
+        c.AssignDefaultValues();
+        return c;
+    };
+    TCampoMaschera n = campoColonna(2, 'N');
+    CampoDaValoreColonna(n, 1234.5);
+    EXPECT_EQ(n.TestoControllo(), "1.234,50");
+    EXPECT_EQ(ValoreColonnaDaCampo(n).toDouble(), 1234.5);
+
+    TCampoMaschera s = campoColonna(9, 'S');
+    CampoDaValoreColonna(s, 42);
+    EXPECT_EQ(ValoreColonnaDaCampo(s).toInt(), 42);
+
+    TCampoMaschera a = campoColonna(50, 'A');
+    CampoDaValoreColonna(a, "20250131");
+    EXPECT_EQ(a.TestoControllo(), "31/01/2025");
+    EXPECT_EQ(ValoreColonnaDaCampo(a).toString(), "20250131");
+    CampoDaValoreColonna(a, QVariant());
+    EXPECT_EQ(ValoreColonnaDaCampo(a).toString(), "");
+
+    // A date column never stores a text that is not a date.
+    TCampoMaschera d = campoColonna(1, 'D');
+    CampoDaValoreColonna(d, "31/02/2025");
+    EXPECT_EQ(ValoreColonnaDaCampo(d).toString(), "");
+    CampoDaValoreColonna(d, "28/02/2025");
+    EXPECT_EQ(ValoreColonnaDaCampo(d).toString(), "28/02/2025");
+
+    TCampoMaschera x = campoColonna(1, 'X');
+    try {
+        ValoreColonnaDaCampo(x);
+        ADD_FAILURE() << "no error";
+    } catch (const qrv::EEccezione& e) {
+        EXPECT_EQ(e.message(), "Campo non valido: X");
+    }
+    EXPECT_EQ(DataToAAAAMMGG(" 31/12/2024 "), "20241231");
+    EXPECT_EQ(AAAAMMGGToData(" 20241231 "), "31/12/2024");
+    EXPECT_EQ(AAAAMMGGToData(""), "");
+}
