@@ -185,4 +185,21 @@ QString PadSinistra(const QString& testo, int lunghezza, QChar c)
     return testo.size() >= lunghezza ? testo : QString(lunghezza - testo.size(), c) + testo;
 }
 
+QString DataToAAAAMMGG(const QString& data)
+{
+    const QString t = data.trimmed();
+    if (t.isEmpty())
+        return t;
+    const QString c = TieniCaratteri(t, QString());
+    return c.mid(4, 4) + c.mid(2, 2) + c.left(2);
+}
+
+QString AAAAMMGGToData(const QString& testo)
+{
+    const QString t = testo.trimmed();
+    if (t.isEmpty())
+        return t;
+    return t.mid(6, 2) + QLatin1Char('/') + t.mid(4, 2) + QLatin1Char('/') + t.left(4);
+}
+
 } // namespace qrv::testi

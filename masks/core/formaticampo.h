@@ -50,4 +50,7 @@ bool IsDataValida(const QString& testo);
 QString FormattaMigliaia(const QString& testo);
 // Pads on the left with `c` up to `lunghezza`; a longer text is unchanged.
 QString PadSinistra(const QString& testo, int lunghezza, QChar c);
+// "dd/mm/yyyy" as "yyyymmdd" and back; an empty text stays empty.
+QString DataToAAAAMMGG(const QString& data);
+QString AAAAMMGGToData(const QString& testo);
 } // namespace qrv::testi

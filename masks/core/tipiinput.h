@@ -16,14 +16,14 @@ enum : int { TIPO_INPUT_BUTTON = 66 };
 
 // The control a field of that type gets on the page.
 enum TTipoControllo {
-    tcNessuno,          // type 0: no control, every operation does nothing
-    tcTestoEdit,        // text edit (text, digit strings, lookup codes)
-    tcNumeroEdit,       // number edit (amounts, percentages, integers)
-    tcPopupCalendario,  // popup edit with the calendar
-    tcPopupLista,       // popup edit with the value list
-    tcCheckBox,
-    tcMemo,
-    tcBottone,
+    coNessuno,          // type 0: no control, every operation does nothing
+    coTestoEdit,        // text edit (text, digit strings, lookup codes)
+    coNumeroEdit,       // number edit (amounts, percentages, integers)
+    coPopupCalendario,  // popup edit with the calendar
+    coPopupLista,       // popup edit with the value list
+    coCheckBox,
+    coMemo,
+    coBottone,
 };
 
 // Where the maximum input length comes from.
@@ -84,7 +84,7 @@ enum TPredefinitoTipo {
 
 struct TTrattiTipoInput {
     int codice = 0;
-    TTipoControllo controllo = tcNessuno;
+    TTipoControllo controllo = coNessuno;
     TClasseValore classe = cvNessuno;
     TLunghezzaInput lunghezza = liLenCampo;
     int lunghezzaFissa = 0;        // with liFissa

@@ -49,10 +49,10 @@ QString TCampoMaschera::TestoControllo() const
     if (!t || tipoInput_ == 0)
         return QString();
     switch (t->controllo) {
-    case tcCheckBox:
+    case coCheckBox:
         return spuntato_ ? QStringLiteral("X") : QString();
-    case tcBottone:
-    case tcNessuno:
+    case coBottone:
+    case coNessuno:
         return QString();
     default:
         return testo_.trimmed();
@@ -67,7 +67,7 @@ void TCampoMaschera::SetTestoDigitato(const QString& testo)
 
 void TCampoMaschera::SetSpuntato(bool spuntato)
 {
-    if (haControllo() && Tratti()->controllo == tcCheckBox)
+    if (haControllo() && Tratti()->controllo == coCheckBox)
         spuntato_ = spuntato;
 }
 
@@ -77,13 +77,13 @@ void TCampoMaschera::scriviTesto(const QString& testo)
     if (!t || tipoInput_ == 0)
         return;
     switch (t->controllo) {
-    case tcCheckBox:
+    case coCheckBox:
         spuntato_ = testo.trimmed() == QLatin1String("X");
         return;
-    case tcBottone:
-    case tcNessuno:
+    case coBottone:
+    case coNessuno:
         return;
-    case tcNumeroEdit:
+    case coNumeroEdit:
         // A number keeps every digit it shows: cutting its decorated text to the
         // column's length would change the value (the range check guards size).
         testo_ = testo.trimmed();
@@ -101,7 +101,7 @@ void TCampoMaschera::scriviTesto(const QString& testo)
 void TCampoMaschera::colora(bool negativo)
 {
     const TTrattiTipoInput* t = Tratti();
-    if (!t || t->controllo == tcCheckBox || t->controllo == tcBottone || t->controllo == tcNessuno)
+    if (!t || t->controllo == coCheckBox || t->controllo == coBottone || t->controllo == coNessuno)
         return;
     rosso_ = negativo;
 }
@@ -550,7 +550,7 @@ bool TCampoMaschera::ReadOnly() const
 {
     if (!haControllo())
         return false;
-    if (Tratti()->controllo == tcBottone)
+    if (Tratti()->controllo == coBottone)
         return !enabled_;
     return readOnly_;
 }
@@ -559,7 +559,7 @@ void TCampoMaschera::SetReadOnly(bool v)
 {
     if (!haControllo())
         return;
-    if (Tratti()->controllo == tcBottone)
+    if (Tratti()->controllo == coBottone)
         enabled_ = !v;
     else
         readOnly_ = v;
@@ -589,34 +589,34 @@ void TCampoMaschera::SetObbligatorio(bool v)
 
 QString TCampoMaschera::Caption() const
 {
-    return haControllo() && Tratti()->controllo == tcBottone ? caption_ : QString();
+    return haControllo() && Tratti()->controllo == coBottone ? caption_ : QString();
 }
 
 void TCampoMaschera::SetCaption(const QString& v)
 {
-    if (haControllo() && Tratti()->controllo == tcBottone)
+    if (haControllo() && Tratti()->controllo == coBottone)
         caption_ = v;
 }
 
 int TCampoMaschera::ImageIndex() const
 {
-    return haControllo() && Tratti()->controllo == tcBottone ? imageIndex_ : -1;
+    return haControllo() && Tratti()->controllo == coBottone ? imageIndex_ : -1;
 }
 
 void TCampoMaschera::SetImageIndex(int v)
 {
-    if (haControllo() && Tratti()->controllo == tcBottone)
+    if (haControllo() && Tratti()->controllo == coBottone)
         imageIndex_ = v;
 }
 
 int TCampoMaschera::ImageSize() const
 {
-    return haControllo() && Tratti()->controllo == tcBottone ? imageSize_ : 0;
+    return haControllo() && Tratti()->controllo == coBottone ? imageSize_ : 0;
 }
 
 void TCampoMaschera::SetImageSize(int v)
 {
     // 16, 24 and 32 choose an image list; any other size keeps the list.
-    if (haControllo() && Tratti()->controllo == tcBottone && (v == 16 || v == 24 || v == 32))
+    if (haControllo() && Tratti()->controllo == coBottone && (v == 16 || v == 24 || v == 32))
         imageSize_ = v;
 }

@@ -3,6 +3,8 @@
 #include "framework/messages.h"
 #include "masks/core/formaticampo.h"
 
+using namespace qrv::testi;
+
 namespace {
 
 enum class Conversione { Numero, Testo, Data, Memo, Intero };
@@ -30,23 +32,6 @@ Conversione conversione(const TCampoMaschera& campo)
 QString testo(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 } // namespace
-
-QString DataToAAAAMMGG(const QString& data)
-{
-    const QString t = data.trimmed();
-    if (t.isEmpty())
-        return t;
-    const QString c = TieniCaratteri(t, QString());
-    return c.mid(4, 4) + c.mid(2, 2) + c.left(2);
-}
-
-QString AAAAMMGGToData(const QString& testo)
-{
-    const QString t = testo.trimmed();
-    if (t.isEmpty())
-        return t;
-    return t.mid(6, 2) + QLatin1Char('/') + t.mid(4, 2) + QLatin1Char('/') + t.left(4);
-}
 
 void CampoDaValoreColonna(TCampoMaschera& campo, const QVariant& valore)
 {
@@ -83,7 +68,7 @@ QVariant ValoreColonnaDaCampo(const TCampoMaschera& campo)
         return campo.AsString();
     case Conversione::Data: {
         const QString d = campo.AsString();
-        return !d.isEmpty() && !qrv::testi::IsDataValida(d) ? QString() : d;
+        return !d.isEmpty() && !IsDataValida(d) ? QString() : d;
     }
     case Conversione::Memo:
         return campo.AsString();

@@ -18,7 +18,3 @@
 void CampoDaValoreColonna(TCampoMaschera& campo, const QVariant& valore);
 // The value the column takes from the field.
 QVariant ValoreColonnaDaCampo(const TCampoMaschera& campo);
-
-// "dd/mm/yyyy" as "yyyymmdd" and back; an empty text stays empty.
-QString DataToAAAAMMGG(const QString& data);
-QString AAAAMMGGToData(const QString& testo);

@@ -287,7 +287,7 @@ TEST(TipiInput, KeyAndChangeFiltersAndRequiredRule)
     EXPECT_EQ(LunghezzaMassimaInput(15, 40), 2);
     EXPECT_EQ(LunghezzaMassimaInput(1, 0), 0);
     EXPECT_EQ(GetTrattiTipoInput(9)->decimali, -1);
-    EXPECT_EQ(GetTrattiTipoInput(23)->controllo, tcPopupLista);
+    EXPECT_EQ(GetTrattiTipoInput(23)->controllo, coPopupLista);
 }
 
 TEST(FormatiCampo, HelpersOfNumbersAndDates)
@@ -360,7 +360,7 @@ TEST(ValoriColonna, TheTypeLetterChoosesTheConversion)
     } catch (const qrv::EEccezione& e) {
         EXPECT_EQ(e.message(), "Campo non valido: X");
     }
-    EXPECT_EQ(DataToAAAAMMGG(" 31/12/2024 "), "20241231");
-    EXPECT_EQ(AAAAMMGGToData(" 20241231 "), "31/12/2024");
-    EXPECT_EQ(AAAAMMGGToData(""), "");
+    EXPECT_EQ(qrv::testi::DataToAAAAMMGG(" 31/12/2024 "), "20241231");
+    EXPECT_EQ(qrv::testi::AAAAMMGGToData(" 20241231 "), "31/12/2024");
+    EXPECT_EQ(qrv::testi::AAAAMMGGToData(""), "");
 }
