@@ -113,6 +113,17 @@ QString TCampoMaschera::testoSenza(QChar c) const
     return s;
 }
 
+void TCampoMaschera::PreparaModifica()
+{
+    if (!haControllo())
+        return;
+    colora(false);
+    if (IsTipoNumero(tipoInput_))
+        testo_ = VuotoSeZero(NumeroATesto(AsFloat()));
+    else if (IsTipoIntero(tipoInput_))
+        testo_ = VuotoSeZero(QString::number(AsInteger()));
+}
+
 // ---- reading -----------------------------------------------------------------
 
 QString TCampoMaschera::AsString() const

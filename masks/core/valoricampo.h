@@ -53,6 +53,11 @@ public:
     void SetTestoDigitato(const QString& testo);
     void SetSpuntato(bool spuntato);
 
+    // Entering the field: the normal text colour, and numbers shown plain while
+    // they are edited (no thousands separators, no added decimals: 1.234,50
+    // becomes 1234,5; zero becomes empty).
+    void PreparaModifica();
+
     QString AsString() const;
     void SetAsString(const QString& valore);
     int AsInteger() const;

@@ -98,6 +98,27 @@ TEST(ValoriCampo, ReadingStripsTheDecoration)
     EXPECT_EQ(d.AsString(), "01/02/2025");
 }
 
+TEST(ValoriCampo, EnteringShowsPlainNumbers)
+{
+    TCampoMaschera f = campo(3);
+    f.SetAsString("-1234,5");
+    EXPECT_TRUE(f.TestoRosso());
+    f.PreparaModifica();
+    EXPECT_EQ(f.TestoControllo(), "-1234,5");
+    EXPECT_FALSE(f.TestoRosso());
+    f.SetAsString("0");
+    f.PreparaModifica();
+    EXPECT_EQ(f.TestoControllo(), "");
+    TCampoMaschera i = campo(10);
+    i.SetAsInteger(-7);
+    i.PreparaModifica();
+    EXPECT_EQ(i.TestoControllo(), "-7");
+    TCampoMaschera t = campo(1);
+    t.SetAsString("1.234");
+    t.PreparaModifica();
+    EXPECT_EQ(t.TestoControllo(), "1.234");
+}
+
 TEST(ValoriCampo, IntegerAndFloatWrites)
 {
     TCampoMaschera d = campo(7);
