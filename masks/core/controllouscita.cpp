@@ -1,14 +1,11 @@
 #include "masks/core/controllouscita.h"
 
+#include "framework/globals.h"
+#include "framework/textutils.h"
 #include "masks/core/formaticampo.h"
 #include "platform/italian.h"
 
-using namespace qrv::testi;
-
 namespace {
-
-// The anno of the return: the day-and-month fields are checked as dates of it.
-const QString kAnnoDichiarazione = QStringLiteral("2025");
 
 int chiedi(const TContestoUscita& ctx, const QStringList& righe)
 {
@@ -123,7 +120,7 @@ TRisultatoUscita ControllaUscitaCampo(TCampoMaschera& campo, const TContestoUsci
         }
     } else if (tipo == TIPO_INPUT_GG_MM) {
         const QString v = campo.AsString().trimmed();
-        if (!v.isEmpty() && !IsDataValida(NormalizzaData(v + kAnnoDichiarazione))
+        if (!v.isEmpty() && !IsDataValida(NormalizzaData(v + QString::number(AnnoDichiarazione)))
             && chiedi(ctx, {QStringLiteral("Formato data non valido"), QStringLiteral("Esempio: 1805")}) == RispostaCorreggi)
             return correggi();
     } else if (tipo == TIPO_INPUT_MM_AAAA) {

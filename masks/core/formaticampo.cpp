@@ -6,10 +6,6 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-bool isCifra(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-} // namespace
-
 std::optional<double> TestoANumeroOpt(const QString& testo)
 {
     static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d+(?:,\\d*)?|,\\d+)(?:[eE]([+-]?\\d+))?$"));
@@ -55,14 +51,6 @@ QString NumeroATesto(double x)
     QString s = qrv::shortestDecimal(quindici);
     s.replace(QLatin1Char('.'), QLatin1Char(','));
     return s;
-}
-
-QString VuotoSeZero(const QString& testo)
-{
-    const auto v = qrv::parseNumberIt(testo);
-    if (!v || *v == 0.0)
-        return QString();
-    return testo;
 }
 
 QString TroncaDecimali(const QString& testo)
@@ -115,91 +103,3 @@ QDate DataDaSeriale(double seriale)
         return QDate();
     return d;
 }
-
-QString TieniCaratteri(const QString& testo, const QString& insieme, bool cifre)
-{
-    QString out;
-    for (QChar c : testo)
-        if ((cifre && isCifra(c)) || insieme.contains(c))
-            out += c;
-    return out;
-}
-
-namespace qrv::testi {
-
-QString NormalizzaData(const QString& testo)
-{
-    const QString t = testo.trimmed();
-    if (t.isEmpty())
-        return QString();
-    const QString c = TieniCaratteri(t, QString());
-    const int n = int(c.size());
-    if (n == 5 || n == 6) {
-        const QString anno = c.mid(4);
-        QString secolo;
-        if (anno.toInt() > 25)
-            secolo = QStringLiteral("19");
-        else
-            secolo = n == 6 ? QStringLiteral("20") : QStringLiteral("200");
-        return c.left(2) + QLatin1Char('/') + c.mid(2, 2) + QLatin1Char('/') + secolo + anno;
-    }
-    if (n == 8)
-        return c.left(2) + QLatin1Char('/') + c.mid(2, 2) + QLatin1Char('/') + c.mid(4);
-    return c;
-}
-
-bool IsDataValida(const QString& testo)
-{
-    return !testo.isEmpty() && parseDateIt(testo).isValid();
-}
-
-QString FormattaMigliaia(const QString& testo)
-{
-    QString s = TieniCaratteri(testo, QStringLiteral("+,-"));
-    QString segno;
-    int i = int(s.indexOf(QLatin1Char('-')));
-    if (i >= 0) {
-        segno = QStringLiteral("-");
-        s.remove(i, 1);
-    }
-    i = int(s.indexOf(QLatin1Char('+')));
-    if (i >= 0) {
-        segno = QStringLiteral("+");
-        s.remove(i, 1);
-    }
-    QString decimali;
-    i = int(s.indexOf(QLatin1Char(',')));
-    if (i >= 0) {
-        decimali = s.mid(i);
-        s.truncate(i);
-    }
-    const int n = int(s.size());
-    if (n >= 4 && n <= 12)
-        for (int pos = n - 3; pos > 0; pos -= 3)
-            s.insert(pos, QLatin1Char('.'));
-    return segno + s + decimali;
-}
-
-QString PadSinistra(const QString& testo, int lunghezza, QChar c)
-{
-    return testo.size() >= lunghezza ? testo : QString(lunghezza - testo.size(), c) + testo;
-}
-
-QString DataToAAAAMMGG(const QString& data)
-{
-    const QString t = data.trimmed();
-    if (t.isEmpty())
-        return t;
-    const QString c = TieniCaratteri(t, QString());
-    return c.mid(4, 4) + c.mid(2, 2) + c.left(2);
-}
-
-QString AAAAMMGGToData(const QString& testo)
-{
-    const QString t = testo.trimmed();
-    if (t.isEmpty())
-        return t;
-    return t.mid(6, 2) + QLatin1Char('/') + t.mid(4, 2) + QLatin1Char('/') + t.left(4);
-}
-
-} // namespace qrv::testi

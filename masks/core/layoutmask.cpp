@@ -1,6 +1,7 @@
 #include "masks/core/layoutmask.h"
 
 #include "framework/messages.h"
+#include "framework/shell.h"
 #include "masks/core/tipiinput.h"
 
 namespace {
@@ -28,12 +29,12 @@ TLettoreChiavi lettoreSezione(const TMaskIniSezione* s)
     };
 }
 
-void applicaStile(TAspettoPezzo& a, const std::optional<QString>& colore, const std::optional<QString>& coloreTesto,
+void applicaStile(TAspettoPezzo& a, const std::optional<int>& colore, const std::optional<int>& coloreTesto,
                   const std::optional<int>& dimensione, const std::optional<int>& stile)
 {
-    if (colore && !colore->isEmpty())
+    if (colore)
         a.colore = *colore;
-    if (coloreTesto && !coloreTesto->isEmpty())
+    if (coloreTesto)
         a.coloreTesto = *coloreTesto;
     if (dimensione && *dimensione != 0)
         a.dimensione = *dimensione;
@@ -48,15 +49,14 @@ TAspettoPezzo AspettoPredefinito(TTipoPezzo tipo)
     TAspettoPezzo a;
     switch (tipo) {
     case tpNormale:
-        a.coloreTesto = QStringLiteral("clBlack");
         break;
     case tpTilde:
-        a.coloreTesto = QStringLiteral("$984E00");
+        a.coloreTesto = 0x984E00;
         a.stile = fsBold;
         a.sfondoPulsante = true;
         break;
     case tpDollaro:
-        a.coloreTesto = QStringLiteral("$FF8000");
+        a.coloreTesto = 0xFF8000;
         a.sfondoPulsante = true;
         break;
     }
@@ -198,6 +198,13 @@ TStileRiga TLayoutMask::stileRiga(int pagina, int riga) const
     if (!ini_.esisteSezione(nome))
         return st;
     auto testo = [&](const char* k) { return ini_.valore(nome, QString::fromLatin1(k)); };
+    auto colore = [&](const char* k) -> std::optional<int> {
+        auto v = testo(k);
+        if (!v)
+            return std::nullopt;
+        const int c = StrToColore(*v);
+        return c == -1 ? std::nullopt : std::optional<int>(c);
+    };
     auto dimensione = [&](const char* k) -> std::optional<int> {
         auto v = testo(k);
         if (!v)
@@ -213,12 +220,12 @@ TStileRiga TLayoutMask::stileRiga(int pagina, int riga) const
             return std::nullopt;
         return LeggiStileFont(*v);
     };
-    st.colore = testo("Color");
-    st.coloreTesto = testo("FontColor");
+    st.colore = colore("Color");
+    st.coloreTesto = colore("FontColor");
     st.dimensione = dimensione("FontSize");
     st.stile = stile("FontStyle");
-    st.coloreTilde = testo("TildeColor");
-    st.coloreTestoTilde = testo("TildeFontColor");
+    st.coloreTilde = colore("TildeColor");
+    st.coloreTestoTilde = colore("TildeFontColor");
     st.dimensioneTilde = dimensione("TildeFontSize");
     st.stileTilde = stile("TildeFontStyle");
     return st;

@@ -26,12 +26,11 @@ enum TTipoPezzo { tpNormale, tpTilde, tpDollaro };
 // Font styles of a piece, as a set of bits.
 enum TStileFont : int { fsNessuno = 0, fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
-// The look of a piece. Colours are kept as written in the layout ("$0000FF",
-// "clNavy": blue-green-red hexadecimal or a standard name); the widget layer
-// turns them into colours. An empty colour text means "unchanged".
+// The look of a piece. Colours are blue-green-red values as the layout writes
+// them ("$0000FF" is red; StrToColore); -1 is no colour of its own.
 struct TAspettoPezzo {
-    QString colore;        // background of the label (labels are drawn transparent)
-    QString coloreTesto;   // text colour
+    int colore = -1;       // background of the label (labels are drawn transparent)
+    int coloreTesto = 0;   // text colour
     int dimensione = 8;    // points
     int stile = fsNessuno;
     bool sfondoPulsante = false;  // background: the system button face
@@ -41,9 +40,10 @@ struct TAspettoPezzo {
 // tilde 8 bold $984E00 on button face; dollar 8 regular $FF8000 on button face.
 TAspettoPezzo AspettoPredefinito(TTipoPezzo tipo);
 
-// The style section "L<line>-<page>": every key optional.
+// The style section "L<line>-<page>": every key optional; an empty or
+// unrecognised colour counts as missing.
 struct TStileRiga {
-    std::optional<QString> colore, coloreTesto, coloreTilde, coloreTestoTilde;
+    std::optional<int> colore, coloreTesto, coloreTilde, coloreTestoTilde;
     std::optional<int> dimensione, dimensioneTilde;      // 0 or missing leaves the size
     std::optional<int> stile, stileTilde;                // an empty or missing value leaves the style
     bool vuoto() const;

@@ -1,7 +1,7 @@
 #include "masks/core/tipiinput.h"
 
 #include "framework/messages.h"
-#include "masks/core/formaticampo.h"
+#include "framework/textutils.h"
 
 #include <array>
 
@@ -165,7 +165,7 @@ bool CampoObbligatorioCompilato(int tipoInput, const QString& testo)
     case roSempreCompilato:
         return true;
     case roNumero:
-        return !VuotoSeZero(testo.trimmed()).isEmpty();
+        return !SvuotaSeZero(testo.trimmed()).isEmpty();
     case roTesto:
         return !testo.trimmed().isEmpty();
     case roMaiCompilato:

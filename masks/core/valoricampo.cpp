@@ -1,5 +1,6 @@
 #include "masks/core/valoricampo.h"
 
+#include "framework/textutils.h"
 #include "masks/core/formaticampo.h"
 #include "masks/core/importi.h"
 #include "platform/italian.h"
@@ -7,7 +8,6 @@
 #include <cmath>
 #include <limits>
 
-using namespace qrv::testi;
 
 namespace {
 
@@ -25,7 +25,9 @@ int troncaIntero(double x)
     return int(t);
 }
 
-const QString kSegniNumero = QStringLiteral("+,-");
+const TSetCaratteri kCifre = TSetCaratteri::Intervallo('0', '9');
+const TSetCaratteri kNumero = kCifre + TSetCaratteri("+,-");
+const TSetCaratteri kIntero = kCifre + TSetCaratteri("+-");
 
 } // namespace
 
@@ -119,9 +121,9 @@ void TCampoMaschera::PreparaModifica()
         return;
     colora(false);
     if (IsTipoNumero(tipoInput_))
-        testo_ = VuotoSeZero(NumeroATesto(AsFloat()));
+        testo_ = SvuotaSeZero(NumeroATesto(AsFloat()));
     else if (IsTipoIntero(tipoInput_))
-        testo_ = VuotoSeZero(QString::number(AsInteger()));
+        testo_ = SvuotaSeZero(QString::number(AsInteger()));
 }
 
 // ---- reading -----------------------------------------------------------------
@@ -211,7 +213,7 @@ void TCampoMaschera::scriviNumero(double x)
         const bool unita = Tratti()->classe == cvImportoUnita;
         x = ArrotondaImporto(unita ? 0 : 1, x);
         colora(x < 0);
-        QString s = FormattaMigliaia(VuotoSeZero(CompletaDecimali(NumeroATesto(x))));
+        QString s = FormattaMigliaia(SvuotaSeZero(CompletaDecimali(NumeroATesto(x))));
         if (unita && dati_.ShortView == 1)
             s = FormaBreve(s);
         scriviTesto(s);
@@ -219,11 +221,11 @@ void TCampoMaschera::scriviNumero(double x)
     }
     case cvPercentuale:
         colora(x < 0);
-        scriviTesto(VuotoSeZero(CompletaDecimali(NumeroATesto(x))));
+        scriviTesto(SvuotaSeZero(CompletaDecimali(NumeroATesto(x))));
         return;
     case cvTroncato: {
         colora(x < 0);
-        QString s = FormattaMigliaia(VuotoSeZero(TroncaDecimali(NumeroATesto(x))));
+        QString s = FormattaMigliaia(SvuotaSeZero(TroncaDecimali(NumeroATesto(x))));
         if (dati_.ShortView == 1)
             s = FormaBreve(s);
         scriviTesto(s);
@@ -231,7 +233,7 @@ void TCampoMaschera::scriviNumero(double x)
     }
     case cvNumeroLibero:
         colora(x < 0);
-        scriviTesto(FormattaMigliaia(VuotoSeZero(NumeroATesto(x))));
+        scriviTesto(FormattaMigliaia(SvuotaSeZero(NumeroATesto(x))));
         return;
     default:
         scriviTesto(NumeroATesto(x));
@@ -241,7 +243,7 @@ void TCampoMaschera::scriviNumero(double x)
 void TCampoMaschera::scriviIntero(int n, bool negativo)
 {
     colora(negativo);
-    scriviTesto(VuotoSeZero(QString::number(n)));
+    scriviTesto(SvuotaSeZero(QString::number(n)));
 }
 
 void TCampoMaschera::scriviMese(long long n)
@@ -267,7 +269,7 @@ void TCampoMaschera::SetAsString(const QString& v)
     case cvPercentuale:
     case cvTroncato:
     case cvNumeroLibero:
-        scriviNumero(TestoANumero(TieniCaratteri(v, kSegniNumero)));
+        scriviNumero(TestoANumero(FiltraCaratteri(v, kNumero)));
         return;
     case cvData: {
         const QString d = NormalizzaData(v);
@@ -275,19 +277,19 @@ void TCampoMaschera::SetAsString(const QString& v)
         return;
     }
     case cvIntero: {
-        const int n = TestoAIntero(TieniCaratteri(v, QStringLiteral("+-")), 0);
+        const int n = TestoAIntero(FiltraCaratteri(v, kIntero), 0);
         scriviIntero(n, n < 0);
         return;
     }
     case cvMese:
-        scriviMese(TestoAIntero(TieniCaratteri(v, QString()), 0));
+        scriviMese(TestoAIntero(FiltraCaratteri(v, kCifre), 0));
         return;
     case cvLookup:
         scriviLookup(v);
         return;
     case cvLookupPIva:
         // A VAT number keeps its digits only (a country prefix goes).
-        scriviLookup(TieniCaratteri(v, QString()));
+        scriviLookup(FiltraCaratteri(v, kCifre));
         return;
     default:
         scriviTesto(v);

@@ -1,9 +1,8 @@
 #include "masks/core/valoricolonna.h"
 
 #include "framework/messages.h"
+#include "framework/textutils.h"
 #include "masks/core/formaticampo.h"
-
-using namespace qrv::testi;
 
 namespace {
 

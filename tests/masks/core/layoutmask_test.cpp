@@ -125,21 +125,22 @@ TEST(LayoutMask, LineStylesApplyToTheirPieces)
 {
     TLayoutMask l;
     l.carica("[Pagina 1]\n###\nA ~B~ $C$\nsecond\n[L1-1]\nFontStyle=fsItalic\nFontColor=clNavy\nFontSize=0\n"
-             "[L2-1]\nTildeFontStyle=fsBold,fsUnderline\nColor=$0000FF\nFontSize=12\nFontStyle=\n");
+             "Color=clNonEsiste\n[L2-1]\nTildeFontStyle=fsBold,fsUnderline\nColor=$0000FF\nFontSize=12\nFontStyle=\n");
     const auto& r1 = l.pagine()[0].righe[0].pezzi;
     ASSERT_EQ(r1.size(), 4u);  // "A ", tilde B, " ", dollar C
     EXPECT_EQ(r1[0].aspetto.stile, fsItalic);
-    EXPECT_EQ(r1[0].aspetto.coloreTesto, "clNavy");
+    EXPECT_EQ(r1[0].aspetto.coloreTesto, 0x800000);  // clNavy
+    EXPECT_EQ(r1[0].aspetto.colore, -1);             // an unknown colour leaves it
     EXPECT_EQ(r1[0].aspetto.dimensione, 8);  // 0 leaves the size
     EXPECT_EQ(r1[1].aspetto.stile, fsBold);  // the tilde piece keeps its own look
-    EXPECT_EQ(r1[1].aspetto.coloreTesto, "$984E00");
+    EXPECT_EQ(r1[1].aspetto.coloreTesto, 0x984E00);
     EXPECT_EQ(r1[3].aspetto.stile, fsItalic);  // dollar pieces take the plain keys
-    EXPECT_EQ(r1[3].aspetto.coloreTesto, "clNavy");
+    EXPECT_EQ(r1[3].aspetto.coloreTesto, 0x800000);
     EXPECT_TRUE(r1[3].aspetto.sfondoPulsante);
     const auto& r2 = l.pagine()[0].righe[1].pezzi;
     EXPECT_EQ(r2[0].aspetto.stile, fsNessuno);  // empty style leaves it
     EXPECT_EQ(r2[0].aspetto.dimensione, 12);
-    EXPECT_EQ(r2[0].aspetto.colore, "$0000FF");
+    EXPECT_EQ(r2[0].aspetto.colore, 0x0000FF);
     EXPECT_EQ(LeggiStileFont("fsBold fsItalic FSSTRIKEOUT"), fsBold | fsItalic | fsStrikeOut);
     EXPECT_EQ(LeggiStileFont("nulla"), fsNessuno);
 }

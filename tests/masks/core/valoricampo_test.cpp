@@ -311,7 +311,7 @@ TEST(TipiInput, KeyAndChangeFiltersAndRequiredRule)
     EXPECT_EQ(GetTrattiTipoInput(23)->controllo, coPopupLista);
 }
 
-TEST(FormatiCampo, HelpersOfNumbersAndDates)
+TEST(FormatiCampo, NumbersAsFieldsShowThem)
 {
     EXPECT_EQ(NumeroATesto(1234.5), "1234,5");
     EXPECT_EQ(NumeroATesto(0.1 + 0.2), "0,3");
@@ -321,20 +321,7 @@ TEST(FormatiCampo, HelpersOfNumbersAndDates)
     EXPECT_EQ(TestoANumero("1.5", -1), -1);
     EXPECT_EQ(TestoANumero(",5"), 0.5);
     EXPECT_EQ(TestoAIntero("99999999999", 3), 3);
-    EXPECT_EQ(VuotoSeZero("0,00"), "");
-    EXPECT_EQ(VuotoSeZero("abc"), "");
-    EXPECT_EQ(VuotoSeZero("0,01"), "0,01");
     EXPECT_EQ(FormaBreve("1.234,00"), "1234");
-
-    using namespace qrv::testi;
-    EXPECT_EQ(NormalizzaData("1/1/26"), "1126");
-    EXPECT_EQ(NormalizzaData("010126"), "01/01/1926");
-    EXPECT_EQ(NormalizzaData("010125"), "01/01/2025");
-    EXPECT_EQ(NormalizzaData("01015"), "01/01/2005");
-    EXPECT_EQ(NormalizzaData("31122024"), "31/12/2024");
-    EXPECT_EQ(FormattaMigliaia("-1234567,5"), "-1.234.567,5");
-    EXPECT_EQ(FormattaMigliaia("123"), "123");
-    EXPECT_EQ(FormattaMigliaia("1234567890123"), "1234567890123");
 }
 
 #include "masks/core/valoricolonna.h"
@@ -381,7 +368,4 @@ TEST(ValoriColonna, TheTypeLetterChoosesTheConversion)
     } catch (const qrv::EEccezione& e) {
         EXPECT_EQ(e.message(), "Campo non valido: X");
     }
-    EXPECT_EQ(qrv::testi::DataToAAAAMMGG(" 31/12/2024 "), "20241231");
-    EXPECT_EQ(qrv::testi::AAAAMMGGToData(" 20241231 "), "31/12/2024");
-    EXPECT_EQ(qrv::testi::AAAAMMGGToData(""), "");
 }
