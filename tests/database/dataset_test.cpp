@@ -4,6 +4,8 @@
 #include <QDate>
 
 #include "database/dbui.h"
+#include "framework/services.h"
+#include "framework/waitform.h"
 #include "database/dbvalue.h"
 #include "tests/database/dbfixture.h"
 
@@ -293,9 +295,9 @@ TEST_P(TransactionTest, ErrorsAreToldApartAndNotRetried)
 {
     creaTabellaSezione(QStringLiteral("t"));
     int waits = 0;
-    qrv::dbUi().apriAttesa = [&]() -> void* {
+    qrv::services().CreaWaitForm = [&]() -> TWaitForm* {
         ++waits;
-        return nullptr;
+        return new TWaitForm();
     };
     struct Case {
         const char* sql;
@@ -327,7 +329,7 @@ TEST_P(TransactionTest, ErrorsAreToldApartAndNotRetried)
     expectReport(QStringLiteral("EseguiSQL"));
     EXPECT_FALSE(EseguiSQL(QStringLiteral("selec * from t")));
     EXPECT_EQ(waits, 0);
-    qrv::dbUi() = qrv::DbUiSlots();
+    qrv::services().CreaWaitForm = nullptr;
 }
 
 } // namespace
