@@ -204,8 +204,8 @@ public:
     void SetRetryAskEvery(int attempts) { retryAskEvery_ = attempts; }
     // Seconds between two attempts (1000 ms).
     void SetRetryInterval(int ms) { retryIntervalMs_ = ms; }
-    int property_retryAskEvery() const;
-    int property_retryInterval() const;
+    int RetryAskEvery() const;
+    int RetryInterval() const;
 
     // ------------------------------------------------ plumbing for datasets and tools
     qrv::DbConnection& connection();
