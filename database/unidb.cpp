@@ -253,14 +253,6 @@ QString TUniDB::prepareSelect(const QString& sql, QString* table) const
     return editableSelect(translate(sql), params_.Engine, table);
 }
 
-std::unique_ptr<TUniQuery> TUniDB::apriQueryInterna(const QString& nativeSql)
-{
-    auto q = std::make_unique<TUniQuery>(this);
-    q->SQL = nativeSql;
-    q->Open();
-    return q;
-}
-
 bool TUniDB::NomeValido(const QString& nome)
 {
     static const QRegularExpression re(QStringLiteral("^#{0,2}[A-Za-z_][A-Za-z0-9_]*$|^[0-9]+$"));

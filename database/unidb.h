@@ -231,8 +231,6 @@ public:
     QHash<QString, TipoColonna> TipiColonne(const QString& NomeTabella);
     void DimenticaStrutture() { strutture_.clear(); }
 
-    // Opens a query without registering it (for internal reads).
-    std::unique_ptr<TUniQuery> apriQueryInterna(const QString& nativeSql);
 
 private:
     // register

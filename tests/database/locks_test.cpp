@@ -207,6 +207,7 @@ TEST_P(LocksTest, SecondProcessHoldsReleasesAndDies)
     {
         HelperProcess a(*tdb_, GetParam(), QStringLiteral("hold_lock"), env);
         ASSERT_TRUE(a.waitFor(QStringLiteral("TAKEN"))) << a.output().toStdString();
+        EXPECT_EQ(GetNumeroUtentiConnessi(QString()), 2);  // two programs on the database
         QStringList righe;
         int ticks = 0;
         TLockForm::TickHook() = [&](TLockForm* w) {
