@@ -1,3 +1,20 @@
+# With globbed sources, a header that gains a Q_OBJECT class after the first
+# build is not seen by automoc: its up-to-date stamp only follows the files it
+# already knew. When the file list of a target changes, the stamp is removed
+# at configure time (which the glob check triggers), so automoc runs again.
+function(qrv_autogen_follows_sources target sources)
+  set(_list "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+  string(REPLACE ";" "\n" _text "${sources}")
+  set(_old "")
+  if(EXISTS "${_list}")
+    file(READ "${_list}" _old)
+  endif()
+  if(NOT _old STREQUAL "${_text}\n")
+    file(WRITE "${_list}" "${_text}\n")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+  endif()
+endfunction()
+
 # qrv_add_layer(<target> DIR <folder> [DEPS <targets...>])
 # A layer is a static library made of every .cpp/.h under its folder, so that
 # adding a unit needs no edit of the build files.
@@ -12,6 +29,7 @@ function(qrv_add_layer target)
     set(_src "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
   endif()
   add_library(${target} STATIC ${_src})
+  qrv_autogen_follows_sources(${target} "${_src}")
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC ${L_DEPS})
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
@@ -26,6 +44,7 @@ function(qrv_add_test target)
     return()
   endif()
   add_executable(${target} ${_src})
+  qrv_autogen_follows_sources(${target} "${_src}")
   target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
   target_link_libraries(${target} PRIVATE ${T_DEPS} qrv_testsupport GTest::gtest GTest::gmock)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
