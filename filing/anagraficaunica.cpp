@@ -1,0 +1,176 @@
+#include "filing/anagraficaunica.h"
+
+#include "filing/messaggitelematico.h"
+#include "filing/sorgentedati.h"
+
+#include <array>
+
+TAUdati AUdati;
+
+namespace {
+
+using Campo = QString TAUdati::*;
+
+struct Colonna {
+    Campo campo;
+    const char* colonna;
+};
+
+// Identity fields, read for every taxpayer.
+constexpr std::array<Colonna, 11> IDENTITA{{
+    {&TAUdati::Part_iva, "part_iva"},
+    {&TAUdati::Cognome_denominazione, "cogn_rag_s"},
+    {&TAUdati::Nome, "nome"},
+    {&TAUdati::Datanascita, "datanascit"},
+    {&TAUdati::Luogonascita, "luogonasci"},
+    {&TAUdati::Prov_nascita, "prov_nasci"},
+    {&TAUdati::Sesso, "sesso"},
+    {&TAUdati::Telefono, "telefono"},
+    {&TAUdati::Fax, "fax"},
+    {&TAUdati::Cellulare, "cellulare"},
+    {&TAUdati::Email, "email"},
+}};
+
+// The nine fields of an address, in the order of the two groups.
+using Indirizzo = std::array<Campo, 9>;
+constexpr Indirizzo RESIDENZA{&TAUdati::Cod_comune_residenza, &TAUdati::Cap_residenza, &TAUdati::Comune_residenza,
+                              &TAUdati::Prov_residenza, &TAUdati::Ind_residenza, &TAUdati::Tipo_indirizzo_residenza,
+                              &TAUdati::Parte_indirizz_residenza, &TAUdati::N_civico_residenza,
+                              &TAUdati::Frazione_residenza};
+constexpr Indirizzo LUOGO_ATTIVITA{&TAUdati::Cod_comune_luogo_attivita, &TAUdati::Cap_luogo_attivita,
+                                   &TAUdati::Comune_luogo_attivita, &TAUdati::Prov_luogo_attivita,
+                                   &TAUdati::Ind_luogo_attivita, &TAUdati::Tipo_indirizzo_luogo_attivita,
+                                   &TAUdati::Parte_indirizz_luogo_attivita, &TAUdati::N_civico_luogo_attivita,
+                                   &TAUdati::Frazione_luogo_attivita};
+constexpr Indirizzo SEDE_LEGALE{&TAUdati::Cod_comune_sede_Legale, &TAUdati::Cap_sede_Legale,
+                                &TAUdati::Comune_sede_Legale, &TAUdati::Prov_sede_Legale, &TAUdati::Ind_sede_Legale,
+                                &TAUdati::Tipo_sede_Legale, &TAUdati::Parte_sede_Legale,
+                                &TAUdati::N_civico_sede_Legale, &TAUdati::Frazione_sede_Legale};
+constexpr Indirizzo DOMICILIO_FISCALE{
+    &TAUdati::Cod_comune_domicilio_fiscale, &TAUdati::Cap_domicilio_fiscale, &TAUdati::Comune_domicilio_fiscale,
+    &TAUdati::Prov_domicilio_fiscale, &TAUdati::Ind_domicilio_fiscale, &TAUdati::Tipo_domicilio_fiscale,
+    &TAUdati::Parte_domicilio_fiscale, &TAUdati::N_civico_domicilio_fiscale, &TAUdati::Frazione_domicilio_fiscale};
+constexpr Indirizzo GRUPPO_1{&TAUdati::Cod_comune_gruppo_1, &TAUdati::Cap_gruppo_1, &TAUdati::Comune_gruppo_1,
+                             &TAUdati::Prov_gruppo_1, &TAUdati::Ind_gruppo_1, &TAUdati::Tipo_gruppo_1,
+                             &TAUdati::Parte_ind_gruppo_1, &TAUdati::N_civico_gruppo_1, &TAUdati::Frazione_gruppo_1};
+constexpr Indirizzo GRUPPO_2{&TAUdati::Cod_comune_gruppo_2, &TAUdati::Cap_gruppo_2, &TAUdati::Comune_gruppo_2,
+                             &TAUdati::Prov_gruppo_2, &TAUdati::Ind_gruppo_2, &TAUdati::Tipo_gruppo_2,
+                             &TAUdati::Parte_ind_gruppo_2, &TAUdati::N_civico_gruppo_2, &TAUdati::Frazione_gruppo_2};
+
+// Columns of the two addresses: a person has residence and business place, a
+// company registered office and tax domicile.
+using ColonneIndirizzo = std::array<const char*, 9>;
+constexpr ColonneIndirizzo COL_RESIDENZA{"codcom", "cap_r", "comune_r", "prov_r", "ind_r",
+                                         "tipo_r", "indirizz_r", "n_civico_r", "frazione_r"};
+constexpr ColonneIndirizzo COL_LUOGO_ATTIVITA{"codcom_df", "cap_la", "comune_la", "prov_la", "ind_la",
+                                              "tipo_la", "indiriz_la", "n_civic_la", "frazion_la"};
+constexpr ColonneIndirizzo COL_SEDE_LEGALE{"codcom", "cap_sl", "comune_sl", "prov_sl", "ind_sl",
+                                           "tipo_r", "indirizz_r", "n_civico_r", "frazione_r"};
+constexpr ColonneIndirizzo COL_DOMICILIO{"codcom_df", "cap_df", "comune_df", "prov_df", "ind_df",
+                                         "tipo_la", "indiriz_la", "n_civic_la", "frazion_la"};
+
+constexpr std::array<Colonna, 6> ESTERO{{
+    {&TAUdati::Cf_estero, "cf_estero"},
+    {&TAUdati::Cod_st_estero, "cod_estero"},
+    {&TAUdati::St_estero, "st_estero"},
+    {&TAUdati::Contea, "contea"},
+    {&TAUdati::Res_estera, "res_estera"},
+    {&TAUdati::Ind_estera, "ind_estera"},
+}};
+
+constexpr std::array<Colonna, 13> EXTRA{{
+    {&TAUdati::Cod_com0101_saldo, "codcom3112"},
+    {&TAUdati::Cod_com0101_acconto, "com0101ac"},
+    {&TAUdati::Cod_regione, "cod_region"},
+    {&TAUdati::Cod_attivita, "cod_att_"},
+    {&TAUdati::Cod_quadro, "cod_quadro"},
+    {&TAUdati::Studi, "studi"},
+    {&TAUdati::Parametri, "parametri"},
+    {&TAUdati::Inapplicabilita, "inapplicab"},
+    {&TAUdati::Cod_natura_giuridica, "cod_nat_gi"},
+    {&TAUdati::Liquidazione_Iva, "liquidaz"},
+    {&TAUdati::C_separata, "c_separata"},
+    {&TAUdati::MatricolaInps, "matr_inps"},
+    {&TAUdati::SedeInps, "sede_inps"},
+}};
+
+QString leggi(const TTabellaDati& t, const char* colonna) { return t.Valore(0, QString::fromLatin1(colonna)); }
+
+void leggiIndirizzo(const TTabellaDati& t, TAUdati& d, const Indirizzo& campi, const ColonneIndirizzo& colonne)
+{
+    for (size_t i = 0; i < campi.size(); ++i)
+        d.*campi[i] = leggi(t, colonne[i]);
+}
+
+} // namespace
+
+bool CaricaAUdati(const TTabellaDati* Principale, const TTabellaDati* Extra, TAUdati& Dati)
+{
+    Dati = TAUdati();
+    const bool trovato = Principale && !Principale->Vuota();
+    if (trovato) {
+        const TTabellaDati& t = *Principale;
+        Dati.Codice_Fiscale = leggi(t, "key1");
+        if (Dati.Codice_Fiscale.startsWith(QLatin1Char('#')))
+            Dati.Codice_Fiscale.clear();
+        for (const auto& c : IDENTITA)
+            Dati.*c.campo = leggi(t, c.colonna);
+        const QString cf = leggi(t, "key1");
+        if (Dati.Part_iva.isEmpty() && cf.size() == 11)
+            Dati.Part_iva = cf;
+        const bool persona = !Dati.Nome.isEmpty();
+        const Indirizzo& primo = persona ? RESIDENZA : SEDE_LEGALE;
+        const Indirizzo& secondo = persona ? LUOGO_ATTIVITA : DOMICILIO_FISCALE;
+        leggiIndirizzo(t, Dati, primo, persona ? COL_RESIDENZA : COL_SEDE_LEGALE);
+        leggiIndirizzo(t, Dati, secondo, persona ? COL_LUOGO_ATTIVITA : COL_DOMICILIO);
+        // The second address falls back, field by field, on the main one.
+        for (size_t i = 0; i < secondo.size(); ++i)
+            if ((Dati.*secondo[i]).isEmpty())
+                Dati.*secondo[i] = Dati.*primo[i];
+        for (const auto& c : ESTERO)
+            Dati.*c.campo = leggi(t, c.colonna);
+        for (size_t i = 0; i < GRUPPO_1.size(); ++i) {
+            Dati.*GRUPPO_1[i] = Dati.*primo[i];
+            Dati.*GRUPPO_2[i] = Dati.*secondo[i];
+        }
+        Dati.Cf_rappresentante_legale = leggi(t, "cfrapprleg");
+    }
+    if (Extra && !Extra->Vuota()) {
+        for (const auto& c : EXTRA)
+            Dati.*c.campo = leggi(*Extra, c.colonna);
+        if (Dati.Cod_com0101_acconto.isEmpty())
+            Dati.Cod_com0101_acconto = Dati.Cod_com0101_saldo;
+        Dati._per_add0101_saldo = 0;
+        Dati._per_add0101_acconto = 0;
+        Dati.CodCom_Fusione = leggi(*Extra, "codcomfus2017");
+        Dati.CodCom_Fusione_Ac = leggi(*Extra, "codcomfusac");
+    }
+    return trovato;
+}
+
+QStringList MessaggioSchedaMancante(const QString& CodiceFiscale)
+{
+    return {QStringLiteral("E' stata richiesta la scheda anagrafica relativa al"),
+            QStringLiteral("codice fiscale: ") + CodiceFiscale + QStringLiteral(" la scheda non è "),
+            QStringLiteral("presente in Anagrafica centrale"),
+            QString(),
+            QStringLiteral("Per disabilitare questa segnalazione andare nel"),
+            QStringLiteral("menu \"configurazione\" scheda: Anagrafica centrale")};
+}
+
+bool GetAnagraficaUnica(TSorgenteDati& Sorgente, const QString& CodiceFiscale, TAUdati& Dati, bool Avvisa)
+{
+    Dati = TAUdati();
+    if (CodiceFiscale.isEmpty())
+        return false;
+    TTabellaDati principale, extra;
+    const QString tabella = Sorgente.NomeTabellaRes(0);
+    if (tabella.isEmpty() || !Sorgente.LeggiRighe(tabella, CodiceFiscale, 0, principale))
+        return false;
+    if (principale.Vuota() && Avvisa)
+        MostraMessaggioTelematico(MessaggioSchedaMancante(CodiceFiscale), TTipoMessaggioTelematico::Attenzione);
+    // The second table is read whether or not the main row exists.
+    const QString tabellaExtra = Sorgente.NomeTabellaRes(500);
+    const bool conExtra = !tabellaExtra.isEmpty() && Sorgente.LeggiRighe(tabellaExtra, CodiceFiscale, 0, extra);
+    return CaricaAUdati(&principale, conExtra ? &extra : nullptr, Dati);
+}
