@@ -2,6 +2,7 @@
 
 #include "filing/messaggitelematico.h"
 #include "filing/sorgentedati.h"
+#include "framework/globals.h"
 
 #include <array>
 
@@ -167,7 +168,9 @@ bool GetAnagraficaUnica(TSorgenteDati& Sorgente, const QString& CodiceFiscale, T
     const QString tabella = Sorgente.NomeTabellaRes(0);
     if (tabella.isEmpty() || !Sorgente.LeggiRighe(tabella, CodiceFiscale, 0, principale))
         return false;
-    if (principale.Vuota() && Avvisa)
+    // A batch export and the user's setting keep the warning quiet.
+    if (principale.Vuota() && Avvisa && !PrgConf.CommandLine.ExpoSV &&
+        !PrgConf.Impostazioni.Globale.DisabilitaSchedaAC)
         MostraMessaggioTelematico(MessaggioSchedaMancante(CodiceFiscale), TTipoMessaggioTelematico::Attenzione);
     // The second table is read whether or not the main row exists.
     const QString tabellaExtra = Sorgente.NomeTabellaRes(500);

@@ -50,7 +50,8 @@ bool CaricaAUdati(const TTabellaDati* Principale, const TTabellaDati* Extra, TAU
 
 // Loads the registry data of CodiceFiscale into Dati; true when the registry
 // table has a row for it. With Avvisa, a missing row shows the warning that
-// the registry card is missing.
+// the registry card is missing, unless the batch export runs or the setting
+// DisabilitaSchedaAC is on.
 bool GetAnagraficaUnica(TSorgenteDati& Sorgente, const QString& CodiceFiscale, TAUdati& Dati, bool Avvisa = true);
 
 // The six lines of the missing-card warning.

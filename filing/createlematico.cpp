@@ -3,6 +3,7 @@
 #include "filing/sorgentedati.h"
 #include "filing/telemcodifica.h"
 #include "filing/valoritelematico.h"
+#include "framework/globals.h"
 #include "platform/encoding.h"
 
 #include <QDir>
@@ -220,7 +221,12 @@ int TCreaTelematico::LeggoNum(int Da, int A)
     return ok ? n : 0;
 }
 
-QString TCreaTelematico::VersioneTelematico() { return QStringLiteral(QRV_VERSIONE).toUpper(); }
+QString TCreaTelematico::VersioneTelematico()
+{
+    // The build of the running executable when known, else the version it was built as.
+    const QString v = PrgConf.AppInfo.Build.isEmpty() ? QStringLiteral(QRV_VERSIONE) : PrgConf.AppInfo.Build;
+    return v.toUpper();
+}
 
 void TCreaTelematico::ScriviFileComodo(const QString& Nome, const QByteArray& Byte, bool Accoda)
 {

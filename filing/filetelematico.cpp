@@ -3,6 +3,8 @@
 #include "filing/makeqrv2025.h"
 #include "filing/messaggitelematico.h"
 #include "filing/quadritelematico.h"
+#include "framework/globals.h"
+#include "framework/messages.h"
 
 #include <algorithm>
 #include <memory>
@@ -55,20 +57,24 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
         s.Testo = Righe.join(QLatin1Char(' '));
         esito.Segnalazioni << s;
     };
+    const QString temp = Opzioni.CartellaTemp.isEmpty() ? PrgConf.Dirs.Temp : Opzioni.CartellaTemp;
+    QString sigla = Opzioni.SiglaTel.isEmpty() ? PrgConf.AppInfo.SiglaTel : Opzioni.SiglaTel;
+    if (sigla.isEmpty())
+        sigla = QStringLiteral("RSC25");
     try {
-        w = std::make_unique<Makeqrv_2025>(Sorgente, Opzioni.CartellaTemp, Opzioni.NomeRisultato, Opzioni.NomeFileLavoro, true,
+        w = std::make_unique<Makeqrv_2025>(Sorgente, temp, Opzioni.NomeRisultato, Opzioni.NomeFileLavoro, true,
                                            TELEMATICO);
         TelematicoCorrente = w.get();
         switch (Opzioni.RecordA) {
         case TRecordATelematico::Light:
-            w->ScrivoRecordA(Opzioni.SiglaTel, LIGHT);
+            w->ScrivoRecordA(sigla, LIGHT);
             break;
         case TRecordATelematico::Full:
-            w->ScrivoRecordA(Opzioni.SiglaTel, FULL);
+            w->ScrivoRecordA(sigla, FULL);
             break;
         case TRecordATelematico::Fittizio:
             w->IniziaDichiarazione(Chiavi.value(0));
-            w->ScrivoRecordA_Fittizio(Opzioni.SiglaTel);
+            w->ScrivoRecordA_Fittizio(sigla);
             break;
         }
         w->E_Quarvel = true;
@@ -83,11 +89,13 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
                     esito.InErrore << k;
             } catch (const qrv::EEccezione& e) {
                 esito.InErrore << k;
+                DettaglioEccezione(false, QStringLiteral("CreaFileTelematico"), {QStringLiteral("Key: ") + k}, {}, 0);
                 fermaRun(w->CodFiscReale(), {QStringLiteral("errore durante la scrittura:"), e.message()});
                 ++fatte;
                 break;
             } catch (const std::exception& e) {
                 esito.InErrore << k;
+                DettaglioEccezione(false, QStringLiteral("CreaFileTelematico"), {QStringLiteral("Key: ") + k}, {}, 0);
                 fermaRun(w->CodFiscReale(),
                          {QStringLiteral("errore durante la scrittura:"), QString::fromLocal8Bit(e.what())});
                 ++fatte;
@@ -105,8 +113,10 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
             esito.TotRecordRis = w->TotRecordRis;
         }
     } catch (const qrv::EEccezione& e) {
+        DettaglioEccezione(false, QStringLiteral("CreaFileTelematico"), {}, {}, 0);
         fermaRun(QString(), {e.message()});
     } catch (const std::exception& e) {
+        DettaglioEccezione(false, QStringLiteral("CreaFileTelematico"), {}, {}, 0);
         fermaRun(QString(), {QString::fromLocal8Bit(e.what())});
     }
     TelematicoCorrente = nullptr;

@@ -22,9 +22,9 @@ enum class TRecordATelematico {
 
 struct TOpzioniTelematico {
     QString NomeRisultato;   // the final file
-    QString CartellaTemp;    // work files
+    QString CartellaTemp;    // work files; the run's temporary folder when empty
     QString NomeFileLavoro;  // the work file of records; CartellaTemp + "FIL.TEL" when empty
-    QString SiglaTel = QStringLiteral("RSC25");  // supply code in record A
+    QString SiglaTel;        // supply code in record A; the product's when empty
     TRecordATelematico RecordA = TRecordATelematico::Light;
 };
 

@@ -65,7 +65,7 @@ TEST(AnagraficaUnica, SecondTableAndMissingCard)
     qrv::DialogService::instance().expect("presente in Anagrafica centrale");
     EXPECT_FALSE(GetAnagraficaUnica(*s, "09999999999", d));
     EXPECT_EQ(qrv::DialogService::instance().shown().back().text,
-              MessaggioSchedaMancante("09999999999").join('\n'));
+              MessaggioSchedaMancante("09999999999").join("\r\n"));
     EXPECT_EQ(d.Cod_attivita, "620100");
     EXPECT_EQ(d.Cod_com0101_acconto, "F205");
     EXPECT_EQ(d.Cognome_denominazione, "");
