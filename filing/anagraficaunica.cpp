@@ -3,6 +3,7 @@
 #include "filing/messaggitelematico.h"
 #include "filing/sorgentedati.h"
 #include "framework/globals.h"
+#include "qrv_definizioni.h"
 
 #include <array>
 
@@ -19,17 +20,17 @@ struct Colonna {
 
 // Identity fields, read for every taxpayer.
 constexpr std::array<Colonna, 11> IDENTITA{{
-    {&TAUdati::Part_iva, "part_iva"},
-    {&TAUdati::Cognome_denominazione, "cogn_rag_s"},
-    {&TAUdati::Nome, "nome"},
-    {&TAUdati::Datanascita, "datanascit"},
-    {&TAUdati::Luogonascita, "luogonasci"},
-    {&TAUdati::Prov_nascita, "prov_nasci"},
-    {&TAUdati::Sesso, "sesso"},
-    {&TAUdati::Telefono, "telefono"},
-    {&TAUdati::Fax, "fax"},
-    {&TAUdati::Cellulare, "cellulare"},
-    {&TAUdati::Email, "email"},
+    {&TAUdati::Part_iva, QRV_COL(0, "part_iva")},
+    {&TAUdati::Cognome_denominazione, QRV_COL(0, "cogn_rag_s")},
+    {&TAUdati::Nome, QRV_COL(0, "nome")},
+    {&TAUdati::Datanascita, QRV_COL(0, "datanascit")},
+    {&TAUdati::Luogonascita, QRV_COL(0, "luogonasci")},
+    {&TAUdati::Prov_nascita, QRV_COL(0, "prov_nasci")},
+    {&TAUdati::Sesso, QRV_COL(0, "sesso")},
+    {&TAUdati::Telefono, QRV_COL(0, "telefono")},
+    {&TAUdati::Fax, QRV_COL(0, "fax")},
+    {&TAUdati::Cellulare, QRV_COL(0, "cellulare")},
+    {&TAUdati::Email, QRV_COL(0, "email")},
 }};
 
 // The nine fields of an address, in the order of the two groups.
@@ -61,38 +62,38 @@ constexpr Indirizzo GRUPPO_2{&TAUdati::Cod_comune_gruppo_2, &TAUdati::Cap_gruppo
 // Columns of the two addresses: a person has residence and business place, a
 // company registered office and tax domicile.
 using ColonneIndirizzo = std::array<const char*, 9>;
-constexpr ColonneIndirizzo COL_RESIDENZA{"codcom", "cap_r", "comune_r", "prov_r", "ind_r",
-                                         "tipo_r", "indirizz_r", "n_civico_r", "frazione_r"};
-constexpr ColonneIndirizzo COL_LUOGO_ATTIVITA{"codcom_df", "cap_la", "comune_la", "prov_la", "ind_la",
-                                              "tipo_la", "indiriz_la", "n_civic_la", "frazion_la"};
-constexpr ColonneIndirizzo COL_SEDE_LEGALE{"codcom", "cap_sl", "comune_sl", "prov_sl", "ind_sl",
-                                           "tipo_r", "indirizz_r", "n_civico_r", "frazione_r"};
-constexpr ColonneIndirizzo COL_DOMICILIO{"codcom_df", "cap_df", "comune_df", "prov_df", "ind_df",
-                                         "tipo_la", "indiriz_la", "n_civic_la", "frazion_la"};
+constexpr ColonneIndirizzo COL_RESIDENZA{QRV_COL(0, "codcom"), QRV_COL(0, "cap_r"), QRV_COL(0, "comune_r"), QRV_COL(0, "prov_r"), QRV_COL(0, "ind_r"),
+                                         QRV_COL(0, "tipo_r"), QRV_COL(0, "indirizz_r"), QRV_COL(0, "n_civico_r"), QRV_COL(0, "frazione_r")};
+constexpr ColonneIndirizzo COL_LUOGO_ATTIVITA{QRV_COL(0, "codcom_df"), QRV_COL(0, "cap_la"), QRV_COL(0, "comune_la"), QRV_COL(0, "prov_la"), QRV_COL(0, "ind_la"),
+                                              QRV_COL(0, "tipo_la"), QRV_COL(0, "indiriz_la"), QRV_COL(0, "n_civic_la"), QRV_COL(0, "frazion_la")};
+constexpr ColonneIndirizzo COL_SEDE_LEGALE{QRV_COL(0, "codcom"), QRV_COL(0, "cap_sl"), QRV_COL(0, "comune_sl"), QRV_COL(0, "prov_sl"), QRV_COL(0, "ind_sl"),
+                                           QRV_COL(0, "tipo_r"), QRV_COL(0, "indirizz_r"), QRV_COL(0, "n_civico_r"), QRV_COL(0, "frazione_r")};
+constexpr ColonneIndirizzo COL_DOMICILIO{QRV_COL(0, "codcom_df"), QRV_COL(0, "cap_df"), QRV_COL(0, "comune_df"), QRV_COL(0, "prov_df"), QRV_COL(0, "ind_df"),
+                                         QRV_COL(0, "tipo_la"), QRV_COL(0, "indiriz_la"), QRV_COL(0, "n_civic_la"), QRV_COL(0, "frazion_la")};
 
 constexpr std::array<Colonna, 6> ESTERO{{
-    {&TAUdati::Cf_estero, "cf_estero"},
-    {&TAUdati::Cod_st_estero, "cod_estero"},
-    {&TAUdati::St_estero, "st_estero"},
-    {&TAUdati::Contea, "contea"},
-    {&TAUdati::Res_estera, "res_estera"},
-    {&TAUdati::Ind_estera, "ind_estera"},
+    {&TAUdati::Cf_estero, QRV_COL(0, "cf_estero")},
+    {&TAUdati::Cod_st_estero, QRV_COL(0, "cod_estero")},
+    {&TAUdati::St_estero, QRV_COL(0, "st_estero")},
+    {&TAUdati::Contea, QRV_COL(0, "contea")},
+    {&TAUdati::Res_estera, QRV_COL(0, "res_estera")},
+    {&TAUdati::Ind_estera, QRV_COL(0, "ind_estera")},
 }};
 
 constexpr std::array<Colonna, 13> EXTRA{{
-    {&TAUdati::Cod_com0101_saldo, "codcom3112"},
-    {&TAUdati::Cod_com0101_acconto, "com0101ac"},
-    {&TAUdati::Cod_regione, "cod_region"},
-    {&TAUdati::Cod_attivita, "cod_att_"},
-    {&TAUdati::Cod_quadro, "cod_quadro"},
-    {&TAUdati::Studi, "studi"},
-    {&TAUdati::Parametri, "parametri"},
-    {&TAUdati::Inapplicabilita, "inapplicab"},
-    {&TAUdati::Cod_natura_giuridica, "cod_nat_gi"},
-    {&TAUdati::Liquidazione_Iva, "liquidaz"},
-    {&TAUdati::C_separata, "c_separata"},
-    {&TAUdati::MatricolaInps, "matr_inps"},
-    {&TAUdati::SedeInps, "sede_inps"},
+    {&TAUdati::Cod_com0101_saldo, QRV_COL(500, "codcom3112")},
+    {&TAUdati::Cod_com0101_acconto, QRV_COL(500, "com0101ac")},
+    {&TAUdati::Cod_regione, QRV_COL(500, "cod_region")},
+    {&TAUdati::Cod_attivita, QRV_COL(500, "cod_att_")},
+    {&TAUdati::Cod_quadro, QRV_COL(500, "cod_quadro")},
+    {&TAUdati::Studi, QRV_COL(500, "studi")},
+    {&TAUdati::Parametri, QRV_COL(500, "parametri")},
+    {&TAUdati::Inapplicabilita, QRV_COL(500, "inapplicab")},
+    {&TAUdati::Cod_natura_giuridica, QRV_COL(500, "cod_nat_gi")},
+    {&TAUdati::Liquidazione_Iva, QRV_COL(500, "liquidaz")},
+    {&TAUdati::C_separata, QRV_COL(500, "c_separata")},
+    {&TAUdati::MatricolaInps, QRV_COL(500, "matr_inps")},
+    {&TAUdati::SedeInps, QRV_COL(500, "sede_inps")},
 }};
 
 QString leggi(const TTabellaDati& t, const char* colonna) { return t.Valore(0, QString::fromLatin1(colonna)); }
@@ -111,12 +112,12 @@ bool CaricaAUdati(const TTabellaDati* Principale, const TTabellaDati* Extra, TAU
     const bool trovato = Principale && !Principale->Vuota();
     if (trovato) {
         const TTabellaDati& t = *Principale;
-        Dati.Codice_Fiscale = leggi(t, "key1");
+        Dati.Codice_Fiscale = leggi(t, QRV_COL(0, "key1"));
         if (Dati.Codice_Fiscale.startsWith(QLatin1Char('#')))
             Dati.Codice_Fiscale.clear();
         for (const auto& c : IDENTITA)
             Dati.*c.campo = leggi(t, c.colonna);
-        const QString cf = leggi(t, "key1");
+        const QString cf = leggi(t, QRV_COL(0, "key1"));
         if (Dati.Part_iva.isEmpty() && cf.size() == 11)
             Dati.Part_iva = cf;
         const bool persona = !Dati.Nome.isEmpty();
@@ -134,7 +135,7 @@ bool CaricaAUdati(const TTabellaDati* Principale, const TTabellaDati* Extra, TAU
             Dati.*GRUPPO_1[i] = Dati.*primo[i];
             Dati.*GRUPPO_2[i] = Dati.*secondo[i];
         }
-        Dati.Cf_rappresentante_legale = leggi(t, "cfrapprleg");
+        Dati.Cf_rappresentante_legale = leggi(t, QRV_COL(0, "cfrapprleg"));
     }
     if (Extra && !Extra->Vuota()) {
         for (const auto& c : EXTRA)
@@ -143,8 +144,8 @@ bool CaricaAUdati(const TTabellaDati* Principale, const TTabellaDati* Extra, TAU
             Dati.Cod_com0101_acconto = Dati.Cod_com0101_saldo;
         Dati._per_add0101_saldo = 0;
         Dati._per_add0101_acconto = 0;
-        Dati.CodCom_Fusione = leggi(*Extra, "codcomfus2017");
-        Dati.CodCom_Fusione_Ac = leggi(*Extra, "codcomfusac");
+        Dati.CodCom_Fusione = leggi(*Extra, QRV_COL(500, "codcomfus2017"));
+        Dati.CodCom_Fusione_Ac = leggi(*Extra, QRV_COL(500, "codcomfusac"));
     }
     return trovato;
 }

@@ -2,6 +2,7 @@
 
 #include "filing/sorgentedati.h"
 #include "filing/valoritelematico.h"
+#include "qrv_definizioni.h"
 
 #include <array>
 #include <cstring>
@@ -10,6 +11,9 @@ namespace {
 
 constexpr int ID_RES_FRONTESPIZIO = 3;
 constexpr int ID_RES_TN = 33;
+
+// Record B reads the frontispiece by column number, up to F(105).
+static_assert(qrv::def::RisorsaDi(ID_RES_FRONTESPIZIO).numero >= 105);
 
 enum class Modo {
     N,      // numeric

@@ -3,6 +3,7 @@
 #include "filing/anagraficaunica.h"
 #include "filing/makeqrv2025.h"
 #include "filing/sorgentedati.h"
+#include "qrv_definizioni.h"
 
 TCreaTelematico* TelematicoCorrente = nullptr;
 
@@ -114,8 +115,8 @@ void ScrivoQuadro(TCreaTelematico& w, const TQuadroTelematico& q)
         ~Ripristino() { w.ImpostaSezione(s); }
     } ripristino{w, sezione};
 
-    if ((q.Extra == X::FlagVO && !flagFrontespizio(w, "key12")) ||
-        (q.Extra == X::FlagAC && !flagFrontespizio(w, "key13")) || (q.Extra == X::SaltaSeAcconti && accontiInTN(w)))
+    if ((q.Extra == X::FlagVO && !flagFrontespizio(w, QRV_COL(ID_RES_FRONTESPIZIO, "key12"))) ||
+        (q.Extra == X::FlagAC && !flagFrontespizio(w, QRV_COL(ID_RES_FRONTESPIZIO, "key13"))) || (q.Extra == X::SaltaSeAcconti && accontiInTN(w)))
         return;
 
     TTabellaDati d;
@@ -197,6 +198,6 @@ bool ElaboroDichiarazione(Makeqrv_2025& w, const QString& Key, bool* Isa)
         ScrivoQuadro(w, QUADRO_AC);
     }
     if (Isa)
-        *Isa = flagFrontespizio(w, "key14");
+        *Isa = flagFrontespizio(w, QRV_COL(ID_RES_FRONTESPIZIO, "key14"));
     return w.ErroriDichiarazione() == 0;
 }

@@ -5,6 +5,7 @@
 #include "filing/messaggitelematico.h"
 #include "filing/sorgentedati.h"
 #include "filing/valoritelematico.h"
+#include "qrv_definizioni.h"
 
 #include <array>
 
@@ -22,8 +23,9 @@ bool LeggiIntermediario(TSorgenteDati& Sorgente, const QString& Key1, bool Avvis
                                       TTipoMessaggioTelematico::Attenzione);
         return false;
     }
-    IntermediarioAttivo = {d.Valore(0, QStringLiteral("key1")), d.Valore(0, QStringLiteral("cognome")),
-                           d.Valore(0, QStringLiteral("nome")), d.Valore(0, QStringLiteral("tipo_utent"))};
+    auto col = [&](const char* c) { return d.Valore(0, QString::fromLatin1(c)); };
+    IntermediarioAttivo = {col(QRV_COL(201, "key1")), col(QRV_COL(201, "cognome")), col(QRV_COL(201, "nome")),
+                           col(QRV_COL(201, "tipo_utent"))};
     return true;
 }
 
@@ -40,36 +42,36 @@ struct CampoA {
 };
 
 constexpr std::array<CampoA, 23> LAYOUT_FULL{{
-    {39, 24, false, "cognome", nullptr},
-    {63, 20, false, "nome", nullptr},
-    {83, 1, false, "sesso", nullptr},
-    {84, 8, true, "datadinasc", nullptr},
-    {92, 40, false, "comunenasc", nullptr},
-    {132, 2, false, "provincian", nullptr},
-    {134, 40, false, "comune", nullptr},
-    {174, 2, false, "prov", nullptr},
-    {176, 35, false, "indirizzo", nullptr},
-    {211, 5, true, "cap", nullptr},
-    {216, 60, false, nullptr, "cognome"},
-    {276, 40, false, nullptr, "comunel"},
-    {316, 2, false, nullptr, "provl"},
-    {318, 35, false, nullptr, "indirizzol"},
-    {353, 5, true, nullptr, "capl"},
-    {358, 40, false, nullptr, "comune"},
-    {398, 2, false, nullptr, "prov"},
-    {400, 35, false, nullptr, "indirizzo"},
-    {435, 5, true, nullptr, "cap"},
-    {440, 40, false, "comunecaf", "comunecaf"},
-    {480, 2, false, "provcaf", "provcaf"},
-    {482, 35, false, "indirizzoC", "indirizzoC"},
-    {517, 5, true, "capcaf", "capcaf"},
+    {39, 24, false, QRV_COL(201, "cognome"), nullptr},
+    {63, 20, false, QRV_COL(201, "nome"), nullptr},
+    {83, 1, false, QRV_COL(201, "sesso"), nullptr},
+    {84, 8, true, QRV_COL(201, "datadinasc"), nullptr},
+    {92, 40, false, QRV_COL(201, "comunenasc"), nullptr},
+    {132, 2, false, QRV_COL(201, "provincian"), nullptr},
+    {134, 40, false, QRV_COL(201, "comune"), nullptr},
+    {174, 2, false, QRV_COL(201, "prov"), nullptr},
+    {176, 35, false, QRV_COL(201, "indirizzo"), nullptr},
+    {211, 5, true, QRV_COL(201, "cap"), nullptr},
+    {216, 60, false, nullptr, QRV_COL(201, "cognome")},
+    {276, 40, false, nullptr, QRV_COL(201, "comunel")},
+    {316, 2, false, nullptr, QRV_COL(201, "provl")},
+    {318, 35, false, nullptr, QRV_COL(201, "indirizzol")},
+    {353, 5, true, nullptr, QRV_COL(201, "capl")},
+    {358, 40, false, nullptr, QRV_COL(201, "comune")},
+    {398, 2, false, nullptr, QRV_COL(201, "prov")},
+    {400, 35, false, nullptr, QRV_COL(201, "indirizzo")},
+    {435, 5, true, nullptr, QRV_COL(201, "cap")},
+    {440, 40, false, QRV_COL(201, "comunecaf"), QRV_COL(201, "comunecaf")},
+    {480, 2, false, QRV_COL(201, "provcaf"), QRV_COL(201, "provcaf")},
+    {482, 35, false, QRV_COL(201, "indirizzoc"), QRV_COL(201, "indirizzoc")},
+    {517, 5, true, QRV_COL(201, "capcaf"), QRV_COL(201, "capcaf")},
 }};
 
 constexpr std::array<CampoA, 4> LAYOUT_730{{
-    {39, 40, false, "comunecaf", "comunecaf"},
-    {79, 2, false, "provcaf", "provcaf"},
-    {81, 35, false, "indirizzoC", "indirizzoC"},
-    {116, 5, true, "capcaf", "capcaf"},
+    {39, 40, false, QRV_COL(201, "comunecaf"), QRV_COL(201, "comunecaf")},
+    {79, 2, false, QRV_COL(201, "provcaf"), QRV_COL(201, "provcaf")},
+    {81, 35, false, QRV_COL(201, "indirizzoc"), QRV_COL(201, "indirizzoc")},
+    {116, 5, true, QRV_COL(201, "capcaf"), QRV_COL(201, "capcaf")},
 }};
 
 } // namespace
@@ -102,12 +104,12 @@ void TCreaTelematico::ScrivoRecordA(const QString& IdDich, TipoRecordA Tipo)
         SegnalaErrore(QString(), QStringLiteral("intermediario non presente nella tabella degli intermediari"));
     } else {
         auto col = [&](const char* c) { return d.Valore(0, QString::fromLatin1(c)); };
-        QString tipo = col("tipo_utent");
+        QString tipo = col(QRV_COL(201, "tipo_utent"));
         if (tipo == QLatin1String("99"))
             tipo = QStringLiteral("10");
-        ScrivoBufferN(21, 2, tipo, QStringLiteral("tipo_utent"));
-        ScrivoBufferA(23, 16, col("key1"), QStringLiteral("codice fiscale"));
-        const bool persona = !col("nome").isEmpty();
+        ScrivoBufferN(21, 2, tipo, QString::fromLatin1(QRV_COL(201, "tipo_utent")));
+        ScrivoBufferA(23, 16, col(QRV_COL(201, "key1")), QStringLiteral("codice fiscale"));
+        const bool persona = !col(QRV_COL(201, "nome")).isEmpty();
         auto scriviLayout = [&](const auto& layout) {
             for (const CampoA& c : layout) {
                 const char* colonna = persona ? c.persona : c.societa;
@@ -126,7 +128,7 @@ void TCreaTelematico::ScrivoRecordA(const QString& IdDich, TipoRecordA Tipo)
         else if (Tipo == L730)
             scriviLayout(LAYOUT_730);
         ScrivoBufferN(522, 8, QStringLiteral("0"));
-        ScrivoBufferA(530, 100, col("spazio_ute"), QStringLiteral("spazio_ute"));
+        ScrivoBufferA(530, 100, col(QRV_COL(201, "spazio_ute")), QString::fromLatin1(QRV_COL(201, "spazio_ute")));
         ScrivoRecordHd();
     }
     PulisciBuffer();
