@@ -193,3 +193,25 @@ TEST(ValoriTelematico, PrintModeKeepsTheLinesInTheSideFile)
     EXPECT_TRUE(QFile::exists(NomeFileComodo(dir.path(), "RSSMRA80A01H501U", "Z")));
     EXPECT_EQ(w->RecordIndicizzati(), 0);
 }
+
+TEST(ValoriTelematico, RowsPackedIntoModulesFromAMapOnDisk)
+{
+    auto s = Ufficio();
+    QTemporaryDir dir;
+    s->DefinisciTabella(84, "di", {"key1", "key2", "cf", "importo"});
+    for (int i = 1; i <= 3; ++i)
+        s->AggiungiRiga("di", QStringList{"01111111111", QString::number(i), QString("CF%1").arg(i), QString::number(i * 10)});
+    QFile mappa(dir.filePath("DI.DEF"));
+    ASSERT_TRUE(mappa.open(QIODevice::WriteOnly));
+    mappa.write("DI000001|3|AN|\r\nDI000002|4|NU|\r\n");
+    mappa.close();
+    auto w = ScrittoreStampa(*s, dir.path());
+    w->IniziaDichiarazione("01111111111");
+    w->Crea_Dett_Elem(mappa.fileName(), "di", 2, 1, 0);
+    EXPECT_EQ(w->RigheDettaglio(), (QByteArrayList{"001|DI001001CF1|", "001|DI001002              10|",
+                                                   "001|DI002001CF2|", "001|DI002002              20|",
+                                                   "002|DI001001CF3|", "002|DI001002              30|"}));
+    w->Crea_Dett_Elem(dir.filePath("NESSUNA.DEF"), "di", 2, 1, 0);
+    EXPECT_EQ(Testi(w->Segnalazioni()).value(0), "Contribuente 01111111111: File di configurazione Telematico non "
+                                                 "trovato: " + dir.filePath("NESSUNA.DEF"));
+}

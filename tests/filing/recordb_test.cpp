@@ -6,6 +6,7 @@
 #include "supporto.h"
 
 #include "filing/filetelematico.h"
+#include "qrv_definizioni.h"
 
 #include <QRegularExpression>
 
@@ -380,4 +381,37 @@ TEST(RecordB, RefusesWhatTheRecordCannotHold)
         EXPECT_TRUE(Testi(e.Segnalazioni).contains("Contribuente 01234567890, " + QString::fromUtf8(c.testo)))
             << Testi(e.Segnalazioni).join('\n').toStdString();
     }
+}
+
+// The frontispiece shipped with the program fits the record: every column the
+// table reads by number has a type and length its positions can hold.
+TEST(RecordB, ShippedFrontispieceFitsTheRecord)
+{
+    const Tabella t = leggiTabella();
+    const qrv::def::Risorsa* fr = nullptr;
+    for (const auto& r : qrv::def::risorse)
+        if (r.idres == 3)
+            fr = &r;
+    ASSERT_NE(fr, nullptr);
+    auto colonna = [&](int n) { return fr->colonne[n - 1]; };
+    int controllate = 0;
+    for (const RigaTabella& r : t.righe) {
+        QRegularExpressionMatch m;
+        const QString& x = r.contenuto;
+        for (auto it = re("(?:registry|name) of F\\((\\d+)\\)").globalMatch(x + " " + r.condizione); it.hasNext();) {
+            const auto c = colonna(it.next().captured(1).toInt());
+            EXPECT_TRUE(c.tipo == 'A' && (c.len == 16 || c.len == 11)) << "tax code column " << c.nome;
+            ++controllate;
+        }
+        if ((m = re("^zeros, then F\\((\\d+)\\) in date form").match(x)).hasMatch()) {
+            EXPECT_EQ(colonna(m.captured(1).toInt()).tipo, 'D') << r.da;
+            ++controllate;
+        } else if ((m = re("^(?:zeros, then )?F\\((\\d+)\\)").match(x)).hasMatch() && r.tipo != "C") {
+            const auto c = colonna(m.captured(1).toInt());
+            EXPECT_EQ(c.tipo, 'A') << c.nome;
+            EXPECT_LE(c.len, r.lung) << c.nome << " at " << r.da;
+            ++controllate;
+        }
+    }
+    EXPECT_GT(controllate, 80);
 }
