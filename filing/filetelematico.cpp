@@ -6,6 +6,8 @@
 #include "framework/globals.h"
 #include "framework/messages.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <memory>
 
@@ -79,10 +81,22 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
         }
         w->E_Quarvel = true;
         w->StringaElaborazione.clear();
-        for (; fatte < Chiavi.size(); ++fatte) {
+        // Without record A no file can be made: the returns are not even read.
+        const bool senzaTesta = w->InErrore();
+        QSet<QString> codici;
+        for (; !senzaTesta && fatte < Chiavi.size(); ++fatte) {
             const QString& k = Chiavi.at(fatte);
             bool isa = false;
             try {
+                w->IniziaDichiarazione(k);
+                if (codici.contains(w->CodFiscReale().toUpper())) {
+                    // Two returns of one taxpayer would merge into one in the sort.
+                    w->SegnalaErrore(QString(), QStringLiteral("un'altra dichiarazione dello stesso contribuente è già "
+                                                               "nel file"));
+                    esito.InErrore << k;
+                    continue;
+                }
+                codici.insert(w->CodFiscReale().toUpper());
                 if (ElaboroDichiarazione(*w, k, &isa))
                     esito.Scritte << k;
                 else

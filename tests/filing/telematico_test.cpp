@@ -207,6 +207,17 @@ TEST(FileTelematico, ExceptionInOneReturnStopsTheRunNotTheProgram)
         << r.riepilogo().toStdString();
 }
 
+TEST(FileTelematico, OneReturnPerTaxpayer)
+{
+    auto s = Dichiarazioni();
+    AggiungiContribuente(*s, CF1 + "_2", "ALFA SRL BIS");
+    Esecuzione r(*s, {CF1, CF1 + "_2"});
+    EXPECT_FALSE(r.e.Completato);
+    EXPECT_EQ(r.e.InErrore, QStringList{CF1 + "_2"});
+    EXPECT_TRUE(Testi(r.e.Segnalazioni).contains("Contribuente 01111111111: un'altra dichiarazione dello stesso "
+                                                 "contribuente è già nel file"));
+}
+
 TEST(FileTelematico, ModuleAboveNineHundredNinetyNineIsRefused)
 {
     auto s = Dichiarazioni();
@@ -262,6 +273,8 @@ TEST(RecordA, NoIntermediaryNoFile)
     EXPECT_FALSE(r.e.Completato);
     EXPECT_FALSE(QFile::exists(r.o.NomeRisultato));
     EXPECT_EQ(Testi(r.e.Segnalazioni), QStringList{"record A: Nessun Intermediario trovato!!!"});
+    Esecuzione conDichiarazioni(*s, {"01111111111", "02222222222"});
+    EXPECT_EQ(conDichiarazioni.e.NonElaborate, (QStringList{"01111111111", "02222222222"}));
 
     // Made current by hand, the intermediary is read by its key.
     qrv::DialogService::instance().expect("Nessun Intermediario trovato!!!");
