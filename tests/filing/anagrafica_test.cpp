@@ -4,6 +4,7 @@
 #include "supporto.h"
 
 #include "filing/anagraficaunica.h"
+#include "framework/globals.h"
 #include "platform/dialogs.h"
 
 using namespace supporto;
@@ -73,6 +74,14 @@ TEST(AnagraficaUnica, SecondTableAndMissingCard)
     // Switched off, and for an empty code: false with no message.
     EXPECT_FALSE(GetAnagraficaUnica(*s, "09999999999", d, false));
     EXPECT_FALSE(GetAnagraficaUnica(*s, "", d));
+    EXPECT_EQ(qrv::DialogService::instance().shown().size(), 1u);
+
+    // The batch export and the user's setting keep the warning quiet.
+    for (bool* interruttore : {&PrgConf.CommandLine.ExpoSV, &PrgConf.Impostazioni.Globale.DisabilitaSchedaAC}) {
+        *interruttore = true;
+        EXPECT_FALSE(GetAnagraficaUnica(*s, "09999999999", d));
+        *interruttore = false;
+    }
     EXPECT_EQ(qrv::DialogService::instance().shown().size(), 1u);
 
     AggiungiContribuente(*s, "08888888888", "BETA SPA");

@@ -8,6 +8,8 @@
 #include "filing/intermediari.h"
 #include "platform/dialogs.h"
 
+#include <QDir>
+
 #include <stdexcept>
 
 using namespace supporto;
@@ -263,6 +265,19 @@ TEST(RecordA, LayoutsFromTheIntermediary)
         ASSERT_TRUE(r.e.Completato) << r.riepilogo().toStdString();
         EXPECT_EQ(Pos(r.record().value(0), c.da, c.a), c.atteso) << c.da << " " << c.riga.value("key1").toStdString();
     }
+}
+
+TEST(RecordA, PrintModeWritesNoRecordA)
+{
+    auto s = Dichiarazioni();
+    QTemporaryDir dir;
+    auto w = ScrittoreStampa(*s, dir.path());
+    w->IniziaDichiarazione(CF1);
+    w->ScrivoRecordA("RSC25", LIGHT);
+    w->ScrivoRecordA_Fittizio("RSC25");
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(QByteArray(w->BufRec.Dati(), 1897), QByteArray(1897, ' '));
+    EXPECT_TRUE(w->Segnalazioni().isEmpty());
 }
 
 TEST(RecordA, NoIntermediaryNoFile)
