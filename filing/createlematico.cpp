@@ -409,14 +409,22 @@ void TCreaTelematico::ScriviRigaDaMappa(const TMappaDef& Mappa, const TTabellaDa
     }
 }
 
+void TCreaTelematico::LeggiRighe(const QString& Tabella, int Key2, TTabellaDati& Dati)
+{
+    LeggiRighe(Tabella, FCodFiscEsteso, Key2, Dati);
+}
+
+void TCreaTelematico::LeggiRighe(const QString& Tabella, const QString& Key1, int Key2, TTabellaDati& Dati)
+{
+    if (Tabella.isEmpty() || !FSorgente.LeggiRighe(Tabella, Key1, Key2, Dati))
+        throw qrv::EEccezione(QStringLiteral("Lettura della tabella %1 non riuscita %2").arg(Tabella, FSorgente.Errore()).trimmed());
+}
+
 void TCreaTelematico::Crea_Dettaglio(const QString& NomeDelDrive, const QString& NomeFilediLavoro,
                                      const QString& Num_MODELLO, int Elemento)
 {
     TTabellaDati d;
-    if (!FSorgente.LeggiRighe(NomeFilediLavoro, FCodFiscEsteso, Elemento, d)) {
-        SegnalaErrore(QString(), QStringLiteral("createlematicodafile: ") + FSorgente.Errore());
-        return;
-    }
+    LeggiRighe(NomeFilediLavoro, Elemento, d);
     if (d.Vuota())
         return;
     if (const TMappaDef* m = MappaDef(NomeDelDrive))
@@ -438,10 +446,7 @@ void TCreaTelematico::Crea_Dett_Elem(const QString& NomeDelDrive, const QString&
         return;
     }
     TTabellaDati d;
-    if (!FSorgente.LeggiRighe(NomeFilediLavoro, FCodFiscEsteso, 0, d)) {
-        SegnalaErrore(QString(), QStringLiteral("createlematicodafile: ") + FSorgente.Errore());
-        return;
-    }
+    LeggiRighe(NomeFilediLavoro, 0, d);
     const int massimo = qMax(1, Max_MODELLO);
     int modulo = 1, conta = 0;
     for (int i = 0; i < d.Righe.size(); ++i) {

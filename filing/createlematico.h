@@ -94,6 +94,10 @@ public:
     bool InErrore() const { return FErrori > 0; }
 
     TSorgenteDati& Sorgente() { return FSorgente; }
+    // Rows of Tabella for the current return (all its rows when Key2 is 0). A
+    // read that fails stops the run: what follows cannot be trusted.
+    void LeggiRighe(const QString& Tabella, int Key2, TTabellaDati& Dati);
+    void LeggiRighe(const QString& Tabella, const QString& Key1, int Key2, TTabellaDati& Dati);
     const QString& CartellaTemp() const { return FCartellaTemp; }
     // The final file's name given at creation.
     const QString& NomeRisultato() const { return FNomeRisultato; }

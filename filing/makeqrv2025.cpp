@@ -231,14 +231,7 @@ void Makeqrv_2025::ScrivoRecordB()
     ScrivoBufferA(74, 16, QString::fromLatin1(CODICE_PRODUTTORE));
 
     TTabellaDati fr;
-    const QString tabella = Sorgente().NomeTabellaRes(ID_RES_FRONTESPIZIO);
-    if (tabella.isEmpty() || !Sorgente().LeggiRighe(tabella, CodFiscEsteso(), 0, fr)) {
-        // Without its frontispiece the return cannot be filed whole.
-        SegnalaErrore(QString(), QStringLiteral("frontespizio non leggibile ") + Sorgente().Errore());
-        PulisciBuffer();
-        ImpostaSezione(sezione);
-        return;
-    }
+    LeggiRighe(Sorgente().NomeTabellaRes(ID_RES_FRONTESPIZIO), 0, fr);
     if (!fr.Vuota()) {
         for (const Zero& z : ZERI_B)
             ScrivoBufferN(z.da, z.lung, QStringLiteral("0"));
@@ -332,8 +325,9 @@ void Makeqrv_2025::ScrivoRecordB()
         // Position 999 is "0" when the advances of the return are in TN.
         const QString tn = Sorgente().NomeTabellaRes(ID_RES_TN);
         TTabellaDati acconti;
-        if (!tn.isEmpty() && Sorgente().LeggiRighe(tn, CodFiscEsteso(), 0, acconti) && !acconti.Vuota() &&
-            acconti.Valore(0, QStringLiteral("acconti")) == QLatin1String("X"))
+        if (!tn.isEmpty())
+            LeggiRighe(tn, 0, acconti);
+        if (!acconti.Vuota() && acconti.Valore(0, QStringLiteral("acconti")) == QLatin1String("X"))
             ScrivoBufferN(999, 1, QStringLiteral("0"));
     }
     ScrivoRecordHd();

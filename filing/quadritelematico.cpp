@@ -65,10 +65,7 @@ bool leggiRighe(TCreaTelematico& w, int IdRes, TTabellaDati& d, bool& definita)
     definita = !tabella.isEmpty();
     if (!definita)
         return true;
-    if (!w.Sorgente().LeggiRighe(tabella, w.CodFiscEsteso(), 0, d)) {
-        w.SegnalaErrore(QString(), QStringLiteral("tabella %1 non leggibile: %2").arg(tabella, w.Sorgente().Errore()));
-        return false;
-    }
+    w.LeggiRighe(tabella, 0, d);
     return true;
 }
 

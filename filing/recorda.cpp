@@ -97,10 +97,8 @@ void TCreaTelematico::ScrivoRecordA(const QString& IdDich, TipoRecordA Tipo)
     ScrivoBufferA(16, 5, IdDich, QStringLiteral("codice fornitura"));
 
     TTabellaDati d;
-    const QString tabella = Sorgente().NomeTabellaRes(ID_RES_INTERMEDIARI);
-    if (tabella.isEmpty() || !Sorgente().LeggiRighe(tabella, IntermediarioAttivo.Key, 0, d)) {
-        SegnalaErrore(QString(), QStringLiteral("tabella degli intermediari non leggibile ") + Sorgente().Errore());
-    } else if (d.Vuota()) {
+    LeggiRighe(Sorgente().NomeTabellaRes(ID_RES_INTERMEDIARI), IntermediarioAttivo.Key, 0, d);
+    if (d.Vuota()) {
         SegnalaErrore(QString(), QStringLiteral("intermediario non presente nella tabella degli intermediari"));
     } else {
         auto col = [&](const char* c) { return d.Valore(0, QString::fromLatin1(c)); };

@@ -209,6 +209,20 @@ TEST(FileTelematico, ExceptionInOneReturnStopsTheRunNotTheProgram)
         << r.riepilogo().toStdString();
 }
 
+TEST(FileTelematico, FailedReadStopsTheRun)
+{
+    auto s = Dichiarazioni();
+    s->GuastaTabella("qrv_2025_rl");
+    Esecuzione r(*s, {CF1, CF2});
+    EXPECT_FALSE(r.e.Completato);
+    EXPECT_FALSE(QFile::exists(r.o.NomeRisultato));
+    EXPECT_EQ(r.e.InErrore, QStringList{CF1});
+    EXPECT_EQ(r.e.NonElaborate, QStringList{CF2});
+    EXPECT_TRUE(r.riepilogo().contains("Contribuente 01111111111: errore durante la scrittura: Lettura della tabella "
+                                       "qrv_2025_rl non riuscita Tabella non leggibile: qrv_2025_rl"))
+        << r.riepilogo().toStdString();
+}
+
 TEST(FileTelematico, OneReturnPerTaxpayer)
 {
     auto s = Dichiarazioni();
