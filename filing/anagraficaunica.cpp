@@ -1,8 +1,10 @@
 #include "filing/anagraficaunica.h"
 
 #include "filing/messaggitelematico.h"
+#include "filing/sorgentedatabase.h"
 #include "filing/sorgentedati.h"
 #include "framework/globals.h"
+#include "framework/messages.h"
 #include "qrv_definizioni.h"
 
 #include <array>
@@ -177,4 +179,15 @@ bool GetAnagraficaUnica(TSorgenteDati& Sorgente, const QString& CodiceFiscale, T
     const QString tabellaExtra = Sorgente.NomeTabellaRes(500);
     const bool conExtra = !tabellaExtra.isEmpty() && Sorgente.LeggiRighe(tabellaExtra, CodiceFiscale, 0, extra);
     return CaricaAUdati(&principale, conExtra ? &extra : nullptr, Dati);
+}
+
+bool GetAnagraficaUnica(const QString& CodiceFiscale)
+{
+    try {
+        TSorgenteDatabase db;
+        return GetAnagraficaUnica(db, CodiceFiscale, AUdati);
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("GetAnagraficaUnica"), {QStringLiteral("Codice fiscale: ") + CodiceFiscale});
+        return false;
+    }
 }

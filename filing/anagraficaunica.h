@@ -54,5 +54,8 @@ bool CaricaAUdati(const TTabellaDati* Principale, const TTabellaDati* Extra, TAU
 // DisabilitaSchedaAC is on.
 bool GetAnagraficaUnica(TSorgenteDati& Sorgente, const QString& CodiceFiscale, TAUdati& Dati, bool Avvisa = true);
 
+// The same on the program's database, into the global AUdati.
+bool GetAnagraficaUnica(const QString& CodiceFiscale);
+
 // The six lines of the missing-card warning.
 QStringList MessaggioSchedaMancante(const QString& CodiceFiscale);

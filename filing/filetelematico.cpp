@@ -3,6 +3,7 @@
 #include "filing/makeqrv2025.h"
 #include "filing/messaggitelematico.h"
 #include "filing/quadritelematico.h"
+#include "filing/sorgentedatabase.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 
@@ -156,6 +157,12 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
         }
     }
     return esito;
+}
+
+TEsitoTelematico CreaFileTelematico(const QStringList& Chiavi, const TOpzioniTelematico& Opzioni)
+{
+    TSorgenteDatabase db;
+    return CreaFileTelematico(db, Chiavi, Opzioni);
 }
 
 void MostraEsitoTelematico(const TEsitoTelematico& Esito)

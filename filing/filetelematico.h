@@ -45,6 +45,9 @@ struct TEsitoTelematico {
 TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& Chiavi,
                                     const TOpzioniTelematico& Opzioni);
 
+// The same on the returns kept in the program's database.
+TEsitoTelematico CreaFileTelematico(const QStringList& Chiavi, const TOpzioniTelematico& Opzioni);
+
 // Shows the outcome: an error message when the file was not made, a warning
 // when values were transliterated or registry cards were missing.
 void MostraEsitoTelematico(const TEsitoTelematico& Esito);
