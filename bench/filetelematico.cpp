@@ -2,11 +2,19 @@
 // peak memory of the process.
 #include <benchmark/benchmark.h>
 
+#include "database/dataapi.h"
+#include "database/locks.h"
+#include "database/resinfo.h"
+#include "database/tablecreate.h"
 #include "filing/filetelematico.h"
 #include "filing/intermediari.h"
 #include "filing/sorgentememoria.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
+#include <QMap>
+#include "platform/dialogs.h"
+#include "platform/encoding.h"
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -115,13 +123,130 @@ void BM_FileTelematico(benchmark::State& state)
     state.counters["record"] = double(byte / 1900);
 }
 
+class FonteMemoria : public TFonteDefinizioni {
+public:
+    QMap<QString, QString> file;
+    bool Esiste(const QString& n) override { return file.contains(n.toLower()); }
+    QString Testo(const QString& n) override { return file.value(n.toLower()); }
+    QString NomeTabella(const QString&) override { return QStringLiteral("tbl_file_gen"); }
+};
+
+QString descrizione(const QString& tabella, const QStringList& colonne)
+{
+    QString t = "[globale]\nFileDBF=" + tabella + "\n";
+    int pos = 0;
+    for (const QString& c : colonne) {
+        const QString tipo = c == "key1" ? "A\nLenCampo=16" : c == "key2" ? "S" : c.endsWith("1") && c.startsWith("rl")
+                                                                                  ? "D" : "A\nLenCampo=60";
+        t += QStringLiteral("[%1]\nPosizione=%2\nTipoCampo=%3\n").arg(c).arg(++pos).arg(tipo);
+    }
+    for (const char* c : {"newstatus", "ultmoddate", "username"})
+        t += QStringLiteral("[%1]\nPosizione=%2\nTipoCampo=A\nLenCampo=30\n").arg(c).arg(++pos);
+    return t;
+}
+
+// The same returns in an SQLite database, read through the data API.
+void BM_FileTelematicoDatabase(benchmark::State& state)
+{
+    const int N = int(state.range(0));
+    QStringList chiavi;
+    auto memoria = Genera(N, chiavi);
+    QTemporaryDir dir;
+    TUniDB db;
+    TServerParams p;
+    p.Server = dir.path();
+    if (!db.ConnettiServer(p) || !db.CreaDatabase("bench") || !db.ConnettiDatabase("bench")) {
+        state.SkipWithError("no database");
+        return;
+    }
+    SetUniDB(&db);
+    FonteMemoria fonte;
+    QDirIterator it(":/definizioni", QDir::Files);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        f.open(QIODevice::ReadOnly);
+        fonte.file.insert(QFileInfo(f.fileName()).fileName().toLower(), qrv::fromCp1252(f.readAll()));
+    }
+    fonte.file["qrv-2025.inf"] = "[3]\nFileRes=qrv-2025-fd.res\n[6]\nFileRes=b-rf.res\n[17]\nFileRes=b-rk.res\n"
+                                 "[66]\nFileRes=b-rl.res\n";
+    const struct { int id; const char* tabella; } sezioni[] = {{6, "rf"}, {17, "rk"}, {66, "rl"}};
+    for (const auto& x : sezioni) {
+        TTabellaDati d;
+        memoria->LeggiRighe(x.tabella, QString(), 0, d);
+        fonte.file[QStringLiteral("b-%1.res").arg(x.tabella)] = descrizione(QStringLiteral("b_%1").arg(x.tabella), d.Colonne);
+    }
+    for (const char* m : {"qrv-2025-rf.DEF", "qrv-2025-RK.DEF", "qrv-2025-RL.DEF"}) {
+        QString t;
+        memoria->LeggiFileDefinizione(m, t);
+        fonte.file[QString(m).toLower()] = t;
+    }
+    ImpostaFonteDefinizioni(&fonte);
+    InstallaServiziRisorse();
+    CreaResInfoList("QRV-2025.INF");
+    for (int id : {0, 500, 201, 3, 6, 17, 66})
+        CreaTabellaDiPartenza(id, false, {}, 0);
+    // The generated rows, copied by column name into the database's tables.
+    const struct { const char* da; int id; } copie[] = {{"an", 0}, {"an2", 500}, {"int", 201}, {"fr", 3},
+                                                         {"rf", 6}, {"rk", 17}, {"rl", 66}};
+    InizioTransazione();
+    for (const auto& c : copie) {
+        TTabellaDati d;
+        memoria->LeggiRighe(c.da, QString(), 0, d);
+        const QString tabella = GetNomeTabellaRes(c.id);
+        QStringList campi = d.Colonne;
+        if (c.id == 3) {
+            // The generated frontispiece names its columns by number: F(n) is
+            // the n-th column of the shipped description.
+            campi = GetResInfo(3)->Sections().mid(1, 105) + QStringList{"key12", "key13", "key14"};
+        }
+        for (const QStringList& r : d.Righe) {
+            QVariantList v;
+            for (int i = 0; i < r.size(); ++i)
+                v << (r[i].isEmpty() ? QVariant() : QVariant(r[i]));
+            if (!InsertValoreCampo(tabella, campi, v)) {
+                state.SkipWithError("rows not copied");
+                return;
+            }
+        }
+    }
+    ConsolidaTransazione();
+    const double dati = piccoMB();
+    TOpzioniTelematico o;
+    o.CartellaTemp = dir.path();
+    o.NomeRisultato = dir.filePath("RSC25.tel");
+    qint64 byte = 0;
+    for (auto _ : state) {
+        IntermediarioAttivo = {};
+        const TEsitoTelematico e = CreaFileTelematico(chiavi, o);
+        if (!e.Completato) {
+            state.SkipWithError(e.Riepilogo().join('\n').left(500).toStdString().c_str());
+            break;
+        }
+        byte = QFileInfo(o.NomeRisultato).size();
+    }
+    state.SetItemsProcessed(state.iterations() * N);
+    state.counters["dichiarazioni_al_secondo"] =
+        benchmark::Counter(double(state.iterations() * N), benchmark::Counter::kIsRate);
+    state.counters["picco_memoria_MB"] = piccoMB();
+    state.counters["memoria_dati_MB"] = dati;
+    state.counters["record"] = double(byte / 1900);
+    FreeResInfoList();
+    ImpostaFonteDefinizioni(nullptr);
+    DoneLocks();
+    SetUniDB(nullptr);
+    db.DisconnettiServer();
+}
+
 } // namespace
 
 BENCHMARK(BM_FileTelematico)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FileTelematicoDatabase)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Dialogs answer themselves: a benchmark never waits on a window.
+    qrv::DialogService::instance().setMode(qrv::DialogMode::NonInteractive);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

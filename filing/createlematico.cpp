@@ -1,5 +1,6 @@
 #include "filing/createlematico.h"
 
+#include "filing/anagraficaunica.h"
 #include "filing/sorgentedati.h"
 #include "filing/telemcodifica.h"
 #include "filing/valoritelematico.h"
@@ -96,6 +97,8 @@ void TCreaTelematico::IniziaDichiarazione(const QString& Key)
     FSezione.clear();
     FSoggetto.clear();
     FErroriDichiarazione = 0;
+    FLette.clear();
+    FRegistro.clear();
 }
 
 void TCreaTelematico::Segnala(TLivelloSegnalazione Livello, const QString& Campo, const QString& Testo)
@@ -416,9 +419,34 @@ void TCreaTelematico::LeggiRighe(const QString& Tabella, int Key2, TTabellaDati&
 
 void TCreaTelematico::LeggiRighe(const QString& Tabella, const QString& Key1, int Key2, TTabellaDati& Dati)
 {
+    // A return reads some rows more than once (the frontispiece for record B
+    // and for its boxes): each is read once per return.
+    const QString chiave = Tabella.toLower() + QLatin1Char('|') + Key1 + QLatin1Char('|') + QString::number(Key2);
+    if (auto it = FLette.constFind(chiave); it != FLette.constEnd()) {
+        Dati = *it;
+        return;
+    }
     if (Tabella.isEmpty() || !FSorgente.LeggiRighe(Tabella, Key1, Key2, Dati))
         throw qrv::EEccezione(QStringLiteral("Lettura della tabella %1 non riuscita %2").arg(Tabella, FSorgente.Errore()).trimmed());
+    FLette.insert(chiave, Dati);
 }
+
+const TAUdati* TCreaTelematico::Registro(const QString& CodiceFiscale, const QString& Campo)
+{
+    if (CodiceFiscale.isEmpty())
+        return nullptr;
+    auto it = FRegistro.find(CodiceFiscale.toUpper());
+    if (it == FRegistro.end()) {
+        TVoceRegistro v;
+        v.Trovato = GetAnagraficaUnica(FSorgente, CodiceFiscale, v.Dati, false);
+        if (!v.Trovato)
+            Segnala(TLivelloSegnalazione::Avviso, Campo,
+                    QStringLiteral("il codice fiscale %1 non è presente in Anagrafica centrale").arg(CodiceFiscale));
+        it = FRegistro.insert(CodiceFiscale.toUpper(), v);
+    }
+    return it->Trovato ? &it->Dati : nullptr;
+}
+
 
 void TCreaTelematico::Crea_Dettaglio(const QString& NomeDelDrive, const QString& NomeFilediLavoro,
                                      const QString& Num_MODELLO, int Elemento)

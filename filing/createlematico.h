@@ -26,9 +26,10 @@
 #include <array>
 #include <memory>
 
+#include "filing/anagraficaunica.h"
+#include "filing/sorgentedati.h"
+
 class QSaveFile;
-class TSorgenteDati;
-struct TTabellaDati;
 
 enum TargetTelematico { STAMPA, TELEMATICO };
 enum TipoRecordA { FULL, LIGHT, L730 };
@@ -98,6 +99,9 @@ public:
     // read that fails stops the run: what follows cannot be trusted.
     void LeggiRighe(const QString& Tabella, int Key2, TTabellaDati& Dati);
     void LeggiRighe(const QString& Tabella, const QString& Key1, int Key2, TTabellaDati& Dati);
+    // The registry record of a tax code, read once per return; null when the
+    // registry has none (told as a warning naming the code).
+    const TAUdati* Registro(const QString& CodiceFiscale, const QString& Campo);
     const QString& CartellaTemp() const { return FCartellaTemp; }
     // The final file's name given at creation.
     const QString& NomeRisultato() const { return FNomeRisultato; }
@@ -194,6 +198,12 @@ private:
     QVector<TVoceIndice> FIndice;
     QVector<TRigaLavoro> FRigheLavoro;
     QHash<QString, TMappaDef> FMappe;
+    QHash<QString, TTabellaDati> FLette;  // rows read for the current return
+    struct TVoceRegistro {
+        bool Trovato = false;
+        TAUdati Dati;
+    };
+    QHash<QString, TVoceRegistro> FRegistro;  // registry records of the current return
     TSegnalazioni FSegnalazioni;
     int FErrori = 0;
     int FErroriDichiarazione = 0;

@@ -1,5 +1,7 @@
 #include "filing/makeqrv2025.h"
 
+#include "filing/anagraficaunica.h"
+
 #include "filing/sorgentedati.h"
 #include "filing/valoritelematico.h"
 #include "qrv_definizioni.h"
@@ -200,26 +202,6 @@ QString posizioni(const CampoB& c)
 }
 
 } // namespace
-
-const TAUdati* Makeqrv_2025::Registro(const QString& CodiceFiscale, const QString& Campo)
-{
-    if (FRegistroDi != CodFiscEsteso()) {
-        FRegistroDi = CodFiscEsteso();
-        FRegistro.clear();
-    }
-    if (CodiceFiscale.isEmpty())
-        return nullptr;
-    auto it = FRegistro.find(CodiceFiscale.toUpper());
-    if (it == FRegistro.end()) {
-        Voce v;
-        v.Trovato = GetAnagraficaUnica(Sorgente(), CodiceFiscale, v.Dati, false);
-        if (!v.Trovato)
-            Segnala(TLivelloSegnalazione::Avviso, Campo,
-                    QStringLiteral("il codice fiscale %1 non è presente in Anagrafica centrale").arg(CodiceFiscale));
-        it = FRegistro.insert(CodiceFiscale.toUpper(), v);
-    }
-    return it->Trovato ? &it->Dati : nullptr;
-}
 
 void Makeqrv_2025::ScrivoRecordB()
 {

@@ -3,10 +3,7 @@
 // frontispiece and the central registry, the head of every detail record, and
 // record Z with the counters this supply needs.
 
-#include "filing/anagraficaunica.h"
 #include "filing/createlematico.h"
-
-#include <QHash>
 
 // The producer's tax code, written in record B and in every detail head.
 inline constexpr char CODICE_PRODUTTORE[] = "01234567897";
@@ -20,18 +17,6 @@ public:
     void ScrivoRecordB() override;
     void ScrivoRecordZ() override;
     void ScrivoGenerico_Posizionale(const QString& N_Quadro) override;
-
-    // The registry record of a tax code, read once per return; null when the
-    // registry has none (told as a warning naming the code).
-    const TAUdati* Registro(const QString& CodiceFiscale, const QString& Campo);
-
-private:
-    struct Voce {
-        bool Trovato = false;
-        TAUdati Dati;
-    };
-    QString FRegistroDi;             // the return whose lookups are cached
-    QHash<QString, Voce> FRegistro;
 };
 
 // The positions of record Z's counters and the record type each counts.

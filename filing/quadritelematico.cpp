@@ -155,14 +155,8 @@ void ScrivoQuadro(TCreaTelematico& w, const TQuadroTelematico& q)
 
     QString attivita;
     if (q.Extra == X::AttivitaRF) {
-        TAUdati au;
-        if (GetAnagraficaUnica(w.Sorgente(), w.CodFiscReale(), au, false))
-            attivita = au.Cod_attivita;
-        else
-            w.Segnala(TLivelloSegnalazione::Avviso, QStringLiteral("RF001001"),
-                      QStringLiteral("il codice fiscale %1 non è presente in Anagrafica centrale: codice attività "
-                                     "non scritto")
-                          .arg(w.CodFiscReale()));
+        if (const TAUdati* au = w.Registro(w.CodFiscReale(), QStringLiteral("RF001001")))
+            attivita = au->Cod_attivita;
     }
     for (int i = 0; i < moduli; ++i) {
         const QString modulo = QString::number(i + 1);

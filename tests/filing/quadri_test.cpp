@@ -109,8 +109,7 @@ TEST(QuadriTelematico, ExtraFieldsOfRFAndRU)
     senza.Sezione(6, "rf", "qrv-2025-rf", {{"1", "10", ""}});
     EXPECT_EQ(senza.Righe("RF"), QByteArrayList{"1|RF001001              10|"});
     EXPECT_EQ(senza.segnalazioni, QStringList{"Contribuente 01111111111, quadro RF, campo RF001001: il codice fiscale "
-                                              "01111111111 non è presente in Anagrafica centrale: codice attività non "
-                                              "scritto"});
+                                              "01111111111 non è presente in Anagrafica centrale"});
 }
 
 TEST(QuadriTelematico, QuadriNotYetWrittenStopTheReturn)
