@@ -245,8 +245,12 @@ void TCreaTelematico::ScrivoRecordHd()
     const bool testaCoda = tipo == 'A' || tipo == 'Z';
     if (Target == TELEMATICO) {
         TVoceIndice v{};
-        if (!testaCoda)
-            v = {BufRec.Leggi(2, 16), tipo, LeggoNum(18, 8), FPosizione};
+        if (!testaCoda) {
+            std::memcpy(v.Cf.data(), BufRec.Dati() + 1, v.Cf.size());
+            v.Tipo = tipo;
+            v.Modulo = LeggoNum(18, 8);
+            v.Posizione = FPosizione;
+        }
         if (!FToF.isOpen() || FToF.write(BufRec.Dati(), LUNGHEZZA_RECORD) != LUNGHEZZA_RECORD)
             throw EScritturaTelematico(erroreScrittura(TempNomeFile));
         if (!testaCoda)
@@ -319,7 +323,7 @@ bool TCreaTelematico::Dealloca(bool SettoElementi)
         leggi(0);
         scrivi();
         std::stable_sort(FIndice.begin(), FIndice.end(), [](const TVoceIndice& a, const TVoceIndice& b) {
-            if (const int c = a.Cf.compare(b.Cf))
+            if (const int c = std::memcmp(a.Cf.data(), b.Cf.data(), a.Cf.size()))
                 return c < 0;
             if (a.Tipo != b.Tipo)
                 return uchar(a.Tipo) < uchar(b.Tipo);
@@ -335,7 +339,7 @@ bool TCreaTelematico::Dealloca(bool SettoElementi)
                 // Positions 26-28 hold the module in three digits: a larger
                 // module cannot be written without changing its number.
                 if (v.Modulo > 999) {
-                    FCodFiscReale = QString::fromLatin1(v.Cf).trimmed();
+                    FCodFiscReale = QString::fromLatin1(v.Cf.data(), qsizetype(v.Cf.size())).trimmed();
                     SegnalaErrore(QString(), QStringLiteral("il numero di modulo %1 supera 999").arg(v.Modulo));
                     throw qrv::EAbort();
                 }

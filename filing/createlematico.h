@@ -176,8 +176,10 @@ private:
     bool scriviNumero(int Start, int Lung, const QString& Dettaglio, const QString& Campo, char Riempimento);
     void chiudiRecordDettaglio(int& Slot);
 
+    // One record of the work file: 32 bytes, so that a run's index stays
+    // small beside the records it sorts.
     struct TVoceIndice {
-        QByteArray Cf;
+        std::array<char, 16> Cf;
         char Tipo;
         int Modulo;
         qint64 Posizione;
