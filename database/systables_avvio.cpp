@@ -1,6 +1,7 @@
 #include "database/systables_avvio.h"
 
 #include "database/dbf_anagrafica.h"
+#include "database/dbui.h"
 #include "database/deffiles.h"
 #include "database/resinfo.h"
 #include "database/systables.h"
@@ -10,6 +11,7 @@
 #include "database/tablecreate.h"
 #include "database/xmltables.h"
 #include "framework/appinfo.h"
+#include "framework/events.h"
 #include "framework/globals.h"
 #include "framework/services.h"
 #include "framework/settings.h"
@@ -17,6 +19,9 @@
 void InstallaServiziDefinizioni()
 {
     InstallaServiziRisorse();
+    // The product hears the tables created (150, 151) by the database object.
+    if (!qrv::dbUi().evento)
+        qrv::dbUi().evento = [](int m, int w, int l) { return RaiseEvent(std::uint32_t(m), w, l); };
     InstallaServiziImpostazioniDisco();
     auto& s = qrv::services();
     s.GetIdApplicazione = [](int& IdApplicazione, int& IdApplicazioneCaf) {
