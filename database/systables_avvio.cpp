@@ -19,9 +19,6 @@
 void InstallaServiziDefinizioni()
 {
     InstallaServiziRisorse();
-    // The product hears the tables created (150, 151) by the database object.
-    if (!qrv::dbUi().evento)
-        qrv::dbUi().evento = [](int m, int w, int l) { return RaiseEvent(std::uint32_t(m), w, l); };
     InstallaServiziImpostazioniDisco();
     auto& s = qrv::services();
     s.GetIdApplicazione = [](int& IdApplicazione, int& IdApplicazioneCaf) {

@@ -83,13 +83,11 @@ void DefTest::SetUp()
     InstallaServiziRisorse();
     gEventi.clear();
     GlobalHandleEvent = &registra;
-    qrv::dbUi().evento = [](int m, int w, int l) { return RaiseEvent(std::uint32_t(m), w, l); };
 }
 
 void DefTest::TearDown()
 {
     GlobalHandleEvent = nullptr;
-    qrv::dbUi().evento = nullptr;
     FreeResInfoList();
     ImpostaFonteDefinizioni(nullptr);
     DbTest::TearDown();
