@@ -262,7 +262,7 @@ bool ConnettiDatabase(const QString& n) { DB_OR(false); return db->ConnettiDatab
 bool DisconnettiDatabase() { DB_OR(false); return db->DisconnettiDatabase(); }
 TTipoCampo ParadoxToTipoCampo(QChar t) { return TUniDB::ParadoxToTipoCampo(t); }
 TListaCampiDef CreaListaCampi(std::initializer_list<TCampoDef> c) { return TUniDB::CreaListaCampi(c); }
-TListaCampiDef GetListaCampiTabellaRes(const IIniLettura& r) { DB_OR({}); return db->GetListaCampiTabella(r); }
+TListaCampiDef GetListaCampiTabellaRes(const TMemIniFile& r) { DB_OR({}); return db->GetListaCampiTabella(r); }
 TListaCampiDef GetListaCampiTabella(const QString& t) { DB_OR({}); return db->GetListaCampiTabella(t); }
 QStringList GetListaNomeCampi(const QString& t) { DB_OR({}); return db->GetListaNomeCampi(t); }
 bool EsisteCampo(const TListaCampiDef& l, const QStringList& n) { return TUniDB::EsisteCampo(l, n); }

@@ -20,9 +20,6 @@
 #include "database/sqlbuilders.h"
 #include "database/unidb.h"
 
-namespace qrv {
-class IIniLettura;
-}
 
 // Type codes of the values read (the variant types callers name).
 enum : int { varInteger = 3, varDouble = 5, varVariant = 12, varString = 256 };
@@ -70,7 +67,7 @@ bool ConnettiDatabase(const QString& NomeDatabase);
 bool DisconnettiDatabase();
 TTipoCampo ParadoxToTipoCampo(QChar TipoCampo);
 TListaCampiDef CreaListaCampi(std::initializer_list<TCampoDef> CampiDef);
-TListaCampiDef GetListaCampiTabellaRes(const qrv::IIniLettura& FileRes);
+TListaCampiDef GetListaCampiTabellaRes(const TMemIniFile& FileRes);
 TListaCampiDef GetListaCampiTabella(const QString& NomeTabella);
 QStringList GetListaNomeCampi(const QString& NomeTabella);
 bool EsisteCampo(const TListaCampiDef& ListaCampi, const QStringList& NomeCampo);

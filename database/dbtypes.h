@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+#include "framework/waitform.h"
+
 // Column types, in the order of their letters "?ANS$DME".
 enum TTipoCampo { tcUnknown = 0, tcText, tcFloat, tcInteger, tcPercent, tcDate, tcMemo, tcExtended };
 
@@ -35,8 +37,7 @@ enum TGrowthType { gtInMB = 0, gtInPerc };
 // Batch modes of the copy of a dataset into a table.
 enum TCRBatchMode { batAppend = 0, batUpdate, batAppendUpdate, batDelete, batCopy };
 
-// Progress of long work: description, position, maximum; -1 asks to stop.
-using TProgressCallBack = std::function<int(const QString& Testo, int Posizione, int Totale)>;
+// TProgressCallBack: framework/waitform.h
 
 namespace qrv {
 

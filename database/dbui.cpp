@@ -4,6 +4,10 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include "framework/events.h"
+#include "framework/globals.h"
+#include "framework/waitform.h"
+
 namespace qrv {
 
 DbUiSlots& dbUi()
@@ -12,29 +16,25 @@ DbUiSlots& dbUi()
     return istanza;
 }
 
-void* dbApriAttesa()
+TWaitForm* dbApriAttesa(const QString& testo)
 {
-    return dbUi().apriAttesa ? dbUi().apriAttesa() : nullptr;
+    return CreateWaitForm(testo, -1, -1);
 }
 
-void dbRigaAttesa(void* window, int riga, const QString& testo)
+void dbRigaAttesa(TWaitForm* window, int riga, const QString& testo)
 {
-    if (dbUi().rigaAttesa)
-        dbUi().rigaAttesa(window, riga, testo);
+    if (window)
+        window->SetRiga(riga, testo);
 }
 
-void dbChiudiAttesa(void*& window)
+void dbChiudiAttesa(TWaitForm*& window)
 {
-    if (dbUi().chiudiAttesa)
-        dbUi().chiudiAttesa(window);
-    window = nullptr;
+    FreeWaitForm(window);
 }
 
 void dbProcessaMessaggi()
 {
-    if (dbUi().processaMessaggi)
-        dbUi().processaMessaggi();
-    else if (QCoreApplication::instance())
+    if (QCoreApplication::instance())
         QCoreApplication::processEvents();
 }
 
@@ -54,12 +54,17 @@ void dbAttendi(int ms)
 
 int dbEvento(int msg, int wParam, int lParam)
 {
-    return dbUi().evento ? dbUi().evento(msg, wParam, lParam) : 0;
+    return RaiseEvent(std::uint32_t(msg), wParam, lParam);
 }
 
 QString codiceFiscaleCorrente()
 {
-    return dbUi().codiceFiscaleCorrente ? dbUi().codiceFiscaleCorrente() : QString();
+    return PrgConf.CurrDich.CodFiscEsteso;
+}
+
+QString titoloApplicazione()
+{
+    return PrgConf.AppInfo.Titolo.isEmpty() ? QCoreApplication::applicationName() : PrgConf.AppInfo.Titolo;
 }
 
 } // namespace qrv

@@ -277,6 +277,7 @@ QStringList ConsegnaFileDefinizioniSpediti()
         if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             continue;
         out.write(in.readAll());
+        out.flush();  // the data first: a later write would move the time again
         out.setFileTime(stamp, QFileDevice::FileModificationTime);
         out.close();
         consegnati << nome;
@@ -331,7 +332,7 @@ QByteArray GetDatiFileTabella(const QString& NomeFile)
 {
     const QString nome = NomeFile.toLower();
     const QString tabella = GetNomeFileTabella(nome);
-    QVariantList v;
+    QVariantList v{QVariant(), QVariant()};
     if (!GetValoreCampi(tabella, QStringLiteral("key1"), nome, {QStringLiteral("testofile"), kColonnaDati}, v, false)
         || v.size() < 2)
         return QByteArray();

@@ -27,9 +27,7 @@ std::function<void(TLockForm*)>& TLockForm::TickHook()
 
 TLockForm::TLockForm(bool unlock, QWidget* parent) : QDialog(parent), unlock_(unlock)
 {
-    const QString titolo = qrv::dbUi().titoloApplicazione ? qrv::dbUi().titoloApplicazione()
-                                                           : QCoreApplication::applicationName();
-    setWindowTitle(titolo);
+    setWindowTitle(qrv::titoloApplicazione());
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);

@@ -389,8 +389,7 @@ bool RicompattaElementi(const QString& NomeTabella, const QString& CodiceFiscale
 
 bool RicompattaElementiTutti(const QString& NomeTabella, const QString& CampoOrdine, const QString& Verso)
 {
-    void* wait = dbApriAttesa();
-    dbRigaAttesa(wait, 1, QStringLiteral("Verifica integrità elementi"));
+    TWaitForm* wait = dbApriAttesa(QStringLiteral("Verifica integrità elementi"));
     const QString sql = QStringLiteral("select distinct key1 from ") + NomeTabella + QStringLiteral(" order by ") +
                         QStringLiteral("key1") + QStringLiteral(" asc ");
     TUniQuery* q = nullptr;

@@ -596,44 +596,25 @@ void SetFileMSKRes(int IdRes, const QString& FileMSK)
 // ---------------------------------------------------------------------------
 // The descriptions as the database object reads them
 
-namespace {
-
-class TLetturaRes : public qrv::IIniLettura {
-public:
-    explicit TLetturaRes(std::shared_ptr<const TResInfo> ri) : ri_(std::move(ri)) {}
-    QStringList sezioni() const override { return ri_->Sections(); }
-    QString leggi(const QString& sezione, const QString& chiave, const QString& predefinito) const override
-    {
-        return ri_->Ini().ReadString(sezione, chiave, predefinito);
-    }
-    bool esisteChiave(const QString& sezione, const QString& chiave) const override
-    {
-        return ri_->Ini().ValueExists(sezione, chiave);
-    }
-
-private:
-    std::shared_ptr<const TResInfo> ri_;
-};
-
-} // namespace
 
 void InstallaServiziRisorse()
 {
     auto& s = qrv::dbResources();
-    s.descrizione = [](int idRes, bool mostraErrori) -> std::shared_ptr<const qrv::IIniLettura> {
+    s.descrizione = [](int idRes, bool mostraErrori) -> std::shared_ptr<const TMemIniFile> {
         TResInfo* ri = GetResInfo(idRes, mostraErrori ? 1 : 0);
         if (!ri)
             return nullptr;
-        // The list keeps its descriptions until shut-down; the reader borrows it.
-        return std::make_shared<TLetturaRes>(std::shared_ptr<const TResInfo>(ri, [](const TResInfo*) {}));
+        // The list keeps its descriptions until shut-down; the reader borrows one.
+        return std::shared_ptr<const TMemIniFile>(&ri->Ini(), [](const TMemIniFile*) {});
     };
     s.nomeTabella = [](int idRes, bool mostraErrori, const QString& fileInf) {
         return GetNomeTabellaRes(idRes, mostraErrori ? 1 : 0, fileInf);
     };
     s.idResDaNomeTabella = [](const QString& nome) { return GetIdResDaNomeTabella(nome); };
-    s.descrizioneDaFile = [](const QString& nomeFile) -> std::shared_ptr<const qrv::IIniLettura> {
+    s.descrizioneDaFile = [](const QString& nomeFile) -> std::shared_ptr<const TMemIniFile> {
         try {
-            return std::make_shared<TLetturaRes>(std::make_shared<TResInfo>(nomeFile));
+            auto ri = std::make_shared<TResInfo>(nomeFile);
+            return std::shared_ptr<const TMemIniFile>(ri, &ri->Ini());
         } catch (...) {
             GestisciEccezioneRighe(QStringLiteral("TResInfo"), {QStringLiteral("Nome file res: ") + nomeFile});
             return nullptr;

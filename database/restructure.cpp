@@ -119,6 +119,34 @@ QStringList righeCanoniche(qrv::TDataSet* ds, const QStringList& colonne, const 
     return r;
 }
 
+// The rows of a table compared with the rows they were copied from, column by
+// column over the columns both have: the name of the first column whose
+// values did not all come across unchanged; "" when every value did. The row
+// counts must match too ("*" when they do not).
+QString verificaCopia(qrv::TDataSet* sorgente, const QString& tabella)
+{
+    TUniQuery* copia = EseguiQuery(QStringLiteral("select * from ") + tabella, false, QString(), true);
+    if (!copia)
+        return QStringLiteral("*");
+    QString errata;
+    if (copia->RecordCount() != sorgente->RecordCount()) {
+        errata = QStringLiteral("*");
+    } else {
+        for (int i = 0; i < sorgente->FieldCount() && errata.isEmpty(); ++i) {
+            TField* fs = sorgente->Field(i);
+            TField* fc = copia->FindField(fs->FieldName());
+            if (!fc)
+                continue;
+            const std::vector<bool> n{colonnaNumerica(fs->Info()) || colonnaNumerica(fc->Info())};
+            const QStringList uno{fs->FieldName()};
+            if (righeCanoniche(sorgente, uno, n) != righeCanoniche(copia, uno, n))
+                errata = fs->FieldName();
+        }
+    }
+    ChiudiQuery(copia);
+    return errata;
+}
+
 } // namespace
 
 const TEsitoRistrutturazione& UltimaRistrutturazione()
@@ -192,7 +220,6 @@ bool RistrutturaTabella(int IdRes, bool GeneraMessaggio, const TProgressCallBack
     bool ok = false;
     bool bloccata = false;
     TUniQuery* vecchie = nullptr;
-    TUniQuery* nuove = nullptr;
     QString B;
     QStringList perse;
     try {
@@ -243,28 +270,15 @@ bool RistrutturaTabella(int IdRes, bool GeneraMessaggio, const TProgressCallBack
         // Every row, and every value of the shared columns, must have come
         // across unchanged: a value the new structure changed (a text cut, a
         // number rounded) refuses the rebuild.
-        nuove = EseguiQuery(QStringLiteral("select * from ") + T, false, QString(), true);
-        if (!nuove)
-            throw 0;
-        if (nuove->RecordCount() != righe) {
+        const QString errata = verificaCopia(vecchie, T);
+        if (errata == QLatin1String("*")) {
             gUltima.Errore = QStringLiteral("Numero records differenti");
             throw 0;
         }
-        std::vector<bool> numeriche;
-        for (const QString& c : comuni) {
-            TField* fv = vecchie->FindField(c);
-            TField* fn = nuove->FindField(c);
-            numeriche.push_back((fv && colonnaNumerica(fv->Info())) || (fn && colonnaNumerica(fn->Info())));
+        if (!errata.isEmpty()) {
+            gUltima.Errore = QStringLiteral("Valori non convertibili nella colonna: ") + errata;
+            throw 0;
         }
-        for (int k = 0; k < comuni.size(); ++k) {
-            const QStringList uno{comuni.at(k)};
-            const std::vector<bool> n{numeriche[size_t(k)]};
-            if (righeCanoniche(vecchie, uno, n) != righeCanoniche(nuove, uno, n)) {
-                gUltima.Errore = QStringLiteral("Valori non convertibili nella colonna: ") + comuni.at(k);
-                throw 0;
-            }
-        }
-        ChiudiQuery(nuove);
 
         CreaIndice(T);
         progresso(P, QStringLiteral("Ristrutturazione tabella ") + T + QStringLiteral(" completata"), 100, 100);
@@ -287,8 +301,6 @@ bool RistrutturaTabella(int IdRes, bool GeneraMessaggio, const TProgressCallBack
     }
     if (vecchie)
         ChiudiQuery(vecchie);
-    if (nuove)
-        ChiudiQuery(nuove);
     SetLocksAttivi(true);
     if (bloccata)
         EndLockTab(T);
@@ -349,6 +361,19 @@ bool AggiornaTabella(const QString& T, qrv::TDataSet* S, const QString& U, const
             ok = SvuotaTabella(T, 0) && ImportaTabella(T, S, P);
         else
             ok = (!esiste || EliminaTabella(T)) && CopiaTabellaDaDataSet(S, T, batCopy) && CreaIndice(T);
+        // An imported value the table could not take is no silent loss: the
+        // replacement is refused and the file stays to be looked at.
+        if (ok) {
+            const QString errata = verificaCopia(S, T);
+            if (!errata.isEmpty()) {
+                ViewMessaggio({QStringLiteral("Funzione: AggiornaTabella"), QStringLiteral("Nome tabella: ") + T,
+                               errata == QLatin1String("*") ? QStringLiteral("Numero records differenti")
+                                                            : QStringLiteral("Valori non convertibili nella colonna: ") + errata,
+                               QStringLiteral("La tabella non è stata aggiornata.")},
+                              QString(), mtError);
+                ok = false;
+            }
+        }
         if (ok && esiste)
             ok = EliminaTabella(B);
         if (ok)

@@ -394,7 +394,7 @@ private:
             if (e_ == DbEngine::SQLite) {
                 const char* f = w == QLatin1String("year") ? "%Y" : w == QLatin1String("month") ? "%m" : "%d";
                 rep_[i] = QStringLiteral("cast(strftime('%1',").arg(QLatin1String(f));
-                rep_[open].clear();
+                rep_[open] = QStringLiteral(" ");
             } else {
                 rep_[i] = QStringLiteral("cast(extract(%1 from").arg(w);
                 rep_[open] = QStringLiteral(" ");
@@ -405,8 +405,8 @@ private:
             if (args.size() != 2)
                 refuse(QStringLiteral("charindex con posizione iniziale"), sql_);
             reorders_.push_back([this, i, open, close, args] {
-                const QString a = render(args[0].first, args[0].second);
-                const QString b = render(args[1].first, args[1].second);
+                const QString a = render(args[0].first, args[0].second).trimmed();
+                const QString b = render(args[1].first, args[1].second).trimmed();
                 rep_[i] = e_ == DbEngine::SQLite ? QStringLiteral("instr(lower(%1), lower(%2))").arg(b, a)
                                                  : QStringLiteral("strpos(%1, %2)").arg(b, a);
                 for (int k = open; k <= close; ++k)
@@ -525,6 +525,8 @@ private:
                 before_[sel] += QStringLiteral("create %1table %2 as ")
                                     .arg(temp ? QStringLiteral("temp ") : QString(), identText(raw));
                 skip_[k] = skip_[name] = true;
+                if (k + 1 < end && t_[k + 1].kind == K::Space)
+                    skip_[k + 1] = true;
                 if (name + 1 < end && t_[name + 1].kind == K::Space)
                     skip_[name + 1] = true;
                 return;

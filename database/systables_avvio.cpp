@@ -1,6 +1,7 @@
 #include "database/systables_avvio.h"
 
 #include "database/dbf_anagrafica.h"
+#include "database/dbui.h"
 #include "database/deffiles.h"
 #include "database/resinfo.h"
 #include "database/systables.h"
@@ -10,6 +11,7 @@
 #include "database/tablecreate.h"
 #include "database/xmltables.h"
 #include "framework/appinfo.h"
+#include "framework/events.h"
 #include "framework/globals.h"
 #include "framework/services.h"
 #include "framework/settings.h"

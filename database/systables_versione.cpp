@@ -39,7 +39,7 @@ bool VerificaVersioneApplicazione()
     const QString anno = sigla.compare(QLatin1String("F24"), Qt::CaseInsensitive) == 0 ? QString() : QStringLiteral("2025");
     const QString build = PrgConf.AppInfo.Build;
     try {
-        QVariantList v;
+        QVariantList v{QVariant(), QVariant(), QVariant(), QVariant()};
         const bool trovata = SQLGetValoreCampi(kTabella, {QStringLiteral("key1"), QStringLiteral("anno")}, {sigla, anno},
                                                {QStringLiteral("build"), QStringLiteral("firstrun"),
                                                 QStringLiteral("username"), QStringLiteral("computer")},

@@ -40,11 +40,11 @@ void ReExecuteDataSetOnError(const std::function<void()>& op)
 {
     TUniDB* db = GetUniDB();
     const int interval = 1000;
-    void* wait = nullptr;
+    TWaitForm* wait = nullptr;
     int attempt = 0;
     const int askEvery = 30;
     struct Closer {
-        void*& w;
+        TWaitForm*& w;
         ~Closer() { dbChiudiAttesa(w); }
     } closer{wait};
     for (;;) {
@@ -742,7 +742,7 @@ TUniTable* TUniDB::ApriTabella(const QString& NomeTabella, const QString& InfoLo
     if (AbilitaLock) {
         QString info = InfoLock;
         if (info.isEmpty()) {
-            const QString cf = codiceFiscaleCorrente();
+            const QString cf = qrv::codiceFiscaleCorrente();
             if (!cf.isEmpty())
                 info = QStringLiteral("Codice fiscale: ") + cf;
         }

@@ -19,9 +19,6 @@
 #include "database/dbresources.h"
 #include "database/dbtypes.h"
 
-namespace qrv {
-class IIniLettura;
-}
 
 struct TElemento {
     TDataSet* DataSet = nullptr;
@@ -96,7 +93,7 @@ public:
     static TTipoCampo ParadoxToTipoCampo(QChar TipoCampo);
     static TListaCampiDef CreaListaCampi(std::initializer_list<TCampoDef> CampiDef);
     static void AggiungiCampoListaCampi(TListaCampiDef& ListaCampi, const QString& Nome, TTipoCampo Tipo, int Size);
-    TListaCampiDef GetListaCampiTabella(const qrv::IIniLettura& FileRes);
+    TListaCampiDef GetListaCampiTabella(const TMemIniFile& FileRes);
     TListaCampiDef GetListaCampiTabella(int IdRes);
     TListaCampiDef GetListaCampiTabella(TDataSet* DataSet);
     TListaCampiDef GetListaCampiTabella(const QString& NomeTabella);
@@ -260,7 +257,7 @@ private:
                              const QString& routine);
     bool creaIndiceColonne(const QString& table, bool unique, const QStringList& columns);
     bool rimuoviIndiceEsistente(const QString& table);
-    bool creaIndiceDaDescrizione(const qrv::IIniLettura& res, const QString& table, const QString& routine, int idRes);
+    bool creaIndiceDaDescrizione(const TMemIniFile& res, const QString& table, const QString& routine, int idRes);
     QString engineTableName(const QString& name) const;
     bool tableExistsNative(const QString& name);
     TListaCampiDef listaDaColonne(const std::vector<qrv::ColumnInfo>& cols, const QString& table, bool* ok);

@@ -89,16 +89,16 @@ void TUniDB::AggiungiCampoListaCampi(TListaCampiDef& ListaCampi, const QString& 
     ListaCampi.push_back({Nome, Tipo, Size});
 }
 
-TListaCampiDef TUniDB::GetListaCampiTabella(const IIniLettura& FileRes)
+TListaCampiDef TUniDB::GetListaCampiTabella(const TMemIniFile& FileRes)
 {
     TListaCampiDef out;
     try {
-        const QStringList sez = FileRes.sezioni();
+        const QStringList sez = FileRes.ReadSections();
         for (int i = 1; i < sez.size(); ++i)
             out.push_back({});
         for (int i = 1; i < sez.size(); ++i) {
             const QString nome = sez[i];
-            const QString lettera = FileRes.leggi(nome, QStringLiteral("TipoCampo"), QStringLiteral(" "));
+            const QString lettera = FileRes.ReadString(nome, QStringLiteral("TipoCampo"), QStringLiteral(" "));
             const TTipoCampo tipo = ParadoxToTipoCampo(lettera.isEmpty() ? QChar(' ') : lettera.at(0));
             if (tipo == tcUnknown) {
                 ViewMessaggio({QStringLiteral("Nome funzione: GetListaCampiTabella"), QStringLiteral("Index: %1").arg(i),
@@ -110,7 +110,7 @@ TListaCampiDef TUniDB::GetListaCampiTabella(const IIniLettura& FileRes)
             TCampoDef& d = out[size_t(i - 1)];
             d.Nome = nome;
             d.Tipo = tipo;
-            d.Size = tipo == tcText ? FileRes.leggi(nome, QStringLiteral("LenCampo"), QStringLiteral("0")).trimmed().toInt() : 0;
+            d.Size = tipo == tcText ? FileRes.ReadString(nome, QStringLiteral("LenCampo"), QStringLiteral("0")).trimmed().toInt() : 0;
         }
         return out;
     } catch (...) {
@@ -128,12 +128,12 @@ TListaCampiDef TUniDB::GetListaCampiTabella(int IdRes)
         if (!res)
             return {};
         TListaCampiDef out;
-        const QStringList sez = res->sezioni();
+        const QStringList sez = res->ReadSections();
         for (int i = 1; i < sez.size(); ++i)
             out.push_back({});
         for (int i = 1; i < sez.size(); ++i) {
             const QString nome = sez[i];
-            const QString lettera = res->leggi(nome, QStringLiteral("TipoCampo"), QStringLiteral(" "));
+            const QString lettera = res->ReadString(nome, QStringLiteral("TipoCampo"), QStringLiteral(" "));
             const TTipoCampo tipo = ParadoxToTipoCampo(lettera.isEmpty() ? QChar(' ') : lettera.at(0));
             if (tipo == tcUnknown) {
                 ViewMessaggio({QStringLiteral("Nome funzione: GetListaCampiTabella"), QStringLiteral("IdRes: %1").arg(IdRes),
@@ -145,7 +145,7 @@ TListaCampiDef TUniDB::GetListaCampiTabella(int IdRes)
             TCampoDef& d = out[size_t(i - 1)];
             d.Nome = nome;
             d.Tipo = tipo;
-            d.Size = tipo == tcText ? res->leggi(nome, QStringLiteral("LenCampo"), QStringLiteral("0")).trimmed().toInt() : 0;
+            d.Size = tipo == tcText ? res->ReadString(nome, QStringLiteral("LenCampo"), QStringLiteral("0")).trimmed().toInt() : 0;
         }
         return out;
     } catch (...) {
@@ -490,7 +490,7 @@ bool TUniDB::CreaTabella(int IdRes, const QString& PathAlternativa, const QStrin
         auto res = dbResources().descrizione(IdRes, true);
         if (!res)
             return false;
-        name = NomeAlternativo.isEmpty() ? res->leggi(QStringLiteral("globale"), QStringLiteral("FileDBF"), QString())
+        name = NomeAlternativo.isEmpty() ? res->ReadString(QStringLiteral("globale"), QStringLiteral("FileDBF"), QString())
                                          : NomeAlternativo;
         if (name.isEmpty())
             return false;
@@ -747,20 +747,20 @@ bool TUniDB::creaIndiceColonne(const QString& table, bool unique, const QStringL
     return ok;
 }
 
-bool TUniDB::creaIndiceDaDescrizione(const IIniLettura& res, const QString& table, const QString& routine, int idRes)
+bool TUniDB::creaIndiceDaDescrizione(const TMemIniFile& res, const QString& table, const QString& routine, int idRes)
 {
     Q_UNUSED(routine);
     Q_UNUSED(idRes);
     if (!rimuoviIndiceEsistente(table))
         return false;
-    const QStringList sez = res.sezioni();
+    const QStringList sez = res.ReadSections();
     if (sez.size() < 2 || sez[1].compare(QLatin1String("key1"), Qt::CaseInsensitive) != 0)
         return false;
     const QString first = sez[1];
     const QString second = sez.size() > 2 ? sez[2] : QString();
     if (second.compare(QLatin1String("key2"), Qt::CaseInsensitive) == 0)
         return creaIndiceColonne(table, false, {first, second});
-    const QString index = res.leggi(QStringLiteral("globale"), QStringLiteral("Index"), QStringLiteral("1")).trimmed();
+    const QString index = res.ReadString(QStringLiteral("globale"), QStringLiteral("Index"), QStringLiteral("1")).trimmed();
     const bool unique = !(index == QLatin1String("0") || index.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
     if (unique || second.isEmpty())
         return creaIndiceColonne(table, true, {first});
@@ -796,7 +796,7 @@ bool TUniDB::CreaIndiceDaFileRes(const QString& NomeFileRes)
         auto res = dbResources().descrizioneDaFile(NomeFileRes);
         if (!res)
             return false;
-        table = res->leggi(QStringLiteral("globale"), QStringLiteral("FileDBF"), QString());
+        table = res->ReadString(QStringLiteral("globale"), QStringLiteral("FileDBF"), QString());
         if (table.isEmpty())
             return false;
         if (!EsisteTabella(table, false))

@@ -79,12 +79,15 @@ void InizializzaApplicazione()
     const QString piattaforma = QGuiApplication::platformName();
     const bool senzaSchermo = piattaforma == QLatin1String("offscreen") || piattaforma == QLatin1String("minimal");
     const QString modo = qEnvironmentVariable("QRV_DIALOGS");
+    bool interattivo = !senzaSchermo;
     if (modo == QLatin1String("interactive"))
-        ds.setMode(qrv::DialogMode::Interactive);
-    else if (modo == QLatin1String("batch") || senzaSchermo || RichiestoExportBatch(ArgomentiProgramma()))
-        ds.setMode(qrv::DialogMode::NonInteractive);
-    else
-        ds.setMode(qrv::DialogMode::Interactive);
+        interattivo = true;
+    else if (modo == QLatin1String("batch"))
+        interattivo = false;
+    // The batch export never waits, whatever else is asked.
+    if (RichiestoExportBatch(ArgomentiProgramma()))
+        interattivo = false;
+    ds.setMode(interattivo ? qrv::DialogMode::Interactive : qrv::DialogMode::NonInteractive);
 }
 
 // Screen checks: 96 dots per inch, a normal text size, the font the windows are laid out with.

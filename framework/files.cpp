@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <cerrno>
 #include <filesystem>
@@ -147,11 +146,7 @@ void ReadTextFile(const QString& FileName, QString& Testo)
             return;
         if (!f.open(QIODevice::ReadOnly))
             throw qrv::EFileCreateError(f.errorString());
-        const QByteArray dati = f.readAll();
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        QString t = utf8.decode(dati);
-        if (utf8.hasError())
-            t = qrv::fromCp1252(dati);
+        QString t = qrv::decodeText(f.readAll());
         t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         QStringList righe = t.split('\n');
         if (!righe.isEmpty() && righe.last().isEmpty())

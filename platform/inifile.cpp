@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include "platform/encoding.h"
 
@@ -16,14 +15,7 @@ bool TMemIniFile::Load()
         return true;
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray dati = f.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString testo = utf8.decode(dati);
-    if (utf8.hasError())
-        testo = qrv::fromCp1252(dati);
-    if (testo.startsWith(QChar(0xFEFF)))
-        testo.remove(0, 1);
-    SetText(testo);
+    SetText(qrv::decodeText(f.readAll()));
     return true;
 }
 

@@ -51,6 +51,17 @@ QString processName(const QString& dir)
     return QString();
 }
 
+// An ended process not yet collected by its parent no longer runs.
+bool isZombie(const QString& dir)
+{
+    QFile stat(dir + QStringLiteral("/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray s = stat.readAll();
+    const qsizetype p = s.lastIndexOf(')');
+    return p > 0 && p + 2 < s.size() && (s[p + 2] == 'Z' || s[p + 2] == 'X');
+}
+
 } // namespace
 
 bool sameProgramName(const QString& a, const QString& b)
@@ -70,6 +81,8 @@ QList<ProcessInfo> runningProcesses()
         const QString dir = QStringLiteral("/proc/") + e;
         struct stat st {};
         if (::stat(QFile::encodeName(dir).constData(), &st) != 0)
+            continue;
+        if (isZombie(dir))
             continue;
         ProcessInfo p;
         p.pid = pid;

@@ -95,6 +95,7 @@ void DbTest::SetUp()
 
 void DbTest::TearDown()
 {
+    EXPECT_EQ(qrv::DialogService::instance().pendingExpectations(), 0) << "an expected dialog was not shown";
     if (tdb_ && tdb_->db())
         EXPECT_TRUE(tdb_->db()->ListaElementi().empty()) << "datasets left open";
     tdb_.reset();

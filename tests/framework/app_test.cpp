@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -269,8 +270,13 @@ TEST(Esecuzione, EventsInOrderAndSettingsSaved)
 {
     Esecuzione e;
     PrgConf.Impostazioni.ApplicazioneUtente.UltimoCF = "01234567890";
+    PrgConf.AppInfo.Build = "25.0.1.0";
+    PrgConf.UpgradeInfo.UrlFileIni = "https://aggiornamenti.invalid/uptxt/Set-qrv-25-kt.txt";
+    PrgConf.AppOptions.FileName = e.dir.filePath("opzioni.txt");
     EXPECT_TRUE(RunApplication());
     EXPECT_EQ(e.eventi(), (std::vector<std::uint32_t>{2, 10, 20, 13, 50, 11, 12}));
+    EXPECT_EQ(leggiFile(PrgConf.AppOptions.FileName), "[Globale]\nFirstTime=" + QDate::currentDate().toString("dd/MM/yyyy")
+                                                          + "\nVersione=25.0.1.0\nNews=Set-qrv-25-kt.txt\n");
     EXPECT_EQ(e.salvataggi, 1);
     ASSERT_NE(MainForm, nullptr);
     EXPECT_EQ(MainForm->HandleEvent, &AppHandleEvent);
@@ -365,7 +371,8 @@ TEST(Esecuzione, ExceptionInAnEventHandlerIsReportedLoggedAndTheRunGoesOn)
     // The error log in the Configs folder.
     PrgConf.AppInfo.Sigla = "QRV";
     PrgConf.Dirs.Configs.Configs = e.dir.path() + "/Configs/";
-    QDir().mkpath(PrgConf.Dirs.Configs.Configs);
+    PrgConf.Dirs.Configs.AppConfig = e.dir.path() + "/Configs/QRV/";
+    QDir().mkpath(PrgConf.Dirs.Configs.AppConfig);
     ImpostaNomiFileConfigurazione();
     ProdottoDiProva::corrente().eventoCheSolleva = MSG_INIT_SQ_FORM;
     DialogService::instance().expect("guasto nel gestore dell'evento");
