@@ -153,6 +153,34 @@ public:
 
     void removeAllOwn() override { conn_->exec(QStringLiteral("delete from locks where session_id = ?"), {session_}); }
 
+    bool release(const QString& tipo, const QString& nome, bool shared, int timeout) override
+    {
+        conn_->setLockTimeout(qMax(timeout, 1));
+        try {
+            remove(tipo, nome, shared);
+            return true;
+        } catch (const DbError& e) {
+            if (e.isLockTimeout())
+                return false;
+            throw;
+        }
+    }
+
+    int liveSessions() override
+    {
+        conn_->setLockTimeout(3000);
+        conn_->exec(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            purgeDead();
+            const int n = conn_->exec(QStringLiteral("select count(*) from lock_sessions")).rows[0][0].toInt();
+            conn_->exec(QStringLiteral("COMMIT"));
+            return n;
+        } catch (...) {
+            conn_->rollback();
+            throw;
+        }
+    }
+
     void close() override
     {
         try {
@@ -214,18 +242,14 @@ public:
 
     bool begin(int attempts) override
     {
-        conn_->begin();
-        try {
-            for (int i = 0; i < attempts; ++i) {
-                ResultSet rs = conn_->exec(QStringLiteral("select pg_try_advisory_xact_lock(%1, 0)").arg(kNamespace));
-                if (!rs.rows.empty() && rs.rows[0][0].toBool())
-                    return true;
-                if (i + 1 < attempts)
-                    QThread::msleep(50);
-            }
-        } catch (...) {
-            conn_->rollback();
-            throw;
+        for (int i = 0; i < attempts; ++i) {
+            // the transaction and the first attempt at the semaphore in one round trip
+            ResultSet rs = conn_->exec(i == 0 ? QStringLiteral("begin; select pg_try_advisory_xact_lock(%1, 0)").arg(kNamespace)
+                                              : QStringLiteral("select pg_try_advisory_xact_lock(%1, 0)").arg(kNamespace));
+            if (!rs.rows.empty() && rs.rows[0][0].toBool())
+                return true;
+            if (i + 1 < attempts)
+                QThread::msleep(50);
         }
         conn_->rollback();
         return false;
@@ -268,10 +292,22 @@ public:
 
     void removeAllOwn() override { conn_->exec(QStringLiteral("delete from qrv.locks where session_id = $1"), {session_}); }
 
+    bool release(const QString& tipo, const QString& nome, bool shared, int) override
+    {
+        remove(tipo, nome, shared);
+        return true;
+    }
+
+    int liveSessions() override
+    {
+        purgeDead();
+        return conn_->exec(QStringLiteral("select count(*) from qrv.lock_sessions")).rows[0][0].toInt();
+    }
+
     void close() override
     {
         try {
-            conn_->exec(QStringLiteral("delete from qrv.locks where session_id = $1; "), {session_});
+            conn_->exec(QStringLiteral("delete from qrv.locks where session_id = $1"), {session_});
             conn_->exec(QStringLiteral("delete from qrv.lock_sessions where id = $1"), {session_});
         } catch (...) {
         }
