@@ -224,6 +224,25 @@ bool ricostruisciIndici(Attesa& attesa, const QStringList& tabelle)
     return true;
 }
 
+// Whether two tables have the same columns, in order, of the same kinds.
+bool stessaStruttura(const QString& a, const QString& b)
+{
+    TUniQuery* qa = EseguiQuery(QStringLiteral("select * from ") + a + QStringLiteral(" where 1 = 0"), false, QString(), true);
+    TUniQuery* qb = EseguiQuery(QStringLiteral("select * from ") + b + QStringLiteral(" where 1 = 0"), false, QString(), true);
+    bool uguali = qa && qb && qa->FieldCount() == qb->FieldCount();
+    for (int i = 0; uguali && i < qa->FieldCount(); ++i) {
+        const qrv::ColumnInfo& x = qa->Field(i)->Info();
+        const qrv::ColumnInfo& y = qb->Field(i)->Info();
+        uguali = x.name.compare(y.name, Qt::CaseInsensitive) == 0 && x.kind == y.kind && x.size == y.size
+                 && x.scale == y.scale;
+    }
+    if (qa)
+        ChiudiQuery(qa);
+    if (qb)
+        ChiudiQuery(qb);
+    return uguali;
+}
+
 bool compatta(Attesa& attesa)
 {
     attesa.riga(2, QStringLiteral("Compressione database ") + nomeDatabase() + QStringLiteral(" in corso.."));
@@ -590,8 +609,7 @@ bool ImportaDatabaseInXMLCartella(const QString& Cartella)
                                {}, QString(), true))
                     return false;
                 attesa.riga(5, QStringLiteral("Aggiorna tabella: ") + tabella);
-                if (!ConfrontaListaCampi(GetListaCampiTabella(temp), GetListaCampiTabella(tabella))
-                    || !CopiaTabella(temp, tabella))
+                if (!stessaStruttura(temp, tabella) || !CopiaTabella(temp, tabella))
                     nonImportati << file;
                 EliminaTabella(temp);
             }
@@ -651,6 +669,12 @@ std::optional<QStringList> GetListaTabelle(const QString& NomeDatabase, bool Sor
     QStringList l = db->GetListaTabelle(NomeDatabase, Sorted, &ok);
     if (!ok)
         return std::nullopt;
+    // The lock manager's own tables may share the schema: they are no data of
+    // the database, and a backup or restore must not touch them.
+    l.removeIf([](const QString& t) {
+        return t.compare(QLatin1String("locks"), Qt::CaseInsensitive) == 0
+               || t.compare(QLatin1String("lock_sessions"), Qt::CaseInsensitive) == 0;
+    });
     return l;
 }
 

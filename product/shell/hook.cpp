@@ -2,7 +2,6 @@
 
 #include "database/dbstartup.h"
 #include "database/systables_avvio.h"
-
 #include "framework/app.h"
 #include "framework/globals.h"
 
