@@ -1,0 +1,640 @@
+#include "filing/createlematico.h"
+
+#include "filing/anagraficaunica.h"
+#include "filing/sorgentedati.h"
+#include "filing/telemcodifica.h"
+#include "filing/valoritelematico.h"
+#include "framework/globals.h"
+#include "platform/encoding.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstring>
+
+#ifndef QRV_VERSIONE
+#define QRV_VERSIONE "0"
+#endif
+
+namespace {
+
+QString posizioni(int Start, int Lung)
+{
+    return Lung <= 1 ? QStringLiteral("posizione %1").arg(Start)
+                     : QStringLiteral("posizioni %1-%2").arg(Start).arg(Start + Lung - 1);
+}
+
+QString troppoLungo(const QString& Valore, int Lung)
+{
+    return QStringLiteral("il valore \"%1\" supera la lunghezza del campo (%2 caratteri)").arg(Valore).arg(Lung);
+}
+
+QString nonNumerico(const QString& Valore) { return QStringLiteral("il valore \"%1\" non è numerico").arg(Valore); }
+
+bool soloCifre(const QString& s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+QStringList erroreScrittura(const QString& Nome)
+{
+    return {QStringLiteral("Errore di scrittura nel file finale!!"), QStringLiteral("Nome file: ") + Nome};
+}
+
+} // namespace
+
+QString NomeFileComodo(const QString& CartellaTemp, const QString& CodiceFiscale, const QString& Lettera)
+{
+    // One spelling of the letter, so that writers and readers meet on a
+    // file system that tells the case apart.
+    return QDir(CartellaTemp).filePath(CodiceFiscale + QLatin1Char('.') + Lettera.toUpper());
+}
+
+bool EliminaFilediComodo(const QString& CartellaTemp, const QString& CodiceFiscale)
+{
+    for (char l = 'A'; l <= 'Z'; ++l) {
+        QFile f(NomeFileComodo(CartellaTemp, CodiceFiscale, QString(QLatin1Char(l))));
+        if ((f.exists() && !f.remove()) || !f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+    }
+    return true;
+}
+
+TCreaTelematico::TCreaTelematico(TSorgenteDati& Sorgente, const QString& CartellaTemp, const QString& NomeRisultato,
+                                 const QString& NomeFile, bool CancelloRisultato, TargetTelematico ATarget)
+    : Target(ATarget), FSorgente(Sorgente), FCartellaTemp(CartellaTemp), FNomeRisultato(NomeRisultato)
+{
+    const QString lavoro = NomeFile.isEmpty() ? QDir(CartellaTemp).filePath(QStringLiteral("FIL.TEL")) : NomeFile;
+    if (Target == TELEMATICO)
+        CreaFilediSort();
+    if (CancelloRisultato) {
+        FToF.setFileName(lavoro);
+        if (!FToF.open(QIODevice::ReadWrite | QIODevice::Truncate))
+            throw EScritturaTelematico(erroreScrittura(lavoro));
+    }
+    if (Target == TELEMATICO) {
+        TempNomeFile = NomeRisultato;
+        QFile vecchio(NomeRisultato);
+        if (vecchio.exists() && !vecchio.remove())
+            throw EScritturaTelematico(erroreScrittura(NomeRisultato));
+    }
+    StringaElaborazione.clear();
+}
+
+TCreaTelematico::~TCreaTelematico() = default;
+
+void TCreaTelematico::IniziaDichiarazione(const QString& Key)
+{
+    FCodFiscEsteso = Key;
+    const qsizetype p = Key.indexOf(QLatin1Char('_'));
+    FCodFiscReale = p < 0 ? Key : Key.left(p);
+    FSezione.clear();
+    FSoggetto.clear();
+    FErroriDichiarazione = 0;
+    FLette.clear();
+    FRegistro.clear();
+}
+
+void TCreaTelematico::Segnala(TLivelloSegnalazione Livello, const QString& Campo, const QString& Testo)
+{
+    TSegnalazione s;
+    s.Livello = Livello;
+    s.Contribuente = FSoggetto.isEmpty() ? FCodFiscReale : QString();
+    s.Soggetto = FSoggetto;
+    s.Sezione = FSezione;
+    s.Campo = Campo;
+    s.Testo = Testo;
+    if (Livello == TLivelloSegnalazione::Errore) {
+        ++FErrori;
+        ++FErroriDichiarazione;
+    }
+    // The same fault met again (a module repeated, a map read for every row)
+    // is told once.
+    if (!FSegnalazioni.contains(s))
+        FSegnalazioni << s;
+}
+
+void TCreaTelematico::segnalaComune(const QString& Testo)
+{
+    TSegnalazione s;
+    s.Testo = Testo;
+    ++FErrori;
+    ++FErroriDichiarazione;
+    if (!FSegnalazioni.contains(s))
+        FSegnalazioni << s;
+}
+
+bool TCreaTelematico::Codifica(const QString& Valore, const QString& Campo, QByteArray& Byte)
+{
+    TCodifica c = CodificaTelematico(Valore);
+    switch (c.Esito) {
+    case TEsitoCodifica::Ok:
+        break;
+    case TEsitoCodifica::Traslitterato:
+        Segnala(TLivelloSegnalazione::Avviso, Campo,
+                QStringLiteral("il carattere %1 è stato sostituito con \"%2\"")
+                    .arg(DescriviCarattere(c.Carattere), c.Sostituto));
+        break;
+    case TEsitoCodifica::Rifiutato:
+        SegnalaErrore(Campo, QStringLiteral("il carattere %1 non è ammesso nel file telematico")
+                                 .arg(DescriviCarattere(c.Carattere)));
+        return false;
+    }
+    Byte = c.Byte;
+    return true;
+}
+
+bool TCreaTelematico::ScrivoBufferA(int Start, int Lung, const QString& Dettaglio, const QString& Campo)
+{
+    if (Dettaglio.isEmpty())
+        return true;
+    const QString campo = Campo.isEmpty() ? posizioni(Start, Lung) : Campo;
+    QByteArray b;
+    if (!Codifica(Dettaglio, campo, b))
+        return false;
+    if (b.size() > Lung) {
+        if (Target == TELEMATICO) {
+            SegnalaErrore(campo, troppoLungo(Dettaglio, Lung));
+            return false;
+        }
+        b.truncate(Lung);
+    }
+    BufRec.Scrivi(Start, b);
+    return true;
+}
+
+bool TCreaTelematico::scriviNumero(int Start, int Lung, const QString& Dettaglio, const QString& Campo,
+                                   char Riempimento)
+{
+    if (Lung >= 256)
+        throw qrv::EEccezione(QStringLiteral("Errore nella scrivo Buffer Numero lunghezza > 255 caratteri"));
+    const QString campo = Campo.isEmpty() ? posizioni(Start, Lung) : Campo;
+    QString v = Dettaglio.isEmpty() ? QStringLiteral("0") : Dettaglio;
+    if (Target == TELEMATICO) {
+        if (!soloCifre(v)) {
+            SegnalaErrore(campo, nonNumerico(Dettaglio));
+            return false;
+        }
+        if (v.size() > Lung) {
+            SegnalaErrore(campo, troppoLungo(Dettaglio, Lung));
+            return false;
+        }
+    }
+    QByteArray b;
+    if (!Codifica(v.left(Lung), campo, b))
+        return false;
+    if (b.size() < Lung)
+        b.prepend(QByteArray(Lung - b.size(), Riempimento));
+    BufRec.Scrivi(Start, b);
+    return true;
+}
+
+bool TCreaTelematico::ScrivoBufferN(int Start, int Lung, const QString& Dettaglio, const QString& Campo)
+{
+    return scriviNumero(Start, Lung, Dettaglio, Campo, '0');
+}
+
+bool TCreaTelematico::ScrivoBufferNN(int Start, int Lung, const QString& Dettaglio, const QString& Campo)
+{
+    return scriviNumero(Start, Lung, Dettaglio, Campo, ' ');
+}
+
+void TCreaTelematico::ScrivoBufferC(int Start, const QString& Dettaglio)
+{
+    BufRec.Scrivi(Start, Dettaglio.isEmpty() ? QByteArrayLiteral("0") : QByteArrayLiteral("1"));
+}
+
+QString TCreaTelematico::LeggoAlfa(int Da, int A) const { return DecodificaTelematico(BufRec.Leggi(Da, A)); }
+
+int TCreaTelematico::LeggoNum(int Da, int A)
+{
+    const QString t = LeggoAlfa(Da, A).trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    if (!ok)
+        SegnalaErrore(posizioni(Da, A), QStringLiteral("Errore di decodifica telematico!!: (%1)").arg(t));
+    return ok ? n : 0;
+}
+
+QString TCreaTelematico::VersioneTelematico()
+{
+    // The build of the running executable when known, else the version it was built as.
+    const QString v = PrgConf.AppInfo.Build.isEmpty() ? QStringLiteral(QRV_VERSIONE) : PrgConf.AppInfo.Build;
+    return v.toUpper();
+}
+
+void TCreaTelematico::ScriviFileComodo(const QString& Nome, const QByteArray& Byte, bool Accoda)
+{
+    QFile f(Nome);
+    if (!f.open(QIODevice::WriteOnly | (Accoda ? QIODevice::Append : QIODevice::Truncate)) ||
+        f.write(Byte) != Byte.size() || !f.flush())
+        throw EScritturaTelematico({QStringLiteral("Errore di scrittura nel file: ") + Nome});
+}
+
+void TCreaTelematico::ScrivoRecordHd()
+{
+    const char tipo = BufRec.At(1);
+    const bool testaCoda = tipo == 'A' || tipo == 'Z';
+    if (Target == TELEMATICO) {
+        TVoceIndice v{};
+        if (!testaCoda) {
+            std::memcpy(v.Cf.data(), BufRec.Dati() + 1, v.Cf.size());
+            v.Tipo = tipo;
+            v.Modulo = LeggoNum(18, 8);
+            v.Posizione = FPosizione;
+        }
+        if (!FToF.isOpen() || FToF.write(BufRec.Dati(), LUNGHEZZA_RECORD) != LUNGHEZZA_RECORD)
+            throw EScritturaTelematico(erroreScrittura(TempNomeFile));
+        if (!testaCoda)
+            FIndice << v;
+        if (tipo == 'A' && FPosizione == 0)
+            FRecordA = true;
+        FPosizione += LUNGHEZZA_RECORD;
+    } else if (tipo == 'B') {
+        ScriviFileComodo(NomeFileComodo(FCartellaTemp, FCodFiscReale, QStringLiteral("B")),
+                         QByteArray(BufRec.Dati(), LUNGHEZZA_RECORD), false);
+    }
+    PulisciBuffer();
+}
+
+void TCreaTelematico::ScrivoRecordB()
+{
+    PulisciBuffer();
+    BufRec.Scrivi(1, QByteArrayLiteral("B"));
+}
+
+void TCreaTelematico::ScrivoRecordZ() { BufRec.Scrivi(1, QByteArrayLiteral("Z")); }
+
+void TCreaTelematico::ScrivoGenerico_Posizionale(const QString&) {}
+
+void TCreaTelematico::CreaFilediSort(const QString&) { FIndice.clear(); }
+
+bool TCreaTelematico::ElaboroQuadro(const QString& ID) const
+{
+    return StringaElaborazione.isEmpty() || StringaElaborazione.contains(ID);
+}
+
+void TCreaTelematico::RegistroRecordZ()
+{
+    if (!FToRis || FToRis->write(BufRec.Dati(), LUNGHEZZA_RECORD) != LUNGHEZZA_RECORD)
+        throw EScritturaTelematico({QStringLiteral("Errore di scrittura record di coda!!")});
+    PulisciBuffer();
+}
+
+bool TCreaTelematico::Dealloca(bool SettoElementi)
+{
+    if (Target == STAMPA) {
+        FToF.close();
+        return true;
+    }
+    TotRecordRis.fill(0);
+    const QString sezione = FSezione, soggetto = FSoggetto;
+    FSezione.clear();
+    FSoggetto.clear();
+    FCodFiscReale.clear();
+    bool fatto = false;
+    try {
+        if (!FRecordA)
+            SegnalaErrore(QString(), QStringLiteral("il record di testa (A) non è stato scritto"));
+        if (InErrore())
+            throw qrv::EAbort();
+        if (!FToF.flush())
+            throw EScritturaTelematico(erroreScrittura(FToF.fileName()));
+        FToRis = std::make_unique<QSaveFile>(FNomeRisultato);
+        if (!FToRis->open(QIODevice::WriteOnly))
+            throw EScritturaTelematico(erroreScrittura(FNomeRisultato));
+        auto leggi = [this](qint64 Posizione) {
+            if (!FToF.seek(Posizione) || FToF.read(BufRec.Dati(), LUNGHEZZA_RECORD) != LUNGHEZZA_RECORD)
+                throw EScritturaTelematico(
+                    {QStringLiteral("Errore di lettura del file di lavoro"), QStringLiteral("Nome file: ") + FToF.fileName()});
+        };
+        auto scrivi = [this] {
+            if (FToRis->write(BufRec.Dati(), LUNGHEZZA_RECORD) != LUNGHEZZA_RECORD)
+                throw EScritturaTelematico(erroreScrittura(FNomeRisultato));
+        };
+        leggi(0);
+        scrivi();
+        std::stable_sort(FIndice.begin(), FIndice.end(), [](const TVoceIndice& a, const TVoceIndice& b) {
+            if (const int c = std::memcmp(a.Cf.data(), b.Cf.data(), a.Cf.size()))
+                return c < 0;
+            if (a.Tipo != b.Tipo)
+                return uchar(a.Tipo) < uchar(b.Tipo);
+            if (a.Modulo != b.Modulo)
+                return a.Modulo < b.Modulo;
+            return a.Posizione < b.Posizione;
+        });
+        for (const TVoceIndice& v : FIndice) {
+            if (const char* t = std::strchr(TIPI_RECORD_CONTATI, v.Tipo); t && v.Tipo)
+                ++TotRecordRis[size_t(t - TIPI_RECORD_CONTATI)];
+            leggi(v.Posizione);
+            if (SettoElementi) {
+                // Positions 26-28 hold the module in three digits: a larger
+                // module cannot be written without changing its number.
+                if (v.Modulo > 999) {
+                    FCodFiscReale = QString::fromLatin1(v.Cf.data(), qsizetype(v.Cf.size())).trimmed();
+                    SegnalaErrore(QString(), QStringLiteral("il numero di modulo %1 supera 999").arg(v.Modulo));
+                    throw qrv::EAbort();
+                }
+                BufRec.Scrivi(26, AddZeri(v.Modulo, 3).toLatin1());
+            }
+            scrivi();
+        }
+        PulisciBuffer();
+        ScrivoRecordZ();
+        RegistroRecordZ();
+        if (!FToRis->commit())
+            throw EScritturaTelematico(erroreScrittura(FNomeRisultato));
+        fatto = true;
+    } catch (const qrv::EAbort&) {
+    } catch (const EScritturaTelematico& e) {
+        SegnalaErrore(QString(), e.Righe().join(QLatin1Char(' ')));
+    } catch (const std::exception& e) {
+        SegnalaErrore(QString(), QStringLiteral("donetelematico: ") + QString::fromLocal8Bit(e.what()));
+    }
+    if (FToRis && !fatto)
+        FToRis->cancelWriting();
+    FToRis.reset();
+    FToF.close();
+    PulisciBuffer();
+    FSezione = sezione;
+    FSoggetto = soggetto;
+    return fatto;
+}
+
+// --- detail records ---------------------------------------------------------
+
+const TMappaDef* TCreaTelematico::MappaDef(const QString& NomeDelDrive)
+{
+    const QString nome = NomeDelDrive + QStringLiteral(".DEF");
+    const QString chiave = nome.toLower();
+    auto it = FMappe.constFind(chiave);
+    if (it == FMappe.constEnd()) {
+        QString testo;
+        if (!FSorgente.LeggiFileDefinizione(nome, testo)) {
+            TMappaDef mancante;
+            mancante.Nome = nome;
+            mancante.Errori << QStringLiteral("File di configurazione Telematico non trovato: ") + nome;
+            it = FMappe.insert(chiave, mancante);
+        } else {
+            it = FMappe.insert(chiave, LeggiMappaDef(nome, testo));
+        }
+    }
+    if (!it->Valida()) {
+        // A fault of the map, not of the return: told once for the run, while
+        // every return that needs the map counts as not written.
+        for (const QString& e : it->Errori)
+            segnalaComune(e);
+        return nullptr;
+    }
+    return &*it;
+}
+
+void TCreaTelematico::ScriviRigaDaMappa(const TMappaDef& Mappa, const TTabellaDati& Dati, int RigaDati,
+                                        const QString& Modulo, int LineaModulo)
+{
+    const QString linea = LineaModulo > 0 ? AddZeri(LineaModulo, 3) : QString();
+    for (const TRigaMappa& r : Mappa.Righe) {
+        QString codice = r.Codice;
+        if (!linea.isEmpty())
+            codice.replace(2, 3, linea.right(3));
+        if (r.Colonna > Dati.Colonne.size()) {
+            SegnalaErrore(codice, QStringLiteral("Numero campo non trovato: %1 (%2 riga %3)")
+                                      .arg(r.Colonna)
+                                      .arg(Mappa.Nome)
+                                      .arg(r.Riga));
+            continue;
+        }
+        ScriviValore(Modulo, codice, Dati.Valore(RigaDati, r.Colonna), r.Formato, r.Parametri);
+    }
+}
+
+void TCreaTelematico::LeggiRighe(const QString& Tabella, int Key2, TTabellaDati& Dati)
+{
+    LeggiRighe(Tabella, FCodFiscEsteso, Key2, Dati);
+}
+
+void TCreaTelematico::LeggiRighe(const QString& Tabella, const QString& Key1, int Key2, TTabellaDati& Dati)
+{
+    // A return reads some rows more than once (the frontispiece for record B
+    // and for its boxes): each is read once per return.
+    const QString chiave = Tabella.toLower() + QLatin1Char('|') + Key1 + QLatin1Char('|') + QString::number(Key2);
+    if (auto it = FLette.constFind(chiave); it != FLette.constEnd()) {
+        Dati = *it;
+        return;
+    }
+    if (Tabella.isEmpty() || !FSorgente.LeggiRighe(Tabella, Key1, Key2, Dati))
+        throw qrv::EEccezione(QStringLiteral("Lettura della tabella %1 non riuscita %2").arg(Tabella, FSorgente.Errore()).trimmed());
+    FLette.insert(chiave, Dati);
+}
+
+const TAUdati* TCreaTelematico::Registro(const QString& CodiceFiscale, const QString& Campo)
+{
+    if (CodiceFiscale.isEmpty())
+        return nullptr;
+    auto it = FRegistro.find(CodiceFiscale.toUpper());
+    if (it == FRegistro.end()) {
+        TVoceRegistro v;
+        v.Trovato = GetAnagraficaUnica(FSorgente, CodiceFiscale, v.Dati, false);
+        if (!v.Trovato)
+            Segnala(TLivelloSegnalazione::Avviso, Campo,
+                    QStringLiteral("il codice fiscale %1 non è presente in Anagrafica centrale").arg(CodiceFiscale));
+        it = FRegistro.insert(CodiceFiscale.toUpper(), v);
+    }
+    return it->Trovato ? &it->Dati : nullptr;
+}
+
+
+void TCreaTelematico::Crea_Dettaglio(const QString& NomeDelDrive, const QString& NomeFilediLavoro,
+                                     const QString& Num_MODELLO, int Elemento)
+{
+    TTabellaDati d;
+    LeggiRighe(NomeFilediLavoro, Elemento, d);
+    if (d.Vuota())
+        return;
+    if (const TMappaDef* m = MappaDef(NomeDelDrive))
+        ScriviRigaDaMappa(*m, d, 0, Num_MODELLO);
+}
+
+void TCreaTelematico::Crea_Dett_Elem(const QString& NomeDelDrive, const QString& NomeFilediLavoro, int Max_MODELLO,
+                                     int Riga_Start, int)
+{
+    QFile f(NomeDelDrive);
+    if (!f.open(QIODevice::ReadOnly)) {
+        SegnalaErrore(QString(), QStringLiteral("File di configurazione Telematico non trovato: ") + NomeDelDrive);
+        return;
+    }
+    const TMappaDef m = LeggiMappaDef(NomeDelDrive, qrv::fromCp1252(f.readAll()));
+    if (!m.Valida()) {
+        for (const QString& e : m.Errori)
+            SegnalaErrore(QString(), e);
+        return;
+    }
+    TTabellaDati d;
+    LeggiRighe(NomeFilediLavoro, 0, d);
+    const int massimo = qMax(1, Max_MODELLO);
+    int modulo = 1, conta = 0;
+    for (int i = 0; i < d.Righe.size(); ++i) {
+        if (conta == massimo) {
+            ++modulo;
+            conta = 0;
+        }
+        ++conta;
+        ScriviRigaDaMappa(m, d, i, AddZeri(modulo, 3), Riga_Start + conta - 1);
+    }
+}
+
+bool TCreaTelematico::ModuloValido(const QString& Modulo)
+{
+    if (!soloCifre(Modulo)) {
+        SegnalaErrore(QString(), QStringLiteral("il numero di modulo \"%1\" non è valido").arg(Modulo));
+        return false;
+    }
+    if (Modulo.toLongLong() > 999) {
+        SegnalaErrore(QString(), QStringLiteral("il numero di modulo %1 supera 999").arg(Modulo.toLongLong()));
+        return false;
+    }
+    return true;
+}
+
+QByteArrayList TCreaTelematico::RigheDettaglio() const
+{
+    QByteArrayList r;
+    for (const TRigaLavoro& l : FRigheLavoro)
+        r << l.Modulo + '|' + l.Slot + '|';
+    return r;
+}
+
+void TCreaTelematico::AggiungiRigaLavoro(const QByteArray& Modulo, const QByteArray& Slot)
+{
+    FRigheLavoro.append({Modulo, Slot});
+}
+
+void TCreaTelematico::ScriviValore(const QString& Modulo, const QString& Id, const QString& Valore,
+                                   const QString& Tipo, const QStringList& Parametri)
+{
+    const TValoreFormattato f = FormattaDettaglio(Valore, Tipo, Parametri);
+    if (!f.Scrivere)
+        return;
+    if (!ModuloValido(Modulo))
+        return;
+    if (!CodiceCampoValido(Id)) {
+        SegnalaErrore(Id, QStringLiteral("codice di campo non valido"));
+        return;
+    }
+    // The work lines and the side files separate their parts with "|".
+    if (f.Valore.contains(QLatin1Char('|'))) {
+        SegnalaErrore(Id, QStringLiteral("il carattere \"|\" non è ammesso nel file telematico"));
+        return;
+    }
+    if (!(f.VuotoAmmesso && f.Valore.isEmpty()) && !ValoreConforme(f.Valore, f.Classe)) {
+        SegnalaErrore(Id, nonNumerico(f.Valore));
+        return;
+    }
+    QByteArray v;
+    if (!Codifica(f.Valore, Id, v))
+        return;
+    const QByteArray modulo = Modulo.toLatin1(), codice = Id.toLatin1();
+    if (f.Spezzabile) {
+        // Plain text continues in pieces of 15 marked "+".
+        AggiungiRigaLavoro(modulo, codice + v.left(LUNGHEZZA_VALORE));
+        for (qsizetype p = LUNGHEZZA_VALORE; p < v.size(); p += LUNGHEZZA_VALORE - 1)
+            AggiungiRigaLavoro(modulo, codice + '+' + v.mid(p, LUNGHEZZA_VALORE - 1));
+        return;
+    }
+    if (v.size() > LUNGHEZZA_VALORE) {
+        SegnalaErrore(Id, troppoLungo(f.Valore, LUNGHEZZA_VALORE));
+        return;
+    }
+    if (f.Allineamento == TAllineamento::Destra)
+        v.prepend(QByteArray(LUNGHEZZA_VALORE - v.size(), ' '));
+    AggiungiRigaLavoro(modulo, codice + v);
+}
+
+void TCreaTelematico::Scrividettaglio(const QString& Num_Mod, const QString& Id, const QString& Dettaglio,
+                                      const QString& Tipo, bool ACapo)
+{
+    if (!ACapo) {
+        QString resto = Riga;
+        QStringList parametri;
+        for (int i = 0; i < 3; ++i)
+            parametri << TrattaLinea(resto);
+        ScriviValore(Num_Mod, Id, Dettaglio, Tipo, parametri);
+        return;
+    }
+    if (!ModuloValido(Num_Mod))
+        return;
+    if (!CodiceCampoValido(Id)) {
+        SegnalaErrore(Id, QStringLiteral("codice di campo non valido"));
+        return;
+    }
+    if (Dettaglio.contains(QLatin1Char('|'))) {
+        SegnalaErrore(Id, QStringLiteral("il carattere \"|\" non è ammesso nel file telematico"));
+        return;
+    }
+    QByteArray v;
+    if (!Codifica(Dettaglio, Id, v))
+        return;
+    if (v.size() > LUNGHEZZA_VALORE - 1) {
+        SegnalaErrore(Id, troppoLungo(Dettaglio, LUNGHEZZA_VALORE - 1));
+        return;
+    }
+    AggiungiRigaLavoro(Num_Mod.toLatin1(), Id.toLatin1() + '+' + v);
+}
+
+void TCreaTelematico::ScrividettaglioSTR(const QString& Num_mod, const QString& Id, const QString& Dettaglio)
+{
+    ScriviValore(Num_mod, Id, Dettaglio, QString(), {});
+}
+
+void TCreaTelematico::chiudiRecordDettaglio(int& Slot)
+{
+    if (Slot > 1) {
+        ScrivoGenerico_Posizionale(Num_Quadro);
+        ScrivoRecordHd();
+    }
+    Slot = 1;
+}
+
+void TCreaTelematico::ScrivoGenerico()
+{
+    if (Tipo_Record.size() != 1)
+        throw qrv::EEccezione(QStringLiteral("Tipo record dei dettagli non impostato"));
+    PulisciBuffer();
+    struct Pulizia {
+        TCreaTelematico* w;
+        ~Pulizia() { w->PulisciBuffer(); }
+    } pulizia{this};
+
+    if (Target == STAMPA) {
+        // The print reads the lines back from the taxpayer's side file.
+        QByteArray testo;
+        for (const TRigaLavoro& r : FRigheLavoro)
+            testo += r.Modulo + '|' + r.Slot + "|\r\n";
+        ScriviFileComodo(NomeFileComodo(FCartellaTemp, FCodFiscReale, Tipo_Record), testo, true);
+        return;
+    }
+    int slot = 1;
+    QByteArray corrente;
+    bool primo = true;
+    for (const TRigaLavoro& r : FRigheLavoro) {
+        if (primo || r.Modulo != corrente) {
+            if (!primo)
+                chiudiRecordDettaglio(slot);
+            corrente = r.Modulo;
+            Num_Quadro = QString::fromLatin1(corrente);
+            primo = false;
+        }
+        BufRec.Scrivi(FINE_POSIZIONALE + 1 + (slot - 1) * (LUNGHEZZA_CODICE + LUNGHEZZA_VALORE), r.Slot);
+        if (++slot > SLOT_PER_RECORD)
+            chiudiRecordDettaglio(slot);
+    }
+    chiudiRecordDettaglio(slot);
+}

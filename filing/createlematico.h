@@ -1,0 +1,212 @@
+#pragma once
+// The base writer of the filing file: fixed records of 1900 characters, record
+// A, then per return a record B and detail records, then record Z with the
+// counters of the record types. Records are appended to a work file in writing
+// order and indexed; the final file is assembled in the Agency's order (tax
+// code, record type, module number, order of writing).
+//
+// Every value passes a check before it reaches a record: a character outside
+// the single-byte set, a value longer than its field, a non-digit in a numeric
+// field, a "|" in a detail value or a module number above 999 is refused (or,
+// for a character with a plain form, transliterated) with a message naming the
+// taxpayer, the section and the field. A run with a refused value produces no
+// file: the final file exists only when everything in it was written whole.
+
+#include "filing/mappadef.h"
+#include "filing/segnalazioni.h"
+#include "filing/telembuffer.h"
+#include "platform/errors.h"
+
+#include <QFile>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <array>
+#include <memory>
+
+#include "filing/anagraficaunica.h"
+#include "filing/sorgentedati.h"
+
+class QSaveFile;
+
+enum TargetTelematico { STAMPA, TELEMATICO };
+enum TipoRecordA { FULL, LIGHT, L730 };
+
+// The record types counted by the final assembly, in the order of TotRecordRis.
+constexpr char TIPI_RECORD_CONTATI[] = "BCDFGHIKPEQRTUMVXLJ";
+constexpr int NUM_TIPI_RECORD = 19;
+
+// A write to the work file, to a side file or to the final file failed.
+class EScritturaTelematico : public qrv::EEccezione {
+public:
+    EScritturaTelematico(const QStringList& Righe) : qrv::EEccezione(Righe.join(QLatin1Char('\n'))), FRighe(Righe) {}
+    const QStringList& Righe() const { return FRighe; }
+    QString className() const override { return QStringLiteral("EInOutError"); }
+
+private:
+    QStringList FRighe;
+};
+
+// Side file of one taxpayer: temporary folder + tax code + "." + record letter.
+QString NomeFileComodo(const QString& CartellaTemp, const QString& CodiceFiscale, const QString& Lettera);
+// Deletes and recreates empty the side files "A" to "Z" of a taxpayer.
+bool EliminaFilediComodo(const QString& CartellaTemp, const QString& CodiceFiscale);
+
+class TCreaTelematico {
+public:
+    // NomeRisultato: the final file (filing mode); NomeFile: the work file of
+    // records, CartellaTemp + "FIL.TEL" when empty; CancelloRisultato: the work
+    // file is created anew. An existing final file is removed at once, so that
+    // a failed run never leaves one behind.
+    TCreaTelematico(TSorgenteDati& Sorgente, const QString& CartellaTemp, const QString& NomeRisultato,
+                    const QString& NomeFile, bool CancelloRisultato, TargetTelematico ATarget);
+    virtual ~TCreaTelematico();
+    TCreaTelematico(const TCreaTelematico&) = delete;
+    TCreaTelematico& operator=(const TCreaTelematico&) = delete;
+
+    std::array<int, NUM_TIPI_RECORD> TotRecordRis{};
+    TTelemBuffer BufRec;
+    QString TempNomeFile;         // the final file's name, for messages
+    QString Num_Quadro;           // module of the detail line being assembled
+    QString Tipo_Record;          // type letter of the detail records being assembled
+    TargetTelematico Target;
+    QString StringaElaborazione;  // sections to write ("RF#RN#"); empty: all
+    QString Riga;                 // rest of the current map line (parameters of "C" and "UG")
+
+    // --- the return being written -------------------------------------------
+    // Key is the return's key1; its real tax code is the part before "_".
+    void IniziaDichiarazione(const QString& Key);
+    const QString& CodFiscEsteso() const { return FCodFiscEsteso; }
+    const QString& CodFiscReale() const { return FCodFiscReale; }
+    void ImpostaSezione(const QString& Sezione) { FSezione = Sezione; }
+    const QString& Sezione() const { return FSezione; }
+    // Who the values belong to when not a taxpayer (record A: the supplier).
+    void ImpostaSoggetto(const QString& Soggetto) { FSoggetto = Soggetto; }
+    // Refused values of the current return.
+    int ErroriDichiarazione() const { return FErroriDichiarazione; }
+
+    // --- messages -------------------------------------------------------------
+    void Segnala(TLivelloSegnalazione Livello, const QString& Campo, const QString& Testo);
+    void SegnalaErrore(const QString& Campo, const QString& Testo) { Segnala(TLivelloSegnalazione::Errore, Campo, Testo); }
+    const TSegnalazioni& Segnalazioni() const { return FSegnalazioni; }
+    // True when some value of the run was refused.
+    bool InErrore() const { return FErrori > 0; }
+
+    TSorgenteDati& Sorgente() { return FSorgente; }
+    // Rows of Tabella for the current return (all its rows when Key2 is 0). A
+    // read that fails stops the run: what follows cannot be trusted.
+    void LeggiRighe(const QString& Tabella, int Key2, TTabellaDati& Dati);
+    void LeggiRighe(const QString& Tabella, const QString& Key1, int Key2, TTabellaDati& Dati);
+    // The registry record of a tax code, read once per return; null when the
+    // registry has none (told as a warning naming the code).
+    const TAUdati* Registro(const QString& CodiceFiscale, const QString& Campo);
+    const QString& CartellaTemp() const { return FCartellaTemp; }
+    // The final file's name given at creation.
+    const QString& NomeRisultato() const { return FNomeRisultato; }
+
+    // --- the record buffer ----------------------------------------------------
+    void PulisciBuffer() { BufRec.Pulisci(); }
+    // Text from Start: an empty value writes nothing; a value longer than Lung
+    // is refused (cut only in print mode, where no file is filed).
+    bool ScrivoBufferA(int Start, int Lung, const QString& Dettaglio, const QString& Campo = QString());
+    // Digits padded on the left with "0" to Lung; empty counts as "0".
+    bool ScrivoBufferN(int Start, int Lung, const QString& Dettaglio, const QString& Campo = QString());
+    // Digits padded on the left with blanks to Lung; empty counts as "0".
+    bool ScrivoBufferNN(int Start, int Lung, const QString& Dettaglio, const QString& Campo = QString());
+    // "1" when Dettaglio is not empty, else "0".
+    void ScrivoBufferC(int Start, const QString& Dettaglio);
+    QString LeggoAlfa(int Da, int A) const;
+    int LeggoNum(int Da, int A);
+    // The software's version, upper-cased: written in every detail head.
+    static QString VersioneTelematico();
+
+    // --- records --------------------------------------------------------------
+    virtual void ScrivoRecordHd();
+    virtual void ScrivoRecordA_Fittizio(const QString& IdDich);
+    virtual void ScrivoRecordB();
+    virtual void ScrivoRecordZ();
+    virtual void ScrivoGenerico_Posizionale(const QString& N_Quadro);
+
+    // Record A from the current intermediary's row, in one of three layouts.
+    void ScrivoRecordA(const QString& IdDich, TipoRecordA Tipo);
+    // Appends the buffer to the final file as its last record.
+    void RegistroRecordZ();
+    // Assembles the final file: record A, the sorted records, record Z. False
+    // (and no final file) when a value was refused or a write failed.
+    bool Dealloca(bool SettoElementi);
+    // Empties the index of the records written so far.
+    void CreaFilediSort(const QString& NomeTabella = QStringLiteral("#telsort"));
+    bool ElaboroQuadro(const QString& ID) const;
+
+    // --- detail records -------------------------------------------------------
+    void PuliscoFileTemporaneo() { FRigheLavoro.clear(); }
+    void Crea_Dettaglio(const QString& NomeDelDrive, const QString& NomeFilediLavoro, const QString& Num_MODELLO,
+                        int Elemento);
+    void Crea_Dett_Elem(const QString& NomeDelDrive, const QString& NomeFilediLavoro, int Max_MODELLO,
+                        int Riga_Start, int Elem_start);
+    void Scrividettaglio(const QString& Num_Mod, const QString& Id, const QString& Dettaglio, const QString& Tipo,
+                         bool ACapo);
+    void ScrividettaglioSTR(const QString& Num_mod, const QString& Id, const QString& Dettaglio);
+    void ScrivoGenerico();
+
+    // The field map NomeDelDrive + ".DEF", read once per run; null when missing.
+    const TMappaDef* MappaDef(const QString& NomeDelDrive);
+    // The work lines of one row through a map, under module Modulo.
+    void ScriviRigaDaMappa(const TMappaDef& Mappa, const TTabellaDati& Dati, int Riga, const QString& Modulo,
+                           int LineaModulo = 0);
+    // Detail lines waiting for ScrivoGenerico, as "module|code value|".
+    QByteArrayList RigheDettaglio() const;
+    // Records indexed so far (filing mode).
+    int RecordIndicizzati() const { return int(FIndice.size()); }
+
+protected:
+    // One value through its format code into work lines ("+" pieces for long text).
+    void ScriviValore(const QString& Modulo, const QString& Id, const QString& Valore, const QString& Tipo,
+                      const QStringList& Parametri);
+    void AggiungiRigaLavoro(const QByteArray& Modulo, const QByteArray& Slot);
+    bool ModuloValido(const QString& Modulo);
+    // Encodes a value; a refused character is reported and gives false.
+    bool Codifica(const QString& Valore, const QString& Campo, QByteArray& Byte);
+    void ScriviFileComodo(const QString& Nome, const QByteArray& Byte, bool Accoda);
+
+private:
+    void segnalaComune(const QString& Testo);
+    bool scriviNumero(int Start, int Lung, const QString& Dettaglio, const QString& Campo, char Riempimento);
+    void chiudiRecordDettaglio(int& Slot);
+
+    // One record of the work file: 32 bytes, so that a run's index stays
+    // small beside the records it sorts.
+    struct TVoceIndice {
+        std::array<char, 16> Cf;
+        char Tipo;
+        int Modulo;
+        qint64 Posizione;
+    };
+    struct TRigaLavoro {
+        QByteArray Modulo;
+        QByteArray Slot;  // code and value, at most 24 bytes
+    };
+
+    TSorgenteDati& FSorgente;
+    QString FCartellaTemp;
+    QString FNomeRisultato;
+    QString FCodFiscEsteso, FCodFiscReale, FSezione, FSoggetto;
+    QFile FToF;                          // work file of records
+    std::unique_ptr<QSaveFile> FToRis;   // final file, while it is assembled
+    qint64 FPosizione = 0;               // bytes written to the work file
+    bool FRecordA = false;               // the work file starts with record A
+    QVector<TVoceIndice> FIndice;
+    QVector<TRigaLavoro> FRigheLavoro;
+    QHash<QString, TMappaDef> FMappe;
+    QHash<QString, TTabellaDati> FLette;  // rows read for the current return
+    struct TVoceRegistro {
+        bool Trovato = false;
+        TAUdati Dati;
+    };
+    QHash<QString, TVoceRegistro> FRegistro;  // registry records of the current return
+    TSegnalazioni FSegnalazioni;
+    int FErrori = 0;
+    int FErroriDichiarazione = 0;
+};

@@ -1,0 +1,180 @@
+#include "filing/filetelematico.h"
+
+#include "filing/makeqrv2025.h"
+#include "filing/messaggitelematico.h"
+#include "filing/quadritelematico.h"
+#include "filing/sorgentedatabase.h"
+#include "framework/globals.h"
+#include "framework/messages.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int MAX_RIGHE_MESSAGGIO = 40;
+
+QStringList righeSegnalazioni(const TSegnalazioni& s, TLivelloSegnalazione Livello)
+{
+    QStringList r;
+    for (const auto& x : s)
+        if (x.Livello == Livello)
+            r << x.Riga();
+    return r;
+}
+
+} // namespace
+
+QStringList TEsitoTelematico::Riepilogo() const
+{
+    QStringList r;
+    const QStringList errori = righeSegnalazioni(Segnalazioni, TLivelloSegnalazione::Errore);
+    const QStringList avvisi = righeSegnalazioni(Segnalazioni, TLivelloSegnalazione::Avviso);
+    if (!Completato) {
+        r << QStringLiteral("Il file telematico non è stato creato: nessuna dichiarazione è stata scritta.");
+        r << errori;
+        if (!InErrore.isEmpty())
+            r << QString() << QStringLiteral("Dichiarazioni da correggere: ") + InErrore.join(QStringLiteral(", "));
+        if (!NonElaborate.isEmpty())
+            r << QStringLiteral("Dichiarazioni non elaborate: ") + NonElaborate.join(QStringLiteral(", "));
+    }
+    if (!avvisi.isEmpty()) {
+        if (!r.isEmpty())
+            r << QString();
+        r << avvisi;
+    }
+    return r;
+}
+
+TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& Chiavi,
+                                    const TOpzioniTelematico& Opzioni)
+{
+    TEsitoTelematico esito;
+    std::unique_ptr<Makeqrv_2025> w;
+    int fatte = 0;
+    auto fermaRun = [&](const QString& Chiave, const QStringList& Righe) {
+        TSegnalazione s;
+        s.Contribuente = Chiave;
+        s.Testo = Righe.join(QLatin1Char(' '));
+        esito.Segnalazioni << s;
+    };
+    const QString temp = Opzioni.CartellaTemp.isEmpty() ? PrgConf.Dirs.Temp : Opzioni.CartellaTemp;
+    QString sigla = Opzioni.SiglaTel.isEmpty() ? PrgConf.AppInfo.SiglaTel : Opzioni.SiglaTel;
+    if (sigla.isEmpty())
+        sigla = QStringLiteral("RSC25");
+    try {
+        w = std::make_unique<Makeqrv_2025>(Sorgente, temp, Opzioni.NomeRisultato, Opzioni.NomeFileLavoro, true,
+                                           TELEMATICO);
+        TelematicoCorrente = w.get();
+        switch (Opzioni.RecordA) {
+        case TRecordATelematico::Light:
+            w->ScrivoRecordA(sigla, LIGHT);
+            break;
+        case TRecordATelematico::Full:
+            w->ScrivoRecordA(sigla, FULL);
+            break;
+        case TRecordATelematico::Fittizio:
+            w->IniziaDichiarazione(Chiavi.value(0));
+            w->ScrivoRecordA_Fittizio(sigla);
+            break;
+        }
+        w->E_Quarvel = true;
+        w->StringaElaborazione.clear();
+        // Without record A no file can be made: the returns are not even read.
+        const bool senzaTesta = w->InErrore();
+        QSet<QString> codici;
+        for (; !senzaTesta && fatte < Chiavi.size(); ++fatte) {
+            const QString& k = Chiavi.at(fatte);
+            bool isa = false;
+            try {
+                w->IniziaDichiarazione(k);
+                if (codici.contains(w->CodFiscReale().toUpper())) {
+                    // Two returns of one taxpayer would merge into one in the sort.
+                    w->SegnalaErrore(QString(), QStringLiteral("un'altra dichiarazione dello stesso contribuente è già "
+                                                               "nel file"));
+                    esito.InErrore << k;
+                    continue;
+                }
+                codici.insert(w->CodFiscReale().toUpper());
+                if (ElaboroDichiarazione(*w, k, &isa))
+                    esito.Scritte << k;
+                else
+                    esito.InErrore << k;
+            } catch (const qrv::EEccezione& e) {
+                esito.InErrore << k;
+                DettaglioEccezione(false, QStringLiteral("CreaFileTelematico"), {QStringLiteral("Key: ") + k}, {}, 0);
+                fermaRun(w->CodFiscReale(), {QStringLiteral("errore durante la scrittura:"), e.message()});
+                ++fatte;
+                break;
+            } catch (const std::exception& e) {
+                esito.InErrore << k;
+                DettaglioEccezione(false, QStringLiteral("CreaFileTelematico"), {QStringLiteral("Key: ") + k}, {}, 0);
+                fermaRun(w->CodFiscReale(),
+                         {QStringLiteral("errore durante la scrittura:"), QString::fromLocal8Bit(e.what())});
+                ++fatte;
+                break;
+            }
+            if (isa)
+                esito.ListaCodiciISA << w->CodFiscReale();
+        }
+        // Returns not reached after a stop are not written either.
+        for (int i = fatte; i < Chiavi.size(); ++i)
+            esito.NonElaborate << Chiavi.at(i);
+        // A run with a failed return is not assembled at all.
+        if (esito.InErrore.isEmpty() && esito.NonElaborate.isEmpty() && !w->InErrore()) {
+            esito.Completato = w->Dealloca(true);
+            esito.TotRecordRis = w->TotRecordRis;
+        }
+    } catch (const qrv::EEccezione& e) {
+        DettaglioEccezione(false, QStringLiteral("CreaFileTelematico"), {}, {}, 0);
+        fermaRun(QString(), {e.message()});
+    } catch (const std::exception& e) {
+        DettaglioEccezione(false, QStringLiteral("CreaFileTelematico"), {}, {}, 0);
+        fermaRun(QString(), {QString::fromLocal8Bit(e.what())});
+    }
+    TelematicoCorrente = nullptr;
+    if (w)
+        esito.Segnalazioni = w->Segnalazioni() + esito.Segnalazioni;
+    if (esito.Completato) {
+        esito.NomeFile = Opzioni.NomeRisultato;
+    } else {
+        // The returns that were in order are not in any file either.
+        esito.NonScritte = Chiavi;
+        esito.Scritte.clear();
+        for (const QString& k : Chiavi)
+            if (!esito.InErrore.contains(k) && !esito.NonElaborate.contains(k) && !w)
+                esito.NonElaborate << k;
+        esito.ListaCodiciISA.clear();
+        if (esito.Segnalazioni.isEmpty() || std::none_of(esito.Segnalazioni.begin(), esito.Segnalazioni.end(),
+                                                         [](const TSegnalazione& s) {
+                                                             return s.Livello == TLivelloSegnalazione::Errore;
+                                                         })) {
+            TSegnalazione s;
+            s.Testo = QStringLiteral("il file telematico non è stato completato");
+            esito.Segnalazioni << s;
+        }
+    }
+    return esito;
+}
+
+TEsitoTelematico CreaFileTelematico(const QStringList& Chiavi, const TOpzioniTelematico& Opzioni)
+{
+    TSorgenteDatabase db;
+    return CreaFileTelematico(db, Chiavi, Opzioni);
+}
+
+void MostraEsitoTelematico(const TEsitoTelematico& Esito)
+{
+    QStringList righe = Esito.Riepilogo();
+    if (righe.isEmpty())
+        return;
+    if (righe.size() > MAX_RIGHE_MESSAGGIO) {
+        const int altre = int(righe.size()) - MAX_RIGHE_MESSAGGIO;
+        righe = righe.mid(0, MAX_RIGHE_MESSAGGIO);
+        righe << QStringLiteral("... e altre %1 righe").arg(altre);
+    }
+    MostraMessaggioTelematico(righe, Esito.Completato ? TTipoMessaggioTelematico::Attenzione
+                                                      : TTipoMessaggioTelematico::Errore);
+}

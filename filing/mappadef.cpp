@@ -1,0 +1,46 @@
+#include "filing/mappadef.h"
+
+#include "filing/valoritelematico.h"
+
+bool CodiceCampoValido(const QString& Codice)
+{
+    if (Codice.size() != LUNGHEZZA_CODICE)
+        return false;
+    for (QChar c : Codice)
+        if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))))
+            return false;
+    return true;
+}
+
+TMappaDef LeggiMappaDef(const QString& Nome, const QString& Testo)
+{
+    TMappaDef m;
+    m.Nome = Nome;
+    const QStringList righe = Testo.split(QLatin1Char('\n'));
+    int n = 0;
+    for (QString riga : righe) {
+        ++n;
+        if (riga.endsWith(QLatin1Char('\r')))
+            riga.chop(1);
+        if (riga.size() < 8)
+            continue;
+        TRigaMappa r;
+        r.Riga = n;
+        r.Codice = TrattaLinea(riga);
+        bool ok = false;
+        r.Colonna = TrattaLinea(riga).trimmed().toInt(&ok);
+        r.Formato = TrattaLinea(riga).trimmed();
+        for (int i = 0; i < 3; ++i)
+            r.Parametri << TrattaLinea(riga);
+        if (!ok || r.Colonna < 1) {
+            m.Errori << QStringLiteral("Errore nella riga con id: %1 nfile: %2 riga: %3").arg(r.Codice, Nome).arg(n);
+            continue;
+        }
+        if (!CodiceCampoValido(r.Codice)) {
+            m.Errori << QStringLiteral("Codice campo \"%1\" non valido nel file: %2 riga: %3").arg(r.Codice, Nome).arg(n);
+            continue;
+        }
+        m.Righe << r;
+    }
+    return m;
+}

@@ -1,0 +1,194 @@
+#include "filing/quadritelematico.h"
+
+#include "filing/anagraficaunica.h"
+#include "filing/makeqrv2025.h"
+#include "filing/sorgentedati.h"
+#include "qrv_definizioni.h"
+
+TCreaTelematico* TelematicoCorrente = nullptr;
+
+namespace {
+
+using M = TModuliQuadro;
+using X = TExtraQuadro;
+
+constexpr int ID_RES_FRONTESPIZIO = 3;
+constexpr int ID_RES_TN = 33;
+
+} // namespace
+
+const QVector<TQuadroTelematico>& QuadriTelematico()
+{
+    // The return's fixed order. RA and RB (land and buildings of non-resident
+    // entities) are not in it yet.
+    static const QVector<TQuadroTelematico> quadri{
+        {"RO", 4, "", M::NonDisponibile},
+        {"RF", 6, "qrv-2025-rf", M::PerRiga, X::AttivitaRF},
+        {"RS", 7, "QRV-2025-rS", M::NonDisponibile, X::Nessuna, 8},
+        {"RX", 15, "qrv-2025-rx", M::Uno},
+        {"RN", 5, "qrv-2025-RN", M::Uno, X::SaltaSeAcconti},
+        {"TN", 33, "qrv-2025-TN", M::PerRiga},
+        {"GN", 34, "qrv-2025-GN", M::PerRiga},
+        {"GC", 35, "qrv-2025-GC", M::PerRiga},
+        {"RK", 17, "qrv-2025-RK", M::PerRiga},
+        {"RM", 24, "qrv-2025-RM", M::PerRiga},
+        {"NI", 37, "qrv-2025-NI", M::PerRiga},
+        {"RZ", 26, "qrv-2025-RZ", M::NonDisponibile},
+        {"DI", 84, "", M::NonDisponibile},
+        {"RV", 22, "qrv-2025-RV", M::NonDisponibile},
+        {"OP", 18, "qrv-2025-OP", M::PerRiga},
+        {"RU", 89, "qrv-2025-RU", M::PerRiga, X::RigoRU},
+        {"IV", 79, "iva-2025-Q-VO", M::UnoSenzaConteggio, X::FlagVO},
+        {"RQ", 38, "qrv-2025-RQ", M::PerRiga},
+        {"TR", 32, "qrv-2025-TR", M::PerRiga},
+        {"RJ", 70, "qrv-2025-RJ", M::PerRiga},
+        {"RL", 66, "qrv-2025-RL", M::PerRiga},
+        {"RH", 65, "qrv-2025-RH", M::PerRiga},
+        {"RT", 67, "qrv-2025-RT", M::PerRiga},
+        {"RI", 21, "qrv-2025-RI", M::PerRiga},
+        {"PN", 39, "qrv-2025-PN", M::PerRiga},
+        {"CP", 27, "qrv-2025-CP", M::PerRiga},
+        {"FC", 62, "qrv-2025-fc", M::PerRiga},
+        {"CE", 36, "qrv-2025-CE", M::PerRiga},
+    };
+    return quadri;
+}
+
+namespace {
+
+// Quadro AC follows the return's other records C and assembles its own.
+const TQuadroTelematico QUADRO_AC{"AC", 95, "", M::NonDisponibile, X::FlagAC, 96};
+
+bool leggiRighe(TCreaTelematico& w, int IdRes, TTabellaDati& d, bool& definita)
+{
+    const QString tabella = w.Sorgente().NomeTabellaRes(IdRes);
+    definita = !tabella.isEmpty();
+    if (!definita)
+        return true;
+    w.LeggiRighe(tabella, 0, d);
+    return true;
+}
+
+bool flagFrontespizio(TCreaTelematico& w, const char* Colonna)
+{
+    TTabellaDati d;
+    bool definita = false;
+    return leggiRighe(w, ID_RES_FRONTESPIZIO, d, definita) && definita && !d.Vuota() &&
+           !d.Valore(0, QString::fromLatin1(Colonna)).isEmpty();
+}
+
+bool accontiInTN(TCreaTelematico& w)
+{
+    TTabellaDati d;
+    bool definita = false;
+    return leggiRighe(w, ID_RES_TN, d, definita) && definita && !d.Vuota() &&
+           d.Valore(0, QStringLiteral("acconti")) == QLatin1String("X");
+}
+
+} // namespace
+
+const TQuadroTelematico* CercaQuadroTelematico(const QString& Codice)
+{
+    for (const auto& q : QuadriTelematico())
+        if (Codice == QLatin1String(q.Codice))
+            return &q;
+    return Codice == QLatin1String("AC") ? &QUADRO_AC : nullptr;
+}
+
+void ScrivoQuadro(const QString& Codice)
+{
+    const TQuadroTelematico* q = CercaQuadroTelematico(Codice);
+    if (TelematicoCorrente && q)
+        ScrivoQuadro(*TelematicoCorrente, *q);
+}
+
+void ScrivoQuadro(TCreaTelematico& w, const TQuadroTelematico& q)
+{
+    const QString sezione = w.Sezione();
+    w.ImpostaSezione(QString::fromLatin1(q.Codice));
+    struct Ripristino {
+        TCreaTelematico& w;
+        QString s;
+        ~Ripristino() { w.ImpostaSezione(s); }
+    } ripristino{w, sezione};
+
+    if ((q.Extra == X::FlagVO && !flagFrontespizio(w, QRV_COL(ID_RES_FRONTESPIZIO, "key12"))) ||
+        (q.Extra == X::FlagAC && !flagFrontespizio(w, QRV_COL(ID_RES_FRONTESPIZIO, "key13"))) || (q.Extra == X::SaltaSeAcconti && accontiInTN(w)))
+        return;
+
+    TTabellaDati d;
+    bool definita = false;
+    if (q.Moduli == M::NonDisponibile) {
+        // Leaving the quadro out would give a file that looks complete but is not.
+        for (int id : {q.IdRes, q.AltroIdRes}) {
+            TTabellaDati righe;
+            if (id && leggiRighe(w, id, righe, definita) && !righe.Vuota()) {
+                w.SegnalaErrore(QString(), QStringLiteral("la scrittura di questo quadro nel file telematico non è "
+                                                          "ancora disponibile"));
+                return;
+            }
+        }
+        return;
+    }
+    if (!leggiRighe(w, q.IdRes, d, definita) || d.Vuota())
+        return;
+    const TMappaDef* mappa = w.MappaDef(QString::fromLatin1(q.Mappa));
+    if (!mappa)
+        return;
+
+    int moduli = int(d.Righe.size());
+    if (q.Moduli != M::PerRiga) {
+        moduli = 1;
+    } else {
+        // Module i is the row whose key2 is i: a gap would drop rows silently.
+        for (int i = 0; i < moduli; ++i) {
+            const QString k2 = d.Valore(i, QStringLiteral("key2"));
+            if (k2.toInt() != i + 1) {
+                w.SegnalaErrore(QString(), QStringLiteral("gli elementi del quadro non sono numerati da 1 senza "
+                                                          "interruzioni (elemento %1 al posto di %2)")
+                                               .arg(k2)
+                                               .arg(i + 1));
+                return;
+            }
+        }
+    }
+
+    QString attivita;
+    if (q.Extra == X::AttivitaRF) {
+        if (const TAUdati* au = w.Registro(w.CodFiscReale(), QStringLiteral("RF001001")))
+            attivita = au->Cod_attivita;
+    }
+    for (int i = 0; i < moduli; ++i) {
+        const QString modulo = QString::number(i + 1);
+        if (q.Extra == X::AttivitaRF)
+            w.ScrividettaglioSTR(modulo, QStringLiteral("RF001001"), attivita);
+        if (q.Extra == X::RigoRU && w.Target == STAMPA) {
+            w.Riga.clear();
+            w.Scrividettaglio(modulo, QStringLiteral("RU001000"), d.Valore(i, QStringLiteral("ru001000")),
+                              QStringLiteral("AN"), false);
+        }
+        w.ScriviRigaDaMappa(*mappa, d, i, modulo);
+    }
+}
+
+bool ElaboroDichiarazione(Makeqrv_2025& w, const QString& Key, bool* Isa)
+{
+    w.IniziaDichiarazione(Key);
+    if (w.Target == STAMPA && !EliminaFilediComodo(w.CartellaTemp(), w.CodFiscReale()))
+        throw EScritturaTelematico({QStringLiteral("EliminaFilediComodo"), w.CodFiscReale()});
+    if (w.ElaboroQuadro(QStringLiteral("FR#")))
+        w.ScrivoRecordB();
+    w.PuliscoFileTemporaneo();
+    for (const TQuadroTelematico& q : QuadriTelematico())
+        if (w.ElaboroQuadro(QString::fromLatin1(q.Codice) + QLatin1Char('#')))
+            ScrivoQuadro(w, q);
+    w.Tipo_Record = QStringLiteral("C");
+    w.ScrivoGenerico();
+    if (w.ElaboroQuadro(QStringLiteral("AC#"))) {
+        w.PuliscoFileTemporaneo();
+        ScrivoQuadro(w, QUADRO_AC);
+    }
+    if (Isa)
+        *Isa = flagFrontespizio(w, QRV_COL(ID_RES_FRONTESPIZIO, "key14"));
+    return w.ErroriDichiarazione() == 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// What the filing writers read: rows of section tables by key, table names by
+// resource id and the text of definition files. The program reads them through
+// the data API (TSorgenteDatabase); tests and benchmarks feed them from
+// fixtures (TSorgenteMemoria).
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// Rows as "select *" gives them: every value as text (decimals with ",",
+// dates dd/mm/yyyy, null as empty), columns in the table's order.
+struct TTabellaDati {
+    QStringList Colonne;
+    QVector<QStringList> Righe;
+
+    bool Vuota() const { return Righe.isEmpty(); }
+    // Column index by name, without regard to case; -1 when absent.
+    int Indice(const QString& Nome) const;
+    // Value by 1-based column number; empty when out of range.
+    QString Valore(int Riga, int Colonna) const { return Righe.value(Riga).value(Colonna - 1); }
+    QString Valore(int Riga, const QString& Nome) const;
+};
+
+class TSorgenteDati {
+public:
+    virtual ~TSorgenteDati() = default;
+    // The table of a resource id of the product's definition index; empty when
+    // the resource is not defined.
+    virtual QString NomeTabellaRes(int IdRes) = 0;
+    // Rows of Tabella whose key1 is Key1 (without regard to case) and, when
+    // Key2 is above 0, whose key2 is Key2; in key2 order. An empty Key1 reads
+    // every row. False when the rows cannot be read (the source has reported
+    // why in Errore()).
+    virtual bool LeggiRighe(const QString& Tabella, const QString& Key1, int Key2, TTabellaDati& Dati) = 0;
+    // Text of a shipped definition file (a field map); false when there is none.
+    virtual bool LeggiFileDefinizione(const QString& Nome, QString& Testo) = 0;
+    // The last failure, for messages.
+    virtual QString Errore() const { return {}; }
+};

@@ -1,0 +1,283 @@
+#include "filing/valoritelematico.h"
+
+#include <array>
+
+QString AddZeri(long long Valore, int QuantiCaratteri)
+{
+    QString s = QString::number(Valore);
+    if (s.size() < QuantiCaratteri)
+        s.prepend(QString(QuantiCaratteri - s.size(), QLatin1Char('0')));
+    return s;
+}
+
+QString CheckDec(const QString& AStr)
+{
+    if (!AStr.contains(QLatin1Char('.')))
+        return AStr;
+    QString s = AStr;
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    s[s.indexOf(QLatin1Char('.'))] = QLatin1Char(',');
+    if (s.endsWith(QLatin1Char(',')))
+        s.chop(1);
+    return s;
+}
+
+QString CheckQuota(const QString& AStr)
+{
+    if (AStr.contains(QLatin1Char(',')))
+        return AStr;
+    if (AStr.contains(QLatin1Char('.'))) {
+        QString s = AStr;
+        s[s.indexOf(QLatin1Char('.'))] = QLatin1Char(',');
+        s.chop(1);
+        return s;
+    }
+    return AStr + QStringLiteral(",00");
+}
+
+void Telefono(const QString& NumeroUnico, QString& Prefisso, QString& Numero)
+{
+    Prefisso.clear();
+    Numero.clear();
+    bool separato = false;
+    for (QChar c : NumeroUnico) {
+        if (c.isDigit() && c.unicode() < 0x80)
+            (separato ? Numero : Prefisso) += c;
+        else
+            separato = true;
+    }
+    if (!separato)
+        std::swap(Prefisso, Numero);
+}
+
+QString TrattaNumeroTelefono(const QString& Dettaglio, const QString& Cosa)
+{
+    QString p, n;
+    Telefono(Dettaglio, p, n);
+    if (Cosa == QLatin1String("P"))
+        return p;
+    if (Cosa == QLatin1String("L"))
+        return n;
+    return {};
+}
+
+QString TrasformoData(const QString& Valore)
+{
+    QString s = Valore;
+    return s.remove(QLatin1Char('/'));
+}
+
+QString TrasformoTel(const QString& Valore)
+{
+    QString s = Valore;
+    s.remove(QLatin1Char('-')).remove(QLatin1Char('/')).remove(QLatin1Char('.'));
+    return s.trimmed();
+}
+
+QString TrasformoBarrata(const QString& Valore) { return Valore == QLatin1String("X") ? QStringLiteral("1") : QStringLiteral("0"); }
+
+QString DammiMMAAAA(const QString& Valore)
+{
+    if (Valore.size() != 10)
+        return {};
+    return Valore.mid(3, 2) + Valore.mid(6, 4);
+}
+
+QString TrasformoMMAAAA(const QString& Valore1, const QString& Valore2)
+{
+    return Valore1 + (Valore2.size() == 2 ? QStringLiteral("19") + Valore2 : Valore2);
+}
+
+QString TrattaLinea(QString& Riga)
+{
+    const qsizetype p = Riga.indexOf(QLatin1Char('|'));
+    if (p < 0)
+        return {};
+    const QString parte = Riga.left(p);
+    Riga.remove(0, p + 1);
+    return parte;
+}
+
+namespace {
+
+enum class TConversione {
+    Nessuna,
+    Intero,      // the text before the first ","
+    Quota,       // CheckQuota
+    Decimali,    // CheckDec
+    Data,        // "/" removed
+    Data4,       // "/" removed, first 4 characters
+    Data6,       // "/" removed, characters 3-8
+    Barrata,     // "1"
+    Prefisso,    // the phone prefix
+    Numero,      // the phone number
+    Costante,    // part 4 of the map line, aligned by part 5
+    Uguale,      // part 5 when the value equals part 4, aligned by part 6
+    Ultimo,      // the last character
+    Zeri,        // "0" in front up to a width
+};
+
+struct TFormato {
+    const char* codice;
+    TConversione conversione;
+    TAllineamento allineamento;
+    TClasseValore classe;
+    int larghezza;  // Zeri: the width
+};
+
+using A = TAllineamento;
+using C = TClasseValore;
+using V = TConversione;
+
+// The format codes of the field maps. A code not listed (AN, none) keeps the
+// value as it is, left-aligned, and may continue in "+" pieces.
+constexpr std::array<TFormato, 30> FORMATI{{
+    {"NU", V::Intero, A::Destra, C::Intero, 0},
+    {"NP", V::Intero, A::Destra, C::Intero, 0},
+    {"VP", V::Quota, A::Destra, C::Decimale, 0},
+    {"VN", V::Quota, A::Destra, C::Decimale, 0},
+    {"NV", V::Quota, A::Destra, C::Decimale, 0},
+    {"Q", V::Quota, A::Sinistra, C::Decimale, 0},
+    {"QU", V::Quota, A::Destra, C::Decimale, 0},
+    {"$", V::Decimali, A::Destra, C::Decimale, 0},
+    {"PC", V::Decimali, A::Destra, C::Decimale, 0},
+    {"D", V::Data, A::Destra, C::Cifre, 0},
+    {"DT", V::Data, A::Destra, C::Cifre, 0},
+    {"D4", V::Data4, A::Destra, C::Cifre, 0},
+    {"D6", V::Data6, A::Destra, C::Cifre, 0},
+    {"CB", V::Barrata, A::Destra, C::Cifre, 0},
+    {"P", V::Prefisso, A::Sinistra, C::Cifre, 0},
+    {"L", V::Numero, A::Sinistra, C::Cifre, 0},
+    {"C", V::Costante, A::Destra, C::Testo, 0},
+    {"UG", V::Uguale, A::Destra, C::Testo, 0},
+    {"N1", V::Ultimo, A::Destra, C::Cifre, 0},
+    {"N2", V::Zeri, A::Destra, C::Cifre, 2},
+    {"N3", V::Zeri, A::Destra, C::Cifre, 3},
+    {"N5", V::Zeri, A::Destra, C::Cifre, 5},
+    {"N6", V::Zeri, A::Destra, C::Cifre, 6},
+    {"N10", V::Zeri, A::Destra, C::Cifre, 10},
+    {"N11", V::Zeri, A::Destra, C::Cifre, 11},
+    {"N4", V::Nessuna, A::Destra, C::Cifre, 0},
+    {"N", V::Nessuna, A::Destra, C::Cifre, 0},
+    // DA is right-aligned but its content is not known to be numeric.
+    {"DA", V::Nessuna, A::Destra, C::Testo, 0},
+    // O and FZ are NU written also when empty or zero (handled before the table).
+    {"O", V::Intero, A::Destra, C::Intero, 0},
+    {"FZ", V::Intero, A::Destra, C::Intero, 0},
+}};
+
+const TFormato* cercaFormato(const QString& tipo)
+{
+    for (const auto& f : FORMATI)
+        if (tipo == QLatin1String(f.codice))
+            return &f;
+    return nullptr;
+}
+
+TAllineamento allineamentoDa(const QString& parte) { return parte == QLatin1String("SX") ? A::Sinistra : A::Destra; }
+
+} // namespace
+
+TValoreFormattato FormattaDettaglio(const QString& Valore, const QString& Tipo, const QStringList& Parametri)
+{
+    TValoreFormattato r;
+    QString tipo = Tipo.trimmed();
+    QString v = Valore;
+    const bool sempre = tipo == QLatin1String("O") || tipo == QLatin1String("FZ");
+    if (tipo == QLatin1String("O") && v == QLatin1String("0"))
+        v = QStringLiteral("0000");
+    if (!sempre && (v.isEmpty() || v == QLatin1String("0") || v == QLatin1String("0,000")))
+        return r;
+    r.Scrivere = true;
+    r.VuotoAmmesso = sempre;
+
+    const TFormato* f = cercaFormato(tipo);
+    if (!f) {
+        // Plain text: unchanged, left-aligned, continued in "+" pieces when long.
+        r.Valore = v;
+        r.Spezzabile = true;
+        return r;
+    }
+    r.Allineamento = f->allineamento;
+    r.Classe = f->classe;
+    switch (f->conversione) {
+    case V::Nessuna:
+        break;
+    case V::Intero: {
+        const qsizetype p = v.indexOf(QLatin1Char(','));
+        if (p >= 0)
+            v.truncate(p);
+        if (v == QLatin1String("-0"))
+            v = QStringLiteral("0");
+        break;
+    }
+    case V::Quota:
+        v = CheckQuota(v);
+        break;
+    case V::Decimali:
+        v = CheckDec(v);
+        break;
+    case V::Data:
+        v = TrasformoData(v);
+        break;
+    case V::Data4:
+        v = TrasformoData(v).left(4);
+        break;
+    case V::Data6:
+        v = TrasformoData(v).mid(2, 6);
+        break;
+    case V::Barrata:
+        v = QStringLiteral("1");
+        break;
+    case V::Prefisso:
+        v = TrattaNumeroTelefono(v, QStringLiteral("P"));
+        break;
+    case V::Numero:
+        v = TrattaNumeroTelefono(v, QStringLiteral("L"));
+        break;
+    case V::Costante:
+        v = Parametri.value(0);
+        r.Allineamento = allineamentoDa(Parametri.value(1));
+        break;
+    case V::Uguale:
+        if (v != Parametri.value(0)) {
+            r.Scrivere = false;
+            return r;
+        }
+        v = Parametri.value(1);
+        r.Allineamento = allineamentoDa(Parametri.value(2));
+        break;
+    case V::Ultimo:
+        if (v.size() > 1)
+            v = v.right(1);
+        break;
+    case V::Zeri:
+        if (v.size() < f->larghezza)
+            v.prepend(QString(f->larghezza - v.size(), QLatin1Char('0')));
+        break;
+    }
+    r.Valore = v;
+    return r;
+}
+
+bool ValoreConforme(const QString& Valore, TClasseValore Classe)
+{
+    if (Classe == TClasseValore::Testo)
+        return true;
+    qsizetype i = 0;
+    if (Classe != TClasseValore::Cifre && Valore.startsWith(QLatin1Char('-')))
+        i = 1;
+    bool cifra = false, virgola = false, dopo = false;
+    for (; i < Valore.size(); ++i) {
+        const QChar c = Valore.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            (virgola ? dopo : cifra) = true;
+        } else if (c == QLatin1Char(',') && Classe == TClasseValore::Decimale && !virgola && cifra) {
+            virgola = true;
+        } else {
+            return false;
+        }
+    }
+    return cifra && (!virgola || dopo);
+}

@@ -1,0 +1,217 @@
+// Detail records: the value helpers, every format code, the "+" pieces and the
+// packing of fields into records of 75 slots.
+#include <gtest/gtest.h>
+
+#include "supporto.h"
+
+#include "filing/valoritelematico.h"
+
+using namespace supporto;
+
+TEST(ValoriTelematico, Helpers)
+{
+    EXPECT_EQ(AddZeri(7, 3), "007");
+    EXPECT_EQ(AddZeri(1234, 3), "1234");
+    struct Caso { QString (*f)(const QString&); const char* in; const char* out; };
+    const Caso casi[] = {
+        {CheckDec, "12.500", "12,5"}, {CheckDec, "12.000", "12"}, {CheckDec, "12,50", "12,50"},
+        {CheckQuota, "50", "50,00"}, {CheckQuota, "50.000", "50,00"}, {CheckQuota, "50,5", "50,5"},
+        {TrasformoData, "05/03/2024", "05032024"}, {TrasformoTel, " 02-12.34/56 ", "02123456"},
+        {TrasformoBarrata, "X", "1"}, {TrasformoBarrata, "x", "0"},
+        {DammiMMAAAA, "05/03/2024", "032024"}, {DammiMMAAAA, "5/3/2024", ""},
+    };
+    for (const auto& c : casi)
+        EXPECT_EQ(c.f(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+    EXPECT_EQ(TrasformoMMAAAA("03", "24"), "0319" "24");
+    EXPECT_EQ(TrasformoMMAAAA("03", "2024"), "032024");
+    EXPECT_EQ(TrattaNumeroTelefono("02-1234 567", "P"), "02");
+    EXPECT_EQ(TrattaNumeroTelefono("02-1234 567", "L"), "1234567");
+    EXPECT_EQ(TrattaNumeroTelefono("021234567", "P"), "");
+    EXPECT_EQ(TrattaNumeroTelefono("021234567", "L"), "021234567");
+    EXPECT_EQ(TrattaNumeroTelefono("02-1", "X"), "");
+    QString riga = "RF001001|5|NU|";
+    EXPECT_EQ(TrattaLinea(riga), "RF001001");
+    EXPECT_EQ(riga, "5|NU|");
+    QString senza = "abc";
+    EXPECT_EQ(TrattaLinea(senza), "");
+    EXPECT_EQ(senza, "abc");
+}
+
+namespace {
+
+struct Dettagli {
+    std::unique_ptr<TSorgenteMemoria> s = Ufficio();
+    QTemporaryDir dir;
+    std::unique_ptr<Makeqrv_2025> w = ScrittoreStampa(*s, dir.path());
+    Dettagli() { w->IniziaDichiarazione("RSSMRA80A01H501U"); }
+    // The work lines of one value written through a map line.
+    QByteArrayList Righe(const QString& Valore, const QString& Tipo, const QString& Parametri = {})
+    {
+        w->PuliscoFileTemporaneo();
+        w->Riga = Parametri;
+        w->Scrividettaglio("001", "RF001001", Valore, Tipo, false);
+        return w->RigheDettaglio();
+    }
+};
+
+QByteArray linea(const char* valore) { return QByteArray("001|RF001001") + valore + "|"; }
+
+} // namespace
+
+TEST(ValoriTelematico, FormatCodesGiveTheirSlotTexts)
+{
+    Dettagli d;
+    struct Caso { const char* valore; const char* tipo; const char* parametri; const char* slot; };
+    const Caso casi[] = {
+        {"1234,56", "NU", "", "            1234"},
+        {"-7,9", "NU", "", "              -7"},
+        {"98,7", "NP", "", "              98"},
+        {"0", "O", "", "            0000"},
+        {"", "O", "", "                "},
+        {"", "FZ", "", "                "},
+        {"0", "FZ", "", "               0"},
+        {"X", "CB", "", "               1"},
+        {"05/03/2024", "D", "", "        05032024"},
+        {"05/03/2024", "DT", "", "        05032024"},
+        {"05/03/2024", "D6", "", "          032024"},
+        {"05/03/2024", "D4", "", "            0503"},
+        {"50", "Q", "", "50,00"},
+        {"50", "QU", "", "           50,00"},
+        {"50", "VP", "", "           50,00"},
+        {"12,5", "VN", "", "            12,5"},
+        {"12.500", "$", "", "            12,5"},
+        {"12.000", "PC", "", "              12"},
+        {"02-1234567", "P", "", "02"},
+        {"02-1234567", "L", "", "1234567"},
+        {"X", "UG", "X|1|SX|", "1"},
+        {"X", "UG", "X|1|DX|", "               1"},
+        {"qualcosa", "C", "ABC|SX|", "ABC"},
+        {"qualcosa", "C", "ABC||", "             ABC"},
+        {"123", "N1", "", "               3"},
+        {"7", "N3", "", "             007"},
+        {"123", "N11", "", "     00000000123"},
+        {"12", "N2", "", "              12"},
+        {"1234", "N4", "", "            1234"},
+        {"1234", "N", "", "            1234"},
+        {"A1", "DA", "", "              A1"},
+        {"Milano", "AN", "", "Milano"},
+        {"Milano", "", "", "Milano"},
+        {"Milano", " XY ", "", "Milano"},
+    };
+    for (const auto& c : casi)
+        EXPECT_EQ(d.Righe(c.valore, c.tipo, c.parametri), QByteArrayList{linea(c.slot)}) << c.tipo << " " << c.valore;
+
+    // Left out of the file: empty and zero values of the other codes, UG on another value.
+    const Caso vuoti[] = {{"0", "NU", ""}, {"", "NU", ""}, {"0,000", "AN", ""}, {"", "CB", ""},
+                          {"Y", "UG", "X|1|SX|"}, {"0", "D", ""}};
+    for (const auto& c : vuoti)
+        EXPECT_TRUE(d.Righe(c.valore, c.tipo, c.parametri).isEmpty()) << c.tipo << " " << c.valore;
+    EXPECT_TRUE(d.w->Segnalazioni().isEmpty()) << Testi(d.w->Segnalazioni()).join('\n').toStdString();
+}
+
+TEST(ValoriTelematico, LongTextContinuesInPieces)
+{
+    Dettagli d;
+    const QString testo = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd";  // 40 characters
+    d.w->PuliscoFileTemporaneo();
+    d.w->ScrividettaglioSTR("2", "RF002003", testo);
+    EXPECT_EQ(d.w->RigheDettaglio(), (QByteArrayList{"2|RF002003ABCDEFGHIJKLMNOP|", "2|RF002003+QRSTUVWXYZ01234|",
+                                                     "2|RF002003+56789abcd|"}));
+    // Through a map's text format the same; a numeric value never continues.
+    EXPECT_EQ(d.Righe(testo, "AN").size(), 3);
+    EXPECT_TRUE(d.Righe("12345678901234567", "NU").isEmpty());
+    ASSERT_EQ(d.w->Segnalazioni().size(), 1);
+    EXPECT_EQ(d.w->Segnalazioni().at(0).Riga(),
+              "Contribuente RSSMRA80A01H501U, campo RF001001: il valore \"12345678901234567\" supera la lunghezza "
+              "del campo (16 caratteri)");
+}
+
+TEST(ValoriTelematico, SlotsFillRecordsOfSeventyFive)
+{
+    auto s = Ufficio();
+    QTemporaryDir dir;
+    auto w = ScrittoreTelematico(*s, dir);
+    w->PulisciBuffer();
+    w->BufRec.Scrivi(1, "A");
+    w->ScrivoRecordHd();
+    w->IniziaDichiarazione("RSSMRA80A01H501U");
+    // Module 1: 76 fields; module 2: exactly 75; module 3: one.
+    for (int i = 1; i <= 76; ++i)
+        w->Scrividettaglio("1", QStringLiteral("RF") + AddZeri(i, 3) + "001", QString::number(i), "NU", false);
+    for (int i = 1; i <= 75; ++i)
+        w->Scrividettaglio("2", QStringLiteral("RK") + AddZeri(i, 3) + "001", "7", "NU", false);
+    w->Scrividettaglio("3", "RK001001", "9", "NU", false);
+    w->Tipo_Record = "C";
+    w->ScrivoGenerico();
+    ASSERT_TRUE(w->Dealloca(true)) << Testi(w->Segnalazioni()).join('\n').toStdString();
+
+    const QByteArrayList rec = Record(LeggiFile(dir.filePath("RISULTATO")));
+    ASSERT_EQ(rec.size(), 6);  // A, four records C, Z
+    EXPECT_EQ(Pos(rec[1], 18, 28), "00000001001");
+    EXPECT_EQ(Pos(rec[1], 90, 113), "RF001001               1");
+    EXPECT_EQ(Pos(rec[1], 1866, 1889), "RF075001              75");
+    EXPECT_EQ(Pos(rec[2], 18, 28), "00000001001");
+    EXPECT_EQ(Pos(rec[2], 90, 113), "RF076001              76");
+    EXPECT_EQ(Pos(rec[2], 114, 1897), QByteArray(1784, ' '));
+    EXPECT_EQ(Pos(rec[3], 18, 28), "00000002002");
+    EXPECT_EQ(Pos(rec[3], 1866, 1889), "RK075001               7");
+    EXPECT_EQ(Pos(rec[4], 18, 28), "00000003003");
+    EXPECT_EQ(Pos(rec[5], 1, 1), "Z");
+    EXPECT_EQ(Pos(rec[5], 25, 33), "000000004");
+    for (const QByteArray& r : rec)
+        EXPECT_EQ(r.right(3), "A\r\n");
+}
+
+TEST(ValoriTelematico, ModulesChangeRecords)
+{
+    auto s = Ufficio();
+    QTemporaryDir dir;
+    auto w = ScrittoreTelematico(*s, dir);
+    w->IniziaDichiarazione("RSSMRA80A01H501U");
+    w->Scrividettaglio("001", "RF001001", "1", "NU", false);
+    w->Scrividettaglio("001", "RF002001", "2", "NU", false);
+    w->Scrividettaglio("002", "RF001001", "3", "NU", false);
+    w->Tipo_Record = "C";
+    w->ScrivoGenerico();
+    EXPECT_EQ(w->RecordIndicizzati(), 2);
+    // A side file is written only for the print; the work lines stay for the caller to clear.
+    EXPECT_FALSE(QFile::exists(NomeFileComodo(dir.path(), "RSSMRA80A01H501U", "C")));
+    EXPECT_EQ(w->RigheDettaglio().size(), 3);
+}
+
+TEST(ValoriTelematico, PrintModeKeepsTheLinesInTheSideFile)
+{
+    auto s = Ufficio();
+    QTemporaryDir dir;
+    auto w = ScrittoreStampa(*s, dir.path());
+    w->IniziaDichiarazione("RSSMRA80A01H501U_2");
+    ASSERT_TRUE(EliminaFilediComodo(dir.path(), w->CodFiscReale()));
+    w->Scrividettaglio("1", "RF001001", "5", "NU", false);
+    w->Tipo_Record = "C";
+    w->ScrivoGenerico();
+    EXPECT_EQ(LeggiFile(NomeFileComodo(dir.path(), "RSSMRA80A01H501U", "C")), "1|RF001001               5|\r\n");
+    EXPECT_TRUE(QFile::exists(NomeFileComodo(dir.path(), "RSSMRA80A01H501U", "Z")));
+    EXPECT_EQ(w->RecordIndicizzati(), 0);
+}
+
+TEST(ValoriTelematico, RowsPackedIntoModulesFromAMapOnDisk)
+{
+    auto s = Ufficio();
+    QTemporaryDir dir;
+    s->DefinisciTabella(84, "di", {"key1", "key2", "cf", "importo"});
+    for (int i = 1; i <= 3; ++i)
+        s->AggiungiRiga("di", QStringList{"01111111111", QString::number(i), QString("CF%1").arg(i), QString::number(i * 10)});
+    QFile mappa(dir.filePath("DI.DEF"));
+    ASSERT_TRUE(mappa.open(QIODevice::WriteOnly));
+    mappa.write("DI000001|3|AN|\r\nDI000002|4|NU|\r\n");
+    mappa.close();
+    auto w = ScrittoreStampa(*s, dir.path());
+    w->IniziaDichiarazione("01111111111");
+    w->Crea_Dett_Elem(mappa.fileName(), "di", 2, 1, 0);
+    EXPECT_EQ(w->RigheDettaglio(), (QByteArrayList{"001|DI001001CF1|", "001|DI001002              10|",
+                                                   "001|DI002001CF2|", "001|DI002002              20|",
+                                                   "002|DI001001CF3|", "002|DI001002              30|"}));
+    w->Crea_Dett_Elem(dir.filePath("NESSUNA.DEF"), "di", 2, 1, 0);
+    EXPECT_EQ(Testi(w->Segnalazioni()).value(0), "Contribuente 01111111111: File di configurazione Telematico non "
+                                                 "trovato: " + dir.filePath("NESSUNA.DEF"));
+}

@@ -1,0 +1,417 @@
+// Record B checked position by position against the field table of the
+// record, transcribed once into tests/fixtures/filing/record_b.txt and read
+// here by its own interpreter, apart from the writer's code.
+#include <gtest/gtest.h>
+
+#include "supporto.h"
+
+#include "filing/filetelematico.h"
+#include "qrv_definizioni.h"
+
+#include <QRegularExpression>
+
+using namespace supporto;
+
+namespace {
+
+struct RigaTabella {
+    int da = 0, a = 0, lung = 0;
+    QString tipo, contenuto, condizione;
+};
+
+struct Tabella {
+    QVector<RigaTabella> righe;
+    QVector<QPair<int, int>> zeri;  // zero defaults, in order
+    QVector<QPair<int, int>> zeri00;
+};
+
+QPair<int, int> posizioni(const QString& p)
+{
+    const QStringList x = p.trimmed().split('-');
+    return {x[0].toInt(), x.value(1, x[0]).toInt()};
+}
+
+Tabella leggiTabella()
+{
+    Tabella t;
+    const QString testo = QString::fromUtf8(LeggiFile(Fixture("record_b.txt")));
+    for (const QString& riga : testo.split('\n')) {
+        if (riga.startsWith("| ") && riga.at(2).isDigit()) {
+            const QStringList c = riga.split('|');
+            RigaTabella r;
+            std::tie(r.da, r.a) = posizioni(c[1]);
+            r.lung = c[2].trimmed().toInt();
+            r.tipo = c[3].trimmed();
+            r.contenuto = c[4].trimmed();
+            r.condizione = c[5].trimmed();
+            t.righe << r;
+        } else if (riga.startsWith("zero defaults")) {
+            const QString n0 = riga.section("into ", 1, 1).section(", and", 0, 0);
+            for (const QString& p : n0.split(", "))
+                t.zeri << posizioni(p);
+            t.zeri00 << posizioni(riga.section("\"00\" into ", 1, 1));
+        }
+    }
+    return t;
+}
+
+struct Persona {
+    QString cognome, nome, partIva, telefono, fax, email, sesso, nascita, luogo, prov, natura;
+};
+
+// The values of one return and the registry of its people.
+struct Dati {
+    QHash<int, QString> F;
+    QHash<QString, Persona> registro;
+};
+
+QRegularExpression re(const char* p) { return QRegularExpression(QString::fromUtf8(p)); }
+
+// Chooses a value for every column the table reads, by how the table uses it.
+enum class Riempimento { Pieno, Rado, Vuoto };
+
+Dati valori(const Tabella& t, Riempimento modo)
+{
+    const bool vuoti = modo == Riempimento::Vuoto;
+    Dati d;
+    const QString cf = "01234567890";
+    d.F[1] = cf;
+    d.registro[cf] = {"ALFA SRL", "", "01234567890", "02-1234567", "02/7654321", "info@alfa.it", "", "", "", "", "3"};
+    if (vuoti)
+        return d;
+    QSet<int> codici, date, x1, caselle, interi;
+    QHash<int, int> numeri, testi;
+    int codice11 = 0;
+    for (const RigaTabella& r : t.righe) {
+        QRegularExpressionMatch m;
+        for (auto it = re("(?:registry|name) of F\\((\\d+)\\)").globalMatch(r.contenuto + " " + r.condizione); it.hasNext();)
+            codici << it.next().captured(1).toInt();
+        if ((m = re("^F\\((\\d+)\\) converted").match(r.contenuto)).hasMatch())
+            interi << m.captured(1).toInt();
+        else if ((m = re("^zeros, then F\\((\\d+)\\) in date form").match(r.contenuto)).hasMatch())
+            date << m.captured(1).toInt();
+        else if ((m = re("^zeros, then F\\((\\d+)\\)$").match(r.contenuto)).hasMatch())
+            codice11 = m.captured(1).toInt();
+        else if ((m = re("^F\\((\\d+)\\), X→1").match(r.contenuto)).hasMatch())
+            x1 << m.captured(1).toInt();
+        else if ((m = re("when F\\((\\d+)\\) is not empty").match(r.contenuto)).hasMatch())
+            caselle << m.captured(1).toInt();
+        else if ((m = re("^F\\((\\d+)\\)").match(r.contenuto)).hasMatch()) {
+            const int n = m.captured(1).toInt();
+            if (r.tipo == "C")
+                caselle << n;
+            else if (r.tipo == "N")
+                numeri[n] = r.lung;
+            else
+                testi[n] = r.lung;
+        }
+        for (auto it = re("F\\((\\d+)\\) not empty").globalMatch(r.condizione); it.hasNext();)
+            caselle << it.next().captured(1).toInt();
+    }
+    codici.remove(1);
+    for (int n : codici) {
+        const QString c = n == codice11 ? "98765432109" : QString("CODICEFISCALE%1").arg(n, 3, 10, QChar('0'));
+        d.F[n] = c;
+        d.registro[c] = {QString("COGNOME%1").arg(n), QString("NOME%1").arg(n)};
+    }
+    // F(18) is the representative, with every personal field; the auditing
+    // firm a long name that a short one replaces.
+    const QString rapp = d.F.value(18);
+    d.registro[rapp] = {"VERDI", "GIUSEPPE", "", "06-123.456/7", "", "", "M", "01/02/1970", "ROMA", "RM"};
+    d.registro[d.F.value(codice11)] = {"REVISIONI CONTABILI ASSOCIATE SPA", ""};
+    d.registro[d.F.value(94)] = {"BIANCHI", "LUCA"};
+    for (int n : date)
+        d.F[n] = QString("%1/%2/2024").arg(n % 28 + 1, 2, 10, QChar('0')).arg(n % 12 + 1, 2, 10, QChar('0'));
+    for (int n : x1)
+        d.F[n] = n % 2 ? "2" : "X";
+    for (int n : caselle)
+        d.F[n] = "X";
+    for (int n : interi)
+        d.F[n] = "7";
+    for (auto it = numeri.begin(); it != numeri.end(); ++it)
+        if (!d.F.contains(it.key()))
+            d.F[it.key()] = QString::number(it.key() % 9 + 1).repeated(it.value());
+    for (auto it = testi.begin(); it != testi.end(); ++it)
+        if (!d.F.contains(it.key()))
+            d.F[it.key()] = QString("T%1").arg(it.key()).leftJustified(it.value(), 'x');
+    if (modo == Riempimento::Rado) {
+        // Boxes, flags and numbers set irregularly, so that neighbouring
+        // columns differ.
+        for (auto it = d.F.begin(); it != d.F.end(); ++it)
+            if (!codici.contains(it.key()) && !date.contains(it.key()) && it.key() != 1 && (it.key() * 7) % 5 < 2)
+                it->clear();
+    }
+    return d;
+}
+
+QString campoRegistro(const Persona& p, const QString& nome)
+{
+    const QHash<QString, QString> campi{{"Cognome_denominazione", p.cognome}, {"Nome", p.nome},
+                                        {"Part_iva", p.partIva}, {"Telefono", p.telefono},
+                                        {"Fax", p.fax}, {"Email", p.email},
+                                        {"Sesso", p.sesso}, {"Datanascita", p.nascita},
+                                        {"Luogonascita", p.luogo}, {"Prov_nascita", p.prov},
+                                        {"Cod_natura_giuridica", p.natura}};
+    return campi.value(nome);
+}
+
+QString formaTelefono(QString v) { return v.remove('-').remove('/').remove('.').trimmed(); }
+
+// The record the table describes for these values and target.
+QByteArray atteso(const Tabella& t, const Dati& d, bool trovata, bool stampa)
+{
+    QByteArray rec(1900, ' ');
+    auto F = [&](int n) { return n == 17 && d.F.value(n).isEmpty() ? QString("00") : d.F.value(n); };
+    auto nelRegistro = [&](int n) { return d.registro.contains(F(n)); };
+    auto pers = [&](int n) { return d.registro.value(F(n)); };
+    auto scrivi = [&](int da, int lung, const QString& tipo, QString v) {
+        if (tipo == "C")
+            v = v.isEmpty() ? "0" : "1";
+        else if (tipo == "N")
+            v = (v.isEmpty() ? QString("0") : v).left(lung).rightJustified(lung, '0');
+        else
+            v = v.left(lung);
+        rec.replace(da - 1, v.size(), v.toLatin1());
+    };
+    if (trovata) {
+        for (auto z : t.zeri)
+            scrivi(z.first, z.second - z.first + 1, "N", "0");
+        for (auto z : t.zeri00)
+            scrivi(z.first, z.second - z.first + 1, "N", "00");
+    }
+    const bool conRiga = trovata;
+    for (const RigaTabella& r : t.righe) {
+        const QString& c = r.condizione;
+        QRegularExpressionMatch m;
+        bool scritta = false;
+        if (c == "always")
+            scritta = true;
+        else if (c == "filing target")
+            scritta = !stampa;
+        else if (!conRiga)
+            scritta = false;
+        else if (c == "row found")
+            scritta = true;
+        else if (c == "filing only")
+            scritta = !stampa;
+        else if (c == "registry found")
+            scritta = nelRegistro(1);
+        else if (c == "registry of F(18) found")
+            scritta = nelRegistro(18);
+        else if ((m = re("^F\\((\\d+)\\) not empty$").match(c)).hasMatch())
+            scritta = !F(m.captured(1).toInt()).isEmpty();
+        else if (c.startsWith("print only")) {
+            scritta = stampa;
+            if ((m = re("registry of F\\((\\d+)\\) found").match(c)).hasMatch())
+                scritta = scritta && nelRegistro(m.captured(1).toInt());
+            if ((m = re("F\\((\\d+)\\) (is )?not empty").match(c)).hasMatch())
+                scritta = scritta && !F(m.captured(1).toInt()).isEmpty();
+        } else {
+            ADD_FAILURE() << "condition not understood: " << c.toStdString();
+        }
+        if (!scritta)
+            continue;
+
+        const QString& x = r.contenuto;
+        const QString tipo = r.tipo == "N then A" ? "A" : r.tipo;
+        if (r.tipo == "N then A")
+            scrivi(r.da, r.lung, "N", "0");
+        if ((m = re("^\"1\" when F\\((\\d+)\\) is not empty, else \"0\"$").match(x)).hasMatch())
+            scrivi(r.da, r.lung, tipo, F(m.captured(1).toInt()).isEmpty() ? "0" : "1");
+        else if ((m = re("^\"([^\"]*)\"$").match(x)).hasMatch())
+            scrivi(r.da, r.lung, tipo, m.captured(1));
+        else if (x.startsWith("`CodFiscReale`"))
+            scrivi(r.da, r.lung, tipo, d.F.value(1));
+        else if (x.startsWith("the module number 1"))
+            scrivi(r.da, r.lung, tipo, "1");
+        else if (x == "CR, LF")
+            rec.replace(r.da - 1, 2, "\r\n");
+        else if ((m = re("^F\\((\\d+)\\), X→1(; then \"0\" when .*acconti = \"X\")?$").match(x)).hasMatch()) {
+            QString v = F(m.captured(1).toInt());
+            scrivi(r.da, r.lung, tipo, v == "X" ? "1" : v);
+        } else if ((m = re("^F\\((\\d+)\\) converted to an integer and back to text").match(x)).hasMatch()) {
+            scrivi(r.da, r.lung, tipo, QString::number(F(m.captured(1).toInt()).toInt()));
+        } else if ((m = re("^registry of F\\((\\d+)\\): `(\\w+)`(, phone form)?$").match(x)).hasMatch()) {
+            QString v = campoRegistro(pers(m.captured(1).toInt()), m.captured(2));
+            scrivi(r.da, r.lung, tipo, m.captured(3).isEmpty() ? v : formaTelefono(v));
+        } else if ((m = re("^zeros, then registry of F\\((\\d+)\\): `(\\w+)` in date form$").match(x)).hasMatch()) {
+            scrivi(r.da, r.lung, tipo, campoRegistro(pers(m.captured(1).toInt()), m.captured(2)).remove('/'));
+        } else if ((m = re("^zeros, then F\\((\\d+)\\) in date form$").match(x)).hasMatch()) {
+            scrivi(r.da, r.lung, tipo, F(m.captured(1).toInt()).remove('/'));
+        } else if ((m = re("^zeros, then F\\((\\d+)\\)$").match(x)).hasMatch()) {
+            scrivi(r.da, r.lung, tipo, F(m.captured(1).toInt()));
+        } else if ((m = re("^name of F\\((\\d+)\\)(, then \\(overwriting\\) name of F\\((\\d+)\\))?$").match(x)).hasMatch()) {
+            for (int g : {1, 3}) {
+                const int n = m.captured(g).toInt();
+                if (n && nelRegistro(n)) {
+                    // Overwriting: the later name replaces the earlier whole.
+                    rec.replace(r.da - 1, r.lung, QByteArray(r.lung, ' '));
+                    scrivi(r.da, r.lung, tipo, pers(n).cognome + " " + pers(n).nome);
+                }
+            }
+        } else if ((m = re("^F\\((\\d+)\\)( \\(after default \"0\"\\)| \\(default \"00\"\\)| \\(default zeros\\)|, \"00\" when empty)?$").match(x)).hasMatch()) {
+            scrivi(r.da, r.lung, tipo, F(m.captured(1).toInt()));
+        } else {
+            ADD_FAILURE() << "content not understood: " << x.toStdString();
+        }
+    }
+    return rec;
+}
+
+void carica(TSorgenteMemoria& s, const Dati& d, bool trovata)
+{
+    for (auto it = d.registro.begin(); it != d.registro.end(); ++it) {
+        const Persona& p = it.value();
+        s.AggiungiRiga("anagrafica", QHash<QString, QString>{{"key1", it.key()}, {"cogn_rag_s", p.cognome},
+                                                            {"nome", p.nome}, {"part_iva", p.partIva},
+                                                            {"telefono", p.telefono}, {"fax", p.fax},
+                                                            {"email", p.email}, {"sesso", p.sesso},
+                                                            {"datanascit", p.nascita}, {"luogonasci", p.luogo},
+                                                            {"prov_nasci", p.prov}});
+        s.AggiungiRiga("anagrafica_altri", QHash<QString, QString>{{"key1", it.key()}, {"cod_nat_gi", p.natura}});
+    }
+    if (!trovata)
+        return;
+    QStringList riga(ColonneFrontespizio().size());
+    for (auto it = d.F.begin(); it != d.F.end(); ++it)
+        riga[it.key() - 1] = it.value();
+    s.AggiungiRiga("qrv_2025_fr", riga);
+}
+
+// Record B as the writer makes it: from the finished file, or from the side
+// file of the print.
+QByteArray scritto(TSorgenteMemoria& s, const QString& cf, bool stampa)
+{
+    QTemporaryDir dir;
+    if (stampa) {
+        auto w = ScrittoreStampa(s, dir.path());
+        w->IniziaDichiarazione(cf);
+        w->ScrivoRecordB();
+        return LeggiFile(NomeFileComodo(dir.path(), cf, "B"));
+    }
+    TOpzioniTelematico o;
+    o.CartellaTemp = dir.path();
+    o.NomeRisultato = dir.filePath("RSC25");
+    const TEsitoTelematico e = CreaFileTelematico(s, {cf}, o);
+    EXPECT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
+    return Record(LeggiFile(o.NomeRisultato)).value(1);
+}
+
+void confronta(const QByteArray& fatto, const QByteArray& previsto)
+{
+    ASSERT_EQ(fatto.size(), 1900);
+    int differenze = 0;
+    for (int i = 0; i < 1900; ++i)
+        if (fatto[i] != previsto[i] && ++differenze <= 20)
+            ADD_FAILURE() << "position " << i + 1 << ": written '" << fatto[i] << "', expected '" << previsto[i] << "'";
+    EXPECT_EQ(differenze, 0);
+}
+
+} // namespace
+
+TEST(RecordB, MatchesTheTablePositionByPosition)
+{
+    const Tabella t = leggiTabella();
+    ASSERT_EQ(t.righe.size(), 134);
+    ASSERT_EQ(t.zeri.size(), 13);
+    using R = Riempimento;
+    struct Caso { const char* nome; Riempimento modo; bool trovata; bool stampa; };
+    const Caso casi[] = {
+        {"filing, every column filled", R::Pieno, true, false},
+        {"print, every column filled", R::Pieno, true, true},
+        {"filing, some columns filled", R::Rado, true, false},
+        {"print, some columns filled", R::Rado, true, true},
+        {"filing, every box empty", R::Vuoto, true, false},
+        {"print, every box empty", R::Vuoto, true, true},
+        {"filing, no frontispiece row", R::Vuoto, false, false},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        auto s = Ufficio();
+        const Dati d = valori(t, c.modo);
+        carica(*s, d, c.trovata);
+        const QByteArray previsto = atteso(t, d, c.trovata, c.stampa);
+        confronta(scritto(*s, d.F.value(1), c.stampa), previsto);
+    }
+}
+
+TEST(RecordB, CasesOfTheFrontispiece)
+{
+    const QString cf = "01234567890";
+    struct Caso { QHash<int, QString> F; bool acconti; int da; QByteArray atteso; };
+    const Caso casi[] = {
+        {{{22, "X"}}, false, 95, "1"},
+        {{{11, "7"}}, false, 107, "07"},
+        {{}, false, 107, "00"},
+        {{{42, "X"}}, true, 999, "0"},
+        {{{42, "X"}}, false, 999, "1"},
+    };
+    for (const auto& c : casi) {
+        auto s = Ufficio();
+        AggiungiContribuente(*s, cf, "ALFA SRL", c.F);
+        s->DefinisciTabella(33, "qrv_2025_tn", {"key1", "key2", "acconti"});
+        s->DefinisciFile("qrv-2025-TN.DEF", "");
+        if (c.acconti)
+            s->AggiungiRiga("qrv_2025_tn", {cf, "1", "X"});
+        const QByteArray rec = scritto(*s, cf, false);
+        EXPECT_EQ(Pos(rec, c.da, c.da + c.atteso.size() - 1), c.atteso) << c.da;
+    }
+}
+
+TEST(RecordB, RefusesWhatTheRecordCannotHold)
+{
+    const QString cf = "01234567890";
+    struct Caso { QHash<int, QString> F; const char* testo; };
+    const Caso casi[] = {
+        {{{105, "X"}}, "frontespizio, campo f105 (colonna 105), posizione 92: il valore \"X\" non è numerico"},
+        {{{11, "7,5"}}, "frontespizio, campo f11 (colonna 11), posizioni 107-108: il valore \"7,5\" non è un numero intero"},
+        {{{6, "1/1/2024"}}, "frontespizio, campo f6 (colonna 6), posizioni 693-700: la data \"1/1/2024\" non è nella forma gg/mm/aaaa"},
+        {{{93, "RSSMRA80A01H501U"}}, "frontespizio, campo f93 (colonna 93), posizioni 1719-1729: il valore \"RSSMRA80A01H501U\" supera la lunghezza del campo (11 caratteri)"},
+    };
+    for (const auto& c : casi) {
+        auto s = Ufficio();
+        AggiungiContribuente(*s, cf, "ALFA SRL", c.F);
+        QTemporaryDir dir;
+        TOpzioniTelematico o;
+        o.CartellaTemp = dir.path();
+        o.NomeRisultato = dir.filePath("RSC25");
+        const TEsitoTelematico e = CreaFileTelematico(*s, {cf}, o);
+        EXPECT_FALSE(e.Completato);
+        EXPECT_FALSE(QFile::exists(o.NomeRisultato));
+        EXPECT_TRUE(Testi(e.Segnalazioni).contains("Contribuente 01234567890, " + QString::fromUtf8(c.testo)))
+            << Testi(e.Segnalazioni).join('\n').toStdString();
+    }
+}
+
+// The frontispiece shipped with the program fits the record: every column the
+// table reads by number has a type and length its positions can hold.
+TEST(RecordB, ShippedFrontispieceFitsTheRecord)
+{
+    const Tabella t = leggiTabella();
+    const qrv::def::Risorsa* fr = nullptr;
+    for (const auto& r : qrv::def::risorse)
+        if (r.idres == 3)
+            fr = &r;
+    ASSERT_NE(fr, nullptr);
+    auto colonna = [&](int n) { return fr->colonne[n - 1]; };
+    int controllate = 0;
+    for (const RigaTabella& r : t.righe) {
+        QRegularExpressionMatch m;
+        const QString& x = r.contenuto;
+        for (auto it = re("(?:registry|name) of F\\((\\d+)\\)").globalMatch(x + " " + r.condizione); it.hasNext();) {
+            const auto c = colonna(it.next().captured(1).toInt());
+            EXPECT_TRUE(c.tipo == 'A' && (c.len == 16 || c.len == 11)) << "tax code column " << c.nome;
+            ++controllate;
+        }
+        if ((m = re("^zeros, then F\\((\\d+)\\) in date form").match(x)).hasMatch()) {
+            EXPECT_EQ(colonna(m.captured(1).toInt()).tipo, 'D') << r.da;
+            ++controllate;
+        } else if ((m = re("^(?:zeros, then )?F\\((\\d+)\\)").match(x)).hasMatch() && r.tipo != "C") {
+            const auto c = colonna(m.captured(1).toInt());
+            EXPECT_EQ(c.tipo, 'A') << c.nome;
+            EXPECT_LE(c.len, r.lung) << c.nome << " at " << r.da;
+            ++controllate;
+        }
+    }
+    EXPECT_GT(controllate, 80);
+}

@@ -1,0 +1,218 @@
+// The filing file written from returns kept in the database, on both engines:
+// the shipped descriptions of the frontispiece, the registry and the
+// intermediaries, two multi-element sections of the test's own.
+#include <gtest/gtest.h>
+
+#include "supporto.h"
+
+#include "database/dataapi.h"
+#include "database/locks.h"
+#include "database/resinfo.h"
+#include "database/tablecreate.h"
+#include "filing/filetelematico.h"
+#include "filing/intermediari.h"
+#include "filing/sorgentedatabase.h"
+#include "platform/encoding.h"
+
+#include <QDirIterator>
+#include <QMap>
+#include <QRandomGenerator>
+
+#include <libpq-fe.h>
+
+using namespace supporto;
+
+namespace {
+
+class FonteMemoria : public TFonteDefinizioni {
+public:
+    QMap<QString, QString> file;
+    bool Esiste(const QString& n) override { return file.contains(n.toLower()); }
+    QString Testo(const QString& n) override { return file.value(n.toLower()); }
+    QString NomeTabella(const QString&) override { return QStringLiteral("tbl_file_gen"); }
+};
+
+QString descrizione(const QString& tabella, const QList<QStringList>& colonne)
+{
+    QString t = "[globale]\nFileDBF=" + tabella + "\n";
+    int pos = 0;
+    QList<QStringList> tutte = colonne;
+    tutte << QStringList{"newstatus", "A", "10"} << QStringList{"ultmoddate", "A", "12"} << QStringList{"username", "A", "30"};
+    for (const QStringList& c : tutte)
+        t += QStringLiteral("[%1]\nPosizione=%2\nTipoCampo=%3\nLenCampo=%4\n").arg(c[0]).arg(++pos).arg(c[1], c[2]);
+    return t;
+}
+
+bool parametriServer(qrv::DbEngine motore, const QString& cartella, TServerParams& p, QString& perche)
+{
+    p.Engine = motore;
+    if (motore == qrv::DbEngine::SQLite) {
+        p.Server = cartella;
+        return true;
+    }
+    const QByteArray conninfo = qgetenv("QRV_TEST_PG");
+    if (conninfo.isEmpty()) {
+        perche = "QRV_TEST_PG is not set";
+        return false;
+    }
+    char* err = nullptr;
+    PQconninfoOption* opts = PQconninfoParse(conninfo.constData(), &err);
+    if (!opts) {
+        PQfreemem(err);
+        perche = "QRV_TEST_PG is not a connection string";
+        return false;
+    }
+    for (PQconninfoOption* o = opts; o->keyword; ++o) {
+        if (!o->val)
+            continue;
+        const QString v = QString::fromUtf8(o->val);
+        if (qstrcmp(o->keyword, "host") == 0)
+            p.Server = v;
+        else if (qstrcmp(o->keyword, "port") == 0)
+            p.Port = v.toInt();
+        else if (qstrcmp(o->keyword, "user") == 0)
+            p.Utente = v;
+        else if (qstrcmp(o->keyword, "password") == 0)
+            p.Password = v;
+    }
+    PQconninfoFree(opts);
+    return true;
+}
+
+class SorgenteDatabase : public ::testing::TestWithParam<qrv::DbEngine> {
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<TUniDB> db;
+    TServerParams params;
+    QString nome;
+    FonteMemoria fonte;
+
+    void SetUp() override
+    {
+        QString perche;
+        if (!parametriServer(GetParam(), dir.path(), params, perche)) {
+            if (qEnvironmentVariable("QRV_REQUIRE_PG") == "1")
+                FAIL() << perche.toStdString();
+            GTEST_SKIP() << perche.toStdString();
+        }
+        db = std::make_unique<TUniDB>();
+        ASSERT_TRUE(db->ConnettiServer(params));
+        nome = QStringLiteral("qrv_f_%1").arg(QRandomGenerator::global()->generate64() & 0xffffffffffULL, 0, 16);
+        ASSERT_TRUE(db->CreaDatabase(nome) && db->ConnettiDatabase(nome));
+        SetUniDB(db.get());
+
+        QDirIterator it(":/definizioni", QDir::Files);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            fonte.file.insert(QFileInfo(f.fileName()).fileName().toLower(), qrv::fromCp1252(f.readAll()));
+        }
+        fonte.file["qrv-2025.inf"] = "[3]\nFileRes=qrv-2025-fd.res\n[17]\nFileRes=t-rk.res\n[66]\nFileRes=t-rl.res\n";
+        fonte.file["t-rk.res"] = descrizione("t_rk", {{"key1", "A", "16"}, {"key2", "S", "0"}, {"rk001001", "N", "15"},
+                                                      {"rk001002", "A", "40"}, {"rk002001", "D", "0"}});
+        // The table's columns in another order than the description's.
+        fonte.file["t-rl.res"] = descrizione("t_rl", {{"key1", "A", "16"}, {"key2", "S", "0"}, {"rl001001", "N", "15"},
+                                                      {"rl002001", "A", "1"}, {"rl003001", "A", "20"}});
+        fonte.file["qrv-2025-rk.def"] = QString::fromLatin1(LeggiFile(Fixture("qrv-2025-RK.DEF")));
+        fonte.file["qrv-2025-rl.def"] = QString::fromLatin1(LeggiFile(Fixture("qrv-2025-RL.DEF")));
+        ImpostaFonteDefinizioni(&fonte);
+        InstallaServiziRisorse();
+        ASSERT_TRUE(CreaResInfoList("QRV-2025.INF"));
+        for (int id : {0, 500, 201, 3, 17})
+            ASSERT_TRUE(CreaTabellaDiPartenza(id, false, {}, 0)) << id;
+        ASSERT_TRUE(EseguiSQL("create table t_rl (rl003001 varchar(20), key2 integer, rl002001 varchar(1), "
+                              "key1 varchar(16), rl001001 numeric(15,2))"));
+    }
+
+    void TearDown() override
+    {
+        FreeResInfoList();
+        ImpostaFonteDefinizioni(nullptr);
+        if (!db)
+            return;
+        DoneLocks();
+        SetUniDB(nullptr);
+        db->DisconnettiServer();
+        if (GetParam() == qrv::DbEngine::PostgreSQL) {
+            TUniDB admin;
+            if (admin.ConnettiServer(params))
+                admin.connection().exec(QStringLiteral("drop database if exists \"%1\" with (force)").arg(nome));
+        }
+    }
+
+    static void inserisci(const QString& tabella, const QStringList& campi, const QVariantList& valori)
+    {
+        ASSERT_TRUE(InsertValoreCampo(tabella, campi, valori)) << tabella.toStdString();
+    }
+};
+
+} // namespace
+
+TEST_P(SorgenteDatabase, RowsInDescriptionOrderAsItalianText)
+{
+    inserisci("t_rk", {"key1", "key2", "rk001001", "rk001002", "rk002001"},
+              {"02222222222", 2, 200.0, "SECONDO", QDate(2024, 2, 2)});
+    inserisci("t_rk", {"key1", "key2", "rk001001", "rk001002", "rk002001"},
+              {"02222222222", 1, 1234.56, "l'anno \"x\"", QDate(2024, 1, 1)});
+    inserisci("t_rl", {"key1", "key2", "rl001001", "rl002001", "rl003001"}, {"02222222222", 1, 10.5, "X", "NOTE"});
+    TSorgenteDatabase s;
+    EXPECT_EQ(s.NomeTabellaRes(17), "t_rk");
+    EXPECT_EQ(s.NomeTabellaRes(18), "");
+    TTabellaDati d;
+    ASSERT_TRUE(s.LeggiRighe("t_rk", "02222222222", 0, d));
+    EXPECT_EQ(d.Colonne, (QStringList{"key1", "key2", "rk001001", "rk001002", "rk002001", "newstatus", "ultmoddate",
+                                      "username"}));
+    ASSERT_EQ(d.Righe.size(), 2);
+    EXPECT_EQ(d.Righe[0].mid(0, 5), (QStringList{"02222222222", "1", "1234,56", "l'anno \"x\"", "01/01/2024"}));
+    ASSERT_TRUE(s.LeggiRighe("t_rk", "02222222222", 2, d));
+    EXPECT_EQ(d.Righe.size(), 1);
+    EXPECT_EQ(d.Valore(0, 4), "SECONDO");
+    ASSERT_TRUE(s.LeggiRighe("t_rl", "02222222222", 0, d));
+    EXPECT_EQ(d.Righe.value(0), (QStringList{"02222222222", "1", "10,5", "X", "NOTE", "", "", ""}));
+    QString testo;
+    EXPECT_TRUE(s.LeggiFileDefinizione("QRV-2025-RK.DEF", testo));
+    EXPECT_TRUE(testo.startsWith("RK001001|3|NU|"));
+    EXPECT_FALSE(s.LeggiFileDefinizione("qrv-2025-XX.DEF", testo));
+}
+
+TEST_P(SorgenteDatabase, WritesTheFileOfTheReturnsInTheDatabase)
+{
+    inserisci("tel_fornitori_v12", {"key1", "tipo_utent", "cognome"}, {"01234567897", "10", "STUDIO ROSSI SRL"});
+    for (const QString cf : {"02222222222", "01111111111"}) {
+        inserisci("au_2025", {"key1", "cogn_rag_s"}, {cf, "SOCIETA " + cf});
+        inserisci("au_2025_altro", {"key1", "cod_nat_gi"}, {cf, "3"});
+        inserisci("qrv_2025_fd", {"key1", "daperiodo", "aperiodo", "key9"}, {cf, QDate(2024, 1, 1), QDate(2024, 12, 31), "X"});
+    }
+    inserisci("t_rk", {"key1", "key2", "rk001001", "rk001002", "rk002001"},
+              {"02222222222", 1, 1234.56, "PRIMO RIGO DI TESTO LUNGO", QDate(2024, 1, 1)});
+    inserisci("t_rl", {"key1", "key2", "rl001001", "rl002001", "rl003001"}, {"02222222222", 1, 10, "X", "NOTE"});
+
+    IntermediarioAttivo = {};
+    TOpzioniTelematico o;
+    o.CartellaTemp = dir.path();
+    o.NomeRisultato = dir.filePath("RSC25.tel");
+    const TEsitoTelematico e = CreaFileTelematico({"02222222222", "01111111111"}, o);
+    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
+    const QByteArrayList rec = Record(LeggiFile(o.NomeRisultato));
+    QStringList ordine;
+    for (const QByteArray& x : rec)
+        ordine << QString::fromLatin1(x.left(1) + (x[0] == 'A' || x[0] == 'Z' ? QByteArray() : " " + Pos(x, 2, 12)));
+    EXPECT_EQ(ordine, (QStringList{"A", "B 01111111111", "B 02222222222", "C 02222222222", "Z"}));
+    EXPECT_EQ(Pos(rec[1], 95, 95), "1");
+    EXPECT_EQ(Pos(rec[1], 151, 171), "SOCIETA 01111111111  ");
+    EXPECT_EQ(Pos(rec[1], 709, 724), "0101202431122024");
+    // Module 1 of RK and of RL share one record.
+    EXPECT_EQ(Pos(rec[3], 90, 257), "RK001001            1234RK001002PRIMO RIGO DI TERK001002+STO LUNGO      "
+                                    "RK002001        01012024"
+                                    "RL001001              10RL002001               1RL003001NOTE            ");
+    EXPECT_EQ(Pos(rec[0], 16, 38), "RSC251001234567897     ");
+
+    ASSERT_TRUE(GetAnagraficaUnica("02222222222"));
+    EXPECT_EQ(AUdati.Cognome_denominazione, "SOCIETA 02222222222");
+    EXPECT_EQ(AUdati.Cod_natura_giuridica, "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, SorgenteDatabase, ::testing::Values(qrv::DbEngine::SQLite, qrv::DbEngine::PostgreSQL),
+                         [](const auto& info) {
+                             return std::string(info.param == qrv::DbEngine::SQLite ? "SQLite" : "PostgreSQL");
+                         });

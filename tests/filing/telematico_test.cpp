@@ -1,0 +1,328 @@
+// Whole filing files: the frame of every record, the sort, record A, record Z
+// and its counters, and the runs that fail without leaving a file behind.
+#include <gtest/gtest.h>
+
+#include "supporto.h"
+
+#include "filing/filetelematico.h"
+#include "filing/intermediari.h"
+#include "platform/dialogs.h"
+
+#include <QDir>
+
+#include <stdexcept>
+
+using namespace supporto;
+
+namespace {
+
+const QString CF1 = "01111111111", CF2 = "02222222222";
+
+QString fixture(const QString& nome) { return QString::fromLatin1(LeggiFile(Fixture(nome))); }
+
+// Two returns with the frontispiece, the registry and two multi-element
+// sections: RK with two rows, RL with three (for CF2 only).
+std::unique_ptr<TSorgenteMemoria> Dichiarazioni()
+{
+    auto s = Ufficio();
+    s->DefinisciTabella(17, "qrv_2025_rk", {"key1", "key2", "rk001001", "rk001002", "rk002001"});
+    s->DefinisciTabella(66, "qrv_2025_rl", {"key1", "key2", "rl001001", "rl002001", "rl003001"});
+    s->DefinisciFile("qrv-2025-RK.DEF", fixture("qrv-2025-RK.DEF"));
+    s->DefinisciFile("qrv-2025-RL.DEF", fixture("qrv-2025-RL.DEF"));
+    for (const QString& cf : {CF2, CF1})
+        AggiungiContribuente(*s, cf, "SOCIETA " + cf, {{4, "01/01/2024"}, {5, "31/12/2024"}});
+    s->AggiungiRiga("qrv_2025_rk", {CF2, "2", "200", "SECONDO", "02/02/2024"});
+    s->AggiungiRiga("qrv_2025_rk", {CF2, "1", "1234,56", "PRIMO RIGO DI TESTO LUNGO", "01/01/2024"});
+    for (int i = 1; i <= 3; ++i)
+        s->AggiungiRiga("qrv_2025_rl", {CF2, QString::number(i), QString::number(10 * i), "X", "NOTE"});
+    s->AggiungiRiga("qrv_2025_rk", {CF1, "1", "5", "", ""});
+    return s;
+}
+
+struct Esecuzione {
+    QTemporaryDir dir;
+    TOpzioniTelematico o;
+    TEsitoTelematico e;
+    Esecuzione(TSorgenteDati& s, const QStringList& chiavi, TRecordATelematico a = TRecordATelematico::Light)
+    {
+        IntermediarioAttivo = {};
+        o.CartellaTemp = dir.path();
+        o.NomeRisultato = dir.filePath("RSC25.tel");
+        o.RecordA = a;
+        e = CreaFileTelematico(s, chiavi, o);
+    }
+    QByteArrayList record() const { return Record(LeggiFile(o.NomeRisultato)); }
+    QString riepilogo() const { return e.Riepilogo().join('\n'); }
+};
+
+} // namespace
+
+TEST(FileTelematico, FixtureReturnsGiveASortedFileWithCounters)
+{
+    auto s = Dichiarazioni();
+    Esecuzione r(*s, {CF2, CF1});  // written in descending order of tax code
+    ASSERT_TRUE(r.e.Completato) << r.riepilogo().toStdString();
+    const QByteArray file = LeggiFile(r.o.NomeRisultato);
+    ASSERT_EQ(file.size() % 1900, 0);
+    const QByteArrayList rec = Record(file);
+    for (const QByteArray& x : rec)
+        EXPECT_EQ(x.right(3), "A\r\n");
+
+    // A; CF1: B, C module 1; CF2: B, C modules 1 (RK), 1 (RL), 2 (RK), 2 (RL), 3 (RL); Z.
+    QStringList ordine;
+    for (const QByteArray& x : rec)
+        ordine << QString::fromLatin1(x.left(1) + (x[0] == 'A' || x[0] == 'Z' ? QByteArray() : " " + Pos(x, 2, 12) + " " + Pos(x, 26, 28)));
+    EXPECT_EQ(ordine, (QStringList{"A", "B 01111111111 001", "C 01111111111 001", "B 02222222222 001",
+                                   "C 02222222222 001", "C 02222222222 001", "C 02222222222 002",
+                                   "C 02222222222 002", "C 02222222222 003", "Z"}));
+    EXPECT_EQ(Pos(rec[4], 18, 25), "00000001");
+    EXPECT_EQ(Pos(rec[8], 18, 25), "00000003");
+    // Within a module the fields keep their map's order; text continues in "+" pieces.
+    EXPECT_EQ(Pos(rec[4], 90, 185), "RK001001            1234RK001002PRIMO RIGO DI TERK001002+STO LUNGO      "
+                                    "RK002001        01012024");
+    EXPECT_EQ(Pos(rec[5], 90, 161), "RL001001              10RL002001               1RL003001NOTE            ");
+
+    // Record A: supply and supplier; the detail heads carry the software's version.
+    EXPECT_EQ(Pos(rec[0], 16, 38), "RSC251001234567897     ");
+    EXPECT_EQ(Pos(rec[0], 522, 529), "00000000");
+    EXPECT_EQ(Pos(rec[4], 54, 73), TCreaTelematico::VersioneTelematico().leftJustified(20).toLatin1());
+    EXPECT_NE(TCreaTelematico::VersioneTelematico(), qEnvironmentVariable("USER").toUpper());
+    EXPECT_EQ(Pos(rec[4], 74, 89), "01234567897     ");
+
+    // Z: two records B, six C, nothing else.
+    EXPECT_EQ(Pos(rec.last(), 2, 87), "              000000002000000006" + QByteArray(54, '0'));
+    EXPECT_EQ(r.e.TotRecordRis[0], 2);
+    EXPECT_EQ(r.e.TotRecordRis[1], 6);
+    EXPECT_EQ(r.e.Scritte, (QStringList{CF2, CF1}));
+}
+
+TEST(FileTelematico, EmptyRunGivesRecordsAAndZ)
+{
+    auto s = Ufficio();
+    Esecuzione r(*s, {});
+    ASSERT_TRUE(r.e.Completato) << r.riepilogo().toStdString();
+    const QByteArrayList rec = r.record();
+    ASSERT_EQ(rec.size(), 2);
+    EXPECT_EQ(Pos(rec[1], 1, 87), "Z" + QByteArray(14, ' ') + QByteArray(72, '0'));
+}
+
+TEST(FileTelematico, BaseWriterSortsAndCountsByType)
+{
+    auto s = Ufficio();
+    QTemporaryDir dir;
+    TCreaTelematico w(*s, dir.path(), dir.filePath("OUT"), QString(), true, TELEMATICO);
+    auto record = [&](const char* tipo, const char* cf, const char* modulo) {
+        w.PulisciBuffer();
+        w.BufRec.Scrivi(1, tipo);
+        w.BufRec.Scrivi(2, QByteArray(cf).leftJustified(16));
+        w.BufRec.Scrivi(18, modulo);
+        w.ScrivoRecordHd();
+    };
+    record("A", "", "");
+    record("B", "BBBBBBBBBBB", "00000001");
+    record("C", "BBBBBBBBBBB", "00000002");
+    record("C", "BBBBBBBBBBB", "00000001");
+    record("W", "BBBBBBBBBBB", "00000001");
+    record("B", "AAAAAAAAAAA", "00000001");
+    ASSERT_TRUE(w.Dealloca(true));
+    QStringList ordine;
+    for (const QByteArray& x : Record(LeggiFile(dir.filePath("OUT"))))
+        ordine << QString::fromLatin1(x.left(1) + Pos(x, 2, 3) + Pos(x, 26, 28));
+    EXPECT_EQ(ordine, (QStringList{"A     ", "BAA001", "BBB001", "CBB001", "CBB002", "WBB001", "Z     "}));
+    EXPECT_EQ(w.TotRecordRis[0], 2);  // B
+    EXPECT_EQ(w.TotRecordRis[1], 2);  // C
+    int tutti = 0;
+    for (int n : w.TotRecordRis)
+        tutti += n;
+    EXPECT_EQ(tutti, 4);  // W is copied but counted nowhere
+}
+
+TEST(FileTelematico, FailedReturnLeavesNoFileAndListsWhatWasNotWritten)
+{
+    auto s = Dichiarazioni();
+    AggiungiContribuente(*s, "03333333333", "GAMMA SRL");
+    s->AggiungiRiga("qrv_2025_rk", {"03333333333", "1", "12X", "", ""});  // a non-digit in a numeric field
+    QTemporaryDir dir;
+    IntermediarioAttivo = {};
+    TOpzioniTelematico o;
+    o.CartellaTemp = dir.path();
+    o.NomeRisultato = dir.filePath("RSC25.tel");
+    QFile vecchio(o.NomeRisultato);  // a file of an earlier run
+    ASSERT_TRUE(vecchio.open(QIODevice::WriteOnly));
+    vecchio.write(QByteArray(3800, 'x'));
+    vecchio.close();
+
+    const TEsitoTelematico e = CreaFileTelematico(*s, {CF1, "03333333333", CF2}, o);
+    EXPECT_FALSE(e.Completato);
+    EXPECT_FALSE(QFile::exists(o.NomeRisultato));
+    EXPECT_EQ(e.InErrore, QStringList{"03333333333"});
+    EXPECT_EQ(e.NonScritte, (QStringList{CF1, "03333333333", CF2}));
+    EXPECT_TRUE(e.Scritte.isEmpty());
+    EXPECT_EQ(e.Riepilogo(),
+              (QStringList{"Il file telematico non è stato creato: nessuna dichiarazione è stata scritta.",
+                           "Contribuente 03333333333, quadro RK, campo RK001001: il valore \"12X\" non è numerico",
+                           "", "Dichiarazioni da correggere: 03333333333"}));
+    qrv::DialogService::instance().expect("Il file telematico non è stato creato");
+    MostraEsitoTelematico(e);
+}
+
+TEST(FileTelematico, WriteFailureEndsTheRunWithoutAFile)
+{
+    auto s = Dichiarazioni();
+    struct Caso { const char* lavoro; const char* risultato; };
+    const Caso casi[] = {{"/dev/full", nullptr}, {nullptr, "/proc/qrv-non-esiste/RSC25"}};
+    for (const auto& c : casi) {
+        QTemporaryDir dir;
+        IntermediarioAttivo = {};
+        TOpzioniTelematico o;
+        o.CartellaTemp = dir.path();
+        o.NomeRisultato = c.risultato ? QString(c.risultato) : dir.filePath("RSC25");
+        o.NomeFileLavoro = c.lavoro ? QString(c.lavoro) : QString();
+        const TEsitoTelematico e = CreaFileTelematico(*s, {CF1, CF2}, o);
+        EXPECT_FALSE(e.Completato);
+        EXPECT_FALSE(QFile::exists(o.NomeRisultato));
+        EXPECT_EQ(e.NonScritte, (QStringList{CF1, CF2}));
+        EXPECT_TRUE(e.Riepilogo().join('\n').contains("Errore di scrittura nel file finale!!"))
+            << e.Riepilogo().join('\n').toStdString();
+    }
+}
+
+TEST(FileTelematico, ExceptionInOneReturnStopsTheRunNotTheProgram)
+{
+    struct Guasta : TSorgenteMemoria {
+        bool LeggiRighe(const QString& t, const QString& k, int k2, TTabellaDati& d) override
+        {
+            if (k == CF2 && t == "qrv_2025_rk")
+                throw std::runtime_error("connessione persa");
+            return TSorgenteMemoria::LeggiRighe(t, k, k2, d);
+        }
+    };
+    auto base = Dichiarazioni();
+    Guasta s;
+    static_cast<TSorgenteMemoria&>(s) = *base;
+    Esecuzione r(s, {CF1, CF2, "03333333333"});
+    EXPECT_FALSE(r.e.Completato);
+    EXPECT_FALSE(QFile::exists(r.o.NomeRisultato));
+    EXPECT_EQ(r.e.InErrore, QStringList{CF2});
+    EXPECT_EQ(r.e.NonElaborate, QStringList{"03333333333"});
+    EXPECT_TRUE(r.riepilogo().contains("Contribuente 02222222222: errore durante la scrittura: connessione persa"))
+        << r.riepilogo().toStdString();
+}
+
+TEST(FileTelematico, FailedReadStopsTheRun)
+{
+    auto s = Dichiarazioni();
+    s->GuastaTabella("qrv_2025_rl");
+    Esecuzione r(*s, {CF1, CF2});
+    EXPECT_FALSE(r.e.Completato);
+    EXPECT_FALSE(QFile::exists(r.o.NomeRisultato));
+    EXPECT_EQ(r.e.InErrore, QStringList{CF1});
+    EXPECT_EQ(r.e.NonElaborate, QStringList{CF2});
+    EXPECT_TRUE(r.riepilogo().contains("Contribuente 01111111111: errore durante la scrittura: Lettura della tabella "
+                                       "qrv_2025_rl non riuscita Tabella non leggibile: qrv_2025_rl"))
+        << r.riepilogo().toStdString();
+}
+
+TEST(FileTelematico, OneReturnPerTaxpayer)
+{
+    auto s = Dichiarazioni();
+    AggiungiContribuente(*s, CF1 + "_2", "ALFA SRL BIS");
+    Esecuzione r(*s, {CF1, CF1 + "_2"});
+    EXPECT_FALSE(r.e.Completato);
+    EXPECT_EQ(r.e.InErrore, QStringList{CF1 + "_2"});
+    EXPECT_TRUE(Testi(r.e.Segnalazioni).contains("Contribuente 01111111111: un'altra dichiarazione dello stesso "
+                                                 "contribuente è già nel file"));
+}
+
+TEST(FileTelematico, ModuleAboveNineHundredNinetyNineIsRefused)
+{
+    auto s = Dichiarazioni();
+    for (int i = 2; i <= 1000; ++i)
+        s->AggiungiRiga("qrv_2025_rk", {CF1, QString::number(i), "1", "", ""});
+    Esecuzione r(*s, {CF1});
+    EXPECT_FALSE(r.e.Completato);
+    EXPECT_TRUE(Testi(r.e.Segnalazioni).contains("Contribuente 01111111111, quadro RK: il numero di modulo 1000 supera 999"))
+        << r.riepilogo().toStdString();
+}
+
+TEST(RecordA, LayoutsFromTheIntermediary)
+{
+    struct Caso { TRecordATelematico tipo; QHash<QString, QString> riga; int da; int a; QByteArray atteso; };
+    const QHash<QString, QString> societa{{"key1", "09876543210"}, {"tipo_utent", "99"}, {"cognome", "CAF NORD SRL"},
+                                          {"comunel", "MILANO"}, {"capl", "20100"}, {"comune", "TORINO"},
+                                          {"comunecaf", "COMO"}, {"capcaf", "22100"}, {"spazio_ute", "LIBERO"}};
+    const QHash<QString, QString> persona{{"key1", "RSSMRA80A01H501U"}, {"tipo_utent", "1"}, {"cognome", "ROSSI"},
+                                          {"nome", "MARIO"}, {"sesso", "M"}, {"datadinasc", "01/01/1980"},
+                                          {"cap", "00100"}, {"comunel", "NAPOLI"}};
+    const Caso casi[] = {
+        {TRecordATelematico::Full, societa, 21, 38, "1009876543210     "},
+        {TRecordATelematico::Full, societa, 39, 91, QByteArray(45, ' ') + "00000000"},
+        {TRecordATelematico::Full, societa, 211, 221, "00000CAF NO"},
+        {TRecordATelematico::Full, societa, 276, 281, "MILANO"},
+        {TRecordATelematico::Full, societa, 353, 362, "20100TORIN"},
+        {TRecordATelematico::Full, societa, 440, 443, "COMO"},
+        {TRecordATelematico::Full, societa, 517, 535, "2210000000000LIBERO"},
+        {TRecordATelematico::Full, persona, 21, 22, "01"},
+        {TRecordATelematico::Full, persona, 39, 44, "ROSSI "},
+        {TRecordATelematico::Full, persona, 63, 91, "MARIO" + QByteArray(15, ' ') + "M01011980"},
+        {TRecordATelematico::Full, persona, 211, 220, "00100     "},
+        {TRecordATelematico::Full, persona, 276, 281, "      "},
+        {TRecordATelematico::Full, persona, 353, 357, "00000"},
+        {TRecordATelematico::Light, societa, 39, 521, QByteArray(483, ' ')},
+        {TRecordATelematico::Light, societa, 522, 535, "00000000LIBERO"},
+    };
+    for (const auto& c : casi) {
+        auto s = Ufficio();
+        s->DefinisciTabella(201, "intermediari", ColonneIntermediari());
+        s->AggiungiRiga("intermediari", c.riga);
+        Esecuzione r(*s, {}, c.tipo);
+        ASSERT_TRUE(r.e.Completato) << r.riepilogo().toStdString();
+        EXPECT_EQ(Pos(r.record().value(0), c.da, c.a), c.atteso) << c.da << " " << c.riga.value("key1").toStdString();
+    }
+}
+
+TEST(RecordA, PrintModeWritesNoRecordA)
+{
+    auto s = Dichiarazioni();
+    QTemporaryDir dir;
+    auto w = ScrittoreStampa(*s, dir.path());
+    w->IniziaDichiarazione(CF1);
+    w->ScrivoRecordA("RSC25", LIGHT);
+    w->ScrivoRecordA_Fittizio("RSC25");
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(QByteArray(w->BufRec.Dati(), 1897), QByteArray(1897, ' '));
+    EXPECT_TRUE(w->Segnalazioni().isEmpty());
+}
+
+TEST(RecordA, NoIntermediaryNoFile)
+{
+    auto s = Ufficio();
+    s->DefinisciTabella(201, "intermediari", {"key1", "tipo_utent", "cognome"});
+    Esecuzione r(*s, {});
+    EXPECT_FALSE(r.e.Completato);
+    EXPECT_FALSE(QFile::exists(r.o.NomeRisultato));
+    EXPECT_EQ(Testi(r.e.Segnalazioni), QStringList{"record A: Nessun Intermediario trovato!!!"});
+    Esecuzione conDichiarazioni(*s, {"01111111111", "02222222222"});
+    EXPECT_EQ(conDichiarazioni.e.NonElaborate, (QStringList{"01111111111", "02222222222"}));
+
+    // Made current by hand, the intermediary is read by its key.
+    qrv::DialogService::instance().expect("Nessun Intermediario trovato!!!");
+    EXPECT_FALSE(LeggiIntermediario(*s, QString()));
+}
+
+TEST(RecordA, FictitiousNamesTheTaxpayerWhenRegistered)
+{
+    auto s = Dichiarazioni();
+    Esecuzione r(*s, {CF1}, TRecordATelematico::Fittizio);
+    ASSERT_TRUE(r.e.Completato) << r.riepilogo().toStdString();
+    EXPECT_EQ(Pos(r.record().value(0), 1, 38), "A" + QByteArray(14, ' ') + "RSC250101111111111     ");
+
+    auto s2 = Ufficio();
+    s2->AggiungiRiga("qrv_2025_fr", QStringList{"05555555555"});
+    Esecuzione r2(*s2, {"05555555555"}, TRecordATelematico::Fittizio);
+    ASSERT_TRUE(r2.e.Completato) << r2.riepilogo().toStdString();
+    const QByteArray a = r2.record().value(0);
+    EXPECT_EQ(Pos(a, 21, 38), QByteArray(18, ' '));
+    EXPECT_EQ(Pos(a, 522, 529), "00000000");
+    EXPECT_EQ(Pos(a, 530, 1897), QByteArray(1368, ' '));
+}
