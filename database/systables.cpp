@@ -439,7 +439,7 @@ bool RistrutturaVincoliTabella(const QString& T)
     TUniQuery* righe = nullptr;
     QString B;
     try {
-        bloccata = StartLockTab(T, QStringLiteral("Ristrutturazione vincoli tabella"), false);
+        bloccata = StartLockTab(T, QStringLiteral("Ristrutturazione vincoli tabella"), true);
         if (bloccata) {
             SetLocksAttivi(false);
             righe = EseguiQuery(QStringLiteral("select * from ") + T, false, QString(), true);
