@@ -9,6 +9,7 @@
 #include "database/deffiles.h"
 #include "database/resinfo.h"
 #include "database/xmltables.h"
+#include "framework/appinfo_esterni.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/services.h"
@@ -67,20 +68,6 @@ QString conSeparatore(QString p)
     if (!p.isEmpty() && !p.endsWith(QLatin1Char('/')))
         p += QLatin1Char('/');
     return p;
-}
-
-// Asks the user for a folder; empty when none was chosen.
-QString scegliCartella()
-{
-    qrv::DialogRequest r;
-    r.kind = qrv::DialogKind::Input;
-    r.icon = qrv::DialogIcon::None;
-    r.caption = PrgConf.AppInfo.Titolo;
-    r.text = QStringLiteral("Selezionare la cartella");
-    r.buttons = {{QStringLiteral("OK"), mrOk}, {QStringLiteral("Annulla"), mrCancel}};
-    r.defaultResult = mrCancel;
-    const qrv::DialogAnswer a = qrv::DialogService::instance().show(r);
-    return a.result == mrOk ? a.value.trimmed() : QString();
 }
 
 void mostraLista(const QStringList& righe, const QString& intestazione)
@@ -452,7 +439,7 @@ bool RistrutturaVincoliTabella(const QString& T)
     TUniQuery* righe = nullptr;
     QString B;
     try {
-        bloccata = StartLockTab(T, QStringLiteral("Ristrutturazione vincoli tabella"), false);
+        bloccata = StartLockTab(T, QStringLiteral("Ristrutturazione vincoli tabella"), true);
         if (bloccata) {
             SetLocksAttivi(false);
             righe = EseguiQuery(QStringLiteral("select * from ") + T, false, QString(), true);
@@ -638,21 +625,21 @@ bool ImportaDatabaseInXMLCartella(const QString& Cartella)
 
 void BackupDatabaseInXML()
 {
-    const QString c = scegliCartella();
+    const QString c = SceltaCartella(QString());
     if (!c.isEmpty())
         BackupDatabaseInXMLCartella(c);
 }
 
 void RestoreDatabaseInXML()
 {
-    const QString c = scegliCartella();
+    const QString c = SceltaCartella(QString());
     if (!c.isEmpty())
         RestoreDatabaseInXMLCartella(c);
 }
 
 void ImportaDatabaseInXML()
 {
-    const QString c = scegliCartella();
+    const QString c = SceltaCartella(QString());
     if (!c.isEmpty())
         ImportaDatabaseInXMLCartella(c);
 }

@@ -152,6 +152,24 @@ TEST(Programma, StartsCompletelyOnAnEmptyDataFolderAndOnlyChecksTheTablesTheSeco
     EXPECT_EQ(verifiche.count(155), 14);  // the trace table twice: with the special tables and first of the rest
 }
 
+TEST(Programma, AMalformedDefinitionIndexStopsTheStartWhereItIsRead)
+{
+    Programma prg;
+    ASSERT_EQ(prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800)).codice, 0);
+    // A newer index naming a built-in id arrives in the import folder.
+    QFile inf(prg.root + "/ImportaDati/QRV-2025.INF");
+    ASSERT_TRUE(inf.open(QIODevice::WriteOnly));
+    inf.write("[3]\r\nFileRes=qrv-2025-fd.res\r\n[0]\r\nFileRes=qrv-2025-fd.res\r\n");
+    inf.flush();
+    inf.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime);
+    inf.close();
+    const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_EQ(eventiDi(e.trace), (QList<int>{1, 6, 51, 3}));
+    EXPECT_EQ(passiDi(e.trace).last(), 85);
+    EXPECT_TRUE(e.dialoghi.contains("Res duplicata\\nId: 0\\nNome file Inf: QRV-2025.INF")) << e.dialoghi.toStdString();
+}
+
 TEST(Programma, StartsCompletelyOnPostgreSQL)
 {
     const QString pg = qEnvironmentVariable("QRV_TEST_PG");
