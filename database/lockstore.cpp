@@ -218,11 +218,11 @@ public:
         try {
             conn_->exec(QStringLiteral("select pg_advisory_xact_lock(%1, 0)").arg(kNamespace));
             conn_->exec(QStringLiteral(
-                "create schema if not exists qrv;"
-                "create sequence if not exists qrv.lock_session_seq as integer cycle;"
-                "create table if not exists qrv.lock_sessions (id integer primary key, host text, pid integer, "
+                "create schema if not exists qrv_locks;"
+                "create sequence if not exists qrv_locks.lock_session_seq as integer cycle;"
+                "create table if not exists qrv_locks.lock_sessions (id integer primary key, host text, pid integer, "
                 "backend integer, username text, computer text, sigla text, since timestamp default localtimestamp);"
-                "create table if not exists qrv.locks (seq bigserial, session_id integer not null, kind text not null, "
+                "create table if not exists qrv_locks.locks (seq bigserial, session_id integer not null, kind text not null, "
                 "name text not null, shared boolean not null default false, username text, computer text, sigla text, "
                 "applicazione text, anno text, info text, primary key (session_id, kind, name, shared))"));
             conn_->commit();
@@ -230,10 +230,10 @@ public:
             conn_->rollback();
             throw;
         }
-        session_ = conn_->exec(QStringLiteral("select nextval('qrv.lock_session_seq')")).rows[0][0].toLongLong();
+        session_ = conn_->exec(QStringLiteral("select nextval('qrv_locks.lock_session_seq')")).rows[0][0].toLongLong();
         conn_->exec(QStringLiteral("select pg_advisory_lock(%1, %2)").arg(kNamespace).arg(session_));
         const ProcessIdentity me = ProcessIdentity::current();
-        conn_->exec(QStringLiteral("insert into qrv.lock_sessions (id, host, pid, backend, username, computer, sigla) "
+        conn_->exec(QStringLiteral("insert into qrv_locks.lock_sessions (id, host, pid, backend, username, computer, sigla) "
                                    "values ($1, $2, $3, pg_backend_pid(), $4, $5, $6)"),
                     {session_, me.host, me.pid, id.NomeUtente, id.Computer, id.Sigla});
     }
@@ -261,24 +261,24 @@ public:
     void purgeDead() override
     {
         conn_->exec(QStringLiteral(
-            "delete from qrv.lock_sessions s where not exists (select 1 from pg_locks l where l.locktype = 'advisory' "
+            "delete from qrv_locks.lock_sessions s where not exists (select 1 from pg_locks l where l.locktype = 'advisory' "
             "and l.granted and l.classid = %1 and l.objid::bigint = s.id and l.objsubid = 2 and l.database = "
             "(select oid from pg_database where datname = current_database()));"
-            "delete from qrv.locks k where not exists (select 1 from qrv.lock_sessions s where s.id = k.session_id)")
+            "delete from qrv_locks.locks k where not exists (select 1 from qrv_locks.lock_sessions s where s.id = k.session_id)")
                         .arg(kNamespace));
     }
 
     std::vector<TLockRiga> read() override
     {
         std::vector<TLockRiga> out;
-        for (const Row& r : conn_->exec(QString::fromLatin1(kSelect) + QStringLiteral("from qrv.locks order by seq")).rows)
+        for (const Row& r : conn_->exec(QString::fromLatin1(kSelect) + QStringLiteral("from qrv_locks.locks order by seq")).rows)
             out.push_back(rigaDa(r));
         return out;
     }
 
     void insert(const TLockRiga& x) override
     {
-        conn_->exec(QStringLiteral("insert into qrv.locks (session_id, kind, name, shared, username, computer, sigla, "
+        conn_->exec(QStringLiteral("insert into qrv_locks.locks (session_id, kind, name, shared, username, computer, sigla, "
                                    "applicazione, anno, info) values ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) "
                                    "on conflict (session_id, kind, name, shared) do update set info = excluded.info"),
                     {session_, x.Tipo, x.Nome, x.Shared, x.NomeUtente, x.Computer, x.Sigla, x.Applicazione, x.Anno, x.Info});
@@ -286,11 +286,11 @@ public:
 
     void remove(const QString& tipo, const QString& nome, bool shared) override
     {
-        conn_->exec(QStringLiteral("delete from qrv.locks where session_id = $1 and kind = $2 and name = $3 and shared = $4"),
+        conn_->exec(QStringLiteral("delete from qrv_locks.locks where session_id = $1 and kind = $2 and name = $3 and shared = $4"),
                     {session_, tipo, nome, shared});
     }
 
-    void removeAllOwn() override { conn_->exec(QStringLiteral("delete from qrv.locks where session_id = $1"), {session_}); }
+    void removeAllOwn() override { conn_->exec(QStringLiteral("delete from qrv_locks.locks where session_id = $1"), {session_}); }
 
     bool release(const QString& tipo, const QString& nome, bool shared, int) override
     {
@@ -301,14 +301,14 @@ public:
     int liveSessions() override
     {
         purgeDead();
-        return conn_->exec(QStringLiteral("select count(*) from qrv.lock_sessions")).rows[0][0].toInt();
+        return conn_->exec(QStringLiteral("select count(*) from qrv_locks.lock_sessions")).rows[0][0].toInt();
     }
 
     void close() override
     {
         try {
-            conn_->exec(QStringLiteral("delete from qrv.locks where session_id = $1"), {session_});
-            conn_->exec(QStringLiteral("delete from qrv.lock_sessions where id = $1"), {session_});
+            conn_->exec(QStringLiteral("delete from qrv_locks.locks where session_id = $1"), {session_});
+            conn_->exec(QStringLiteral("delete from qrv_locks.lock_sessions where id = $1"), {session_});
         } catch (...) {
         }
     }

@@ -125,6 +125,9 @@ void PgConnection::setupSession()
     simple("SET client_min_messages = warning");
     simple("SET DateStyle = 'ISO, DMY'");
     simple("SET standard_conforming_strings = on");
+    // The program's tables live in public whatever the login is called: with
+    // the default path a schema named after the user would take them.
+    simple("SET search_path = public");
     simple(QStringLiteral("SET lock_timeout = %1").arg(lockTimeoutMs_).toUtf8().constData());
     refreshTypes();
 }

@@ -656,12 +656,6 @@ std::optional<QStringList> GetListaTabelle(const QString& NomeDatabase, bool Sor
     QStringList l = db->GetListaTabelle(NomeDatabase, Sorted, &ok);
     if (!ok)
         return std::nullopt;
-    // The lock manager's own tables may share the schema: they are no data of
-    // the database, and a backup or restore must not touch them.
-    l.removeIf([](const QString& t) {
-        return t.compare(QLatin1String("locks"), Qt::CaseInsensitive) == 0
-               || t.compare(QLatin1String("lock_sessions"), Qt::CaseInsensitive) == 0;
-    });
     return l;
 }
 

@@ -115,6 +115,13 @@ TEST_P(LocksTest, PublicRoutinesNamesAndTheSwitch)
     EXPECT_TRUE(StartLock(QStringLiteral("dati/sub\\tabella_x"), ltTabella, QString(), false));
     ASSERT_EQ(GetLocks()->ListaLocks().size(), 1u);
     EXPECT_EQ(GetLocks()->ListaLocks()[0].Nome, QStringLiteral("TABELLA_X"));
+    // The lock list is no table of the database: backups and restores never see it,
+    // whatever the login is called (the test server's user has the program's name).
+    bool ok = false;
+    const QStringList tabelle = db()->GetListaTabelle(QString(), false, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(tabelle.contains(QStringLiteral("locks"), Qt::CaseInsensitive)) << tabelle.join(',').toStdString();
+    EXPECT_FALSE(tabelle.contains(QStringLiteral("lock_sessions"), Qt::CaseInsensitive));
     EXPECT_TRUE(EndLockTab(QStringLiteral("TABELLA_X")));
     SetLocksAttivi(false);
     EXPECT_TRUE(StartLockTab(QStringLiteral("t"), QString(), false));
