@@ -1,5 +1,6 @@
 #include "product/shell/hook.h"
 
+#include "database/dbstartup.h"
 #include "database/systables_avvio.h"
 #include "framework/app.h"
 #include "framework/globals.h"
@@ -94,5 +95,6 @@ std::int32_t HandleEventPrg(std::uint32_t Msg, std::int32_t, std::int32_t, THand
 void InstallaServizi()
 {
     // Each layer above the framework installs its slots here as it is built.
+    InstallaServiziDatabase();
     InstallaServiziDefinizioni();
 }
