@@ -1,0 +1,147 @@
+#include "masks/core/controllouscita.h"
+
+#include "framework/globals.h"
+#include "framework/textutils.h"
+#include "masks/core/formaticampo.h"
+#include "platform/italian.h"
+
+namespace {
+
+int chiedi(const TContestoUscita& ctx, const QStringList& righe)
+{
+    if (!ctx.avviso)
+        return RispostaCorreggi;
+    const int r = ctx.avviso(righe);
+    // Anything but "Continua" keeps the user in the field.
+    return r == RispostaContinua ? RispostaContinua : RispostaCorreggi;
+}
+
+QString dataDaSeriale(double s) { return qrv::formatDateIt(DataDaSeriale(s)); }
+
+} // namespace
+
+QStringList RigheFormatoData(const QDate& oggi)
+{
+    const QString d = qrv::formatDateIt(oggi);
+    QString senzaBarre = d;
+    senzaBarre.remove(QLatin1Char('/'));
+    return {QStringLiteral("Formato data non valido"), QStringLiteral("Es.: "), d + QStringLiteral(" - ") + senzaBarre};
+}
+
+QStringList RigheFuoriLimiti(double min, double max)
+{
+    return {QStringLiteral("Valore fuori dai limiti."), QStringLiteral("Min: ") + qrv::formatNumberIt(min, 2, false),
+            QStringLiteral("Max: ") + qrv::formatNumberIt(max, 2, false)};
+}
+
+QStringList RigheFuoriLimitiInteri(int min, int max)
+{
+    return {QStringLiteral("Valore fuori dai limiti."), QStringLiteral("Min: ") + QString::number(min),
+            QStringLiteral("Max: ") + QString::number(max)};
+}
+
+QStringList RigheDataFuoriLimiti(double minSeriale, double maxSeriale)
+{
+    return {QStringLiteral("Data fuori dai limiti."), QStringLiteral("Min: ") + dataDaSeriale(minSeriale),
+            QStringLiteral("Max: ") + dataDaSeriale(maxSeriale)};
+}
+
+TRisultatoUscita ControllaUscitaCampo(TCampoMaschera& campo, const TContestoUscita& ctx)
+{
+    TRisultatoUscita r;
+    const int tipo = campo.TipoInput();
+    const TTrattiTipoInput* tratti = campo.Tratti();
+    if (tipo == 0 || !tratti)
+        return r;
+    auto correggi = [&] {
+        r.procedi = false;
+        return r;
+    };
+
+    // 1. Tidy the value the user left.
+    if (IsTipoNumero(tipo)) {
+        campo.SetAsFloat(campo.AsFloat());
+    } else if (IsTipoIntero(tipo)) {
+        campo.SetAsInteger(campo.AsInteger());
+    } else if (IsTipoData(tipo)) {
+        const QString d = NormalizzaData(campo.TestoControllo());
+        if (!d.isEmpty()) {
+            if (IsDataValida(d)) {
+                campo.SetAsString(d);
+            } else {
+                // The user keeps the normalised text to correct.
+                campo.SetTestoDigitato(d);
+                if (chiedi(ctx, RigheFormatoData(ctx.oggi)) == RispostaCorreggi)
+                    return correggi();
+            }
+        }
+    } else if (tipo == TIPO_INPUT_CHECKBOX) {
+        r.ripristinaAspettoCheckBox = !campo.ReadOnly();
+    } else if (tipo == TIPO_INPUT_MESI) {
+        campo.SetAsString(campo.AsString());
+    } else if (tipo == TIPO_INPUT_CODICI_ANAGRAFICA_UNICA || tipo == TIPO_INPUT_PARTITAIVA_ANAGRAFICA_UNICA
+               || tipo == TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA) {
+        const TEsitoControllo esito = VerificaCodiceFiscale(campo.AsString());
+        if (!esito.ok && ctx.messaggioCodice)
+            ctx.messaggioCodice(esito);
+        campo.SetAsString(campo.AsString());
+    } else if (IsTipoLookup(tipo)) {
+        campo.SetAsString(campo.AsString());
+    }
+
+    // 2. Check it. Zero and empty values are never range-checked.
+    if (IsTipoNumero(tipo)) {
+        double min, max;
+        campo.GetFloatRange(min, max);
+        const double x = campo.AsFloat();
+        if (x != 0.0 && (x < min || x > max) && chiedi(ctx, RigheFuoriLimiti(min, max)) == RispostaCorreggi)
+            return correggi();
+    } else if (IsTipoData(tipo)) {
+        const QString s = campo.AsString();
+        if (IsDataValida(s)) {
+            double min, max;
+            campo.GetFloatRange(min, max);
+            const double seriale = SerialeDaData(qrv::parseDateIt(s));
+            if ((seriale < min || seriale > max) && chiedi(ctx, RigheDataFuoriLimiti(min, max)) == RispostaCorreggi)
+                return correggi();
+        }
+    } else if (IsTipoIntero(tipo)) {
+        int min, max;
+        campo.GetIntRange(min, max);
+        const int n = campo.AsInteger();
+        if (n != 0 && (n < min || n > max) && chiedi(ctx, RigheFuoriLimitiInteri(min, max)) == RispostaCorreggi)
+            return correggi();
+    } else if (IsTipoLista(tipo)) {
+        const QString v = campo.AsString().trimmed();
+        if (!v.isEmpty() && campo.GetCountComboBox() > 0 && !campo.ComboBoxValore().contains(v, Qt::CaseSensitive)) {
+            if (chiedi(ctx, {QStringLiteral("Valore non presente nella lista.")}) == RispostaCorreggi)
+                return correggi();
+            r.focusControlloAttivo = true;
+        }
+    } else if (tipo == TIPO_INPUT_GG_MM) {
+        const QString v = campo.AsString().trimmed();
+        if (!v.isEmpty() && !IsDataValida(NormalizzaData(v + QString::number(AnnoDichiarazione)))
+            && chiedi(ctx, {QStringLiteral("Formato data non valido"), QStringLiteral("Esempio: 1805")}) == RispostaCorreggi)
+            return correggi();
+    } else if (tipo == TIPO_INPUT_MM_AAAA) {
+        const QString v = campo.AsString().trimmed();
+        if (!v.isEmpty() && !IsDataValida(NormalizzaData(QStringLiteral("01") + v))
+            && chiedi(ctx, {QStringLiteral("Formato data non valido"), QStringLiteral("Es.: 102010")}) == RispostaCorreggi)
+            return correggi();
+    }
+
+    // 3. The control table.
+    if (campo.HaTabellaDiControllo()) {
+        const QString v = campo.AsString().trimmed();
+        if (!v.isEmpty() && !campo.EsisteInTabellaDiControllo(v)) {
+            if (chiedi(ctx, {QStringLiteral("Valore non presente in tabella")}) == RispostaCorreggi)
+                return correggi();
+            r.focusControlloAttivo = true;
+        }
+    }
+
+    // 4. Negative values in red.
+    if ((IsTipoNumero(tipo) && campo.AsFloat() < 0) || (IsTipoIntero(tipo) && campo.AsInteger() < 0))
+        campo.SetTestoRosso(true);
+    return r;
+}

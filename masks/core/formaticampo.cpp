@@ -1,0 +1,105 @@
+#include "masks/core/formaticampo.h"
+
+#include "platform/italian.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+std::optional<double> TestoANumeroOpt(const QString& testo)
+{
+    static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d+(?:,\\d*)?|,\\d+)(?:[eE]([+-]?\\d+))?$"));
+    const auto m = re.match(testo.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    QString plain = m.captured(1) + m.captured(2);
+    plain.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (plain.endsWith(QLatin1Char('.')))
+        plain.chop(1);
+    if (!m.captured(3).isEmpty())
+        plain += QLatin1Char('e') + m.captured(3);
+    bool ok = false;
+    const double v = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+double TestoANumero(const QString& testo, double def)
+{
+    return TestoANumeroOpt(testo).value_or(def);
+}
+
+int TestoAIntero(const QString& testo, int def)
+{
+    static const QRegularExpression re(QStringLiteral("^[+-]?\\d+$"));
+    const QString t = testo.trimmed();
+    if (!re.match(t).hasMatch())
+        return def;
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    return ok ? v : def;
+}
+
+QString NumeroATesto(double x)
+{
+    if (!std::isfinite(x))
+        return QStringLiteral("0");
+    // Fifteen significant digits as the locale's general format, then the
+    // shortest plain text of that value.
+    const double quindici = QString::number(x, 'g', 15).toDouble();
+    QString s = qrv::shortestDecimal(quindici);
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
+}
+
+QString TroncaDecimali(const QString& testo)
+{
+    const int virgola = int(testo.indexOf(QLatin1Char(',')));
+    return virgola < 0 ? testo : testo.left(virgola);
+}
+
+QString FormaBreve(const QString& testo)
+{
+    QString s = TroncaDecimali(testo);
+    s.remove(QLatin1Char('.'));
+    return s;
+}
+
+double ArrotondaSeiDecimaliPari(double x)
+{
+    if (!std::isfinite(x))
+        return x;
+    const QString testo = qrv::shortestDecimal(x);
+    const int punto = int(testo.indexOf(QLatin1Char('.')));
+    if (punto < 0 || testo.size() - punto - 1 <= 6)
+        return x;
+    const QString oltre = testo.mid(punto + 7);  // digits after the sixth decimal
+    const QString tronco = testo.left(punto + 7);
+    bool su;
+    if (oltre.at(0) != QLatin1Char('5')) {
+        su = oltre.at(0) > QLatin1Char('5');
+    } else {
+        bool soloZeri = true;
+        for (int i = 1; i < oltre.size(); ++i)
+            if (oltre.at(i) != QLatin1Char('0'))
+                soloZeri = false;
+        su = !soloZeri || (tronco.back().digitValue() % 2 == 1);
+    }
+    return su ? qrv::roundDecimalText(testo, 6).toDouble() : tronco.toDouble();
+}
+
+int SerialeDaData(const QDate& d)
+{
+    return int(QDate(1899, 12, 30).daysTo(d));
+}
+
+QDate DataDaSeriale(double seriale)
+{
+    if (!std::isfinite(seriale) || std::fabs(seriale) > 3000000.0)
+        return QDate();
+    const QDate d = QDate(1899, 12, 30).addDays(qint64(std::trunc(seriale)));
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+        return QDate();
+    return d;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The description of one mask field, as the mask engine holds it. It is filled
+// from a column section of a resource description or from an extra-field
+// section of a layout text: both carry the same keys with the same defaults.
+// The reader takes any source of "key -> text" so that the database layer's
+// resource descriptions and the layout text feed it alike.
+
+#include <QChar>
+#include <QString>
+#include <functional>
+#include <optional>
+
+struct TResInfoData {
+    int IdRes = 0;
+    QString Section;       // section of the description (or layout) that defined it
+    QString NomeCampo;     // table column; empty for an extra field of the layout
+    int Posizione = 0;
+    QChar TipoCampo = QLatin1Char('X');
+    int LenCampo = 0;
+    int TipoInput = 0;
+    int IdMask = 0;
+    QString Descrizione;
+    bool Obbligatorio = false;
+    QString Contabilita;
+    bool SolaLettura = false;
+    bool Disabilitato = false;
+    bool DisabilitaDopoIlPrimo = false;
+    QString Caption;
+    QString Hint;
+    int ImageIndex = -1;
+    int ImageSize = 0;
+    int NumRighe = 1;
+    int NumCol = 5;
+    QString TextInfo;      // key "Info"
+    int MaxViewChar = 0;
+    int ShortView = 0;
+};
+
+// Key names shared by the resource descriptions and the layout text.
+namespace qrv::chiavi {
+inline constexpr const char* Posizione = "Posizione";
+inline constexpr const char* TipoCampo = "TipoCampo";
+inline constexpr const char* LenCampo = "LenCampo";
+inline constexpr const char* TipoInput = "TipoInput";
+inline constexpr const char* IdMask = "IdMask";
+inline constexpr const char* Descrizione = "Descrizione";
+inline constexpr const char* Obbligatorio = "Obbligatorio";
+inline constexpr const char* Contabilita = "Contabilita";
+inline constexpr const char* SolaLettura = "SolaLettura";
+inline constexpr const char* Disabilitato = "Disabilitato";
+inline constexpr const char* DisabilitaDopoIlPrimo = "DisabilitaDopoIlPrimo";
+inline constexpr const char* Caption = "Caption";
+inline constexpr const char* Hint = "Hint";
+inline constexpr const char* ImageIndex = "ImageIndex";
+inline constexpr const char* ImageSize = "ImageSize";
+inline constexpr const char* NumRighe = "NumRighe";
+inline constexpr const char* NumCol = "NumCol";
+inline constexpr const char* Info = "Info";
+inline constexpr const char* MaxViewChar = "MaxViewChar";
+inline constexpr const char* ShortView = "ShortView";
+} // namespace qrv::chiavi
+
+// A source of key values: the value of a key of one section, or nothing when
+// the key is missing.
+using TLettoreChiavi = std::function<std::optional<QString>(const QString& chiave)>;
+
+// Integers of description and layout texts: decimal, or hexadecimal after "$"
+// or "0x", optionally signed; anything else counts as missing.
+std::optional<int> LeggiInteroIni(const QString& testo);
+
+// Fills a field description from a section's keys with their defaults.
+TResInfoData LeggiResInfoData(const TLettoreChiavi& lettore, int idRes, const QString& sezione,
+                              const QString& nomeCampo);
+
+// The five display keys that a layout's "I" section overrides for every placed
+// field: Info, MaxViewChar, ShortView, NumRighe, NumCol (defaults empty, 0, 0, 1, 5).
+void ApplicaOverrideVisualizzazione(TResInfoData& dati, const TLettoreChiavi& lettore);

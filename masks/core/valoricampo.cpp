@@ -1,0 +1,635 @@
+#include "masks/core/valoricampo.h"
+
+#include "framework/textutils.h"
+#include "masks/core/formaticampo.h"
+#include "masks/core/importi.h"
+#include "platform/italian.h"
+
+#include <cmath>
+#include <limits>
+
+
+namespace {
+
+// Truncation toward zero of a number into a 32-bit integer; values beyond the
+// range stop at its ends instead of wrapping.
+int troncaIntero(double x)
+{
+    if (!std::isfinite(x))
+        return 0;
+    const double t = std::trunc(x);
+    if (t <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    if (t >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return int(t);
+}
+
+const TSetCaratteri kCifre = TSetCaratteri::Intervallo('0', '9');
+const TSetCaratteri kNumero = kCifre + TSetCaratteri("+,-");
+const TSetCaratteri kIntero = kCifre + TSetCaratteri("+-");
+
+} // namespace
+
+TCampoMaschera::TCampoMaschera(const TResInfoData& dati) : dati_(dati), tipoInput_(dati.TipoInput)
+{
+    // The description's required flag marks the field from the start.
+    obbligatorio_ = dati.Obbligatorio;
+    disabilitaDopoIlPrimo_ = dati.DisabilitaDopoIlPrimo;
+}
+
+void TCampoMaschera::SetResInfoData(const TResInfoData& dati)
+{
+    dati_ = dati;
+}
+
+// ---- the control's text -----------------------------------------------------
+
+QString TCampoMaschera::TestoControllo() const
+{
+    const TTrattiTipoInput* t = Tratti();
+    if (!t || tipoInput_ == 0)
+        return QString();
+    switch (t->controllo) {
+    case coCheckBox:
+        return spuntato_ ? QStringLiteral("X") : QString();
+    case coBottone:
+    case coNessuno:
+        return QString();
+    default:
+        return testo_.trimmed();
+    }
+}
+
+void TCampoMaschera::SetTestoDigitato(const QString& testo)
+{
+    if (haControllo())
+        testo_ = testo;
+}
+
+void TCampoMaschera::SetSpuntato(bool spuntato)
+{
+    if (haControllo() && Tratti()->controllo == coCheckBox)
+        spuntato_ = spuntato;
+}
+
+void TCampoMaschera::scriviTesto(const QString& testo)
+{
+    const TTrattiTipoInput* t = Tratti();
+    if (!t || tipoInput_ == 0)
+        return;
+    switch (t->controllo) {
+    case coCheckBox:
+        spuntato_ = testo.trimmed() == QLatin1String("X");
+        return;
+    case coBottone:
+    case coNessuno:
+        return;
+    case coNumeroEdit:
+        // A number keeps every digit it shows: cutting its decorated text to the
+        // column's length would change the value (the range check guards size).
+        testo_ = testo.trimmed();
+        return;
+    default: {
+        QString s = testo.trimmed();
+        const int max = LunghezzaMassima();
+        if (max > 0 && s.size() > max)
+            s.truncate(max);
+        testo_ = s;
+    }
+    }
+}
+
+void TCampoMaschera::colora(bool negativo)
+{
+    const TTrattiTipoInput* t = Tratti();
+    if (!t || t->controllo == coCheckBox || t->controllo == coBottone || t->controllo == coNessuno)
+        return;
+    rosso_ = negativo;
+}
+
+QString TCampoMaschera::testoSenza(QChar c) const
+{
+    QString s = TestoControllo();
+    s.remove(c);
+    return s;
+}
+
+void TCampoMaschera::PreparaModifica()
+{
+    if (!haControllo())
+        return;
+    colora(false);
+    if (IsTipoNumero(tipoInput_))
+        testo_ = SvuotaSeZero(NumeroATesto(AsFloat()));
+    else if (IsTipoIntero(tipoInput_))
+        testo_ = SvuotaSeZero(QString::number(AsInteger()));
+}
+
+// ---- reading -----------------------------------------------------------------
+
+QString TCampoMaschera::AsString() const
+{
+    const TTrattiTipoInput* t = Tratti();
+    if (!t || tipoInput_ == 0)
+        return QString();
+    switch (t->classe) {
+    case cvImportoCent:
+    case cvImportoUnita:
+    case cvDecimali:
+    case cvTroncato:
+    case cvNumeroLibero:
+        return testoSenza(QLatin1Char('.'));
+    case cvPercentuale:
+        return testoSenza(QLatin1Char('%'));
+    case cvData: {
+        const QString d = NormalizzaData(TestoControllo());
+        return IsDataValida(d) ? d : QString();
+    }
+    case cvMese: {
+        const int n = TestoAIntero(TestoControllo(), 0);
+        return n == 0 ? QString() : PadSinistra(QString::number(n), LunghezzaMassima(), QLatin1Char('0'));
+    }
+    default:
+        return TestoControllo();
+    }
+}
+
+int TCampoMaschera::AsInteger() const
+{
+    const TTrattiTipoInput* t = Tratti();
+    if (!t || tipoInput_ == 0)
+        return 0;
+    switch (t->classe) {
+    case cvImportoCent:
+    case cvImportoUnita:
+    case cvDecimali:
+    case cvTroncato:
+    case cvNumeroLibero:
+        return troncaIntero(TestoANumero(testoSenza(QLatin1Char('.'))));
+    case cvPercentuale:
+        return troncaIntero(TestoANumero(testoSenza(QLatin1Char('%'))));
+    case cvCheckBox:
+        return spuntato_ ? 1 : 0;
+    default:
+        // Dates too: "01/02/2025" is no integer and reads 0.
+        return TestoAIntero(TestoControllo(), 0);
+    }
+}
+
+double TCampoMaschera::AsFloat() const
+{
+    const TTrattiTipoInput* t = Tratti();
+    if (!t || tipoInput_ == 0)
+        return 0.0;
+    switch (t->classe) {
+    case cvImportoCent:
+    case cvImportoUnita:
+    case cvDecimali:
+    case cvTroncato:
+    case cvNumeroLibero:
+        return TestoANumero(testoSenza(QLatin1Char('.')));
+    case cvPercentuale:
+        return TestoANumero(testoSenza(QLatin1Char('%')));
+    case cvData: {
+        const QString d = NormalizzaData(TestoControllo());
+        const QDate data = qrv::parseDateIt(d);
+        return data.isValid() ? double(SerialeDaData(data)) : 0.0;
+    }
+    case cvCheckBox:
+        return spuntato_ ? 1.0 : 0.0;
+    default:
+        return TestoANumero(TestoControllo());
+    }
+}
+
+// ---- writing -----------------------------------------------------------------
+
+void TCampoMaschera::scriviNumero(double x)
+{
+    switch (Tratti()->classe) {
+    case cvImportoCent:
+    case cvImportoUnita: {
+        const bool unita = Tratti()->classe == cvImportoUnita;
+        x = ArrotondaImporto(unita ? 0 : 1, x);
+        colora(x < 0);
+        QString s = FormattaMigliaia(SvuotaSeZero(CompletaDecimali(NumeroATesto(x))));
+        if (unita && dati_.ShortView == 1)
+            s = FormaBreve(s);
+        scriviTesto(s);
+        return;
+    }
+    case cvPercentuale:
+        colora(x < 0);
+        scriviTesto(SvuotaSeZero(CompletaDecimali(NumeroATesto(x))));
+        return;
+    case cvTroncato: {
+        colora(x < 0);
+        QString s = FormattaMigliaia(SvuotaSeZero(TroncaDecimali(NumeroATesto(x))));
+        if (dati_.ShortView == 1)
+            s = FormaBreve(s);
+        scriviTesto(s);
+        return;
+    }
+    case cvNumeroLibero:
+        colora(x < 0);
+        scriviTesto(FormattaMigliaia(SvuotaSeZero(NumeroATesto(x))));
+        return;
+    default:
+        scriviTesto(NumeroATesto(x));
+    }
+}
+
+void TCampoMaschera::scriviIntero(int n, bool negativo)
+{
+    colora(negativo);
+    scriviTesto(SvuotaSeZero(QString::number(n)));
+}
+
+void TCampoMaschera::scriviMese(long long n)
+{
+    scriviTesto(n == 0 ? QString() : PadSinistra(QString::number(n), LunghezzaMassima(), QLatin1Char('0')));
+}
+
+void TCampoMaschera::scriviLookup(const QString& testo)
+{
+    scriviTesto(testo);
+    if (OnCodiceLookup)
+        OnCodiceLookup(TestoControllo());
+}
+
+void TCampoMaschera::SetAsString(const QString& v)
+{
+    const TTrattiTipoInput* t = Tratti();
+    if (!t || tipoInput_ == 0)
+        return;
+    switch (t->classe) {
+    case cvImportoCent:
+    case cvImportoUnita:
+    case cvPercentuale:
+    case cvTroncato:
+    case cvNumeroLibero:
+        scriviNumero(TestoANumero(FiltraCaratteri(v, kNumero)));
+        return;
+    case cvData: {
+        const QString d = NormalizzaData(v);
+        scriviTesto(IsDataValida(d) ? d : QString());
+        return;
+    }
+    case cvIntero: {
+        const int n = TestoAIntero(FiltraCaratteri(v, kIntero), 0);
+        scriviIntero(n, n < 0);
+        return;
+    }
+    case cvMese:
+        scriviMese(TestoAIntero(FiltraCaratteri(v, kCifre), 0));
+        return;
+    case cvLookup:
+        scriviLookup(v);
+        return;
+    case cvLookupPIva:
+        // A VAT number keeps its digits only (a country prefix goes).
+        scriviLookup(FiltraCaratteri(v, kCifre));
+        return;
+    default:
+        scriviTesto(v);
+    }
+}
+
+void TCampoMaschera::SetAsInteger(int n)
+{
+    const TTrattiTipoInput* t = Tratti();
+    if (!t || tipoInput_ == 0)
+        return;
+    switch (t->classe) {
+    case cvImportoCent:
+    case cvImportoUnita:
+    case cvPercentuale:
+    case cvTroncato:
+    case cvNumeroLibero:
+        scriviNumero(double(n));
+        return;
+    case cvData:
+        scriviTesto(QString());
+        return;
+    case cvIntero:
+        scriviIntero(n, n < 0);
+        return;
+    case cvCheckBox:
+        spuntato_ = n != 0;
+        return;
+    case cvMese:
+        scriviMese(n);
+        return;
+    case cvLookup:
+    case cvLookupPIva:
+        scriviLookup(QString::number(n));
+        return;
+    default:
+        scriviTesto(QString::number(n));
+    }
+}
+
+void TCampoMaschera::SetAsFloat(double x)
+{
+    const TTrattiTipoInput* t = Tratti();
+    if (!t || tipoInput_ == 0)
+        return;
+    x = ArrotondaSeiDecimaliPari(x);
+    switch (t->classe) {
+    case cvImportoCent:
+    case cvImportoUnita:
+    case cvPercentuale:
+    case cvTroncato:
+    case cvNumeroLibero:
+        scriviNumero(x);
+        return;
+    case cvData: {
+        if (x == 0.0) {
+            scriviTesto(QString());
+            return;
+        }
+        scriviTesto(qrv::formatDateIt(DataDaSeriale(x)));
+        return;
+    }
+    case cvIntero:
+        scriviIntero(troncaIntero(x), x < 0);
+        return;
+    case cvCheckBox:
+        spuntato_ = x != 0.0;
+        return;
+    case cvMese:
+        scriviMese(troncaIntero(x));
+        return;
+    case cvLookup:
+    case cvLookupPIva:
+        scriviLookup(NumeroATesto(x));
+        return;
+    default:
+        scriviTesto(NumeroATesto(x));
+    }
+}
+
+// ---- ranges ------------------------------------------------------------------
+
+void TCampoMaschera::SetStringRange(const QString& min, const QString& max)
+{
+    if (IsTipoNumero(tipoInput_)) {
+        minFloat_ = TestoANumero(min, minFloat_);
+        maxFloat_ = TestoANumero(max, maxFloat_);
+    } else if (IsTipoData(tipoInput_)) {
+        if (IsDataValida(min) && IsDataValida(max)) {
+            minFloat_ = SerialeDaData(qrv::parseDateIt(min));
+            maxFloat_ = SerialeDaData(qrv::parseDateIt(max));
+        }
+    } else if (IsTipoIntero(tipoInput_)) {
+        minInt_ = TestoAIntero(min, minInt_);
+        maxInt_ = TestoAIntero(max, maxInt_);
+    }
+}
+
+bool TCampoMaschera::GetStringRange(QString& min, QString& max) const
+{
+    if (IsTipoNumero(tipoInput_)) {
+        min = NumeroATesto(minFloat_);
+        max = NumeroATesto(maxFloat_);
+        return true;
+    }
+    if (IsTipoIntero(tipoInput_)) {
+        min = QString::number(minInt_);
+        max = QString::number(maxInt_);
+        return true;
+    }
+    return false;
+}
+
+// ---- defaults ----------------------------------------------------------------
+
+void TCampoMaschera::AssignDefaultValues(const QDate& oggi)
+{
+    minInt_ = MinIntDefault;
+    maxInt_ = MaxIntDefault;
+    minFloat_ = MinFloatDefault;
+    maxFloat_ = MaxFloatDefault;
+    if (!haControllo())
+        return;
+    SetAsString(QString());
+    rosso_ = false;
+    SetReadOnly(dati_.SolaLettura);
+    disabilitaDopoIlPrimo_ = dati_.DisabilitaDopoIlPrimo;
+    SetEnabled(!dati_.Disabilitato);
+    SetCaption(dati_.Caption);
+    SetHint(dati_.Hint);
+    SetImageIndex(dati_.ImageIndex);
+    SetImageSize(dati_.ImageSize);
+
+    const QString inizioDate = QStringLiteral("01/01/1900"), fineDate = QStringLiteral("31/12/2099");
+    switch (Tratti()->predefinito) {
+    case dpMinimoZero:
+        minFloat_ = 0.0;
+        break;
+    case dpPercentuale:
+        SetFloatRange(0.0, 100.0);
+        break;
+    case dpDate:
+        SetStringRange(inizioDate, fineDate);
+        break;
+    case dpDateOggi:
+        SetStringRange(inizioDate, fineDate);
+        SetAsString(qrv::formatDateIt(oggi));
+        break;
+    case dpInteroMinimoZero:
+        minInt_ = 0;
+        break;
+    case dpListaMF:
+        ClearItemsComboBox();
+        AddItemComboBox(QStringLiteral("M"), QStringLiteral("Maschile"));
+        AddItemComboBox(QStringLiteral("F"), QStringLiteral("Femminile"));
+        break;
+    case dpListaSN:
+        ClearItemsComboBox();
+        AddItemComboBox(QStringLiteral("S"), QStringLiteral("Si"));
+        AddItemComboBox(QStringLiteral("N"), QStringLiteral("No"));
+        break;
+    case dpMesi:
+        SetIntRange(1, 12);
+        ClearItemsComboBox();
+        for (int m = 1; m <= 12; ++m)
+            AddItemComboBox(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')), QString());
+        break;
+    case dpListaVuota:
+        ClearItemsComboBox();
+        break;
+    case dpNessuno:
+        break;
+    }
+}
+
+// ---- value list --------------------------------------------------------------
+
+void TCampoMaschera::AddItemComboBox(const QString& valore, const QString& descrizione)
+{
+    if (!haLista())
+        return;
+    comboValore_ << valore;
+    comboDescrizione_ << descrizione;
+}
+
+void TCampoMaschera::ClearItemsComboBox()
+{
+    if (!haLista())
+        return;
+    comboValore_.clear();
+    comboDescrizione_.clear();
+}
+
+int TCampoMaschera::GetCountComboBox() const
+{
+    return haLista() ? int(comboValore_.size()) : 0;
+}
+
+int TCampoMaschera::IndexValoreComboBox(const QString& valore) const
+{
+    if (!haLista())
+        return 0;
+    for (int i = 0; i < comboValore_.size(); ++i)
+        if (comboValore_.at(i).compare(valore, Qt::CaseInsensitive) == 0)
+            return i + 1;
+    return 0;
+}
+
+bool TCampoMaschera::EsisteValoreInComboBox(const QString& valore) const
+{
+    return IndexValoreComboBox(valore) > 0;
+}
+
+QString TCampoMaschera::GetValoreComboBox(int indice, const QString& def) const
+{
+    if (!haLista() || indice < 1 || indice > comboValore_.size())
+        return def;
+    return comboValore_.at(indice - 1);
+}
+
+void TCampoMaschera::SetValoreComboBox(int indice, const QString& valore)
+{
+    if (haLista() && indice >= 1 && indice <= comboValore_.size())
+        comboValore_[indice - 1] = valore;
+}
+
+QString TCampoMaschera::GetDescrizioneComboBox(int indice, const QString& def) const
+{
+    if (!haLista() || indice < 1 || indice > comboDescrizione_.size())
+        return def;
+    return comboDescrizione_.at(indice - 1);
+}
+
+void TCampoMaschera::SetDescrizioneComboBox(int indice, const QString& descrizione)
+{
+    if (haLista() && indice >= 1 && indice <= comboDescrizione_.size())
+        comboDescrizione_[indice - 1] = descrizione;
+}
+
+void TCampoMaschera::SetColumnComboBox(const QString& colonna1, const QString& colonna2)
+{
+    if (haLista())
+        comboColonna_ = {colonna1, colonna2};
+}
+
+// ---- control table -----------------------------------------------------------
+
+void TCampoMaschera::SetValoriTabellaDiControllo(const QStringList& valori)
+{
+    haTabella_ = true;
+    valoriTabella_ = valori;
+}
+
+void TCampoMaschera::ClearTabellaDiControllo()
+{
+    haTabella_ = false;
+    valoriTabella_.clear();
+}
+
+bool TCampoMaschera::EsisteInTabellaDiControllo(const QString& valore) const
+{
+    for (const QString& v : valoriTabella_)
+        if (v.compare(valore, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// ---- flags -------------------------------------------------------------------
+
+bool TCampoMaschera::ReadOnly() const
+{
+    if (!haControllo())
+        return false;
+    if (Tratti()->controllo == coBottone)
+        return !enabled_;
+    return readOnly_;
+}
+
+void TCampoMaschera::SetReadOnly(bool v)
+{
+    if (!haControllo())
+        return;
+    if (Tratti()->controllo == coBottone)
+        enabled_ = !v;
+    else
+        readOnly_ = v;
+}
+
+bool TCampoMaschera::Enabled() const
+{
+    return haControllo() && enabled_;
+}
+
+void TCampoMaschera::SetEnabled(bool v)
+{
+    if (haControllo())
+        enabled_ = v;
+}
+
+bool TCampoMaschera::Obbligatorio() const
+{
+    return haControllo() && obbligatorio_;
+}
+
+void TCampoMaschera::SetObbligatorio(bool v)
+{
+    if (haControllo())
+        obbligatorio_ = v;
+}
+
+QString TCampoMaschera::Caption() const
+{
+    return haControllo() && Tratti()->controllo == coBottone ? caption_ : QString();
+}
+
+void TCampoMaschera::SetCaption(const QString& v)
+{
+    if (haControllo() && Tratti()->controllo == coBottone)
+        caption_ = v;
+}
+
+int TCampoMaschera::ImageIndex() const
+{
+    return haControllo() && Tratti()->controllo == coBottone ? imageIndex_ : -1;
+}
+
+void TCampoMaschera::SetImageIndex(int v)
+{
+    if (haControllo() && Tratti()->controllo == coBottone)
+        imageIndex_ = v;
+}
+
+int TCampoMaschera::ImageSize() const
+{
+    return haControllo() && Tratti()->controllo == coBottone ? imageSize_ : 0;
+}
+
+void TCampoMaschera::SetImageSize(int v)
+{
+    // 16, 24 and 32 choose an image list; any other size keeps the list.
+    if (haControllo() && Tratti()->controllo == coBottone && (v == 16 || v == 24 || v == 32))
+        imageSize_ = v;
+}

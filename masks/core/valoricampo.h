@@ -1,0 +1,156 @@
+#pragma once
+// The value side of one mask field, without widgets. A field holds its value
+// only as the text its control shows; AsString, AsInteger and AsFloat read and
+// write that text by the field's input type (rounding, decimals, thousands
+// separators, red for negative values), and the field keeps the ranges, the
+// value list and the allowed values that its exit check uses. The widget layer
+// mirrors the text, the check state and the flags onto the real control.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "masks/core/resinfodata.h"
+#include "masks/core/tipiinput.h"
+
+// Default ranges of every field.
+inline constexpr int MinIntDefault = -99999;
+inline constexpr int MaxIntDefault = 99999;
+inline constexpr double MinFloatDefault = -9999999999.0;
+inline constexpr double MaxFloatDefault = 9999999999.0;
+
+class TCampoMaschera {
+public:
+    // A new field (CreaMaskObj): ranges at their defaults, the description
+    // copied, the input type and the required flag taken from it.
+    explicit TCampoMaschera(const TResInfoData& dati = TResInfoData());
+
+    // Back to the defaults: ranges, empty value, flags from the description and
+    // the defaults of the input type (minimum 0, percentage range, date range,
+    // today's date, the M/F, S/N and month lists). `oggi` fills type 11.
+    void AssignDefaultValues(const QDate& oggi = QDate::currentDate());
+
+    const TResInfoData& ResInfoData() const { return dati_; }
+    void SetResInfoData(const TResInfoData& dati);
+    QString NomeCampo() const { return dati_.NomeCampo; }
+    int IdMask() const { return dati_.IdMask; }
+
+    // The input type in force (the builder sets 0 on a field it does not place).
+    int TipoInput() const { return tipoInput_; }
+    void SetTipoInput(int tipo) { tipoInput_ = tipo; }
+    const TTrattiTipoInput* Tratti() const { return GetTrattiTipoInput(tipoInput_); }
+    int LunghezzaMassima() const { return LunghezzaMassimaInput(tipoInput_, dati_.LenCampo); }
+
+    // The control's text as shown ("X" or empty for a check box, empty for a
+    // button), and the control state the widget mirrors.
+    QString TestoControllo() const;
+    bool Spuntato() const { return spuntato_; }
+    bool TestoRosso() const { return rosso_; }
+    // Red (negative) or the normal text colour; check boxes and buttons keep theirs.
+    void SetTestoRosso(bool rosso) { colora(rosso); }
+    // What the user typed, as the control holds it before the field is left.
+    void SetTestoDigitato(const QString& testo);
+    void SetSpuntato(bool spuntato);
+
+    // Entering the field: the normal text colour, and numbers shown plain while
+    // they are edited (no thousands separators, no added decimals: 1.234,50
+    // becomes 1234,5; zero becomes empty).
+    void PreparaModifica();
+
+    QString AsString() const;
+    void SetAsString(const QString& valore);
+    int AsInteger() const;
+    void SetAsInteger(int valore);
+    double AsFloat() const;
+    void SetAsFloat(double valore);
+
+    void SetIntRange(int min, int max) { minInt_ = min; maxInt_ = max; }
+    void GetIntRange(int& min, int& max) const { min = minInt_; max = maxInt_; }
+    void SetFloatRange(double min, double max) { minFloat_ = min; maxFloat_ = max; }
+    void GetFloatRange(double& min, double& max) const { min = minFloat_; max = maxFloat_; }
+    // Bounds as texts, converted by input type; a text that does not convert
+    // keeps that bound (dates: both must be dates, or nothing changes).
+    void SetStringRange(const QString& min, const QString& max);
+    // The bounds as texts for number and integer types; other types leave the
+    // outputs as they were and give false.
+    bool GetStringRange(QString& min, QString& max) const;
+
+    // Value list of types 13, 14, 15 and 23; other types ignore these calls.
+    // Indexes count from 1; codes compare without regard to case.
+    void AddItemComboBox(const QString& valore, const QString& descrizione);
+    void ClearItemsComboBox();
+    int GetCountComboBox() const;
+    bool EsisteValoreInComboBox(const QString& valore) const;
+    int IndexValoreComboBox(const QString& valore) const;
+    QString GetValoreComboBox(int indice, const QString& def = QString()) const;
+    void SetValoreComboBox(int indice, const QString& valore);
+    QString GetDescrizioneComboBox(int indice, const QString& def = QString()) const;
+    void SetDescrizioneComboBox(int indice, const QString& descrizione);
+    void SetColumnComboBox(const QString& colonna1, const QString& colonna2);
+    const QStringList& ComboBoxValore() const { return comboValore_; }
+    const QStringList& ComboBoxDescrizione() const { return comboDescrizione_; }
+    const QStringList& ComboBoxColonna() const { return comboColonna_; }
+
+    // The allowed values of the control table (the values of its column), given
+    // by whoever opens the table; the exit check looks the value up there.
+    void SetValoriTabellaDiControllo(const QStringList& valori);
+    void ClearTabellaDiControllo();
+    bool HaTabellaDiControllo() const { return haTabella_; }
+    bool EsisteInTabellaDiControllo(const QString& valore) const;
+
+    // Flags mirrored by the control. Without an input type they read false and
+    // ignore writes.
+    bool ReadOnly() const;
+    void SetReadOnly(bool v);
+    bool Enabled() const;
+    void SetEnabled(bool v);
+    bool Visible() const { return visible_; }
+    void SetVisible(bool v) { visible_ = v; }
+    bool Obbligatorio() const;
+    void SetObbligatorio(bool v);
+    bool DisabilitaDopoIlPrimo() const { return disabilitaDopoIlPrimo_; }
+    QString Caption() const;
+    void SetCaption(const QString& v);
+    QString Hint() const { return hint_; }
+    void SetHint(const QString& v) { hint_ = v; }
+    int ImageIndex() const;
+    void SetImageIndex(int v);
+    int ImageSize() const;
+    void SetImageSize(int v);
+    bool Calcolatrice() const { return IsTipoCalcolatrice(tipoInput_); }
+
+    // A required field that counts as filled (check boxes and buttons always).
+    bool CompilatoPerObbligatorio() const { return CampoObbligatorioCompilato(tipoInput_, TestoControllo()); }
+
+    // Called after every write of a lookup type (100-122) with the new code:
+    // the description label of the field follows it.
+    std::function<void(const QString&)> OnCodiceLookup;
+
+private:
+    void scriviTesto(const QString& testo);      // the last step of every write
+    void scriviNumero(double x);                  // number types from a value
+    void scriviIntero(int n, bool negativo);      // integer types
+    void scriviMese(long long n);
+    void scriviLookup(const QString& testo);
+    void colora(bool negativo);
+    QString testoSenza(QChar c) const;
+    bool haControllo() const { return tipoInput_ != 0 && Tratti() != nullptr; }
+    bool haLista() const { return IsTipoLista(tipoInput_); }
+
+    TResInfoData dati_;
+    int tipoInput_ = 0;
+    QString testo_;
+    bool spuntato_ = false;
+    bool rosso_ = false;
+    int minInt_ = MinIntDefault, maxInt_ = MaxIntDefault;
+    double minFloat_ = MinFloatDefault, maxFloat_ = MaxFloatDefault;
+    QStringList comboValore_, comboDescrizione_;
+    QStringList comboColonna_{QStringLiteral("Codice"), QStringLiteral("Descrizione")};
+    bool haTabella_ = false;
+    QStringList valoriTabella_;
+    bool readOnly_ = false, enabled_ = true, visible_ = true, obbligatorio_ = false;
+    bool disabilitaDopoIlPrimo_ = false;
+    QString caption_, hint_;
+    int imageIndex_ = -1, imageSize_ = 16;
+};

@@ -1,0 +1,76 @@
+#include "masks/core/valoricolonna.h"
+
+#include "framework/messages.h"
+#include "framework/textutils.h"
+#include "masks/core/formaticampo.h"
+
+namespace {
+
+enum class Conversione { Numero, Testo, Data, Memo, Intero };
+
+Conversione conversione(const TCampoMaschera& campo)
+{
+    switch (campo.ResInfoData().TipoCampo.toUpper().unicode()) {
+    case '$':
+    case 'E':
+    case 'N':
+        return Conversione::Numero;
+    case 'A':
+        return Conversione::Testo;
+    case 'D':
+        return Conversione::Data;
+    case 'M':
+        return Conversione::Memo;
+    case 'S':
+        return Conversione::Intero;
+    default:
+        RaiseEccezione(QStringLiteral("Campo non valido: ") + campo.ResInfoData().TipoCampo);
+    }
+}
+
+QString testo(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+} // namespace
+
+void CampoDaValoreColonna(TCampoMaschera& campo, const QVariant& valore)
+{
+    switch (conversione(campo)) {
+    case Conversione::Numero:
+        campo.SetAsFloat(valore.isNull() ? 0.0 : valore.toDouble());
+        return;
+    case Conversione::Intero:
+        campo.SetAsInteger(valore.isNull() ? 0 : valore.toInt());
+        return;
+    case Conversione::Testo:
+        if (campo.TipoInput() == TIPO_INPUT_DATA_AAAA_MM_GG)
+            campo.SetAsString(AAAAMMGGToData(testo(valore)));
+        else
+            campo.SetAsString(testo(valore));
+        return;
+    case Conversione::Data:
+    case Conversione::Memo:
+        campo.SetAsString(testo(valore));
+        return;
+    }
+}
+
+QVariant ValoreColonnaDaCampo(const TCampoMaschera& campo)
+{
+    switch (conversione(campo)) {
+    case Conversione::Numero:
+        return campo.AsFloat();
+    case Conversione::Intero:
+        return campo.AsInteger();
+    case Conversione::Testo:
+        if (campo.TipoInput() == TIPO_INPUT_DATA_AAAA_MM_GG)
+            return DataToAAAAMMGG(campo.AsString());
+        return campo.AsString();
+    case Conversione::Data: {
+        const QString d = campo.AsString();
+        return !d.isEmpty() && !IsDataValida(d) ? QString() : d;
+    }
+    case Conversione::Memo:
+        return campo.AsString();
+    }
+    return QVariant();
+}

@@ -1,0 +1,20 @@
+#pragma once
+// How a field's value travels to and from its table column. The column's type
+// letter (TipoCampo of the description) chooses the conversion; the field
+// object itself never looks at it.
+//
+//  "$", "E", "N"  number   AsFloat
+//  "A"            text     AsString (input type 50 stores yyyymmdd)
+//  "D"            date     AsString; a text that is no valid date is stored empty
+//  "M"            memo     AsString
+//  "S"            integer  AsInteger
+// Any other letter raises "Campo non valido: " and the letter.
+
+#include <QVariant>
+
+#include "masks/core/valoricampo.h"
+
+// Writes the column's value into the field.
+void CampoDaValoreColonna(TCampoMaschera& campo, const QVariant& valore);
+// The value the column takes from the field.
+QVariant ValoreColonnaDaCampo(const TCampoMaschera& campo);

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "stampa_qt.h"
+
+#include "masks/core/calendario.h"
+
+TEST(Calendario, DecodeAndEncode)
+{
+    struct Caso { const char* testo; int g, m, a; };
+    const Caso casi[] = {
+        {"5/3/2025", 5, 3, 2025}, {"01/02/2025", 1, 2, 2025}, {"31122024", 31122024, 0, 0},
+        {"/3/2025", 0, 3, 2025}, {"01//2025", 1, 0, 2025}, {"", 0, 0, 0}, {"7", 7, 0, 0},
+    };
+    for (const auto& c : casi) {
+        int g = -1, m = -1, a = -1;
+        DecodificaData(QString::fromLatin1(c.testo), g, m, a);
+        EXPECT_EQ(g, c.g) << c.testo;
+        EXPECT_EQ(m, c.m) << c.testo;
+        EXPECT_EQ(a, c.a) << c.testo;
+    }
+    EXPECT_EQ(CodificaData(1, 2, 2025), "01/02/2025");
+    EXPECT_EQ(CodificaData(0, 0, 0), "00/00/00");
+    EXPECT_EQ(CodificaData(31, 12, 5), "31/12/05");
+}
+
+TEST(Calendario, DaysBackFollowTheGregorianCalendar)
+{
+    struct Caso { const char* data; int giorni; const char* risultato; };
+    const Caso casi[] = {
+        {"01/03/2024", 1, "29/02/2024"}, {"01/03/2100", 1, "28/02/2100"}, {"01/03/2000", 1, "29/02/2000"},
+        {"01/01/2025", 1, "31/12/2024"}, {"01/01/2025", 366, "01/01/2024"}, {"01/01/2025", 365, "02/01/2024"}, {"15/06/2025", 0, "15/06/2025"},
+        {"01/03/2025", 1, "28/02/2025"},
+    };
+    for (const auto& c : casi) {
+        QString d = QString::fromLatin1(c.data);
+        EXPECT_EQ(SottraiGiorni(d, c.giorni), c.giorni) << c.data;
+        EXPECT_EQ(d, QString::fromLatin1(c.risultato)) << c.data << " - " << c.giorni;
+    }
+}
+
+TEST(Calendario, DayNumbersAndComparison)
+{
+    EXPECT_EQ(GetNumeroGiorno("01/01/1901"), 1);
+    EXPECT_EQ(GetNumeroGiorno(""), 0);
+    EXPECT_EQ(GetNumeroGiorno("01/03/2024") - GetNumeroGiorno("28/02/2024"), 2);
+    EXPECT_EQ(GetNumeroGiorno("01/03/2100") - GetNumeroGiorno("28/02/2100"), 1);
+    EXPECT_EQ(GetNumeroGiorno("31/12/1900"), 0);
+    EXPECT_EQ(GetNumeroGiorno("01/01/1900") , -364);
+    // Beyond 2079 day numbers keep growing by one a day.
+    EXPECT_EQ(GetNumeroGiorno("01/01/2080") - GetNumeroGiorno("31/12/2079"), 1);
+    EXPECT_EQ(GetNumeroGiorno("01/01/2200") - GetNumeroGiorno("01/01/1901"), 109208);
+    EXPECT_EQ(GetNumeroGiorno("01/01/2001") - GetNumeroGiorno("01/01/2000"), 366);
+
+    EXPECT_TRUE(DataMaggiore("02/01/2025", "31/12/2024"));
+    EXPECT_FALSE(DataMaggiore("31/12/2024", "02/01/2025"));
+    EXPECT_FALSE(DataMaggiore("02/01/2025", "02/01/2025"));
+    EXPECT_FALSE(DataMaggiore("", "02/01/2025"));
+    EXPECT_FALSE(DataMaggiore("02/01/2025", ""));
+    EXPECT_TRUE(DataMaggiore("2/1/2025", "31/12/2024"));
+}

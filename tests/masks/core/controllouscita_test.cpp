@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "stampa_qt.h"
+
+#include "masks/core/controllouscita.h"
+
+namespace {
+
+// Records every warning and answers them in turn (the last answer repeats).
+struct Dialoghi {
+    std::vector<int> risposte{RispostaCorreggi};
+    std::vector<QStringList> avvisi;
+    std::vector<TEsitoControllo> codici;
+
+    TContestoUscita contesto()
+    {
+        TContestoUscita c;
+        c.oggi = QDate(2025, 3, 7);
+        c.avviso = [this](const QStringList& righe) {
+            avvisi.push_back(righe);
+            const size_t i = std::min(avvisi.size() - 1, risposte.size() - 1);
+            return risposte[i];
+        };
+        c.messaggioCodice = [this](const TEsitoControllo& e) { codici.push_back(e); };
+        return c;
+    }
+};
+
+TCampoMaschera campo(int tipo, const QString& digitato)
+{
+    TResInfoData d;
+    d.TipoInput = tipo;
+    d.LenCampo = 20;
+    d.IdMask = 3;
+    TCampoMaschera c(d);
+    c.AssignDefaultValues(QDate(2025, 3, 7));
+    c.SetTestoDigitato(digitato);
+    return c;
+}
+
+} // namespace
+
+TEST(ControlloUscita, FailedChecksGiveTheExactLines)
+{
+    struct Caso { int tipo; const char* digitato; QStringList righe; };
+    const QStringList formato = {"Formato data non valido", "Es.: ", "07/03/2025 - 07032025"};
+    const Caso casi[] = {
+        {2, "-1", {"Valore fuori dai limiti.", "Min: 0,00", "Max: 9999999999,00"}},
+        {3, "99999999999", {"Valore fuori dai limiti.", "Min: -9999999999,00", "Max: 9999999999,00"}},
+        {6, "100,5", {"Valore fuori dai limiti.", "Min: 0,00", "Max: 100,00"}},
+        {9, "-3", {"Valore fuori dai limiti.", "Min: 0", "Max: 99999"}},
+        {7, "31/12/2100", {"Data fuori dai limiti.", "Min: 01/01/1900", "Max: 31/12/2099"}},
+        {7, "310299", formato},
+        {11, "1234567", formato},
+        {19, "3002", {"Formato data non valido", "Esempio: 1805"}},
+        {19, "2902", {"Formato data non valido", "Esempio: 1805"}},  // 2025 is not a leap year
+        {20, "132025", {"Formato data non valido", "Es.: 102010"}},
+        {13, "X", {"Valore non presente nella lista."}},
+        {14, "s", {"Valore non presente nella lista."}},  // the list compares with case
+    };
+    for (const auto& c : casi) {
+        Dialoghi dlg;
+        TCampoMaschera f = campo(c.tipo, QString::fromUtf8(c.digitato));
+        const TRisultatoUscita r = ControllaUscitaCampo(f, dlg.contesto());
+        EXPECT_FALSE(r.procedi) << c.tipo << " " << c.digitato;
+        ASSERT_EQ(dlg.avvisi.size(), 1u) << c.tipo << " " << c.digitato;
+        EXPECT_EQ(dlg.avvisi[0], c.righe) << c.tipo << " " << c.digitato;
+    }
+}
+
+TEST(ControlloUscita, ValidValuesPassAndAreTidied)
+{
+    struct Caso { int tipo; const char* digitato; const char* mostrato; };
+    const Caso casi[] = {
+        {2, "1234,5", "1.234,50"}, {9, "0", ""}, {7, "010225", "01/02/2025"}, {7, "", ""},
+        {15, "3", "03"}, {19, "1802", "1802"}, {20, "022025", "022025"}, {13, "M", "M"},
+        {23, "qualsiasi", "qualsiasi"},  // a list the section left empty accepts any value
+        {1, "testo", "testo"},
+    };
+    for (const auto& c : casi) {
+        Dialoghi dlg;
+        TCampoMaschera f = campo(c.tipo, QString::fromUtf8(c.digitato));
+        EXPECT_TRUE(ControllaUscitaCampo(f, dlg.contesto()).procedi) << c.tipo << " " << c.digitato;
+        EXPECT_TRUE(dlg.avvisi.empty()) << c.tipo << " " << c.digitato;
+        EXPECT_EQ(f.TestoControllo(), QString::fromUtf8(c.mostrato)) << c.tipo << " " << c.digitato;
+    }
+
+    // Zero is never range-checked; 4 is outside 5..10, 0 is not.
+    Dialoghi dlg;
+    TCampoMaschera i = campo(9, "0");
+    i.SetIntRange(5, 10);
+    EXPECT_TRUE(ControllaUscitaCampo(i, dlg.contesto()).procedi);
+    i.SetTestoDigitato("4");
+    EXPECT_FALSE(ControllaUscitaCampo(i, dlg.contesto()).procedi);
+}
+
+TEST(ControlloUscita, ContinueGoesOnAndCorrectStops)
+{
+    Dialoghi dlg;
+    dlg.risposte = {RispostaContinua};
+    TCampoMaschera f = campo(3, "-5");
+    f.SetFloatRange(0, 10);
+    const TRisultatoUscita r = ControllaUscitaCampo(f, dlg.contesto());
+    EXPECT_TRUE(r.procedi);
+    EXPECT_EQ(f.TestoControllo(), "-5,00");
+    EXPECT_TRUE(f.TestoRosso());
+
+    // A date in the wrong format: the normalised text stays for the user to correct.
+    Dialoghi d2;
+    TCampoMaschera d = campo(7, "31/02/99");
+    EXPECT_FALSE(ControllaUscitaCampo(d, d2.contesto()).procedi);
+    EXPECT_EQ(d.TestoControllo(), "31/02/1999");
+
+    // A list value passed over moves the focus to the control that was active.
+    Dialoghi d3;
+    d3.risposte = {RispostaContinua};
+    TCampoMaschera l = campo(14, "X");
+    const TRisultatoUscita rl = ControllaUscitaCampo(l, d3.contesto());
+    EXPECT_TRUE(rl.procedi);
+    EXPECT_TRUE(rl.focusControlloAttivo);
+
+    // Without an answer the user corrects.
+    TContestoUscita muto;
+    TCampoMaschera m = campo(2, "-1");
+    EXPECT_FALSE(ControllaUscitaCampo(m, muto).procedi);
+}
+
+TEST(ControlloUscita, ControlTableAndTaxCodes)
+{
+    Dialoghi dlg;
+    TCampoMaschera f = campo(1, "b2");
+    f.SetValoriTabellaDiControllo({"A1", "B2"});
+    EXPECT_TRUE(ControllaUscitaCampo(f, dlg.contesto()).procedi);  // found without regard to case
+    f.SetTestoDigitato("C3");
+    EXPECT_FALSE(ControllaUscitaCampo(f, dlg.contesto()).procedi);
+    ASSERT_EQ(dlg.avvisi.size(), 1u);
+    EXPECT_EQ(dlg.avvisi[0], QStringList{"Valore non presente in tabella"});
+
+    // A registry code field shows the check's message and the exit goes on.
+    Dialoghi d2;
+    QString scritto;
+    TCampoMaschera cf = campo(100, "RSSMRA80A01H501X");
+    cf.OnCodiceLookup = [&](const QString& codice) { scritto = codice; };
+    EXPECT_TRUE(ControllaUscitaCampo(cf, d2.contesto()).procedi);
+    ASSERT_EQ(d2.codici.size(), 1u);
+    EXPECT_EQ(d2.codici[0].righe, QStringList{"Codice fiscale errato."});
+    EXPECT_EQ(scritto, "RSSMRA80A01H501X");
+
+    Dialoghi d3;
+    TCampoMaschera iva = campo(101, "12345678903");
+    EXPECT_TRUE(ControllaUscitaCampo(iva, d3.contesto()).procedi);
+    EXPECT_TRUE(d3.codici.empty());
+}

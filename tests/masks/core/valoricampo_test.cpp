@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+
+#include "stampa_qt.h"
+
+#include "masks/core/formaticampo.h"
+#include "masks/core/valoricampo.h"
+
+namespace {
+
+TCampoMaschera campo(int tipo, int lenCampo = 15, int shortView = 0)
+{
+    TResInfoData d;
+    d.TipoInput = tipo;
+    d.LenCampo = lenCampo;
+    d.ShortView = shortView;
+    d.IdMask = 10;
+    TCampoMaschera c(d);
+    c.AssignDefaultValues(QDate(2025, 3, 7));
+    return c;
+}
+
+} // namespace
+
+TEST(ValoriCampo, WritingAStringShowsTheTypesFormat)
+{
+    struct Caso { int tipo; int shortView; const char* scritto; const char* mostrato; bool rosso; };
+    const Caso casi[] = {
+        {2, 0, "1234,567", "1.234,57", false},
+        {4, 0, "1234,567", "1.235,00", false},
+        {4, 1, "1234,567", "1235", false},
+        {5, 1, "-1234567,5", "-1234568", true},
+        {24, 0, "1234,567", "1.234", false},
+        {25, 1, "1234,9", "1234", false},
+        {26, 0, "1234,567", "1.234,567", false},
+        {6, 0, "1234,567", "1234,567", false},
+        {6, 0, "12,5", "12,50", false},
+        {3, 0, "-5", "-5,00", true},
+        {2, 0, "abc", "", false},
+        {2, 0, "0", "", false},
+        {2, 0, "1.234.567,891", "1.234.567,89", false},
+        {3, 0, "2,495", "2,50", false},
+        {5, 0, "2,495", "2,00", false},    // rounded once: never 3
+        {16, 0, "1,23456", "1,23456", false},  // written as given
+        {9, 0, "12a3", "123", false},
+        {10, 0, "-42", "-42", true},
+        {9, 0, "0", "", false},
+        {15, 0, "3", "03", false},
+        {15, 0, "0", "", false},
+        {15, 0, "", "", false},
+        {7, 0, "010225", "01/02/2025", false},
+        {7, 0, "310299", "", false},       // 31/02/1999 is no date
+        {50, 0, "01012026", "01/01/2026", false},
+        {101, 0, "IT 12345678903", "12345678903", false},
+        {1, 0, "  testo  ", "testo", false},
+    };
+    for (const auto& c : casi) {
+        TCampoMaschera f = campo(c.tipo, 15, c.shortView);
+        f.SetAsString(QString::fromUtf8(c.scritto));
+        EXPECT_EQ(f.TestoControllo(), QString::fromUtf8(c.mostrato)) << c.tipo << " " << c.scritto;
+        EXPECT_EQ(f.TestoRosso(), c.rosso) << c.tipo << " " << c.scritto;
+    }
+}
+
+TEST(ValoriCampo, ReadingStripsTheDecoration)
+{
+    TCampoMaschera f = campo(2);
+    f.SetAsString("1234,5");
+    EXPECT_EQ(f.TestoControllo(), "1.234,50");
+    EXPECT_EQ(f.AsString(), "1234,50");
+    EXPECT_DOUBLE_EQ(f.AsFloat(), 1234.5);
+    EXPECT_EQ(f.AsInteger(), 1234);
+    f.SetAsString("-7,9");
+    EXPECT_EQ(f.AsInteger(), -7);  // truncated toward zero
+
+    TCampoMaschera p = campo(6);
+    p.SetTestoDigitato("12,5%");
+    EXPECT_EQ(p.AsString(), "12,5");
+    EXPECT_DOUBLE_EQ(p.AsFloat(), 12.5);
+
+    TCampoMaschera zero = campo(3);
+    zero.SetAsFloat(0);
+    EXPECT_EQ(zero.TestoControllo(), "");
+    EXPECT_DOUBLE_EQ(zero.AsFloat(), 0.0);
+
+    TCampoMaschera m = campo(15);
+    m.SetTestoDigitato("3");
+    EXPECT_EQ(m.AsString(), "03");
+    m.SetAsString("03");
+    EXPECT_EQ(m.AsString(), "03");
+
+    TCampoMaschera d = campo(7);
+    d.SetAsString("01/02/2025");
+    EXPECT_EQ(d.AsInteger(), 0);  // a date is no integer
+    EXPECT_DOUBLE_EQ(d.AsFloat(), 45689.0);
+    d.SetTestoDigitato("1/2/25");  // what the user typed, normalised when read
+    EXPECT_EQ(d.AsString(), "");
+    d.SetTestoDigitato("010225");
+    EXPECT_EQ(d.AsString(), "01/02/2025");
+}
+
+TEST(ValoriCampo, EnteringShowsPlainNumbers)
+{
+    TCampoMaschera f = campo(3);
+    f.SetAsString("-1234,5");
+    EXPECT_TRUE(f.TestoRosso());
+    f.PreparaModifica();
+    EXPECT_EQ(f.TestoControllo(), "-1234,5");
+    EXPECT_FALSE(f.TestoRosso());
+    f.SetAsString("0");
+    f.PreparaModifica();
+    EXPECT_EQ(f.TestoControllo(), "");
+    TCampoMaschera i = campo(10);
+    i.SetAsInteger(-7);
+    i.PreparaModifica();
+    EXPECT_EQ(i.TestoControllo(), "-7");
+    TCampoMaschera t = campo(1);
+    t.SetAsString("1.234");
+    t.PreparaModifica();
+    EXPECT_EQ(t.TestoControllo(), "1.234");
+}
+
+TEST(ValoriCampo, IntegerAndFloatWrites)
+{
+    TCampoMaschera d = campo(7);
+    d.SetAsString("01/02/2025");
+    d.SetAsInteger(5);
+    EXPECT_EQ(d.TestoControllo(), "");  // an integer empties a date
+    d.SetAsFloat(45658);
+    EXPECT_EQ(d.TestoControllo(), "01/01/2025");
+    d.SetAsFloat(0);
+    EXPECT_EQ(d.TestoControllo(), "");
+
+    TCampoMaschera i = campo(4, 15, 1);
+    i.SetAsInteger(1234567);
+    EXPECT_EQ(i.TestoControllo(), "1234567");
+    i.SetAsFloat(-2.5);
+    EXPECT_EQ(i.TestoControllo(), "-3");
+    EXPECT_TRUE(i.TestoRosso());
+
+    TCampoMaschera t = campo(24);
+    t.SetAsFloat(98765.99);
+    EXPECT_EQ(t.TestoControllo(), "98.765");
+
+    // Values are first rounded to six decimals, halves to even.
+    TCampoMaschera x = campo(26);
+    x.SetAsFloat(1.0000005);
+    EXPECT_EQ(x.TestoControllo(), "1");
+    x.SetAsFloat(1.0000015);
+    EXPECT_EQ(x.TestoControllo(), "1,000002");
+    EXPECT_DOUBLE_EQ(ArrotondaSeiDecimaliPari(-2.0000025), -2.000002);
+
+    // A large amount keeps every digit it shows, whatever the column length.
+    TCampoMaschera g = campo(2, 15);
+    g.SetAsFloat(1234567890.12);
+    EXPECT_EQ(g.TestoControllo(), "1.234.567.890,12");
+    EXPECT_DOUBLE_EQ(g.AsFloat(), 1234567890.12);
+    // AsInteger of an amount beyond 32 bits stops at the end of the range.
+    g.SetAsFloat(5e9);
+    EXPECT_EQ(g.AsInteger(), 2147483647);
+
+    TCampoMaschera n = campo(9);
+    n.SetAsFloat(-12.9);
+    EXPECT_EQ(n.TestoControllo(), "-12");
+    n.SetAsInteger(0);
+    EXPECT_EQ(n.TestoControllo(), "");
+}
+
+TEST(ValoriCampo, CheckBoxTextAndButtons)
+{
+    TCampoMaschera c = campo(12);
+    c.SetAsString("x");
+    EXPECT_FALSE(c.Spuntato());  // only "X" checks it
+    c.SetAsString("X");
+    EXPECT_TRUE(c.Spuntato());
+    EXPECT_EQ(c.AsString(), "X");
+    EXPECT_EQ(c.AsInteger(), 1);
+    c.SetAsFloat(0);
+    EXPECT_EQ(c.AsString(), "");
+
+    TCampoMaschera t = campo(1, 5);
+    t.SetAsString("abcdefgh");
+    EXPECT_EQ(t.AsString(), "abcde");  // cut to the input length
+
+    TCampoMaschera b = campo(66);
+    b.SetAsString("qualcosa");
+    EXPECT_EQ(b.AsString(), "");
+
+    TCampoMaschera nessuno = campo(0);
+    nessuno.SetAsString("1");
+    EXPECT_EQ(nessuno.AsString(), "");
+    EXPECT_EQ(nessuno.AsInteger(), 0);
+    EXPECT_FALSE(nessuno.ReadOnly());
+    nessuno.SetObbligatorio(true);
+    EXPECT_FALSE(nessuno.Obbligatorio());
+}
+
+TEST(ValoriCampo, RangesAndDefaults)
+{
+    QString min = "a", max = "b";
+    TCampoMaschera p = campo(6);
+    ASSERT_TRUE(p.GetStringRange(min, max));
+    EXPECT_EQ(min, "0");
+    EXPECT_EQ(max, "100");
+
+    TCampoMaschera n = campo(3);
+    n.SetStringRange("10", "niente");
+    ASSERT_TRUE(n.GetStringRange(min, max));
+    EXPECT_EQ(min, "10");
+    EXPECT_EQ(max, "9999999999");
+
+    TCampoMaschera d = campo(7);
+    double fmin, fmax;
+    d.GetFloatRange(fmin, fmax);
+    EXPECT_DOUBLE_EQ(fmin, 2.0);      // 01/01/1900
+    EXPECT_DOUBLE_EQ(fmax, 73050.0);  // 31/12/2099
+    d.SetStringRange("01/01/2000", "no");
+    d.GetFloatRange(fmin, fmax);
+    EXPECT_DOUBLE_EQ(fmin, 2.0);  // nothing changes unless both are dates
+    min = "x";
+    EXPECT_FALSE(d.GetStringRange(min, max));
+    EXPECT_EQ(min, "x");
+
+    TCampoMaschera i = campo(9);
+    int imin, imax;
+    i.GetIntRange(imin, imax);
+    EXPECT_EQ(imin, 0);
+    EXPECT_EQ(imax, 99999);
+
+    EXPECT_EQ(campo(11).AsString(), "07/03/2025");  // today's date
+
+    TCampoMaschera mf = campo(13);
+    EXPECT_EQ(mf.GetCountComboBox(), 2);
+    EXPECT_EQ(mf.IndexValoreComboBox("m"), 1);
+    EXPECT_EQ(mf.GetDescrizioneComboBox(2), "Femminile");
+    EXPECT_EQ(mf.GetValoreComboBox(3, "def"), "def");
+    TCampoMaschera mesi = campo(15);
+    EXPECT_EQ(mesi.GetCountComboBox(), 12);
+    EXPECT_EQ(mesi.GetValoreComboBox(1), "01");
+    EXPECT_EQ(campo(1).IndexValoreComboBox("m"), 0);  // a text field has no list
+    EXPECT_EQ(campo(23).GetCountComboBox(), 0);
+}
+
+TEST(ValoriCampo, FlagsFromTheDescription)
+{
+    TResInfoData d;
+    d.TipoInput = 66;
+    d.Caption = "Calcola";
+    d.ImageIndex = 4;
+    d.ImageSize = 24;
+    d.Obbligatorio = true;
+    TCampoMaschera b(d);
+    b.AssignDefaultValues();
+    EXPECT_EQ(b.Caption(), "Calcola");
+    EXPECT_EQ(b.ImageSize(), 24);
+    EXPECT_TRUE(b.Obbligatorio());
+    b.SetImageSize(20);
+    EXPECT_EQ(b.ImageSize(), 24);
+    b.SetReadOnly(true);
+    EXPECT_FALSE(b.Enabled());  // a read-only button is a disabled one
+    d.TipoInput = 1;
+    d.SolaLettura = true;
+    d.Disabilitato = true;
+    TCampoMaschera t(d);
+    t.AssignDefaultValues();
+    EXPECT_TRUE(t.ReadOnly());
+    EXPECT_FALSE(t.Enabled());
+    EXPECT_EQ(t.Caption(), "");
+    EXPECT_EQ(t.ImageIndex(), -1);
+}
+
+TEST(TipiInput, KeyAndChangeFiltersAndRequiredRule)
+{
+    const QChar rifiutato(15);
+    EXPECT_EQ(FiltraTastoCampo(7, QLatin1Char('a')), rifiutato);
+    EXPECT_EQ(FiltraTastoCampo(7, QLatin1Char('/')), QLatin1Char('/'));
+    EXPECT_EQ(FiltraTastoCampo(7, QLatin1Char('5')), QLatin1Char('5'));
+    EXPECT_EQ(FiltraTastoCampo(7, QChar(0x00E8)), rifiutato);
+    EXPECT_EQ(FiltraTastoCampo(7, QChar(8)), QChar(8));
+    EXPECT_EQ(FiltraTastoCampo(8, QLatin1Char('/')), rifiutato);
+    EXPECT_EQ(FiltraTastoCampo(101, QLatin1Char('I')), rifiutato);
+    EXPECT_EQ(FiltraTastoCampo(24, QLatin1Char(',')), rifiutato);
+    EXPECT_EQ(FiltraTastoCampo(2, QLatin1Char(',')), QLatin1Char(','));
+    EXPECT_EQ(FiltraTastoCampo(1, QChar(27)), QChar(0));  // Escape is swallowed everywhere
+
+    struct Caso { int tipo; const char* testo; bool hook; const char* risultato; };
+    const Caso casi[] = {
+        {7, "12a/3", true, "12/3"}, {7, "  ", false, ""}, {8, "12a", true, ""}, {8, "123", true, "123"},
+        {19, "", false, ""}, {24, "1.234,5", true, "12345"}, {1, "qualsiasi", true, nullptr},
+    };
+    for (const auto& c : casi) {
+        const TEsitoCambio e = FiltraCambioCampo(c.tipo, QString::fromUtf8(c.testo));
+        EXPECT_EQ(e.chiamaHook, c.hook) << c.tipo << " " << c.testo;
+        EXPECT_EQ(e.riscrivi, c.risultato != nullptr && c.hook) << c.tipo << " " << c.testo;
+        if (c.risultato && c.hook) {
+            EXPECT_EQ(e.testo, QString::fromUtf8(c.risultato)) << c.tipo << " " << c.testo;
+        }
+    }
+
+    EXPECT_FALSE(CampoObbligatorioCompilato(2, "0,00"));
+    EXPECT_TRUE(CampoObbligatorioCompilato(2, "1.234,00"));
+    EXPECT_TRUE(CampoObbligatorioCompilato(12, ""));
+    EXPECT_TRUE(CampoObbligatorioCompilato(66, ""));
+    EXPECT_FALSE(CampoObbligatorioCompilato(1, " "));
+    EXPECT_TRUE(CampoObbligatorioCompilato(7, "01/01/2025"));
+    EXPECT_FALSE(CampoObbligatorioCompilato(17, "x"));
+
+    EXPECT_EQ(GetTrattiTipoInput(18), nullptr);
+    EXPECT_EQ(LunghezzaMassimaInput(15, 40), 2);
+    EXPECT_EQ(LunghezzaMassimaInput(1, 0), 0);
+    EXPECT_EQ(GetTrattiTipoInput(9)->decimali, -1);
+    EXPECT_EQ(GetTrattiTipoInput(23)->controllo, coPopupLista);
+}
+
+TEST(FormatiCampo, NumbersAsFieldsShowThem)
+{
+    EXPECT_EQ(NumeroATesto(1234.5), "1234,5");
+    EXPECT_EQ(NumeroATesto(0.1 + 0.2), "0,3");
+    EXPECT_EQ(NumeroATesto(-5), "-5");
+    EXPECT_EQ(NumeroATesto(1e20), "100000000000000000000");
+    EXPECT_EQ(TestoANumero("1,5"), 1.5);
+    EXPECT_EQ(TestoANumero("1.5", -1), -1);
+    EXPECT_EQ(TestoANumero(",5"), 0.5);
+    EXPECT_EQ(TestoAIntero("99999999999", 3), 3);
+    EXPECT_EQ(FormaBreve("1.234,00"), "1234");
+}
+
+#include "masks/core/valoricolonna.h"
+#include "platform/errors.h"
+
+TEST(ValoriColonna, TheTypeLetterChoosesTheConversion)
+{
+    auto campoColonna = [](int tipo, char lettera) {
+        TResInfoData d;
+        d.TipoInput = tipo;
+        d.TipoCampo = QLatin1Char(lettera);
+        d.LenCampo = 20;
+        TCampoMaschera c(d);
+        c.AssignDefaultValues();
+        return c;
+    };
+    TCampoMaschera n = campoColonna(2, 'N');
+    CampoDaValoreColonna(n, 1234.5);
+    EXPECT_EQ(n.TestoControllo(), "1.234,50");
+    EXPECT_EQ(ValoreColonnaDaCampo(n).toDouble(), 1234.5);
+
+    TCampoMaschera s = campoColonna(9, 'S');
+    CampoDaValoreColonna(s, 42);
+    EXPECT_EQ(ValoreColonnaDaCampo(s).toInt(), 42);
+
+    TCampoMaschera a = campoColonna(50, 'A');
+    CampoDaValoreColonna(a, "20250131");
+    EXPECT_EQ(a.TestoControllo(), "31/01/2025");
+    EXPECT_EQ(ValoreColonnaDaCampo(a).toString(), "20250131");
+    CampoDaValoreColonna(a, QVariant());
+    EXPECT_EQ(ValoreColonnaDaCampo(a).toString(), "");
+
+    // A date column never stores a text that is not a date.
+    TCampoMaschera d = campoColonna(1, 'D');
+    CampoDaValoreColonna(d, "31/02/2025");
+    EXPECT_EQ(ValoreColonnaDaCampo(d).toString(), "");
+    CampoDaValoreColonna(d, "28/02/2025");
+    EXPECT_EQ(ValoreColonnaDaCampo(d).toString(), "28/02/2025");
+
+    TCampoMaschera x = campoColonna(1, 'X');
+    try {
+        ValoreColonnaDaCampo(x);
+        ADD_FAILURE() << "no error";
+    } catch (const qrv::EEccezione& e) {
+        EXPECT_EQ(e.message(), "Campo non valido: X");
+    }
+}
