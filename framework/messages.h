@@ -51,3 +51,22 @@ void TerminaApplicazione(bool Chiedi, const QString& Messaggio);
 void GestisciEccezione(const QString& Funzione, const QString& Messaggio = QString());
 void GestisciEccezioneRighe(const QString& Funzione, const QStringList& Righe);
 QString GetMessaggioEccezione();
+
+// Builds the report of the exception being handled (date, program, user and
+// machine, exception, the routine's lines, suggestions, system information,
+// the event in progress), shows it in the detail window when MostraDettaglio,
+// and appends it to the error log when the log's name is known.
+void DettaglioEccezione(bool MostraDettaglio, const QString& Funzione, const QStringList& Righe,
+                        const QStringList& Suggerimenti, int ErrorCode);
+
+// The framework library's version, printed in every report.
+extern const QString VersioneLibreria;
+
+// Valore as a percentage of Totale, rounded half to even; 0 when either is 0.
+int Percentuale(int Totale, int Valore);
+// True when IdRes is outside the section positions 1 to 99 (0 or at least 100).
+bool IsFuoriRangeQuadri(int IdRes);
+// True when the file exists and another program holds it.
+bool FileInUso(const QString& FileName);
+// Deletes the file, waiting while another program holds it; true when it is gone.
+bool CancellaFileAttesa(const QString& FileName, int TimeoutMs);

@@ -1,12 +1,6 @@
 #include "platform/dialogs.h"
 
-#include <QFile>
-#include <QDateTime>
-#include <QSaveFile>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include "platform/appendfile.h"
 
 namespace qrv {
 
@@ -125,24 +119,13 @@ void DialogService::appendLog(const DialogRequest& request, const DialogAnswer& 
         line += QStringLiteral("\tvalue=") + oneLine(answer.value);
     if (request.kind == DialogKind::Pick)
         line += QStringLiteral("\tindex=") + QString::number(answer.index);
+    if (request.systemBox)
+        line += QStringLiteral("\tstyle=box");
     if (mode == DialogMode::NonInteractive)
         line += QStringLiteral("\tmode=batch");
     line += '\n';
-    const QByteArray bytes = line.toUtf8();
     // One write under an exclusive lock: lines of several processes never interleave.
-    int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
-    ::flock(fd, LOCK_EX);
-    ssize_t off = 0;
-    while (off < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.constData() + off, size_t(bytes.size() - off));
-        if (n <= 0)
-            break;
-        off += n;
-    }
-    ::flock(fd, LOCK_UN);
-    ::close(fd);
+    appendLocked(QString::fromLocal8Bit(path), line.toUtf8());
 }
 
 } // namespace qrv

@@ -49,6 +49,8 @@ struct DialogRequest {
     QString value;          // Input: the initial text
     QStringList items;      // Pick: the choices
     int defaultIndex = -1;  // Pick: the default choice
+    bool systemBox = false; // a plain message box instead of the task dialog: used
+                            // before the framework's windows exist and after they are gone
 };
 
 struct DialogAnswer {

@@ -66,6 +66,23 @@ QByteArray toCp1252(const QString& text, bool* ok, QChar* badChar)
     return out;
 }
 
+QByteArray toCp1252Lossy(const QString& text)
+{
+    bool ok = false;
+    QByteArray out = toCp1252(text, &ok);
+    if (ok)
+        return out;
+    // Character by character (surrogate pairs kept together).
+    out.clear();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype len = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        QByteArray one = toCp1252(text.mid(i, len), &ok);
+        out += ok ? one : QByteArray("?");
+        i += len - 1;
+    }
+    return out;
+}
+
 bool isCp1252(const QString& text)
 {
     bool ok = false;

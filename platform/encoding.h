@@ -15,6 +15,10 @@ QString fromCp1252(const QByteArray& bytes);
 // silently replaced.
 QByteArray toCp1252(const QString& text, bool* ok = nullptr, QChar* badChar = nullptr);
 
+// Encodes to Windows-1252 for texts read by people (logs): a character outside
+// the set becomes '?'.
+QByteArray toCp1252Lossy(const QString& text);
+
 // True when every character of `text` has a Windows-1252 byte.
 bool isCp1252(const QString& text);
 

@@ -1,0 +1,65 @@
+#include "framework/mainform.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "framework/services.h"
+#include "platform/taskdialog.h"
+
+TMainForm* MainForm = nullptr;
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
+{
+    // A plain window with the members the framework touches; the main-window
+    // layer builds the real one.
+    auto* centro = new QWidget(this);
+    auto* v = new QVBoxLayout(centro);
+    LabelHeader = new QLabel(centro);
+    v->addWidget(LabelHeader);
+    auto* riga = new QHBoxLayout;
+    EditDichiarante = new QLineEdit(centro);
+    EditDichiarante->setMaxLength(16);
+    ButtonSelezionaDichiarante = new QPushButton(QStringLiteral("..."), centro);
+    EditGruppo = new QLineEdit(centro);
+    riga->addWidget(EditDichiarante);
+    riga->addWidget(ButtonSelezionaDichiarante);
+    riga->addWidget(EditGruppo);
+    v->addLayout(riga);
+    v->addStretch(1);
+    setCentralWidget(centro);
+    resize(1024, 700);
+}
+
+TMainForm::~TMainForm() = default;
+
+int TMainForm::Messaggio(int Msg, int wParam, int lParam)
+{
+    return 0;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit chiusa();
+}
+
+void CreaMainForm()
+{
+    auto& s = qrv::services();
+    MainForm = s.CreaMainForm ? s.CreaMainForm() : new TMainForm();
+    if (MainForm)
+        MainForm->setWindowTitle(QString());
+    qrv::setDialogOwner(MainForm);
+}
+
+void DistruggiMainForm()
+{
+    qrv::setDialogOwner(nullptr);
+    delete MainForm;
+    MainForm = nullptr;
+}

@@ -1,0 +1,104 @@
+#pragma once
+// Service slots: how the framework reaches the layers above it without linking
+// upwards. Each upper layer fills its slots at start (the product shell calls
+// every layer's installer before StartApplication). An empty slot is never a
+// silent success where a step of the start-up needs it: the start-up steps
+// that need the database fail through the start-up's own failure path when
+// their slot is empty.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "framework/dbparams.h"
+
+class TWaitForm;
+class TProgressForm;
+class TMainForm;
+
+namespace qrv {
+
+// Modes of the database backup.
+enum : int { BACKUP_GIORNALIERO = 0, BACKUP_SU_RICHIESTA = 1, BACKUP_USCITA = 2 };
+
+struct Services {
+    // --- windows (masks/widgets) -------------------------------------------
+    std::function<TWaitForm*()> CreaWaitForm;          // a wait window, not yet shown
+    std::function<TProgressForm*()> CreaProgressForm;  // a progress window, not yet shown
+    std::function<void(int IndiceSkin)> SetSkinGlb;
+    // The message detail window: the lines under a header.
+    std::function<void(const QStringList& Righe, const QString& Intestazione)> ViewMsgMemoForm;
+    // Waits while a file is in use by another program; true when it is free.
+    std::function<bool(const QString& FileName, const QStringList& Righe)> CheckFileInUso;
+
+    // --- main window (mainwindow) ------------------------------------------
+    std::function<TMainForm*()> CreaMainForm;
+
+    // --- framework parts built with later subsystems -------------------------
+    std::function<void(int wParam, int lParam)> EseguiComandoFramework;  // commands of event 80
+    std::function<void()> ImpostaStringheRisorse;
+    std::function<void(int& IdApplicazione, int& IdApplicazioneCaf)> GetIdApplicazione;
+    std::function<void()> AggiornaInfoApplicazioni;
+    std::function<void()> CreaMenuStrumenti;
+    std::function<void()> AddMenuVideo;
+    std::function<void()> AggiornaInfoPC;
+    std::function<bool()> AggiornaFileMenuApp;
+    std::function<void()> EndSemaforo;
+
+    // --- filing (0.7) --------------------------------------------------------
+    std::function<void()> CheckAggiornamentoControlliTelematici;
+
+    // --- settings ------------------------------------------------------------
+    // Empty: the defaults in memory stand (nothing is read or written).
+    std::function<bool()> CaricaImpostazioniDaDisco;
+    std::function<bool()> CreaTabellaImpostazioni;
+    std::function<bool()> CaricaImpostazioni;
+    std::function<bool()> SalvaImpostazioni;
+    std::function<bool()> SalvaImpostazioniSuDisco;
+
+    // --- database connection parameters and server ---------------------------
+    // Empty: the embedded engine on the default data folder.
+    std::function<bool(TDBParams& Params)> CaricaParametriDatabase;
+    std::function<bool(const TDBParams& Params)> SalvaParametriDatabase;
+    // Tests a connection with the given parameters. Empty: an embedded data
+    // folder that exists or can be created passes; a server fails.
+    std::function<bool(const TDBParams& Params)> VerificaConnessioneSQLServer;
+    // The servers visible on the network with the program's standard instance.
+    std::function<QString()> CercaServerDisponibile;
+    // The login dialog; true when the user confirmed working parameters.
+    std::function<bool(TDBParams& Params)> LoginSQLServer;
+
+    // --- start-up steps that need the database (splash positions 40 to 98) --
+    // Each returns false to stop the start (after its own message, if any).
+    std::function<bool()> CreaConnessioneSQLServer;   // 40: the database object exists and is connected
+    std::function<bool()> VerificaVersioneSQLServer;  // 40
+    std::function<bool(const QString& Database)> InitLocks;  // 50
+    // 60: true when the database exists afterwards; Creato when it was created now.
+    std::function<bool(const QString& Database, bool& Creato)> VerificaDatabase;
+    std::function<bool(const QString& Database)> ConnettiDatabase;  // 70
+    std::function<QString()> GetDirectoryBackup;                    // 75 (the reminder's folder)
+    std::function<bool(int Modo)> EseguiBackupGiornaliero;          // 75 and shut-down
+    std::function<bool()> CreaTabellaVersioneApplicazione;         // 78
+    std::function<bool()> VerificaVersioneApplicazione;            // 78
+    std::function<bool()> AggiornaFileTabelleDiSistema;            // 80
+    std::function<bool()> CreaResInfoList;                         // 85
+    std::function<bool()> VerificaTabelleDiSistema;                // 90
+    std::function<bool()> CreaTabellaInfoPC;                       // 90
+    std::function<bool()> CreaTabelleDiPartenza;                   // 95
+    std::function<bool()> AggiornaAnagraficaUnicaDaDBF;            // 96
+    std::function<bool()> AggiornaTabelleDaImportaDati;            // 98
+    std::function<bool()> AggiornaTabellaLookupAnagraficaUnica;    // 98
+
+    // --- database at shut-down and in between ---------------------------------
+    std::function<bool()> EsisteConnessione;        // the database object exists
+    std::function<int()> GetNumeroUtentiConnessi;   // connections to the current database
+    std::function<void()> FreeResInfoList;
+    std::function<void()> DoneLocks;
+    std::function<void()> FreeConnessioneSQLServer;
+    std::function<void()> InitDBMonitor;            // the SQL monitor, when the monitor tool runs
+    std::function<void()> FreeDBMonitor;
+};
+
+Services& services();
+
+} // namespace qrv
