@@ -10,12 +10,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "framework/globals.h"
 #include "framework/messages.h"
+#include "framework/services.h"
 #include "platform/dialogs.h"
-
-namespace qrv {
-extern LockFile g_semaforo;  // the semaphore of this process (semaforo_file.cpp)
-}
 
 // ---------------------------------------------------------------------------
 // The waiting windows.
@@ -104,17 +102,27 @@ TFormFileInUse::TFormFileInUse(QWidget* parent) : TFormAttesa(parent)
     resize(564, 209);
 }
 
-bool TFormFileInUse::EseguiTentativo() { return !qrv::fileInUso(FileName); }
+bool TFormFileInUse::EseguiTentativo() { return !FileInUso(FileName); }
 
 // ---------------------------------------------------------------------------
 // The routines.
 
 bool ApriFileSemaforo()
 {
-    return qrv::g_semaforo.tryAcquire(qrv::fileSemaforo()) == qrv::LockFile::Esito::Preso;
+    qrv::LockFile& s = qrv::semaforoProcesso();
+    if (s.tryAcquire(PrgConf.FileSemaforo.NomeFile) != qrv::LockFile::Esito::Preso)
+        return false;
+    PrgConf.FileSemaforo.HandleFile = s.handle();
+    return true;
 }
 
-void ChiudiFileSemaforo() { qrv::g_semaforo.release(); }
+void ChiudiFileSemaforo()
+{
+    if (PrgConf.FileSemaforo.HandleFile == 0)
+        return;
+    qrv::semaforoProcesso().release();
+    PrgConf.FileSemaforo.HandleFile = 0;
+}
 
 void EndSemaforo() { ChiudiFileSemaforo(); }
 
@@ -189,7 +197,7 @@ bool FileInUseWF(const QString& NomeFile, int IntervalloSecondi, const QStringLi
                                   QStringLiteral("\" è già in uso da un altro utente o programma."),
                               QString(), QStringLiteral("Chiudere il programma che sta utilizzando il file.")}
                 : Messaggi;
-        return !attendi(form, [&NomeFile] { return !qrv::fileInUso(NomeFile); }, righe);
+        return !attendi(form, [&NomeFile] { return !FileInUso(NomeFile); }, righe);
     } catch (const qrv::EAbort&) {
         throw;
     } catch (...) {
@@ -200,9 +208,9 @@ bool FileInUseWF(const QString& NomeFile, int IntervalloSecondi, const QStringLi
 
 bool CheckFileInUso(const QString& FileName, const QStringList& Righe)
 {
-    bool inUso = qrv::fileInUso(FileName);
+    bool inUso = FileInUso(FileName);
     // Before the framework is up, and while it closes, no window may be shown.
-    if (inUso && qrv::applicazioneInizializzata())
+    if (inUso && ApplicazioneInizializzata)
         inUso = FileInUseWF(FileName, 1, Righe);
     return inUso;
 }
@@ -211,8 +219,8 @@ bool FileInUsoRiprova(const QString& FileName, const QStringList& Righe, bool So
 {
     const QString nome = SoloNome ? QStringLiteral("\"") + QFileInfo(FileName).fileName() + QStringLiteral("\"") : FileName;
     for (;;) {
-        const bool inUso = qrv::fileInUso(FileName);
-        if (!inUso || !qrv::applicazioneInizializzata())
+        const bool inUso = FileInUso(FileName);
+        if (!inUso || !ApplicazioneInizializzata)
             return inUso;
         const QStringList righe{QStringLiteral("Il file: ") + nome + QStringLiteral(" è già in uso da un altro utente o programma."),
                                 QString(), QStringLiteral("Chiudere il programma che sta utilizzando il file, quindi riprovare."),
@@ -223,4 +231,12 @@ bool FileInUsoRiprova(const QString& FileName, const QStringList& Righe, bool So
         if (r != mrRetry)
             return true;
     }
+}
+
+void qrv::installaServiziSemaforo()
+{
+    services().EndSemaforo = [] { EndSemaforo(); };
+    services().CheckFileInUso = [](const QString& FileName, const QStringList& Righe) {
+        return !CheckFileInUso(FileName, Righe);
+    };
 }

@@ -123,14 +123,11 @@ bool attendiSenzaFinestra(const std::function<bool()>& tentativo, int intervallo
 int attesaMassimaSenzaFinestra();
 void setAttesaMassimaSenzaFinestra(int secondi);
 
-// The semaphore file in use when TPrgConf does not name one (tests, tools).
-void setFileSemaforo(const QString& path);
-QString fileSemaforo();
-bool semaforoPreso();
-bool applicazioneInizializzata();
-void setApplicazioneInizializzata(bool v);
+// The semaphore of this process (its file is PrgConf.FileSemaforo.NomeFile).
+LockFile& semaforoProcesso();
 
-// A file is in use when it exists and another process holds a lock on it.
-bool fileInUso(const QString& path);
+// Fills the service slots through which the rest of the framework reaches
+// the semaphore and the file-in-use wait.
+void installaServiziSemaforo();
 
 } // namespace qrv

@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,40 +139,12 @@ QString LockFile::holderOf(const QString& path)
 
 namespace {
 int g_attesaMassima = 600;
-QString g_fileSemaforo;
 } // namespace
 
-LockFile g_semaforo;
-
-namespace {
-bool g_inizializzata = false;
-}
-bool applicazioneInizializzata() { return g_inizializzata; }
-void setApplicazioneInizializzata(bool v) { g_inizializzata = v; }
-
-void setFileSemaforo(const QString& path) { g_fileSemaforo = path; }
-QString fileSemaforo() { return g_fileSemaforo; }
-bool semaforoPreso() { return g_semaforo.held(); }
-
-bool fileInUso(const QString& path)
+LockFile& semaforoProcesso()
 {
-    const QByteArray p = QFile::encodeName(path);
-    const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct flock fl;
-    std::memset(&fl, 0, sizeof fl);
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    bool inUso = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
-    if (!inUso) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::flock(fd, LOCK_UN);
-        else
-            inUso = errno == EWOULDBLOCK;
-    }
-    ::close(fd);
-    return inUso;
+    static LockFile semaforo;
+    return semaforo;
 }
 
 int attesaMassimaSenzaFinestra() { return g_attesaMassima; }
