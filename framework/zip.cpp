@@ -1,6 +1,9 @@
 #include "framework/zip.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cstdio>
@@ -9,6 +12,8 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include "framework/messages.h"
+#include "framework/waitform.h"
 #include "platform/errors.h"
 
 namespace qrv {
@@ -243,3 +248,31 @@ void zipWrite(const QString& zipFile, const std::vector<std::pair<QString, QByte
 }
 
 } // namespace qrv
+
+bool DecomprimiFile(const QString& ZipFile, const QString& Cartella)
+{
+    // The hour-glass for the length of the extraction, back in every case.
+    struct Cursore {
+        bool attivo = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr && !FinestreSoppresse();
+        Cursore()
+        {
+            if (attivo)
+                QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        }
+        ~Cursore()
+        {
+            if (attivo)
+                QGuiApplication::restoreOverrideCursor();
+        }
+    } cursore;
+    try {
+        qrv::zipExtract(ZipFile, Cartella);
+        return true;
+    } catch (const qrv::EAbort&) {
+        throw;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("DecomprimiFile"),
+                               {QStringLiteral("Nome file: ") + ZipFile, QStringLiteral("Nome cartella: ") + Cartella});
+        return false;
+    }
+}

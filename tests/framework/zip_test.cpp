@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "framework/zip.h"
+#include "platform/dialogs.h"
 #include "platform/errors.h"
 
 using namespace qrv;
@@ -111,4 +112,24 @@ TEST(Zip, DamagedOrMissingArchiveFailsWithAReason)
     f.close();
     EXPECT_THROW(zipExtract(zip, dir.filePath("o")), EEccezione);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("o/a.txt")));
+}
+
+TEST(Zip, DecomprimiFileReportsARefusedArchive)
+{
+    QTemporaryDir dir;
+    const QString zip = dir.filePath("evil.zip");
+    zipWrite(zip, {{"../fuori.txt", "x"}});
+    auto& d = DialogService::instance();
+    d.expect("DecomprimiFile");
+    EXPECT_FALSE(DecomprimiFile(zip, dir.filePath("dest")));
+    ASSERT_EQ(d.shown().size(), 1u);
+    const auto& r = d.shown()[0];
+    const QString all = r.text + r.detail.join('\n');
+    EXPECT_TRUE(all.contains("Nome file: " + zip)) << all.toStdString();
+    EXPECT_TRUE(all.contains("Nome cartella: " + dir.filePath("dest")));
+    EXPECT_TRUE(all.contains("fuori dalla cartella di destinazione"));
+
+    zipWrite(zip, {{"buono.txt", "ok"}});
+    EXPECT_TRUE(DecomprimiFile(zip, dir.filePath("dest")));
+    EXPECT_EQ(leggi(dir.filePath("dest/buono.txt")), QByteArray("ok"));
 }
