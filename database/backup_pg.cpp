@@ -106,8 +106,8 @@ QString conninfoDb(const QString& db)
 void runTool(const PgServer& s, const QString& program, const QStringList& args, const QString& what)
 {
     QTemporaryFile pass(QDir::tempPath() + QStringLiteral("/qrv-pgpass-XXXXXX"));
-    pass.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!pass.open())
+    // Created readable by its owner only; removed when the tool is done.
+    if (!pass.open() || !pass.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         fail(what + QStringLiteral(" non riuscito: file temporaneo non creato"));
     auto esc = [](QString v) { return v.replace('\\', QLatin1String("\\\\")).replace(':', QLatin1String("\\:")); };
     pass.write((QStringLiteral("*:*:*:") + esc(s.user) + ':' + esc(s.password) + '\n').toUtf8());
