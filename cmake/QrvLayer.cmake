@@ -29,10 +29,13 @@ function(qrv_add_test target)
   target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
   target_link_libraries(${target} PRIVATE ${T_DEPS} qrv_testsupport GTest::gtest GTest::gmock)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  # The environment comes through `cmake -E env` as the tests' launcher: a
+  # list given to the ENVIRONMENT property of discovered tests reaches them as
+  # separate property names, and none of the variables would be set.
+  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;QRV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QRV_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures;QRV_BINARY_DIR=${CMAKE_BINARY_DIR};${T_ENV}")
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QRV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QRV_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures;QRV_BINARY_DIR=${CMAKE_BINARY_DIR};${T_ENV}"
-      TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
 endfunction()
