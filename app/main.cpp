@@ -1,7 +1,10 @@
-// The program's entry: hands the product's event hook to the framework.
+// The program's entry: installs the layers' services and hands the product's
+// event hook to the framework.
+#include "framework/app.h"
+#include "product/shell/hook.h"
+
 int main(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
-    return 0;
+    InstallaServizi();
+    return StartApplication(HandleEventPrg, argc, argv);
 }

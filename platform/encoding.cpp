@@ -1,5 +1,7 @@
 #include "platform/encoding.h"
 
+#include <QStringDecoder>
+
 #include <iconv.h>
 #include <cerrno>
 #include <vector>
@@ -81,6 +83,17 @@ QByteArray toCp1252Lossy(const QString& text)
         i += len - 1;
     }
     return out;
+}
+
+QString decodeText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = fromCp1252(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
 }
 
 bool isCp1252(const QString& text)

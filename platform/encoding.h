@@ -19,6 +19,10 @@ QByteArray toCp1252(const QString& text, bool* ok = nullptr, QChar* badChar = nu
 // the set becomes '?'.
 QByteArray toCp1252Lossy(const QString& text);
 
+// Decodes a text file's bytes: UTF-8 (a leading byte-order mark dropped), or
+// Windows-1252 when the bytes are not valid UTF-8 (files of the older layout).
+QString decodeText(const QByteArray& bytes);
+
 // True when every character of `text` has a Windows-1252 byte.
 bool isCp1252(const QString& text);
 

@@ -70,6 +70,133 @@ DialogAnswer messageBox(const DialogRequest& r)
 
 void setDialogOwner(QWidget* owner) { dialogOwner = owner; }
 
+TaskDialog::TaskDialog(const DialogRequest& r, QWidget* parent) : QDialog(parent), request_(r)
+{
+    result_ = r.kind == DialogKind::Message ? 1 : 0;
+    setWindowTitle(r.caption);
+    setWindowFlags((windowFlags() | Qt::WindowStaysOnTopHint) & ~Qt::WindowContextHelpButtonHint);
+    setMinimumWidth(420);
+    auto* main = new QVBoxLayout(this);
+
+    auto* top = new QHBoxLayout;
+    main->addLayout(top);
+    if (r.icon != DialogIcon::None) {
+        auto* icon = new QLabel;
+        icon->setPixmap(style()->standardIcon(iconaStile(r.icon)).pixmap(32, 32));
+        icon->setAlignment(Qt::AlignTop);
+        top->addWidget(icon);
+    }
+    auto* body = new QVBoxLayout;
+    top->addLayout(body, 1);
+    if (!r.instruction.isEmpty()) {
+        auto* instr = new QLabel(r.instruction);
+        instr->setObjectName(QStringLiteral("istruzione"));
+        QFont f = instr->font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() * 1.25);
+        instr->setFont(f);
+        body->addWidget(instr);
+    }
+    auto* content = new QLabel(perSchermo(r.text));
+    content->setObjectName(QStringLiteral("contenuto"));
+    content->setWordWrap(true);
+    content->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    body->addWidget(content);
+
+    if (r.kind == DialogKind::Input) {
+        input_ = new QLineEdit(r.value);
+        body->addWidget(input_);
+    } else if (r.kind == DialogKind::Pick) {
+        pick_ = new QListWidget;
+        pick_->addItems(r.items);
+        if (r.defaultIndex >= 0 && r.defaultIndex < r.items.size())
+            pick_->setCurrentRow(r.defaultIndex);
+        body->addWidget(pick_);
+    }
+
+    if (!r.detail.isEmpty()) {
+        toggle_ = new QToolButton;
+        toggle_->setText(QStringLiteral("Più informazioni"));
+        toggle_->setCheckable(true);
+        toggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        toggle_->setArrowType(Qt::DownArrow);
+        detail_ = new QPlainTextEdit(perSchermo(r.detail.join('\n')));
+        detail_->setReadOnly(true);
+        detail_->setVisible(false);
+        connect(toggle_, &QToolButton::toggled, this, [this](bool on) {
+            detail_->setVisible(on);
+            toggle_->setText(on ? QStringLiteral("Meno informazioni") : QStringLiteral("Più informazioni"));
+            toggle_->setArrowType(on ? Qt::UpArrow : Qt::DownArrow);
+        });
+        body->addWidget(toggle_, 0, Qt::AlignLeft);
+        body->addWidget(detail_);
+    }
+
+    if (r.kind == DialogKind::Question) {
+        for (const auto& b : r.buttons) {
+            auto* link = new QCommandLinkButton(QString(b.caption).remove('&'));
+            body->addWidget(link);
+            if (b.result == r.defaultResult)
+                link->setDefault(true);
+            const int value = b.result;
+            connect(link, &QPushButton::clicked, this, [this, value] { choose(value); });
+            buttons_.push_back(link);
+        }
+    }
+
+    auto* bottom = new QHBoxLayout;
+    main->addLayout(bottom);
+    if (!r.verifyText.isEmpty()) {
+        verify_ = new QCheckBox(r.verifyText);
+        bottom->addWidget(verify_);
+    }
+    bottom->addStretch(1);
+    if (r.kind != DialogKind::Question) {
+        std::vector<DialogButton> bs = r.buttons;
+        if (bs.empty())
+            bs.push_back({QStringLiteral("OK"), 1});
+        bool defaultSet = false;
+        for (const auto& b : bs) {
+            auto* push = new QPushButton(b.caption);
+            bottom->addWidget(push);
+            if (!defaultSet && (b.result == r.defaultResult || r.defaultResult == 0)) {
+                push->setDefault(true);
+                defaultSet = true;
+            }
+            const int value = b.result;
+            connect(push, &QPushButton::clicked, this, [this, value] { choose(value); });
+            buttons_.push_back(push);
+        }
+    }
+    if (!r.footer.isEmpty()) {
+        auto* line = new QFrame;
+        line->setFrameShape(QFrame::HLine);
+        main->addWidget(line);
+        auto* footer = new QLabel(perSchermo(r.footer));
+        footer->setObjectName(QStringLiteral("piede"));
+        footer->setWordWrap(true);
+        main->addWidget(footer);
+    }
+}
+
+void TaskDialog::choose(int value)
+{
+    result_ = value;
+    accept();
+}
+
+DialogAnswer TaskDialog::answer() const
+{
+    DialogAnswer a;
+    a.result = result_;
+    a.verified = verify_ && verify_->isChecked();
+    if (input_)
+        a.value = input_->text();
+    if (pick_)
+        a.index = pick_->currentRow();
+    return a;
+}
+
 DialogAnswer showTaskDialog(const DialogRequest& r)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
@@ -79,122 +206,9 @@ DialogAnswer showTaskDialog(const DialogRequest& r)
     }
     if (r.systemBox)
         return messageBox(r);
-
-    QDialog dlg(proprietario());
-    dlg.setWindowTitle(r.caption);
-    dlg.setWindowFlags((dlg.windowFlags() | Qt::WindowStaysOnTopHint) & ~Qt::WindowContextHelpButtonHint);
-    dlg.setMinimumWidth(420);
-    auto* main = new QVBoxLayout(&dlg);
-
-    auto* top = new QHBoxLayout;
-    main->addLayout(top);
-    if (r.icon != DialogIcon::None) {
-        auto* icon = new QLabel;
-        icon->setPixmap(dlg.style()->standardIcon(iconaStile(r.icon)).pixmap(32, 32));
-        icon->setAlignment(Qt::AlignTop);
-        top->addWidget(icon);
-    }
-    auto* body = new QVBoxLayout;
-    top->addLayout(body, 1);
-    if (!r.instruction.isEmpty()) {
-        auto* instr = new QLabel(r.instruction);
-        QFont f = instr->font();
-        f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 1.25);
-        instr->setFont(f);
-        body->addWidget(instr);
-    }
-    auto* content = new QLabel(perSchermo(r.text));
-    content->setWordWrap(true);
-    content->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    body->addWidget(content);
-
-    QLineEdit* input = nullptr;
-    QListWidget* pick = nullptr;
-    if (r.kind == DialogKind::Input) {
-        input = new QLineEdit(r.value);
-        body->addWidget(input);
-    } else if (r.kind == DialogKind::Pick) {
-        pick = new QListWidget;
-        pick->addItems(r.items);
-        if (r.defaultIndex >= 0 && r.defaultIndex < r.items.size())
-            pick->setCurrentRow(r.defaultIndex);
-        body->addWidget(pick);
-    }
-
-    if (!r.detail.isEmpty()) {
-        auto* toggle = new QToolButton;
-        toggle->setText(QStringLiteral("Più informazioni"));
-        toggle->setCheckable(true);
-        toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        toggle->setArrowType(Qt::DownArrow);
-        auto* area = new QPlainTextEdit(perSchermo(r.detail.join('\n')));
-        area->setReadOnly(true);
-        area->setVisible(false);
-        QObject::connect(toggle, &QToolButton::toggled, &dlg, [toggle, area](bool on) {
-            area->setVisible(on);
-            toggle->setText(on ? QStringLiteral("Meno informazioni") : QStringLiteral("Più informazioni"));
-            toggle->setArrowType(on ? Qt::UpArrow : Qt::DownArrow);
-        });
-        body->addWidget(toggle, 0, Qt::AlignLeft);
-        body->addWidget(area);
-    }
-
-    int result = r.kind == DialogKind::Message ? 1 : 0;
-    auto choose = [&dlg, &result](int value) {
-        result = value;
-        dlg.accept();
-    };
-    if (r.kind == DialogKind::Question) {
-        for (const auto& b : r.buttons) {
-            auto* link = new QCommandLinkButton(QString(b.caption).remove('&'));
-            body->addWidget(link);
-            if (b.result == r.defaultResult)
-                link->setDefault(true);
-            const int value = b.result;
-            QObject::connect(link, &QPushButton::clicked, &dlg, [&choose, value] { choose(value); });
-        }
-    }
-
-    QCheckBox* verify = nullptr;
-    auto* bottom = new QHBoxLayout;
-    main->addLayout(bottom);
-    if (!r.verifyText.isEmpty()) {
-        verify = new QCheckBox(r.verifyText);
-        bottom->addWidget(verify);
-    }
-    bottom->addStretch(1);
-    if (r.kind != DialogKind::Question) {
-        std::vector<DialogButton> buttons = r.buttons;
-        if (buttons.empty())
-            buttons.push_back({QStringLiteral("OK"), 1});
-        for (const auto& b : buttons) {
-            auto* push = new QPushButton(b.caption);
-            bottom->addWidget(push);
-            if (b.result == r.defaultResult || (r.defaultResult == 0 && &b == &buttons.front()))
-                push->setDefault(true);
-            const int value = b.result;
-            QObject::connect(push, &QPushButton::clicked, &dlg, [&choose, value] { choose(value); });
-        }
-    }
-    if (!r.footer.isEmpty()) {
-        auto* line = new QFrame;
-        line->setFrameShape(QFrame::HLine);
-        main->addWidget(line);
-        auto* footer = new QLabel(perSchermo(r.footer));
-        footer->setWordWrap(true);
-        main->addWidget(footer);
-    }
-
+    TaskDialog dlg(r, proprietario());
     dlg.exec();
-    DialogAnswer a;
-    a.result = result;
-    a.verified = verify && verify->isChecked();
-    if (input)
-        a.value = input->text();
-    if (pick)
-        a.index = pick->currentRow();
-    return a;
+    return dlg.answer();
 }
 
 void installTaskDialogPresenter()

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/deps.sh
-cmake --preset default
+cmake --preset default -DQRV_BUILD_TESTS=ON -DQRV_BUILD_BENCH=ON
 cmake --build --preset default
 
 # shellcheck source=tools/pg.sh

@@ -32,6 +32,13 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Where the tests find the sources, the fixtures and the built program.
+    if (qEnvironmentVariableIsEmpty("QRV_SOURCE_DIR"))
+        qputenv("QRV_SOURCE_DIR", QRV_SOURCE_DIR_BUILD);
+    if (qEnvironmentVariableIsEmpty("QRV_FIXTURES"))
+        qputenv("QRV_FIXTURES", QRV_SOURCE_DIR_BUILD "/tests/fixtures");
+    if (qEnvironmentVariableIsEmpty("QRV_BINARY_DIR"))
+        qputenv("QRV_BINARY_DIR", QRV_BINARY_DIR_BUILD);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new DialogGuard);

@@ -1,0 +1,194 @@
+#include "framework/shell.h"
+
+#include <QCursor>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QStandardPaths>
+
+#include <optional>
+
+#include "framework/messages.h"
+#include "platform/processes.h"
+#include "platform/shell.h"
+
+QString TestoErroreShell(int Codice, const QString& FileName)
+{
+    struct Voce { int codice; const char* testo; };
+    static const Voce tabella[] = {
+        {0, "The operating system is out of memory or resources"},
+        {2, "File non trovato"},
+        {3, "Percorso non trovato"},
+        {5, "Accesso negato al file specificato"},
+        {8, "There was not enough memory to complete the operation"},
+        {11, "The .EXE file is invalid (non-Win32 .EXE or error in .EXE image)"},
+        {26, "Errore di violazione"},
+        {27, "The filename association is incomplete or invalid"},
+        {28, "The DDE transaction could not be completed because the request timed out"},
+        {29, "The DDE transaction failed"},
+        {30, "The DDE transaction could not be completed because other DDE transactions were being processed"},
+        {31, "Nessuna applicazione associata a questa estensione di file"},
+        {32, "The specified dynamic-link library was not found"},
+    };
+    for (const Voce& v : tabella) {
+        if (v.codice != Codice)
+            continue;
+        QString t = QString::fromUtf8(v.testo);
+        if (Codice == 31 && QFileInfo(FileName).suffix().toUpper() == QLatin1String("PDF"))
+            t = QStringLiteral("Acrobat Reader non installato") + QStringLiteral("\r\n") + t;
+        return t;
+    }
+    return QStringLiteral("Errore: ") + QString::number(Codice);
+}
+
+bool RunShellExecute(const QString& FileName, bool ShowError, const QString& Operazione, int ShowCmd,
+                     const QString& Directory, const QString& Parametri)
+{
+    const int codice = qrv::shellExecute(Operazione, FileName, Parametri, Directory);
+    if (codice > 32)
+        return true;
+    if (ShowError)
+        ViewMessaggio({QStringLiteral("Funzione: RunShellExecute"),
+                       QStringLiteral("Messaggio: ") + TestoErroreShell(codice, FileName),
+                       QStringLiteral("Nome file: ") + FileName, QStringLiteral("Parametri: ") + Parametri,
+                       QStringLiteral("Directory: ") + Directory, QStringLiteral("Operazione: ") + Operazione},
+                      QString(), mtError, true);
+    return false;
+}
+
+bool RunShellOpen(const QString& FileName, const QString& Parametri, const QString& Directory)
+{
+    return RunShellExecute(FileName, true, QStringLiteral("open"), SW_SHOWNORMAL, Directory, Parametri);
+}
+
+bool RunShellPrint(const QString& FileName)
+{
+    return RunShellExecute(FileName, true, QStringLiteral("print"), SW_SHOWNORMAL, QString(), QString());
+}
+
+bool RunShellOpenCmd(const QString& FileName, int ShowCmd)
+{
+    return RunShellExecute(FileName, true, QStringLiteral("open"), ShowCmd, QString(), QString());
+}
+
+bool RunPrg(const QString& Programma, const QString& Parametri, int ShowCmd)
+{
+    const QString riga = Parametri.isEmpty() ? Programma : Programma + ' ' + Parametri;
+    int codice = 0;
+    QString eseguibile = Programma;
+    if (!QFileInfo(eseguibile).isAbsolute() && !eseguibile.contains('/'))
+        eseguibile = QStandardPaths::findExecutable(Programma);
+    const QFileInfo fi(eseguibile);
+    if (eseguibile.isEmpty() || !fi.exists())
+        codice = fi.dir().exists() || eseguibile.isEmpty() ? 2 : 3;
+    else if (!fi.isFile() || !fi.isExecutable())
+        codice = 11;
+    else if (qrv::startProgram(fi.absoluteFilePath(), qrv::splitCommandLine(Parametri)))
+        return true;
+    struct Voce { int codice; const char* testo; };
+    static const Voce tabella[] = {
+        {0, "Memoria insufficiente"}, {2, "Programma non trovato"}, {3, "Directory non trovata"}, {11, "Formato file .EXE non valido"}};
+    QString testo = QStringLiteral("Error code: ") + QString::number(codice);
+    for (const Voce& v : tabella)
+        if (v.codice == codice)
+            testo = QString::fromUtf8(v.testo);
+    ViewMessaggio({QStringLiteral("RunPrg"), QStringLiteral("File: ") + riga, testo}, QString(), mtInformation);
+    return false;
+}
+
+int EseguiProgramma(const QString& CommandLine, int ShowWindow, bool Attendi)
+{
+    const QStringList parti = qrv::splitCommandLine(CommandLine);
+    QString errore;
+    int uscita = 0;
+    if (parti.isEmpty()) {
+        errore = QStringLiteral("Riga di comando vuota");
+    } else if (Attendi) {
+        uscita = qrv::runProgramAndWait(parti.first(), parti.mid(1), &errore);
+        if (uscita == -1 && !errore.isEmpty())
+            uscita = 0;
+        else
+            errore.clear();
+    } else if (!qrv::startProgram(parti.first(), parti.mid(1))) {
+        errore = QStringLiteral("Impossibile avviare il processo");
+    }
+    if (!errore.isEmpty()) {
+        ViewMessaggio({QStringLiteral("Impossibile eseguire il programma"), QStringLiteral("Applicazione: ") + CommandLine,
+                       QStringLiteral("Errore: ") + errore},
+                      QString(), mtError);
+        return 0;
+    }
+    return uscita;
+}
+
+namespace {
+QDateTime inizioCronometro;
+bool cursoreSalvato = false;
+} // namespace
+
+void StartCronometro()
+{
+    inizioCronometro = QDateTime::currentDateTime();
+}
+
+void GetTempoCronometro(QString& Testo)
+{
+    const qint64 ms = inizioCronometro.isValid() ? inizioCronometro.msecsTo(QDateTime::currentDateTime()) : 0;
+    const qint64 minuti = (ms / 60000) % 60;
+    Testo = QStringLiteral("%1:%2.%3")
+                .arg(minuti, 2, 10, QChar('0'))
+                .arg((ms / 1000) % 60, 2, 10, QChar('0'))
+                .arg(ms % 1000, 3, 10, QChar('0'));
+}
+
+void SetCursoreSchermo(Qt::CursorShape Cursore)
+{
+    if (cursoreSalvato || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    QGuiApplication::setOverrideCursor(QCursor(Cursore));
+    cursoreSalvato = true;
+}
+
+void RipristinaCursoreSchermo()
+{
+    if (!cursoreSalvato)
+        return;
+    QGuiApplication::restoreOverrideCursor();
+    cursoreSalvato = false;
+}
+
+void CatturaSchermo(QPixmap* Bitmap)
+{
+    if (!Bitmap)
+        return;
+    QScreen* schermo = QGuiApplication::primaryScreen();
+    *Bitmap = schermo ? schermo->grabWindow(0) : QPixmap();
+}
+
+int StrToColore(const QString& Testo)
+{
+    const QString t = Testo.trimmed();
+    if (t.isEmpty())
+        return -1;
+    if (t.startsWith('$')) {
+        bool ok = false;
+        const uint v = t.mid(1).toUInt(&ok, 16);
+        return ok ? int(v) : -1;
+    }
+    struct Voce { const char* nome; int valore; };
+    static const Voce colori[] = {
+        {"clBlack", 0x000000}, {"clMaroon", 0x000080}, {"clGreen", 0x008000}, {"clOlive", 0x008080},
+        {"clNavy", 0x800000}, {"clPurple", 0x800080}, {"clTeal", 0x808000}, {"clGray", 0x808080},
+        {"clSilver", 0xC0C0C0}, {"clRed", 0x0000FF}, {"clLime", 0x00FF00}, {"clYellow", 0x00FFFF},
+        {"clBlue", 0xFF0000}, {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00}, {"clWhite", 0xFFFFFF},
+        {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xF0CAA6}, {"clCream", 0xF0FBFF}, {"clMedGray", 0xA4A0A0},
+        {"clLtGray", 0xC0C0C0}, {"clDkGray", 0x808080}, {"clNone", 0x1FFFFFFF}, {"clDefault", 0x20000000},
+    };
+    for (const Voce& c : colori)
+        if (t.compare(QLatin1String(c.nome), Qt::CaseInsensitive) == 0)
+            return c.valore;
+    return -1;
+}

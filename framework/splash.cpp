@@ -1,0 +1,126 @@
+#include "framework/splash.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "framework/eventtrace.h"
+#include "framework/globals.h"
+
+TSplashForm* SplashForm = nullptr;
+
+namespace {
+
+QLabel* Etichetta(QWidget* padre, int pixel, bool grassetto = false)
+{
+    auto* l = new QLabel(padre);
+    QFont f = l->font();
+    if (pixel > 0)
+        f.setPixelSize(pixel);
+    f.setBold(grassetto);
+    l->setFont(f);
+    return l;
+}
+
+} // namespace
+
+TSplashForm::TSplashForm() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("SplashForm"));
+    setFixedSize(571, 160);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    setCursor(Qt::WaitCursor);
+
+    auto* v = new QVBoxLayout(this);
+    auto* banda = new QWidget(this);
+    banda->setAutoFillBackground(true);
+    QPalette pb = banda->palette();
+    pb.setColor(QPalette::Window, QColor(0x1F, 0x4E, 0x79));
+    pb.setColor(QPalette::WindowText, Qt::white);
+    banda->setPalette(pb);
+    auto* vb = new QVBoxLayout(banda);
+    LabelPrg = Etichetta(banda, 24, true);
+    LabelBuild = Etichetta(banda, 0);
+    vb->addWidget(LabelPrg);
+    vb->addWidget(LabelBuild);
+    v->addWidget(banda);
+
+    LabelCaption = Etichetta(this, 13);
+    LabelCaption->setWordWrap(true);
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setTextVisible(false);
+    ProgressBar->setMaximumHeight(10);
+    LabelDescr = Etichetta(this, 0);
+    LabelFooter = Etichetta(this, 0);
+    LabelFooter->setText(QStringLiteral("Connesso a:"));
+    v->addWidget(LabelCaption);
+    v->addWidget(ProgressBar);
+    v->addWidget(LabelDescr);
+    v->addWidget(LabelFooter);
+}
+
+void TSplashForm::showEvent(QShowEvent* event)
+{
+    const auto& ai = PrgConf.AppInfo;
+    LabelPrg->setText(' ' + ai.Titolo);
+    LabelBuild->setText(QStringLiteral("    Versione: ") + ai.Build + QStringLiteral(" del ") + ai.UltimaModifica);
+    LabelCaption->clear();
+    // Progress 0 of 0; a range of 0..0 would be a busy indicator in Qt.
+    ProgressBar->setRange(0, 1);
+    ProgressBar->setValue(0);
+    LabelDescr->clear();
+    LabelFooter->clear();
+    QWidget::showEvent(event);
+}
+
+void CreateSplashForm()
+{
+    if (SplashForm)
+        return;
+    SplashForm = new TSplashForm();
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        SplashForm->move(s->availableGeometry().center() - SplashForm->rect().center());
+    SplashForm->show();
+    SplashForm->repaint();
+}
+
+void CloseSplash()
+{
+    delete SplashForm;
+    SplashForm = nullptr;
+}
+
+bool IsSplashForm() { return SplashForm != nullptr; }
+
+void SetSplashProgress(const QString& Caption, int Position, int Max)
+{
+    TracciaSplash(Position, Caption);
+    if (!SplashForm)
+        return;
+    SplashForm->LabelCaption->setText(Caption);
+    SplashForm->LabelCaption->repaint();
+    SplashForm->ProgressBar->setRange(0, Max > 0 ? Max : 1);
+    SplashForm->ProgressBar->setValue(Position);
+    SplashForm->ProgressBar->repaint();
+}
+
+void SetSplashDescr(const QString& Text)
+{
+    if (!SplashForm)
+        return;
+    SplashForm->LabelDescr->setText(Text);
+    SplashForm->LabelDescr->repaint();
+}
+
+void SetSplashFooter(const QString& Text)
+{
+    if (!SplashForm)
+        return;
+    SplashForm->LabelFooter->setText(Text);
+    SplashForm->LabelFooter->repaint();
+}

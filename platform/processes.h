@@ -1,0 +1,47 @@
+#pragma once
+// Processes: the ones running (by program name and owner), starting programs
+// and waiting for them, closing a program.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qrv {
+
+struct ProcessInfo {
+    qint64 pid = 0;
+    QString name;   // the program's file name
+    QString owner;  // the user running it
+};
+
+// Every process this user may see.
+QList<ProcessInfo> runningProcesses();
+
+// Program names compare without regard to case and to a ".exe" ending, so
+// that names kept from the other platform ("QLM.EXE") still match.
+bool sameProgramName(const QString& a, const QString& b);
+
+// How many processes run the program `name`; only those of `owner` when it is not empty.
+int countProcesses(const QString& name, const QString& owner = QString());
+bool isProgramRunning(const QString& name);
+
+// Asks the processes of the program (of this user) to end, then ends those
+// still running; up to `attempts` rounds, `intervalMs` apart, stopping as soon
+// as none runs. True when none runs afterwards.
+bool terminateProgram(const QString& name, int attempts, int intervalMs);
+
+// The owner of a process; empty when it cannot be read.
+QString processOwner(qint64 pid);
+
+// Starts a program without waiting; false when it could not be started.
+bool startProgram(const QString& program, const QStringList& arguments, const QString& workingDir = QString(),
+                  qint64* pid = nullptr);
+
+// Starts a program and waits for its end; the exit code, or -1 with `error`
+// set when it could not be started.
+int runProgramAndWait(const QString& program, const QStringList& arguments, QString* error = nullptr);
+
+// Splits a command line into program and arguments (quotes group words).
+QStringList splitCommandLine(const QString& commandLine);
+
+} // namespace qrv

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QCursor>
+
+#include "framework/services.h"
+#include "framework/splash.h"
+#include "framework/startupchecks.h"
+#include "framework/waitform.h"
+#include "helpers.h"
+
+using namespace qrv;
+
+namespace {
+struct ConServizi : StatoPulito {
+    ConServizi()
+    {
+        services() = Services{};
+        ApplicazioneInizializzata = true;
+    }
+    ~ConServizi() { services() = Services{}; }
+};
+} // namespace
+
+TEST(Controlli, OldOperatingSystemsAreRefused)
+{
+    ConServizi s;
+    PrgConf.AppInfo.WinWinVerStr = "Windows 98";
+    for (int v : {wvUnknown, wvWin2000, wvWin10})
+        EXPECT_TRUE((PrgConf.AppInfo.WinWinVer = TWinVersion(v), CheckSistemaOperativo())) << v;
+    PrgConf.AppInfo.WinWinVer = wvWin98;
+    DialogService::instance().expect("su: Windows 98");
+    EXPECT_FALSE(CheckSistemaOperativo());
+    EXPECT_EQ(ultimoDialogo().text.split("\r\n").size(), 10);
+    EXPECT_EQ(ultimoDialogo().instruction, "Attenzione");
+    PrgConf.DisableCheckOldOS = true;
+    EXPECT_TRUE(CheckSistemaOperativo());
+}
+
+TEST(Controlli, ServerCheckOnTheEmbeddedAndOnAServer)
+{
+    ConServizi s;
+    QTemporaryDir dir;
+    auto& p = PrgConf.DBParams;
+    p.Engine = deSQLite;
+    p.CartellaDati = dir.path() + "/dati/";
+    p.Database = "Fiscali";
+    EXPECT_TRUE(CheckConnessioneAlServer());  // the data folder is created
+    EXPECT_TRUE(QFileInfo(p.CartellaDati).isDir());
+
+    // A server that does not answer opens the login; giving up ends the start.
+    p.Engine = dePostgreSQL;
+    p.Server = "db.studio";
+    int login = 0, salvati = 0;
+    services().VerificaConnessioneSQLServer = [](const TDBParams& x) { return x.Server == "nuovo"; };
+    services().LoginSQLServer = [&login](TDBParams&) { return ++login < 0; };
+    services().SalvaParametriDatabase = [&salvati](const TDBParams&) { return ++salvati > 0; };
+    EXPECT_FALSE(CheckConnessioneAlServer());
+    EXPECT_EQ(login, 1);
+    EXPECT_EQ(salvati, 0);
+
+    // The user confirms new parameters: saved.
+    services().LoginSQLServer = [](TDBParams& x) {
+        x.Server = "nuovo";
+        return true;
+    };
+    EXPECT_TRUE(CheckConnessioneAlServer());
+    EXPECT_EQ(salvati, 1);
+
+    // No server stored: one found by the search is used and saved.
+    p.Server.clear();
+    services().CercaServerDisponibile = [] { return QString("nuovo"); };
+    EXPECT_TRUE(CheckConnessioneAlServer());
+    EXPECT_EQ(p.Server, "nuovo");
+    EXPECT_EQ(salvati, 2);
+
+    // A server engine without any slot never passes.
+    services() = Services{};
+    p.Server = "db.studio";
+    EXPECT_FALSE(CheckConnessioneAlServer());
+}
+
+TEST(Controlli, ExitBackupAndBackupReminder)
+{
+    ConServizi s;
+    std::vector<int> modi;
+    int utenti = 1;
+    services().EseguiBackupGiornaliero = [&modi](int m) {
+        modi.push_back(m);
+        return true;
+    };
+    services().EsisteConnessione = [] { return true; };
+    services().GetNumeroUtentiConnessi = [&utenti] { return utenti; };
+    EseguiBackupUscita();
+    EXPECT_TRUE(modi.empty());  // the setting is off
+    PrgConf.Impostazioni.Globale.BackupUscita = true;
+    utenti = 2;
+    EseguiBackupUscita();
+    EXPECT_TRUE(modi.empty());  // another workstation is connected
+    utenti = 1;
+    EseguiBackupUscita();
+    EXPECT_EQ(modi, std::vector<int>{BACKUP_USCITA});
+    ApplicazioneTerminata = true;
+    EseguiBackupUscita();
+    EXPECT_EQ(modi.size(), 1u);
+    ApplicazioneTerminata = false;
+
+    auto& imp = PrgConf.Impostazioni;
+    SuggerisciPercorsiBackup();  // reminder off: nothing
+    imp.ApplicazioneUtente.RicordaInfoBackup = true;
+    imp.Globale.PathBackupSupp[3] = "/mnt/backup";
+    SuggerisciPercorsiBackup();
+    EXPECT_FALSE(imp.ApplicazioneUtente.RicordaInfoBackup);  // cleared, no message
+
+    imp.Globale.PathBackupSupp[3].clear();
+    imp.ApplicazioneUtente.RicordaInfoBackup = true;
+    services().GetDirectoryBackup = [] { return QString("/var/backups/qrv/"); };
+    DialogAnswer spunta;
+    spunta.result = 1;
+    spunta.verified = true;
+    DialogService::instance().expect("Suggerimento: inserirli con drive differenti dall'attuale: /VAR/BACKUPS/QRV/", spunta);
+    SuggerisciPercorsiBackup();
+    EXPECT_EQ(ultimoDialogo().verifyText, "Non ricordarmelo più");
+    EXPECT_FALSE(imp.ApplicazioneUtente.RicordaInfoBackup);
+}
+
+TEST(Splash, SettersWithoutAWindowDoNothingAndTheWindowShowsTheIdentity)
+{
+    StatoPulito s;
+    CloseSplash();
+    SetSplashProgress("nessuna", 10, 100);
+    SetSplashDescr("x");
+    SetSplashFooter("y");
+    EXPECT_FALSE(IsSplashForm());
+
+    PrgConf.AppInfo.Titolo = "Società di Capitali - 2025";
+    PrgConf.AppInfo.Build = "25.0.1.0";
+    PrgConf.AppInfo.UltimaModifica = "01/03/2025";
+    CreateSplashForm();
+    TSplashForm* primo = SplashForm;
+    CreateSplashForm();
+    EXPECT_EQ(SplashForm, primo);
+    EXPECT_EQ(SplashForm->size(), QSize(571, 160));
+    EXPECT_EQ(SplashForm->LabelPrg->text(), " Società di Capitali - 2025");
+    EXPECT_EQ(SplashForm->LabelBuild->text(), "    Versione: 25.0.1.0 del 01/03/2025");
+    EXPECT_TRUE(SplashForm->LabelFooter->text().isEmpty());
+    SetSplashProgress("Caricamento opzioni in corso...", 20, 100);
+    SetSplashDescr("Creazione tabella: tbl_accounts in corso..");
+    SetSplashFooter("Connesso al database: Fiscali");
+    EXPECT_EQ(SplashForm->LabelCaption->text(), "Caricamento opzioni in corso...");
+    EXPECT_EQ(SplashForm->ProgressBar->value(), 20);
+    EXPECT_EQ(SplashForm->ProgressBar->maximum(), 100);
+    EXPECT_EQ(SplashForm->LabelDescr->text(), "Creazione tabella: tbl_accounts in corso..");
+    CloseSplash();
+    CloseSplash();
+    EXPECT_FALSE(IsSplashForm());
+}
+
+namespace {
+class WaitFormDiProva : public TWaitForm {
+public:
+    static inline int mostrate = 0;
+    void Mostra(int, int) override { ++mostrate; }
+};
+} // namespace
+
+TEST(Attesa, HeadlessWaitWindowKeepsItsLines)
+{
+    ConServizi s;
+    PrgConf.AppInfo.Titolo = "Prova";
+    TWaitForm* w = CreateWaitForm("Attendere...");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Titolo, "Prova");
+    EXPECT_EQ(w->Righe().value(0), "Attendere...");
+    w->SetRiga(2, "Tentativo numero: 1");
+    w->SetRiga(0, "ignorata");
+    w->SetRiga(99, "ignorata");
+    EXPECT_EQ(w->Righe().value(1), "Tentativo numero: 1");
+    EXPECT_FALSE(w->Righe().contains("ignorata"));
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    FreeWaitForm(w);
+    EXPECT_EQ(w, nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    FreeWaitForm(w);
+
+    // The installed window is used; in a batch run it is not shown and its lines stay.
+    services().CreaWaitForm = [] { return new WaitFormDiProva; };
+    WaitFormDiProva::mostrate = 0;
+    w = CreateWaitForm("uno");
+    EXPECT_EQ(WaitFormDiProva::mostrate, 1);
+    FreeWaitForm(w);
+    PrgConf.CommandLine.ExpoSV = true;
+    w = CreateWaitForm("due");
+    EXPECT_EQ(WaitFormDiProva::mostrate, 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    w->SetRiga(1, "cambiata");
+    EXPECT_EQ(w->Righe().value(0), "due");
+    FreeWaitForm(w);
+
+    TProgressForm* p = CreateProgressForm("Intestazione");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Header, "Intestazione");
+    p->SetDescrizione("Elaborazione", 40);
+    EXPECT_EQ(p->Posizione, 40);
+    FreeProgressForm(p);
+    EXPECT_EQ(p, nullptr);
+}

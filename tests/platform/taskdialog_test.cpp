@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCommandLinkButton>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "platform/taskdialog.h"
+
+using namespace qrv;
+
+namespace {
+QString testo(const TaskDialog& d, const char* nome)
+{
+    auto* l = d.findChild<QLabel*>(nome);
+    return l ? l->text() : QString();
+}
+} // namespace
+
+TEST(TaskDialog, ErrorReportWithDetailVerificationAndFooter)
+{
+    DialogRequest r;
+    r.kind = DialogKind::Message;
+    r.icon = DialogIcon::Error;
+    r.caption = "Società di Capitali - 2025";
+    r.instruction = "Errore";
+    r.text = "riga uno\r\nriga due";
+    r.detail = {"Tipo eccezione: ", "Exception"};
+    r.footer = "piede";
+    r.verifyText = "Non ricordarmelo più";
+    r.buttons = {{"OK", 1}, {"Dettaglio", 100}};
+    r.defaultResult = 1;
+    TaskDialog d(r);
+    EXPECT_EQ(d.windowTitle(), "Società di Capitali - 2025");
+    EXPECT_TRUE(d.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(testo(d, "istruzione"), "Errore");
+    EXPECT_EQ(testo(d, "contenuto"), "riga uno\nriga due");
+    EXPECT_EQ(testo(d, "piede"), "piede");
+    ASSERT_NE(d.detailToggle(), nullptr);
+    EXPECT_EQ(d.detailToggle()->text(), "Più informazioni");
+    EXPECT_TRUE(d.detailArea()->isHidden());
+    d.detailToggle()->toggle();
+    EXPECT_EQ(d.detailToggle()->text(), "Meno informazioni");
+    EXPECT_FALSE(d.detailArea()->isHidden());
+    EXPECT_EQ(d.detailArea()->toPlainText(), "Tipo eccezione: \nException");
+
+    ASSERT_EQ(d.buttons().size(), 2u);
+    EXPECT_TRUE(d.buttons()[0]->isDefault());
+    d.verifyBox()->setChecked(true);
+    d.buttons()[1]->click();  // "Dettaglio"
+    EXPECT_EQ(d.answer().result, 100);
+    EXPECT_TRUE(d.answer().verified);
+}
+
+TEST(TaskDialog, QuestionShowsCommandLinksWithTheDefault)
+{
+    DialogRequest r;
+    r.kind = DialogKind::Question;
+    r.icon = DialogIcon::Confirmation;
+    r.instruction = "Conferma";
+    r.text = "Procedere?";
+    r.buttons = {{"&Si", 6}, {"&No", 7}};
+    r.defaultResult = 7;
+    TaskDialog d(r);
+    const auto links = d.findChildren<QCommandLinkButton*>();
+    ASSERT_EQ(links.size(), 2);
+    EXPECT_EQ(links[0]->text(), "Si");
+    EXPECT_TRUE(links[1]->isDefault());
+    EXPECT_EQ(d.answer().result, 0);  // closed without a choice
+    links[0]->click();
+    EXPECT_EQ(d.answer().result, 6);
+}
