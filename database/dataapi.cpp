@@ -1,0 +1,311 @@
+// The data API: the process's database object, the literal rule, datasets,
+// statements, the emptying of tables and the forwarding routines.
+#include "database/dataapi.h"
+
+#include "database/dbvalue.h"
+#include "framework/messages.h"
+
+using namespace qrv;
+
+namespace {
+TUniDB*& globalDb()
+{
+    static TUniDB* db = nullptr;
+    return db;
+}
+} // namespace
+
+TUniDB* GetUniDB()
+{
+    return globalDb();
+}
+
+void SetUniDB(TUniDB* db)
+{
+    globalDb() = db;
+}
+
+bool EsisteConnessione()
+{
+    return globalDb() != nullptr;
+}
+
+bool Connesso()
+{
+    return globalDb() && globalDb()->Connesso();
+}
+
+// ---------------------------------------------------------------- the literal rule
+
+QString Virgolette(const QString& valore)
+{
+    QString v = valore;
+    v.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + v + QLatin1Char('"');
+}
+
+QString PreparaSQL(const QString& SQL)
+{
+    if (!SQL.contains(QLatin1Char('\'')) && !SQL.contains(QLatin1Char('"')))
+        return SQL;
+    QString out;
+    out.reserve(SQL.size() + 8);
+    const int n = int(SQL.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = SQL[i];
+        if (c == QLatin1Char('\'')) {
+            out += QLatin1String("''");
+        } else if (c == QLatin1Char('"')) {
+            // a literal: up to the double quote that is not written twice
+            out += QLatin1Char('\'');
+            int j = i + 1;
+            bool closed = false;
+            for (; j < n; ++j) {
+                const QChar d = SQL[j];
+                if (d == QLatin1Char('"')) {
+                    if (j + 1 < n && SQL[j + 1] == QLatin1Char('"')) {
+                        out += QLatin1Char('"');
+                        ++j;
+                        continue;
+                    }
+                    closed = true;
+                    break;
+                }
+                if (d == QLatin1Char('\''))
+                    out += QLatin1String("''");
+                else
+                    out += d;
+            }
+            if (!closed)
+                throw DbError(DbErrorKind::Syntax, QStringLiteral("Testo tra virgolette non chiuso nell'istruzione: %1").arg(SQL));
+            out += QLatin1Char('\'');
+            i = j;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- datasets and statements
+
+TUniQuery* EseguiQuery(const QString& SQL, bool AbilitaLock, const QString& InfoLock, bool ViewError)
+{
+    TUniDB* db = GetUniDB();
+    if (!db || !db->Connesso())
+        return nullptr;
+    QString prepared;
+    try {
+        prepared = PreparaSQL(SQL);
+    } catch (...) {
+        if (ViewError)
+            GestisciEccezioneRighe(QStringLiteral("EseguiQuery"), {QStringLiteral("SQL: ") + SQL});
+        return nullptr;
+    }
+    return db->EseguiQuery(prepared, AbilitaLock, InfoLock, ViewError);
+}
+
+bool EseguiSQLRighe(const QString& SQL, int& RowsAffected, const QStringList& NomeTabelleLock, const QString& InfoLock,
+                    bool ViewError)
+{
+    RowsAffected = 0;
+    TUniDB* db = GetUniDB();
+    if (!db || !db->Connesso())
+        return false;
+    QString prepared;
+    try {
+        prepared = PreparaSQL(SQL);
+    } catch (...) {
+        if (ViewError)
+            GestisciEccezioneRighe(QStringLiteral("EseguiSQL"), {QStringLiteral("SQL: ") + SQL});
+        return false;
+    }
+    return db->EseguiSQL(prepared, NomeTabelleLock, RowsAffected, InfoLock, QString(), ViewError);
+}
+
+bool EseguiSQL(const QString& SQL, const QStringList& NomeTabelleLock, const QString& InfoLock, bool ViewError)
+{
+    int rows = 0;
+    return EseguiSQLRighe(SQL, rows, NomeTabelleLock, InfoLock, ViewError);
+}
+
+TUniTable* ApriTabella(const QString& NomeTabella, const QString& InfoLock, bool Apri, bool AbortLockOp, bool AbilitaLock,
+                       bool CheckExists)
+{
+    TUniDB* db = GetUniDB();
+    if (!db)
+        return nullptr;
+    return db->ApriTabella(NomeTabella, InfoLock, Apri, AbortLockOp, AbilitaLock, CheckExists);
+}
+
+void ChiudiQuery(TUniQuery*& Query)
+{
+    TUniDB* db = GetUniDB();
+    if (!Query)
+        return;
+    if (db && db->Connesso()) {
+        db->ChiudiDataSet(Query);
+    } else {
+        delete Query;
+        Query = nullptr;
+    }
+}
+
+void ChiudiQuery(TUniTable*& Query)
+{
+    TUniQuery* q = Query;
+    ChiudiQuery(q);
+    Query = nullptr;
+}
+
+void ChiudiTabella(TDataSet*& DataSet)
+{
+    if (!DataSet)
+        return;
+    TUniDB* db = GetUniDB();
+    if (auto* t = dynamic_cast<TUniTable*>(DataSet)) {
+        if (db)
+            db->ChiudiDataSet(t);
+        else
+            delete t;
+        DataSet = nullptr;
+    } else if (auto* v = dynamic_cast<TVirtualTable*>(DataSet)) {
+        if (db)
+            db->ChiudiDataSet(v);
+        else
+            delete v;
+        DataSet = nullptr;
+    } else {
+        ViewMessaggioTesto(QStringLiteral("Errore UnlockTabella: Oggetto sconosciuto (") + DataSet->className() +
+                               QStringLiteral(")"),
+                           QString(), mtInformation);
+    }
+}
+
+void ChiudiTabella(TUniTable*& DataSet)
+{
+    TDataSet* d = DataSet;
+    ChiudiTabella(d);
+    DataSet = static_cast<TUniTable*>(d);
+}
+
+void ChiudiTabella(TVirtualTable*& DataSet)
+{
+    TDataSet* d = DataSet;
+    ChiudiTabella(d);
+    DataSet = static_cast<TVirtualTable*>(d);
+}
+
+QString GetNomeTabellaDataSet(TDataSet* DataSet)
+{
+    TUniDB* db = GetUniDB();
+    return db ? db->GetNomeTabellaFromDataSet(DataSet) : QString();
+}
+
+bool SvuotaTabella(const QString& NomeTabella, int MaxRecords)
+{
+    TUniDB* db = GetUniDB();
+    if (!db || !db->Connesso() || MaxRecords < 0)
+        return false;
+    if (!EsisteTabella(NomeTabella, false))
+        return true;
+    if (MaxRecords == 0)
+        return EseguiSQL(QStringLiteral("delete from ") + NomeTabella, {NomeTabella},
+                         QStringLiteral("Svuota tabella: ") + NomeTabella, true);
+    TUniTable* t = nullptr;
+    bool ok = false;
+    try {
+        t = ApriTabella(NomeTabella, QStringLiteral("Svuota tabella (") + NomeTabella + QStringLiteral(")"), true, false, true,
+                        true);
+        if (!t)
+            return false;
+        ok = SvuotaDataSet(t, MaxRecords);
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("SvuotaTabella"),
+                               {QStringLiteral("NomeTabella: ") + NomeTabella, QStringLiteral("Max records: %1").arg(MaxRecords)});
+        ok = false;
+    }
+    ChiudiTabella(t);
+    return ok;
+}
+
+bool SvuotaDataSet(TDataSet* DataSet, int MaxRecords)
+{
+    TUniDB* db = GetUniDB();
+    if (!db || !db->Connesso() || MaxRecords < 0 || !DataSet)
+        return false;
+    try {
+        while (DataSet->RecordCount() > MaxRecords) {
+            DataSet->Last();
+            DataSet->Delete();
+        }
+        return true;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("SvuotaTabella"), {QStringLiteral("Max records: %1").arg(MaxRecords),
+                                                                 QStringLiteral("Nome tabella: ") + GetNomeTabellaDataSet(DataSet)});
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- forwarding
+
+#define DB_OR(value) \
+    TUniDB* db = GetUniDB(); \
+    if (!db) \
+        return value
+
+QString GetNomeDatabase() { DB_OR(QString()); return db->GetDatabase(); }
+bool EsisteDatabase(const QString& n) { DB_OR(false); return db->EsisteDatabase(n); }
+bool CreaDatabase(const QString& n) { DB_OR(false); return db->CreaDatabase(n); }
+bool EliminaDatabase(const QString& n) { DB_OR(false); return db->EliminaDatabase(n); }
+bool ConnettiDatabase(const QString& n) { DB_OR(false); return db->ConnettiDatabase(n); }
+bool DisconnettiDatabase() { DB_OR(false); return db->DisconnettiDatabase(); }
+TTipoCampo ParadoxToTipoCampo(QChar t) { return TUniDB::ParadoxToTipoCampo(t); }
+TListaCampiDef CreaListaCampi(std::initializer_list<TCampoDef> c) { return TUniDB::CreaListaCampi(c); }
+TListaCampiDef GetListaCampiTabellaRes(const TMemIniFile& r) { DB_OR({}); return db->GetListaCampiTabella(r); }
+TListaCampiDef GetListaCampiTabella(const QString& t) { DB_OR({}); return db->GetListaCampiTabella(t); }
+QStringList GetListaNomeCampi(const QString& t) { DB_OR({}); return db->GetListaNomeCampi(t); }
+bool EsisteCampo(const TListaCampiDef& l, const QStringList& n) { return TUniDB::EsisteCampo(l, n); }
+bool EsisteCampo(const QString& t, const QStringList& n) { DB_OR(false); return db->EsisteCampo(t, n); }
+bool EsisteTabella(const QString& t, bool e) { DB_OR(false); return db->EsisteTabella(t, e); }
+bool EliminaTabella(const QString& t) { DB_OR(false); if (!db->Connesso()) return false; return db->EliminaTabella(t); }
+bool CreaTabella(const QString& t, const TListaCampiDef& l) { DB_OR(false); return db->CreaTabella(t, l); }
+bool CreaTabellaDaIdRes(int i, const QString& p, const QString& n, bool m, bool x) { DB_OR(false); return db->CreaTabella(i, p, n, m, x); }
+bool EsisteIndice(const QString& t) { DB_OR(false); return db->EsisteIndice(t); }
+bool CreaIndice(const QString& t) { DB_OR(false); return db->CreaIndice(t); }
+bool CreaIndiceDaFileRes(const QString& f) { DB_OR(false); return db->CreaIndiceDaFileRes(f); }
+bool RebuildIndice(const QString& t) { DB_OR(false); return db->RebuildIndice(t); }
+bool GetNumeroVincoliTabella(const QString& t, int& n) { n = 0; DB_OR(false); if (!db->Connesso()) return false; return db->GetNumeroVincoliTabella(t, n); }
+bool CreaVincoliTabella(const QString& t) { DB_OR(false); if (!db->Connesso()) return false; return db->CreaVincoliTabella(t); }
+bool CreaTabellaTempListaCampi(const QString& t, const TListaCampiDef& l) { DB_OR(false); return db->CreaTabellaTemp(t, l); }
+bool CreaTabellaTemp(TDataSet* d, const QString& t, TCRBatchMode m, bool s) { DB_OR(false); return db->CreaTabellaTemp(d, t, m, s); }
+TVirtualTable* CreaTabellaVirtualeListaCampi(const TListaCampiDef& l) { DB_OR(nullptr); return db->CreaTabellaVirtuale(l); }
+TVirtualTable* CreaTabellaVirtualeDaDataSet(TDataSet* d, bool s) { DB_OR(nullptr); return db->CreaTabellaVirtuale(d, s); }
+TVirtualTable* CreaTabellaVirtualeDaTabella(const QString& t, bool s) { DB_OR(nullptr); return db->CreaTabellaVirtuale(t, s); }
+bool CopiaDataSet(TDataSet* s, TDataSet* d, const TProgressCallBack& c) { DB_OR(false); return db->CopiaDataSet(s, d, c); }
+bool CopiaTabella(const QString& s, const QString& d) { DB_OR(false); return db->CopiaTabella(s, d); }
+bool CopiaTabellaDaDataSet(TDataSet* s, const QString& d, TCRBatchMode m) { DB_OR(false); return db->CopiaTabella(s, d, m); }
+bool ImportaTabella(const QString& d, TDataSet* s, const TProgressCallBack& c) { DB_OR(false); if (!db->Connesso()) return false; return db->ImportaTabella(d, s, c); }
+int GetNumeroUtentiConnessi(const QString& e) { DB_OR(0); return db->GetNumeroUtentiConnessi(e); }
+TListaUtentiConnessi GetListaUtentiConnessi() { DB_OR({}); return db->GetListaUtentiConnessi(); }
+QDateTime GetDataOraServer() { DB_OR(QDateTime()); return db->GetDataOraServer(); }
+QString GetNomeIstanza() { DB_OR(QString()); return db->GetNomeIstanza(); }
+QString GetServerConnessione() { DB_OR(QString()); return db->Server(); }
+QString GetAuthenticationConnessione() { DB_OR(QString()); return db->Authentication(); }
+QString GetUtenteConnessione() { DB_OR(QString()); return db->Utente(); }
+QString GetPasswordConnessione() { DB_OR(QString()); return db->Password(); }
+QStringList GetListaDatabase() { DB_OR({}); return db->GetListaDatabase(); }
+bool InizioTransazione() { DB_OR(false); return db->InizioTransazione(); }
+bool ConsolidaTransazione() { DB_OR(false); return db->ConsolidaTransazione(); }
+bool FineTransazione() { DB_OR(false); return db->FineTransazione(); }
+
+bool EsisteTabellaIdRes(int IdRes, const QString& NomeFileInf, bool ShowError)
+{
+    DB_OR(false);
+    if (!dbResources().nomeTabella)
+        return false;
+    const QString t = dbResources().nomeTabella(IdRes, ShowError, NomeFileInf);
+    if (t.isEmpty())
+        return false;
+    return db->EsisteTabella(t, ShowError);
+}

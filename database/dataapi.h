@@ -1,0 +1,183 @@
+#pragma once
+// The data API: plain routines over the process's one database object. Every
+// other layer reads and writes the database through these, never through the
+// object itself.
+//
+// Statement texts are written in the program's SQL with their text literals
+// between double quotes ("ABC"); a double quote inside a value is written
+// twice (the builders below do it). PreparaSQL turns the literals into the
+// engine's apostrophe literals before a text is run, and the database object
+// translates what remains of the program's SQL for the engine.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include "database/dataset.h"
+#include "database/dbtypes.h"
+#include "database/locks.h"
+#include "database/sqlbuilders.h"
+#include "database/unidb.h"
+
+
+// Type codes of the values read (the variant types callers name).
+enum : int { varInteger = 3, varDouble = 5, varVariant = 12, varString = 256 };
+
+// ---------------------------------------------------------------- the database object of the process
+TUniDB* GetUniDB();
+// Sets the process's database object (the start-up creates it; tests set their own).
+void SetUniDB(TUniDB* db);
+bool EsisteConnessione();
+bool Connesso();
+
+// ---------------------------------------------------------------- statements (the literal rule)
+// Turns the double-quoted literals of a statement into apostrophe literals:
+// apostrophes are doubled, double quotes become apostrophes, and a double
+// quote written twice inside a literal stays one double quote of the value.
+// A literal left open is refused (DbError).
+QString PreparaSQL(const QString& SQL);
+// A value as a double-quoted literal of the program's SQL: "l'anno ""x""".
+QString Virgolette(const QString& valore);
+
+TUniQuery* EseguiQuery(const QString& SQL, bool AbilitaLock = false, const QString& InfoLock = QString(),
+                       bool ViewError = true);
+bool EseguiSQL(const QString& SQL, const QStringList& NomeTabelleLock = {}, const QString& InfoLock = QString(),
+               bool ViewError = true);
+// As EseguiSQL, giving the number of rows the statement touched.
+bool EseguiSQLRighe(const QString& SQL, int& RowsAffected, const QStringList& NomeTabelleLock = {},
+                    const QString& InfoLock = QString(), bool ViewError = true);
+TUniTable* ApriTabella(const QString& NomeTabella, const QString& InfoLock, bool Apri, bool AbortLockOp, bool AbilitaLock,
+                       bool CheckExists);
+void ChiudiQuery(TUniQuery*& Query);
+void ChiudiQuery(TUniTable*& Query);
+void ChiudiTabella(TDataSet*& DataSet);
+void ChiudiTabella(TUniTable*& DataSet);
+void ChiudiTabella(TVirtualTable*& DataSet);
+QString GetNomeTabellaDataSet(TDataSet* DataSet);
+bool SvuotaTabella(const QString& NomeTabella, int MaxRecords);
+bool SvuotaDataSet(TDataSet* DataSet, int MaxRecords);
+
+// ---------------------------------------------------------------- forwarding to the database object
+QString GetNomeDatabase();
+bool EsisteDatabase(const QString& NomeDatabase);
+bool CreaDatabase(const QString& NomeDatabase);
+bool EliminaDatabase(const QString& NomeDatabase);
+bool ConnettiDatabase(const QString& NomeDatabase);
+bool DisconnettiDatabase();
+TTipoCampo ParadoxToTipoCampo(QChar TipoCampo);
+TListaCampiDef CreaListaCampi(std::initializer_list<TCampoDef> CampiDef);
+TListaCampiDef GetListaCampiTabellaRes(const TMemIniFile& FileRes);
+TListaCampiDef GetListaCampiTabella(const QString& NomeTabella);
+QStringList GetListaNomeCampi(const QString& NomeTabella);
+bool EsisteCampo(const TListaCampiDef& ListaCampi, const QStringList& NomeCampo);
+bool EsisteCampo(const QString& NomeTabella, const QStringList& NomeCampo);
+bool EsisteTabella(const QString& NomeTabella, bool ShowError = false);
+bool EsisteTabellaIdRes(int IdRes, const QString& NomeFileInf, bool ShowError);
+bool EliminaTabella(const QString& NomeTabella);
+bool CreaTabella(const QString& NomeTabella, const TListaCampiDef& ListaCampi);
+bool CreaTabellaDaIdRes(int IdRes, const QString& PathAlternativa, const QString& NomeAlternativo, bool GeneraMessaggio,
+                        bool GeneraIndice);
+bool EsisteIndice(const QString& NomeTabella);
+bool CreaIndice(const QString& NomeTabella);
+bool CreaIndiceDaFileRes(const QString& NomeFileRes);
+bool RebuildIndice(const QString& NomeTabella);
+bool GetNumeroVincoliTabella(const QString& NomeTabella, int& NumeroVincoli);
+bool CreaVincoliTabella(const QString& NomeTabella);
+bool CreaTabellaTempListaCampi(const QString& NomeTabellaTemp, const TListaCampiDef& ListaCampi);
+bool CreaTabellaTemp(TDataSet* DataSet, const QString& NomeTabellaTemp, TCRBatchMode Mode, bool SoloStruttura);
+TVirtualTable* CreaTabellaVirtualeListaCampi(const TListaCampiDef& ListaCampi);
+TVirtualTable* CreaTabellaVirtualeDaDataSet(TDataSet* DataSet, bool SoloStruttura);
+TVirtualTable* CreaTabellaVirtualeDaTabella(const QString& NomeTabellaSource, bool SoloStruttura);
+bool CopiaDataSet(TDataSet* DataSetSrc, TDataSet* DataSetDest, const TProgressCallBack& ProgressCallBack);
+bool CopiaTabella(const QString& NomeTabellaSource, const QString& NomeTabellaDest);
+bool CopiaTabellaDaDataSet(TDataSet* DataSetSrc, const QString& NomeTabellaDest, TCRBatchMode Mode);
+bool ImportaTabella(const QString& NomeTabellaDest, TDataSet* DataSetSrc, const TProgressCallBack& ProgressCallBack);
+int GetNumeroUtentiConnessi(const QString& ExeName);
+TListaUtentiConnessi GetListaUtentiConnessi();
+
+// Server and connection data.
+QDateTime GetDataOraServer();
+QString GetNomeIstanza();
+QString GetServerConnessione();
+QString GetAuthenticationConnessione();
+QString GetUtenteConnessione();
+QString GetPasswordConnessione();
+QStringList GetListaDatabase();
+
+// ---------------------------------------------------------------- transactions
+bool InizioTransazione();
+bool ConsolidaTransazione();
+bool FineTransazione();
+
+// ---------------------------------------------------------------- field read and write by key
+QVariant GetValoreCampo(TDataSet* DataSet, const QString& NomeCampo, const QVariant& Default, bool ShowError = false,
+                        int TipoVar = varVariant);
+QVariant GetValoreCampo(TDataSet* DataSet, int NumeroRecord, const QString& NomeCampo, const QVariant& Default,
+                        bool ShowError = false, int TipoVar = varVariant);
+QVariant GetValoreCampo(TDataSet* DataSet, int NumeroRecord, int NumeroCampo, const QVariant& Default, bool ShowError = false,
+                        int TipoVar = varVariant);
+QVariant GetValoreCampo(TDataSet* DataSet, const QString& NomiCampiChiave, const QVariant& ValoriChiave,
+                        const QString& NomeCampo, const QVariant& Default, bool ShowError = false, int TipoVar = varVariant);
+QVariant SQLGetValoreCampo(const QString& NomeTabella, const QString& CampoChiave, const QVariant& ValoreChiave,
+                           const QString& NomeCampo, const QVariant& Default, bool ShowError = false,
+                           int TipoVar = varVariant);
+QVariant SQLGetValoreCampo(const QString& NomeTabella, const QStringList& CampiChiave, const QVariantList& ValoriChiave,
+                           const QString& NomeCampo, const QVariant& Default, bool ShowError = false,
+                           int TipoVar = varVariant);
+bool GetValoreCampi(const QString& NomeTabella, const QString& CampoChiave, const QVariant& ValoreChiave,
+                    const QStringList& NomiCampi, QVariantList& Valori, bool ShowError = false);
+bool SQLGetValoreCampi(const QString& NomeTabella, const QStringList& CampiChiave, const QVariantList& ValoriChiave,
+                       const QStringList& NomiCampi, QVariantList& Valori, bool ShowError = false);
+bool SetValoreCampo(TDataSet* DataSet, const QStringList& NomiCampi, const QVariantList& Valori, bool ShowError = false);
+bool SetValoreCampo(TDataSet* Tabella, const QStringList& CampiChiave, const QVariantList& ValoriChiave,
+                    const QStringList& NomiCampi, const QVariantList& Valori, int Modo, bool ShowError = false);
+bool SetValoreCampo(const QString& NomeTabella, const QStringList& CampiChiave, const QVariantList& ValoriChiave,
+                    const QStringList& NomiCampi, const QVariantList& Valori, int Modo, bool ShowError = false);
+bool UpdateValoreCampo(const QString& NomeTabella, const QString& CampoChiave, const QVariant& ValoreChiave,
+                       const QStringList& NomiCampi, const QVariantList& Valori);
+bool InsertValoreCampo(const QString& NomeTabella, const QStringList& NomiCampi, const QVariantList& Valori);
+int GetNumeroRecord(const QString& NomeTabella);
+QVariant SQLGetCount(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default);
+QVariant SQLGetSum(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default);
+QVariant SQLGetMax(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default);
+bool EseguiSQLSum(const QString& NomeTabella, const QStringList& NomiCampi, const QString& Condizione, QVariantList& Risultati);
+
+// The statement texts of the routines above, for whoever needs to show or
+// check them (the routines themselves compose exactly these).
+namespace qrv::testi {
+QString sqlGetValoreCampo(const QString& tabella, const QString& chiave, const QVariant& valore, const QString& campo);
+QString sqlGetValoreCampoChiavi(const QString& tabella, const QStringList& chiavi, const QVariantList& valori,
+                                const QString& campo);
+QString sqlGetValoreCampi(const QString& tabella, const QString& chiave, const QVariant& valore);
+QString sqlGetValoreCampiChiavi(const QString& tabella, const QStringList& chiavi, const QVariantList& valori);
+QString sqlSetValoreCampo(const QString& tabella, const QStringList& chiavi, const QVariantList& valori);
+QString sqlUpdateValoreCampo(const QString& tabella, const QString& chiave, const QVariant& valore,
+                             const QStringList& campi, const QVariantList& valori);
+QString sqlInsertValoreCampo(const QString& tabella, const QStringList& campi, const QVariantList& valori);
+QString sqlGetNumeroRecord(const QString& tabella);
+QString sqlAggregato(const char* funzione, const QString& tabella, const QString& campo, const QString& condizione);
+QString sqlEseguiSQLSum(const QString& tabella, const QStringList& campi, const QString& condizione);
+QString sqlEliminaRecords(const QString& tabella, const QString& campo, const QVariant& valore);
+QString sqlDeleteRecords(const QString& tabella, const QStringList& campi, const QVariantList& valori, const QString& op);
+QString sqlRicompattaVerifica(const QString& tabella, const QString& cf, const QString& campoOrdine, const QString& verso);
+QString sqlRicompattaCopia(const QString& tabella, const QString& cf, const QString& campoOrdine, const QString& verso);
+} // namespace qrv::testi
+
+// ---------------------------------------------------------------- records
+// Row filter of CopiaRecords: -1 stops, 1 skips the row, anything else copies it.
+using TCopiaRecordsCallBack =
+    std::function<int(const QString& ChiaveSrc, TDataSet* Src, const QString& ChiaveDest, TDataSet* Dest)>;
+
+bool EliminaRecords(const QString& NomeTabella, const QString& NomeCampo, const QVariant& Valore);
+bool EliminaRecordsIdRes(int IdRes, const QString& NomeCampo, const QVariant& Valore);
+bool DeleteRecords(const QString& NomeTabella, const QStringList& NomiCampi, const QVariantList& Valori,
+                   const QString& Operatore);
+bool CopiaCampiRecord(TDataSet* Src, TDataSet* Dest, bool ShowError);
+bool CopiaRecords(const QString& ChiaveSrc, TDataSet* Src, const QString& ChiaveDest, TDataSet* Dest,
+                  const TCopiaRecordsCallBack& CallBack);
+bool CopiaRecord(TDataSet* Src, const QStringList& CampiChiave, const QVariantList& ValoriChiave, TDataSet* Dest, int Modo);
+bool RicompattaElementi(const QString& NomeTabella, const QString& CodiceFiscale, const QString& CampoOrdine = QString(),
+                        const QString& Verso = QString());
+bool RicompattaElementiTutti(const QString& NomeTabella, const QString& CampoOrdine = QString(),
+                             const QString& Verso = QString());

@@ -1,0 +1,620 @@
+#include "database/dataset.h"
+
+#include <cmath>
+
+#include "database/dbvalue.h"
+#include "database/sqltranslate.h"
+#include "database/unidb.h"
+
+using namespace qrv;
+
+// ---------------------------------------------------------------- TField
+
+TField::TField(TDataSet* owner, int index, const ColumnInfo& info) : owner_(owner), index_(index), info_(info) {}
+
+QVariant TField::Value() const
+{
+    return owner_->valueAt(index_);
+}
+
+void TField::SetValue(const QVariant& v)
+{
+    if (ReadOnly)
+        throw DbError(DbErrorKind::Usage, QStringLiteral("Il campo %1 è di sola lettura").arg(info_.name));
+    QVariant out;
+    switch (info_.kind) {
+    case FieldKind::String:
+    case FieldKind::Memo: {
+        if (isValoreVuoto(v) && v.isNull()) {
+            out = QVariant();
+            break;
+        }
+        const QString s = testoValore(v);
+        if (info_.kind == FieldKind::String && info_.size > 0 && s.size() > info_.size)
+            throw DbError(DbErrorKind::CheckViolation,
+                          QStringLiteral("Valore troppo lungo per il campo %1 (massimo %2 caratteri): %3")
+                              .arg(info_.name)
+                              .arg(info_.size)
+                              .arg(s));
+        out = s;
+        break;
+    }
+    case FieldKind::BCD:
+    case FieldKind::FMTBCD:
+    case FieldKind::Float:
+    case FieldKind::Integer: {
+        auto d = valorePerNumero(v, info_.name);
+        if (!d) {
+            out = QVariant();
+        } else if (info_.kind == FieldKind::Integer) {
+            out = QVariant(qlonglong(std::llround(*d)));
+        } else {
+            double r = info_.scale >= 0 ? arrotondaScala(*d, info_.scale) : *d;
+            if (info_.precision > 0 && info_.scale >= 0) {
+                const double limit = std::pow(10.0, info_.precision - info_.scale);
+                if (std::fabs(r) >= limit)
+                    throw DbError(DbErrorKind::CheckViolation,
+                                  QStringLiteral("Valore fuori dai limiti per il campo %1: %2").arg(info_.name, testoValore(v)));
+            }
+            out = r;
+        }
+        break;
+    }
+    case FieldKind::Date: {
+        QDate d = valorePerData(v, info_.name);
+        out = d.isValid() ? QVariant(d) : QVariant();
+        break;
+    }
+    case FieldKind::DateTime: {
+        if (isValoreVuoto(v))
+            break;
+        if (v.typeId() == QMetaType::QDateTime)
+            out = v;
+        else if (v.typeId() == QMetaType::QDate)
+            out = QDateTime(v.toDate(), QTime(0, 0));
+        else {
+            QDate d = valorePerData(v, info_.name);
+            out = QDateTime(d, QTime(0, 0));
+        }
+        break;
+    }
+    case FieldKind::Boolean:
+        out = isValoreVuoto(v) ? QVariant() : QVariant(v.toBool());
+        break;
+    default:
+        out = v;
+        break;
+    }
+    owner_->setValueAt(index_, out);
+}
+
+bool TField::IsNull() const
+{
+    const QVariant v = Value();
+    return !v.isValid() || v.isNull();
+}
+
+QString TField::AsString() const
+{
+    return testoValore(Value());
+}
+
+QString TField::DisplayText() const
+{
+    return testoValore(Value());
+}
+
+int TField::AsInteger() const
+{
+    const QVariant v = Value();
+    if (isValoreVuoto(v))
+        return 0;
+    auto d = valorePerNumero(v, info_.name);
+    return d ? int(std::llround(*d)) : 0;
+}
+
+double TField::AsFloat() const
+{
+    const QVariant v = Value();
+    if (isValoreVuoto(v))
+        return 0;
+    auto d = valorePerNumero(v, info_.name);
+    return d ? *d : 0;
+}
+
+// ---------------------------------------------------------------- TDataSet
+
+TDataSet::~TDataSet() = default;
+
+void TDataSet::setColumns(std::vector<ColumnInfo> columns)
+{
+    columns_ = std::move(columns);
+    rebuildFields();
+}
+
+void TDataSet::rebuildFields()
+{
+    fields_.clear();
+    fieldCols_.clear();
+    rowIdCol_ = -1;
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        if (columns_[c].rowId) {
+            rowIdCol_ = int(c);
+            continue;
+        }
+        fieldCols_.push_back(int(c));
+        fields_.push_back(std::make_unique<TField>(this, int(fields_.size()), columns_[c]));
+    }
+}
+
+void TDataSet::checkActive() const
+{
+    if (state_ == dsInactive)
+        raiseDbUsage(QStringLiteral("Operazione non permessa su un dataset chiuso"));
+}
+
+void TDataSet::checkBrowse(const char* op) const
+{
+    checkActive();
+    if (state_ != dsBrowse)
+        raiseDbUsage(QStringLiteral("%1: il dataset è in modifica").arg(QLatin1String(op)));
+}
+
+void TDataSet::Open()
+{
+    if (state_ != dsInactive)
+        return;
+    doOpen();
+    rebuildFields();
+    state_ = dsBrowse;
+    First();
+}
+
+void TDataSet::Close()
+{
+    if (state_ == dsInactive)
+        return;
+    Cancel();
+    doClose();
+    state_ = dsInactive;
+    edit_.clear();
+    modified_.clear();
+    cur_ = -1;
+    bof_ = eof_ = true;
+}
+
+void TDataSet::Refresh()
+{
+    checkBrowse("Refresh");
+    const int pos = cur_;
+    state_ = dsInactive;
+    doOpen();
+    rebuildFields();
+    state_ = dsBrowse;
+    if (rows_.empty()) {
+        First();
+    } else {
+        cur_ = qBound(0, pos, int(rows_.size()) - 1);
+        bof_ = eof_ = false;
+    }
+}
+
+TField* TDataSet::FindField(const QString& name) const
+{
+    for (const auto& f : fields_)
+        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+TField* TDataSet::FieldByName(const QString& name) const
+{
+    if (TField* f = FindField(name))
+        return f;
+    throw DbError(DbErrorKind::Usage, QStringLiteral("Campo '%1' non trovato").arg(name));
+}
+
+QStringList TDataSet::FieldNames() const
+{
+    QStringList out;
+    for (const auto& f : fields_)
+        out << f->FieldName();
+    return out;
+}
+
+void TDataSet::First()
+{
+    if (state_ == dsEdit || state_ == dsInsert)
+        Post();
+    cur_ = rows_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = rows_.empty();
+}
+
+void TDataSet::Last()
+{
+    if (state_ == dsEdit || state_ == dsInsert)
+        Post();
+    cur_ = int(rows_.size()) - 1;
+    eof_ = true;
+    bof_ = rows_.empty();
+}
+
+void TDataSet::Next()
+{
+    if (state_ == dsEdit || state_ == dsInsert)
+        Post();
+    bof_ = false;
+    if (cur_ + 1 < int(rows_.size())) {
+        ++cur_;
+        eof_ = false;
+    } else {
+        eof_ = true;
+    }
+}
+
+void TDataSet::Prior()
+{
+    if (state_ == dsEdit || state_ == dsInsert)
+        Post();
+    eof_ = false;
+    if (cur_ > 0) {
+        --cur_;
+        bof_ = false;
+    } else {
+        bof_ = true;
+    }
+}
+
+int TDataSet::MoveBy(int distance)
+{
+    int moved = 0;
+    while (distance > 0 && !eof_) {
+        const int before = cur_;
+        Next();
+        if (cur_ != before)
+            ++moved;
+        --distance;
+    }
+    while (distance < 0 && !bof_) {
+        const int before = cur_;
+        Prior();
+        if (cur_ != before)
+            --moved;
+        ++distance;
+    }
+    return moved;
+}
+
+void TDataSet::SetRecNo(int n)
+{
+    checkActive();
+    if (rows_.empty())
+        return;
+    cur_ = qBound(0, n - 1, int(rows_.size()) - 1);
+    bof_ = eof_ = false;
+}
+
+void TDataSet::GotoBookmark(int b)
+{
+    if (BookmarkValid(b)) {
+        cur_ = b;
+        bof_ = eof_ = false;
+    }
+}
+
+QVariant TDataSet::valueAt(int field) const
+{
+    const int col = fieldCols_.at(size_t(field));
+    if (state_ == dsEdit || state_ == dsInsert)
+        return edit_[size_t(col)];
+    if (cur_ < 0 || cur_ >= int(rows_.size()))
+        return QVariant();
+    return rows_[size_t(cur_)][size_t(col)];
+}
+
+void TDataSet::setValueAt(int field, const QVariant& v)
+{
+    if (state_ != dsEdit && state_ != dsInsert)
+        raiseDbUsage(QStringLiteral("Il dataset non è in modifica o inserimento"));
+    const int col = fieldCols_.at(size_t(field));
+    edit_[size_t(col)] = v;
+    modified_[size_t(col)] = true;
+}
+
+bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, bool caseInsensitive)
+{
+    checkActive();
+    if (state_ == dsEdit || state_ == dsInsert)
+        Post();
+    const QStringList names = keyFields.split(';', Qt::SkipEmptyParts);
+    QVariantList values;
+    if (names.size() == 1 && keyValues.typeId() != QMetaType::QVariantList)
+        values << keyValues;
+    else
+        values = keyValues.toList();
+    if (names.isEmpty() || names.size() != values.size())
+        raiseDbUsage(QStringLiteral("Locate: campi e valori in numero diverso (%1)").arg(keyFields));
+    std::vector<int> cols;
+    for (const QString& n : names) {
+        TField* f = FieldByName(n.trimmed());
+        cols.push_back(fieldCols_[size_t(f->FieldNo() - 1)]);
+    }
+    const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        bool all = true;
+        for (size_t k = 0; k < cols.size() && all; ++k) {
+            const QVariant& have = rows_[r][size_t(cols[k])];
+            const QVariant& want = values[int(k)];
+            if (isValoreNumerico(have) && !isValoreVuoto(want)) {
+                auto w = leggiNumero(testoSqlValore(want));
+                all = w && qFuzzyCompare(1.0 + have.toDouble(), 1.0 + *w);
+            } else {
+                all = testoValore(have).compare(testoValore(want), cs) == 0;
+            }
+        }
+        if (all) {
+            cur_ = int(r);
+            bof_ = eof_ = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TDataSet::Edit()
+{
+    checkActive();
+    if (state_ == dsEdit || state_ == dsInsert)
+        return;
+    if (rows_.empty() || cur_ < 0) {
+        Append();
+        return;
+    }
+    edit_ = rows_[size_t(cur_)];
+    modified_.assign(columns_.size(), false);
+    state_ = dsEdit;
+}
+
+void TDataSet::Append()
+{
+    checkActive();
+    if (state_ == dsEdit || state_ == dsInsert)
+        Post();
+    edit_.assign(columns_.size(), QVariant());
+    modified_.assign(columns_.size(), false);
+    state_ = dsInsert;
+    if (OnNewRecord) {
+        OnNewRecord(this);
+        // initial values are not changes of the user
+        modified_.assign(columns_.size(), false);
+        for (size_t c = 0; c < edit_.size(); ++c)
+            if (edit_[c].isValid())
+                modified_[c] = true;
+    }
+}
+
+void TDataSet::Post()
+{
+    if (state_ == dsEdit) {
+        Row row = edit_;
+        doUpdate(row, rows_[size_t(cur_)], modified_);
+        rows_[size_t(cur_)] = std::move(row);
+    } else if (state_ == dsInsert) {
+        Row row = edit_;
+        doInsert(row, modified_);
+        rows_.push_back(std::move(row));
+        cur_ = int(rows_.size()) - 1;
+        bof_ = eof_ = false;
+    } else {
+        return;
+    }
+    state_ = dsBrowse;
+    edit_.clear();
+    modified_.clear();
+}
+
+void TDataSet::Cancel()
+{
+    if (state_ == dsEdit || state_ == dsInsert) {
+        state_ = dsBrowse;
+        edit_.clear();
+        modified_.clear();
+    }
+}
+
+void TDataSet::Delete()
+{
+    checkActive();
+    if (state_ == dsInsert) {
+        Cancel();
+        return;
+    }
+    if (state_ == dsEdit)
+        Cancel();
+    if (cur_ < 0 || cur_ >= int(rows_.size()))
+        raiseDbUsage(QStringLiteral("Delete: nessun record corrente"));
+    doDelete(rows_[size_t(cur_)]);
+    rows_.erase(rows_.begin() + cur_);
+    if (cur_ >= int(rows_.size()))
+        cur_ = int(rows_.size()) - 1;
+    eof_ = rows_.empty();
+    bof_ = rows_.empty();
+}
+
+void TDataSet::doInsert(Row&, const std::vector<bool>&) {}
+void TDataSet::doUpdate(Row&, const Row&, const std::vector<bool>&) {}
+void TDataSet::doDelete(const Row&) {}
+
+// ---------------------------------------------------------------- TUniQuery
+
+void TUniQuery::doOpen()
+{
+    QString text = statementText();
+    if (!FilterSQL.trimmed().isEmpty())
+        text = QStringLiteral("select * from (%1) qrv_filter where %2").arg(text, FilterSQL);
+    QString table;
+    const QString sql = db_->prepareSelect(text, &table);
+    ResultSet rs = db_->run(sql, {});
+    table_ = FilterSQL.trimmed().isEmpty() ? table : QString();
+    columns_ = std::move(rs.columns);
+    rows_ = std::move(rs.rows);
+}
+
+void TUniQuery::requireTable() const
+{
+    if (table_.isEmpty())
+        raiseDbUsage(QStringLiteral("Il dataset non è modificabile (l'istruzione non legge una sola tabella): %1").arg(SQL));
+}
+
+void TUniQuery::refreshRow(Row& row, const ResultSet& rs)
+{
+    if (rs.rows.empty())
+        return;
+    const Row& fresh = rs.rows.front();
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        const int src = rs.columnIndex(columns_[c].name);
+        if (src >= 0)
+            row[c] = fresh[size_t(src)];
+    }
+}
+
+void TUniQuery::doInsert(Row& row, const std::vector<bool>& modified)
+{
+    requireTable();
+    DbConnection& cn = db_->connection();
+    QStringList names, marks;
+    std::vector<QVariant> params;
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        if (!modified[c] || columns_[c].rowId)
+            continue;
+        names << cn.quote(columns_[c].name);
+        params.push_back(row[c]);
+        marks << cn.placeholder(int(params.size()));
+    }
+    const QString rid = cn.engine() == DbEngine::SQLite ? QStringLiteral("rowid") : QStringLiteral("ctid");
+    QString sql = QStringLiteral("insert into %1 ").arg(cn.quote(table_));
+    if (names.isEmpty())
+        sql += QStringLiteral("default values");
+    else
+        sql += QStringLiteral("(%1) values (%2)").arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    sql += QStringLiteral(" returning %1 as qrv_rid, *").arg(rid);
+    ResultSet rs = db_->run(sql, params);
+    if (rs.rowsAffected != 1 && rs.rows.size() != 1)
+        throw DbError(DbErrorKind::Generic, QStringLiteral("Inserimento non riuscito nella tabella %1").arg(table_));
+    refreshRow(row, rs);
+}
+
+void TUniQuery::doUpdate(Row& row, const Row& old, const std::vector<bool>& modified)
+{
+    requireTable();
+    DbConnection& cn = db_->connection();
+    const int ridCol = rowIdColumn();
+    if (ridCol < 0)
+        requireTable();
+    QStringList sets;
+    std::vector<QVariant> params;
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        if (!modified[c] || columns_[c].rowId)
+            continue;
+        params.push_back(row[c]);
+        sets << QStringLiteral("%1 = %2").arg(cn.quote(columns_[c].name), cn.placeholder(int(params.size())));
+    }
+    if (sets.isEmpty())
+        return;
+    params.push_back(old[size_t(ridCol)]);
+    const bool sqlite = cn.engine() == DbEngine::SQLite;
+    const QString sql = QStringLiteral("update %1 set %2 where %3 = %4%5 returning %3 as qrv_rid, *")
+                            .arg(cn.quote(table_), sets.join(QStringLiteral(", ")),
+                                 sqlite ? QStringLiteral("rowid") : QStringLiteral("ctid"),
+                                 cn.placeholder(int(params.size())), sqlite ? QString() : QStringLiteral("::tid"));
+    ResultSet rs = db_->run(sql, params);
+    if (rs.rows.size() != 1)
+        throw DbError(DbErrorKind::Generic,
+                      QStringLiteral("Aggiornamento non riuscito nella tabella %1: righe interessate %2 invece di 1 "
+                                     "(il record è stato modificato o eliminato da un altro utente)")
+                          .arg(table_)
+                          .arg(rs.rows.size()));
+    refreshRow(row, rs);
+}
+
+void TUniQuery::doDelete(const Row& row)
+{
+    requireTable();
+    DbConnection& cn = db_->connection();
+    const int ridCol = rowIdColumn();
+    const bool sqlite = cn.engine() == DbEngine::SQLite;
+    const QString sql = QStringLiteral("delete from %1 where %2 = %3%4")
+                            .arg(cn.quote(table_), sqlite ? QStringLiteral("rowid") : QStringLiteral("ctid"),
+                                 cn.placeholder(1), sqlite ? QString() : QStringLiteral("::tid"));
+    ResultSet rs = db_->run(sql, {row[size_t(ridCol)]});
+    if (rs.rowsAffected != 1)
+        throw DbError(DbErrorKind::Generic,
+                      QStringLiteral("Eliminazione non riuscita nella tabella %1: righe interessate %2 invece di 1")
+                          .arg(table_)
+                          .arg(rs.rowsAffected));
+}
+
+QString TUniTable::statementText() const
+{
+    return QStringLiteral("select * from ") + TableName;
+}
+
+// ---------------------------------------------------------------- TVirtualTable
+
+void TVirtualTable::AddField(const QString& name, FieldKind kind, int size)
+{
+    ColumnInfo ci;
+    ci.name = name;
+    ci.kind = kind;
+    switch (kind) {
+    case FieldKind::String: ci.size = size; break;
+    case FieldKind::BCD: ci.scale = size; ci.size = size; ci.precision = size == 0 ? 6 : 6; break;
+    case FieldKind::FMTBCD: ci.scale = size; ci.size = size; ci.precision = size == 6 ? 20 : 15; break;
+    case FieldKind::Unknown:
+        throw DbError(DbErrorKind::Usage, QStringLiteral("Tipo di campo sconosciuto: %1").arg(name));
+    default: ci.size = size; break;
+    }
+    const bool wasOpen = Active();
+    if (wasOpen)
+        raiseDbUsage(QStringLiteral("AddField su una tabella aperta"));
+    defs_.push_back(ci);
+    for (auto& r : keep_)
+        r.emplace_back();
+}
+
+void TVirtualTable::ClearFields()
+{
+    defs_.clear();
+    keep_.clear();
+}
+
+void TVirtualTable::Assign(const TDataSet& source)
+{
+    const bool wasOpen = Active();
+    Close();
+    defs_.clear();
+    for (const auto& c : source.Columns())
+        if (!c.rowId)
+            defs_.push_back(c);
+    keep_.clear();
+    std::vector<int> cols;
+    for (size_t c = 0; c < source.Columns().size(); ++c)
+        if (!source.Columns()[c].rowId)
+            cols.push_back(int(c));
+    for (const auto& r : source.Rows()) {
+        Row out;
+        out.reserve(cols.size());
+        for (int c : cols)
+            out.push_back(r[size_t(c)]);
+        keep_.push_back(std::move(out));
+    }
+    if (wasOpen || true)
+        Open();
+}
+
+void TVirtualTable::doOpen()
+{
+    columns_ = defs_;
+    rows_ = keep_;
+}

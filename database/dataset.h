@@ -1,0 +1,229 @@
+#pragma once
+// Datasets: the rows of a query or of a table fetched whole when opened, a
+// cursor over them, and the editing of one row at a time (edit, append,
+// post, cancel, delete). A query or table dataset writes its posts back to
+// the one table it reads, row by row through the engine's row identity; a
+// post that touches no row or more than one is an error. An in-memory table
+// keeps its rows in the process only.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "database/dbconnection.h"
+#include "database/dbtypes.h"
+
+class TUniDB;
+
+namespace qrv {
+class TDataSet;
+}
+
+enum TDataSetState { dsInactive = 0, dsBrowse, dsEdit, dsInsert };
+
+class TField {
+public:
+    TField(qrv::TDataSet* owner, int index, const qrv::ColumnInfo& info);
+
+    const QString& FieldName() const { return info_.name; }
+    qrv::FieldKind DataType() const { return info_.kind; }
+    int Size() const { return info_.size; }
+    int Precision() const { return info_.precision; }
+    int Scale() const { return info_.scale; }
+    int FieldNo() const { return index_ + 1; }  // 1-based position
+    const qrv::ColumnInfo& Info() const { return info_; }
+    qrv::TDataSet* DataSet() const { return owner_; }
+
+    bool ReadOnly = false;
+
+    QVariant Value() const;
+    // Assigns a value converted to the field's kind; a text too long for a
+    // string field, or a value that is not a number or a date where one is
+    // expected, is refused with a DbError naming the field.
+    void SetValue(const QVariant& v);
+    void Clear() { SetValue(QVariant()); }
+    bool IsNull() const;
+    QString AsString() const;       // the program's text form of the value
+    QString DisplayText() const;    // dates as dd/mm/yyyy, empty for none
+    int AsInteger() const;
+    double AsFloat() const;
+    void SetAsString(const QString& s) { SetValue(s); }
+
+private:
+    qrv::TDataSet* owner_;
+    int index_;  // position among the visible fields
+    qrv::ColumnInfo info_;
+};
+
+namespace qrv {
+
+class TDataSet {
+public:
+    virtual ~TDataSet();
+
+    virtual QString className() const = 0;
+
+    // Opening and closing.
+    void Open();
+    void Close();
+    bool Active() const { return state_ != dsInactive; }
+    void Refresh();
+    TDataSetState State() const { return state_; }
+
+    // Fields.
+    int FieldCount() const { return int(fields_.size()); }
+    TField* Field(int index) const { return fields_.at(size_t(index)).get(); }
+    TField* FindField(const QString& name) const;
+    TField* FieldByName(const QString& name) const;  // throws for a missing field
+    QStringList FieldNames() const;
+
+    // Cursor.
+    int RecordCount() const { return int(rows_.size()); }
+    bool IsEmpty() const { return rows_.empty(); }
+    int RecNo() const { return cur_ + 1; }  // 1-based; 0 when empty
+    void SetRecNo(int n);
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+
+    // Locates the first row whose fields (names joined with ';') equal the
+    // values (one value, or a list for several fields), texts compared
+    // without regard to case. The cursor stays there when found.
+    bool Locate(const QString& keyFields, const QVariant& keyValues, bool caseInsensitive = true);
+
+    // Editing.
+    void Edit();
+    void Append();
+    void Insert() { Append(); }
+    void Post();
+    void Cancel();
+    void Delete();
+
+    // A copy of the current row and the whole buffer (for in-memory copies).
+    const std::vector<Row>& Rows() const { return rows_; }
+    const std::vector<ColumnInfo>& Columns() const { return columns_; }
+
+    // The value of field i of the row being shown (or edited).
+    QVariant valueAt(int field) const;
+    void setValueAt(int field, const QVariant& v);
+
+    // The column of the buffer rows that holds visible field i.
+    int columnIndexOfField(int field) const { return fieldCols_[size_t(field)]; }
+
+    // A bookmark is the row number; valid while no row is inserted before it.
+    int GetBookmark() const { return cur_; }
+    bool BookmarkValid(int b) const { return b >= 0 && b < int(rows_.size()); }
+    void GotoBookmark(int b);
+
+    // Called for every new row (in-memory tables fill their initial values here).
+    std::function<void(TDataSet*)> OnNewRecord;
+
+protected:
+    TDataSet() = default;
+
+    // Fetches the rows; sets columns_ and rows_.
+    virtual void doOpen() = 0;
+    virtual void doClose() {}
+    // Writes a posted row back (default: nothing, the row stays in memory).
+    virtual void doInsert(Row& row, const std::vector<bool>& modified);
+    virtual void doUpdate(Row& row, const Row& old, const std::vector<bool>& modified);
+    virtual void doDelete(const Row& row);
+
+    void setColumns(std::vector<ColumnInfo> columns);
+    void setRows(std::vector<Row> rows) { rows_ = std::move(rows); }
+    int rowIdColumn() const { return rowIdCol_; }
+    int columnOfField(int field) const { return fieldCols_[size_t(field)]; }
+    void checkBrowse(const char* op) const;
+    void checkActive() const;
+
+    std::vector<ColumnInfo> columns_;
+    std::vector<Row> rows_;
+
+private:
+    friend class ::TField;
+    void rebuildFields();
+
+    std::vector<std::unique_ptr<TField>> fields_;
+    std::vector<int> fieldCols_;  // visible field -> column
+    int rowIdCol_ = -1;
+    TDataSetState state_ = dsInactive;
+    int cur_ = -1;
+    bool bof_ = true;
+    bool eof_ = true;
+    Row edit_;
+    std::vector<bool> modified_;
+    int insertAt_ = -1;
+};
+
+// A dataset on one statement of the database object.
+class TUniQuery : public TDataSet {
+public:
+    explicit TUniQuery(TUniDB* db) : db_(db) {}
+    QString className() const override { return QStringLiteral("TUniQuery"); }
+    QString SQL;            // as given by the caller
+    QString FilterSQL;      // an extra condition added when opened
+    // The table that posts write to (empty: read-only).
+    const QString& UpdatingTable() const { return table_; }
+    TUniDB* Database() const { return db_; }
+
+protected:
+    void doOpen() override;
+    void doInsert(Row& row, const std::vector<bool>& modified) override;
+    void doUpdate(Row& row, const Row& old, const std::vector<bool>& modified) override;
+    void doDelete(const Row& row) override;
+    virtual QString statementText() const { return SQL; }
+
+    TUniDB* db_;
+    QString table_;
+
+private:
+    void refreshRow(Row& row, const ResultSet& rs);
+    void requireTable() const;
+};
+
+// A dataset on a whole table.
+class TUniTable : public TUniQuery {
+public:
+    explicit TUniTable(TUniDB* db) : TUniQuery(db) {}
+    QString className() const override { return QStringLiteral("TUniTable"); }
+    QString TableName;
+
+protected:
+    QString statementText() const override;
+};
+
+// An in-memory table: columns added by definition, rows kept in memory.
+class TVirtualTable : public TDataSet {
+public:
+    TVirtualTable() = default;
+    QString className() const override { return QStringLiteral("TVirtualTable"); }
+    // Adds a column (the table must be closed); kinds as the engines deliver them.
+    void AddField(const QString& name, FieldKind kind, int size);
+    void ClearFields();
+    // Copies the structure and every row of another dataset.
+    void Assign(const TDataSet& source);
+    // Progress callback while a file is loaded into the table.
+    TProgressCallBack Progress;
+
+protected:
+    void doOpen() override;
+    void doClose() override { keep_ = rows_; }
+
+private:
+    std::vector<ColumnInfo> defs_;
+    std::vector<Row> keep_;
+};
+
+} // namespace qrv
+
+using qrv::TDataSet;
+using qrv::TUniQuery;
+using qrv::TUniTable;
+using qrv::TVirtualTable;

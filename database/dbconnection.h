@@ -1,0 +1,102 @@
+#pragma once
+// One native connection to an engine (libsqlite3 or libpq): statements in the
+// engine's own SQL, results fetched whole, errors as DbError. The database
+// object and the lock manager are built on it; nothing above them sees it.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "database/dberror.h"
+#include "database/sqltranslate.h"
+
+namespace qrv {
+
+// How a column arrives, after the field kinds of the data-access library the
+// program was written for: decimal columns of scale up to 4 (and precision up
+// to 14) as BCD, wider ones as FMTBCD.
+enum class FieldKind { Unknown, String, Memo, BCD, FMTBCD, Integer, Float, Date, DateTime, Boolean, Bytes };
+
+QString fieldKindName(FieldKind k);
+
+struct ColumnInfo {
+    QString name;
+    FieldKind kind = FieldKind::Unknown;
+    int size = 0;       // characters of a String; scale of BCD/FMTBCD
+    int precision = 0;  // digits of a decimal
+    int scale = -1;     // decimals of a decimal (-1: not a decimal)
+    bool rowId = false; // the engine's row identity, added for editing
+};
+
+using Row = std::vector<QVariant>;
+
+struct ResultSet {
+    std::vector<ColumnInfo> columns;
+    std::vector<Row> rows;
+    qint64 rowsAffected = 0;
+    int columnIndex(const QString& name) const;
+};
+
+struct ConnectParams {
+    DbEngine engine = DbEngine::SQLite;
+    // SQLite: the database file ("" or ":memory:" for a private memory database).
+    QString file;
+    bool create = false;  // SQLite: create the file when missing
+    // PostgreSQL.
+    QString host;
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password;
+    bool osAuthentication = false;  // no user/password: the operating-system user
+    QString applicationName;
+    int connectTimeoutSeconds = 60;
+};
+
+class DbConnection {
+public:
+    virtual ~DbConnection() = default;
+
+    static std::unique_ptr<DbConnection> open(const ConnectParams& params);
+
+    virtual DbEngine engine() const = 0;
+    virtual bool isOpen() const = 0;
+
+    // Runs one statement (or, without parameters, a script) in the engine's
+    // SQL; placeholders are ? on SQLite and $1.. on PostgreSQL.
+    virtual ResultSet exec(const QString& sql, const std::vector<QVariant>& params = {}) = 0;
+
+    // Transactions of the connection (no nesting here: the database object counts).
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+
+    // Time a statement waits for a lock held by another connection before it
+    // fails with a LockTimeout error.
+    virtual void setLockTimeout(int ms) = 0;
+
+    virtual QString serverVersion() const = 0;
+    virtual QString clientVersion() const = 0;
+    virtual QString currentDatabase() const = 0;
+    virtual int sessionId() const = 0;
+
+    // Tries to reconnect after a lost connection.
+    virtual bool reconnect() = 0;
+
+    // Placeholder of the n-th parameter (1-based).
+    QString placeholder(int n) const
+    {
+        return engine() == DbEngine::SQLite ? QStringLiteral("?") : QStringLiteral("$") + QString::number(n);
+    }
+    QString quote(const QString& ident) const { return quoteIdent(ident, engine()); }
+
+    // Statements handed to the engine are echoed here while the SQL monitor is on.
+    static void setMonitor(std::function<void(const QString&)> sink);
+    static void monitor(const QString& sql);
+};
+
+} // namespace qrv

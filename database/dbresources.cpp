@@ -1,0 +1,11 @@
+#include "database/dbresources.h"
+
+namespace qrv {
+
+DbResourceSlots& dbResources()
+{
+    static DbResourceSlots istanza;
+    return istanza;
+}
+
+} // namespace qrv

@@ -1,0 +1,162 @@
+#include "database/dbvalue.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+#include "database/dberror.h"
+#include "platform/italian.h"
+
+namespace qrv {
+
+namespace {
+
+bool isFloatingType(int id)
+{
+    return id == QMetaType::Double || id == QMetaType::Float;
+}
+
+bool isIntegerType(int id)
+{
+    switch (id) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString testoValore(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    const int id = v.typeId();
+    if (isFloatingType(id)) {
+        QString s = shortestDecimal(v.toDouble());
+        s.replace('.', ',');
+        return s;
+    }
+    if (id == QMetaType::QDate)
+        return formatDateIt(v.toDate());
+    if (id == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return formatDateIt(dt.date());
+        return formatDateTimeIt(dt);
+    }
+    if (id == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return v.toString();
+}
+
+bool isValoreVuoto(const QVariant& v)
+{
+    return testoValore(v).isEmpty();
+}
+
+bool isValoreNumerico(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return false;
+    const int id = v.typeId();
+    return isFloatingType(id) || isIntegerType(id);
+}
+
+QString testoSqlValore(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    const int id = v.typeId();
+    if (isFloatingType(id))
+        return shortestDecimal(v.toDouble());
+    if (id == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (id == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (id == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    return v.toString();
+}
+
+std::optional<double> leggiNumero(const QString& text)
+{
+    static const QRegularExpression sqlForm(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    if (sqlForm.match(t).hasMatch()) {
+        bool ok = false;
+        double d = t.toDouble(&ok);
+        if (ok && std::isfinite(d))
+            return d;
+        return std::nullopt;
+    }
+    return parseNumberIt(t);
+}
+
+QDate leggiData(const QString& text)
+{
+    static const QRegularExpression it(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})(\\s.*)?$"));
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})[-/](\\d{1,2})[-/](\\d{1,2})([ T].*)?$"));
+    const QString t = text.trimmed();
+    if (auto m = it.match(t); m.hasMatch())
+        return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    if (auto m = iso.match(t); m.hasMatch())
+        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return QDate();
+}
+
+std::optional<double> valorePerNumero(const QVariant& v, const QString& field)
+{
+    if (isValoreVuoto(v))
+        return std::nullopt;
+    const int id = v.typeId();
+    if (isFloatingType(id) || isIntegerType(id)) {
+        double d = v.toDouble();
+        if (!std::isfinite(d))
+            throw DbError(DbErrorKind::InvalidValue, QStringLiteral("Valore numerico non valido per il campo %1").arg(field));
+        return d;
+    }
+    if (id == QMetaType::Bool)
+        return v.toBool() ? 1.0 : 0.0;
+    if (auto d = leggiNumero(v.toString()))
+        return d;
+    throw DbError(DbErrorKind::InvalidValue,
+                  QStringLiteral("'%1' non è un valore numerico valido per il campo %2").arg(v.toString(), field));
+}
+
+QDate valorePerData(const QVariant& v, const QString& field)
+{
+    if (isValoreVuoto(v))
+        return QDate();
+    const int id = v.typeId();
+    if (id == QMetaType::QDate)
+        return v.toDate();
+    if (id == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    QDate d = leggiData(v.toString());
+    if (!d.isValid())
+        throw DbError(DbErrorKind::InvalidValue,
+                      QStringLiteral("'%1' non è una data valida per il campo %2").arg(v.toString(), field));
+    return d;
+}
+
+double arrotondaScala(double v, int scale)
+{
+    if (scale < 0 || !std::isfinite(v))
+        return v;
+    return roundDecimal(v, scale);
+}
+
+} // namespace qrv

@@ -1,0 +1,787 @@
+// The data API: fields read and written by key, counts, sums and maxima.
+#include <cmath>
+
+#include "database/dataapi.h"
+#include "database/dbvalue.h"
+#include "framework/messages.h"
+
+using namespace qrv;
+
+namespace {
+
+QString lista(const QStringList& l)
+{
+    return l.join(QStringLiteral("\r\n"));
+}
+
+QString listaValori(const QVariantList& l)
+{
+    QStringList out;
+    for (const auto& v : l)
+        out << testoValore(v);
+    return out.join(QStringLiteral("\r\n"));
+}
+
+// The text of a value inside a statement: numbers with '.', dates yyyy-mm-dd.
+QString testo(const QVariant& v)
+{
+    return testoSqlValore(v);
+}
+
+// A name that goes into a statement must be a plain name.
+void controllaNomi(const QString& tabella, const QStringList& campi, bool asterisco = false)
+{
+    if (!TUniDB::NomeValido(TUniDB::stripOwner(tabella)))
+        throw DbError(DbErrorKind::Usage, QStringLiteral("Nome tabella non valido: %1").arg(tabella));
+    for (const QString& c : campi)
+        if (!TUniDB::NomeValido(c) && !(asterisco && c == QLatin1String("*")))
+            throw DbError(DbErrorKind::Usage, QStringLiteral("Nome campo non valido: %1").arg(c));
+}
+
+QString condizioniChiavi(const QStringList& chiavi, const QVariantList& valori)
+{
+    QString out;
+    for (int i = 0; i < chiavi.size(); ++i)
+        out += QStringLiteral("(") + chiavi[i] + QStringLiteral(" = ") + Virgolette(testo(valori.value(i))) +
+               QStringLiteral(") and ");
+    out.chop(4);  // the last "and "
+    return out;
+}
+
+// The literal of a value for a column: the value is converted to the
+// column's kind and refused when it is not of that kind, so that no text can
+// end up in a number or date column, nor be cut to a column's length.
+QString letterale(const QVariant& v, const TUniDB::TipoColonna& col, const QString& campo)
+{
+    switch (col.tipo) {
+    case tcFloat:
+    case tcInteger:
+    case tcPercent:
+    case tcExtended: {
+        auto d = valorePerNumero(v, campo);
+        return Virgolette(d ? testoSqlValore(arrotondaScala(*d, scalaTipoCampo(col.tipo))) : QStringLiteral("0"));
+    }
+    case tcDate: {
+        const QDate d = valorePerData(v, campo);
+        return d.isValid() ? Virgolette(d.toString(QStringLiteral("yyyy-MM-dd"))) : QStringLiteral("null");
+    }
+    case tcText: {
+        const QString t = testo(v);
+        if (col.size > 0 && t.size() > col.size)
+            throw DbError(DbErrorKind::CheckViolation, QStringLiteral("Valore troppo lungo per il campo %1 (massimo %2 caratteri): %3")
+                                                           .arg(campo)
+                                                           .arg(col.size)
+                                                           .arg(t));
+        return Virgolette(t);
+    }
+    default:
+        return Virgolette(testo(v));
+    }
+}
+
+QHash<QString, TUniDB::TipoColonna> colonne(const QString& tabella)
+{
+    TUniDB* db = GetUniDB();
+    return db ? db->TipiColonne(tabella) : QHash<QString, TUniDB::TipoColonna>();
+}
+
+// Reads a field as the routines of this unit do (steps 3 to 5).
+QVariant leggiCampo(TField* f, const QVariant& def, int tipo)
+{
+    const QVariant v = f->DataType() == FieldKind::Date ? QVariant(f->DisplayText()) : f->Value();
+    if (isValoreVuoto(v))
+        return def;
+    switch (tipo) {
+    case varInteger: {
+        auto d = valorePerNumero(v, f->FieldName());
+        if (!d || std::fabs(*d) > 2147483647.0)
+            throw DbError(DbErrorKind::InvalidValue, QStringLiteral("Valore non convertibile in intero: %1").arg(testoValore(v)));
+        return int(std::llround(*d));
+    }
+    case varDouble: {
+        auto d = valorePerNumero(v, f->FieldName());
+        return d ? QVariant(*d) : def;
+    }
+    case varString:
+        return testoValore(v);
+    default:
+        return v;
+    }
+}
+
+void posiziona(TDataSet* ds, int numero)
+{
+    if (numero > 0 && numero != ds->RecNo()) {
+        ds->First();
+        ds->MoveBy(numero - 1);
+    }
+}
+
+bool connesso()
+{
+    return Connesso();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- statement texts
+
+namespace qrv::testi {
+
+QString sqlGetValoreCampo(const QString& tabella, const QString& chiave, const QVariant& valore, const QString& campo)
+{
+    return SQLSelect({campo}) + SQLFrom(tabella) + SQLWhere(SQLCondizione(chiave, 0, testo(valore)));
+}
+
+QString sqlGetValoreCampoChiavi(const QString& tabella, const QStringList& chiavi, const QVariantList& valori,
+                                const QString& campo)
+{
+    return QStringLiteral("select ") + campo + QStringLiteral(" from ") + tabella + QStringLiteral(" where ") +
+           condizioniChiavi(chiavi, valori);
+}
+
+QString sqlGetValoreCampi(const QString& tabella, const QString& chiave, const QVariant& valore)
+{
+    return QStringLiteral("select * from ") + tabella + QStringLiteral(" where ") + chiave + QStringLiteral("=") +
+           Virgolette(testo(valore));
+}
+
+QString sqlGetValoreCampiChiavi(const QString& tabella, const QStringList& chiavi, const QVariantList& valori)
+{
+    return QStringLiteral("select * from ") + tabella + QStringLiteral(" where ") + condizioniChiavi(chiavi, valori);
+}
+
+QString sqlSetValoreCampo(const QString& tabella, const QStringList& chiavi, const QVariantList& valori)
+{
+    return sqlGetValoreCampiChiavi(tabella, chiavi, valori);
+}
+
+QString sqlUpdateValoreCampo(const QString& tabella, const QString& chiave, const QVariant& valore, const QStringList& campi,
+                             const QVariantList& valori)
+{
+    const auto cols = colonne(tabella);
+    QString sql = QStringLiteral("update ") + tabella + QStringLiteral(" set ");
+    for (int i = 0; i < campi.size(); ++i) {
+        if (i > 0)
+            sql += QStringLiteral(", ");
+        sql += campi[i] + QStringLiteral("=") + letterale(valori.value(i), cols.value(campi[i].toLower()), campi[i]);
+    }
+    sql += QStringLiteral(" where ") + chiave + QStringLiteral("=") + Virgolette(testo(valore));
+    return sql;
+}
+
+QString sqlInsertValoreCampo(const QString& tabella, const QStringList& campi, const QVariantList& valori)
+{
+    const auto cols = colonne(tabella);
+    QString sql = QStringLiteral("insert into ") + tabella + QStringLiteral(" (") + campi.join(QStringLiteral(", ")) +
+                  QStringLiteral(") values(");
+    for (int i = 0; i < valori.size(); ++i) {
+        if (i > 0)
+            sql += QStringLiteral(", ");
+        sql += letterale(valori[i], cols.value(campi.value(i).toLower()), campi.value(i));
+    }
+    return sql + QStringLiteral(")");
+}
+
+QString sqlGetNumeroRecord(const QString& tabella)
+{
+    return QStringLiteral("select count(*) cnt from ") + tabella;
+}
+
+QString sqlAggregato(const char* funzione, const QString& tabella, const QString& campo, const QString& condizione)
+{
+    QString sql = QStringLiteral("select %1(").arg(QLatin1String(funzione)) + campo + QStringLiteral(") from ") + tabella +
+                  QStringLiteral(" ");
+    if (!condizione.isEmpty())
+        sql += QStringLiteral("where ") + condizione;
+    return sql;
+}
+
+QString sqlEseguiSQLSum(const QString& tabella, const QStringList& campi, const QString& condizione)
+{
+    QString list;
+    for (const QString& c : campi)
+        list += QStringLiteral("sum(") + c + QStringLiteral("),");
+    list.chop(1);
+    QString sql = QStringLiteral("select ") + list + QStringLiteral(" from ") + tabella + QStringLiteral(" ");
+    if (!condizione.isEmpty())
+        sql += QStringLiteral("where ") + condizione;
+    return sql;
+}
+
+} // namespace qrv::testi
+
+// ---------------------------------------------------------------- reading a dataset
+
+QVariant GetValoreCampo(TDataSet* DataSet, const QString& NomeCampo, const QVariant& Default, bool ShowError, int TipoVar)
+{
+    if (!connesso() || !DataSet)
+        return Default;
+    try {
+        TField* f = DataSet->FindField(NomeCampo);
+        if (!f) {
+            if (ShowError)
+                ViewMessaggio({QStringLiteral("Nome campo non trovato"), QStringLiteral("Nome campo: ") + NomeCampo,
+                               QStringLiteral("Nome tabella: ") + GetNomeTabellaDataSet(DataSet)},
+                              QString(), mtInformation);
+            return Default;
+        }
+        return leggiCampo(f, Default, TipoVar);
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("GetValoreCampo"), {QStringLiteral("Nome campo: ") + NomeCampo,
+                                                                  QStringLiteral("Nome tabella: ") + GetNomeTabellaDataSet(DataSet)});
+        return Default;
+    }
+}
+
+QVariant GetValoreCampo(TDataSet* DataSet, int NumeroRecord, const QString& NomeCampo, const QVariant& Default,
+                        bool ShowError, int TipoVar)
+{
+    if (!connesso() || !DataSet)
+        return Default;
+    try {
+        posiziona(DataSet, NumeroRecord);
+        TField* f = DataSet->FindField(NomeCampo);
+        if (!f) {
+            if (ShowError)
+                ViewMessaggio({QStringLiteral("Nome campo non trovato"), QStringLiteral("Nome campo: ") + NomeCampo,
+                               QStringLiteral("Nome tabella: ") + GetNomeTabellaDataSet(DataSet)},
+                              QString(), mtInformation);
+            return Default;
+        }
+        return leggiCampo(f, Default, TipoVar);
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("GetValoreCampo"),
+                               {QStringLiteral("Numero record: %1").arg(NumeroRecord), QStringLiteral("Nome campo: ") + NomeCampo,
+                                QStringLiteral("Nome tabella: ") + GetNomeTabellaDataSet(DataSet)});
+        return Default;
+    }
+}
+
+QVariant GetValoreCampo(TDataSet* DataSet, int NumeroRecord, int NumeroCampo, const QVariant& Default, bool ShowError,
+                        int TipoVar)
+{
+    if (!connesso() || !DataSet)
+        return Default;
+    try {
+        posiziona(DataSet, NumeroRecord);
+        if (NumeroCampo < 1 || NumeroCampo > DataSet->FieldCount()) {
+            if (ShowError)
+                ViewMessaggio({QStringLiteral("Numero campo non trovato"), QStringLiteral("Numero campo: %1").arg(NumeroCampo),
+                               QStringLiteral("Nome tabella: ") + GetNomeTabellaDataSet(DataSet)},
+                              QString(), mtInformation);
+            return Default;
+        }
+        return leggiCampo(DataSet->Field(NumeroCampo - 1), Default, TipoVar);
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("GetValoreCampo"),
+                               {QStringLiteral("Numero records: %1").arg(NumeroRecord),
+                                QStringLiteral("Numero campo: %1").arg(NumeroCampo),
+                                QStringLiteral("Nome tabella: ") + GetNomeTabellaDataSet(DataSet)});
+        return Default;
+    }
+}
+
+QVariant GetValoreCampo(TDataSet* DataSet, const QString& NomiCampiChiave, const QVariant& ValoriChiave, const QString& NomeCampo,
+                        const QVariant& Default, bool ShowError, int TipoVar)
+{
+    if (!connesso() || !DataSet)
+        return Default;
+    try {
+        if (!DataSet->Locate(NomiCampiChiave, ValoriChiave, true))
+            return Default;
+        return GetValoreCampo(DataSet, NomeCampo, Default, ShowError, TipoVar);
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("GetValoreCampo"), {QStringLiteral("Nome campo: ") + NomeCampo,
+                                                                  QStringLiteral("Nome tabella: ") + GetNomeTabellaDataSet(DataSet)});
+        return Default;
+    }
+}
+
+// ---------------------------------------------------------------- reading by key
+
+QVariant SQLGetValoreCampo(const QString& NomeTabella, const QString& CampoChiave, const QVariant& ValoreChiave,
+                           const QString& NomeCampo, const QVariant& Default, bool ShowError, int TipoVar)
+{
+    if (!connesso() || isValoreVuoto(ValoreChiave))
+        return Default;
+    QString sql;
+    TUniQuery* q = nullptr;
+    QVariant result = Default;
+    try {
+        controllaNomi(NomeTabella, {CampoChiave, NomeCampo});
+        sql = testi::sqlGetValoreCampo(NomeTabella, CampoChiave, ValoreChiave, NomeCampo);
+        q = EseguiQuery(sql, false, QString(), true);
+        if (q) {
+            if (q->IsEmpty()) {
+                if (ShowError)
+                    ViewMessaggio({QStringLiteral("Funzione: SQLGetValoreCampo"), QStringLiteral("Record non trovato"),
+                                   QStringLiteral("Tabella: ") + NomeTabella, QStringLiteral("Nome campo chiave: ") + CampoChiave,
+                                   QStringLiteral("Valore campo chiave: ") + testoValore(ValoreChiave),
+                                   QStringLiteral("Nome campo: ") + NomeCampo},
+                                  QString(), mtWarning);
+            } else {
+                result = GetValoreCampo(q, NomeCampo, Default, ShowError, TipoVar);
+            }
+        }
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("SQLGetValoreCampo"),
+                               {QStringLiteral("NomeTabella: ") + NomeTabella, QStringLiteral("CampoChiave: ") + CampoChiave,
+                                QStringLiteral("ValoreCampoChiave: ") + testoValore(ValoreChiave),
+                                QStringLiteral("NomeCampo: ") + NomeCampo, QStringLiteral("SQL Text: ") + sql});
+        result = Default;
+    }
+    ChiudiQuery(q);
+    return result;
+}
+
+QVariant SQLGetValoreCampo(const QString& NomeTabella, const QStringList& CampiChiave, const QVariantList& ValoriChiave,
+                           const QString& NomeCampo, const QVariant& Default, bool ShowError, int TipoVar)
+{
+    if (!connesso())
+        return Default;
+    auto sbagliata = [&](const QString& motivo) {
+        ViewMessaggio({QStringLiteral("Funzione: SQLGetValoreCampo"), motivo, QStringLiteral("Nome tabella: ") + NomeTabella,
+                       QStringLiteral("Nome campo: ") + NomeCampo, QStringLiteral("Nome campo chiave: ") + lista(CampiChiave),
+                       QStringLiteral("Valore campo chiave: ") + listaValori(ValoriChiave)},
+                      QString(), mtError);
+    };
+    if (CampiChiave.isEmpty()) {
+        sbagliata(QStringLiteral("Nome campo chiave non assegnato"));
+        return Default;
+    }
+    if (CampiChiave.size() != ValoriChiave.size()) {
+        sbagliata(QStringLiteral("Size nome campi <> Valori"));
+        return Default;
+    }
+    QString sql;
+    TUniQuery* q = nullptr;
+    QVariant result = Default;
+    try {
+        controllaNomi(NomeTabella, CampiChiave + QStringList{NomeCampo});
+        sql = testi::sqlGetValoreCampoChiavi(NomeTabella, CampiChiave, ValoriChiave, NomeCampo);
+        q = EseguiQuery(sql, false, QString(), true);
+        if (q) {
+            if (q->IsEmpty()) {
+                if (ShowError)
+                    ViewMessaggio({QStringLiteral("Funzione: SQLGetValoreCampo"), QStringLiteral("Record non trovato"),
+                                   QStringLiteral("Tabella: ") + NomeTabella, QStringLiteral("Nome campo: ") + NomeCampo,
+                                   QStringLiteral("Nome campo chiave: ") + lista(CampiChiave),
+                                   QStringLiteral("Valore campo chiave: ") + listaValori(ValoriChiave)},
+                                  QString(), mtWarning);
+            } else {
+                result = GetValoreCampo(q, NomeCampo, Default, ShowError, TipoVar);
+            }
+        }
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("SQLGetValoreCampo"),
+                               {QStringLiteral("Tabella: ") + NomeTabella, QStringLiteral("Nome campo: ") + NomeCampo,
+                                QStringLiteral("Nome Campo chiave: ") + lista(CampiChiave),
+                                QStringLiteral("Valore campo chiave: ") + listaValori(ValoriChiave),
+                                QStringLiteral("SQL Text: ") + sql});
+        result = Default;
+    }
+    ChiudiQuery(q);
+    return result;
+}
+
+namespace {
+
+// Steps 5 to 8 of GetValoreCampi, shared by both forms.
+bool leggiCampi(const QString& funzione, const QString& sql, const QString& tabella, const QString& valoreChiave,
+                const QStringList& campi, QVariantList& valori, bool showError)
+{
+    TUniQuery* q = nullptr;
+    bool ok = false;
+    try {
+        q = EseguiQuery(sql, false, QString(), true);
+        if (!q)
+            return false;
+        q->First();
+        if (!q->IsEmpty()) {
+            for (int i = 0; i < campi.size(); ++i)
+                valori[i] = GetValoreCampo(q, campi[i], QString(), showError, varVariant);
+            ok = true;
+        } else if (showError) {
+            ViewMessaggio({QStringLiteral("Funzione: ") + funzione, QStringLiteral("Dato inesistente in tabella: ") + tabella,
+                           QStringLiteral("Nome tabella: ") + tabella, QStringLiteral("Valore campo chiave: ") + valoreChiave,
+                           QStringLiteral("Nome campi: ") + lista(campi), QStringLiteral("Valore campi: ") + listaValori(valori),
+                           QStringLiteral("SQL: ") + sql},
+                          QString(), mtWarning);
+        }
+    } catch (...) {
+        GestisciEccezioneRighe(funzione, {QStringLiteral("Nome tabella: ") + tabella,
+                                          QStringLiteral("Valore campo chiave: ") + valoreChiave,
+                                          QStringLiteral("Nome campi: ") + lista(campi),
+                                          QStringLiteral("Valore campi: ") + listaValori(valori), QStringLiteral("SQL: ") + sql});
+        ok = false;
+    }
+    ChiudiQuery(q);
+    return ok;
+}
+
+} // namespace
+
+bool GetValoreCampi(const QString& NomeTabella, const QString& CampoChiave, const QVariant& ValoreChiave,
+                    const QStringList& NomiCampi, QVariantList& Valori, bool ShowError)
+{
+    if (!connesso() || isValoreVuoto(ValoreChiave))
+        return false;
+    if (NomiCampi.size() != Valori.size()) {
+        ViewMessaggio({QStringLiteral("Funzione: GetValoreCampi"), QStringLiteral("Size campi <> valori"),
+                       QStringLiteral("Nome tabella: ") + NomeTabella,
+                       QStringLiteral("Valore campo chiave: ") + testoValore(ValoreChiave),
+                       QStringLiteral("Nome campi: ") + lista(NomiCampi), QStringLiteral("Valore campi: ") + listaValori(Valori)},
+                      QString(), mtError);
+        return false;
+    }
+    for (auto& v : Valori)
+        v = QVariant();
+    try {
+        controllaNomi(NomeTabella, NomiCampi + QStringList{CampoChiave});
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("GetValoreCampi"), {QStringLiteral("Nome tabella: ") + NomeTabella});
+        return false;
+    }
+    return leggiCampi(QStringLiteral("GetValoreCampi"), testi::sqlGetValoreCampi(NomeTabella, CampoChiave, ValoreChiave),
+                      NomeTabella, testoValore(ValoreChiave), NomiCampi, Valori, ShowError);
+}
+
+bool SQLGetValoreCampi(const QString& NomeTabella, const QStringList& CampiChiave, const QVariantList& ValoriChiave,
+                       const QStringList& NomiCampi, QVariantList& Valori, bool ShowError)
+{
+    if (!connesso())
+        return false;
+    auto sbagliata = [&](const QString& motivo) {
+        ViewMessaggio({QStringLiteral("Funzione: SQLGetValoreCampi"), motivo, QStringLiteral("Nome tabella: ") + NomeTabella,
+                       QStringLiteral("Nome campo chiave: ") + lista(CampiChiave),
+                       QStringLiteral("Valore campo chiave: ") + listaValori(ValoriChiave),
+                       QStringLiteral("Nome campi: ") + lista(NomiCampi)},
+                      QString(), mtError);
+    };
+    if (CampiChiave.isEmpty()) {
+        sbagliata(QStringLiteral("Nome campo chiave non assegnato"));
+        return false;
+    }
+    if (CampiChiave.size() != ValoriChiave.size()) {
+        sbagliata(QStringLiteral("Size nome campo chiave <> Valore campo chiave"));
+        return false;
+    }
+    if (NomiCampi.size() != Valori.size()) {
+        ViewMessaggio({QStringLiteral("Funzione: SQLGetValoreCampi"), QStringLiteral("Size campi <> valori"),
+                       QStringLiteral("Nome tabella: ") + NomeTabella,
+                       QStringLiteral("Valore campo chiave: ") + listaValori(ValoriChiave),
+                       QStringLiteral("Nome campi: ") + lista(NomiCampi), QStringLiteral("Valore campi: ") + listaValori(Valori)},
+                      QString(), mtError);
+        return false;
+    }
+    for (auto& v : Valori)
+        v = QVariant();
+    try {
+        controllaNomi(NomeTabella, NomiCampi + CampiChiave);
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("SQLGetValoreCampi"), {QStringLiteral("Nome tabella: ") + NomeTabella});
+        return false;
+    }
+    return leggiCampi(QStringLiteral("SQLGetValoreCampi"),
+                      testi::sqlGetValoreCampiChiavi(NomeTabella, CampiChiave, ValoriChiave), NomeTabella,
+                      listaValori(ValoriChiave), NomiCampi, Valori, ShowError);
+}
+
+// ---------------------------------------------------------------- writing
+
+bool SetValoreCampo(TDataSet* DataSet, const QStringList& NomiCampi, const QVariantList& Valori, bool ShowError)
+{
+    if (!connesso() || !DataSet)
+        return false;
+    const QString tabella = GetNomeTabellaDataSet(DataSet);
+    if (NomiCampi.size() != Valori.size()) {
+        ViewMessaggio({QStringLiteral("Funzione: SetValoreCampo"), QStringLiteral("Numero campi differente da numero valori"),
+                       QStringLiteral("Dataset: ") + tabella, QStringLiteral("Nome campo: ") + lista(NomiCampi),
+                       QStringLiteral("Valore campo: ") + listaValori(Valori)},
+                      QString(), mtInformation);
+        return false;
+    }
+    try {
+        for (int i = 0; i < NomiCampi.size(); ++i) {
+            TField* f = DataSet->FindField(NomiCampi[i]);
+            if (!f) {
+                if (ShowError)
+                    ViewMessaggio({QStringLiteral("Funzione: SetValoreCampo"), QStringLiteral("Nome campo non trovato"),
+                                   QStringLiteral("Dataset: ") + tabella, QStringLiteral("Nome campo: ") + lista(NomiCampi)},
+                                  QString(), mtInformation);
+                return false;
+            }
+            const QVariant& v = Valori[i];
+            switch (f->DataType()) {
+            case FieldKind::BCD:
+            case FieldKind::FMTBCD:
+                f->SetValue(isValoreVuoto(v) ? QVariant(0) : v);
+                break;
+            case FieldKind::Date:
+                f->SetValue(testoValore(v));
+                break;
+            default:
+                f->SetValue(v);
+                break;
+            }
+        }
+        return true;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("SetValoreCampo"), {QStringLiteral("Dataset: ") + tabella,
+                                                                  QStringLiteral("Nome campo: ") + lista(NomiCampi),
+                                                                  QStringLiteral("Valore campo: ") + listaValori(Valori)});
+        return false;
+    }
+}
+
+bool SetValoreCampo(TDataSet* Tabella, const QStringList& CampiChiave, const QVariantList& ValoriChiave,
+                    const QStringList& NomiCampi, const QVariantList& Valori, int Modo, bool ShowError)
+{
+    const QString tabella = GetNomeTabellaDataSet(Tabella);
+    for (const QString& k : CampiChiave) {
+        if (k.isEmpty()) {
+            ViewMessaggio({QStringLiteral("Funzione: SetValoreCampo"), QStringLiteral("Nome campo chiave non assegnato"),
+                           QStringLiteral("DataSet: ") + tabella, QStringLiteral("Nome campo chiave: ") + lista(CampiChiave),
+                           QStringLiteral("Valore campo chiave: ") + listaValori(ValoriChiave),
+                           QStringLiteral("Nome campo: ") + lista(NomiCampi), QStringLiteral("Valore campo: ") + listaValori(Valori)},
+                          QString(), mtInformation);
+            return false;
+        }
+    }
+    if (!Tabella)
+        return false;
+    try {
+        Tabella->First();
+        const bool found = Tabella->Locate(CampiChiave.join(QLatin1Char(';')), QVariant(ValoriChiave), true);
+        if (found) {
+            if (Modo == 1)
+                return true;
+            Tabella->Edit();
+        } else {
+            if (Modo == 0)
+                return true;
+            Tabella->Append();
+            for (int i = 0; i < CampiChiave.size(); ++i)
+                Tabella->FieldByName(CampiChiave[i])->SetValue(testo(ValoriChiave.value(i)));
+        }
+        SetValoreCampo(Tabella, NomiCampi, Valori, ShowError);
+        Tabella->Post();
+        return true;
+    } catch (...) {
+        Tabella->Cancel();
+        GestisciEccezioneRighe(QStringLiteral("SetValoreCampo"),
+                               {QStringLiteral("DataSet: ") + tabella, QStringLiteral("Nome campo chiave: ") + lista(CampiChiave),
+                                QStringLiteral("Valore campo chiave: ") + listaValori(ValoriChiave),
+                                QStringLiteral("Nome campo: ") + lista(NomiCampi),
+                                QStringLiteral("Valore campo: ") + listaValori(Valori)});
+        return false;
+    }
+}
+
+bool SetValoreCampo(const QString& NomeTabella, const QStringList& CampiChiave, const QVariantList& ValoriChiave,
+                    const QStringList& NomiCampi, const QVariantList& Valori, int Modo, bool ShowError)
+{
+    for (const QString& k : CampiChiave) {
+        if (k.isEmpty()) {
+            ViewMessaggio({QStringLiteral("Funzione: SetValoreCampo"), QStringLiteral("Nome tabella: ") + NomeTabella,
+                           QStringLiteral("Nome campo chiave non assegnato"),
+                           QStringLiteral("Nome campo chiave: ") + lista(CampiChiave),
+                           QStringLiteral("Valore campo chiave: ") + listaValori(ValoriChiave),
+                           QStringLiteral("Nome campo: ") + lista(NomiCampi), QStringLiteral("Valore campo: ") + listaValori(Valori)},
+                          QString(), mtInformation);
+            return false;
+        }
+    }
+    TUniQuery* q = nullptr;
+    bool ok = false;
+    try {
+        controllaNomi(NomeTabella, CampiChiave);
+        q = EseguiQuery(testi::sqlSetValoreCampo(NomeTabella, CampiChiave, ValoriChiave), true, QString(), true);
+        if (!q)
+            return false;
+        q->First();
+        bool write = true;
+        if (!q->IsEmpty()) {
+            if (Modo == 1)
+                write = false;
+            else
+                q->Edit();
+        } else {
+            if (Modo == 0)
+                write = false;
+            else {
+                q->Append();
+                for (int i = 0; i < CampiChiave.size(); ++i)
+                    q->FieldByName(CampiChiave[i])->SetValue(testo(ValoriChiave.value(i)));
+            }
+        }
+        if (!write) {
+            ok = true;
+        } else if (SetValoreCampo(q, NomiCampi, Valori, ShowError)) {
+            q->Post();
+            ok = true;
+        } else {
+            q->Cancel();
+        }
+    } catch (...) {
+        if (q)
+            q->Cancel();
+        GestisciEccezioneRighe(QStringLiteral("SetValoreCampo"),
+                               {QStringLiteral("Nome tabella: ") + NomeTabella,
+                                QStringLiteral("Nome campo chiave: ") + lista(CampiChiave),
+                                QStringLiteral("Valore campo chiave: ") + listaValori(ValoriChiave),
+                                QStringLiteral("Nome campo: ") + lista(NomiCampi),
+                                QStringLiteral("Valore Campo: ") + listaValori(Valori)});
+        ok = false;
+    }
+    ChiudiQuery(q);
+    return ok;
+}
+
+bool UpdateValoreCampo(const QString& NomeTabella, const QString& CampoChiave, const QVariant& ValoreChiave,
+                       const QStringList& NomiCampi, const QVariantList& Valori)
+{
+    auto sbagliata = [&](const QString& motivo) {
+        ViewMessaggio({QStringLiteral("Funzione: UpdateValoreCampo"), motivo, QStringLiteral("Nome tabella: ") + NomeTabella,
+                       QStringLiteral("Nome campo chiave: ") + CampoChiave,
+                       QStringLiteral("Valore campo chiave: ") + testoValore(ValoreChiave),
+                       QStringLiteral("Nome campo: ") + lista(NomiCampi), QStringLiteral("Valore campo: ") + listaValori(Valori)},
+                      QString(), mtError);
+    };
+    if (NomiCampi.isEmpty()) {
+        sbagliata(QStringLiteral("NomeCampo non assegnato"));
+        return false;
+    }
+    if (NomiCampi.size() != Valori.size()) {
+        sbagliata(QStringLiteral("Size NomeCampi <> Valori"));
+        return false;
+    }
+    QString sql;
+    try {
+        controllaNomi(NomeTabella, NomiCampi + QStringList{CampoChiave});
+        sql = testi::sqlUpdateValoreCampo(NomeTabella, CampoChiave, ValoreChiave, NomiCampi, Valori);
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("UpdateValoreCampo"),
+                               {QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome campo: ") + lista(NomiCampi),
+                                QStringLiteral("Valore campo: ") + listaValori(Valori)});
+        return false;
+    }
+    return EseguiSQL(sql, {NomeTabella}, QString(), true);
+}
+
+bool InsertValoreCampo(const QString& NomeTabella, const QStringList& NomiCampi, const QVariantList& Valori)
+{
+    auto sbagliata = [&](const QString& motivo) {
+        ViewMessaggio({QStringLiteral("Funzione: InsertValoreCampo"), motivo, QStringLiteral("Nome tabella: ") + NomeTabella,
+                       QStringLiteral("Nome campo: ") + lista(NomiCampi), QStringLiteral("Valore campo: ") + listaValori(Valori)},
+                      QString(), mtError);
+    };
+    if (NomiCampi.isEmpty()) {
+        sbagliata(QStringLiteral("NomeCampo non assegnato"));
+        return false;
+    }
+    if (NomiCampi.size() != Valori.size()) {
+        sbagliata(QStringLiteral("Size NomeCampi <> Valori"));
+        return false;
+    }
+    QString sql;
+    try {
+        controllaNomi(NomeTabella, NomiCampi);
+        sql = testi::sqlInsertValoreCampo(NomeTabella, NomiCampi, Valori);
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("InsertValoreCampo"),
+                               {QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome campo: ") + lista(NomiCampi),
+                                QStringLiteral("Valore campo: ") + listaValori(Valori)});
+        return false;
+    }
+    return EseguiSQL(sql, {NomeTabella}, QString(), true);
+}
+
+// ---------------------------------------------------------------- counts and sums
+
+int GetNumeroRecord(const QString& NomeTabella)
+{
+    if (!connesso())
+        return 0;
+    const QString sql = testi::sqlGetNumeroRecord(NomeTabella);
+    TUniQuery* q = nullptr;
+    int n = 0;
+    try {
+        controllaNomi(NomeTabella, {});
+        q = EseguiQuery(sql, false, QString(), true);
+        if (q)
+            n = q->FieldByName(QStringLiteral("cnt"))->AsInteger();
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("GetNumeroRecord"),
+                               {QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("SQL: ") + sql});
+        n = 0;
+    }
+    ChiudiQuery(q);
+    return n;
+}
+
+namespace {
+
+QVariant aggregato(const char* funzione, const QString& tabella, const QString& campo, const QString& condizione,
+                   const QVariant& def, bool soloConRighe)
+{
+    QVariant result = def;
+    TUniQuery* q = nullptr;
+    try {
+        controllaNomi(tabella, {campo}, true);
+        q = EseguiQuery(testi::sqlAggregato(funzione, tabella, campo, condizione), false, QString(), true);
+        if (q && (!soloConRighe || !q->IsEmpty()))
+            result = GetValoreCampo(q, 1, 1, def, true, varVariant);
+    } catch (...) {
+        GestisciEccezioneRighe(QString::fromLatin1(funzione), {QStringLiteral("Nome tabella: ") + tabella});
+        result = def;
+    }
+    ChiudiQuery(q);
+    return result;
+}
+
+} // namespace
+
+QVariant SQLGetCount(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default)
+{
+    return aggregato("count", NomeTabella, NomeCampo, Condizione, Default, false);
+}
+
+QVariant SQLGetSum(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default)
+{
+    return aggregato("sum", NomeTabella, NomeCampo, Condizione, Default, false);
+}
+
+QVariant SQLGetMax(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default)
+{
+    return aggregato("max", NomeTabella, NomeCampo, Condizione, Default, true);
+}
+
+bool EseguiSQLSum(const QString& NomeTabella, const QStringList& NomiCampi, const QString& Condizione, QVariantList& Risultati)
+{
+    for (auto& r : Risultati)
+        r = QVariant();
+    if (NomiCampi.size() != Risultati.size()) {
+        ViewMessaggio({QStringLiteral("Funzione: EseguiSQLSum"), QStringLiteral("Size campi <> Size Risultato"),
+                       QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome campi: ") + lista(NomiCampi)},
+                      QString(), mtError);
+        return false;
+    }
+    TUniQuery* q = nullptr;
+    bool ok = false;
+    try {
+        controllaNomi(NomeTabella, NomiCampi);
+        q = EseguiQuery(testi::sqlEseguiSQLSum(NomeTabella, NomiCampi, Condizione), false, QString(), true);
+        if (q) {
+            for (int i = 0; i < Risultati.size(); ++i)
+                Risultati[i] = GetValoreCampo(q, 1, i + 1, Risultati[i], true, varVariant);
+            ok = true;
+        }
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("EseguiSQLSum"), {QStringLiteral("Nome tabella: ") + NomeTabella});
+        ok = false;
+    }
+    ChiudiQuery(q);
+    return ok;
+}

@@ -1,0 +1,547 @@
+#include "database/locks.h"
+
+#include <QHostInfo>
+#include <QSysInfo>
+
+#include "database/dataapi.h"
+#include "database/dbui.h"
+#include "database/lockforms.h"
+#include "database/lockstore.h"
+#include "database/unidb.h"
+#include "framework/messages.h"
+
+using namespace qrv;
+
+namespace {
+
+std::unique_ptr<TLocks>& globalLocks()
+{
+    static std::unique_ptr<TLocks> locks;
+    return locks;
+}
+
+TLockIdentita& identitaGlobale()
+{
+    static TLockIdentita id = [] {
+        TLockIdentita i;
+        i.NomeUtente = QString::fromLocal8Bit(qgetenv("USER"));
+        i.Computer = QSysInfo::machineHostName();
+        i.Sigla = QStringLiteral("RSC");
+        i.Applicazione = QStringLiteral("qrv");
+        return i;
+    }();
+    return id;
+}
+
+const char* tipoRiga(TLockType t)
+{
+    switch (t) {
+    case ltKey:
+    case ltShareKey: return "KEY";
+    case ltTabella: return "TBL";
+    case ltFull: return "FULL";
+    }
+    return "KEY";
+}
+
+int tentativi(unsigned timeout)
+{
+    return int(qMax(timeout, 50u) / 50u);
+}
+
+QString nomeOperazione(TLockType t, bool start)
+{
+    static const char* s[] = {"StartLockKey", "StartLockTabella", "StartLockShareKey", "StartLockFull"};
+    static const char* e[] = {"EndLockKey", "EndLockTabella", "EndLockShareKey", "EndLockFull"};
+    return QString::fromLatin1(start ? s[t] : e[t]);
+}
+
+QStringList rigaErrore(TLockType t, const QString& nome)
+{
+    switch (t) {
+    case ltKey: return {QStringLiteral("Key: ") + nome};
+    case ltShareKey: return {QStringLiteral("ShareKey: ") + nome};
+    case ltTabella: return {QStringLiteral("Nome tabella: ") + nome};
+    case ltFull: return {};
+    }
+    return {};
+}
+
+} // namespace
+
+QString NomeLock(const QString& Nome, TLockType Tipo)
+{
+    QString n = Nome;
+    if (Tipo == ltTabella) {
+        n.replace('\\', '/');
+        n = n.section('/', -1);
+    }
+    return n.toUpper();
+}
+
+// ================================================================ TLocks
+
+TLocks::TLocks(const QString& NomeDatabase)
+    : FNomeDatabase(NomeDatabase),
+      FNomeTabellaSemaforo(QStringLiteral("##sem_") + NomeDatabase.toLower()),
+      FNomeTabellaLocks(QStringLiteral("tempdb.dbo.locks_") + NomeDatabase.toLower()),
+      Identita(identitaGlobale())
+{
+}
+
+TLocks::~TLocks()
+{
+    if (store_)
+        store_->close();
+}
+
+bool TLocks::Apri()
+{
+    TUniDB* db = GetUniDB();
+    if (!db || !db->Connesso())
+        return false;
+    try {
+        store_ = LockStore::create(*db, FNomeDatabase);
+        store_->open(Identita);
+        return true;
+    } catch (...) {
+        store_.reset();
+        GestisciEccezioneRighe(QStringLiteral("ApriTabellaLocks"), {QStringLiteral("Nome database: ") + FNomeDatabase});
+        return false;
+    }
+}
+
+int TLocks::decide(TLockType tipo, const QString& nome, const std::vector<TLockRiga>& list, const TLockRiga** holder) const
+{
+    const qint64 me = store_->session();
+    auto mine = [&](const TLockRiga& r) { return r.NomeUtente == Identita.NomeUtente && r.Computer == Identita.Computer; };
+    auto mineSame = [&](const TLockRiga& r) { return mine(r) && r.Sigla == Identita.Sigla; };
+    *holder = nullptr;
+    if (tipo == ltFull) {
+        for (const auto& r : list)
+            if (r.Tipo == QLatin1String("FULL")) {
+                *holder = &r;
+                return 2;
+            }
+        if (!list.empty()) {
+            *holder = &list.front();
+            return 3;
+        }
+        return 0;
+    }
+    for (const auto& r : list)
+        if (r.Tipo == QLatin1String("FULL") && !mineSame(r)) {
+            *holder = &r;
+            return 2;
+        }
+    for (const auto& r : list) {
+        if (r.Nome != nome)
+            continue;
+        switch (tipo) {
+        case ltKey:
+            // a record key is refused by anyone else's key on the same name
+            if (r.Tipo == QLatin1String("KEY") && !mine(r)) {
+                *holder = &r;
+                return 1;
+            }
+            break;
+        case ltShareKey:
+            // a shared key is granted only beside another program of the same
+            // user and computer; this program's own record key does not count
+            if (r.Tipo == QLatin1String("KEY")) {
+                if (r.Sessione == me && !r.Shared)
+                    break;
+                if (!(mine(r) && r.Sigla != Identita.Sigla)) {
+                    *holder = &r;
+                    return 1;
+                }
+            }
+            break;
+        case ltTabella:
+            if (r.Tipo == QLatin1String("TBL") && !mineSame(r)) {
+                *holder = &r;
+                return 1;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return 0;
+}
+
+int TLocks::StartOperazione(TLockType tipo, const QString& nome, const QString& info, unsigned timeout)
+{
+    if (!store_)
+        return -1;
+    const Chiave key{int(tipo), nome};
+    // Taken already by this process: counted, as long as the decision would grant it again.
+    if ((tipo == ltKey || tipo == ltTabella) && counts_.count(key) && counts_[key] > 0) {
+        ++counts_[key];
+        return 0;
+    }
+    bool open = false;
+    try {
+        if (!store_->begin(tentativi(timeout)))
+            return -1;
+        open = true;
+        store_->purgeDead();
+        const auto list = store_->read();
+        const TLockRiga* holder = nullptr;
+        const int r = decide(tipo, nome, list, &holder);
+        if (r == 0) {
+            TLockRiga x;
+            x.Tipo = QString::fromLatin1(tipoRiga(tipo));
+            x.Nome = tipo == ltFull ? QStringLiteral("FULL_LOCK") : nome;
+            x.Shared = tipo == ltShareKey;
+            x.NomeUtente = Identita.NomeUtente;
+            x.Computer = Identita.Computer;
+            x.Sigla = Identita.Sigla;
+            x.Applicazione = Identita.Applicazione;
+            x.Anno = Identita.Anno;
+            x.Info = info;
+            store_->insert(x);
+        }
+        store_->commit();
+        open = false;
+        if (r == 0)
+            counts_[key] = 1;
+        return r;
+    } catch (...) {
+        if (open) {
+            try {
+                store_->rollback();
+            } catch (...) {
+            }
+        }
+        GestisciEccezioneRighe(nomeOperazione(tipo, true), rigaErrore(tipo, nome));
+        TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
+        return -1;
+    }
+}
+
+bool TLocks::EndOperazione(TLockType tipo, const QString& nome, unsigned timeout)
+{
+    if (!store_)
+        return false;
+    if (tipo != ltFull && nome.isEmpty())
+        return true;
+    const Chiave key{int(tipo), nome};
+    auto it = counts_.find(key);
+    if (it == counts_.end() || it->second <= 0)
+        return true;  // not held by this process: nothing of ours to release
+    if (it->second > 1) {
+        --it->second;
+        return true;
+    }
+    bool open = false;
+    try {
+        if (!store_->begin(tentativi(timeout)))
+            return false;
+        open = true;
+        store_->remove(QString::fromLatin1(tipoRiga(tipo)), tipo == ltFull ? QStringLiteral("FULL_LOCK") : nome,
+                       tipo == ltShareKey);
+        store_->commit();
+        open = false;
+        counts_.erase(key);
+        return true;
+    } catch (...) {
+        if (open) {
+            try {
+                store_->rollback();
+            } catch (...) {
+            }
+        }
+        GestisciEccezioneRighe(nomeOperazione(tipo, false), rigaErrore(tipo, nome));
+        TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
+        return false;
+    }
+}
+
+int TLocks::StartLockKey(const QString& Key, const QString& Info, unsigned TimeOut)
+{
+    return StartOperazione(ltKey, Key, Info, TimeOut);
+}
+int TLocks::StartLockShareKey(const QString& ShareKey, const QString& Info, unsigned TimeOut)
+{
+    return StartOperazione(ltShareKey, ShareKey, Info, TimeOut);
+}
+int TLocks::StartLockTabella(const QString& NomeTabella, const QString& Info, unsigned TimeOut)
+{
+    return StartOperazione(ltTabella, NomeTabella, Info, TimeOut);
+}
+int TLocks::StartLockFull(const QString& Info, unsigned TimeOut)
+{
+    return StartOperazione(ltFull, QString(), Info, TimeOut);
+}
+bool TLocks::EndLockKey(const QString& Key, unsigned TimeOut)
+{
+    return EndOperazione(ltKey, Key, TimeOut);
+}
+bool TLocks::EndLockShareKey(const QString& ShareKey, unsigned TimeOut)
+{
+    return EndOperazione(ltShareKey, ShareKey, TimeOut);
+}
+bool TLocks::EndLockTabella(const QString& NomeTabella, unsigned TimeOut)
+{
+    return EndOperazione(ltTabella, NomeTabella, TimeOut);
+}
+bool TLocks::EndLockFull(unsigned TimeOut)
+{
+    return EndOperazione(ltFull, QString(), TimeOut);
+}
+
+bool TLocks::RimuoviUser(unsigned TimeOut)
+{
+    if (!store_)
+        return false;
+    bool open = false;
+    try {
+        if (!store_->begin(tentativi(TimeOut)))
+            return false;
+        open = true;
+        store_->purgeDead();
+        store_->removeAllOwn();
+        store_->commit();
+        open = false;
+        counts_.clear();
+        return true;
+    } catch (...) {
+        if (open) {
+            try {
+                store_->rollback();
+            } catch (...) {
+            }
+        }
+        GestisciEccezione(QStringLiteral("RimuoviUser"));
+        TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
+        return false;
+    }
+}
+
+bool TLocks::RimuoviUserLocks()
+{
+    if (!FActive)
+        return false;
+    if (RimuoviUser(1000))
+        return true;
+    const QString detail = QStringLiteral(" Attesa sincronizzazione semaforo: ") + FNomeTabellaSemaforo + QStringLiteral("\r\n") +
+                           QStringLiteral(" Attesa lettura tabella: ") + FNomeTabellaLocks;
+    const bool ok = ExecuteUnlockForm(QString(), QStringLiteral("Attendere completamento operazione"), detail, 250, true,
+                                      [this](TLockForm*) { return RimuoviUser(0); }, ltKey);
+    if (!ok)
+        TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
+    return ok;
+}
+
+void TLocks::RiempiFinestra(TLockForm* window, TLockType tipo, const QString& nome, int risultato)
+{
+    if (!window || !store_)
+        return;
+    std::vector<TLockRiga> list;
+    bool open = false;
+    try {
+        if (!store_->begin(tentativi(3000)))
+            return;
+        open = true;
+        store_->purgeDead();
+        list = store_->read();
+        store_->commit();
+        open = false;
+    } catch (...) {
+        if (open) {
+            try {
+                store_->rollback();
+            } catch (...) {
+            }
+        }
+        return;
+    }
+    auto cinque = [window](const TLockRiga& r) {
+        LockFormAggiungiRiga(window, QStringLiteral("Dettaglio"), r.Info);
+        LockFormAggiungiRiga(window, QStringLiteral("Nome utente"), r.NomeUtente);
+        LockFormAggiungiRiga(window, QStringLiteral("Computer"), r.Computer);
+        LockFormAggiungiRiga(window, QStringLiteral("Applicazione"), r.Applicazione);
+        LockFormAggiungiRiga(window, QStringLiteral("Anno"), r.Anno);
+    };
+    if (tipo == ltFull) {
+        LockFormImpostaIntestazione(window, QStringLiteral("Attendere per la modalità esclusiva (Full Lock)"));
+        for (const auto& r : list) {
+            if (r.Tipo == QLatin1String("FULL"))
+                LockFormAggiungiRiga(window, QStringLiteral("Tipo lock"), QStringLiteral("Full lock"));
+            else if (r.Tipo == QLatin1String("KEY"))
+                LockFormAggiungiRiga(window, QStringLiteral("Identificativo"), r.Nome);
+            else
+                LockFormAggiungiRiga(window, QStringLiteral("Tabella"), r.Nome);
+            cinque(r);
+            LockFormAggiungiRiga(window, QString(), QString());
+        }
+        return;
+    }
+    static const char* headers[] = {"Identificativo (%1) già in uso da:", "Tabella (%1) già in uso da:",
+                                    "Identificativo condiviso (%1) già in uso da:"};
+    LockFormImpostaIntestazione(window, QString::fromUtf8(headers[tipo]).arg(nome));
+    const TLockRiga* holder = nullptr;
+    const int now = decide(tipo, nome, list, &holder);
+    Q_UNUSED(risultato);
+    if (holder && (now == 1 || now == 2))
+        cinque(*holder);
+}
+
+std::vector<TLockRiga> TLocks::ListaLocks()
+{
+    std::vector<TLockRiga> list;
+    if (!store_ || !store_->begin(tentativi(3000)))
+        return list;
+    try {
+        store_->purgeDead();
+        list = store_->read();
+        store_->commit();
+    } catch (...) {
+        store_->rollback();
+    }
+    return list;
+}
+
+int TLocks::Conteggio(TLockType tipo, const QString& nome) const
+{
+    auto it = counts_.find(Chiave{int(tipo), tipo == ltFull ? QString() : NomeLock(nome, tipo)});
+    return it == counts_.end() ? 0 : it->second;
+}
+
+// ================================================================ the process's manager
+
+void SetIdentitaLocks(const TLockIdentita& identita)
+{
+    identitaGlobale() = identita;
+    if (globalLocks())
+        globalLocks()->Identita = identita;
+}
+
+TLockIdentita IdentitaLocks()
+{
+    return identitaGlobale();
+}
+
+TLocks* GetLocks()
+{
+    return globalLocks().get();
+}
+
+bool InitLocks(const QString& NomeDatabase)
+{
+    if (!EsisteConnessione())
+        return false;
+    DoneLocks();
+    auto locks = std::make_unique<TLocks>(NomeDatabase);
+    if (!locks->Apri())
+        return false;
+    globalLocks() = std::move(locks);
+    return globalLocks()->RimuoviUserLocks();
+}
+
+void DoneLocks()
+{
+    if (!globalLocks())
+        return;
+    // Our rows go with our session in any case; a fatal stop leaves them to
+    // the session's end, which removes them as well.
+    globalLocks()->RimuoviUser(1000);
+    globalLocks().reset();
+}
+
+void SetLocksAttivi(bool Attivi)
+{
+    if (globalLocks())
+        globalLocks()->FActive = Attivi;
+}
+
+bool StartLock(const QString& Nome, TLockType Tipo, const QString& Info, bool AbortAllowed)
+{
+    TLocks* locks = GetLocks();
+    if (!locks || !locks->FActive)
+        return false;
+    if (Nome.isEmpty() && Tipo != ltFull) {
+        ViewMessaggio({QStringLiteral("Funzione: StartLock"), QStringLiteral("Identificativo non assegnato!")}, QString(), mtError);
+        return false;
+    }
+    const QString nome = NomeLock(Nome, Tipo);
+    if (locks->StartOperazione(Tipo, nome, Info, 1000) == 0)
+        return true;
+    const bool ok = ExecuteLockForm(nome, Info, Tipo, 1000, AbortAllowed, [locks, Tipo, nome, Info](TLockForm* w) {
+        LockFormImpostaIntestazione(w, QString());
+        const int r = locks->StartOperazione(Tipo, nome, Info, 0);
+        if (r == 0)
+            return true;
+        if (r == 1 || r == 2 || (Tipo == ltFull && r == 3)) {
+            locks->RiempiFinestra(w, Tipo, nome, r);
+        } else {
+            LockFormImpostaIntestazione(w, QStringLiteral("Attesa sincronizzazione semaforo"));
+            LockFormAggiungiRiga(w, QStringLiteral("Nome tabella"), locks->NomeTabellaSemaforo());
+        }
+        return false;
+    });
+    dbProcessaMessaggi();
+    return ok;
+}
+
+bool EndLock(const QString& Nome, TLockType Tipo)
+{
+    TLocks* locks = GetLocks();
+    if (!locks || !locks->FActive)
+        return false;
+    const QString nome = NomeLock(Nome, Tipo);
+    if (locks->EndOperazione(Tipo, nome, 1000))
+        return true;
+    static const char* prima[] = {"Identificativo: %1", "Tabella: %1", "Identificativo condiviso: %1", "Full-Lock"};
+    QString first = QString::fromLatin1(prima[Tipo]);
+    if (Tipo != ltFull)
+        first = first.arg(nome);
+    const QString detail = first + QStringLiteral("\r\n") + QStringLiteral(" Attesa sincronizzazione semaforo: ") +
+                           locks->NomeTabellaSemaforo() + QStringLiteral("\r\n") +
+                           QStringLiteral(" Attesa lettura tabella: ") + locks->NomeTabellaLocks();
+    const bool ok = ExecuteUnlockForm(nome, QStringLiteral("Attendere completamento operazione"), detail, 250, true,
+                                      [locks, Tipo, nome](TLockForm*) { return locks->EndOperazione(Tipo, nome, 0); }, Tipo);
+    if (!ok)
+        TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
+    dbProcessaMessaggi();
+    return ok;
+}
+
+bool StartLockTab(const QString& NomeTabella, const QString& Info, bool AbortAllowed)
+{
+    TLocks* locks = GetLocks();
+    if (!locks || !locks->FActive)
+        return true;
+    return StartLock(NomeTabella, ltTabella, Info, AbortAllowed);
+}
+
+bool EndLockTab(const QString& NomeTabella)
+{
+    TLocks* locks = GetLocks();
+    if (!locks || !locks->FActive)
+        return true;
+    return EndLock(NomeTabella, ltTabella);
+}
+
+bool StartLockTabelle(const QStringList& NomiTabelle, const QString& Info, bool AbortAllowed)
+{
+    TLocks* locks = GetLocks();
+    if (!locks || !locks->FActive || NomiTabelle.isEmpty())
+        return true;
+    for (const QString& t : NomiTabelle)
+        if (!StartLock(t, ltTabella, Info, AbortAllowed))
+            return false;
+    return true;
+}
+
+bool EndLockTabelle(const QStringList& NomiTabelle)
+{
+    TLocks* locks = GetLocks();
+    if (!locks || !locks->FActive)
+        return true;
+    for (const QString& t : NomiTabelle)
+        if (!EndLock(t, ltTabella))
+            return false;
+    return true;
+}

@@ -1,0 +1,120 @@
+#pragma once
+// Multi-user locks: record keys, shared keys, tables and the exclusive lock of
+// the whole database, between the programs and workstations that share one
+// database.
+//
+// Every lock is a row tied to the live session of the process that took it:
+// on PostgreSQL the session is a connection of its own that holds an
+// advisory lock for the life of the process; on SQLite it is a row of a side
+// database with the process identity (host, pid, start time, boot id). A
+// process that dies loses its locks: the next lock operation of anyone finds
+// the session dead and removes them. A process releases only its own locks,
+// and a lock it takes twice is counted and released on the last release.
+// The decisions (0 taken, 1 held by another, 2 an exclusive lock in the way,
+// 3 other locks in the way of the exclusive one, -1 failure) and the wait
+// windows are those of the lock manager the program always had.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+enum TLockType { ltKey = 0, ltTabella, ltShareKey, ltFull };
+
+class TLockForm;
+// One retry of a wait window; true when it succeeded.
+using TCallBackLock = std::function<bool(TLockForm* window)>;
+
+// Who a program is, as its locks show it to others.
+struct TLockIdentita {
+    QString NomeUtente;
+    QString Computer;
+    QString Sigla;
+    QString Applicazione;
+    QString Anno = QStringLiteral("2025");
+};
+
+// One lock as stored.
+struct TLockRiga {
+    QString Tipo;  // "KEY", "TBL", "FULL"
+    QString Nome;
+    bool Shared = false;
+    qint64 Sessione = 0;
+    QString NomeUtente, Computer, Sigla, Applicazione, Anno, Info;
+};
+
+namespace qrv {
+class LockStore;
+}
+
+class TLocks {
+public:
+    explicit TLocks(const QString& NomeDatabase);
+    ~TLocks();
+
+    // Creates the lock tables when missing, opens this process's session and
+    // removes the locks of dead sessions. False when it cannot.
+    bool Apri();
+
+    int StartLockKey(const QString& Key, const QString& Info, unsigned TimeOut);
+    int StartLockShareKey(const QString& ShareKey, const QString& Info, unsigned TimeOut);
+    int StartLockTabella(const QString& NomeTabella, const QString& Info, unsigned TimeOut);
+    int StartLockFull(const QString& Info, unsigned TimeOut);
+    bool EndLockKey(const QString& Key, unsigned TimeOut);
+    bool EndLockShareKey(const QString& ShareKey, unsigned TimeOut);
+    bool EndLockTabella(const QString& NomeTabella, unsigned TimeOut);
+    bool EndLockFull(unsigned TimeOut);
+    bool RimuoviUser(unsigned TimeOut);
+    bool RimuoviUserLocks();
+
+    // The start operation of a kind (the name already normalised).
+    int StartOperazione(TLockType tipo, const QString& nome, const QString& info, unsigned timeout);
+    bool EndOperazione(TLockType tipo, const QString& nome, unsigned timeout);
+
+    // Fills the lock wait window with the holders that stand in the way.
+    void RiempiFinestra(TLockForm* window, TLockType tipo, const QString& nome, int risultato);
+
+    // Every live lock, for tools and tests.
+    std::vector<TLockRiga> ListaLocks();
+    // How many times this process holds a lock (0: not held).
+    int Conteggio(TLockType tipo, const QString& nome) const;
+
+    bool FActive = true;
+    const QString& NomeTabellaSemaforo() const { return FNomeTabellaSemaforo; }
+    const QString& NomeTabellaLocks() const { return FNomeTabellaLocks; }
+    const QString& NomeDatabase() const { return FNomeDatabase; }
+    TLockIdentita Identita;
+
+private:
+    using Chiave = std::tuple<int, QString>;  // kind, name
+    int decide(TLockType tipo, const QString& nome, const std::vector<TLockRiga>& list, const TLockRiga** holder) const;
+
+    QString FNomeDatabase;
+    QString FNomeTabellaSemaforo;
+    QString FNomeTabellaLocks;
+    std::unique_ptr<qrv::LockStore> store_;
+    std::map<Chiave, int> counts_;
+};
+
+// The process's lock manager.
+bool InitLocks(const QString& NomeDatabase);
+void DoneLocks();
+TLocks* GetLocks();
+// The identity under which this process takes its locks (set before InitLocks).
+void SetIdentitaLocks(const TLockIdentita& identita);
+TLockIdentita IdentitaLocks();
+
+bool StartLock(const QString& Nome, TLockType Tipo, const QString& Info, bool AbortAllowed);
+bool EndLock(const QString& Nome, TLockType Tipo);
+bool StartLockTab(const QString& NomeTabella, const QString& Info, bool AbortAllowed);
+bool EndLockTab(const QString& NomeTabella);
+bool StartLockTabelle(const QStringList& NomiTabelle, const QString& Info, bool AbortAllowed);
+bool EndLockTabelle(const QStringList& NomiTabelle);
+void SetLocksAttivi(bool Attivi);
+
+// The name under which a lock is kept: upper case; a table reduced to the
+// part after its last folder separator.
+QString NomeLock(const QString& Nome, TLockType Tipo);

@@ -1,0 +1,333 @@
+#include "database/lockstore.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QThread>
+#include <unistd.h>
+
+#include "database/pgconnection.h"
+#include "database/sqliteconnection.h"
+#include "database/unidb.h"
+
+namespace qrv {
+
+namespace {
+
+// Advisory locks of the program are (kNamespace, n): n = 0 serialises the
+// changes of the lock list, n > 0 is the life of session n.
+constexpr int kNamespace = 1364350464;
+
+QString statStartTime(const QString& path, QChar* state = nullptr)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QString line = QString::fromLatin1(f.readAll());
+    const int close = int(line.lastIndexOf(')'));
+    if (close < 0)
+        return QString();
+    const QStringList parts = line.mid(close + 2).split(' ');
+    // after the command: state is field 3, start time field 22
+    if (parts.size() < 20)
+        return QString();
+    if (state)
+        *state = parts[0].isEmpty() ? QChar() : parts[0].at(0);
+    return parts[19];
+}
+
+TLockRiga rigaDa(const Row& r)
+{
+    TLockRiga x;
+    x.Tipo = r[0].toString();
+    x.Nome = r[1].toString();
+    x.Shared = r[2].toBool() || r[2].toInt() != 0;
+    x.Sessione = r[3].toLongLong();
+    x.NomeUtente = r[4].toString();
+    x.Computer = r[5].toString();
+    x.Sigla = r[6].toString();
+    x.Applicazione = r[7].toString();
+    x.Anno = r[8].toString();
+    x.Info = r[9].toString();
+    return x;
+}
+
+const char* const kSelect = "select kind, name, shared, session_id, username, computer, sigla, applicazione, anno, info ";
+
+// ---------------------------------------------------------------- SQLite
+
+class SqliteLockStore : public LockStore {
+public:
+    explicit SqliteLockStore(const QString& file)
+    {
+        ConnectParams p;
+        p.engine = DbEngine::SQLite;
+        p.file = file;
+        p.create = true;
+        conn_ = std::make_unique<SqliteConnection>(p);
+    }
+
+    void open(const TLockIdentita& id) override
+    {
+        identita_ = id;
+        me_ = ProcessIdentity::current();
+        conn_->setLockTimeout(5000);
+        conn_->exec(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            conn_->exec(QStringLiteral(
+                "create table if not exists lock_sessions (id integer primary key autoincrement, host text, pid integer, "
+                "started text, boot_id text, username text, computer text, sigla text, since text default current_timestamp);"
+                "create table if not exists locks (session_id integer not null, kind text not null, name text not null, "
+                "shared integer not null default 0, username text, computer text, sigla text, applicazione text, anno text, "
+                "info text, primary key (session_id, kind, name, shared));"));
+            conn_->exec(QStringLiteral("insert into lock_sessions (host, pid, started, boot_id, username, computer, sigla) "
+                                       "values (?, ?, ?, ?, ?, ?, ?)"),
+                        {me_.host, me_.pid, me_.startTime, me_.bootId, id.NomeUtente, id.Computer, id.Sigla});
+            session_ = conn_->exec(QStringLiteral("select last_insert_rowid()")).rows[0][0].toLongLong();
+            conn_->exec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            conn_->rollback();
+            throw;
+        }
+    }
+
+    qint64 session() const override { return session_; }
+
+    bool begin(int attempts) override
+    {
+        conn_->setLockTimeout(0);
+        for (int i = 0; i < attempts; ++i) {
+            try {
+                conn_->exec(QStringLiteral("BEGIN IMMEDIATE"));
+                return true;
+            } catch (const DbError& e) {
+                if (!e.isLockTimeout())
+                    throw;
+            }
+            if (i + 1 < attempts)
+                QThread::msleep(50);
+        }
+        return false;
+    }
+
+    void commit() override { conn_->exec(QStringLiteral("COMMIT")); }
+    void rollback() override { conn_->rollback(); }
+
+    void purgeDead() override
+    {
+        ResultSet rs = conn_->exec(QStringLiteral("select id, host, pid, started, boot_id from lock_sessions where id <> ?"),
+                                   {session_});
+        for (const Row& r : rs.rows) {
+            ProcessIdentity p;
+            p.host = r[1].toString();
+            p.pid = r[2].toLongLong();
+            p.startTime = r[3].toString();
+            p.bootId = r[4].toString();
+            if (p.alive())
+                continue;
+            conn_->exec(QStringLiteral("delete from locks where session_id = ?"), {r[0]});
+            conn_->exec(QStringLiteral("delete from lock_sessions where id = ?"), {r[0]});
+        }
+    }
+
+    std::vector<TLockRiga> read() override
+    {
+        std::vector<TLockRiga> out;
+        for (const Row& r : conn_->exec(QString::fromLatin1(kSelect) + QStringLiteral("from locks order by rowid")).rows)
+            out.push_back(rigaDa(r));
+        return out;
+    }
+
+    void insert(const TLockRiga& x) override
+    {
+        conn_->exec(QStringLiteral("insert or replace into locks (session_id, kind, name, shared, username, computer, sigla, "
+                                   "applicazione, anno, info) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {session_, x.Tipo, x.Nome, x.Shared ? 1 : 0, x.NomeUtente, x.Computer, x.Sigla, x.Applicazione, x.Anno, x.Info});
+    }
+
+    void remove(const QString& tipo, const QString& nome, bool shared) override
+    {
+        conn_->exec(QStringLiteral("delete from locks where session_id = ? and kind = ? and name = ? and shared = ?"),
+                    {session_, tipo, nome, shared ? 1 : 0});
+    }
+
+    void removeAllOwn() override { conn_->exec(QStringLiteral("delete from locks where session_id = ?"), {session_}); }
+
+    void close() override
+    {
+        try {
+            conn_->setLockTimeout(3000);
+            conn_->exec(QStringLiteral("delete from locks where session_id = ?"), {session_});
+            conn_->exec(QStringLiteral("delete from lock_sessions where id = ?"), {session_});
+        } catch (...) {
+        }
+    }
+
+private:
+    std::unique_ptr<SqliteConnection> conn_;
+    TLockIdentita identita_;
+    ProcessIdentity me_;
+    qint64 session_ = 0;
+};
+
+// ---------------------------------------------------------------- PostgreSQL
+
+class PgLockStore : public LockStore {
+public:
+    explicit PgLockStore(const ConnectParams& p)
+    {
+        conn_ = std::make_unique<PgConnection>(p);
+        conn_->setStatementSavepoints(false);
+        conn_->setLockTimeout(0);
+        // A workstation that vanishes without closing its connection is
+        // noticed by the server in a few seconds, and its session ends.
+        conn_->setKeepalives(2, 1, 3);
+    }
+
+    void open(const TLockIdentita& id) override
+    {
+        conn_->begin();
+        try {
+            conn_->exec(QStringLiteral("select pg_advisory_xact_lock(%1, 0)").arg(kNamespace));
+            conn_->exec(QStringLiteral(
+                "create schema if not exists qrv;"
+                "create sequence if not exists qrv.lock_session_seq as integer cycle;"
+                "create table if not exists qrv.lock_sessions (id integer primary key, host text, pid integer, "
+                "backend integer, username text, computer text, sigla text, since timestamp default localtimestamp);"
+                "create table if not exists qrv.locks (seq bigserial, session_id integer not null, kind text not null, "
+                "name text not null, shared boolean not null default false, username text, computer text, sigla text, "
+                "applicazione text, anno text, info text, primary key (session_id, kind, name, shared))"));
+            conn_->commit();
+        } catch (...) {
+            conn_->rollback();
+            throw;
+        }
+        session_ = conn_->exec(QStringLiteral("select nextval('qrv.lock_session_seq')")).rows[0][0].toLongLong();
+        conn_->exec(QStringLiteral("select pg_advisory_lock(%1, %2)").arg(kNamespace).arg(session_));
+        const ProcessIdentity me = ProcessIdentity::current();
+        conn_->exec(QStringLiteral("insert into qrv.lock_sessions (id, host, pid, backend, username, computer, sigla) "
+                                   "values ($1, $2, $3, pg_backend_pid(), $4, $5, $6)"),
+                    {session_, me.host, me.pid, id.NomeUtente, id.Computer, id.Sigla});
+    }
+
+    qint64 session() const override { return session_; }
+
+    bool begin(int attempts) override
+    {
+        conn_->begin();
+        try {
+            for (int i = 0; i < attempts; ++i) {
+                ResultSet rs = conn_->exec(QStringLiteral("select pg_try_advisory_xact_lock(%1, 0)").arg(kNamespace));
+                if (!rs.rows.empty() && rs.rows[0][0].toBool())
+                    return true;
+                if (i + 1 < attempts)
+                    QThread::msleep(50);
+            }
+        } catch (...) {
+            conn_->rollback();
+            throw;
+        }
+        conn_->rollback();
+        return false;
+    }
+
+    void commit() override { conn_->commit(); }
+    void rollback() override { conn_->rollback(); }
+
+    void purgeDead() override
+    {
+        conn_->exec(QStringLiteral(
+            "delete from qrv.lock_sessions s where not exists (select 1 from pg_locks l where l.locktype = 'advisory' "
+            "and l.granted and l.classid = %1 and l.objid::bigint = s.id and l.objsubid = 2 and l.database = "
+            "(select oid from pg_database where datname = current_database()));"
+            "delete from qrv.locks k where not exists (select 1 from qrv.lock_sessions s where s.id = k.session_id)")
+                        .arg(kNamespace));
+    }
+
+    std::vector<TLockRiga> read() override
+    {
+        std::vector<TLockRiga> out;
+        for (const Row& r : conn_->exec(QString::fromLatin1(kSelect) + QStringLiteral("from qrv.locks order by seq")).rows)
+            out.push_back(rigaDa(r));
+        return out;
+    }
+
+    void insert(const TLockRiga& x) override
+    {
+        conn_->exec(QStringLiteral("insert into qrv.locks (session_id, kind, name, shared, username, computer, sigla, "
+                                   "applicazione, anno, info) values ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) "
+                                   "on conflict (session_id, kind, name, shared) do update set info = excluded.info"),
+                    {session_, x.Tipo, x.Nome, x.Shared, x.NomeUtente, x.Computer, x.Sigla, x.Applicazione, x.Anno, x.Info});
+    }
+
+    void remove(const QString& tipo, const QString& nome, bool shared) override
+    {
+        conn_->exec(QStringLiteral("delete from qrv.locks where session_id = $1 and kind = $2 and name = $3 and shared = $4"),
+                    {session_, tipo, nome, shared});
+    }
+
+    void removeAllOwn() override { conn_->exec(QStringLiteral("delete from qrv.locks where session_id = $1"), {session_}); }
+
+    void close() override
+    {
+        try {
+            conn_->exec(QStringLiteral("delete from qrv.locks where session_id = $1; "), {session_});
+            conn_->exec(QStringLiteral("delete from qrv.lock_sessions where id = $1"), {session_});
+        } catch (...) {
+        }
+    }
+
+private:
+    std::unique_ptr<PgConnection> conn_;
+    qint64 session_ = 0;
+};
+
+} // namespace
+
+ProcessIdentity ProcessIdentity::current()
+{
+    ProcessIdentity p;
+    p.host = QSysInfo::machineHostName();
+    p.pid = ::getpid();
+    p.startTime = statStartTime(QStringLiteral("/proc/self/stat"));
+    QFile boot(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    if (boot.open(QIODevice::ReadOnly))
+        p.bootId = QString::fromLatin1(boot.readAll()).trimmed();
+    return p;
+}
+
+bool ProcessIdentity::alive() const
+{
+    static const ProcessIdentity me = current();
+    if (host != me.host)
+        return true;  // a process of another machine cannot be looked at from here
+    if (bootId != me.bootId)
+        return false;  // the machine was restarted since
+    QChar state;
+    const QString start = statStartTime(QStringLiteral("/proc/%1/stat").arg(pid), &state);
+    if (start.isEmpty() || state == 'Z' || state == 'X')
+        return false;
+    return start == startTime;  // the same pid reused by another process is not it
+}
+
+std::unique_ptr<LockStore> LockStore::create(TUniDB& db, const QString& database)
+{
+    const TServerParams& sp = db.ServerParams();
+    if (sp.Engine == DbEngine::SQLite) {
+        const QFileInfo main(db.FileDatabase(database));
+        const QString file = main.absolutePath() + QLatin1Char('/') + main.completeBaseName() + QStringLiteral("-locks.db");
+        return std::make_unique<SqliteLockStore>(file);
+    }
+    ConnectParams p;
+    p.engine = DbEngine::PostgreSQL;
+    p.host = sp.Server;
+    p.port = sp.Port;
+    p.database = database;
+    p.user = sp.Utente;
+    p.password = sp.Password;
+    p.osAuthentication = sp.Authentication.compare(QLatin1String("auWindows"), Qt::CaseInsensitive) == 0;
+    p.applicationName = QStringLiteral("qrv-locks");
+    return std::make_unique<PgLockStore>(p);
+}
+
+} // namespace qrv

@@ -1,0 +1,56 @@
+#pragma once
+// Where the locks live, one store per engine. A store has its own connection,
+// outside the data transaction of the process, so that a lock is seen by the
+// others at once and never rolled back with the data.
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "database/locks.h"
+
+class TUniDB;
+
+namespace qrv {
+
+class LockStore {
+public:
+    virtual ~LockStore() = default;
+
+    // The store of the engine the database object is on.
+    static std::unique_ptr<LockStore> create(TUniDB& db, const QString& database);
+
+    // Creates the tables when missing and opens this process's session.
+    virtual void open(const TLockIdentita& identita) = 0;
+    virtual qint64 session() const = 0;
+
+    // The serialisation of a change (the semaphore): `attempts` tries, 50 ms
+    // apart. False when it was not obtained.
+    virtual bool begin(int attempts) = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+
+    // Removes the sessions that are no longer alive, with their locks.
+    virtual void purgeDead() = 0;
+    virtual std::vector<TLockRiga> read() = 0;
+    virtual void insert(const TLockRiga& riga) = 0;
+    // Removes one lock of this session.
+    virtual void remove(const QString& tipo, const QString& nome, bool shared) = 0;
+    virtual void removeAllOwn() = 0;
+    // Ends the session (its row goes; its locks must be gone already).
+    virtual void close() = 0;
+};
+
+// The identity of this process as the SQLite store records it.
+struct ProcessIdentity {
+    QString host;
+    qint64 pid = 0;
+    QString startTime;  // clock ticks since boot at which the process started
+    QString bootId;
+    static ProcessIdentity current();
+    // Whether a process with this identity is still running (only decidable on
+    // this host: another host's process counts as alive).
+    bool alive() const;
+};
+
+} // namespace qrv

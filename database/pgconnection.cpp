@@ -1,0 +1,428 @@
+// The PostgreSQL engine over libpq: dates in and out as day/month/year or
+// ISO, text columns of the case-insensitive type, a lock time-out so that a
+// blocked statement fails (and is repeated by the caller) instead of hanging,
+// and one savepoint per statement inside a transaction.
+#include "database/pgconnection.h"
+
+#include <QRegularExpression>
+#include <libpq-fe.h>
+
+#include "database/dbvalue.h"
+
+namespace qrv {
+
+namespace {
+
+enum : unsigned {
+    kBool = 16, kBytea = 17, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26, kTid = 27,
+    kFloat4 = 700, kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTimestamp = 1114,
+    kTimestampTz = 1184, kNumeric = 1700,
+};
+
+DbErrorKind classify(const QString& state)
+{
+    static const struct {
+        const char* code;
+        DbErrorKind kind;
+    } table[] = {
+        {"55P03", DbErrorKind::LockTimeout},     {"40P01", DbErrorKind::Deadlock},
+        {"40001", DbErrorKind::Deadlock},        {"23505", DbErrorKind::UniqueViolation},
+        {"23514", DbErrorKind::CheckViolation},  {"22001", DbErrorKind::CheckViolation},
+        {"23502", DbErrorKind::NotNullViolation}, {"42601", DbErrorKind::Syntax},
+        {"42P01", DbErrorKind::UndefinedObject}, {"42703", DbErrorKind::UndefinedObject},
+        {"42883", DbErrorKind::UndefinedObject}, {"3D000", DbErrorKind::UndefinedObject},
+        {"42704", DbErrorKind::UndefinedObject}, {"22007", DbErrorKind::InvalidValue},
+        {"22008", DbErrorKind::InvalidValue},    {"22P02", DbErrorKind::InvalidValue},
+        {"22003", DbErrorKind::InvalidValue},    {"22018", DbErrorKind::InvalidValue},
+        {"57P01", DbErrorKind::ConnectionLost},  {"57P02", DbErrorKind::ConnectionLost},
+        {"57P03", DbErrorKind::ConnectionLost},
+    };
+    for (const auto& e : table)
+        if (state == QLatin1String(e.code))
+            return e.kind;
+    if (state.startsWith(QLatin1String("08")))
+        return DbErrorKind::ConnectionLost;
+    return DbErrorKind::Generic;
+}
+
+QByteArray paramText(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
+    if (v.typeId() == QMetaType::QByteArray)
+        return QByteArrayLiteral("\\x") + v.toByteArray().toHex();
+    return testoSqlValore(v).toUtf8();
+}
+
+} // namespace
+
+PgConnection::PgConnection(const ConnectParams& p) : params_(p)
+{
+    connectDb();
+}
+
+PgConnection::~PgConnection()
+{
+    if (conn_)
+        PQfinish(conn_);
+}
+
+bool PgConnection::isOpen() const
+{
+    return conn_ && PQstatus(conn_) == CONNECTION_OK;
+}
+
+void PgConnection::connectDb()
+{
+    QList<QByteArray> keys, values;
+    auto add = [&](const char* k, const QString& v) {
+        if (!v.isEmpty()) {
+            keys << QByteArray(k);
+            values << v.toUtf8();
+        }
+    };
+    add("host", params_.host);
+    if (params_.port > 0)
+        add("port", QString::number(params_.port));
+    add("dbname", params_.database.isEmpty() ? QStringLiteral("postgres") : params_.database);
+    if (!params_.osAuthentication) {
+        add("user", params_.user);
+        add("password", params_.password);
+    }
+    add("application_name", params_.applicationName.isEmpty() ? QStringLiteral("qrv") : params_.applicationName);
+    add("connect_timeout", QString::number(params_.connectTimeoutSeconds));
+    add("client_encoding", QStringLiteral("UTF8"));
+    add("keepalives", QStringLiteral("1"));
+    add("keepalives_idle", QStringLiteral("5"));
+    add("keepalives_interval", QStringLiteral("2"));
+    add("keepalives_count", QStringLiteral("3"));
+    std::vector<const char*> k, v;
+    for (int i = 0; i < keys.size(); ++i) {
+        k.push_back(keys[i].constData());
+        v.push_back(values[i].constData());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    conn_ = PQconnectdbParams(k.data(), v.data(), 0);
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+        QString msg = conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : QStringLiteral("out of memory");
+        if (conn_)
+            PQfinish(conn_);
+        conn_ = nullptr;
+        const bool missingDb = msg.contains(QLatin1String("does not exist")) && msg.contains(QLatin1String("database"));
+        throw DbError(missingDb ? DbErrorKind::UndefinedObject : DbErrorKind::ConnectionLost, msg,
+                      missingDb ? QStringLiteral("3D000") : QStringLiteral("08001"));
+    }
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    setupSession();
+}
+
+void PgConnection::setupSession()
+{
+    savepointOpen_ = false;
+    simple("SET client_min_messages = warning");
+    simple("SET DateStyle = 'ISO, DMY'");
+    simple("SET standard_conforming_strings = on");
+    simple(QStringLiteral("SET lock_timeout = %1").arg(lockTimeoutMs_).toUtf8().constData());
+    refreshTypes();
+}
+
+void PgConnection::refreshTypes()
+{
+    ResultSet rs = exec(QStringLiteral("select oid from pg_type where typname = 'citext'"));
+    citextOid_ = rs.rows.empty() ? 0u : unsigned(rs.rows[0][0].toLongLong());
+    tableTypes_.clear();
+}
+
+void PgConnection::setKeepalives(int idle, int interval, int count)
+{
+    simple(QStringLiteral("SET tcp_keepalives_idle = %1; SET tcp_keepalives_interval = %2; SET tcp_keepalives_count = %3")
+               .arg(idle)
+               .arg(interval)
+               .arg(count)
+               .toUtf8()
+               .constData());
+}
+
+void PgConnection::simple(const char* sql)
+{
+    if (!conn_)
+        throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Database non connesso"), QStringLiteral("08003"));
+    PGresult* r = PQexec(conn_, sql);
+    const auto st = PQresultStatus(r);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
+        fail(r, QString::fromUtf8(sql));
+    PQclear(r);
+}
+
+void PgConnection::fail(PGresult* res, const QString& sql)
+{
+    QString state = res ? QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QString();
+    QString msg = res ? QString::fromUtf8(PQresultErrorMessage(res)).trimmed() : QString();
+    if (msg.isEmpty() && conn_)
+        msg = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+    if (res)
+        PQclear(res);
+    DbErrorKind kind = classify(state);
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+        kind = DbErrorKind::ConnectionLost;
+        if (state.isEmpty())
+            state = QStringLiteral("08006");
+    }
+    throw DbError(kind, msg + (sql.isEmpty() ? QString() : QStringLiteral("\nSQL: ") + sql), state);
+}
+
+QString PgConnection::domainOf(unsigned tableOid, int column)
+{
+    auto it = tableTypes_.find(tableOid);
+    if (it == tableTypes_.end()) {
+        const QByteArray oid = QByteArray::number(tableOid);
+        const char* vals[] = {oid.constData()};
+        PGresult* r = PQexecParams(conn_,
+                                   "select a.attnum, t.typname from pg_attribute a join pg_type t on t.oid = a.atttypid "
+                                   "where a.attrelid = $1::oid and a.attnum > 0",
+                                   1, nullptr, vals, nullptr, nullptr, 0);
+        QHash<int, QString> cols;
+        if (PQresultStatus(r) == PGRES_TUPLES_OK)
+            for (int i = 0; i < PQntuples(r); ++i)
+                cols.insert(atoi(PQgetvalue(r, i, 0)), QString::fromUtf8(PQgetvalue(r, i, 1)));
+        PQclear(r);
+        it = tableTypes_.insert(tableOid, cols);
+    }
+    return it->value(column);
+}
+
+void PgConnection::describe(PGresult* res, ResultSet& rs)
+{
+    const int n = PQnfields(res);
+    rs.columns.resize(size_t(n));
+    static const QRegularExpression domainRe(QStringLiteral("^qrv_varchar_(\\d+)$"));
+    for (int c = 0; c < n; ++c) {
+        ColumnInfo& ci = rs.columns[size_t(c)];
+        ci.name = QString::fromUtf8(PQfname(res, c));
+        const unsigned type = PQftype(res, c);
+        const int mod = PQfmod(res, c);
+        switch (type) {
+        case kBool: ci.kind = FieldKind::Boolean; break;
+        case kBytea: ci.kind = FieldKind::Bytes; break;
+        case kInt2: case kInt4: case kInt8: case kOid: ci.kind = FieldKind::Integer; break;
+        case kFloat4: case kFloat8: ci.kind = FieldKind::Float; break;
+        case kText: ci.kind = FieldKind::Memo; break;
+        case kVarchar: case kBpchar:
+            ci.kind = mod > 4 ? FieldKind::String : FieldKind::Memo;
+            ci.size = mod > 4 ? mod - 4 : 0;
+            break;
+        case kName: ci.kind = FieldKind::String; ci.size = 63; break;
+        case kDate: ci.kind = FieldKind::Date; break;
+        case kTimestamp: case kTimestampTz: ci.kind = FieldKind::DateTime; break;
+        case kTid: ci.kind = FieldKind::String; ci.rowId = ci.name == QLatin1String("qrv_rid"); break;
+        case kNumeric:
+            if (mod >= 4) {
+                ci.precision = ((mod - 4) >> 16) & 0xffff;
+                ci.scale = (mod - 4) & 0xffff;
+                ci.kind = (ci.scale <= 4 && ci.precision <= 14) ? FieldKind::BCD : FieldKind::FMTBCD;
+                ci.size = ci.scale;
+            } else {
+                ci.kind = FieldKind::Float;  // a computed number: no declared scale
+            }
+            break;
+        default:
+            if (type == citextOid_ && citextOid_ != 0) {
+                ci.kind = FieldKind::Memo;
+                const unsigned table = PQftable(res, c);
+                const int col = PQftablecol(res, c);
+                if (table != 0 && col > 0) {
+                    auto m = domainRe.match(domainOf(table, col));
+                    if (m.hasMatch()) {
+                        ci.kind = FieldKind::String;
+                        ci.size = m.captured(1).toInt();
+                    }
+                }
+            } else {
+                ci.kind = FieldKind::String;
+            }
+            break;
+        }
+    }
+}
+
+PGresult* PgConnection::run(const QString& sql, const std::vector<QVariant>& params, ResultSet* into)
+{
+    const QByteArray text = sql.toUtf8();
+    int ok;
+    if (params.empty()) {
+        ok = PQsendQuery(conn_, text.constData());
+    } else {
+        std::vector<QByteArray> values;
+        std::vector<const char*> ptrs;
+        values.reserve(params.size());
+        for (const auto& v : params) {
+            if (!v.isValid() || v.isNull()) {
+                values.emplace_back();
+                ptrs.push_back(nullptr);
+            } else {
+                values.push_back(paramText(v));
+                ptrs.push_back(values.back().constData());
+            }
+        }
+        ok = PQsendQueryParams(conn_, text.constData(), int(params.size()), nullptr, ptrs.data(), nullptr, nullptr, 0);
+    }
+    if (!ok)
+        fail(nullptr, sql);
+    PGresult* error = nullptr;
+    while (PGresult* r = PQgetResult(conn_)) {
+        const auto st = PQresultStatus(r);
+        if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
+            if (!error) {
+                const char* n = PQcmdTuples(r);
+                if (n && *n)
+                    into->rowsAffected += QByteArray(n).toLongLong();
+                if (st == PGRES_TUPLES_OK) {
+                    into->columns.clear();
+                    into->rows.clear();
+                    describe(r, *into);
+                    const int nrows = PQntuples(r);
+                    const int ncol = PQnfields(r);
+                    into->rows.reserve(size_t(nrows));
+                    for (int i = 0; i < nrows; ++i) {
+                        Row row(static_cast<size_t>(ncol));
+                        for (int c = 0; c < ncol; ++c) {
+                            if (PQgetisnull(r, i, c))
+                                continue;
+                            const char* raw = PQgetvalue(r, i, c);
+                            const int len = PQgetlength(r, i, c);
+                            const ColumnInfo& ci = into->columns[size_t(c)];
+                            switch (ci.kind) {
+                            case FieldKind::Integer: row[size_t(c)] = QVariant(qlonglong(QByteArray(raw, len).toLongLong())); break;
+                            case FieldKind::BCD:
+                            case FieldKind::FMTBCD:
+                            case FieldKind::Float: row[size_t(c)] = QByteArray(raw, len).toDouble(); break;
+                            case FieldKind::Boolean: row[size_t(c)] = raw[0] == 't'; break;
+                            case FieldKind::Date: row[size_t(c)] = QDate::fromString(QString::fromLatin1(raw, len), Qt::ISODate); break;
+                            case FieldKind::DateTime: row[size_t(c)] = QDateTime::fromString(QString::fromLatin1(raw, len).left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")); break;
+                            case FieldKind::Bytes: row[size_t(c)] = QByteArray::fromHex(QByteArray(raw + 2, qMax(0, len - 2))); break;
+                            default: row[size_t(c)] = QString::fromUtf8(raw, len); break;
+                            }
+                        }
+                        into->rows.push_back(std::move(row));
+                    }
+                }
+            }
+            PQclear(r);
+        } else {
+            if (!error)
+                error = r;
+            else
+                PQclear(r);
+        }
+    }
+    return error;
+}
+
+ResultSet PgConnection::exec(const QString& sql, const std::vector<QVariant>& params)
+{
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+        throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Connessione al server persa"), QStringLiteral("08003"));
+    monitor(sql);
+    const bool guard = savepoints_ && inTransaction();
+    if (guard) {
+        simple(savepointOpen_ ? "RELEASE SAVEPOINT qrv_sp; SAVEPOINT qrv_sp" : "SAVEPOINT qrv_sp");
+        savepointOpen_ = true;
+    }
+    ResultSet rs;
+    PGresult* error = run(sql, params, &rs);
+    if (error) {
+        if (guard && PQstatus(conn_) == CONNECTION_OK) {
+            PGresult* r = PQexec(conn_, "ROLLBACK TO SAVEPOINT qrv_sp");
+            PQclear(r);
+        }
+        fail(error, sql);
+    }
+    const QString head = sql.trimmed().section(' ', 0, 0).toLower();
+    if (head == QLatin1String("create") || head == QLatin1String("alter") || head == QLatin1String("drop"))
+        tableTypes_.clear();
+    return rs;
+}
+
+void PgConnection::begin()
+{
+    simple("BEGIN");
+    savepointOpen_ = false;
+}
+
+void PgConnection::commit()
+{
+    savepointOpen_ = false;
+    PGresult* r = PQexec(conn_, "COMMIT");
+    const auto st = PQresultStatus(r);
+    if (st != PGRES_COMMAND_OK)
+        fail(r, QStringLiteral("COMMIT"));
+    // COMMIT of a transaction in error answers ROLLBACK: the work is gone.
+    const bool rolledBack = qstrcmp(PQcmdStatus(r), "ROLLBACK") == 0;
+    PQclear(r);
+    if (rolledBack)
+        throw DbError(DbErrorKind::Generic, QStringLiteral("La transazione è stata annullata dal server"));
+}
+
+void PgConnection::rollback()
+{
+    savepointOpen_ = false;
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK && inTransaction())
+        simple("ROLLBACK");
+}
+
+bool PgConnection::inTransaction() const
+{
+    if (!conn_)
+        return false;
+    const auto s = PQtransactionStatus(conn_);
+    return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+}
+
+void PgConnection::setLockTimeout(int ms)
+{
+    lockTimeoutMs_ = ms;
+    if (isOpen())
+        simple(QStringLiteral("SET lock_timeout = %1").arg(ms).toUtf8().constData());
+}
+
+QString PgConnection::serverVersion() const
+{
+    if (!conn_)
+        return QString();
+    const int v = PQserverVersion(conn_);
+    return QStringLiteral("%1.%2").arg(v / 10000).arg(v % 10000);
+}
+
+QString PgConnection::clientVersion() const
+{
+    const int v = PQlibVersion();
+    return QStringLiteral("%1.%2").arg(v / 10000).arg(v % 10000);
+}
+
+QString PgConnection::currentDatabase() const
+{
+    return conn_ ? QString::fromUtf8(PQdb(conn_)) : QString();
+}
+
+int PgConnection::sessionId() const
+{
+    return conn_ ? PQbackendPID(conn_) : 0;
+}
+
+bool PgConnection::reconnect()
+{
+    if (!conn_)
+        return false;
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK)
+        return false;
+    try {
+        setupSession();
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+} // namespace qrv

@@ -1,0 +1,59 @@
+#pragma once
+#include <QHash>
+
+#include "database/dbconnection.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace qrv {
+
+class PgConnection : public DbConnection {
+public:
+    explicit PgConnection(const ConnectParams& params);
+    ~PgConnection() override;
+
+    DbEngine engine() const override { return DbEngine::PostgreSQL; }
+    bool isOpen() const override;
+    ResultSet exec(const QString& sql, const std::vector<QVariant>& params = {}) override;
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+    void setLockTimeout(int ms) override;
+    QString serverVersion() const override;
+    QString clientVersion() const override;
+    QString currentDatabase() const override;
+    int sessionId() const override;
+    bool reconnect() override;
+
+    // Inside a transaction every statement runs under a savepoint, so that a
+    // failed statement does not abort the statements that follow it.
+    void setStatementSavepoints(bool on) { savepoints_ = on; }
+
+    // Server-side keepalives: a workstation that vanishes is noticed in seconds.
+    void setKeepalives(int idleSeconds, int intervalSeconds, int count);
+
+    void clearMetadata() { tableTypes_.clear(); }
+    unsigned citextOid() const { return citextOid_; }
+    void refreshTypes();
+
+private:
+    void connectDb();
+    void setupSession();
+    pg_result* run(const QString& sql, const std::vector<QVariant>& params, ResultSet* into);
+    [[noreturn]] void fail(pg_result* res, const QString& sql);
+    void simple(const char* sql);
+    void describe(pg_result* res, ResultSet& rs);
+    QString domainOf(unsigned tableOid, int column);
+
+    ConnectParams params_;
+    pg_conn* conn_ = nullptr;
+    bool savepoints_ = true;
+    bool savepointOpen_ = false;
+    int lockTimeoutMs_ = 2000;
+    unsigned citextOid_ = 0;
+    QHash<unsigned, QHash<int, QString>> tableTypes_;  // table oid -> column number -> type name
+};
+
+} // namespace qrv

@@ -1,0 +1,29 @@
+#pragma once
+// Builders of the pieces of a statement in the program's SQL: each piece
+// ends with its own space, so pieces are simply joined; text literals are
+// between double quotes (PreparaSQL turns them into the engine's literals).
+
+#include <QString>
+#include <QStringList>
+
+#include "database/dbtypes.h"
+
+QString SQLSelect(const QStringList& NomiCampi);
+QString SQLFrom(const QString& NomeTabella);
+QString SQLWhere(const QString& Condizione);
+QString SQLOrderBy(const QStringList& NomiCampi, bool Ascendente);
+QString SQLAnd(const QString& Condizione = QString());
+QString SQLOr(const QString& Condizione = QString());
+// An operator code outside 0..5 is refused with a DbError (kind Usage).
+QString SQLCondizione(const QString& NomeCampo, TOperatoreSQL Operatore, const QString& Valore);
+QString SQLCondizioneInteger(const QString& NomeCampo, TOperatoreSQL Operatore, qint32 Valore);
+QString SQLCondizioneFloat(const QString& NomeCampo, TOperatoreSQL Operatore, double Valore);
+// The date as day/month/year; a text that is not a date raises a DbError (InvalidValue).
+QString SQLCondizioneData(const QString& NomeCampo, TOperatoreSQL Operatore, const QString& Data);
+QString SQLCondizioneLike(const QString& NomeCampo, TTipoLike TipoLike, const QString& Valore);
+
+// A number as the builders write it: "1234.5", "100", "0.25", "1E20".
+QString TestoNumeroSQL(double Valore);
+
+// The operator text of a code ("=", "<>", "<", ">", "<=", ">=").
+QString OperatoreSQL(TOperatoreSQL Operatore);

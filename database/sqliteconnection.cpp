@@ -1,0 +1,404 @@
+// The SQLite engine: one file per database, WAL journal, exclusive write
+// transactions taken at their beginning (a transaction that only found out
+// at its first write that another process had written meanwhile could never
+// be repeated), busy waits turned into LockTimeout errors.
+#include "database/sqliteconnection.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include "database/dbvalue.h"
+
+namespace qrv {
+
+namespace {
+
+struct DeclType {
+    FieldKind kind = FieldKind::Unknown;
+    int size = 0;
+    int precision = 0;
+    int scale = -1;
+};
+
+FieldKind decimalKind(int precision, int scale)
+{
+    return (scale <= 4 && precision <= 14) ? FieldKind::BCD : FieldKind::FMTBCD;
+}
+
+DeclType parseDecl(const char* decl)
+{
+    DeclType d;
+    if (!decl)
+        return d;
+    static const QRegularExpression re(QStringLiteral("^\\s*([A-Za-z ]+?)\\s*(\\(\\s*(\\d+)\\s*(,\\s*(\\d+)\\s*)?\\))?\\s*$"));
+    const QString text = QString::fromUtf8(decl);
+    auto m = re.match(text);
+    if (!m.hasMatch())
+        return d;
+    const QString base = m.captured(1).toUpper();
+    const int a = m.captured(3).isEmpty() ? -1 : m.captured(3).toInt();
+    const int b = m.captured(5).isEmpty() ? 0 : m.captured(5).toInt();
+    if (base == QLatin1String("VARCHAR") || base == QLatin1String("CHAR") || base == QLatin1String("NVARCHAR")) {
+        d.kind = FieldKind::String;
+        d.size = qMax(a, 0);
+    } else if (base == QLatin1String("TEXT") || base == QLatin1String("CLOB")) {
+        d.kind = FieldKind::Memo;
+    } else if (base == QLatin1String("DECIMAL") || base == QLatin1String("NUMERIC")) {
+        d.precision = a < 0 ? 18 : a;
+        d.scale = b;
+        d.kind = decimalKind(d.precision, d.scale);
+        d.size = d.scale;
+    } else if (base == QLatin1String("DATE")) {
+        d.kind = FieldKind::Date;
+    } else if (base == QLatin1String("DATETIME") || base == QLatin1String("TIMESTAMP")) {
+        d.kind = FieldKind::DateTime;
+    } else if (base.contains(QLatin1String("INT"))) {
+        d.kind = FieldKind::Integer;
+    } else if (base == QLatin1String("REAL") || base == QLatin1String("FLOAT") || base == QLatin1String("DOUBLE")) {
+        d.kind = FieldKind::Float;
+    } else if (base == QLatin1String("BOOLEAN") || base == QLatin1String("BIT")) {
+        d.kind = FieldKind::Boolean;
+    } else if (base == QLatin1String("BLOB")) {
+        d.kind = FieldKind::Bytes;
+    }
+    return d;
+}
+
+// A floating value computed by an expression (a sum of amounts, say) is given
+// back with 15 significant digits, as a decimal engine would show it.
+double cleanReal(double v)
+{
+    return QString::number(v, 'g', 15).toDouble();
+}
+
+QVariant readValue(sqlite3_stmt* st, int col, const DeclType& d)
+{
+    const int type = sqlite3_column_type(st, col);
+    if (type == SQLITE_NULL)
+        return QVariant();
+    auto text = [&] {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
+    };
+    switch (d.kind) {
+    case FieldKind::String:
+    case FieldKind::Memo:
+        return text();
+    case FieldKind::BCD:
+    case FieldKind::FMTBCD:
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            return arrotondaScala(sqlite3_column_double(st, col), d.scale);
+        return text();  // refused on write by the column's check; shown as stored
+    case FieldKind::Date: {
+        const QString t = text();
+        QDate dt = leggiData(t);
+        return dt.isValid() ? QVariant(dt) : QVariant(t);
+    }
+    case FieldKind::DateTime: {
+        const QString t = text();
+        QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return dt.isValid() ? QVariant(dt) : QVariant(t);
+    }
+    case FieldKind::Integer:
+        if (type == SQLITE_INTEGER)
+            return QVariant(qlonglong(sqlite3_column_int64(st, col)));
+        break;
+    case FieldKind::Float:
+        return sqlite3_column_double(st, col);
+    case FieldKind::Boolean:
+        return sqlite3_column_int(st, col) != 0;
+    case FieldKind::Bytes:
+        return QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col));
+    default:
+        break;
+    }
+    switch (type) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(st, col)));
+    case SQLITE_FLOAT:
+        return cleanReal(sqlite3_column_double(st, col));
+    case SQLITE_BLOB:
+        return QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col));
+    default:
+        return text();
+    }
+}
+
+void bindValue(sqlite3_stmt* st, int idx, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(st, idx);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        sqlite3_bind_int64(st, idx, v.toLongLong());
+        return;
+    case QMetaType::Bool:
+        sqlite3_bind_int(st, idx, v.toBool() ? 1 : 0);
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(st, idx, v.toDouble());
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(st, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QByteArray u = testoSqlValore(v).toUtf8();
+        sqlite3_bind_text(st, idx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    }
+}
+
+DbErrorKind classify(int ext, const QString& msg)
+{
+    const int primary = ext & 0xff;
+    switch (primary) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbErrorKind::LockTimeout;
+    case SQLITE_CONSTRAINT:
+        switch (ext) {
+        case SQLITE_CONSTRAINT_UNIQUE:
+        case SQLITE_CONSTRAINT_PRIMARYKEY:
+            return DbErrorKind::UniqueViolation;
+        case SQLITE_CONSTRAINT_NOTNULL:
+            return DbErrorKind::NotNullViolation;
+        default:
+            return DbErrorKind::CheckViolation;
+        }
+    case SQLITE_MISMATCH:
+    case SQLITE_TOOBIG:
+        return DbErrorKind::InvalidValue;
+    case SQLITE_ERROR:
+        if (msg.startsWith(QLatin1String("no such")) || msg.contains(QLatin1String("has no column")))
+            return DbErrorKind::UndefinedObject;
+        if (msg.contains(QLatin1String("syntax error")) || msg.startsWith(QLatin1String("near ")) ||
+            msg.contains(QLatin1String("incomplete input")))
+            return DbErrorKind::Syntax;
+        return DbErrorKind::Generic;
+    default:
+        return DbErrorKind::Generic;
+    }
+}
+
+} // namespace
+
+SqliteConnection::SqliteConnection(const ConnectParams& p) : params_(p)
+{
+    openDb();
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    if (db_)
+        sqlite3_close_v2(db_);
+}
+
+void SqliteConnection::openDb()
+{
+    const bool memory = params_.file.isEmpty() || params_.file == QLatin1String(":memory:");
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (params_.create || memory)
+        flags |= SQLITE_OPEN_CREATE;
+    const QByteArray name = memory ? QByteArray(":memory:") : params_.file.toUtf8();
+    int rc = sqlite3_open_v2(name.constData(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        if (db_)
+            sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw DbError(rc == SQLITE_CANTOPEN ? DbErrorKind::UndefinedObject : DbErrorKind::ConnectionLost,
+                      QStringLiteral("Impossibile aprire il database %1: %2").arg(params_.file, msg), QString(), rc);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    // Double-quoted texts are names, never literals: a stray literal fails loudly.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_busy_timeout(db_, lockTimeoutMs_);
+    if (!memory) {
+        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    }
+}
+
+[[noreturn]] void SqliteConnection::fail(int rc, const QString& sql)
+{
+    const int ext = sqlite3_extended_errcode(db_);
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+    Q_UNUSED(rc);
+    throw DbError(classify(ext, msg), msg + (sql.isEmpty() ? QString() : QStringLiteral("\nSQL: ") + sql),
+                  QString::number(ext), ext);
+}
+
+ResultSet SqliteConnection::exec(const QString& sql, const std::vector<QVariant>& params)
+{
+    if (!db_)
+        throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Database non connesso"));
+    monitor(sql);
+    ResultSet result;
+    const QByteArray utf8 = sql.toUtf8();
+    const char* tail = utf8.constData();
+    const char* end = tail + utf8.size();
+    bool first = true;
+    while (tail < end) {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db_, tail, int(end - tail), &st, &tail);
+        if (rc != SQLITE_OK)
+            fail(rc, sql);
+        if (!st)
+            continue;  // blanks or a comment
+        struct Finalizer {
+            sqlite3_stmt* s;
+            ~Finalizer() { sqlite3_finalize(s); }
+        } fin{st};
+        if (first) {
+            const int expected = sqlite3_bind_parameter_count(st);
+            if (expected != int(params.size()))
+                throw DbError(DbErrorKind::Usage, QStringLiteral("Numero di parametri errato (%1 invece di %2)\nSQL: %3")
+                                                       .arg(params.size())
+                                                       .arg(expected)
+                                                       .arg(sql));
+            for (int i = 0; i < expected; ++i)
+                bindValue(st, i + 1, params[size_t(i)]);
+        } else if (sqlite3_bind_parameter_count(st) > 0) {
+            throw DbError(DbErrorKind::Usage, QStringLiteral("Parametri in uno script\nSQL: ") + sql);
+        }
+        first = false;
+        const int ncol = sqlite3_column_count(st);
+        std::vector<DeclType> decls(size_t(ncol > 0 ? ncol : 0));
+        ResultSet rs;
+        if (ncol > 0) {
+            rs.columns.resize(size_t(ncol));
+            for (int c = 0; c < ncol; ++c) {
+                decls[size_t(c)] = parseDecl(sqlite3_column_decltype(st, c));
+                ColumnInfo& ci = rs.columns[size_t(c)];
+                ci.name = QString::fromUtf8(sqlite3_column_name(st, c));
+                ci.kind = decls[size_t(c)].kind;
+                ci.size = decls[size_t(c)].size;
+                ci.precision = decls[size_t(c)].precision;
+                ci.scale = decls[size_t(c)].scale;
+                ci.rowId = ci.name == QLatin1String("qrv_rid");
+            }
+        }
+        bool kindsFixed = false;
+        for (;;) {
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) {
+                Row row(static_cast<size_t>(ncol));
+                for (int c = 0; c < ncol; ++c)
+                    row[size_t(c)] = readValue(st, c, decls[size_t(c)]);
+                if (!kindsFixed) {
+                    // Expression columns take their kind from the first row.
+                    for (int c = 0; c < ncol; ++c) {
+                        ColumnInfo& ci = rs.columns[size_t(c)];
+                        if (ci.kind != FieldKind::Unknown)
+                            continue;
+                        switch (sqlite3_column_type(st, c)) {
+                        case SQLITE_INTEGER: ci.kind = FieldKind::Integer; break;
+                        case SQLITE_FLOAT: ci.kind = FieldKind::Float; break;
+                        case SQLITE_TEXT: ci.kind = FieldKind::String; break;
+                        case SQLITE_BLOB: ci.kind = FieldKind::Bytes; break;
+                        default: break;
+                        }
+                    }
+                    kindsFixed = true;
+                }
+                rs.rows.push_back(std::move(row));
+            } else if (rc == SQLITE_DONE) {
+                break;
+            } else {
+                fail(rc, sql);
+            }
+        }
+        result.rowsAffected += ncol > 0 && sqlite3_stmt_readonly(st) ? 0 : sqlite3_changes(db_);
+        if (ncol > 0) {
+            for (auto& c : rs.columns)
+                if (c.kind == FieldKind::Unknown)
+                    c.kind = FieldKind::String;
+            result.columns = std::move(rs.columns);
+            result.rows = std::move(rs.rows);
+        }
+    }
+    return result;
+}
+
+void SqliteConnection::begin()
+{
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void SqliteConnection::commit()
+{
+    exec(QStringLiteral("COMMIT"));
+}
+
+void SqliteConnection::rollback()
+{
+    if (inTransaction())
+        exec(QStringLiteral("ROLLBACK"));
+}
+
+bool SqliteConnection::inTransaction() const
+{
+    return db_ && sqlite3_get_autocommit(db_) == 0;
+}
+
+void SqliteConnection::setLockTimeout(int ms)
+{
+    lockTimeoutMs_ = ms;
+    if (db_)
+        sqlite3_busy_timeout(db_, ms);
+}
+
+QString SqliteConnection::serverVersion() const
+{
+    return QString::fromLatin1(sqlite3_libversion());
+}
+
+QString SqliteConnection::clientVersion() const
+{
+    return QString::fromLatin1(sqlite3_libversion());
+}
+
+QString SqliteConnection::currentDatabase() const
+{
+    if (params_.file.isEmpty() || params_.file == QLatin1String(":memory:"))
+        return QString();
+    return QFileInfo(params_.file).completeBaseName();
+}
+
+int SqliteConnection::sessionId() const
+{
+    return int(::getpid());
+}
+
+bool SqliteConnection::reconnect()
+{
+    if (db_)
+        sqlite3_close_v2(db_);
+    db_ = nullptr;
+    try {
+        params_.create = false;
+        openDb();
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+} // namespace qrv

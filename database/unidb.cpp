@@ -1,0 +1,1151 @@
+// The database object: connection, databases, the register of datasets,
+// statements and the lock time-out retry.
+#include "database/unidb.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "database/dataapi.h"
+#include "database/dbui.h"
+#include "database/dbvalue.h"
+#include "database/locks.h"
+#include "database/pgconnection.h"
+#include "database/sqliteconnection.h"
+#include "framework/messages.h"
+
+using namespace qrv;
+
+namespace {
+
+const QString kNomeProvider = QStringLiteral("SQL Server");
+
+QString lineeLista(const QStringList& l)
+{
+    return l.join(QStringLiteral("\r\n"));
+}
+
+// The database a server connection sits on when none is chosen.
+QString databaseDiServizio(DbEngine e)
+{
+    return e == DbEngine::PostgreSQL ? QStringLiteral("postgres") : QString();
+}
+
+} // namespace
+
+// ================================================================ the retry
+
+void ReExecuteDataSetOnError(const std::function<void()>& op)
+{
+    TUniDB* db = GetUniDB();
+    const int interval = 1000;
+    TWaitForm* wait = nullptr;
+    int attempt = 0;
+    const int askEvery = 30;
+    struct Closer {
+        TWaitForm*& w;
+        ~Closer() { dbChiudiAttesa(w); }
+    } closer{wait};
+    for (;;) {
+        try {
+            op();
+            return;
+        } catch (const DbError& e) {
+            if (!e.isLockTimeout())
+                throw;
+            if (attempt == 0) {
+                wait = dbApriAttesa();
+                dbRigaAttesa(wait, 1, QStringLiteral("Timeout della richiesta di blocco: Transazione in corso da un'altra applicazione"));
+                dbRigaAttesa(wait, 2, QStringLiteral("Numero transazioni in corso: %1").arg(db ? db->ProfonditaTransazione() : 0));
+            }
+            ++attempt;
+            dbRigaAttesa(wait, 3, QStringLiteral("Tentativo numero: %1").arg(attempt));
+            dbProcessaMessaggi();
+            // A wait without end is no answer: after a while the user may give up,
+            // and the caller then gets the lock time-out as its error.
+            const int every = db ? db->property_retryAskEvery() : askEvery;
+            if (every > 0 && attempt % every == 0) {
+                const int r = ViewQueryMessaggioRighe(
+                    {QStringLiteral("Timeout della richiesta di blocco: Transazione in corso da un'altra applicazione"),
+                     QStringLiteral("Tentativo numero: %1").arg(attempt), QString(),
+                     QStringLiteral("Continuare ad attendere?")},
+                    QString(), mtWarning, {mbRetry, mbCancel}, mbCancel);
+                if (r != mrRetry)
+                    throw;
+            }
+            dbAttendi(db ? db->property_retryInterval() : interval);
+        }
+    }
+}
+
+void ReExecuteDataSetOnError(TDataSet* DataSet)
+{
+    if (!DataSet)
+        return;
+    if (dynamic_cast<TUniQuery*>(DataSet) == nullptr)
+        RaiseEccezioneRighe({QStringLiteral("DataSet non valido: ") + DataSet->className()},
+                            QStringLiteral("ReExecuteDataSetOnError"));
+    ReExecuteDataSetOnError([DataSet] {
+        DataSet->Close();
+        DataSet->Open();
+    });
+}
+
+// ================================================================ life and connection
+
+TUniDB::TUniDB() : FNomeProvider(kNomeProvider) {}
+
+TUniDB::~TUniDB()
+{
+    SvuotaListaItem();
+    DisconnettiServer();
+}
+
+DbConnection& TUniDB::connection()
+{
+    if (!conn_)
+        throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Database non connesso"));
+    return *conn_;
+}
+
+QString TUniDB::FileDatabase(const QString& NomeDatabase) const
+{
+    if (params_.Engine != DbEngine::SQLite || NomeDatabase.trimmed().isEmpty())
+        return QString();
+    QDir dir(params_.Server);
+    // Names compare without regard to case, as on a server.
+    const QString wanted = NomeDatabase.trimmed() + QStringLiteral(".db");
+    for (const QString& f : dir.entryList({QStringLiteral("*.db")}, QDir::Files))
+        if (f.compare(wanted, Qt::CaseInsensitive) == 0)
+            return dir.filePath(f);
+    return dir.filePath(wanted);
+}
+
+void TUniDB::openConnection(const QString& database, bool create)
+{
+    ConnectParams cp;
+    cp.engine = params_.Engine;
+    if (params_.Engine == DbEngine::SQLite) {
+        cp.file = database.isEmpty() ? QString() : FileDatabase(database);
+        cp.create = create;
+    } else {
+        cp.host = params_.Server;
+        cp.port = params_.Port;
+        cp.database = database.isEmpty() ? databaseDiServizio(params_.Engine) : database;
+        cp.user = params_.Utente;
+        cp.password = params_.Password;
+        cp.osAuthentication = params_.Authentication.compare(QLatin1String("auWindows"), Qt::CaseInsensitive) == 0;
+        cp.applicationName = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("qrv")
+                                                                           : QCoreApplication::applicationName();
+    }
+    auto c = DbConnection::open(cp);
+    c->setLockTimeout(lockTimeoutMs_);
+    conn_ = std::move(c);
+    currentDb_ = database.isEmpty() ? databaseDiServizio(params_.Engine) : conn_->currentDatabase();
+    domains_.clear();
+}
+
+bool TUniDB::ConnettiServer(const TServerParams& p)
+{
+    DisconnettiServer();
+    FServer = p.Server;
+    FUtente = p.Utente;
+    try {
+        params_ = p;
+        if (p.Engine == DbEngine::SQLite) {
+            // The "server" of the embedded engine is the data folder.
+            if (p.Server.trimmed().isEmpty() || !QDir().mkpath(p.Server))
+                throw DbError(DbErrorKind::ConnectionLost,
+                              QStringLiteral("Cartella dei dati non disponibile: %1").arg(p.Server));
+        }
+        openConnection(QString(), false);
+        FServer = p.Server;
+        FUtente = p.Engine == DbEngine::SQLite ? QString() : p.Utente;
+        FPassword = p.Password;
+        FAuthentication = p.Authentication;
+        FConnesso = conn_ && conn_->isOpen();
+        if (FConnesso) {
+            FSPID = GetSPID();
+            return true;
+        }
+        DisconnettiServer();
+        return false;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("ConnettiAlServer"),
+                               {QStringLiteral("Nome server: ") + FServer, QStringLiteral("Nome utente: ") + FUtente,
+                                QStringLiteral("Nome provider: ") + FNomeProvider});
+        DisconnettiServer();
+        return false;
+    }
+}
+
+void TUniDB::DisconnettiServer()
+{
+    try {
+        if (conn_ && conn_->inTransaction())
+            conn_->rollback();
+    } catch (...) {
+    }
+    conn_.reset();
+    FConnesso = false;
+    depth_ = 0;
+    doomed_ = false;
+    levelCommitted_.clear();
+    currentDb_.clear();
+}
+
+int TUniDB::GetSPID()
+{
+    try {
+        return conn_ ? conn_->sessionId() : 0;
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("GetSPID"));
+        return 0;
+    }
+}
+
+bool TUniDB::handleConnectionLost(const QString& component, const QString& operation)
+{
+    const int r = ViewQueryMessaggioRigheCaption(
+        {QStringLiteral("Impossibile connettersi al server."), QString(), QStringLiteral("Nome server: ") + FServer,
+         QStringLiteral("Nome database: ") + currentDb_, QStringLiteral("Nome componente: ") + component,
+         QStringLiteral("Tipo operazione: ") + operation},
+        QString(), mtError, {mbRetry, mbCancel}, mbRetry, {QStringLiteral("Riprova"), QStringLiteral("Annulla")});
+    if (r != mrRetry)
+        return false;
+    return conn_ && conn_->reconnect();
+}
+
+ResultSet TUniDB::runOnce(const QString& nativeSql, const std::vector<QVariant>& params)
+{
+    return connection().exec(nativeSql, params);
+}
+
+ResultSet TUniDB::run(const QString& nativeSql, const std::vector<QVariant>& params)
+{
+    for (;;) {
+        try {
+            ResultSet rs;
+            ReExecuteDataSetOnError([&] { rs = runOnce(nativeSql, params); });
+            return rs;
+        } catch (const DbError& e) {
+            if (e.kind() != DbErrorKind::ConnectionLost || !conn_)
+                throw;
+            // A transaction does not survive its connection: no repeat then.
+            if (depth_ > 0) {
+                doomed_ = true;
+                throw;
+            }
+            if (!handleConnectionLost(QStringLiteral("TUniSQL"), QStringLiteral("Execute")))
+                throw;
+        }
+    }
+}
+
+QString TUniDB::translate(const QString& sql) const
+{
+    return translateSql(sql, params_.Engine);
+}
+
+QString TUniDB::prepareSelect(const QString& sql, QString* table) const
+{
+    return editableSelect(translate(sql), params_.Engine, table);
+}
+
+std::unique_ptr<TUniQuery> TUniDB::apriQueryInterna(const QString& nativeSql)
+{
+    auto q = std::make_unique<TUniQuery>(this);
+    q->SQL = nativeSql;
+    q->Open();
+    return q;
+}
+
+bool TUniDB::NomeValido(const QString& nome)
+{
+    static const QRegularExpression re(QStringLiteral("^#{0,2}[A-Za-z_][A-Za-z0-9_]*$|^[0-9]+$"));
+    return re.match(nome).hasMatch();
+}
+
+QHash<QString, TUniDB::TipoColonna> TUniDB::TipiColonne(const QString& NomeTabella)
+{
+    const QString key = stripOwner(NomeTabella).toLower();
+    auto it = strutture_.find(key);
+    if (it != strutture_.end())
+        return *it;
+    QHash<QString, TipoColonna> cols;
+    if (!requireConnected() || !NomeValido(key))
+        return cols;
+    try {
+        ResultSet rs = run(QStringLiteral("select * from %1 limit 1").arg(engineTableName(key)), {});
+        for (const auto& c : rs.columns) {
+            if (c.rowId)
+                continue;
+            TipoColonna t;
+            switch (c.kind) {
+            case FieldKind::String: t.tipo = tcText; t.size = c.size; break;
+            case FieldKind::Memo: t.tipo = tcMemo; break;
+            case FieldKind::Date: t.tipo = tcDate; break;
+            case FieldKind::BCD: t.tipo = c.size == 0 ? tcInteger : tcPercent; break;
+            case FieldKind::FMTBCD: t.tipo = c.size == 6 ? tcExtended : tcFloat; break;
+            default: break;
+            }
+            cols.insert(c.name.toLower(), t);
+        }
+        strutture_.insert(key, cols);
+    } catch (const DbError&) {
+        // not a table (yet): values are written as they are
+    }
+    return cols;
+}
+
+int TUniDB::property_retryAskEvery() const
+{
+    return retryAskEvery_;
+}
+
+int TUniDB::property_retryInterval() const
+{
+    return retryIntervalMs_;
+}
+
+void TUniDB::SetLockTimeout(int ms)
+{
+    lockTimeoutMs_ = ms;
+    if (conn_)
+        conn_->setLockTimeout(ms);
+}
+
+// ================================================================ databases
+
+QString TUniDB::GetDatabase()
+{
+    try {
+        return conn_ ? currentDb_ : QString();
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("GetNomeDatabase"));
+        return QString();
+    }
+}
+
+bool TUniDB::ConnettiDatabase(const QString& NomeDatabase)
+{
+    if (!requireConnected())
+        return false;
+    try {
+        if (!EsisteDatabase(NomeDatabase))
+            throw DbError(DbErrorKind::UndefinedObject, QStringLiteral("Database inesistente: %1").arg(NomeDatabase));
+        SvuotaListaItem();
+        conn_.reset();
+        depth_ = 0;
+        doomed_ = false;
+        levelCommitted_.clear();
+        openConnection(NomeDatabase.trimmed(), false);
+        if (!CheckDatabaseCollate(NomeDatabase, QStringLiteral("Latin1_General_CI_AS")))
+            ChangeDatabaseCollate(NomeDatabase, QStringLiteral("Latin1_General_CI_AS"));
+        ImpostaPropietaFileDatabase(NomeDatabase);
+        ImpostaPropietaFileDatabaseTempDB();
+        FSPID = GetSPID();
+        return true;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("ConnettiDatabase"), {QStringLiteral("Nome database: ") + NomeDatabase});
+        // Stay usable on the server connection.
+        try {
+            if (!conn_)
+                openConnection(QString(), false);
+        } catch (...) {
+            FConnesso = false;
+        }
+        return false;
+    }
+}
+
+bool TUniDB::DisconnettiDatabase()
+{
+    if (!requireConnected())
+        return false;
+    try {
+        SvuotaListaItem();
+        conn_.reset();
+        depth_ = 0;
+        doomed_ = false;
+        levelCommitted_.clear();
+        openConnection(QString(), false);
+        return true;
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("DisconnettiDatabase"));
+        return false;
+    }
+}
+
+bool TUniDB::EsisteDatabase(const QString& NomeDatabase)
+{
+    if (!requireConnected())
+        return false;
+    const QString name = NomeDatabase.trimmed();
+    QString sql;
+    try {
+        if (name.isEmpty())
+            return false;
+        if (params_.Engine == DbEngine::SQLite)
+            return QFileInfo::exists(FileDatabase(name));
+        sql = QStringLiteral("select datname from pg_database where lower(datname) = lower($1)");
+        return !run(sql, {name}).rows.empty();
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("EsisteDatabase"), {QStringLiteral("SQL: ") + sql});
+        return false;
+    }
+}
+
+bool TUniDB::CreaDatabase(const QString& NomeDatabase)
+{
+    const QString name = NomeDatabase.trimmed();
+    QString sql;
+    try {
+        if (name.isEmpty()) {
+            ViewMessaggioTesto(QStringLiteral("Nome database non assegnato"), QString(), mtInformation);
+            return false;
+        }
+        if (!requireConnected())
+            return false;
+        if (EsisteDatabase(name))
+            return true;
+        if (!NomeValido(name))
+            throw DbError(DbErrorKind::Usage, QStringLiteral("Nome database non valido: %1").arg(name));
+        bool ok = true;
+        if (params_.Engine == DbEngine::SQLite) {
+            sql = QStringLiteral("create database ") + name;
+            ConnectParams cp;
+            cp.engine = DbEngine::SQLite;
+            cp.file = FileDatabase(name);
+            cp.create = true;
+            auto c = DbConnection::open(cp);  // WAL is set by the connection
+        } else {
+            sql = QStringLiteral("create database \"%1\" encoding 'UTF8' template template0").arg(name);
+            int rows = 0;
+            ok = eseguiNativo({sql}, {}, rows, QString(), QString(), true, sql);
+        }
+        ImpostaPropietaFileDatabase(name);
+        ImpostaPropietaFileDatabaseTempDB();
+        return ok;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("CreaDatabase"), {QStringLiteral("SQL: ") + sql});
+        return false;
+    }
+}
+
+bool TUniDB::EliminaDatabase(const QString& NomeDatabase)
+{
+    if (!requireConnected())
+        return false;
+    const QString name = NomeDatabase.trimmed();
+    try {
+        if (name.compare(currentDb_, Qt::CaseInsensitive) == 0)
+            throw DbError(DbErrorKind::Generic, QStringLiteral("Impossibile eliminare il database in uso: %1").arg(name));
+        if (params_.Engine == DbEngine::SQLite) {
+            const QString file = FileDatabase(name);
+            if (!QFileInfo::exists(file))
+                throw DbError(DbErrorKind::UndefinedObject, QStringLiteral("Database inesistente: %1").arg(name));
+            for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                QFile::remove(file + suffix);
+            return !QFileInfo::exists(file);
+        }
+        QString real = name;
+        ResultSet rs = run(QStringLiteral("select datname from pg_database where lower(datname) = lower($1)"), {name});
+        if (!rs.rows.empty())
+            real = rs.rows[0][0].toString();
+        run(QStringLiteral("drop database %1").arg(QStringLiteral("\"%1\"").arg(QString(real).replace('"', QLatin1String("\"\"")))), {});
+        return true;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("EliminaDatabase"), {QStringLiteral("Database: ") + name});
+        return false;
+    }
+}
+
+bool TUniDB::SvuotaDatabase(const QString& NomeDatabase)
+{
+    if (!requireConnected())
+        return false;
+    QString current;
+    try {
+        if (NomeDatabase.compare(currentDb_, Qt::CaseInsensitive) != 0)
+            return false;
+        bool ok = false;
+        const QStringList tables = GetListaTabelle(QString(), false, &ok);
+        if (!ok)
+            return false;
+        for (const QString& t : tables) {
+            current = t;
+            if (!EliminaTabella(t))
+                return false;
+        }
+        return true;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("SvuotaDatabase"),
+                               {QStringLiteral("Database: ") + NomeDatabase, QStringLiteral("Nome tabella: ") + current});
+        return false;
+    }
+}
+
+// The case-insensitive comparison of texts is what the collation gives on a
+// server; here it is the text type of the columns (citext on PostgreSQL,
+// NOCASE on SQLite). The check is that the database can have it.
+bool TUniDB::CheckDatabaseCollate(const QString& NomeDatabase, const QString& Collate)
+{
+    if (!requireConnected())
+        return false;
+    try {
+        Q_UNUSED(Collate);
+        if (params_.Engine == DbEngine::SQLite)
+            return true;
+        if (NomeDatabase.compare(currentDb_, Qt::CaseInsensitive) != 0)
+            return false;
+        return !run(QStringLiteral("select 1 from pg_extension where extname = 'citext'"), {}).rows.empty();
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("CheckDatabaseCollate"), {QStringLiteral("SQL: select extname from pg_extension")});
+        return false;
+    }
+}
+
+bool TUniDB::ChangeDatabaseCollate(const QString& NomeDatabase, const QString& Collate)
+{
+    if (!requireConnected())
+        return false;
+    const QString sql = QStringLiteral("create extension if not exists citext");
+    try {
+        Q_UNUSED(Collate);
+        if (params_.Engine == DbEngine::SQLite)
+            return true;
+        if (NomeDatabase.compare(currentDb_, Qt::CaseInsensitive) != 0)
+            return false;
+        run(sql, {});
+        if (auto* pg = dynamic_cast<PgConnection*>(conn_.get()))
+            pg->refreshTypes();
+        return true;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("ChangeDatabaseCollate"), {QStringLiteral("SQL: ") + sql});
+        return false;
+    }
+}
+
+bool TUniDB::ModificaLinguaDatabase()
+{
+    if (!requireConnected())
+        return false;
+    try {
+        // Dates typed day/month/year are read as such on every connection.
+        if (params_.Engine == DbEngine::PostgreSQL && !currentDb_.isEmpty())
+            run(QStringLiteral("alter database \"%1\" set datestyle = 'ISO, DMY'").arg(currentDb_), {});
+        return true;
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("ModificaLinguaDatabase"));
+        return false;
+    }
+}
+
+double TUniDB::GetSizeDatabaseFile(const QString& NomeDatabase, const QString& NomeFile)
+{
+    try {
+        if (params_.Engine == DbEngine::SQLite) {
+            const QString file = FileDatabase(NomeDatabase);
+            QString path = file;
+            if (NomeFile.compare(NomeDatabase + QStringLiteral("_log"), Qt::CaseInsensitive) == 0)
+                path = file + QStringLiteral("-wal");
+            else if (NomeFile.compare(NomeDatabase, Qt::CaseInsensitive) != 0)
+                return 0;
+            return double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+        }
+        if (!requireConnected())
+            return 0;
+        ResultSet rs = run(QStringLiteral("select pg_database_size($1)"), {NomeDatabase});
+        return rs.rows.empty() ? 0 : rs.rows[0][0].toDouble() / (1024.0 * 1024.0);
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("GetSizeDatabaseFile"),
+                               {QStringLiteral("Nome database: ") + NomeDatabase, QStringLiteral("Nome file: ") + NomeFile});
+        return 0;
+    }
+}
+
+double TUniDB::GetMaxSizeDatabaseFile(const QString&, const QString&)
+{
+    return -8.0 / 1024.0;  // no limit, as a server reports an unlimited file
+}
+
+bool TUniDB::GetGrowthDatabaseFile(const QString& NomeDatabase, const QString& NomeFile, TGrowthType& GrowthType,
+                                   int& Valore)
+{
+    // The engines grow their files by themselves: reported as 10 %.
+    Valore = 0;
+    GrowthType = gtInMB;
+    if (params_.Engine == DbEngine::SQLite) {
+        const bool known = NomeFile.compare(NomeDatabase, Qt::CaseInsensitive) == 0 ||
+                           NomeFile.compare(NomeDatabase + QStringLiteral("_log"), Qt::CaseInsensitive) == 0;
+        if (!known || !QFileInfo::exists(FileDatabase(NomeDatabase)))
+            return false;
+    } else if (!requireConnected()) {
+        return false;
+    }
+    Valore = 10;
+    GrowthType = gtInPerc;
+    return true;
+}
+
+bool TUniDB::ChangeGrowthDatabaseFile(const QString&, const QString&, int, TGrowthType)
+{
+    return requireConnected();
+}
+
+void TUniDB::ImpostaPropietaFileDatabase(const QString& NomeDatabase)
+{
+    // The write-ahead log of SQLite stands for the transaction log: past
+    // 120 MB it is folded back into the database.
+    if (params_.Engine != DbEngine::SQLite || !requireConnected())
+        return;
+    if (GetSizeDatabaseFile(NomeDatabase, NomeDatabase + QStringLiteral("_log")) > 120 &&
+        NomeDatabase.compare(currentDb_, Qt::CaseInsensitive) == 0) {
+        try {
+            run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {});
+        } catch (...) {
+            GestisciEccezione(QStringLiteral("ImpostaPropietaFileDatabase"));
+        }
+    }
+}
+
+void TUniDB::ImpostaPropietaFileDatabaseTempDB() {}
+
+// ================================================================ register
+
+void TUniDB::AggiungiElemento(TDataSet* DataSet, bool LockAbilitato)
+{
+    if (!DataSet)
+        return;
+    TElemento e;
+    e.DataSet = DataSet;
+    if (dynamic_cast<TUniTable*>(DataSet))
+        e.Tipo = tiTabella;
+    else if (dynamic_cast<TUniQuery*>(DataSet))
+        e.Tipo = tiQuery;
+    else if (dynamic_cast<TVirtualTable*>(DataSet)) {
+        e.Tipo = tiTabellaVirtuale;
+        LockAbilitato = false;
+    } else
+        return;
+    e.LockAbilitato = LockAbilitato;
+    FListaElementi.push_back(e);
+}
+
+int TUniDB::IndexOfElemento(TDataSet* DataSet) const
+{
+    for (size_t i = 0; i < FListaElementi.size(); ++i)
+        if (FListaElementi[i].DataSet == DataSet)
+            return int(i);
+    return -1;
+}
+
+TElemento* TUniDB::GetElemento(TDataSet* DataSet)
+{
+    const int i = IndexOfElemento(DataSet);
+    return i < 0 ? nullptr : &FListaElementi[size_t(i)];
+}
+
+void TUniDB::RimuoviElemento(TDataSet* DataSet)
+{
+    const int i = IndexOfElemento(DataSet);
+    if (i >= 0)
+        FListaElementi.erase(FListaElementi.begin() + i);
+}
+
+void TUniDB::SvuotaListaItem()
+{
+    try {
+        if (FListaElementi.empty())
+            return;
+        QStringList lines{QStringLiteral("Lista Items non vuota! Num. Items = %1").arg(FListaElementi.size())};
+        for (const auto& e : FListaElementi) {
+            switch (e.Tipo) {
+            case tiQuery: lines << QStringLiteral("Query: ") + static_cast<TUniQuery*>(e.DataSet)->SQL; break;
+            case tiTabella: lines << QStringLiteral("Tabella: ") + static_cast<TUniTable*>(e.DataSet)->TableName; break;
+            case tiTabellaVirtuale: lines << QStringLiteral("Tabella virtuale: "); break;
+            }
+        }
+        ViewMessaggio(lines, QString(), mtInformation);
+        while (!FListaElementi.empty()) {
+            TElemento e = FListaElementi.front();
+            switch (e.Tipo) {
+            case tiQuery: {
+                auto* q = static_cast<TUniQuery*>(e.DataSet);
+                ChiudiDataSet(q);
+                break;
+            }
+            case tiTabella: {
+                auto* t = static_cast<TUniTable*>(e.DataSet);
+                ChiudiDataSet(t);
+                break;
+            }
+            case tiTabellaVirtuale: {
+                auto* v = static_cast<TVirtualTable*>(e.DataSet);
+                ChiudiDataSet(v);
+                break;
+            }
+            }
+            RimuoviElemento(e.DataSet);  // in case closing could not
+        }
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("SvuotaListaItem"));
+    }
+}
+
+// ================================================================ datasets and statements
+
+TUniQuery* TUniDB::EseguiQuery(const QString& SQL, bool AbilitaLock, const QString& InfoLock, bool ViewError)
+{
+    if (!requireConnected())
+        return nullptr;
+    if (SQL.contains('#'))
+        AbilitaLock = false;
+    QString table;
+    if (AbilitaLock) {
+        table = GetNomeTabellaFromQuery(SQL);
+        if (!table.isEmpty() && !StartLockTab(table, InfoLock, false))
+            return nullptr;
+    }
+    auto* q = new TUniQuery(this);
+    try {
+        q->SQL = SQL;
+        q->Open();
+        AggiungiElemento(q, AbilitaLock && !table.isEmpty());
+        return q;
+    } catch (...) {
+        RimuoviElemento(q);
+        delete q;
+        if (ViewError)
+            GestisciEccezioneRighe(QStringLiteral("EseguiQuery"), {QStringLiteral("SQL: ") + SQL});
+        if (AbilitaLock && !table.isEmpty())
+            EndLockTab(table);
+        return nullptr;
+    }
+}
+
+TUniTable* TUniDB::ApriTabella(const QString& NomeTabella, const QString& InfoLock, bool Apri, bool AbortLockOp,
+                               bool AbilitaLock, bool CheckExists)
+{
+    if (!requireConnected())
+        return nullptr;
+    if (NomeTabella.trimmed().isEmpty()) {
+        ViewMessaggioTesto(QStringLiteral("Nome tabella non specificata"), QString(), mtError);
+        return nullptr;
+    }
+    if (CheckExists && !EsisteTabella(NomeTabella, true))
+        return nullptr;
+    if (NomeTabella.contains('#'))
+        AbilitaLock = false;
+    if (AbilitaLock) {
+        QString info = InfoLock;
+        if (info.isEmpty()) {
+            const QString cf = qrv::codiceFiscaleCorrente();
+            if (!cf.isEmpty())
+                info = QStringLiteral("Codice fiscale: ") + cf;
+        }
+        if (!StartLockTab(NomeTabella, info, AbortLockOp))
+            return nullptr;
+    }
+    auto* t = new TUniTable(this);
+    try {
+        if (!NomeValido(NomeTabella))
+            throw DbError(DbErrorKind::Usage, QStringLiteral("Nome tabella non valido: %1").arg(NomeTabella));
+        t->TableName = NomeTabella;
+        t->SQL = QStringLiteral("select * from ") + NomeTabella;
+        if (Apri)
+            t->Open();
+        AggiungiElemento(t, AbilitaLock);
+        return t;
+    } catch (...) {
+        RimuoviElemento(t);
+        delete t;
+        GestisciEccezioneRighe(QStringLiteral("ApriTabella"), {QStringLiteral("NomeTabella: ") + NomeTabella});
+        if (AbilitaLock)
+            EndLockTab(NomeTabella);
+        return nullptr;
+    }
+}
+
+void TUniDB::ChiudiDataSet(TUniQuery*& Q)
+{
+    if (!Q)
+        return;
+    QString lockTable;
+    if (TElemento* e = GetElemento(Q); e && e->LockAbilitato)
+        lockTable = dynamic_cast<TUniTable*>(Q) ? static_cast<TUniTable*>(Q)->TableName : GetNomeTabellaFromQuery(Q->SQL);
+    try {
+        RimuoviElemento(Q);
+        Q->Close();
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("ChiudiDataSet"));
+    }
+    delete Q;
+    Q = nullptr;
+    if (!lockTable.isEmpty())
+        EndLockTab(lockTable);
+}
+
+void TUniDB::ChiudiDataSet(TUniTable*& T)
+{
+    TUniQuery* q = T;
+    ChiudiDataSet(q);
+    T = nullptr;
+}
+
+void TUniDB::ChiudiDataSet(TVirtualTable*& V)
+{
+    if (!V)
+        return;
+    try {
+        RimuoviElemento(V);
+        V->Close();
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("ChiudiDataSet"), {QStringLiteral("Nome tabella: Tabella Virtuale")});
+    }
+    delete V;
+    V = nullptr;
+}
+
+bool TUniDB::eseguiNativo(const QStringList& statements, const QStringList& NomeTabelleLock, int& RowsAffected,
+                          const QString& InfoLock, const QString& NomeFunzione, bool ViewError, const QString& testo)
+{
+    RowsAffected = 0;
+    if (!requireConnected())
+        return false;
+    // Only the locks this call took are released: another holder's stay.
+    QStringList taken;
+    for (const QString& t : NomeTabelleLock) {
+        if (t.contains('#'))
+            continue;
+        if (!StartLockTab(t, InfoLock, false)) {
+            EndLockTabelle(taken);
+            return false;
+        }
+        taken << t;
+    }
+    bool ok = false;
+    try {
+        qint64 rows = 0;
+        for (const QString& s : statements) {
+            const QString head = s.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
+            if (head == QLatin1String("create") || head == QLatin1String("alter") || head == QLatin1String("drop"))
+                strutture_.clear();
+            rows += run(s, {}).rowsAffected;
+        }
+        RowsAffected = int(rows);
+        ok = true;
+    } catch (...) {
+        if (ViewError)
+            GestisciEccezioneRighe(QStringLiteral("EseguiSQL"),
+                                   {QStringLiteral("SQL: ") + testo, QStringLiteral("Nome tabelle di lock: ") + lineeLista(NomeTabelleLock),
+                                    QStringLiteral("Info lock: ") + InfoLock, QStringLiteral("Nome funzione: ") + NomeFunzione});
+    }
+    EndLockTabelle(taken);
+    return ok;
+}
+
+bool TUniDB::EseguiSQL(const QString& SQL, const QStringList& NomeTabelleLock, int& RowsAffected, const QString& InfoLock,
+                       const QString& NomeFunzione, bool ViewError)
+{
+    RowsAffected = 0;
+    if (!requireConnected())
+        return false;
+    QString native;
+    try {
+        native = translate(SQL);
+    } catch (...) {
+        if (ViewError)
+            GestisciEccezioneRighe(QStringLiteral("EseguiSQL"),
+                                   {QStringLiteral("SQL: ") + SQL, QStringLiteral("Nome tabelle di lock: ") + lineeLista(NomeTabelleLock),
+                                    QStringLiteral("Info lock: ") + InfoLock, QStringLiteral("Nome funzione: ") + NomeFunzione});
+        return false;
+    }
+    return eseguiNativo({native}, NomeTabelleLock, RowsAffected, InfoLock, NomeFunzione, ViewError, SQL);
+}
+
+bool TUniDB::EseguiSQL(const QString& SQL, int& RowsAffected, const QString& NomeFunzione, bool ViewError)
+{
+    return EseguiSQL(SQL, QStringList(), RowsAffected, QString(), NomeFunzione, ViewError);
+}
+
+bool TUniDB::EseguiSQL(const QString& SQL, const QStringList& NomeTabelleLock, const QString& InfoLock,
+                       const QString& NomeFunzione, bool ViewError)
+{
+    int rows = 0;
+    return EseguiSQL(SQL, NomeTabelleLock, rows, InfoLock, NomeFunzione, ViewError);
+}
+
+bool TUniDB::EseguiSQL(const QString& SQL, const QString& NomeFunzione, bool ViewError)
+{
+    int rows = 0;
+    return EseguiSQL(SQL, QStringList(), rows, QString(), NomeFunzione, ViewError);
+}
+
+bool TUniDB::EseguiScript(const QString& Script, int& RowsAffected, bool Preconnetti, const QString& NomeFunzione)
+{
+    Q_UNUSED(Preconnetti);
+    Q_UNUSED(NomeFunzione);
+    RowsAffected = 0;
+    if (!requireConnected())
+        return false;
+    try {
+        RowsAffected = int(run(translate(Script), {}).rowsAffected);
+        return true;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("EseguiScriptSQL"), {QStringLiteral("Script: ") + Script});
+        return false;
+    }
+}
+
+bool TUniDB::EseguiScript(const QString& Script, bool Preconnetti, const QString& NomeFunzione)
+{
+    int rows = 0;
+    return EseguiScript(Script, rows, Preconnetti, NomeFunzione);
+}
+
+bool TUniDB::LoadFromDataSet(const QString& NomeTabellaDest, TDataSet* DataSet)
+{
+    if (!requireConnected() || !DataSet)
+        return false;
+    bool began = false;
+    try {
+        bool ok = false;
+        const QStringList destCols = GetListaNomeCampi(NomeTabellaDest, &ok);
+        if (!ok)
+            throw DbError(DbErrorKind::UndefinedObject, QStringLiteral("Tabella non trovata: %1").arg(NomeTabellaDest));
+        std::vector<int> fields;
+        QStringList names, marks;
+        for (int f = 0; f < DataSet->FieldCount(); ++f) {
+            const QString n = DataSet->Field(f)->FieldName();
+            if (!destCols.contains(n, Qt::CaseInsensitive))
+                continue;
+            fields.push_back(f);
+            names << conn_->quote(n);
+            marks << conn_->placeholder(int(names.size()));
+        }
+        if (fields.empty())
+            return true;
+        const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                                .arg(conn_->quote(stripOwner(NomeTabellaDest)), names.join(QStringLiteral(", ")),
+                                     marks.join(QStringLiteral(", ")));
+        // One transaction for the whole load when none is open: all or nothing, and fast.
+        if (depth_ == 0) {
+            ReExecuteDataSetOnError([&] { conn_->begin(); });
+            began = true;
+        }
+        const int bm = DataSet->GetBookmark();
+        for (int r = 0; r < DataSet->RecordCount(); ++r) {
+            const Row& row = DataSet->Rows()[size_t(r)];
+            std::vector<QVariant> params;
+            params.reserve(fields.size());
+            for (int f : fields)
+                params.push_back(row[size_t(DataSet->columnIndexOfField(f))]);
+            run(sql, params);
+        }
+        DataSet->GotoBookmark(bm);
+        if (began)
+            conn_->commit();
+        return true;
+    } catch (...) {
+        if (began) {
+            try {
+                conn_->rollback();
+            } catch (...) {
+            }
+        }
+        GestisciEccezioneRighe(QStringLiteral("LoadFromDataSet"),
+                               {QStringLiteral("Nome tabella src: ") + GetNomeTabellaFromDataSet(DataSet),
+                                QStringLiteral("Nome tabella dest: ") + NomeTabellaDest,
+                                QStringLiteral("SQL: ") + GetSQLFromDataSet(DataSet)});
+        return false;
+    }
+}
+
+bool TUniDB::CopiaDataSet(TDataSet* Src, TDataSet* Dest, const TProgressCallBack& cb)
+{
+    if (!requireConnected() || !Src || !Dest)
+        return false;
+    bool result = false;
+    try {
+        const QString srcName = GetNomeTabellaFromDataSet(Src);
+        const QString dstName = GetNomeTabellaFromDataSet(Dest);
+        Src->First();
+        const int total = Src->RecordCount();
+        result = true;
+        for (int i = 1; i <= total; ++i) {
+            if (i % 50 == 0 && cb)
+                cb(QStringLiteral("Copia dati in corso...: da ") + srcName + QStringLiteral(" a ") + dstName, i, total);
+            Dest->Append();
+            for (int f = 0; f < Src->FieldCount(); ++f) {
+                TField* sf = Src->Field(f);
+                TField* df = Dest->FindField(sf->FieldName());
+                if (!df)
+                    continue;
+                try {
+                    const QVariant v = sf->Value();
+                    if (!isValoreVuoto(v))
+                        df->SetValue(v);
+                    else
+                        df->SetValue(QString());
+                } catch (...) {
+                    // a field that cannot take the value keeps its own
+                }
+            }
+            try {
+                Dest->Post();
+            } catch (...) {
+                Dest->Cancel();
+                GestisciEccezioneRighe(QStringLiteral("CopiaDataSet"),
+                                       {QStringLiteral("Nome tabella src: ") + GetSQLFromDataSet(Src),
+                                        QStringLiteral("Nome tabella dst: ") + GetSQLFromDataSet(Dest)});
+                result = false;
+                break;
+            }
+            Src->Next();
+        }
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("CopiaDataSet"),
+                               {QStringLiteral("DataSet source: ") + GetSQLFromDataSet(Src),
+                                QStringLiteral("DataSet dest: ") + GetSQLFromDataSet(Dest)});
+        result = false;
+    }
+    if (cb)
+        cb(QString(), 0, 0);
+    return result;
+}
+
+bool TUniDB::ImportaTabella(const QString& NomeTabellaDest, TDataSet* DataSetSrc, const TProgressCallBack& cb)
+{
+    if (!requireConnected() || !DataSetSrc)
+        return false;
+    TUniQuery* q = nullptr;
+    bool ok = false;
+    try {
+        q = EseguiQuery(QStringLiteral("select * from ") + NomeTabellaDest, false, QString(), true);
+        if (q)
+            ok = CopiaDataSet(DataSetSrc, q, cb);
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("ImportaTabella"), {QStringLiteral("Nome tabella dest: ") + NomeTabellaDest});
+        ok = false;
+    }
+    ChiudiDataSet(q);
+    return ok;
+}
+
+bool TUniDB::ImportaTabella(const QString& NomeTabellaDest, const QString& NomeTabellaSrc, const TProgressCallBack& cb)
+{
+    if (!requireConnected())
+        return false;
+    TUniQuery* q = nullptr;
+    bool ok = false;
+    try {
+        q = EseguiQuery(QStringLiteral("select * from ") + NomeTabellaSrc, false, QString(), true);
+        if (q)
+            ok = ImportaTabella(NomeTabellaDest, q, cb);
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("ImportaTabella"), {QStringLiteral("Nome tabella dest: ") + NomeTabellaDest});
+        ok = false;
+    }
+    ChiudiDataSet(q);
+    return ok;
+}
+
+bool TUniDB::CopiaTabella(const QString& NomeTabellaSource, const QString& NomeTabellaDest)
+{
+    if (!requireConnected())
+        return false;
+    if (!EsisteTabella(NomeTabellaDest, false)) {
+        const TListaCampiDef cols = GetListaCampiTabella(NomeTabellaSource);
+        if (cols.empty() || !CreaTabella(NomeTabellaDest, cols))
+            return false;
+    }
+    return EseguiSQL(QStringLiteral("insert into ") + NomeTabellaDest + QStringLiteral(" select * from ") + NomeTabellaSource,
+                     {NomeTabellaDest, NomeTabellaSource}, QStringLiteral("Copia tabella in corso..."), QString(), true);
+}
+
+bool TUniDB::CopiaTabella(TDataSet* DataSetSrc, const QString& NomeTabellaDest, TCRBatchMode Mode)
+{
+    if (!requireConnected() || !DataSetSrc)
+        return false;
+    if (Mode != batAppend && Mode != batCopy) {
+        ViewMessaggio({QStringLiteral("CopiaTabella"), QStringLiteral("Parametro <> da (batCopy, batAppend)")}, QString(),
+                      mtInformation);
+        return false;
+    }
+    try {
+        if (Mode == batAppend) {
+            if (!EsisteTabella(NomeTabellaDest, false) && !CreaTabella(NomeTabellaDest, DataSetSrc))
+                return false;
+        } else {
+            if (!EliminaTabella(NomeTabellaDest) || !CreaTabella(NomeTabellaDest, DataSetSrc))
+                return false;
+        }
+        return LoadFromDataSet(NomeTabellaDest, DataSetSrc);
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("CopiaTabella"),
+                               {QStringLiteral("Nome tabella src: ") + GetNomeTabellaFromDataSet(DataSetSrc),
+                                QStringLiteral("Nome tabella dst: ") + NomeTabellaDest,
+                                QStringLiteral("Nome tabella glb: "),
+                                QStringLiteral("DataSet: ") + GetSQLFromDataSet(DataSetSrc)});
+        return false;
+    }
+}
+
+bool TUniDB::FilterSQL(TDataSet* DataSet, const QString& Filter)
+{
+    if (!DataSet)
+        return false;
+    try {
+        if (auto* q = dynamic_cast<TUniQuery*>(DataSet)) {
+            q->FilterSQL = Filter;
+            ReExecuteDataSetOnError(q);
+            return true;
+        }
+        if (dynamic_cast<TVirtualTable*>(DataSet))
+            RaiseEccezione(QStringLiteral("Funzione non disponibile in \"Tabella virtuale\""));
+        return true;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("FilterSQL"), {QStringLiteral("Filter: ") + Filter});
+        return false;
+    }
+}
+
+QString TUniDB::GetNomeTabellaFromQuery(const QString& SQL)
+{
+    return tableOfStatement(SQL);
+}
+
+QString TUniDB::GetSQLFromDataSet(TDataSet* DataSet)
+{
+    try {
+        if (auto* t = dynamic_cast<TUniTable*>(DataSet))
+            return t->SQL.isEmpty() ? QStringLiteral("select * from ") + t->TableName : t->SQL;
+        if (auto* q = dynamic_cast<TUniQuery*>(DataSet))
+            return q->SQL;
+        if (dynamic_cast<TVirtualTable*>(DataSet))
+            return QStringLiteral("Tabella virtuale");
+        return QString();
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("GetSQLFromDataSet"));
+        return QString();
+    }
+}
+
+QString TUniDB::GetNomeTabellaFromDataSet(TDataSet* DataSet)
+{
+    try {
+        if (auto* t = dynamic_cast<TUniTable*>(DataSet))
+            return t->TableName;
+        if (auto* q = dynamic_cast<TUniQuery*>(DataSet))
+            return GetNomeTabellaFromQuery(q->SQL);
+        if (dynamic_cast<TVirtualTable*>(DataSet))
+            return QStringLiteral("Tabella virtuale");
+        return QString();
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("GetNomeTabellaFromDataSet"));
+        return QString();
+    }
+}

@@ -1,0 +1,295 @@
+#pragma once
+// The database object: the process's one connection to its database engine
+// (an SQLite file in the data folder, or a PostgreSQL server), the register
+// of the datasets it has handed out, statements under table locks with the
+// lock time-out retry, tables, indexes, temporary and in-memory tables, and
+// the transaction the process may have open. Every other layer reaches it
+// through the data API (database/dataapi.h), never directly.
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "database/dataset.h"
+#include "database/dbconnection.h"
+#include "database/dbresources.h"
+#include "database/dbtypes.h"
+
+
+struct TElemento {
+    TDataSet* DataSet = nullptr;
+    TTipoItem Tipo = tiQuery;
+    bool LockAbilitato = false;
+};
+
+struct TUtenteConnesso {
+    QString HostName;
+    QString ProgramName;
+    QString HostProcess;
+    QString LoginName;
+};
+using TListaUtentiConnessi = std::vector<TUtenteConnesso>;
+
+// Where the server is: the engine, then for SQLite the data folder and for
+// PostgreSQL host and port.
+struct TServerParams {
+    qrv::DbEngine Engine = qrv::DbEngine::SQLite;
+    QString Server;  // PostgreSQL host; SQLite: the data folder
+    int Port = 5432;
+    QString Utente;
+    QString Password;
+    QString Authentication = QStringLiteral("auServer");  // "auWindows": the operating-system user
+};
+
+class TUniDB {
+public:
+    TUniDB();
+    ~TUniDB();
+    TUniDB(const TUniDB&) = delete;
+    TUniDB& operator=(const TUniDB&) = delete;
+
+    // ------------------------------------------------ connection and databases
+    bool ConnettiServer(const TServerParams& params);
+    void DisconnettiServer();
+    int GetSPID();
+
+    QString GetDatabase();
+    bool ConnettiDatabase(const QString& NomeDatabase);
+    bool DisconnettiDatabase();
+    bool EsisteDatabase(const QString& NomeDatabase);
+    bool CreaDatabase(const QString& NomeDatabase);
+    bool EliminaDatabase(const QString& NomeDatabase);
+    bool SvuotaDatabase(const QString& NomeDatabase);
+    bool CheckDatabaseCollate(const QString& NomeDatabase, const QString& Collate);
+    bool ChangeDatabaseCollate(const QString& NomeDatabase, const QString& Collate);
+    bool ModificaLinguaDatabase();
+    double GetSizeDatabaseFile(const QString& NomeDatabase, const QString& NomeFile);
+    double GetMaxSizeDatabaseFile(const QString& NomeDatabase, const QString& NomeFile);
+    bool GetGrowthDatabaseFile(const QString& NomeDatabase, const QString& NomeFile, TGrowthType& GrowthType, int& Valore);
+    bool ChangeGrowthDatabaseFile(const QString& NomeDatabase, const QString& NomeFile, int Valore, TGrowthType GrowthType);
+    void ImpostaPropietaFileDatabase(const QString& NomeDatabase);
+    void ImpostaPropietaFileDatabaseTempDB();
+
+    const QString& Server() const { return FServer; }
+    const QString& Utente() const { return FUtente; }
+    const QString& Password() const { return FPassword; }
+    const QString& Authentication() const { return FAuthentication; }
+    const QString& NomeProvider() const { return FNomeProvider; }
+    bool Connesso() const { return FConnesso; }
+    int SPID() const { return FSPID; }
+    QString Database() { return GetDatabase(); }
+    TStatoTransazione StatoTransazione = stNessunaTransazione;
+    bool SQLDebug = false;
+    qrv::DbEngine Engine() const { return params_.Engine; }
+    const TServerParams& ServerParams() const { return params_; }
+    // Path of the file of a database (SQLite); empty on a server.
+    QString FileDatabase(const QString& NomeDatabase) const;
+
+    // ------------------------------------------------ column types and tables
+    static TTipoCampo ParadoxToTipoCampo(QChar TipoCampo);
+    static TListaCampiDef CreaListaCampi(std::initializer_list<TCampoDef> CampiDef);
+    static void AggiungiCampoListaCampi(TListaCampiDef& ListaCampi, const QString& Nome, TTipoCampo Tipo, int Size);
+    TListaCampiDef GetListaCampiTabella(const TMemIniFile& FileRes);
+    TListaCampiDef GetListaCampiTabella(int IdRes);
+    TListaCampiDef GetListaCampiTabella(TDataSet* DataSet);
+    TListaCampiDef GetListaCampiTabella(const QString& NomeTabella);
+    QString ListaCampiToSQL(const TListaCampiDef& ListaCampi);
+    static TTipoCampo GetTipoCampo(const TListaCampiDef& ListaCampi, const QString& NomeCampo);
+    TTipoCampo GetTipoCampo(const QString& NomeTabella, const QString& NomeCampo);
+
+    bool EsisteTabella(const QString& NomeTabella, bool ShowError);
+    QStringList GetListaTabelle(const QString& NomeDatabase, bool Sorted, bool* ok = nullptr);
+    bool CreaTabella(const QString& NomeTabella, const TListaCampiDef& ListaCampi);
+    bool CreaTabella(const QString& NomeTabella, TDataSet* DataSet);
+    bool CreaTabella(const QString& NomeTabellaDest, const QString& NomeTabellaSrc);
+    bool CreaTabella(int IdRes, const QString& PathAlternativa, const QString& NomeAlternativo, bool GeneraMessaggio,
+                     bool GeneraIndice);
+    bool EliminaTabella(const QString& NomeTabella);
+    bool RinominaTabella(const QString& NomeTabellaOld, const QString& NomeTabellaNew);
+    int GetNumeroCampi(TDataSet* DataSet);
+    int GetNumeroCampi(const QString& NomeTabella);
+    QStringList GetListaNomeCampi(const QString& NomeTabella, bool* ok = nullptr);
+    bool EsisteCampo(TDataSet* DataSet, const QStringList& NomeCampo);
+    static bool EsisteCampo(const TListaCampiDef& ListaCampi, const QStringList& NomeCampo);
+    bool EsisteCampo(const QString& NomeTabella, const QStringList& NomeCampo);
+
+    static QString CreaNomeIndice(const QString& NomeTabella) { return NomeTabella + QStringLiteral("_idx"); }
+    bool EsisteIndice(const QString& NomeTabella);
+    bool EliminaIndice(const QString& NomeTabella);
+    bool RebuildIndice(const QString& NomeTabella);
+    bool CreaIndiceDaIdRes(int IdRes);
+    bool CreaIndiceDaFileRes(const QString& NomeFileRes);
+    bool CreaIndice(const QString& NomeTabella);
+
+    bool GetNumeroVincoliTabella(const QString& NomeTabella, int& NumeroVincoli);
+    bool EliminaVincoliTabella(const QString& NomeTabella);
+    bool CreaVincoliTabella(const QString& NomeTabella);
+
+    // ------------------------------------------------ datasets and statements
+    TUniQuery* EseguiQuery(const QString& SQL, bool AbilitaLock, const QString& InfoLock, bool ViewError);
+    TUniTable* ApriTabella(const QString& NomeTabella, const QString& InfoLock, bool Apri, bool AbortLockOp,
+                           bool AbilitaLock, bool CheckExists);
+    void ChiudiDataSet(TUniQuery*& Q);
+    void ChiudiDataSet(TUniTable*& T);
+    void ChiudiDataSet(TVirtualTable*& V);
+    bool EseguiSQL(const QString& SQL, const QStringList& NomeTabelleLock, int& RowsAffected, const QString& InfoLock,
+                   const QString& NomeFunzione, bool ViewError);
+    bool EseguiSQL(const QString& SQL, int& RowsAffected, const QString& NomeFunzione, bool ViewError);
+    bool EseguiSQL(const QString& SQL, const QStringList& NomeTabelleLock, const QString& InfoLock,
+                   const QString& NomeFunzione, bool ViewError);
+    bool EseguiSQL(const QString& SQL, const QString& NomeFunzione, bool ViewError);
+    bool EseguiScript(const QString& Script, int& RowsAffected, bool Preconnetti, const QString& NomeFunzione);
+    bool EseguiScript(const QString& Script, bool Preconnetti, const QString& NomeFunzione);
+    bool LoadFromDataSet(const QString& NomeTabellaDest, TDataSet* DataSet);
+    bool CopiaDataSet(TDataSet* DataSetSrc, TDataSet* DataSetDest, const TProgressCallBack& ProgressCallBack);
+    bool ImportaTabella(const QString& NomeTabellaDest, TDataSet* DataSetSrc, const TProgressCallBack& ProgressCallBack);
+    bool ImportaTabella(const QString& NomeTabellaDest, const QString& NomeTabellaSrc,
+                        const TProgressCallBack& ProgressCallBack);
+    bool CopiaTabella(const QString& NomeTabellaSource, const QString& NomeTabellaDest);
+    bool CopiaTabella(TDataSet* DataSetSrc, const QString& NomeTabellaDest, TCRBatchMode Mode);
+    bool FilterSQL(TDataSet* DataSet, const QString& Filter);
+    static QString GetNomeTabellaFromQuery(const QString& SQL);
+    QString GetSQLFromDataSet(TDataSet* DataSet);
+    QString GetNomeTabellaFromDataSet(TDataSet* DataSet);
+
+    // ------------------------------------------------ temporary and in-memory tables
+    static bool IsTabellaTemporanea(const QString& NomeTabella) { return NomeTabella.contains('#'); }
+    static bool IsTabellaTempGlobale(const QString& NomeTabella) { return NomeTabella.contains(QLatin1String("##")); }
+    static bool IsTabellaTempLocale(const QString& NomeTabella)
+    {
+        return IsTabellaTemporanea(NomeTabella) && !IsTabellaTempGlobale(NomeTabella);
+    }
+    bool CreaTabellaTemp(const QString& NomeTabellaTemp, const TListaCampiDef& ListaCampi);
+    bool CreaTabellaTemp(TDataSet* DataSet, const QString& NomeTabellaTemp, TCRBatchMode Mode, bool SoloStruttura);
+    bool CreaTabellaTemp(const QString& NomeTabellaSource, const QString& NomeTabellaTemp, bool SoloStruttura);
+    TVirtualTable* CreaTabellaVirtuale();
+    TVirtualTable* CreaTabellaVirtuale(const TListaCampiDef& ListaCampi);
+    TVirtualTable* CreaTabellaVirtuale(TDataSet* DataSet, bool SoloStruttura);
+    TVirtualTable* CreaTabellaVirtuale(const QString& NomeTabellaSource, bool SoloStruttura);
+    TVirtualTable* CreaTabellaVirtualeIdRes(int IdRes, bool SoloStruttura);
+    TVirtualTable* CreaTabellaVirtualeSQL(const QString& SQL);
+    bool AggiungiCampoTabellaVirtuale(TDataSet* DataSet, const QString& NomeCampo, TTipoCampo TipoCampo, int Len);
+    static void HandleOnNewRecord(TDataSet* DataSet);
+
+    // ------------------------------------------------ server information
+    int GetNumeroUtentiConnessi(const QString& ExeName);
+    TListaUtentiConnessi GetListaUtentiConnessi();
+    QDateTime GetDataOraServer();
+    QString GetNomeIstanza();
+    QStringList GetListaDatabase(bool* ok = nullptr);
+    QString GetSQLVersion();
+    QString VersioneClient();
+    QString VersioneServer();
+
+    // ------------------------------------------------ transactions
+    // Depth of the open transaction (0: none).
+    int ProfonditaTransazione() const { return depth_; }
+    bool TransazioneAperta() const;
+    bool InizioTransazione();
+    bool ConsolidaTransazione();
+    bool FineTransazione();
+    // True once an inner level ended without committing: the whole
+    // transaction will be rolled back.
+    bool TransazioneCompromessa() const { return doomed_; }
+
+    // ------------------------------------------------ the lock time-out retry
+    // Time a statement waits for another connection's lock before retrying.
+    void SetLockTimeout(int ms);
+    int LockTimeout() const { return lockTimeoutMs_; }
+    // After this many attempts the user is asked whether to go on waiting.
+    void SetRetryAskEvery(int attempts) { retryAskEvery_ = attempts; }
+    // Seconds between two attempts (1000 ms).
+    void SetRetryInterval(int ms) { retryIntervalMs_ = ms; }
+    int property_retryAskEvery() const;
+    int property_retryInterval() const;
+
+    // ------------------------------------------------ plumbing for datasets and tools
+    qrv::DbConnection& connection();
+    // Runs one statement in the engine's SQL with the retry.
+    qrv::ResultSet run(const QString& nativeSql, const std::vector<QVariant>& params);
+    // Translates a statement of the program's SQL for the engine.
+    QString translate(const QString& sql) const;
+    // Translates a select and, when it reads one table, adds the row identity so
+    // that its dataset can be edited.
+    QString prepareSelect(const QString& sql, QString* table) const;
+    const std::vector<TElemento>& ListaElementi() const { return FListaElementi; }
+    // Checks that a table or column name that came from outside is a plain name.
+    static bool NomeValido(const QString& nome);
+    // A table name without owner prefixes ("dbo.", "tempdb..").
+    static QString stripOwner(const QString& nome);
+
+    // The column types of a table (kept until this process changes the
+    // structure of any table); empty when the table cannot be read.
+    struct TipoColonna {
+        TTipoCampo tipo = tcUnknown;
+        int size = 0;
+    };
+    QHash<QString, TipoColonna> TipiColonne(const QString& NomeTabella);
+    void DimenticaStrutture() { strutture_.clear(); }
+
+    // Opens a query without registering it (for internal reads).
+    std::unique_ptr<TUniQuery> apriQueryInterna(const QString& nativeSql);
+
+private:
+    // register
+    void AggiungiElemento(TDataSet* DataSet, bool LockAbilitato);
+    void RimuoviElemento(TDataSet* DataSet);
+    TElemento* GetElemento(TDataSet* DataSet);
+    int IndexOfElemento(TDataSet* DataSet) const;
+    void SvuotaListaItem();
+
+    bool requireConnected() const { return FConnesso && conn_; }
+    // Runs statements in the engine's SQL under the locks of the listed tables,
+    // as EseguiSQL does for the program's SQL.
+    bool eseguiNativo(const QStringList& statements, const QStringList& NomeTabelleLock, int& RowsAffected,
+                      const QString& InfoLock, const QString& NomeFunzione, bool ViewError, const QString& testo);
+    void openConnection(const QString& database, bool create);
+    qrv::ResultSet runOnce(const QString& nativeSql, const std::vector<QVariant>& params);
+    bool handleConnectionLost(const QString& component, const QString& operation);
+    QString columnSql(const TCampoDef& def) const;
+    void ensureDomain(int size);
+    QStringList sqliteDateTriggers(const QString& table, const TListaCampiDef& defs) const;
+    bool createTableFromDefs(const QString& name, const TListaCampiDef& defs, const QString& lockInfo,
+                             const QString& routine);
+    bool creaIndiceColonne(const QString& table, bool unique, const QStringList& columns);
+    bool rimuoviIndiceEsistente(const QString& table);
+    bool creaIndiceDaDescrizione(const TMemIniFile& res, const QString& table, const QString& routine, int idRes);
+    QString engineTableName(const QString& name) const;
+    bool tableExistsNative(const QString& name);
+    TListaCampiDef listaDaColonne(const std::vector<qrv::ColumnInfo>& cols, const QString& table, bool* ok);
+    bool rebuildSqliteTable(const QString& table, bool withDefaults);
+
+    QString FNomeProvider;
+    QString FServer;
+    QString FUtente;
+    QString FPassword;
+    QString FAuthentication;
+    int FSPID = 0;
+    bool FConnesso = false;
+    std::vector<TElemento> FListaElementi;
+
+    TServerParams params_;
+    std::unique_ptr<qrv::DbConnection> conn_;
+    QString currentDb_;
+    int depth_ = 0;
+    bool doomed_ = false;
+    int lockTimeoutMs_ = 2000;
+    int retryAskEvery_ = 30;
+    int retryIntervalMs_ = 1000;
+    std::vector<bool> levelCommitted_;
+    QSet<int> domains_;
+    QHash<QString, QHash<QString, TipoColonna>> strutture_;
+};
+
+// The lock time-out retry: runs `op` again every second while it fails with
+// a lock time-out, showing the wait window with the attempts; any other error
+// goes to the caller at once. After a number of attempts the user may give up
+// (the last error then goes to the caller).
+void ReExecuteDataSetOnError(const std::function<void()>& op);
+// The dataset form: opens a query or table dataset through the retry; any
+// other dataset raises "DataSet non valido: " with its class name.
+void ReExecuteDataSetOnError(TDataSet* DataSet);

@@ -1,0 +1,228 @@
+// The database object: the transaction of the process, and what it can tell
+// about the server and its connections.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <unistd.h>
+
+#include "database/dataapi.h"
+#include "database/unidb.h"
+#include "framework/messages.h"
+
+using namespace qrv;
+
+// ---------------------------------------------------------------- transactions
+//
+// Transactions nest: InizioTransazione inside an open transaction opens a
+// level and counts it; ConsolidaTransazione of an inner level only marks the
+// level done; the outermost one commits. A level that ends (FineTransazione)
+// without its ConsolidaTransazione dooms the whole transaction: it is rolled
+// back at the outermost end, and the outermost commit refuses.
+
+bool TUniDB::TransazioneAperta() const
+{
+    return depth_ > 0 && conn_ && conn_->inTransaction();
+}
+
+bool TUniDB::InizioTransazione()
+{
+    try {
+        if (!requireConnected())
+            throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Database non connesso"));
+        if (depth_ > 0) {
+            ++depth_;
+            levelCommitted_.push_back(false);
+            return true;
+        }
+        StatoTransazione = stNessunaTransazione;
+        ReExecuteDataSetOnError([this] { conn_->begin(); });
+        depth_ = 1;
+        doomed_ = false;
+        levelCommitted_.assign(1, false);
+        StatoTransazione = stInizioTransazione;
+        return true;
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("InizioTransazione"));
+        return false;
+    }
+}
+
+bool TUniDB::ConsolidaTransazione()
+{
+    if (depth_ == 0)
+        return false;
+    try {
+        if (depth_ > 1) {
+            levelCommitted_.back() = true;
+            return !doomed_;
+        }
+        if (doomed_ || !conn_->inTransaction()) {
+            // An inner level failed (or the connection lost the transaction):
+            // nothing of it may be kept.
+            if (conn_->inTransaction())
+                conn_->rollback();
+            throw DbError(DbErrorKind::Generic,
+                          QStringLiteral("Transazione annullata: un'operazione interna non è stata completata"));
+        }
+        conn_->commit();
+        levelCommitted_.back() = true;
+        StatoTransazione = stTransazioneCompletata;
+        return true;
+    } catch (...) {
+        try {
+            if (conn_ && conn_->inTransaction())
+                conn_->rollback();
+        } catch (...) {
+        }
+        doomed_ = true;
+        GestisciEccezione(QStringLiteral("ConsolidaTransazione"));
+        return false;
+    }
+}
+
+bool TUniDB::FineTransazione()
+{
+    if (depth_ == 0) {
+        StatoTransazione = stNessunaTransazione;
+        return true;
+    }
+    const bool committed = levelCommitted_.back();
+    levelCommitted_.pop_back();
+    --depth_;
+    if (!committed)
+        doomed_ = true;
+    if (depth_ > 0)
+        return true;
+    try {
+        if (conn_ && conn_->inTransaction())
+            conn_->rollback();
+        StatoTransazione = stNessunaTransazione;
+        doomed_ = false;
+        return true;
+    } catch (...) {
+        StatoTransazione = stNessunaTransazione;
+        doomed_ = false;
+        GestisciEccezione(QStringLiteral("FineTransazione"));
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- server information
+
+int TUniDB::GetNumeroUtentiConnessi(const QString& ExeName)
+{
+    if (!requireConnected())
+        return 0;
+    const QString exe = QFileInfo(QString(ExeName).replace('\\', '/')).fileName();
+    try {
+        if (params_.Engine == DbEngine::SQLite)
+            return 1;  // one workstation: this process
+        QString sql = QStringLiteral("select count(*) from pg_stat_activity where datname = current_database()");
+        std::vector<QVariant> p;
+        if (!exe.isEmpty()) {
+            sql += QStringLiteral(" and application_name = $1");
+            p.push_back(exe);
+        }
+        ResultSet rs = run(sql, p);
+        return rs.rows.empty() ? 0 : rs.rows[0][0].toInt();
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("GetNumeroUtentiConnessi"), {QStringLiteral("Exe name: ") + ExeName});
+        return 0;
+    }
+}
+
+TListaUtentiConnessi TUniDB::GetListaUtentiConnessi()
+{
+    TListaUtentiConnessi out;
+    if (!requireConnected())
+        return out;
+    try {
+        if (params_.Engine == DbEngine::SQLite) {
+            out.push_back({QHostInfo::localHostName(), QCoreApplication::applicationName(),
+                           QString::number(::getpid()), QString::fromLocal8Bit(qgetenv("USER"))});
+            return out;
+        }
+        ResultSet rs = run(QStringLiteral("select coalesce(client_hostname, client_addr::text, ''), application_name, "
+                                          "pid::text, usename from pg_stat_activity where datname = current_database()"),
+                           {});
+        for (const Row& r : rs.rows)
+            out.push_back({r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString()});
+        return out;
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("GetListaUtentiConnessi"));
+        return {};
+    }
+}
+
+QDateTime TUniDB::GetDataOraServer()
+{
+    if (!requireConnected())
+        return QDateTime();
+    try {
+        if (params_.Engine == DbEngine::SQLite)
+            return QDateTime::currentDateTime();
+        ResultSet rs = run(QStringLiteral("select localtimestamp(3)"), {});
+        return rs.rows.empty() ? QDateTime() : rs.rows[0][0].toDateTime();
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("GetDataOraServer"));
+        return QDateTime();
+    }
+}
+
+QString TUniDB::GetNomeIstanza()
+{
+    return QString();  // the engines have one instance per server
+}
+
+QStringList TUniDB::GetListaDatabase(bool* ok)
+{
+    if (ok)
+        *ok = false;
+    if (!requireConnected())
+        return {};
+    try {
+        QStringList out;
+        if (params_.Engine == DbEngine::SQLite) {
+            for (const QFileInfo& f : QDir(params_.Server).entryInfoList({QStringLiteral("*.db")}, QDir::Files, QDir::Name))
+                if (!f.completeBaseName().contains('$') && !f.completeBaseName().endsWith(QLatin1String("-locks")))
+                    out << f.completeBaseName();
+        } else {
+            for (const Row& r : run(QStringLiteral("select datname from pg_database where not datistemplate and datname <> 'postgres'"),
+                                    {})
+                                    .rows)
+                if (!r[0].toString().contains('$'))
+                    out << r[0].toString();
+        }
+        if (ok)
+            *ok = true;
+        return out;
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("GetListaDatabase"));
+        return {};
+    }
+}
+
+QString TUniDB::GetSQLVersion()
+{
+    if (!requireConnected())
+        return QString();
+    try {
+        if (params_.Engine == DbEngine::SQLite)
+            return QStringLiteral("SQLite ") + conn_->serverVersion();
+        ResultSet rs = run(QStringLiteral("select version()"), {});
+        return rs.rows.empty() ? QString() : rs.rows[0][0].toString();
+    } catch (...) {
+        return QString();
+    }
+}
+
+QString TUniDB::VersioneClient()
+{
+    return conn_ ? conn_->clientVersion() : QString();
+}
+
+QString TUniDB::VersioneServer()
+{
+    return conn_ ? conn_->serverVersion() : QString();
+}

@@ -1,0 +1,966 @@
+// The database object: column types, tables, indexes and default values.
+#include <QRegularExpression>
+
+#include "database/dataapi.h"
+#include "database/dbui.h"
+#include "database/locks.h"
+#include "database/pgconnection.h"
+#include "database/unidb.h"
+#include "framework/messages.h"
+
+using namespace qrv;
+
+namespace {
+
+QString sqlTipoCampo(const TCampoDef& d)
+{
+    switch (d.Tipo) {
+    case tcText: return QStringLiteral("varchar(%1) default ''").arg(d.Size);
+    case tcFloat: return QStringLiteral("decimal(15,5) default 0");
+    case tcInteger: return QStringLiteral("decimal(6,0) default 0");
+    case tcPercent: return QStringLiteral("decimal(6,3) default 0");
+    case tcDate: return QStringLiteral("date");
+    case tcMemo: return QStringLiteral("text default ''");
+    case tcExtended: return QStringLiteral("decimal(20,6) default 0");
+    default: return QString();
+    }
+}
+
+// The kind a column arrives as, as a type of the resource descriptions.
+TTipoCampo tipoDaColonna(const ColumnInfo& c)
+{
+    switch (c.kind) {
+    case FieldKind::String: return tcText;
+    case FieldKind::Memo: return tcMemo;
+    case FieldKind::Date: return tcDate;
+    case FieldKind::BCD:
+        if (c.size == 0) return tcInteger;
+        if (c.size == 3) return tcPercent;
+        return tcUnknown;
+    case FieldKind::FMTBCD:
+        if (c.size == 5) return tcFloat;
+        if (c.size == 6) return tcExtended;
+        return tcUnknown;
+    default: return tcUnknown;
+    }
+}
+
+bool tipoNoto(FieldKind k)
+{
+    return k == FieldKind::String || k == FieldKind::Memo || k == FieldKind::Date || k == FieldKind::BCD ||
+           k == FieldKind::FMTBCD;
+}
+
+} // namespace
+
+QString TUniDB::stripOwner(const QString& nome)
+{
+    QString n = nome.trimmed();
+    static const QRegularExpression prefix(QStringLiteral("^(tempdb\\.(dbo)?\\.|dbo\\.)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    n.remove(prefix);
+    if (n.startsWith('[') && n.endsWith(']'))
+        n = n.mid(1, n.size() - 2);
+    return n;
+}
+
+QString TUniDB::engineTableName(const QString& name) const
+{
+    return quoteIdent(stripOwner(name), params_.Engine);
+}
+
+// ---------------------------------------------------------------- column types
+
+TTipoCampo TUniDB::ParadoxToTipoCampo(QChar TipoCampo)
+{
+    for (int i = 1; i < 8; ++i)
+        if (QChar(QLatin1Char(kLettereTipoCampo[i])) == TipoCampo)
+            return TTipoCampo(i);
+    return tcUnknown;
+}
+
+TListaCampiDef TUniDB::CreaListaCampi(std::initializer_list<TCampoDef> CampiDef)
+{
+    return TListaCampiDef(CampiDef);
+}
+
+void TUniDB::AggiungiCampoListaCampi(TListaCampiDef& ListaCampi, const QString& Nome, TTipoCampo Tipo, int Size)
+{
+    ListaCampi.push_back({Nome, Tipo, Size});
+}
+
+TListaCampiDef TUniDB::GetListaCampiTabella(const TMemIniFile& FileRes)
+{
+    TListaCampiDef out;
+    try {
+        const QStringList sez = FileRes.ReadSections();
+        for (int i = 1; i < sez.size(); ++i)
+            out.push_back({});
+        for (int i = 1; i < sez.size(); ++i) {
+            const QString nome = sez[i];
+            const QString lettera = FileRes.ReadString(nome, QStringLiteral("TipoCampo"), QStringLiteral(" "));
+            const TTipoCampo tipo = ParadoxToTipoCampo(lettera.isEmpty() ? QChar(' ') : lettera.at(0));
+            if (tipo == tcUnknown) {
+                ViewMessaggio({QStringLiteral("Nome funzione: GetListaCampiTabella"), QStringLiteral("Index: %1").arg(i),
+                               QStringLiteral("Nome campo : ") + nome,
+                               QStringLiteral("Tipo campo non trovato: ") + lettera.left(1)},
+                              QString(), mtInformation);
+                break;
+            }
+            TCampoDef& d = out[size_t(i - 1)];
+            d.Nome = nome;
+            d.Tipo = tipo;
+            d.Size = tipo == tcText ? FileRes.ReadString(nome, QStringLiteral("LenCampo"), QStringLiteral("0")).trimmed().toInt() : 0;
+        }
+        return out;
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("GetListaCampiTabella"));
+        return {};
+    }
+}
+
+TListaCampiDef TUniDB::GetListaCampiTabella(int IdRes)
+{
+    try {
+        if (!dbResources().descrizione)
+            return {};
+        auto res = dbResources().descrizione(IdRes, true);
+        if (!res)
+            return {};
+        TListaCampiDef out;
+        const QStringList sez = res->ReadSections();
+        for (int i = 1; i < sez.size(); ++i)
+            out.push_back({});
+        for (int i = 1; i < sez.size(); ++i) {
+            const QString nome = sez[i];
+            const QString lettera = res->ReadString(nome, QStringLiteral("TipoCampo"), QStringLiteral(" "));
+            const TTipoCampo tipo = ParadoxToTipoCampo(lettera.isEmpty() ? QChar(' ') : lettera.at(0));
+            if (tipo == tcUnknown) {
+                ViewMessaggio({QStringLiteral("Nome funzione: GetListaCampiTabella"), QStringLiteral("IdRes: %1").arg(IdRes),
+                               QStringLiteral("Index: %1").arg(i), QStringLiteral("Nome campo : ") + nome,
+                               QStringLiteral("Tipo campo non trovato: ") + lettera.left(1)},
+                              QString(), mtInformation);
+                break;
+            }
+            TCampoDef& d = out[size_t(i - 1)];
+            d.Nome = nome;
+            d.Tipo = tipo;
+            d.Size = tipo == tcText ? res->ReadString(nome, QStringLiteral("LenCampo"), QStringLiteral("0")).trimmed().toInt() : 0;
+        }
+        return out;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("GetListaCampiTabella"), {QStringLiteral("IdRes: %1").arg(IdRes)});
+        return {};
+    }
+}
+
+TListaCampiDef TUniDB::listaDaColonne(const std::vector<ColumnInfo>& cols, const QString& table, bool* ok)
+{
+    TListaCampiDef out;
+    std::vector<const ColumnInfo*> visible;
+    for (const auto& c : cols)
+        if (!c.rowId)
+            visible.push_back(&c);
+    out.resize(visible.size());
+    if (ok)
+        *ok = true;
+    for (size_t i = 0; i < visible.size(); ++i) {
+        const ColumnInfo& c = *visible[i];
+        if (!tipoNoto(c.kind)) {
+            ViewMessaggio({QStringLiteral("Nome funzione: GetListaCampiTabella"), QStringLiteral("Nome tabella: ") + table,
+                           QStringLiteral("Tipo non trovato:"), QStringLiteral("Nome campo: ") + c.name,
+                           QStringLiteral("DataType: ") + fieldKindName(c.kind),
+                           QStringLiteral("Precision: %1").arg(c.precision), QStringLiteral("Size: %1").arg(c.size),
+                           QString(), QStringLiteral("Versione di SQL Native Client: ") + VersioneClient(),
+                           QStringLiteral("Versione di SQL Server: ") + VersioneServer()},
+                          QString(), mtInformation);
+            if (ok)
+                *ok = false;
+            break;
+        }
+        out[i].Nome = c.name;
+        out[i].Tipo = tipoDaColonna(c);
+        out[i].Size = c.kind == FieldKind::String ? c.size : c.size;
+    }
+    return out;
+}
+
+TListaCampiDef TUniDB::GetListaCampiTabella(TDataSet* DataSet)
+{
+    if (!DataSet)
+        return {};
+    try {
+        return listaDaColonne(DataSet->Columns(), GetNomeTabellaFromDataSet(DataSet), nullptr);
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("GetListaCampiTabella"),
+                               {QStringLiteral("Nome tabella: ") + GetNomeTabellaFromDataSet(DataSet)});
+        return {};
+    }
+}
+
+TListaCampiDef TUniDB::GetListaCampiTabella(const QString& NomeTabella)
+{
+    if (!requireConnected())
+        return {};
+    try {
+        ResultSet rs = run(QStringLiteral("select * from %1 limit 1").arg(engineTableName(NomeTabella)), {});
+        return listaDaColonne(rs.columns, NomeTabella, nullptr);
+    } catch (...) {
+        return {};
+    }
+}
+
+QString TUniDB::ListaCampiToSQL(const TListaCampiDef& ListaCampi)
+{
+    try {
+        QString cols;
+        for (const auto& d : ListaCampi) {
+            if (d.Tipo == tcUnknown) {
+                ViewMessaggio({QStringLiteral("Nome funzione: ListaCampiToSQL"), QStringLiteral("Nome campo : ") + d.Nome,
+                               QStringLiteral("Tipo campo non trovato")},
+                              QString(), mtInformation);
+                return QString();
+            }
+            cols += d.Nome + QLatin1Char(' ') + sqlTipoCampo(d) + QStringLiteral(",\r\n");
+        }
+        cols.chop(3);
+        return QStringLiteral("(\r\n") + cols + QStringLiteral(")");
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("ListaCampiToSQL"));
+        return QString();
+    }
+}
+
+TTipoCampo TUniDB::GetTipoCampo(const TListaCampiDef& ListaCampi, const QString& NomeCampo)
+{
+    for (const auto& d : ListaCampi)
+        if (d.Nome.compare(NomeCampo, Qt::CaseInsensitive) == 0)
+            return d.Tipo;
+    return tcUnknown;
+}
+
+TTipoCampo TUniDB::GetTipoCampo(const QString& NomeTabella, const QString& NomeCampo)
+{
+    if (!requireConnected())
+        return tcUnknown;
+    return GetTipoCampo(GetListaCampiTabella(NomeTabella), NomeCampo);
+}
+
+// ---------------------------------------------------------------- the engine's column definitions
+
+void TUniDB::ensureDomain(int size)
+{
+    if (domains_.contains(size))
+        return;
+    // A text of fixed maximum length that compares without regard to case.
+    run(QStringLiteral("do $$ begin create domain qrv_varchar_%1 as citext check (char_length(value) <= %1); "
+                       "exception when duplicate_object then null; end $$")
+            .arg(size),
+        {});
+    domains_.insert(size);
+}
+
+QString TUniDB::columnSql(const TCampoDef& d) const
+{
+    const QString q = quoteIdent(d.Nome, params_.Engine);
+    const bool sqlite = params_.Engine == DbEngine::SQLite;
+    if (d.Tipo == tcText && d.Size <= 0)
+        throw DbError(DbErrorKind::InvalidValue,
+                      QStringLiteral("Lunghezza non valida per la colonna %1: varchar(%2)").arg(d.Nome).arg(d.Size));
+    if (isNumeroTipoCampo(d.Tipo)) {
+        const QString type = QStringLiteral("decimal(%1,%2)").arg(precisioneTipoCampo(d.Tipo)).arg(scalaTipoCampo(d.Tipo));
+        if (sqlite)
+            return QStringLiteral("%1 %2 default 0 check (typeof(%1) in ('integer','real','null'))").arg(q, type);
+        return QStringLiteral("%1 %2 default 0").arg(q, type);
+    }
+    switch (d.Tipo) {
+    case tcText:
+        if (sqlite)
+            return QStringLiteral("%1 varchar(%2) collate nocase default '' check (length(%1) <= %2)").arg(q).arg(d.Size);
+        return QStringLiteral("%1 qrv_varchar_%2 default ''").arg(q).arg(d.Size);
+    case tcDate:
+        return QStringLiteral("%1 date").arg(q);
+    case tcMemo:
+        return sqlite ? QStringLiteral("%1 text collate nocase default ''").arg(q) : QStringLiteral("%1 citext default ''").arg(q);
+    default:
+        throw DbError(DbErrorKind::InvalidValue, QStringLiteral("Tipo campo non trovato: %1").arg(d.Nome));
+    }
+}
+
+// SQLite keeps what it is given: the date columns are guarded by triggers
+// that refuse what is not a date and store every date as yyyy-mm-dd, so that
+// dates typed day/month/year or given with a time are stored as dates and
+// compare and sort as dates.
+QStringList TUniDB::sqliteDateTriggers(const QString& table, const TListaCampiDef& defs) const
+{
+    QStringList dates;
+    for (const auto& d : defs)
+        if (d.Tipo == tcDate)
+            dates << quoteIdent(d.Nome, DbEngine::SQLite);
+    if (dates.isEmpty())
+        return {};
+    auto norm = [](const QString& c) {
+        return QStringLiteral("(case when %1 glob '[0-9][0-9]/[0-9][0-9]/[0-9][0-9][0-9][0-9]*' then "
+                              "substr(%1,7,4)||'-'||substr(%1,4,2)||'-'||substr(%1,1,2) "
+                              "when %1 glob '[0-9][0-9][0-9][0-9]/[0-9][0-9]/[0-9][0-9]*' then replace(substr(%1,1,10),'/','-') "
+                              "else substr(%1,1,10) end)")
+            .arg(c);
+    };
+    QStringList invalid, noncanonical, sets;
+    for (const QString& c : dates) {
+        const QString n = QStringLiteral("NEW.") + c;
+        invalid << QStringLiteral("(%1 is not null and (typeof(%1) <> 'text' or date(julianday(%2)) is not %2 or "
+                                  "(length(%1) > 10 and substr(%1,11,1) not in (' ','T'))))")
+                       .arg(n, norm(n));
+        noncanonical << QStringLiteral("(%1 is not null and %1 is not %2)").arg(n, norm(n));
+        sets << QStringLiteral("%1 = %2").arg(c, norm(c));
+    }
+    const QString t = quoteIdent(table, DbEngine::SQLite);
+    const QString base = QString(table).replace('"', QString()).replace('#', QStringLiteral("_t_"));
+    QStringList out;
+    for (const char* ev : {"insert", "update"}) {
+        out << QStringLiteral("create trigger %1 before %2 on %3 when %4 begin select raise(abort, 'Data non valida'); end")
+                   .arg(quoteIdent(QStringLiteral("qrv_%1_data_%2").arg(base, QLatin1String(ev)), DbEngine::SQLite),
+                        QLatin1String(ev), t, invalid.join(QStringLiteral(" or ")));
+        out << QStringLiteral("create trigger %1 after %2 on %3 when %4 begin update %3 set %5 where rowid = NEW.rowid; end")
+                   .arg(quoteIdent(QStringLiteral("qrv_%1_iso_%2").arg(base, QLatin1String(ev)), DbEngine::SQLite),
+                        QLatin1String(ev), t, noncanonical.join(QStringLiteral(" or ")), sets.join(QStringLiteral(", ")));
+    }
+    return out;
+}
+
+bool TUniDB::createTableFromDefs(const QString& name, const TListaCampiDef& defs, const QString& lockInfo,
+                                 const QString& routine)
+{
+    const QString plain = stripOwner(name);
+    const bool temp = IsTabellaTempLocale(plain);
+    QStringList cols;
+    for (const auto& d : defs) {
+        if (d.Tipo == tcText && params_.Engine == DbEngine::PostgreSQL && d.Size > 0)
+            ensureDomain(d.Size);
+        cols << columnSql(d);
+    }
+    QStringList statements{QStringLiteral("create %1table if not exists %2 (%3)")
+                               .arg(temp ? QStringLiteral("temp ") : QString(), engineTableName(plain),
+                                    cols.join(QStringLiteral(", ")))};
+    if (params_.Engine == DbEngine::SQLite)
+        statements << sqliteDateTriggers(plain, defs);
+    int rows = 0;
+    bool began = false;
+    if (statements.size() > 1 && depth_ == 0 && InizioTransazione())
+        began = true;
+    const bool ok = eseguiNativo(statements, {plain}, rows, lockInfo, routine, true,
+                                 QStringLiteral("create table ") + name + QLatin1Char(' ') + ListaCampiToSQL(defs));
+    if (began) {
+        if (ok)
+            ConsolidaTransazione();
+        FineTransazione();
+    }
+    return ok;
+}
+
+// ---------------------------------------------------------------- tables
+
+bool TUniDB::tableExistsNative(const QString& name)
+{
+    const QString plain = stripOwner(name);
+    if (params_.Engine == DbEngine::SQLite) {
+        ResultSet rs = run(QStringLiteral("select 1 from sqlite_master where type = 'table' and name = ?1 collate nocase "
+                                          "union all select 1 from sqlite_temp_master where type = 'table' and name = ?1 collate nocase"),
+                           {plain});
+        return !rs.rows.empty();
+    }
+    ResultSet rs = run(QStringLiteral("select 1 from pg_class where oid = to_regclass($1) and relkind in ('r','p')"),
+                       {quoteIdent(plain, DbEngine::PostgreSQL)});
+    return !rs.rows.empty();
+}
+
+bool TUniDB::EsisteTabella(const QString& NomeTabella, bool ShowError)
+{
+    if (!requireConnected())
+        return false;
+    const QString lookup = IsTabellaTemporanea(NomeTabella) ? QStringLiteral("tempdb..") + stripOwner(NomeTabella) : NomeTabella;
+    bool exists = false;
+    for (;;) {
+        try {
+            exists = tableExistsNative(NomeTabella);
+            break;
+        } catch (...) {
+            GestisciEccezioneRighe(QStringLiteral("EsisteTabella"), {QStringLiteral("Nome tabella: ") + lookup});
+            const int r = ViewQueryMessaggioRigheCaption({QStringLiteral("Impossibile completare l'operazione.")}, QString(),
+                                                         mtError, {mbRetry, mbCancel}, mbRetry,
+                                                         {QStringLiteral("Riprova"), QStringLiteral("Annulla")});
+            if (r != mrRetry)
+                TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
+        }
+    }
+    if (!exists && ShowError)
+        ViewMessaggio({QStringLiteral("Tabella non trovata o non correttamente installata"),
+                       QStringLiteral("Nome tabella: ") + lookup},
+                      QString(), mtError);
+    return exists;
+}
+
+QStringList TUniDB::GetListaTabelle(const QString& NomeDatabase, bool Sorted, bool* ok)
+{
+    if (ok)
+        *ok = false;
+    if (!requireConnected())
+        return {};
+    try {
+        QString sql;
+        if (params_.Engine == DbEngine::SQLite) {
+            if (!NomeDatabase.isEmpty() && NomeDatabase.compare(currentDb_, Qt::CaseInsensitive) != 0)
+                throw DbError(DbErrorKind::Usage, QStringLiteral("Elenco tabelle di un altro database non disponibile"));
+            sql = QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite\\_%' escape '\\' "
+                                 "and name <> 'sysdiagrams'");
+            if (Sorted)
+                sql += QStringLiteral(" order by name collate nocase asc");
+        } else {
+            if (!NomeDatabase.isEmpty() && NomeDatabase.compare(currentDb_, Qt::CaseInsensitive) != 0)
+                throw DbError(DbErrorKind::Usage, QStringLiteral("Elenco tabelle di un altro database non disponibile"));
+            sql = QStringLiteral("select tablename from pg_tables where schemaname = current_schema() and tablename <> 'sysdiagrams'");
+            if (Sorted)
+                sql += QStringLiteral(" order by tablename asc");
+        }
+        QStringList out;
+        for (const Row& r : run(sql, {}).rows)
+            out << r[0].toString();
+        if (ok)
+            *ok = true;
+        return out;
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("GetListaTabelle"));
+        return {};
+    }
+}
+
+bool TUniDB::CreaTabella(const QString& NomeTabella, const TListaCampiDef& ListaCampi)
+{
+    if (!requireConnected() || EsisteTabella(NomeTabella, false))
+        return false;
+    QString cols;
+    try {
+        cols = ListaCampiToSQL(ListaCampi);
+        if (cols.isEmpty())
+            return false;
+        if (!NomeValido(stripOwner(NomeTabella)))
+            throw DbError(DbErrorKind::Usage, QStringLiteral("Nome tabella non valido: %1").arg(NomeTabella));
+        for (const auto& d : ListaCampi)
+            if (!NomeValido(d.Nome))
+                throw DbError(DbErrorKind::Usage, QStringLiteral("Nome campo non valido: %1").arg(d.Nome));
+        return createTableFromDefs(NomeTabella, ListaCampi, QStringLiteral("Crea tabella: ") + NomeTabella,
+                                   QStringLiteral("CreaTabella"));
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("CreaTabella"),
+                               {QStringLiteral("Nome tabella: ") + NomeTabella,
+                                QStringLiteral("SQL: create table ") + NomeTabella + QLatin1Char(' ') + cols});
+        return false;
+    }
+}
+
+bool TUniDB::CreaTabella(const QString& NomeTabella, TDataSet* DataSet)
+{
+    const TListaCampiDef cols = GetListaCampiTabella(DataSet);
+    if (cols.empty())
+        return false;
+    return CreaTabella(NomeTabella, cols);
+}
+
+bool TUniDB::CreaTabella(const QString& NomeTabellaDest, const QString& NomeTabellaSrc)
+{
+    if (!requireConnected())
+        return false;
+    TUniQuery* q = EseguiQuery(QStringLiteral("select * from ") + NomeTabellaSrc, false, QString(), true);
+    if (!q)
+        return false;
+    const bool ok = CreaTabella(NomeTabellaDest, q);
+    ChiudiDataSet(q);
+    return ok;
+}
+
+bool TUniDB::CreaTabella(int IdRes, const QString& PathAlternativa, const QString& NomeAlternativo, bool GeneraMessaggio,
+                         bool GeneraIndice)
+{
+    if (!requireConnected() || !dbResources().descrizione)
+        return false;
+    QString name;
+    bool created = false;
+    try {
+        auto res = dbResources().descrizione(IdRes, true);
+        if (!res)
+            return false;
+        name = NomeAlternativo.isEmpty() ? res->ReadString(QStringLiteral("globale"), QStringLiteral("FileDBF"), QString())
+                                         : NomeAlternativo;
+        if (name.isEmpty())
+            return false;
+        if (name.size() > 28) {
+            ViewMessaggio({QStringLiteral("Nome tabella troppo lungo (Max = %1)").arg(28), QStringLiteral("Nome tabella: ") + name},
+                          QString(), mtInformation);
+            return false;
+        }
+        if (GeneraMessaggio)
+            dbEvento(150, IdRes, 0);
+        const TListaCampiDef cols = GetListaCampiTabella(IdRes);
+        if (!CreaTabella(name, cols))
+            return false;
+        created = true;
+        if (GeneraIndice)
+            CreaIndice(name);
+        if (GeneraMessaggio)
+            dbEvento(151, IdRes, 0);
+        return true;
+    } catch (...) {
+        if (created)
+            EliminaTabella(name);
+        GestisciEccezioneRighe(QStringLiteral("CreaTabella"),
+                               {QStringLiteral("IdRes: %1").arg(IdRes), QStringLiteral("Nome tabella: ") + name,
+                                QStringLiteral("Path alternativa: ") + PathAlternativa,
+                                QStringLiteral("Nome alternativo: ") + NomeAlternativo});
+        return false;
+    }
+}
+
+bool TUniDB::EliminaTabella(const QString& NomeTabella)
+{
+    if (!requireConnected())
+        return false;
+    if (!EsisteTabella(NomeTabella, false))
+        return true;
+    QString shown = NomeTabella;
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (digits.match(NomeTabella).hasMatch())
+        shown = QLatin1Char('[') + NomeTabella + QLatin1Char(']');
+    int rows = 0;
+    return eseguiNativo({QStringLiteral("drop table if exists ") + engineTableName(NomeTabella)}, {NomeTabella}, rows,
+                        QStringLiteral("Elimina tabella: ") + NomeTabella, QString(), true,
+                        QStringLiteral("drop table ") + shown);
+}
+
+bool TUniDB::RinominaTabella(const QString& NomeTabellaOld, const QString& NomeTabellaNew)
+{
+    if (!requireConnected())
+        return false;
+    const QString info = QStringLiteral("Rinomina tabella: ") + NomeTabellaOld + QStringLiteral(" -> ") + NomeTabellaNew;
+    if (!StartLockTab(NomeTabellaNew, info, false))
+        return false;
+    if (!StartLockTab(NomeTabellaOld, info, false)) {
+        EndLockTab(NomeTabellaNew);
+        return false;
+    }
+    int rows = 0;
+    bool ok = false;
+    if (NomeValido(stripOwner(NomeTabellaNew)))
+        ok = eseguiNativo({QStringLiteral("alter table %1 rename to %2")
+                               .arg(engineTableName(NomeTabellaOld), engineTableName(NomeTabellaNew))},
+                          {}, rows, QString(), QStringLiteral("RinominaTabella"), true,
+                          QStringLiteral("exec sp_rename ") + NomeTabellaOld + QStringLiteral(", ") + NomeTabellaNew);
+    EndLockTab(NomeTabellaNew);
+    EndLockTab(NomeTabellaOld);
+    return ok;
+}
+
+int TUniDB::GetNumeroCampi(TDataSet* DataSet)
+{
+    if (!requireConnected() || !DataSet)
+        return 0;
+    return DataSet->FieldCount();
+}
+
+int TUniDB::GetNumeroCampi(const QString& NomeTabella)
+{
+    if (!requireConnected())
+        return 0;
+    bool ok = false;
+    return int(GetListaNomeCampi(NomeTabella, &ok).size());
+}
+
+QStringList TUniDB::GetListaNomeCampi(const QString& NomeTabella, bool* ok)
+{
+    if (ok)
+        *ok = false;
+    if (!requireConnected())
+        return {};
+    const QString sql = QStringLiteral("select top 1 * from ") + NomeTabella;
+    try {
+        ResultSet rs = run(QStringLiteral("select * from %1 limit 1").arg(engineTableName(NomeTabella)), {});
+        QStringList out;
+        for (const auto& c : rs.columns)
+            out << c.name;
+        if (ok)
+            *ok = true;
+        return out;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("GetListaNomeCampi"),
+                               {QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("SQL: ") + sql});
+        return {};
+    }
+}
+
+bool TUniDB::EsisteCampo(TDataSet* DataSet, const QStringList& NomeCampo)
+{
+    if (!requireConnected() || !DataSet || NomeCampo.isEmpty())
+        return false;
+    for (const QString& n : NomeCampo)
+        if (!DataSet->FindField(n))
+            return false;
+    return true;
+}
+
+bool TUniDB::EsisteCampo(const TListaCampiDef& ListaCampi, const QStringList& NomeCampo)
+{
+    if (ListaCampi.empty() || NomeCampo.isEmpty())
+        return false;
+    int count = 0;
+    for (const auto& d : ListaCampi)
+        for (const QString& n : NomeCampo)
+            if (d.Nome.compare(n, Qt::CaseInsensitive) == 0)
+                ++count;
+    return count == NomeCampo.size();
+}
+
+bool TUniDB::EsisteCampo(const QString& NomeTabella, const QStringList& NomeCampo)
+{
+    if (NomeCampo.isEmpty()) {
+        ViewMessaggio({QStringLiteral("Nome campo non assegnato"), QStringLiteral("Nome tabella: ") + NomeTabella}, QString(),
+                      mtInformation);
+        return false;
+    }
+    try {
+        bool ok = false;
+        const QStringList names = GetListaNomeCampi(NomeTabella, &ok);
+        if (!ok)
+            return false;
+        int count = 0;
+        for (const QString& d : names)
+            for (const QString& n : NomeCampo)
+                if (d.compare(n, Qt::CaseInsensitive) == 0)
+                    ++count;
+        return count == NomeCampo.size();
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("EsisteCampo"));
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- indexes
+
+bool TUniDB::EsisteIndice(const QString& NomeTabella)
+{
+    if (!requireConnected())
+        return false;
+    try {
+        const QString plain = stripOwner(NomeTabella);
+        if (params_.Engine == DbEngine::SQLite) {
+            ResultSet rs = run(QStringLiteral("select 1 from sqlite_master where type = 'index' and sql is not null and "
+                                              "tbl_name = ?1 collate nocase union all select 1 from sqlite_temp_master "
+                                              "where type = 'index' and sql is not null and tbl_name = ?1 collate nocase"),
+                               {plain});
+            return !rs.rows.empty();
+        }
+        ResultSet rs = run(QStringLiteral("select 1 from pg_index where indrelid = to_regclass($1)"),
+                           {quoteIdent(plain, DbEngine::PostgreSQL)});
+        return !rs.rows.empty();
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("EsisteIndice"), {QStringLiteral("Nome tabella: ") + NomeTabella});
+        return false;
+    }
+}
+
+bool TUniDB::EliminaIndice(const QString& NomeTabella)
+{
+    if (!requireConnected())
+        return false;
+    if (!EsisteIndice(NomeTabella))
+        return true;
+    int rows = 0;
+    const QString plain = stripOwner(NomeTabella);
+    return eseguiNativo({QStringLiteral("drop index if exists ") + quoteIdent(CreaNomeIndice(plain), params_.Engine)}, {}, rows,
+                        QString(), QStringLiteral("EliminaIndice"), true,
+                        QStringLiteral("drop index %1_idx on %1").arg(NomeTabella));
+}
+
+bool TUniDB::RebuildIndice(const QString& NomeTabella)
+{
+    if (!requireConnected())
+        return false;
+    if (!EsisteIndice(NomeTabella))
+        return true;
+    int rows = 0;
+    const QString idx = quoteIdent(CreaNomeIndice(stripOwner(NomeTabella)), params_.Engine);
+    return eseguiNativo({params_.Engine == DbEngine::SQLite ? QStringLiteral("reindex ") + idx
+                                                            : QStringLiteral("reindex index ") + idx},
+                        {}, rows, QString(), QStringLiteral("Rebuild indice"), true,
+                        QStringLiteral("alter index %1_idx on %1 rebuild").arg(NomeTabella));
+}
+
+bool TUniDB::rimuoviIndiceEsistente(const QString& table)
+{
+    if (!EsisteIndice(table))
+        return true;
+    if (params_.Engine == DbEngine::PostgreSQL || params_.Engine == DbEngine::SQLite) {
+        // Every index of the table goes, as a server drops the one clustered index.
+        int rows = 0;
+        QStringList names;
+        const QString plain = stripOwner(table);
+        if (params_.Engine == DbEngine::SQLite) {
+            for (const Row& r : run(QStringLiteral("select name from sqlite_master where type = 'index' and sql is not null and "
+                                                   "tbl_name = ?1 collate nocase union all select name from sqlite_temp_master "
+                                                   "where type = 'index' and sql is not null and tbl_name = ?1 collate nocase"),
+                                    {plain})
+                                    .rows)
+                names << QStringLiteral("drop index if exists ") + quoteIdent(r[0].toString(), params_.Engine);
+        } else {
+            for (const Row& r : run(QStringLiteral("select i.indexrelid::regclass::text from pg_index i where i.indrelid = "
+                                                   "to_regclass($1)"),
+                                    {quoteIdent(plain, DbEngine::PostgreSQL)})
+                                    .rows)
+                names << QStringLiteral("drop index if exists ") + r[0].toString();
+        }
+        return eseguiNativo(names, {}, rows, QString(), QStringLiteral("EliminaIndice"), true,
+                            QStringLiteral("drop index %1_idx on %1").arg(table));
+    }
+    return EliminaIndice(table);
+}
+
+bool TUniDB::creaIndiceColonne(const QString& table, bool unique, const QStringList& columns)
+{
+    const QString plain = stripOwner(table);
+    QStringList cols;
+    for (const QString& c : columns)
+        cols << quoteIdent(c, params_.Engine) + QStringLiteral(" asc");
+    const QString native = QStringLiteral("create %1index %2 on %3 (%4)")
+                               .arg(unique ? QStringLiteral("unique ") : QString(),
+                                    quoteIdent(CreaNomeIndice(plain), params_.Engine), engineTableName(plain),
+                                    cols.join(QStringLiteral(", ")));
+    QStringList shown;
+    for (const QString& c : columns)
+        shown << c + QStringLiteral(" asc");
+    const QString text = QStringLiteral("%1 %2 on %3 (%4);")
+                             .arg(unique ? QStringLiteral(" create unique clustered index ") : QStringLiteral(" create clustered index "),
+                                  CreaNomeIndice(table), table, shown.join(QStringLiteral(", ")));
+    int rows = 0;
+    const bool ok = eseguiNativo({native}, {plain}, rows, QStringLiteral("Crea indice: ") + table, QStringLiteral("CreaIndice"),
+                                 true, text);
+    if (!ok)
+        ViewMessaggioTesto(QStringLiteral("Impossibile creare un indice per la tabella: ") + table, QString(), mtInformation);
+    return ok;
+}
+
+bool TUniDB::creaIndiceDaDescrizione(const TMemIniFile& res, const QString& table, const QString& routine, int idRes)
+{
+    Q_UNUSED(routine);
+    Q_UNUSED(idRes);
+    if (!rimuoviIndiceEsistente(table))
+        return false;
+    const QStringList sez = res.ReadSections();
+    if (sez.size() < 2 || sez[1].compare(QLatin1String("key1"), Qt::CaseInsensitive) != 0)
+        return false;
+    const QString first = sez[1];
+    const QString second = sez.size() > 2 ? sez[2] : QString();
+    if (second.compare(QLatin1String("key2"), Qt::CaseInsensitive) == 0)
+        return creaIndiceColonne(table, false, {first, second});
+    const QString index = res.ReadString(QStringLiteral("globale"), QStringLiteral("Index"), QStringLiteral("1")).trimmed();
+    const bool unique = !(index == QLatin1String("0") || index.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+    if (unique || second.isEmpty())
+        return creaIndiceColonne(table, true, {first});
+    return creaIndiceColonne(table, false, {first, second});
+}
+
+bool TUniDB::CreaIndiceDaIdRes(int IdRes)
+{
+    if (!requireConnected() || !dbResources().descrizione || !dbResources().nomeTabella)
+        return false;
+    QString table;
+    try {
+        auto res = dbResources().descrizione(IdRes, true);
+        if (!res)
+            return false;
+        table = dbResources().nomeTabella(IdRes, true, QString());
+        if (table.isEmpty())
+            return false;
+        return creaIndiceDaDescrizione(*res, table, QStringLiteral("CreaIndiceDaIdRes"), IdRes);
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("CreaIndiceDaIdRes"),
+                               {QStringLiteral("Nome tabella: ") + table, QStringLiteral("IdRes: %1").arg(IdRes)});
+        return false;
+    }
+}
+
+bool TUniDB::CreaIndiceDaFileRes(const QString& NomeFileRes)
+{
+    if (!requireConnected() || !dbResources().descrizioneDaFile)
+        return false;
+    QString table;
+    try {
+        auto res = dbResources().descrizioneDaFile(NomeFileRes);
+        if (!res)
+            return false;
+        table = res->ReadString(QStringLiteral("globale"), QStringLiteral("FileDBF"), QString());
+        if (table.isEmpty())
+            return false;
+        if (!EsisteTabella(table, false))
+            return true;
+        return creaIndiceDaDescrizione(*res, table, QStringLiteral("CreaIndiceDaFileRes"), -1);
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("CreaIndiceDaFileRes"), {QStringLiteral("Nome tabella: ") + table});
+        return false;
+    }
+}
+
+bool TUniDB::CreaIndice(const QString& NomeTabella)
+{
+    if (!requireConnected() || !EsisteTabella(NomeTabella, false))
+        return false;
+    try {
+        if (dbResources().idResDaNomeTabella) {
+            const int idRes = dbResources().idResDaNomeTabella(NomeTabella);
+            if (idRes >= 0)
+                return CreaIndiceDaIdRes(idRes);
+        }
+        bool ok = false;
+        const QStringList names = GetListaNomeCampi(NomeTabella, &ok);
+        if (!ok || names.isEmpty())
+            return false;
+        const bool key1 = names.contains(QStringLiteral("key1"), Qt::CaseInsensitive);
+        const bool key2 = names.contains(QStringLiteral("key2"), Qt::CaseInsensitive);
+        if (!rimuoviIndiceEsistente(NomeTabella))
+            return false;
+        if (key1 && key2 && names.size() >= 2)
+            return creaIndiceColonne(NomeTabella, false, {names[0], names[1]});
+        return creaIndiceColonne(NomeTabella, false, {names[0]});
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("CreaIndice"), {QStringLiteral("Nome tabella: ") + NomeTabella});
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- default values
+
+bool TUniDB::GetNumeroVincoliTabella(const QString& NomeTabella, int& NumeroVincoli)
+{
+    NumeroVincoli = 0;
+    if (!requireConnected())
+        return false;
+    const QString sql = QStringLiteral("select count(*) as totale from sys.default_constraints where parent_object_id = "
+                                       "object_id('%1')")
+                            .arg(NomeTabella);
+    try {
+        const QString plain = stripOwner(NomeTabella);
+        if (params_.Engine == DbEngine::SQLite) {
+            ResultSet rs = run(QStringLiteral("select count(*) from pragma_table_info(?1) where dflt_value is not null"), {plain});
+            NumeroVincoli = rs.rows.empty() ? 0 : rs.rows[0][0].toInt();
+        } else {
+            ResultSet rs = run(QStringLiteral("select count(*) from pg_attrdef where adrelid = to_regclass($1)"),
+                               {quoteIdent(plain, DbEngine::PostgreSQL)});
+            NumeroVincoli = rs.rows.empty() ? 0 : rs.rows[0][0].toInt();
+        }
+        return true;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("GetNumeroVincoliTabella"),
+                               {QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("SQL: ") + sql});
+        return false;
+    }
+}
+
+// SQLite cannot change a column's default in place: the table is rebuilt
+// with the same columns, with or without defaults, its rows and its index.
+bool TUniDB::rebuildSqliteTable(const QString& table, bool withDefaults)
+{
+    const QString plain = stripOwner(table);
+    const TListaCampiDef defs = GetListaCampiTabella(plain);
+    if (defs.empty())
+        return false;
+    const bool hadIndex = EsisteIndice(plain);
+    QStringList cols, names;
+    for (const auto& d : defs) {
+        QString c = columnSql(d);
+        if (!withDefaults)
+            c.replace(QRegularExpression(QStringLiteral(" default ('')?0?(?= |$)")), QString());
+        cols << c;
+        names << quoteIdent(d.Nome, DbEngine::SQLite);
+    }
+    const QString tmp = quoteIdent(QStringLiteral("qrv_rebuild_") + plain, DbEngine::SQLite);
+    QStringList statements{
+        QStringLiteral("drop table if exists %1").arg(tmp),
+        QStringLiteral("create table %1 (%2)").arg(tmp, cols.join(QStringLiteral(", "))),
+        QStringLiteral("insert into %1 (%2) select %2 from %3").arg(tmp, names.join(QStringLiteral(", ")), engineTableName(plain)),
+        QStringLiteral("drop table %1").arg(engineTableName(plain)),
+        QStringLiteral("alter table %1 rename to %2").arg(tmp, engineTableName(plain)),
+    };
+    statements << sqliteDateTriggers(plain, defs);
+    if (!InizioTransazione())
+        return false;
+    int rows = 0;
+    bool ok = eseguiNativo(statements, {plain}, rows, QString(), QStringLiteral("CreaVincoliTabella"), true,
+                           statements.join(QStringLiteral("; ")));
+    if (ok && hadIndex)
+        ok = CreaIndice(plain);
+    if (ok)
+        ok = ConsolidaTransazione();
+    FineTransazione();
+    return ok;
+}
+
+bool TUniDB::EliminaVincoliTabella(const QString& NomeTabella)
+{
+    if (!requireConnected())
+        return false;
+    int count = 0;
+    if (!GetNumeroVincoliTabella(NomeTabella, count) || count == 0)
+        return false;
+    try {
+        if (params_.Engine == DbEngine::SQLite)
+            return rebuildSqliteTable(NomeTabella, false);
+        QStringList drops;
+        for (const Row& r : run(QStringLiteral("select a.attname from pg_attrdef d join pg_attribute a on a.attrelid = d.adrelid "
+                                               "and a.attnum = d.adnum where d.adrelid = to_regclass($1)"),
+                                {quoteIdent(stripOwner(NomeTabella), DbEngine::PostgreSQL)})
+                                .rows)
+            drops << QStringLiteral("alter column %1 drop default").arg(quoteIdent(r[0].toString(), DbEngine::PostgreSQL));
+        int rows = 0;
+        return eseguiNativo({QStringLiteral("alter table %1 %2").arg(engineTableName(NomeTabella), drops.join(QStringLiteral(", ")))},
+                            {}, rows, QString(), QStringLiteral("EliminaVincoliTabella"), true,
+                            QStringLiteral("alter table %1 drop constraint").arg(NomeTabella));
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("EliminaVincoliTabella"), {QStringLiteral("Nome tabella: ") + NomeTabella});
+        return false;
+    }
+}
+
+bool TUniDB::CreaVincoliTabella(const QString& NomeTabella)
+{
+    if (!requireConnected())
+        return false;
+    const TListaCampiDef defs = GetListaCampiTabella(NomeTabella);
+    if (defs.empty())
+        return false;
+    QStringList sets;
+    for (const auto& d : defs) {
+        if (d.Tipo == tcUnknown) {
+            ViewMessaggio({QStringLiteral("Nome funzione: CreaVincoliTabella"), QStringLiteral("Nome tabella: ") + NomeTabella,
+                           QStringLiteral("Nome campo : ") + d.Nome, QStringLiteral("Tipo campo non trovato")},
+                          QString(), mtInformation);
+            return false;
+        }
+        if (d.Tipo == tcDate)
+            continue;
+        sets << QStringLiteral("alter column %1 set default %2")
+                    .arg(quoteIdent(d.Nome, params_.Engine),
+                         (d.Tipo == tcText || d.Tipo == tcMemo) ? QStringLiteral("''") : QStringLiteral("0"));
+    }
+    try {
+        // an empty list of defaults is refused, as the server would refuse it
+        if (sets.isEmpty())
+            throw DbError(DbErrorKind::Syntax, QStringLiteral("Nessun valore predefinito da aggiungere"));
+        if (params_.Engine == DbEngine::SQLite)
+            return rebuildSqliteTable(NomeTabella, true);
+        int rows = 0;
+        return eseguiNativo({QStringLiteral("alter table %1 %2").arg(engineTableName(NomeTabella), sets.join(QStringLiteral(", ")))},
+                            {}, rows, QString(), QStringLiteral("CreaVincoliTabella"), true,
+                            QStringLiteral("alter table %1 add defaults").arg(NomeTabella));
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("CreaVincoliTabella"), {QStringLiteral("Nome tabella: ") + NomeTabella});
+        return false;
+    }
+}

@@ -1,0 +1,335 @@
+// Datasets of the database object on both engines: fetching, cursor,
+// locating, editing and its refusals; the register of open datasets;
+// temporary and in-memory tables; transactions.
+#include <QDate>
+
+#include "database/dbui.h"
+#include "framework/services.h"
+#include "framework/waitform.h"
+#include "database/dbvalue.h"
+#include "tests/database/dbfixture.h"
+
+using namespace qrvtest;
+using qrv::DbEngine;
+
+namespace {
+
+class DatasetTest : public DbTest {
+protected:
+    void riempi(const QString& t, int n)
+    {
+        creaTabellaSezione(t);
+        for (int i = 1; i <= n; ++i)
+            ASSERT_TRUE(InsertValoreCampo(t, {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("rf002")},
+                                          {QStringLiteral("K%1").arg(i, 2, 10, QLatin1Char('0')), i, QStringLiteral("r%1").arg(i)}));
+    }
+    int conta(const QString& t) { return GetNumeroRecord(t); }
+};
+QRV_DB_SUITE(DatasetTest);
+
+TEST_P(DatasetTest, NavigateLocateEditAppendDelete)
+{
+    riempi(QStringLiteral("t"), 3);
+    TUniTable* t = ApriTabella(QStringLiteral("t"), QString(), true, false, false, true);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->RecordCount(), 3);
+    int seen = 0;
+    for (t->First(); !t->Eof(); t->Next())
+        ++seen;
+    EXPECT_EQ(seen, 3);
+    ASSERT_TRUE(t->Locate(QStringLiteral("key1"), QStringLiteral("k02")));
+    EXPECT_EQ(t->FieldByName(QStringLiteral("key2"))->AsInteger(), 2);
+    ASSERT_TRUE(t->Locate(QStringLiteral("key1;key2"), QVariantList{QStringLiteral("K03"), 3}));
+    EXPECT_FALSE(t->Locate(QStringLiteral("key1"), QStringLiteral("K09")));
+
+    t->Locate(QStringLiteral("key1"), QStringLiteral("K02"));
+    t->Edit();
+    t->FieldByName(QStringLiteral("rf002"))->SetValue(QStringLiteral("cambiato"));
+    t->FieldByName(QStringLiteral("rf003"))->SetValue(QStringLiteral("31/12/2024"));
+    t->Post();
+    t->Append();
+    t->FieldByName(QStringLiteral("key1"))->SetValue(QStringLiteral("K04"));
+    t->Post();
+    EXPECT_EQ(t->RecordCount(), 4);
+    // the new row came back with the table's defaults
+    EXPECT_EQ(t->FieldByName(QStringLiteral("rf001"))->AsFloat(), 0.0);
+    t->Locate(QStringLiteral("key1"), QStringLiteral("K01"));
+    t->Delete();
+    ChiudiTabella(t);
+    EXPECT_EQ(t, nullptr);
+
+    EXPECT_EQ(conta(QStringLiteral("t")), 3);
+    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t"), QStringLiteral("key1"), QStringLiteral("K02"), QStringLiteral("rf002"), QString())
+                  .toString(),
+              QStringLiteral("cambiato"));
+    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t"), QStringLiteral("key1"), QStringLiteral("K02"), QStringLiteral("rf003"), QString())
+                  .toString(),
+              QStringLiteral("31/12/2024"));
+    EXPECT_EQ(SQLGetCount(QStringLiteral("t"), QStringLiteral("key1"), SQLCondizione(QStringLiteral("key1"), 0, QStringLiteral("K01")), -1)
+                  .toInt(),
+              0);
+}
+
+// A post that changes no row (the row was deleted or changed by another
+// user meanwhile) is an error, never a silent success.
+TEST_P(DatasetTest, PostThatTouchesNoRowIsAnError)
+{
+    riempi(QStringLiteral("t"), 2);
+    TUniQuery* q = EseguiQuery(QStringLiteral("select * from t order by key2"));
+    ASSERT_NE(q, nullptr);
+    exec(QStringLiteral("delete from t where key1 = \"K01\""));
+    q->First();
+    q->Edit();
+    q->FieldByName(QStringLiteral("rf002"))->SetValue(QStringLiteral("x"));
+    EXPECT_THROW(q->Post(), qrv::DbError);
+    q->Cancel();
+    q->First();
+    EXPECT_THROW(q->Delete(), qrv::DbError);
+    ChiudiQuery(q);
+    EXPECT_EQ(conta(QStringLiteral("t")), 1);
+
+    // a dataset that does not read one table cannot be written
+    q = EseguiQuery(QStringLiteral("select count(*) as n from t"));
+    ASSERT_NE(q, nullptr);
+    q->Edit();
+    q->FieldByName(QStringLiteral("n"))->SetValue(5);
+    EXPECT_THROW(q->Post(), qrv::DbError);
+    q->Cancel();
+    ChiudiQuery(q);
+}
+
+TEST_P(DatasetTest, RegisterOfOpenDatasets)
+{
+    riempi(QStringLiteral("t"), 1);
+    TUniQuery* q = EseguiQuery(QStringLiteral("select * from t"));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(db()->ListaElementi().size(), 1u);
+    TDataSet* asTable = q;
+    dialogs().expect(QStringLiteral("Errore UnlockTabella: Oggetto sconosciuto (TUniQuery)"));
+    ChiudiTabella(asTable);
+    EXPECT_NE(asTable, nullptr);  // left open: not a table
+    ChiudiQuery(q);
+    EXPECT_EQ(q, nullptr);
+    ChiudiQuery(q);  // nothing the second time
+    EXPECT_TRUE(db()->ListaElementi().empty());
+
+    expectReport(QStringLiteral("EseguiQuery"));
+    EXPECT_EQ(EseguiQuery(QStringLiteral("select * from manca")), nullptr);
+    dialogs().expect(QStringLiteral("Nome tabella non specificata"));
+    EXPECT_EQ(ApriTabella(QString(), QString(), true, false, false, false), nullptr);
+    dialogs().expect(QStringLiteral("Tabella non trovata o non correttamente installata"));
+    EXPECT_EQ(ApriTabella(QStringLiteral("manca"), QString(), true, false, false, true), nullptr);
+
+    // leftovers are reported and closed when the object goes
+    TUniQuery* forgotten = EseguiQuery(QStringLiteral("select * from t"));
+    ASSERT_NE(forgotten, nullptr);
+    dialogs().expect(QStringLiteral("Lista Items non vuota! Num. Items = 1"));
+    SetUniDB(nullptr);
+    tdb_.reset();
+}
+
+TEST_P(DatasetTest, CopyReportsProgressEveryFiftyRows)
+{
+    riempi(QStringLiteral("src"), 120);
+    creaTabellaSezione(QStringLiteral("dst"));
+    TUniQuery* s = EseguiQuery(QStringLiteral("select * from src"));
+    TUniQuery* d = EseguiQuery(QStringLiteral("select * from dst"));
+    std::vector<std::pair<int, int>> calls;
+    QStringList texts;
+    ASSERT_TRUE(CopiaDataSet(s, d, [&](const QString& t, int p, int m) {
+        calls.push_back({p, m});
+        texts << t;
+        return 0;
+    }));
+    ChiudiQuery(s);
+    ChiudiQuery(d);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0], std::make_pair(50, 120));
+    EXPECT_EQ(calls[1], std::make_pair(100, 120));
+    EXPECT_EQ(calls[2], std::make_pair(0, 0));
+    EXPECT_EQ(texts[0], QStringLiteral("Copia dati in corso...: da src a dst"));
+    EXPECT_TRUE(texts[2].isEmpty());
+    EXPECT_EQ(conta(QStringLiteral("dst")), 120);
+    EXPECT_EQ(SQLGetSum(QStringLiteral("dst"), QStringLiteral("key2"), QString(), 0).toInt(), 7260);
+}
+
+TEST_P(DatasetTest, TemporaryTables)
+{
+    riempi(QStringLiteral("t"), 4);
+    dialogs().expect(QStringLiteral("Nome tabella temporanea non valido"));
+    EXPECT_FALSE(CreaTabellaTempListaCampi(QStringLiteral("tmp"), {{QStringLiteral("a"), tcText, 5}}));
+    ASSERT_TRUE(CreaTabellaTempListaCampi(QStringLiteral("#tmp"), {{QStringLiteral("a"), tcText, 5}, {QStringLiteral("d"), tcDate, 0}}));
+    exec(QStringLiteral("insert into #tmp (a, d) values (\"x\", \"01/02/2025\")"));
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("#tmp")));
+    EXPECT_EQ(scalar(QStringLiteral("select d from #tmp")).toDate(), QDate(2025, 2, 1));
+    // made again: empty
+    ASSERT_TRUE(CreaTabellaTempListaCampi(QStringLiteral("#tmp"), {{QStringLiteral("a"), tcText, 5}}));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from #tmp")).toInt(), 0);
+    // from a table, with its rows; editable like any table
+    ASSERT_TRUE(CopiaTabella(QStringLiteral("t"), QStringLiteral("#copia")));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from #copia")).toInt(), 4);
+    TUniQuery* q = EseguiQuery(QStringLiteral("select * from #copia where key2 = 2"));
+    ASSERT_NE(q, nullptr);
+    q->Edit();
+    q->FieldByName(QStringLiteral("rf002"))->SetValue(QStringLiteral("due"));
+    q->Post();
+    ChiudiQuery(q);
+    EXPECT_EQ(scalar(QStringLiteral("select rf002 from #copia where key2 = 2")).toString(), QStringLiteral("due"));
+    EXPECT_TRUE(EliminaTabella(QStringLiteral("#copia")));
+    EXPECT_FALSE(EsisteTabella(QStringLiteral("#copia")));
+}
+
+TEST_P(DatasetTest, InMemoryTables)
+{
+    TVirtualTable* v = CreaTabellaVirtualeListaCampi({{QStringLiteral("s"), tcText, 10},
+                                                      {QStringLiteral("n"), tcInteger, 0},
+                                                      {QStringLiteral("p"), tcPercent, 0},
+                                                      {QStringLiteral("d"), tcDate, 0},
+                                                      {QStringLiteral("m"), tcMemo, 0}});
+    ASSERT_NE(v, nullptr);
+    int calls = 0;
+    v->Progress = [&](const QString& t, int p, int m) {
+        EXPECT_EQ(t, QStringLiteral("Caricamento dati in corso: "));
+        EXPECT_EQ(m, -1);
+        EXPECT_EQ(p % 50, 0);
+        ++calls;
+        return 0;
+    };
+    v->Append();
+    EXPECT_EQ(v->FieldByName(QStringLiteral("s"))->AsString(), QString());
+    EXPECT_EQ(v->FieldByName(QStringLiteral("n"))->Value().toDouble(), 0.0);
+    EXPECT_TRUE(v->FieldByName(QStringLiteral("d"))->IsNull());
+    EXPECT_TRUE(v->FieldByName(QStringLiteral("m"))->IsNull());
+    v->Post();
+    for (int i = 1; i < 120; ++i) {
+        v->Append();
+        v->Post();
+    }
+    EXPECT_EQ(calls, 2);
+    const TListaCampiDef back = db()->GetListaCampiTabella(v);
+    ASSERT_EQ(back.size(), 5u);
+    EXPECT_EQ(back[2].Tipo, tcPercent);
+    EXPECT_EQ(back[1].Tipo, tcInteger);
+    EXPECT_TRUE(db()->AggiungiCampoTabellaVirtuale(v, QStringLiteral("x"), tcFloat, 0));
+    EXPECT_EQ(v->RecordCount(), 120);
+    expectReport(QStringLiteral("FilterSQL"));
+    EXPECT_FALSE(db()->FilterSQL(v, QStringLiteral("n > 0")));
+    ChiudiTabella(v);
+
+    creaTabellaSezione(QStringLiteral("t"));
+    TUniQuery* q = EseguiQuery(QStringLiteral("select * from t"));
+    EXPECT_FALSE(db()->AggiungiCampoTabellaVirtuale(q, QStringLiteral("x"), tcFloat, 0));
+    ChiudiQuery(q);
+}
+
+TEST_P(DatasetTest, EmptyingTables)
+{
+    EXPECT_TRUE(SvuotaTabella(QStringLiteral("manca"), 0));
+    riempi(QStringLiteral("t"), 10);
+    EXPECT_FALSE(SvuotaTabella(QStringLiteral("t"), -1));
+    ASSERT_TRUE(SvuotaTabella(QStringLiteral("t"), 3));
+    EXPECT_EQ(conta(QStringLiteral("t")), 3);
+    ASSERT_TRUE(SvuotaTabella(QStringLiteral("t"), 0));
+    EXPECT_EQ(conta(QStringLiteral("t")), 0);
+}
+
+// ---------------------------------------------------------------- transactions
+
+class TransactionTest : public DbTest {};
+QRV_DB_SUITE(TransactionTest);
+
+TEST_P(TransactionTest, FailedStatementDoesNotPoisonTheTransaction)
+{
+    creaTabellaSezione(QStringLiteral("t"));
+    ASSERT_TRUE(InizioTransazione());
+    exec(QStringLiteral("insert into t (key1) values (\"A\")"));
+    expectReport(QStringLiteral("EseguiSQL"));
+    EXPECT_FALSE(EseguiSQL(QStringLiteral("insert into t (key1) values (\"ABCDEFGHIJKLMNOPQRSTU\")")));
+    exec(QStringLiteral("insert into t (key1) values (\"B\")"));
+    EXPECT_TRUE(ConsolidaTransazione());
+    EXPECT_TRUE(FineTransazione());
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("t")), 2);
+    EXPECT_EQ(db()->StatoTransazione, stNessunaTransazione);
+}
+
+TEST_P(TransactionTest, InnerFailureRollsBackEverything)
+{
+    creaTabellaSezione(QStringLiteral("t"));
+    ASSERT_TRUE(InizioTransazione());
+    exec(QStringLiteral("insert into t (key1) values (\"A\")"));
+    ASSERT_TRUE(InizioTransazione());  // an inner level
+    exec(QStringLiteral("insert into t (key1) values (\"B\")"));
+    EXPECT_EQ(db()->ProfonditaTransazione(), 2);
+    EXPECT_TRUE(FineTransazione());  // the inner level ends without its commit
+    EXPECT_TRUE(db()->TransazioneCompromessa());
+    expectReport(QStringLiteral("ConsolidaTransazione"));
+    EXPECT_FALSE(ConsolidaTransazione());  // the outer commit refuses
+    EXPECT_TRUE(FineTransazione());
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("t")), 0);
+    EXPECT_EQ(db()->ProfonditaTransazione(), 0);
+}
+
+TEST_P(TransactionTest, NestedLevelsCommitOnlyAtTheOutermost)
+{
+    creaTabellaSezione(QStringLiteral("t"));
+    EXPECT_FALSE(ConsolidaTransazione());  // none open
+    EXPECT_EQ(db()->StatoTransazione, stNessunaTransazione);
+    ASSERT_TRUE(InizioTransazione());
+    EXPECT_EQ(db()->StatoTransazione, stInizioTransazione);
+    ASSERT_TRUE(InizioTransazione());
+    exec(QStringLiteral("insert into t (key1) values (\"A\")"));
+    EXPECT_TRUE(ConsolidaTransazione());  // inner: only marks its level done
+    EXPECT_TRUE(FineTransazione());
+    EXPECT_EQ(db()->StatoTransazione, stInizioTransazione);
+    EXPECT_TRUE(db()->TransazioneAperta());
+    EXPECT_TRUE(ConsolidaTransazione());
+    EXPECT_EQ(db()->StatoTransazione, stTransazioneCompletata);
+    EXPECT_TRUE(FineTransazione());  // after the commit: nothing rolled back
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("t")), 1);
+    EXPECT_TRUE(FineTransazione());  // none open: fine
+}
+
+// ---------------------------------------------------------------- errors
+
+TEST_P(TransactionTest, ErrorsAreToldApartAndNotRetried)
+{
+    creaTabellaSezione(QStringLiteral("t"));
+    int waits = 0;
+    qrv::services().CreaWaitForm = [&]() -> TWaitForm* {
+        ++waits;
+        return new TWaitForm();
+    };
+    struct Case {
+        const char* sql;
+        qrv::DbErrorKind kind;
+    } cases[] = {
+        {"selec * from t", qrv::DbErrorKind::Syntax},
+        {"select * from manca", qrv::DbErrorKind::UndefinedObject},
+        {"insert into t (key1) values ('ABCDEFGHIJKLMNOPQRSTU')", qrv::DbErrorKind::CheckViolation},
+        {"insert into t (key1, rf001) values ('A', 'abc')", sqlite() ? qrv::DbErrorKind::CheckViolation : qrv::DbErrorKind::InvalidValue},
+        {"select isnumeric(key1) from t", qrv::DbErrorKind::Untranslatable},
+    };
+    for (const auto& c : cases) {
+        try {
+            db()->run(db()->translate(QString::fromLatin1(c.sql)), {});
+            ADD_FAILURE() << c.sql;
+        } catch (const qrv::DbError& e) {
+            EXPECT_EQ(e.kind(), c.kind) << c.sql << ": " << e.message().toStdString();
+        }
+    }
+    exec(QStringLiteral("create unique index t_u on t (key1)"));
+    exec(QStringLiteral("insert into t (key1) values (\"A\")"));
+    try {
+        db()->run(db()->translate(QStringLiteral("insert into t (key1) values ('a')")), {});
+        ADD_FAILURE() << "duplicate accepted";
+    } catch (const qrv::DbError& e) {
+        EXPECT_EQ(e.kind(), qrv::DbErrorKind::UniqueViolation) << e.message().toStdString();
+    }
+    // a syntax error reaches the caller at once: reported once, no wait window
+    expectReport(QStringLiteral("EseguiSQL"));
+    EXPECT_FALSE(EseguiSQL(QStringLiteral("selec * from t")));
+    EXPECT_EQ(waits, 0);
+    qrv::services().CreaWaitForm = nullptr;
+}
+
+} // namespace

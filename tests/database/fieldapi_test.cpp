@@ -1,0 +1,279 @@
+// Fields read and written by key, aggregates, and the record routines, on
+// both engines.
+#include <QDate>
+
+#include "database/dbvalue.h"
+#include "tests/database/dbfixture.h"
+
+using namespace qrvtest;
+using qrv::DbEngine;
+
+namespace {
+
+class FieldApiTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        creaTabellaSezione(QStringLiteral("t"));
+        ASSERT_TRUE(InsertValoreCampo(QStringLiteral("t"), {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("rf002")},
+                                      {QStringLiteral("CF1"), 1, QStringLiteral("12")}));
+        ASSERT_TRUE(InsertValoreCampo(QStringLiteral("t"), {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("rf002")},
+                                      {QStringLiteral("CF1"), 2, QStringLiteral("abc")}));
+    }
+    QVariant leggi(const QString& key, const QString& field, const QVariant& def = QStringLiteral("DEF"), int tipo = varVariant)
+    {
+        return SQLGetValoreCampo(QStringLiteral("t"), {QStringLiteral("key1"), QStringLiteral("key2")}, {QStringLiteral("CF1"), key},
+                                 field, def, false, tipo);
+    }
+};
+QRV_DB_SUITE(FieldApiTest);
+
+TEST_P(FieldApiTest, ReadingGivesTheDefaultForEmptyValues)
+{
+    EXPECT_EQ(leggi(QStringLiteral("1"), QStringLiteral("rf004")), QVariant(QStringLiteral("DEF")));  // empty memo
+    EXPECT_EQ(leggi(QStringLiteral("1"), QStringLiteral("rf003")), QVariant(QStringLiteral("DEF")));  // no date
+    EXPECT_EQ(leggi(QStringLiteral("1"), QStringLiteral("rf002"), 0, varInteger), QVariant(12));
+    EXPECT_EQ(leggi(QStringLiteral("1"), QStringLiteral("rf002"), QVariant(), varString).toString(), QStringLiteral("12"));
+    expectReport(QStringLiteral("GetValoreCampo"));
+    EXPECT_EQ(leggi(QStringLiteral("2"), QStringLiteral("rf002"), -1, varInteger), QVariant(-1));
+    // no key value: no statement, the default
+    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t"), QStringLiteral("key1"), QString(), QStringLiteral("rf002"), 7), QVariant(7));
+    // no row: silent, or "Record non trovato" when asked
+    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t"), QStringLiteral("key1"), QStringLiteral("NO"), QStringLiteral("rf002"), 7), QVariant(7));
+    dialogs().expect(QStringLiteral("Record non trovato"));
+    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t"), QStringLiteral("key1"), QStringLiteral("NO"), QStringLiteral("rf002"), 7, true),
+              QVariant(7));
+    dialogs().expect(QStringLiteral("Nome campo chiave non assegnato"));
+    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t"), QStringList(), QVariantList(), QStringLiteral("rf002"), 7), QVariant(7));
+    dialogs().expect(QStringLiteral("Size nome campi <> Valori"));
+    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t"), QStringList{QStringLiteral("key1")}, QVariantList(), QStringLiteral("rf002"), 7),
+              QVariant(7));
+    // a name that is not a plain name never reaches a statement
+    expectReport(QStringLiteral("Nome tabella non valido"));
+    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t; drop table t"), QStringLiteral("key1"), QStringLiteral("CF1"),
+                                QStringLiteral("rf002"), 7),
+              QVariant(7));
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("t")));
+}
+
+TEST_P(FieldApiTest, ReadingADatasetByRecordAndFieldNumber)
+{
+    TUniQuery* q = EseguiQuery(QStringLiteral("select key2, rf002 from t order by key2"));
+    ASSERT_NE(q, nullptr);
+    q->Last();
+    EXPECT_EQ(GetValoreCampo(q, int(0), QStringLiteral("key2"), 0).toInt(), 2);  // 0: the current record, not moved
+    EXPECT_EQ(q->RecNo(), 2);
+    EXPECT_EQ(GetValoreCampo(q, 1, 2, QString()).toString(), QStringLiteral("12"));
+    EXPECT_EQ(q->RecNo(), 1);
+    EXPECT_EQ(GetValoreCampo(q, 5, QStringLiteral("key2"), 0).toInt(), 2);  // past the end: the last
+    dialogs().expect(QStringLiteral("Numero campo non trovato"));
+    EXPECT_EQ(GetValoreCampo(q, 1, 3, QStringLiteral("d"), true).toString(), QStringLiteral("d"));
+    dialogs().expect(QStringLiteral("Nome campo non trovato"));
+    EXPECT_EQ(GetValoreCampo(q, QStringLiteral("manca"), QStringLiteral("d"), true).toString(), QStringLiteral("d"));
+    EXPECT_EQ(GetValoreCampo(q, QStringLiteral("key2"), QVariant(2), QStringLiteral("rf002"), QString()).toString(),
+              QStringLiteral("abc"));
+    ChiudiQuery(q);
+}
+
+TEST_P(FieldApiTest, ReadingSeveralFields)
+{
+    QVariantList two{1, 2};
+    dialogs().expect(QStringLiteral("Size campi <> valori"));
+    EXPECT_FALSE(GetValoreCampi(QStringLiteral("t"), QStringLiteral("key1"), QStringLiteral("CF1"),
+                                {QStringLiteral("key2"), QStringLiteral("rf002"), QStringLiteral("rf004")}, two));
+    EXPECT_EQ(two, (QVariantList{1, 2}));
+    QVariantList three(3);
+    ASSERT_TRUE(SQLGetValoreCampi(QStringLiteral("t"), {QStringLiteral("key1"), QStringLiteral("key2")}, {QStringLiteral("cf1"), 2},
+                                  {QStringLiteral("key2"), QStringLiteral("rf002"), QStringLiteral("rf004")}, three));
+    EXPECT_EQ(three[0].toInt(), 2);
+    EXPECT_EQ(three[1].toString(), QStringLiteral("abc"));
+    EXPECT_EQ(three[2].toString(), QString());
+    dialogs().expect(QStringLiteral("Dato inesistente in tabella: t"));
+    EXPECT_FALSE(GetValoreCampi(QStringLiteral("t"), QStringLiteral("key1"), QStringLiteral("NO"), {QStringLiteral("key2")}, two = {0}, true));
+}
+
+TEST_P(FieldApiTest, WritingByKeyWithTheThreeModes)
+{
+    const QStringList keys{QStringLiteral("key1"), QStringLiteral("key2")};
+    // mode 0: update only
+    EXPECT_TRUE(SetValoreCampo(QStringLiteral("t"), keys, {QStringLiteral("CF2"), 1}, {QStringLiteral("rf002")}, {QStringLiteral("x")}, 0));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("t")), 2);
+    // mode 1: insert only
+    EXPECT_TRUE(SetValoreCampo(QStringLiteral("t"), keys, {QStringLiteral("CF1"), 1}, {QStringLiteral("rf002")}, {QStringLiteral("x")}, 1));
+    EXPECT_EQ(leggi(QStringLiteral("1"), QStringLiteral("rf002")).toString(), QStringLiteral("12"));
+    // mode 2: update or create, the keys of a new row from the key values
+    EXPECT_TRUE(SetValoreCampo(QStringLiteral("t"), keys, {QStringLiteral("cf1"), 1}, {QStringLiteral("rf002"), QStringLiteral("rf001")},
+                               {QStringLiteral("y"), QString()}, 2));
+    EXPECT_EQ(leggi(QStringLiteral("1"), QStringLiteral("rf002")).toString(), QStringLiteral("y"));
+    EXPECT_TRUE(SetValoreCampo(QStringLiteral("t"), keys, {QStringLiteral("CF3"), 4}, {QStringLiteral("rf003")},
+                               {QStringLiteral("01/04/2025")}, 2));
+    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t"), QStringLiteral("key1"), QStringLiteral("CF3"), QStringLiteral("key2"), 0).toInt(), 4);
+    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t"), QStringLiteral("key1"), QStringLiteral("CF3"), QStringLiteral("rf003"), 0).toString(),
+              QStringLiteral("01/04/2025"));
+    // a field that does not exist: nothing is posted
+    dialogs().expect(QStringLiteral("Nome campo non trovato"));
+    EXPECT_FALSE(SetValoreCampo(QStringLiteral("t"), keys, {QStringLiteral("CF1"), 1},
+                                {QStringLiteral("rf002"), QStringLiteral("manca")}, {QStringLiteral("z"), 1}, 2, true));
+    EXPECT_EQ(leggi(QStringLiteral("1"), QStringLiteral("rf002")).toString(), QStringLiteral("y"));
+    dialogs().expect(QStringLiteral("Nome campo chiave non assegnato"));
+    EXPECT_FALSE(SetValoreCampo(QStringLiteral("t"), {QString()}, {1}, {QStringLiteral("rf002")}, {1}, 2));
+    dialogs().expect(QStringLiteral("NomeCampo non assegnato"));
+    EXPECT_FALSE(UpdateValoreCampo(QStringLiteral("t"), QStringLiteral("key1"), QStringLiteral("CF1"), {}, {}));
+    dialogs().expect(QStringLiteral("Size NomeCampi <> Valori"));
+    EXPECT_FALSE(InsertValoreCampo(QStringLiteral("t"), {QStringLiteral("key1")}, {}));
+}
+
+TEST_P(FieldApiTest, CountsSumsAndMaxima)
+{
+    EXPECT_EQ(SQLGetCount(QStringLiteral("t"), QStringLiteral("key1"), SQLCondizione(QStringLiteral("key1"), 0, QStringLiteral("NO")), -1)
+                  .toInt(),
+              0);
+    EXPECT_EQ(SQLGetSum(QStringLiteral("t"), QStringLiteral("rf001"), SQLCondizione(QStringLiteral("key1"), 0, QStringLiteral("NO")), -1)
+                  .toInt(),
+              -1);
+    EXPECT_EQ(SQLGetMax(QStringLiteral("t"), QStringLiteral("key2"), QString(), -1).toInt(), 2);
+    EXPECT_EQ(SQLGetMax(QStringLiteral("t"), QStringLiteral("key2"), SQLCondizioneInteger(QStringLiteral("key2"), 3, 5), -1).toInt(), -1);
+    QVariantList three{9, 9, 9};
+    dialogs().expect(QStringLiteral("Size campi <> Size Risultato"));
+    EXPECT_FALSE(EseguiSQLSum(QStringLiteral("t"), {QStringLiteral("key2"), QStringLiteral("rf001")}, QString(), three));
+    for (const auto& v : three)
+        EXPECT_FALSE(v.isValid());
+    QVariantList two(2);
+    ASSERT_TRUE(EseguiSQLSum(QStringLiteral("t"), {QStringLiteral("key2"), QStringLiteral("rf001")}, QString(), two));
+    EXPECT_EQ(two[0].toInt(), 3);
+    EXPECT_EQ(two[1].toDouble(), 0.0);
+}
+
+// ---------------------------------------------------------------- records
+
+class RecordsTest : public DbTest {
+protected:
+    void elementi(const QString& cf, const QList<int>& keys2)
+    {
+        int n = 0;
+        for (int k : keys2)
+            ASSERT_TRUE(InsertValoreCampo(QStringLiteral("t"),
+                                          {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("rf001"), QStringLiteral("rf002")},
+                                          {cf, k, 10.5 * ++n, QStringLiteral("e%1").arg(k)}));
+    }
+    QString stato(const QString& cf)
+    {
+        QStringList out;
+        TUniQuery* q = EseguiQuery(QStringLiteral("select key2, rf002 from t where key1 = ") + Virgolette(cf) +
+                                   QStringLiteral(" order by key2"));
+        if (!q)
+            return QStringLiteral("<query>");
+        for (q->First(); !q->Eof(); q->Next())
+            out << q->Field(0)->AsString() + QLatin1Char(':') + q->Field(1)->AsString();
+        ChiudiQuery(q);
+        return out.join(QLatin1Char(' '));
+    }
+};
+QRV_DB_SUITE(RecordsTest);
+
+TEST_P(RecordsTest, DeletingByValue)
+{
+    creaTabellaSezione(QStringLiteral("t"));
+    elementi(QStringLiteral("ABC"), {1, 2, 3, 5});
+    EXPECT_FALSE(EliminaRecords(QStringLiteral("t"), QStringLiteral("key1"), QString()));
+    EXPECT_FALSE(EliminaRecords(QStringLiteral("t"), QStringLiteral("key1"), QVariant()));
+    EXPECT_TRUE(EliminaRecords(QStringLiteral("t"), QStringLiteral("key2"), 5));
+    EXPECT_TRUE(DeleteRecords(QStringLiteral("t"), {QStringLiteral("key1"), QStringLiteral("key2")}, {QStringLiteral("abc"), 3},
+                              QStringLiteral("AND")));
+    EXPECT_EQ(stato(QStringLiteral("ABC")), QStringLiteral("1:e1 2:e2"));
+    dialogs().expect(QStringLiteral("Operatore non valido"));
+    EXPECT_FALSE(DeleteRecords(QStringLiteral("t"), {QStringLiteral("key1")}, {QStringLiteral("ABC")}, QStringLiteral("xor")));
+    dialogs().expect(QStringLiteral("Numero nome campi <>  valore campi: DeleteRecords"));
+    EXPECT_FALSE(DeleteRecords(QStringLiteral("t"), {QStringLiteral("key1")}, {}, QStringLiteral("or")));
+    EXPECT_TRUE(EliminaRecords(QStringLiteral("t"), QStringLiteral("key1"), QStringLiteral("ABC")));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("t")), 0);
+}
+
+TEST_P(RecordsTest, CopyingRowsUnderAnotherKey)
+{
+    creaTabellaSezione(QStringLiteral("t"));
+    elementi(QStringLiteral("SRC"), {1, 2});
+    elementi(QStringLiteral("ALTRO"), {1});
+    TUniQuery* src = EseguiQuery(QStringLiteral("select * from t order by key1, key2"));
+    TUniQuery* dst = EseguiQuery(QStringLiteral("select * from t where key1 = \"\""));
+    EXPECT_TRUE(CopiaRecords(QStringLiteral("src"), src, QStringLiteral("DST"), dst,
+                             [](const QString&, TDataSet*, const QString&, TDataSet*) { return 1; }));
+    EXPECT_TRUE(CopiaRecords(QStringLiteral("src"), src, QStringLiteral("DST"), dst,
+                             [](const QString&, TDataSet*, const QString&, TDataSet*) { return -1; }));
+    EXPECT_EQ(dst->RecordCount(), 0);
+    EXPECT_TRUE(CopiaRecords(QStringLiteral("src"), src, QStringLiteral("DST"), dst, nullptr));
+    EXPECT_EQ(dst->RecordCount(), 2);
+    ChiudiQuery(src);
+    ChiudiQuery(dst);
+    EXPECT_EQ(stato(QStringLiteral("DST")), QStringLiteral("1:e1 2:e2"));
+    EXPECT_EQ(stato(QStringLiteral("SRC")), QStringLiteral("1:e1 2:e2"));
+    // one record into the destination's matching record
+    src = EseguiQuery(QStringLiteral("select * from t where key1 = \"SRC\" and key2 = 2"));
+    dst = EseguiQuery(QStringLiteral("select * from t where key1 = \"DST\""));
+    EXPECT_TRUE(CopiaRecord(src, {QStringLiteral("key1"), QStringLiteral("key2")}, {QStringLiteral("NO"), 9}, dst, 0));
+    EXPECT_EQ(dst->RecordCount(), 2);
+    dialogs().expect(QStringLiteral("Valore campo chiave non assegnato"));
+    EXPECT_FALSE(CopiaRecord(src, {QStringLiteral("key1")}, {QString()}, dst, 2));
+    ChiudiQuery(src);
+    ChiudiQuery(dst);
+}
+
+TEST_P(RecordsTest, RenumberingElements)
+{
+    creaTabellaSezione(QStringLiteral("t"));
+    EXPECT_TRUE(RicompattaElementi(QStringLiteral("t"), QStringLiteral("NESSUNO")));
+    elementi(QStringLiteral("OK"), {1, 2, 3});
+    elementi(QStringLiteral("BUCHI"), {1, 3, 4});
+    EXPECT_TRUE(RicompattaElementi(QStringLiteral("t"), QStringLiteral("OK")));
+    EXPECT_EQ(stato(QStringLiteral("OK")), QStringLiteral("1:e1 2:e2 3:e3"));
+    EXPECT_TRUE(RicompattaElementi(QStringLiteral("t"), QStringLiteral("BUCHI")));
+    EXPECT_EQ(stato(QStringLiteral("BUCHI")), QStringLiteral("1:e1 2:e3 3:e4"));
+    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t"), {QStringLiteral("key1"), QStringLiteral("key2")}, {QStringLiteral("BUCHI"), 3},
+                                QStringLiteral("rf001"), 0)
+                  .toDouble(),
+              31.5);  // every other field carried over
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("t")), 6);
+    // by descending rf001
+    EXPECT_TRUE(RicompattaElementi(QStringLiteral("t"), QStringLiteral("BUCHI"), QStringLiteral("rf001"), QStringLiteral("desc")));
+    EXPECT_EQ(stato(QStringLiteral("BUCHI")), QStringLiteral("1:e4 2:e3 3:e1"));
+}
+
+TEST_P(RecordsTest, RenumberingThatFailsHalfWayLeavesTheOriginalRows)
+{
+    creaTabellaSezione(QStringLiteral("t"));
+    elementi(QStringLiteral("CFFAIL"), {1, 3, 4});
+    // the last step (the key given back) is refused by the table
+    if (sqlite()) {
+        db()->run(QStringLiteral("create trigger rifiuta before update on t when NEW.key1 = 'CFFAIL' "
+                                 "begin select raise(abort, 'rifiutato'); end"),
+                  {});
+    } else {
+        db()->run(QStringLiteral("create function rifiuta() returns trigger language plpgsql as $$ begin "
+                                 "if NEW.key1 = 'CFFAIL' then raise exception 'rifiutato'; end if; return NEW; end $$"),
+                  {});
+        db()->run(QStringLiteral("create trigger rifiuta before update on t for each row execute function rifiuta()"), {});
+    }
+    expectReport(QStringLiteral("EseguiSQL"));
+    expectReport(QStringLiteral("RicompattaElementi"));
+    EXPECT_FALSE(RicompattaElementi(QStringLiteral("t"), QStringLiteral("CFFAIL")));
+    EXPECT_EQ(stato(QStringLiteral("CFFAIL")), QStringLiteral("1:e1 3:e3 4:e4"));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("t")), 3);  // no copies left under a temporary key
+    EXPECT_EQ(db()->ProfonditaTransazione(), 0);
+}
+
+TEST_P(RecordsTest, RenumberingStopsOnAKeyThatIsNotANumber)
+{
+    ASSERT_TRUE(CreaTabella(QStringLiteral("t"), {{QStringLiteral("key1"), tcText, 16}, {QStringLiteral("key2"), tcText, 5},
+                                                  {QStringLiteral("rf002"), tcText, 5}}));
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("t"), {QStringLiteral("key1"), QStringLiteral("key2")}, {QStringLiteral("X"), QStringLiteral("1")}));
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("t"), {QStringLiteral("key1"), QStringLiteral("key2")}, {QStringLiteral("X"), QStringLiteral("a")}));
+    EXPECT_TRUE(RicompattaElementi(QStringLiteral("t"), QStringLiteral("X")));
+    EXPECT_EQ(SQLGetCount(QStringLiteral("t"), QStringLiteral("key2"), SQLCondizione(QStringLiteral("key2"), 0, QStringLiteral("a")), 0)
+                  .toInt(),
+              1);
+}
+
+} // namespace
