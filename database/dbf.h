@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <vector>
 
+#include "database/dbtypes.h"
+
 namespace qrv {
 
 // One field descriptor as the file declares it.
@@ -41,3 +43,18 @@ TFileDBF LeggiDatiDBF(const QByteArray& Tabella, const QByteArray& Memo);
 QString NomeFileDBF(const QString& NomeFile);
 
 } // namespace qrv
+
+namespace qrv {
+class TVirtualTable;
+}
+
+// The dBASE reader of the registry's first filling and of the maintenance
+// console: the file's rows in an in-memory table with the program's column
+// types (texts, dates, memos; logical fields as one-character texts; numbers
+// below 7 digits as whole numbers or percentages, longer ones as amounts).
+// Rows whose first column is empty are skipped. The caller closes the table
+// (ChiudiTabella). Nothing when the file (its name with ".dbf") is missing.
+qrv::TVirtualTable* ApriTabellaDBF(const QString& NomeFile);
+qrv::TVirtualTable* QueryDBF(const QString& SQL);
+// The column list of a dBASE file's fields; false for a field of another kind.
+bool GetFieldDescListDBF(const qrv::TFileDBF& File, TListaCampiDef& ListaCampi);

@@ -134,7 +134,8 @@ bool AggiornaInfoApplicazioni()
         return false;
     bool ok = false;
     try {
-        TMemIniFile ini(PrgConf.Apps.FileName);
+        auto letto = LeggiMemIniFile(PrgConf.Apps.FileName);
+        TMemIniFile& ini = *letto;
         const QString s = PrgConf.AppInfo.Titolo;
         const QString ora = qrv::formatDateTimeIt(QDateTime::currentDateTime());
         QString primo = ini.ReadString(s, QStringLiteral("FirstRun"), QString());
@@ -156,7 +157,8 @@ bool AggiornaInfoApplicazioni()
         ini.WriteBool(s, QStringLiteral("Gruppo"), PrgConf.SelGruppo.Visibile);
         if (PrgConf.AppInfo.Sigla.compare(QLatin1String("F24"), Qt::CaseInsensitive) == 0)
             ini.WriteString(s, QStringLiteral("FileDelegaF24"), nomeTabella(85));
-        ini.UpdateFile();
+        if (!ini.UpdateFile())
+            throw qrv::EFileCreateError(QStringLiteral("Impossibile scrivere il file: ") + ini.FileName());
         ok = true;
     } catch (...) {
         GestisciEccezione(QStringLiteral("AggiornaInfoApplicazioni"));
@@ -173,9 +175,10 @@ void ScriviFileConfigurazione(int Tipo, const QString& Sezione, const QString& C
     if (guardato && sem.Start && !sem.Start(QStringLiteral("Aggiornamento file di configurazione")))
         return;
     try {
-        TMemIniFile ini(nomeFileConfigurazione(Tipo));
-        ini.WriteString(Sezione, Chiave, Valore);
-        ini.UpdateFile();
+        auto ini = LeggiMemIniFile(nomeFileConfigurazione(Tipo));
+        ini->WriteString(Sezione, Chiave, Valore);
+        if (!ini->UpdateFile())
+            throw qrv::EFileCreateError(QStringLiteral("Impossibile scrivere il file: ") + ini->FileName());
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("ScriviFileConfigurazione"),
                                {QStringLiteral("Nome file: ") + nomeFileConfigurazione(Tipo)});
@@ -193,7 +196,7 @@ void LeggiFileConfigurazione(int Tipo, const QString& Sezione, const QString& Ch
     if (guardato && sem.Start && !sem.Start(QStringLiteral("Lettura file di configurazione")))
         return;
     try {
-        Valore = TMemIniFile(nomeFileConfigurazione(Tipo)).ReadString(Sezione, Chiave, Default);
+        Valore = LeggiMemIniFile(nomeFileConfigurazione(Tipo))->ReadString(Sezione, Chiave, Default);
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("LeggiFileConfigurazione"),
                                {QStringLiteral("Nome file: ") + nomeFileConfigurazione(Tipo)});
@@ -316,10 +319,6 @@ QString TestoRisorsa(const QString& Risorsa, const QString& Predefinito)
 void GetTestoHeader(QString& Testo)
 {
     Testo = MainForm && MainForm->LabelHeader ? MainForm->LabelHeader->text() : QString();
-}
-
-void ImpostaElencoCodici(const QStringList&)
-{
 }
 
 int ConfrontaVersioni(const QString& VersioneA, const QString& VersioneB)

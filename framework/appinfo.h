@@ -55,7 +55,6 @@ void SostituisciTestoRisorsa(const QString& Risorsa, const QString& Testo);
 QString TestoRisorsa(const QString& Risorsa, const QString& Predefinito);
 // The text of the main window's header label.
 void GetTestoHeader(QString& Testo);
-void ImpostaElencoCodici(const QStringList& Codici);
 
 // Compares two versions by their first three numbers: 0 A older, 1 equal,
 // 2 A newer (a missing or non-numeric part counts as 0).

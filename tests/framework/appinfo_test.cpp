@@ -93,6 +93,7 @@ TEST(AppInfo, EachProductRewritesOnlyItsSectionAndKeepsItsFirstRun)
     EXPECT_EQ(lasciati, 1);
 
     TMemIniFile ini(PrgConf.Apps.FileName);
+    ASSERT_TRUE(ini.Load());
     const QString s = PrgConf.AppInfo.Titolo;
     EXPECT_EQ(ini.ReadString(s, "FirstRun", ""), "01/01/2025 08:00:00");
     EXPECT_FALSE(ini.ValueExists(s, "Vecchia"));
