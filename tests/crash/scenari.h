@@ -1,0 +1,13 @@
+#pragma once
+#include <vector>
+
+#include "tests/crash/harness.h"
+
+namespace crash {
+
+std::vector<Scenario> scenari();
+// The worker of a scenario, in the child process; never returns normally
+// while there is work (the harness kills it).
+int lavora(const QString& scenario, const Motore& m);
+
+} // namespace crash
