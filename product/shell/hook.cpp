@@ -1,5 +1,7 @@
 #include "product/shell/hook.h"
 
+#include "database/dbstartup.h"
+
 #include "framework/app.h"
 #include "framework/globals.h"
 
@@ -93,4 +95,5 @@ std::int32_t HandleEventPrg(std::uint32_t Msg, std::int32_t, std::int32_t, THand
 void InstallaServizi()
 {
     // Each layer above the framework installs its slots here as it is built.
+    InstallaServiziDatabase();
 }

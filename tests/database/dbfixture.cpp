@@ -96,8 +96,9 @@ void DbTest::SetUp()
 void DbTest::TearDown()
 {
     EXPECT_EQ(qrv::DialogService::instance().pendingExpectations(), 0) << "an expected dialog was not shown";
-    if (tdb_ && tdb_->db())
+    if (tdb_ && tdb_->db()) {
         EXPECT_TRUE(tdb_->db()->ListaElementi().empty()) << "datasets left open";
+    }
     tdb_.reset();
 }
 

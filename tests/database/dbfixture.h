@@ -30,7 +30,7 @@ public:
     TUniDB* db() const { return db_.get(); }
     const QString& name() const { return name_; }
     const TServerParams& params() const { return params_; }
-    const QString& dataFolder() const { return dir_.path(); }
+    QString dataFolder() const { return dir_.path(); }
 
 private:
     DbEngine engine_;

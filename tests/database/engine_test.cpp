@@ -24,8 +24,9 @@ TEST_P(EngineTest, TablesKeepTheirColumnTypesAndDefaults)
                                                    {tcText, 20}, {tcDate, 0},    {tcMemo, 0}};
     for (size_t i = 0; i < defs.size(); ++i) {
         EXPECT_EQ(defs[i].Tipo, expected[i].first) << defs[i].Nome.toStdString();
-        if (expected[i].first == tcText)
+        if (expected[i].first == tcText) {
             EXPECT_EQ(defs[i].Size, expected[i].second);
+        }
     }
     ASSERT_TRUE(InsertValoreCampo(QStringLiteral("rf_sez"), {QStringLiteral("key1")}, {QStringLiteral("A")}));
     // defaults: '' for texts, 0 for numbers, no date

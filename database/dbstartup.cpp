@@ -1,0 +1,305 @@
+#include "database/dbstartup.h"
+
+#include <QDir>
+#include <QLoggingCategory>
+#include <QTemporaryFile>
+#include <memory>
+
+#include "database/dataapi.h"
+#include "database/locks.h"
+#include "database/unidb.h"
+#include "framework/globals.h"
+#include "framework/messages.h"
+#include "framework/services.h"
+
+Q_LOGGING_CATEGORY(qrvSql, "qrv.sql", QtInfoMsg)
+
+namespace {
+
+std::unique_ptr<TDBMonitor>& monitorGlobale()
+{
+    static std::unique_ptr<TDBMonitor> m;
+    return m;
+}
+
+// The lowest versions the program works with, and how the messages name them.
+struct Requisiti {
+    const char* client;       // the client library as the messages name it
+    const char* server;       // the server as the messages name it
+    int clientMajor, clientMinor;
+    int serverMajor;
+    const char* installaClient;
+    const char* installaServer;
+};
+const Requisiti kSQLite{"SQLite", "SQLite", 3, 35, 3, "Installare SQLite 3.35 o superiore",
+                        "Installare SQLite 3.35 o superiore"};
+const Requisiti kPostgreSQL{"della libreria client PostgreSQL (libpq)", "PostgreSQL", 10, -1, 13,
+                            "Installare la libreria client PostgreSQL (libpq) 10 o superiore",
+                            "Installare/selezionare un server PostgreSQL 13 o superiore"};
+
+void informa(const QStringList& righe)
+{
+    ViewMessaggio(righe, QString(), mtInformation);
+}
+
+int intero(const QString& t)
+{
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    if (!ok)
+        RaiseEccezione(QStringLiteral("'%1' non è un valore intero valido").arg(t));
+    return v;
+}
+
+} // namespace
+
+TServerParams ParametriServer(const TDBParams& p)
+{
+    TServerParams s;
+    s.Engine = p.Engine == dePostgreSQL ? qrv::DbEngine::PostgreSQL : qrv::DbEngine::SQLite;
+    s.Server = p.Engine == dePostgreSQL ? p.Server : p.CartellaDati;
+    s.Port = p.Porta > 0 ? p.Porta : 5432;
+    s.Utente = p.Username;
+    s.Password = p.Password;
+    s.Authentication = p.Authentication.isEmpty() ? QStringLiteral("auServer") : p.Authentication;
+    return s;
+}
+
+bool VerificaConnessioneSQLServer(const TDBParams& Params)
+{
+    try {
+        const TServerParams s = ParametriServer(Params);
+        qrv::ConnectParams cp;
+        cp.engine = s.Engine;
+        if (s.Engine == qrv::DbEngine::SQLite) {
+            if (s.Server.trimmed().isEmpty() || !QDir().mkpath(s.Server))
+                return false;
+            QTemporaryFile prova(QDir(s.Server).filePath(QStringLiteral(".verifica-XXXXXX")));
+            return prova.open();
+        }
+        cp.host = s.Server;
+        cp.port = s.Port;
+        cp.user = s.Utente;
+        cp.password = s.Password;
+        cp.osAuthentication = s.Authentication.compare(QLatin1String("auWindows"), Qt::CaseInsensitive) == 0;
+        cp.connectTimeoutSeconds = 10;
+        try {
+            auto c = qrv::DbConnection::open(cp);
+            return c && c->isOpen();
+        } catch (const qrv::DbError&) {
+            return false;  // the connect error itself is not shown: the login dialog follows
+        }
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("VerificaConnessioneSQLServer"));
+        return false;
+    }
+}
+
+TUniDB* CreaConnessioneSQLServer(const TDBParams& Params)
+{
+    TUniDB* db = nullptr;
+    try {
+        db = new TUniDB();
+        if (db->ConnettiServer(ParametriServer(Params)))
+            return db;
+        FreeConnessioneSQLServer(db);
+        return nullptr;
+    } catch (...) {
+        FreeConnessioneSQLServer(db);
+        GestisciEccezione(QStringLiteral("CreaConnessioneSQLServer"));
+        return nullptr;
+    }
+}
+
+void FreeConnessioneSQLServer(TUniDB*& DB)
+{
+    if (!DB)
+        return;
+    if (GetUniDB() == DB)
+        SetUniDB(nullptr);
+    delete DB;
+    DB = nullptr;
+}
+
+bool VerificaVersioni(bool PostgreSQL, const QString& VersioneClient, const QString& VersioneServer,
+                      const QString& DescrizioneServer)
+{
+    const Requisiti& r = PostgreSQL ? kPostgreSQL : kSQLite;
+    const QString client = QString::fromUtf8(r.client);
+    if (VersioneClient.isEmpty()) {
+        informa({QStringLiteral("Versione %1 non trovata").arg(client)});
+        return false;
+    }
+    const QString major = VersioneClient.section('.', 0, 0);
+    if (major.isEmpty()) {
+        informa({QStringLiteral("Versione %1 non corretta: ").arg(client) + VersioneClient});
+        return false;
+    }
+    const int maj = intero(major);  // a version that is not a number stops the start
+    bool ok = true;
+    if (maj < r.clientMajor) {
+        ok = false;
+    } else if (maj == r.clientMajor && r.clientMinor >= 0) {
+        bool conv = false;
+        const int minor = VersioneClient.section('.', 1, 1).toInt(&conv);
+        if (conv && minor < r.clientMinor)
+            ok = false;
+    }
+    if (!ok) {
+        informa({QStringLiteral("Versione %1 non valida: ").arg(client) + VersioneClient, QString(),
+                 QString::fromUtf8(r.installaClient)});
+        return false;
+    }
+    const QString server = QString::fromUtf8(r.server);
+    if (VersioneServer.isEmpty()) {
+        informa({QStringLiteral("Versione %1 non trovata").arg(server)});
+        return false;
+    }
+    const QString smajor = VersioneServer.section('.', 0, 0);
+    if (smajor.isEmpty()) {
+        informa({QStringLiteral("Versione %1 non corretta: ").arg(server) + DescrizioneServer});
+        return false;
+    }
+    const int smaj = intero(smajor);
+    bool sok = smaj > r.serverMajor || (smaj == r.serverMajor && PostgreSQL);
+    if (!PostgreSQL && smaj == r.serverMajor) {
+        bool conv = false;
+        const int minor = VersioneServer.section('.', 1, 1).toInt(&conv);
+        sok = !conv || minor >= r.clientMinor;
+    }
+    if (sok)
+        return true;
+    informa({QStringLiteral("Versione/istanza %1 non valida: ").arg(server) + DescrizioneServer, QString(),
+             QString::fromUtf8(r.installaServer)});
+    return false;
+}
+
+bool VerificaVersioneSQLServer()
+{
+    TUniDB* db = GetUniDB();
+    if (!db)
+        return false;
+    return VerificaVersioni(db->Engine() == qrv::DbEngine::PostgreSQL, db->VersioneClient(), db->VersioneServer(),
+                            db->GetSQLVersion());
+}
+
+// ---------------------------------------------------------------- SQL monitor
+
+TDBMonitor::TDBMonitor() = default;
+
+TDBMonitor::~TDBMonitor()
+{
+    SetAbilita(false);
+}
+
+void TDBMonitor::SetAbilita(bool Value)
+{
+    try {
+        attivo_ = Value;
+        if (Value) {
+            QLoggingCategory::setFilterRules(QStringLiteral("qrv.sql.info=true"));
+            qrv::DbConnection::setMonitor([](const QString& sql) { qCInfo(qrvSql).noquote() << sql; });
+        } else {
+            qrv::DbConnection::setMonitor(nullptr);
+        }
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("SetDBMonitor"));
+    }
+}
+
+bool InitDBMonitor()
+{
+    try {
+        FreeDBMonitor();
+        monitorGlobale() = std::make_unique<TDBMonitor>();
+        return true;
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("InitDBMonitor"));
+        return false;
+    }
+}
+
+void FreeDBMonitor()
+{
+    try {
+        if (monitorGlobale()) {
+            monitorGlobale()->SetAbilita(false);
+            monitorGlobale().reset();
+        }
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("FreeDBMonitor"));
+    }
+}
+
+void SetDBMonitor(bool Abilita)
+{
+    if (monitorGlobale())
+        monitorGlobale()->SetAbilita(Abilita);
+}
+
+TDBMonitor* GetDBMonitor()
+{
+    return monitorGlobale().get();
+}
+
+// ---------------------------------------------------------------- the start-up steps
+
+namespace {
+
+TUniDB*& dbAvvio()
+{
+    static TUniDB* db = nullptr;
+    return db;
+}
+
+} // namespace
+
+void InstallaServiziDatabase()
+{
+    auto& s = qrv::services();
+    s.CaricaParametriDatabase = [](TDBParams& p) { return CaricaParametriDatabase(p); };
+    s.SalvaParametriDatabase = [](const TDBParams& p) { return SalvaParametriDatabase(p); };
+    s.VerificaConnessioneSQLServer = [](const TDBParams& p) { return VerificaConnessioneSQLServer(p); };
+    s.CreaConnessioneSQLServer = [] {
+        FreeConnessioneSQLServer(dbAvvio());
+        dbAvvio() = CreaConnessioneSQLServer(PrgConf.DBParams);
+        SetUniDB(dbAvvio());
+        return dbAvvio() != nullptr;
+    };
+    s.VerificaVersioneSQLServer = [] { return VerificaVersioneSQLServer(); };
+    // The lock list lives in the database itself, so the lock manager is
+    // created as soon as the connection reaches the database (step 70); at
+    // its own step (50) the database may not exist yet.
+    s.InitLocks = [](const QString&) { return EsisteConnessione(); };
+    s.VerificaDatabase = [](const QString& database, bool& creato) {
+        creato = !EsisteDatabase(database);
+        if (creato && !CreaDatabase(database))
+            return false;
+        return EsisteDatabase(database);
+    };
+    s.ConnettiDatabase = [](const QString& database) {
+        if (!ConnettiDatabase(database))
+            return false;
+        TLockIdentita id;
+        id.NomeUtente = PrgConf.AppInfo.UserName;
+        id.Computer = PrgConf.AppInfo.NomeComputer;
+        id.Sigla = PrgConf.AppInfo.Sigla;
+        id.Applicazione = PrgConf.AppInfo.Titolo;
+        SetIdentitaLocks(id);
+        return InitLocks(GetNomeDatabase());
+    };
+    s.EsisteConnessione = [] { return EsisteConnessione(); };
+    s.GetNumeroUtentiConnessi = [] { return GetNumeroUtentiConnessi(QString()); };
+    s.DoneLocks = [] { DoneLocks(); };
+    s.FreeConnessioneSQLServer = [] {
+        TUniDB* db = GetUniDB();
+        if (db != dbAvvio())
+            FreeConnessioneSQLServer(db);
+        FreeConnessioneSQLServer(dbAvvio());
+    };
+    s.InitDBMonitor = [] {
+        if (InitDBMonitor())
+            SetDBMonitor(true);
+    };
+    s.FreeDBMonitor = [] { FreeDBMonitor(); };
+}

@@ -1,0 +1,276 @@
+// Multi-user locks on both engines: the decisions between programs, users
+// and computers, counting within a process, releasing only one's own, the
+// wait windows with their holder lines, and a second process that holds,
+// releases or dies with its locks; the lock time-out retry of statements.
+#include <QElapsedTimer>
+#include <QLabel>
+
+#include "framework/messages.h"
+
+#include "database/lockforms.h"
+#include "database/locks.h"
+#include "framework/services.h"
+#include "framework/waitform.h"
+#include "tests/database/dbfixture.h"
+#include "tests/database/helper.h"
+
+using namespace qrvtest;
+using qrv::DbEngine;
+
+namespace {
+
+TLockIdentita identita(const char* user, const char* computer, const char* sigla)
+{
+    TLockIdentita id;
+    id.NomeUtente = QString::fromLatin1(user);
+    id.Computer = QString::fromLatin1(computer);
+    id.Sigla = QString::fromLatin1(sigla);
+    id.Applicazione = QStringLiteral("Programma ") + id.Sigla;
+    return id;
+}
+
+class LocksTest : public DbTest {
+protected:
+    // A lock manager of its own (as another program would have) on the test database.
+    std::unique_ptr<TLocks> manager(const TLockIdentita& id)
+    {
+        auto m = std::make_unique<TLocks>(db()->GetDatabase());
+        m->Identita = id;
+        EXPECT_TRUE(m->Apri());
+        return m;
+    }
+    void TearDown() override
+    {
+        TLockForm::TickHook() = nullptr;
+        DbTest::TearDown();
+    }
+};
+QRV_DB_SUITE(LocksTest);
+
+TEST_P(LocksTest, DecisionsBetweenProgramsUsersAndComputers)
+{
+    auto a = manager(identita("mario", "pc1", "RSC"));
+    auto a2 = manager(identita("mario", "pc1", "RPF"));  // another program of the same user
+    auto b = manager(identita("luigi", "pc2", "RSC"));
+    const QString x = QStringLiteral("RSSMRA80A01H501U");
+    // record keys: granted to the same user on the same computer, from any program
+    EXPECT_EQ(a->StartLockKey(x, QStringLiteral("Cancellazione"), 1000), 0);
+    EXPECT_EQ(a2->StartLockKey(x, QString(), 1000), 0);
+    EXPECT_EQ(b->StartLockKey(x, QString(), 1000), 1);
+    // shared keys: beside another program of the same user, not twice, not to anyone else
+    const QString y = QStringLiteral("SHARED1");
+    EXPECT_EQ(a->StartLockShareKey(y, QString(), 1000), 0);
+    EXPECT_EQ(a->StartLockShareKey(y, QString(), 1000), 1);
+    EXPECT_EQ(a2->StartLockShareKey(y, QString(), 1000), 0);
+    EXPECT_EQ(b->StartLockShareKey(y, QString(), 1000), 1);
+    // tables: only the same program of the same user
+    EXPECT_EQ(a->StartLockTabella(QStringLiteral("TAB"), QString(), 1000), 0);
+    EXPECT_EQ(a->StartLockTabella(QStringLiteral("TAB"), QString(), 1000), 0);  // counted
+    EXPECT_EQ(a2->StartLockTabella(QStringLiteral("TAB"), QString(), 1000), 1);
+    // the exclusive lock: 3 while any lock is listed, the caller's own included
+    EXPECT_EQ(a->StartLockFull(QString(), 1000), 3);
+    EXPECT_EQ(b->StartLockFull(QString(), 1000), 3);
+    // release everything: only one's own goes, a counted lock on its last release
+    EXPECT_TRUE(b->EndLockKey(x, 1000));  // not b's: nothing happens
+    EXPECT_EQ(b->StartLockKey(x, QString(), 1000), 1);
+    EXPECT_TRUE(a->EndLockTabella(QStringLiteral("TAB"), 1000));
+    EXPECT_EQ(a2->StartLockTabella(QStringLiteral("TAB"), QString(), 1000), 1);
+    EXPECT_TRUE(a->EndLockTabella(QStringLiteral("TAB"), 1000));
+    EXPECT_EQ(a2->StartLockTabella(QStringLiteral("TAB"), QString(), 1000), 0);
+    EXPECT_TRUE(a2->EndLockTabella(QStringLiteral("TAB"), 1000));
+    EXPECT_TRUE(a->RimuoviUser(1000));
+    EXPECT_TRUE(a2->RimuoviUser(1000));
+    EXPECT_TRUE(a->ListaLocks().empty());
+    // with the list empty the exclusive lock is granted; then it stands in everyone's way
+    EXPECT_EQ(b->StartLockFull(QStringLiteral("Ripristino"), 1000), 0);
+    EXPECT_EQ(a->StartLockKey(x, QString(), 1000), 2);
+    EXPECT_EQ(a->StartLockFull(QString(), 1000), 2);
+    EXPECT_EQ(b->StartLockFull(QString(), 1000), 2);  // whoever holds it
+    EXPECT_EQ(b->StartLockKey(x, QString(), 1000), 0);  // not for its own program
+    EXPECT_TRUE(b->EndLockFull(1000));
+    EXPECT_EQ(a->StartLockKey(x, QString(), 1000), 1);  // b's key remains
+}
+
+TEST_P(LocksTest, RecordKeyAndSharedKeyAreSeparate)
+{
+    auto a = manager(identita("mario", "pc1", "RSC"));
+    auto b = manager(identita("luigi", "pc2", "RSC"));
+    const QString x = QStringLiteral("CF");
+    EXPECT_EQ(a->StartLockShareKey(x, QString(), 1000), 0);  // the main window's taxpayer
+    EXPECT_EQ(a->StartLockKey(x, QString(), 1000), 0);       // a section form on it
+    EXPECT_TRUE(a->EndLockKey(x, 1000));                      // the form closes
+    EXPECT_EQ(b->StartLockKey(x, QString(), 1000), 1);       // the taxpayer is still shown by a
+    EXPECT_TRUE(a->EndLockShareKey(x, 1000));
+    EXPECT_EQ(b->StartLockKey(x, QString(), 1000), 0);
+}
+
+TEST_P(LocksTest, PublicRoutinesNamesAndTheSwitch)
+{
+    SetIdentitaLocks(identita("mario", "pc1", "RSC"));
+    ASSERT_TRUE(InitLocks(db()->GetDatabase()));
+    dialogs().expect(QStringLiteral("Identificativo non assegnato!"));
+    EXPECT_FALSE(StartLock(QString(), ltKey, QString(), false));
+    EXPECT_TRUE(StartLock(QString(), ltFull, QString(), false));
+    EXPECT_TRUE(EndLock(QString(), ltFull));
+    EXPECT_TRUE(StartLock(QStringLiteral("dati/sub\\tabella_x"), ltTabella, QString(), false));
+    ASSERT_EQ(GetLocks()->ListaLocks().size(), 1u);
+    EXPECT_EQ(GetLocks()->ListaLocks()[0].Nome, QStringLiteral("TABELLA_X"));
+    EXPECT_TRUE(EndLockTab(QStringLiteral("TABELLA_X")));
+    SetLocksAttivi(false);
+    EXPECT_TRUE(StartLockTab(QStringLiteral("t"), QString(), false));
+    EXPECT_FALSE(StartLock(QStringLiteral("t"), ltTabella, QString(), false));
+    EXPECT_TRUE(GetLocks()->ListaLocks().empty());
+    SetLocksAttivi(true);
+    // statements on "#" tables take no lock, even when asked to
+    creaTabellaSezione(QStringLiteral("t"));
+    ASSERT_TRUE(CreaTabellaTempListaCampi(QStringLiteral("#x"), {{QStringLiteral("a"), tcText, 3}}));
+    TUniQuery* q = EseguiQuery(QStringLiteral("select * from #x"), true);
+    ASSERT_NE(q, nullptr);
+    EXPECT_TRUE(GetLocks()->ListaLocks().empty());
+    ChiudiQuery(q);
+    // a dataset opened with its lock holds it until closed
+    TUniTable* t = ApriTabella(QStringLiteral("t"), QStringLiteral("Lettura"), true, false, true, true);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(GetLocks()->Conteggio(ltTabella, QStringLiteral("t")), 1);
+    ChiudiTabella(t);
+    EXPECT_EQ(GetLocks()->Conteggio(ltTabella, QStringLiteral("t")), 0);
+    DoneLocks();
+    EXPECT_EQ(GetLocks(), nullptr);
+}
+
+// The lock wait window: holder lines of the lock that stands in the way, a
+// retry every interval, success as soon as the holder lets go.
+TEST_P(LocksTest, WaitWindowShowsTheHolderAndEndsWhenFreed)
+{
+    SetIdentitaLocks(identita("mario", "pc1", "RSC"));
+    ASSERT_TRUE(InitLocks(db()->GetDatabase()));
+    auto other = manager(identita("luigi", "pc2", "RPF"));
+    ASSERT_EQ(other->StartLockKey(QStringLiteral("CF1"), QStringLiteral("Stampa in corso"), 1000), 0);
+    QStringList righe;
+    QString intestazione;
+    int ticks = 0;
+    TLockForm::TickHook() = [&](TLockForm* w) {
+        if (++ticks == 2) {
+            righe = w->Righe();
+            intestazione = w->Intestazione();
+            EXPECT_EQ(w->LabelCount->text(), QStringLiteral("Tentativo numero: 2"));
+            other->EndLockKey(QStringLiteral("CF1"), 1000);
+        }
+    };
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(StartLock(QStringLiteral("cf1"), ltKey, QStringLiteral("Cancellazione"), true));
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(intestazione, QStringLiteral("  Identificativo (CF1) già in uso da:"));
+    EXPECT_EQ(righe, (QStringList{QStringLiteral("Dettaglio=Stampa in corso"), QStringLiteral("Nome utente=luigi"),
+                                  QStringLiteral("Computer=pc2"), QStringLiteral("Applicazione=Programma RPF"),
+                                  QStringLiteral("Anno=2025")}));
+    EXPECT_TRUE(EndLock(QStringLiteral("CF1"), ltKey));
+    // giving up: "Interrompere l'operazione?" answered No keeps waiting, Yes ends without the lock
+    ASSERT_EQ(other->StartLockTabella(QStringLiteral("T"), QString(), 1000), 0);
+    ticks = 0;
+    TLockForm::TickHook() = [&](TLockForm* w) {
+        ++ticks;
+        if (ticks == 1 || ticks == 2)
+            w->close();
+    };
+    dialogs().expectButton(QStringLiteral("Interrompere l'operazione?"), mrNo);
+    dialogs().expectButton(QStringLiteral("Interrompere l'operazione?"), mrYes);
+    EXPECT_FALSE(StartLock(QStringLiteral("T"), ltTabella, QString(), true));
+    EXPECT_EQ(ticks, 2);
+    // the exclusive lock's window lists every lock in the way
+    ticks = 0;
+    TLockForm::TickHook() = [&](TLockForm* w) {
+        righe = w->Righe();
+        intestazione = w->Intestazione();
+        w->close();
+    };
+    dialogs().expectButton(QStringLiteral("Interrompere l'operazione?"), mrYes);
+    EXPECT_FALSE(StartLock(QString(), ltFull, QString(), true));
+    EXPECT_EQ(intestazione, QStringLiteral("  Attendere per la modalità esclusiva (Full Lock)"));
+    EXPECT_EQ(righe.value(0), QStringLiteral("Tabella=T"));
+    EXPECT_EQ(righe.value(2), QStringLiteral("Nome utente=luigi"));
+    EXPECT_EQ(righe.value(6), QStringLiteral("="));
+}
+
+// Two processes: A holds a record lock, B waits with A's user, computer,
+// program and year in its holder lines and takes the lock when A lets go; a
+// lock of a process that is killed goes within seconds.
+TEST_P(LocksTest, SecondProcessHoldsReleasesAndDies)
+{
+    SetIdentitaLocks(identita("mario", "pc1", "RSC"));
+    ASSERT_TRUE(InitLocks(db()->GetDatabase()));
+    const QStringList env{QStringLiteral("QRV_HELPER_USER=anna"), QStringLiteral("QRV_HELPER_COMPUTER=pc9"),
+                          QStringLiteral("QRV_HELPER_SIGLA=RSC"), QStringLiteral("QRV_HELPER_APP=Redditi SC"),
+                          QStringLiteral("QRV_HELPER_LOCK=CFX"), QStringLiteral("QRV_HELPER_KIND=0"),
+                          QStringLiteral("QRV_HELPER_INFO=Dichiarazione aperta")};
+    {
+        HelperProcess a(*tdb_, GetParam(), QStringLiteral("hold_lock"), env);
+        ASSERT_TRUE(a.waitFor(QStringLiteral("TAKEN"))) << a.output().toStdString();
+        QStringList righe;
+        int ticks = 0;
+        TLockForm::TickHook() = [&](TLockForm* w) {
+            if (++ticks == 1) {
+                righe = w->Righe();
+                a.send(QStringLiteral("release"));
+                a.waitFor(QStringLiteral("RELEASED"));
+            }
+        };
+        EXPECT_TRUE(StartLock(QStringLiteral("CFX"), ltKey, QString(), true));
+        EXPECT_EQ(righe, (QStringList{QStringLiteral("Dettaglio=Dichiarazione aperta"), QStringLiteral("Nome utente=anna"),
+                                      QStringLiteral("Computer=pc9"), QStringLiteral("Applicazione=Redditi SC"),
+                                      QStringLiteral("Anno=2025")}));
+        EXPECT_TRUE(EndLock(QStringLiteral("CFX"), ltKey));
+        a.send(QStringLiteral("exit"));
+    }
+    {
+        HelperProcess a(*tdb_, GetParam(), QStringLiteral("hold_lock"), env);
+        ASSERT_TRUE(a.waitFor(QStringLiteral("TAKEN"))) << a.output().toStdString();
+        auto other = manager(identita("luigi", "pc2", "RSC"));
+        EXPECT_EQ(other->StartLockKey(QStringLiteral("CFX"), QString(), 1000), 1);
+        a.kill9();
+        QElapsedTimer timer;
+        timer.start();
+        int ticks = 0;
+        TLockForm::TickHook() = [&](TLockForm*) { ++ticks; };
+        EXPECT_TRUE(StartLock(QStringLiteral("CFX"), ltKey, QString(), true));
+        EXPECT_LT(timer.elapsed(), 8000) << "a dead process's lock must go within seconds";
+        EXPECT_EQ(other->StartLockKey(QStringLiteral("CFX"), QString(), 1000), 1);  // now ours
+    }
+}
+
+// A statement blocked by another process's transaction waits with the wait
+// window's attempts and then succeeds.
+TEST_P(LocksTest, StatementBlockedByAnotherProcessIsRetried)
+{
+    creaTabellaSezione(QStringLiteral("t"));
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("t"), {QStringLiteral("key1")}, {QStringLiteral("A")}));
+    struct Finestra : TWaitForm {
+        QStringList* log;
+        explicit Finestra(QStringList* l) : log(l) {}
+        void AggiornaRiga(int riga) override { log->append(Righe().value(riga - 1)); }
+    };
+    QStringList righe;
+    int finestre = 0;
+    qrv::services().CreaWaitForm = [&]() -> TWaitForm* {
+        ++finestre;
+        return new Finestra(&righe);
+    };
+    const QString lock = sqlite() ? QStringLiteral("update t set rf002 = 'x'")
+                                  : QStringLiteral("lock table t in access exclusive mode");
+    HelperProcess a(*tdb_, GetParam(), QStringLiteral("hold_write"),
+                    {QStringLiteral("QRV_HELPER_SQL=") + lock, QStringLiteral("QRV_HELPER_MS=2500")});
+    ASSERT_TRUE(a.waitFor(QStringLiteral("READY"))) << a.output().toStdString();
+    EXPECT_TRUE(UpdateValoreCampo(QStringLiteral("t"), QStringLiteral("key1"), QStringLiteral("A"), {QStringLiteral("rf002")},
+                                  {QStringLiteral("mio")}));
+    qrv::services().CreaWaitForm = nullptr;
+    EXPECT_TRUE(a.waitFor(QStringLiteral("DONE")));
+    EXPECT_EQ(finestre, 1);
+    EXPECT_TRUE(righe.contains(QStringLiteral("Timeout della richiesta di blocco: Transazione in corso da un'altra applicazione")));
+    EXPECT_TRUE(righe.contains(QStringLiteral("Tentativo numero: 1")));
+    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t"), QStringLiteral("key1"), QStringLiteral("A"), QStringLiteral("rf002"), QString())
+                  .toString(),
+              QStringLiteral("mio"));
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+// The workstation's connection parameters, the version check and the
+// database steps of the start-up, on both engines.
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include "database/dbstartup.h"
+#include "database/locks.h"
+#include "framework/dbparams.h"
+#include "framework/globals.h"
+#include "framework/services.h"
+#include "platform/inifile.h"
+#include "tests/database/dbfixture.h"
+
+using namespace qrvtest;
+using qrv::DbEngine;
+
+namespace {
+
+QString leggiFile(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(f.readAll());
+}
+
+TEST(ParametriDatabase, DefaultsWithoutAFile)
+{
+    QTemporaryDir dir;
+    PrgConf.Dirs.DatiPredefinita = dir.path() + QStringLiteral("/Dati/");
+    TDBParams p;
+    ASSERT_TRUE(CaricaParametriDatabase(p, dir.filePath(QStringLiteral("Impostazioni_2025.txt"))));
+    EXPECT_EQ(p.Engine, deSQLite);
+    EXPECT_EQ(p.CartellaDati, PrgConf.Dirs.DatiPredefinita);
+    EXPECT_TRUE(p.Server.isEmpty());
+    EXPECT_FALSE(p.LoginModificato);
+    EXPECT_EQ(p.Authentication, QStringLiteral("auServer"));
+    EXPECT_EQ(p.Username, QStringLiteral("sa"));
+    EXPECT_EQ(p.Password, PasswordPredefinitaDatabase());
+    EXPECT_FALSE(p.Password.isEmpty());
+    EXPECT_EQ(p.Istanza, QStringLiteral("MIRTANO"));
+    EXPECT_EQ(p.Database, QStringLiteral("Fiscali"));
+}
+
+TEST(ParametriDatabase, WhatIsStoredAndHowItReadsBack)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Impostazioni_2025.txt"));
+    {
+        // another section of the same file stays as it is
+        TMemIniFile ini(file);
+        ini.WriteString(QStringLiteral("Globale"), QStringLiteral("GiorniBackup"), QStringLiteral("7"));
+        ini.UpdateFile();
+    }
+    TDBParams p;
+    p.Engine = dePostgreSQL;
+    p.Server = QStringLiteral("srv01");
+    p.Porta = 5433;
+    p.Database = QStringLiteral("Studio");
+    p.LoginModificato = true;
+    p.Authentication = QStringLiteral("auServer");
+    p.Username = QStringLiteral("studio");
+    p.Password = QStringLiteral("pàss'w\"rd");
+    p.SalvaPassword = true;
+    ASSERT_TRUE(SalvaParametriDatabase(p, file));
+    const QString text = leggiFile(file);
+    EXPECT_TRUE(text.contains(QStringLiteral("GiorniBackup=7")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Password=") + CriptaPasswordDatabase(p.Password)));
+    EXPECT_FALSE(text.contains(QStringLiteral("pàss")));
+    EXPECT_EQ(CriptaPasswordDatabase(p.Password), CriptaPasswordDatabase(p.Password).toUpper());
+    TDBParams r;
+    ASSERT_TRUE(CaricaParametriDatabase(r, file));
+    EXPECT_EQ(r.Engine, dePostgreSQL);
+    EXPECT_EQ(r.Server, QStringLiteral("srv01"));
+    EXPECT_EQ(r.Porta, 5433);
+    EXPECT_EQ(r.Database, QStringLiteral("Studio"));
+    EXPECT_EQ(r.Username, QStringLiteral("studio"));
+    EXPECT_EQ(r.Password, p.Password);
+
+    // Windows authentication: neither user nor password is kept, and a
+    // password stored earlier is erased
+    p.Authentication = QStringLiteral("auWindows");
+    ASSERT_TRUE(SalvaParametriDatabase(p, file));
+    const QString text2 = leggiFile(file);
+    EXPECT_FALSE(text2.contains(QStringLiteral("Password=")));
+    EXPECT_FALSE(text2.contains(QStringLiteral("Username=")));
+    ASSERT_TRUE(CaricaParametriDatabase(r, file));
+    EXPECT_EQ(r.Authentication, QStringLiteral("auWindows"));
+
+    // a password not kept: the next start has none
+    p.Authentication = QStringLiteral("auServer");
+    p.SalvaPassword = false;
+    ASSERT_TRUE(SalvaParametriDatabase(p, file));
+    ASSERT_TRUE(CaricaParametriDatabase(r, file));
+    EXPECT_TRUE(r.Password.isEmpty());
+
+    // the authentication as stored: "auServer" in any case, anything else is Windows
+    for (const auto& c : {std::pair{"AUSERVER", "auServer"}, std::pair{"", "auWindows"}, std::pair{"x", "auWindows"}}) {
+        TMemIniFile ini(file);
+        ini.Load();
+        ini.WriteString(QStringLiteral("Database"), QStringLiteral("Authentication"), QString::fromLatin1(c.first));
+        ini.UpdateFile();
+        ASSERT_TRUE(CaricaParametriDatabase(r, file));
+        EXPECT_EQ(r.Authentication.compare(QLatin1String(c.second), Qt::CaseInsensitive), 0) << c.first;
+    }
+    // a stored password that is not hexadecimal gives a wrong (empty) password, no failure
+    EXPECT_EQ(DecriptaPasswordDatabase(QStringLiteral("ZZ")), QString());
+}
+
+TEST(VersioneDatabase, ClientAndServerVersions)
+{
+    struct Case {
+        bool pg;
+        const char* client;
+        const char* server;
+        bool ok;
+        const char* message;
+    } cases[] = {
+        {false, "3.40.1", "3.40.1", true, nullptr},
+        {false, "3.34.0", "3.34.0", false, "Versione SQLite non valida: 3.34.0"},
+        {false, "", "", false, "Versione SQLite non trovata"},
+        {true, "15.20", "15.20", true, nullptr},
+        {true, "10", "13.1", true, nullptr},
+        {true, "9.6", "15.1", false, "Versione della libreria client PostgreSQL (libpq) non valida: 9.6"},
+        {true, "15.2", "12.4", false, "Versione/istanza PostgreSQL non valida: PostgreSQL 12.4 on x86"},
+        {true, ".5", "15", false, "Versione della libreria client PostgreSQL (libpq) non corretta: .5"},
+    };
+    for (const auto& c : cases) {
+        if (c.message)
+            qrv::DialogService::instance().expect(QString::fromUtf8(c.message));
+        const QString server = QString::fromLatin1(c.server);
+        EXPECT_EQ(VerificaVersioni(c.pg, QString::fromLatin1(c.client), server,
+                                   QStringLiteral("PostgreSQL ") + server + QStringLiteral(" on x86")),
+                  c.ok)
+            << c.client << " " << c.server;
+    }
+    EXPECT_EQ(qrv::DialogService::instance().pendingExpectations(), 0);
+    // a version that is not a number stops the start with an error
+    EXPECT_THROW(VerificaVersioni(true, QStringLiteral("dieci.1"), QStringLiteral("15"), QString()), qrv::EEccezione);
+}
+
+// The start-up's database steps: connect, create the lock manager, find or
+// create the database, switch to it.
+class AvvioTest : public ::testing::TestWithParam<DbEngine> {};
+INSTANTIATE_TEST_SUITE_P(Engines, AvvioTest, ::testing::Values(DbEngine::SQLite, DbEngine::PostgreSQL), engineLabel);
+
+TEST_P(AvvioTest, StepsFortyToSeventy)
+{
+    if (GetParam() == DbEngine::PostgreSQL && qgetenv("QRV_TEST_PG").isEmpty()) {
+        if (qgetenv("QRV_REQUIRE_PG") == "1")
+            FAIL() << "QRV_REQUIRE_PG=1 but QRV_TEST_PG is not set";
+        GTEST_SKIP() << "QRV_TEST_PG is not set";
+    }
+    QTemporaryDir dir;
+    TServerParams sp;
+    QString why;
+    ASSERT_TRUE(serverParams(GetParam(), dir.path(), &sp, &why));
+    TDBParams& p = PrgConf.DBParams;
+    p = TDBParams{};
+    p.Engine = GetParam() == DbEngine::SQLite ? deSQLite : dePostgreSQL;
+    p.CartellaDati = dir.path() + QLatin1Char('/');
+    p.Server = GetParam() == DbEngine::SQLite ? QString() : sp.Server;
+    p.Porta = sp.Port;
+    p.Username = sp.Utente;
+    p.Password = sp.Password;
+    p.Authentication = QStringLiteral("auServer");
+    p.Database = QStringLiteral("Avvio_%1").arg(QRandomGenerator::global()->generate() & 0xffffff, 0, 16);
+    PrgConf.AppInfo.UserName = QStringLiteral("mario");
+    PrgConf.AppInfo.NomeComputer = QStringLiteral("pc1");
+    PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
+    InstallaServiziDatabase();
+    auto& s = qrv::services();
+    ASSERT_TRUE(s.VerificaConnessioneSQLServer(p));
+    ASSERT_TRUE(s.CreaConnessioneSQLServer());
+    EXPECT_TRUE(s.VerificaVersioneSQLServer());
+    EXPECT_TRUE(s.InitLocks(p.Database));
+    bool creato = false;
+    ASSERT_TRUE(s.VerificaDatabase(p.Database, creato));
+    EXPECT_TRUE(creato);
+    ASSERT_TRUE(s.ConnettiDatabase(p.Database));
+    EXPECT_EQ(GetNomeDatabase().compare(p.Database, Qt::CaseInsensitive), 0);
+    ASSERT_NE(GetLocks(), nullptr);
+    EXPECT_EQ(GetLocks()->Identita.NomeUtente, QStringLiteral("mario"));
+    EXPECT_TRUE(StartLock(QStringLiteral("X"), ltKey, QString(), false));
+    EXPECT_TRUE(s.VerificaDatabase(p.Database, creato));
+    EXPECT_FALSE(creato);
+    EXPECT_GE(s.GetNumeroUtentiConnessi(), 1);
+    s.DoneLocks();
+    EXPECT_EQ(GetLocks(), nullptr);
+    s.FreeConnessioneSQLServer();
+    EXPECT_FALSE(s.EsisteConnessione());
+    if (GetParam() == DbEngine::PostgreSQL) {
+        TUniDB admin;
+        ASSERT_TRUE(admin.ConnettiServer(sp));
+        admin.connection().exec(QStringLiteral("drop database if exists \"%1\" with (force)").arg(p.Database));
+    }
+    qrv::services() = qrv::Services();
+}
+
+} // namespace
