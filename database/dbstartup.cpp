@@ -246,15 +246,6 @@ TDBMonitor* GetDBMonitor()
 
 namespace {
 
-// The lock list lives in the database itself, so the lock manager is
-// created as soon as the connection reaches the database (step 70); at its
-// own step (50) the database may not exist yet.
-QString& databaseLocks()
-{
-    static QString nome;
-    return nome;
-}
-
 TUniDB*& dbAvvio()
 {
     static TUniDB* db = nullptr;
@@ -276,10 +267,10 @@ void InstallaServiziDatabase()
         return dbAvvio() != nullptr;
     };
     s.VerificaVersioneSQLServer = [] { return VerificaVersioneSQLServer(); };
-    s.InitLocks = [](const QString& database) {
-        databaseLocks() = database;
-        return EsisteConnessione();
-    };
+    // The lock list lives in the database itself, so the lock manager is
+    // created as soon as the connection reaches the database (step 70); at
+    // its own step (50) the database may not exist yet.
+    s.InitLocks = [](const QString&) { return EsisteConnessione(); };
     s.VerificaDatabase = [](const QString& database, bool& creato) {
         creato = !EsisteDatabase(database);
         if (creato && !CreaDatabase(database))
@@ -295,7 +286,7 @@ void InstallaServiziDatabase()
         id.Sigla = PrgConf.AppInfo.Sigla;
         id.Applicazione = PrgConf.AppInfo.Titolo;
         SetIdentitaLocks(id);
-        return InitLocks(databaseLocks().isEmpty() ? database : GetNomeDatabase());
+        return InitLocks(GetNomeDatabase());
     };
     s.EsisteConnessione = [] { return EsisteConnessione(); };
     s.GetNumeroUtentiConnessi = [] { return GetNumeroUtentiConnessi(QString()); };

@@ -156,6 +156,17 @@ double arrotondaScala(double v, int scale)
 {
     if (scale < 0 || !std::isfinite(v))
         return v;
+    // Most values already have no more decimals than their column, give or
+    // take the error of binary arithmetic: the integer of their scaled value
+    // divided by the power of ten (both exact) is the nearest double to the
+    // decimal. Only the others go through decimal rounding.
+    static const double potenze[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (scale < 10) {
+        const double m = v * potenze[scale];
+        const double r = std::round(m);
+        if (std::fabs(m) < 1e15 && std::fabs(m - r) < 1e-6)
+            return r / potenze[scale];
+    }
     return roundDecimal(v, scale);
 }
 

@@ -82,10 +82,10 @@ QString NomeLock(const QString& Nome, TLockType Tipo)
 // ================================================================ TLocks
 
 TLocks::TLocks(const QString& NomeDatabase)
-    : FNomeDatabase(NomeDatabase),
+    : Identita(identitaGlobale()),
+      FNomeDatabase(NomeDatabase),
       FNomeTabellaSemaforo(QStringLiteral("##sem_") + NomeDatabase.toLower()),
-      FNomeTabellaLocks(QStringLiteral("tempdb.dbo.locks_") + NomeDatabase.toLower()),
-      Identita(identitaGlobale())
+      FNomeTabellaLocks(QStringLiteral("tempdb.dbo.locks_") + NomeDatabase.toLower())
 {
 }
 
@@ -185,10 +185,16 @@ int TLocks::StartOperazione(TLockType tipo, const QString& nome, const QString& 
         if (!store_->begin(tentativi(timeout)))
             return -1;
         open = true;
-        store_->purgeDead();
-        const auto list = store_->read();
+        auto list = store_->read();
         const TLockRiga* holder = nullptr;
-        const int r = decide(tipo, nome, list, &holder);
+        int r = decide(tipo, nome, list, &holder);
+        if (r != 0) {
+            // Something stands in the way: it may belong to a session that is
+            // dead; those go first, then the list is read again.
+            store_->purgeDead();
+            list = store_->read();
+            r = decide(tipo, nome, list, &holder);
+        }
         if (r == 0) {
             TLockRiga x;
             x.Tipo = QString::fromLatin1(tipoRiga(tipo));
@@ -234,24 +240,13 @@ bool TLocks::EndOperazione(TLockType tipo, const QString& nome, unsigned timeout
         --it->second;
         return true;
     }
-    bool open = false;
     try {
-        if (!store_->begin(tentativi(timeout)))
+        if (!store_->release(QString::fromLatin1(tipoRiga(tipo)), tipo == ltFull ? QStringLiteral("FULL_LOCK") : nome,
+                             tipo == ltShareKey, int(timeout)))
             return false;
-        open = true;
-        store_->remove(QString::fromLatin1(tipoRiga(tipo)), tipo == ltFull ? QStringLiteral("FULL_LOCK") : nome,
-                       tipo == ltShareKey);
-        store_->commit();
-        open = false;
         counts_.erase(key);
         return true;
     } catch (...) {
-        if (open) {
-            try {
-                store_->rollback();
-            } catch (...) {
-            }
-        }
         GestisciEccezioneRighe(nomeOperazione(tipo, false), rigaErrore(tipo, nome));
         TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
         return false;

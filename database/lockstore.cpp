@@ -153,6 +153,19 @@ public:
 
     void removeAllOwn() override { conn_->exec(QStringLiteral("delete from locks where session_id = ?"), {session_}); }
 
+    bool release(const QString& tipo, const QString& nome, bool shared, int timeout) override
+    {
+        conn_->setLockTimeout(qMax(timeout, 1));
+        try {
+            remove(tipo, nome, shared);
+            return true;
+        } catch (const DbError& e) {
+            if (e.isLockTimeout())
+                return false;
+            throw;
+        }
+    }
+
     void close() override
     {
         try {
@@ -214,18 +227,14 @@ public:
 
     bool begin(int attempts) override
     {
-        conn_->begin();
-        try {
-            for (int i = 0; i < attempts; ++i) {
-                ResultSet rs = conn_->exec(QStringLiteral("select pg_try_advisory_xact_lock(%1, 0)").arg(kNamespace));
-                if (!rs.rows.empty() && rs.rows[0][0].toBool())
-                    return true;
-                if (i + 1 < attempts)
-                    QThread::msleep(50);
-            }
-        } catch (...) {
-            conn_->rollback();
-            throw;
+        for (int i = 0; i < attempts; ++i) {
+            // the transaction and the first attempt at the semaphore in one round trip
+            ResultSet rs = conn_->exec(i == 0 ? QStringLiteral("begin; select pg_try_advisory_xact_lock(%1, 0)").arg(kNamespace)
+                                              : QStringLiteral("select pg_try_advisory_xact_lock(%1, 0)").arg(kNamespace));
+            if (!rs.rows.empty() && rs.rows[0][0].toBool())
+                return true;
+            if (i + 1 < attempts)
+                QThread::msleep(50);
         }
         conn_->rollback();
         return false;
@@ -267,6 +276,12 @@ public:
     }
 
     void removeAllOwn() override { conn_->exec(QStringLiteral("delete from qrv.locks where session_id = $1"), {session_}); }
+
+    bool release(const QString& tipo, const QString& nome, bool shared, int) override
+    {
+        remove(tipo, nome, shared);
+        return true;
+    }
 
     void close() override
     {

@@ -34,8 +34,12 @@ public:
     virtual void purgeDead() = 0;
     virtual std::vector<TLockRiga> read() = 0;
     virtual void insert(const TLockRiga& riga) = 0;
-    // Removes one lock of this session.
+    // Removes one lock of this session (inside a change).
     virtual void remove(const QString& tipo, const QString& nome, bool shared) = 0;
+    // Removes one lock of this session on its own, without the semaphore: a
+    // release decides nothing for others, who see the lock or its absence.
+    // False when the store was busy for longer than `timeout` ms.
+    virtual bool release(const QString& tipo, const QString& nome, bool shared, int timeout) = 0;
     virtual void removeAllOwn() = 0;
     // Ends the session (its row goes; its locks must be gone already).
     virtual void close() = 0;

@@ -5,6 +5,8 @@
 #include "database/pgconnection.h"
 
 #include <QRegularExpression>
+#include <charconv>
+#include <cstdlib>
 #include <libpq-fe.h>
 
 #include "database/dbvalue.h"
@@ -293,12 +295,28 @@ PGresult* PgConnection::run(const QString& sql, const std::vector<QVariant>& par
                             const int len = PQgetlength(r, i, c);
                             const ColumnInfo& ci = into->columns[size_t(c)];
                             switch (ci.kind) {
-                            case FieldKind::Integer: row[size_t(c)] = QVariant(qlonglong(QByteArray(raw, len).toLongLong())); break;
+                            case FieldKind::Integer: {
+                                long long v = 0;
+                                std::from_chars(raw, raw + len, v);
+                                row[size_t(c)] = QVariant(qlonglong(v));
+                                break;
+                            }
                             case FieldKind::BCD:
                             case FieldKind::FMTBCD:
-                            case FieldKind::Float: row[size_t(c)] = QByteArray(raw, len).toDouble(); break;
+                            case FieldKind::Float: {
+                                double v = 0;
+                                std::from_chars(raw, raw + len, v);
+                                row[size_t(c)] = v;
+                                break;
+                            }
                             case FieldKind::Boolean: row[size_t(c)] = raw[0] == 't'; break;
-                            case FieldKind::Date: row[size_t(c)] = QDate::fromString(QString::fromLatin1(raw, len), Qt::ISODate); break;
+                            case FieldKind::Date:
+                                // yyyy-mm-dd (ISO date style)
+                                if (len == 10)
+                                    row[size_t(c)] = QDate(std::atoi(raw), std::atoi(raw + 5), std::atoi(raw + 8));
+                                else
+                                    row[size_t(c)] = QDate::fromString(QString::fromLatin1(raw, len), Qt::ISODate);
+                                break;
                             case FieldKind::DateTime: row[size_t(c)] = QDateTime::fromString(QString::fromLatin1(raw, len).left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")); break;
                             case FieldKind::Bytes: row[size_t(c)] = QByteArray::fromHex(QByteArray(raw + 2, qMax(0, len - 2))); break;
                             default: row[size_t(c)] = QString::fromUtf8(raw, len); break;

@@ -335,15 +335,22 @@ bool TUniDB::ConnettiDatabase(const QString& NomeDatabase)
     try {
         if (!EsisteDatabase(NomeDatabase))
             throw DbError(DbErrorKind::UndefinedObject, QStringLiteral("Database inesistente: %1").arg(NomeDatabase));
+        QString nome = NomeDatabase.trimmed();
+        if (params_.Engine == DbEngine::PostgreSQL) {
+            // names compare without regard to case, as on the server the program was made for
+            ResultSet rs = run(QStringLiteral("select datname from pg_database where lower(datname) = lower($1)"), {nome});
+            if (!rs.rows.empty())
+                nome = rs.rows[0][0].toString();
+        }
         SvuotaListaItem();
         conn_.reset();
         depth_ = 0;
         doomed_ = false;
         levelCommitted_.clear();
-        openConnection(NomeDatabase.trimmed(), false);
-        if (!CheckDatabaseCollate(NomeDatabase, QStringLiteral("Latin1_General_CI_AS")))
-            ChangeDatabaseCollate(NomeDatabase, QStringLiteral("Latin1_General_CI_AS"));
-        ImpostaPropietaFileDatabase(NomeDatabase);
+        openConnection(nome, false);
+        if (!CheckDatabaseCollate(nome, QStringLiteral("Latin1_General_CI_AS")))
+            ChangeDatabaseCollate(nome, QStringLiteral("Latin1_General_CI_AS"));
+        ImpostaPropietaFileDatabase(nome);
         ImpostaPropietaFileDatabaseTempDB();
         FSPID = GetSPID();
         return true;

@@ -58,13 +58,21 @@ void applicaQuadriDaRivedere(QString& relazsq, const QString& statosq, const QLi
     }
 }
 
+bool daRivedere(const QString& newstatus) { return newstatus.contains(QChar('R'), Qt::CaseInsensitive); }
+
 QString rimuoviPrimaR(const QString& newstatus)
 {
     QString s = newstatus;
-    const int i = s.indexOf(QChar('R'));
+    const int i = s.indexOf(QChar('R'), 0, Qt::CaseInsensitive);
     if (i >= 0)
         s.remove(i, 1);
     return s;
 }
 
 } // namespace qrv::statosq
+
+QString PrefissoUnderscore(const QString& Testo)
+{
+    const int i = Testo.indexOf(QChar('_'));
+    return i < 0 ? Testo : Testo.left(i);
+}

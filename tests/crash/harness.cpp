@@ -8,8 +8,12 @@
 #include <csignal>
 #include <cstdio>
 #include <libpq-fe.h>
+#include <map>
 #include <sqlite3.h>
 
+#include "database/dataapi.h"
+#include "database/dbresources.h"
+#include "framework/globals.h"
 #include "platform/errors.h"
 
 namespace crash {
@@ -162,6 +166,42 @@ void Motore::elimina() const
     for (const QString& n : p.run(QStringLiteral("select datname from pg_database")))
         if (n == database || n.startsWith(database + '$'))
             p.run(QStringLiteral("drop database if exists \"") + n + QStringLiteral("\" with (force)"));
+}
+
+void impostaRisorse()
+{
+    static const std::map<int, std::pair<QString, bool>> tabelle{
+        {3, {QStringLiteral("qrv_2025_fd"), false}}, {5, {QStringLiteral("sez_5"), false}},
+        {12, {QStringLiteral("sez_12"), true}}, {15, {QStringLiteral("sez_15"), false}}};
+    qrv::dbResources().nomeTabella = [](int id, bool, const QString&) {
+        const auto it = tabelle.find(id);
+        return it == tabelle.end() ? QString() : it->second.first;
+    };
+    qrv::dbResources().descrizione = [](int id, bool) -> std::shared_ptr<const TMemIniFile> {
+        const auto it = tabelle.find(id);
+        if (it == tabelle.end())
+            return nullptr;
+        auto d = std::make_shared<TMemIniFile>();
+        d->SetText(QStringLiteral("[globale]\nTitolo=Quadro %1\n[key1]\nTipo=A\n%2[newstatus]\nTipo=A\n")
+                       .arg(id)
+                       .arg(it->second.second ? "[key2]\nTipo=S\n" : ""));
+        return d;
+    };
+    PrgConf.SelDich.IdRes = 3;
+}
+
+void connetti(const Motore& m)
+{
+    TServerParams p;
+    p.Engine = m.sqlite() ? qrv::DbEngine::SQLite : qrv::DbEngine::PostgreSQL;
+    p.Server = m.sqlite() ? m.cartella : m.pg.host;
+    p.Port = m.pg.port;
+    p.Utente = m.pg.user;
+    auto* db = new TUniDB();  // lives as long as the worker
+    if (!db->ConnettiServer(p) || !db->ConnettiDatabase(m.database))
+        fail(QStringLiteral("connessione al database non riuscita: ") + m.database);
+    SetUniDB(db);
+    impostaRisorse();
 }
 
 QStringList Esito::con(const QString& prefix) const

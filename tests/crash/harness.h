@@ -60,6 +60,14 @@ struct Scenario {
     std::function<QStringList(const Motore&, const Esito&)> verifica;
 };
 
+// Connects the process's database object to the engine's database (the
+// worker side: the program's own code), with the resource ids of the
+// scenarios' tables known to it. Throws on failure.
+void connetti(const Motore& m);
+// The tables of the scenarios by resource id: 3 the frontispiece
+// ("qrv_2025_fd"), 5 and 15 single sections, 12 a multi-element one.
+void impostaRisorse();
+
 // Runs one worker and kills it at `dopoMs` after its "PRONTO".
 Esito esegui(const QStringList& comando, int dopoMs);
 

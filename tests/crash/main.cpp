@@ -7,6 +7,7 @@
 //       PostgreSQL is reached through QRV_TEST_PG; without it the PostgreSQL
 //       runs are skipped, unless QRV_REQUIRE_PG=1, where that is an error.
 //   qrv_crash lavora SCENARIO ENGINE...   a scenario's worker (started by run)
+//   qrv_crash marca ENGINE... DA A       marks sections DA..A to recalculate
 //   qrv_crash hold-semaforo FILE          takes the semaphore file, prints
 //                                         "PRESO", then sleeps until killed
 //   qrv_crash wait-semaforo FILE SEC      prints "OCCUPATO" when busy, waits at
@@ -121,6 +122,11 @@ int main(int argc, char** argv)
         if (cmd == "lavora" && a.size() >= 9) {
             int i = 3;
             return crash::lavora(a[2], crash::Motore::daArgomenti(a, i));
+        }
+        if (cmd == "marca" && a.size() == 10) {
+            int i = 2;
+            const crash::Motore m = crash::Motore::daArgomenti(a, i);
+            return crash::marca(m, a[8].toInt(), a[9].toInt());
         }
         if (cmd == "hold-semaforo" && a.size() == 3)
             return holdSemaforo(a[2]);

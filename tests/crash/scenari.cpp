@@ -7,6 +7,7 @@
 #include <map>
 
 #include "database/backup_engine.h"
+#include "database/statosq.h"
 #include "framework/semaforo.h"
 #include "platform/errors.h"
 #include "tests/crash/scenari.h"
@@ -155,6 +156,20 @@ std::vector<Scenario> scenari()
                  [](const Motore& m) { return QStringList{"lavora", "semaforo"} + m.argomenti(); }, 0, 300,
                  verificaSemaforo});
     return v;
+}
+
+// Marks sections from..to to recalculate, one save at a time, as a
+// workstation does while another one works on the same return.
+int marca(const Motore& m, int da, int a)
+{
+    connetti(m);
+    di(QStringLiteral("PRONTO"));
+    for (int q = da; q <= a; ++q) {
+        if (!SetQuadriDaRivedere(QStringLiteral("RSSMRA80A01H501U"), {q}))
+            return 1;
+        di(QStringLiteral("OK %1").arg(q));
+    }
+    return 0;
 }
 
 int lavora(const QString& scenario, const Motore& m)

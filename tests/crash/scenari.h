@@ -9,5 +9,7 @@ std::vector<Scenario> scenari();
 // The worker of a scenario, in the child process; never returns normally
 // while there is work (the harness kills it).
 int lavora(const QString& scenario, const Motore& m);
+// Marks sections da..a to recalculate on the taxpayer RSSMRA80A01H501U.
+int marca(const Motore& m, int da, int a);
 
 } // namespace crash

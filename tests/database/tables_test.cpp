@@ -1,0 +1,192 @@
+// Tables, indexes, default values and databases of the database object on
+// both engines, with tables described by resource descriptions.
+#include <QFile>
+
+#include "database/dbresources.h"
+#include "framework/globals.h"
+#include "framework/messages.h"
+#include "tests/database/dbfixture.h"
+
+using namespace qrvtest;
+using qrv::DbEngine;
+
+namespace {
+
+std::shared_ptr<TMemIniFile> descrizione(const QString& testo)
+{
+    auto ini = std::make_shared<TMemIniFile>();
+    ini->SetText(testo);
+    return ini;
+}
+
+class TablesTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        // three descriptions: a multi-element section, a single-row one, one with Index=0
+        res_[10] = descrizione(QStringLiteral("[globale]\nFileDBF=rf_multi\n[key1]\nTipoCampo=A\nLenCampo=16\n[key2]\nTipoCampo=S\n"
+                                              "[rf001]\nTipoCampo=N\n[rf002]\nTipoCampo=D\n"));
+        res_[11] = descrizione(QStringLiteral("[globale]\nFileDBF=rf_singola\n[key1]\nTipoCampo=A\nLenCampo=16\n[rf001]\nTipoCampo=$\n"));
+        res_[12] = descrizione(QStringLiteral("[globale]\nFileDBF=rf_noindex\nIndex=0\n[key1]\nTipoCampo=A\nLenCampo=16\n"
+                                              "[rf001]\nTipoCampo=E\n"));
+        res_[13] = descrizione(QStringLiteral("[globale]\nFileDBF=abcdefghijklmnopqrstuvwxyz123\n[key1]\nTipoCampo=A\nLenCampo=16\n"));
+        res_[14] = descrizione(QStringLiteral("[globale]\nFileDBF=rf_sbagliata\n[key1]\nTipoCampo=A\nLenCampo=16\n[x]\nTipoCampo=a\n[y]\nTipoCampo=N\n"));
+        auto& r = qrv::dbResources();
+        r.descrizione = [this](int id, bool) { return res_.count(id) ? res_[id] : nullptr; };
+        r.nomeTabella = [this](int id, bool, const QString&) {
+            return res_.count(id) ? res_[id]->ReadString(QStringLiteral("globale"), QStringLiteral("FileDBF"), QString()) : QString();
+        };
+        r.idResDaNomeTabella = [this](const QString& t) {
+            for (const auto& [id, ini] : res_)
+                if (ini->ReadString(QStringLiteral("globale"), QStringLiteral("FileDBF"), QString()).compare(t, Qt::CaseInsensitive) == 0)
+                    return id;
+            return -1;
+        };
+    }
+    void TearDown() override
+    {
+        qrv::dbResources() = qrv::DbResourceSlots();
+        DbTest::TearDown();
+    }
+    // The columns of the index of a table, as the engine lists them.
+    QString indice(const QString& t)
+    {
+        const qrv::ResultSet rs =
+            sqlite() ? db()->run(QStringLiteral("select sql from sqlite_master where type = 'index' and tbl_name = ?"), {t})
+                     : db()->run(QStringLiteral("select indexdef from pg_indexes where tablename = $1"), {t});
+        return rs.rows.empty() ? QString() : rs.rows[0][0].toString();
+    }
+    std::map<int, std::shared_ptr<TMemIniFile>> res_;
+};
+QRV_DB_SUITE(TablesTest);
+
+TEST_P(TablesTest, TypeLettersAndTheCreateText)
+{
+    const std::pair<char, TTipoCampo> lettere[] = {{'A', tcText}, {'N', tcFloat}, {'S', tcInteger}, {'$', tcPercent},
+                                                   {'D', tcDate}, {'M', tcMemo},  {'E', tcExtended}, {'?', tcUnknown},
+                                                   {'a', tcUnknown}, {'X', tcUnknown}};
+    for (const auto& [c, t] : lettere)
+        EXPECT_EQ(ParadoxToTipoCampo(QChar(QLatin1Char(c))), t) << c;
+    EXPECT_EQ(db()->ListaCampiToSQL({{QStringLiteral("key1"), tcText, 16}, {QStringLiteral("rf001"), tcFloat, 0}}),
+              QStringLiteral("(\r\nkey1 varchar(16) default '',\r\nrf001 decimal(15,5) default 0)"));
+    dialogs().expect(QStringLiteral("Tipo campo non trovato"));
+    EXPECT_TRUE(db()->ListaCampiToSQL({{QStringLiteral("x"), tcUnknown, 0}}).isEmpty());
+    // a text column without length is refused, as the server would refuse varchar(0)
+    expectReport(QStringLiteral("CreaTabella"));
+    EXPECT_FALSE(CreaTabella(QStringLiteral("t0"), {{QStringLiteral("a"), tcText, 0}}));
+    EXPECT_FALSE(EsisteTabella(QStringLiteral("t0")));
+    // a description with an unknown letter stops at that column: no table
+    dialogs().expect(QStringLiteral("Tipo campo non trovato: a"));
+    const TListaCampiDef defs = db()->GetListaCampiTabella(14);
+    ASSERT_EQ(defs.size(), 3u);
+    EXPECT_EQ(defs[0].Tipo, tcText);
+    EXPECT_TRUE(defs[1].Nome.isEmpty());
+    EXPECT_TRUE(defs[2].Nome.isEmpty());
+}
+
+TEST_P(TablesTest, TablesFromResourceDescriptionsAndTheirIndexes)
+{
+    std::vector<std::tuple<int, int, int>> eventi;
+    ASSERT_TRUE(CreaTabellaDaIdRes(10, QString(), QString(), false, true));
+    EXPECT_TRUE(indice(QStringLiteral("rf_multi")).contains(sqlite() ? QStringLiteral("\"key1\" asc, \"key2\" asc")
+                                                                     : QStringLiteral("(key1, key2)")));
+    EXPECT_FALSE(indice(QStringLiteral("rf_multi")).contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive));
+    ASSERT_TRUE(CreaTabellaDaIdRes(11, QString(), QString(), false, true));
+    EXPECT_TRUE(indice(QStringLiteral("rf_singola")).contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive));
+    ASSERT_TRUE(CreaTabellaDaIdRes(12, QString(), QString(), false, true));
+    EXPECT_FALSE(indice(QStringLiteral("rf_noindex")).contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive));
+    EXPECT_TRUE(indice(QStringLiteral("rf_noindex")).contains(QStringLiteral("rf001")));
+    // an index made again replaces the one there
+    EXPECT_TRUE(CreaIndice(QStringLiteral("rf_multi")));
+    EXPECT_TRUE(RebuildIndice(QStringLiteral("rf_multi")));
+    EXPECT_TRUE(EsisteIndice(QStringLiteral("rf_multi")));
+    // the unique index refuses a second row of the same taxpayer
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("rf_singola"), {QStringLiteral("key1")}, {QStringLiteral("CF")}));
+    expectReport(QStringLiteral("EseguiSQL"));
+    EXPECT_FALSE(InsertValoreCampo(QStringLiteral("rf_singola"), {QStringLiteral("key1")}, {QStringLiteral("cf")}));
+    // names: at most 28 characters
+    dialogs().expect(QStringLiteral("Nome tabella troppo lungo (Max = 28)"));
+    EXPECT_FALSE(CreaTabellaDaIdRes(13, QString(), QString(), false, false));
+    EXPECT_TRUE(CreaTabellaDaIdRes(13, QString(), QStringLiteral("abcdefghijklmnopqrstuvwxyz12"), false, false));
+    // the types read back from the table are those described
+    EXPECT_EQ(db()->GetTipoCampo(QStringLiteral("rf_singola"), QStringLiteral("RF001")), tcPercent);
+    EXPECT_EQ(db()->GetTipoCampo(QStringLiteral("rf_noindex"), QStringLiteral("rf001")), tcExtended);
+    EXPECT_EQ(db()->GetTipoCampo(QStringLiteral("rf_multi"), QStringLiteral("rf002")), tcDate);
+}
+
+TEST_P(TablesTest, DropRenameListAndColumns)
+{
+    ASSERT_TRUE(CreaTabella(QStringLiteral("2024"), {{QStringLiteral("a"), tcText, 3}}));
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("2024")));
+    EXPECT_TRUE(EliminaTabella(QStringLiteral("2024")));
+    EXPECT_FALSE(EsisteTabella(QStringLiteral("2024")));
+    EXPECT_TRUE(EliminaTabella(QStringLiteral("2024")));  // not there: fine
+    creaTabellaSezione(QStringLiteral("vecchia"));
+    ASSERT_TRUE(db()->RinominaTabella(QStringLiteral("vecchia"), QStringLiteral("nuova")));
+    EXPECT_FALSE(EsisteTabella(QStringLiteral("vecchia")));
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("nuova")));
+    bool ok = false;
+    EXPECT_EQ(db()->GetListaTabelle(QString(), true, &ok), QStringList{QStringLiteral("nuova")});
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(db()->GetNumeroCampi(QStringLiteral("nuova")), 6);
+    EXPECT_TRUE(EsisteCampo(QStringLiteral("nuova"), {QStringLiteral("KEY1"), QStringLiteral("rf004")}));
+    EXPECT_FALSE(EsisteCampo(QStringLiteral("nuova"), {QStringLiteral("key1"), QStringLiteral("manca")}));
+    dialogs().expect(QStringLiteral("Nome campo non assegnato"));
+    EXPECT_FALSE(EsisteCampo(QStringLiteral("nuova"), QStringList()));
+    // defaults
+    int n = -1;
+    ASSERT_TRUE(GetNumeroVincoliTabella(QStringLiteral("nuova"), n));
+    EXPECT_EQ(n, 5);  // every column but the date
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("nuova"), {QStringLiteral("key1")}, {QStringLiteral("A")}));
+    ASSERT_TRUE(db()->EliminaVincoliTabella(QStringLiteral("nuova")));
+    ASSERT_TRUE(GetNumeroVincoliTabella(QStringLiteral("nuova"), n));
+    EXPECT_EQ(n, 0);
+    EXPECT_FALSE(db()->EliminaVincoliTabella(QStringLiteral("nuova")));  // none left: nothing sent
+    ASSERT_TRUE(CreaVincoliTabella(QStringLiteral("nuova")));
+    ASSERT_TRUE(GetNumeroVincoliTabella(QStringLiteral("nuova"), n));
+    EXPECT_EQ(n, 5);
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("nuova")), 1);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("date"), {{QStringLiteral("d"), tcDate, 0}}));
+    expectReport(QStringLiteral("CreaVincoliTabella"));
+    EXPECT_FALSE(CreaVincoliTabella(QStringLiteral("date")));
+    // emptying the database drops every table, only when it is the current one
+    EXPECT_FALSE(db()->SvuotaDatabase(QStringLiteral("altro")));
+    EXPECT_TRUE(db()->SvuotaDatabase(db()->GetDatabase()));
+    EXPECT_TRUE(db()->GetListaTabelle(QString(), false).isEmpty());
+}
+
+TEST_P(TablesTest, Databases)
+{
+    dialogs().expect(QStringLiteral("Nome database non assegnato"));
+    EXPECT_FALSE(CreaDatabase(QStringLiteral("   ")));
+    const QString nome = tdb_->name() + QStringLiteral("_b");
+    EXPECT_FALSE(EsisteDatabase(nome));
+    ASSERT_TRUE(CreaDatabase(QStringLiteral("  ") + nome + QStringLiteral(" ")));
+    EXPECT_TRUE(EsisteDatabase(nome));
+    EXPECT_TRUE(CreaDatabase(nome));  // there already
+    EXPECT_TRUE(GetListaDatabase().contains(nome, Qt::CaseInsensitive));
+    expectReport(QStringLiteral("EliminaDatabase"));
+    EXPECT_FALSE(EliminaDatabase(db()->GetDatabase()));  // the one in use
+    EXPECT_TRUE(EliminaDatabase(nome));
+    EXPECT_FALSE(EsisteDatabase(nome));
+    TUniDB scollegato;
+    EXPECT_FALSE(scollegato.EliminaDatabase(nome));  // not connected: no report
+}
+
+TEST_P(TablesTest, LostConnectionIsAskedAndRecovered)
+{
+    if (sqlite())
+        GTEST_SKIP() << "an embedded database has no connection to lose";
+    creaTabellaSezione(QStringLiteral("t"));
+    {
+        TUniDB admin;
+        ASSERT_TRUE(admin.ConnettiServer(tdb_->params()));
+        admin.run(QStringLiteral("select pg_terminate_backend($1)"), {db()->SPID()});
+    }
+    dialogs().expectButton(QStringLiteral("Impossibile connettersi al server."), mrRetry);
+    EXPECT_TRUE(InsertValoreCampo(QStringLiteral("t"), {QStringLiteral("key1")}, {QStringLiteral("A")}));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("t")), 1);
+}
+
+} // namespace
