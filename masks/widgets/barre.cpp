@@ -103,7 +103,7 @@ bool colloca(QObject* contenitore, QAction* nuovo, bool noSeparatore)
                 w->insertAction(link, nuovo);
                 w->removeAction(link);
             }
-        link->deleteLater();
+        delete link;
         return true;
     }
     return false;
