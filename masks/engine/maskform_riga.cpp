@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QVariant>
+#include <cmath>
 
 #include "database/dataapi.h"
 #include "database/locks.h"
@@ -108,14 +109,52 @@ bool TMaskForm::LeggiCampiRecord(TDataSet* DataSet)
     return true;
 }
 
+namespace {
+
+// The column already holds what the field would write: a row being edited
+// sends only the columns that change (the row ends the same either way).
+bool invariato(TField* f, const QVariant& v)
+{
+    const QVariant attuale = f->Value();
+    switch (f->DataType()) {
+    case qrv::FieldKind::String:
+    case qrv::FieldKind::Memo:
+        return attuale.toString() == v.toString();
+    case qrv::FieldKind::Integer:
+        return !attuale.isNull() && attuale.toLongLong() == std::llround(v.toDouble());
+    case qrv::FieldKind::BCD:
+    case qrv::FieldKind::FMTBCD:
+    case qrv::FieldKind::Float: {
+        if (attuale.isNull())
+            return false;
+        const double tolleranza = f->Scale() >= 0 ? 0.5 * std::pow(10.0, -f->Scale()) : 0.0;
+        return std::fabs(attuale.toDouble() - v.toDouble()) < tolleranza;
+    }
+    case qrv::FieldKind::Date: {
+        const QString testo = v.toString();
+        if (testo.isEmpty())
+            return attuale.isNull();
+        return attuale.toDate() == QDate::fromString(testo, QStringLiteral("dd/MM/yyyy"));
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool TMaskForm::ScriviCampiRecord(TDataSet* DataSet)
 {
     if (MaskObjList.empty())
         return false;
+    const bool nuovo = DataSet->State() == dsInsert;
     const int n = std::min(DataSet->FieldCount(), int(MaskObjList.size()));
     for (int i = 0; i < n; ++i)
-        if (TMaskObj* o = campoColonna(MaskObjList, DataSet, i))
-            DataSet->Field(i)->SetValue(ValoreColonnaDaCampo(o->Campo()));
+        if (TMaskObj* o = campoColonna(MaskObjList, DataSet, i)) {
+            const QVariant v = ValoreColonnaDaCampo(o->Campo());
+            if (nuovo || !invariato(DataSet->Field(i), v))
+                DataSet->Field(i)->SetValue(v);
+        }
     return true;
 }
 
