@@ -511,7 +511,7 @@ void TMaskForm::LeggiAnagrUnica()
 {
     if (FQuadroSolaConsultazione || CurrKey1.isEmpty() || NomeCampiAUExt.isEmpty())
         return;
-    QVariantList valori;
+    QVariantList valori(NomeCampiAUExt.size());
     try {
         if (!GetValoreCampi(nomeTabellaAnagrafica(), QStringLiteral("key1"), PrefissoUnderscore(CurrKey1), NomeCampiAUExt,
                             valori, false))
@@ -574,7 +574,7 @@ void TMaskForm::HandleIdMaskToAnagrUnica(TMaskObj* Campo, bool Forza)
     const QString codice = Campo->AsString().trimmed();
     try {
         if (!codice.isEmpty()) {
-            QVariantList valori;
+            QVariantList valori(Campo->NomeCampiAU.size());
             if (!GetValoreCampi(nomeTabellaAnagrafica(), QStringLiteral("key1"), codice, Campo->NomeCampiAU, valori, false))
                 return;
             for (int i = 0; i < Campo->IdMaskDestAU.size() && i < Campo->NomeCampiAU.size() && i < valori.size(); ++i) {

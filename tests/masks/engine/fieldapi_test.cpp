@@ -8,6 +8,7 @@
 #include "masks/engine/fieldapi.h"
 #include "masks/engine/maskbuilder.h"
 #include "masks/engine/maskform.h"
+#include "masks/engine/maskobj.h"
 #include "platform/dialogs.h"
 #include "tests/masks/core/stampa_qt.h"
 #include "tests/masks/engine/ambiente.h"
@@ -209,4 +210,36 @@ TEST_F(CampiPerId, RegistryLinksButtonsAndCommands)
     EXPECT_FALSE(GetBottoneMaskFormEnabled(cmSalva));
     SetBottoniMaskFormVisible({cmStampa}, false);
     EXPECT_FALSE(GetBottoneMaskFormVisible(cmStampa));
+}
+
+TEST_F(CampiPerId, TheHintOfAFieldSaysWhatItTakes)
+{
+    auto hint = [&](int idMask) {
+        THintCampo h;
+        f->GetMaskObj(idMask, false)->HandleShowHint(h);
+        return h;
+    };
+    EXPECT_EQ(hint(105).Testo, "F8 Calendario");
+    // A month list: its codes one per line, at most 13, then "Altro..".
+    for (int i = 13; i <= 20; ++i)
+        AddIdMaskItemComboBox(110, QString::number(i), QString());
+    const THintCampo mesi = hint(110);
+    EXPECT_EQ(mesi.Caption, "F8 Elenco valori");
+    EXPECT_EQ(mesi.Testo.split(QLatin1Char('\n')).size(), 14);
+    EXPECT_TRUE(mesi.Testo.endsWith("Altro.."));
+    SetIdMaskAsString(109, QStringLiteral("s"));
+    EXPECT_EQ(hint(109).Caption, "Descrizione valore");
+    EXPECT_EQ(hint(109).Testo, "S: Si");
+    const THintCampo sola = hint(104);
+    EXPECT_EQ(sola.Caption, "Informazione");
+    EXPECT_EQ(sola.Testo, "Campo di sola lettura");
+    // A required empty field with a help text shows the help alone.
+    SetIdMaskObbligatorioList({101}, true);
+    EXPECT_EQ(hint(101).Testo, "Campo obbligatorio");
+    f->GetMaskObj(101, false)->HelpCaption = QStringLiteral("Denominazione");
+    f->GetMaskObj(101, false)->HelpText = QStringLiteral("La denominazione della societa");
+    const THintCampo aiuto = hint(101);
+    EXPECT_EQ(aiuto.Caption, "Denominazione");
+    EXPECT_EQ(aiuto.Testo, "La denominazione della societa");
+    EXPECT_EQ(aiuto.HideTimeout, 3000);
 }

@@ -2,10 +2,13 @@
 // and saved with its audit columns, saves refused by the callback or by the
 // database, recalculation runs, nested forms and the field API.
 #include <QDateTime>
+#include <QCoreApplication>
 #include <QRegularExpression>
+#include <array>
 
 #include "database/dataapi.h"
 #include "framework/globals.h"
+#include "framework/mainform.h"
 #include "framework/messages.h"
 #include "framework/services.h"
 #include "database/statosq.h"
@@ -277,6 +280,7 @@ TEST_P(Sezione, TheRowsFlagsTravelBetweenTheRowAndTheForm)
         EXPECT_TRUE(f.QuadroDaRivedere());
         EXPECT_EQ(f.Pannelli[PannelloUltimaModifica], "luca.bianchi il: 31/03/2025 17:45");
         EXPECT_EQ(f.Pannelli[PannelloEditMode], "Variazione");
+        EXPECT_EQ(f.TestoHeader, QString());
         EXPECT_TRUE(f.CheckDisabilitaVisibile);
         // Manual calculation: leaving a field raises nothing.
         eventi().clear();
@@ -368,6 +372,117 @@ TEST_P(Sezione, RefusalsOfTheOpening)
     EXPECT_FALSE(CreateMaskForm(77, {}, "1.0", CallbackRegistra, {}));
     EXPECT_TRUE(eventi().empty());
     EXPECT_EQ(GetNumeroMaskForm(), 0);
+}
+
+TEST_P(Sezione, AVerifiedReturnOpensReadOnlyAndSavesNothing)
+{
+    ASSERT_TRUE(SetValoreCampo(QStringLiteral("qrv_2025_fd"), {"key1"}, {CodiceFiscale}, {"key20"}, {"X"}, 0));
+    inserisci(QStringLiteral("qrv_2025_qt"), {"key1", "qt001001"}, {CodiceFiscale, "VERIFICATO"});
+    dialoghi().expect(QStringLiteral("Per riattivare il quadro agire sul flag di Verificata"));
+    ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) {
+        EXPECT_TRUE(f.QuadroSolaConsultazione());
+        EXPECT_TRUE(f.Caption.endsWith(" (Quadro di sola consultazione)"));
+        EXPECT_EQ(f.Pannelli[PannelloStatoCampo], "Quadro di sola consultazione");
+        EXPECT_FALSE(f.Comandi[cmSalva].visibile);
+        EXPECT_TRUE(f.GetMaskObj(101, false)->ReadOnly());
+        SetIdMaskAsString(101, QStringLiteral("CAMBIATO"));
+        f.PremiComando(cmSalva);
+        f.PremiComando(cmSalvaEdEsci);
+    }));
+    const Codici c = codiciEventi();
+    EXPECT_EQ(std::count(c.begin(), c.end(), MSG_DORIPRESA), 0);  // no carry-in when read-only
+    EXPECT_EQ(std::count(c.begin(), c.end(), MSG_ON_SAVE_DB), 0);
+    EXPECT_EQ(scalare("select qt001001 from qrv_2025_qt").toString(), "VERIFICATO");
+    // A recalculation of it runs read-only, without the notice, and saves nothing.
+    eventi().clear();
+    risposta() = [](const Evento& e) {
+        if (e.msg == MSG_CALCOLO)
+            SetIdMaskAsString(101, QStringLiteral("RICALCOLATO"));
+        return 0;
+    };
+    ASSERT_TRUE(apri(ResQT, nullptr, true));
+    EXPECT_EQ(scalare("select qt001001 from qrv_2025_qt").toString(), "VERIFICATO");
+}
+
+TEST_P(Sezione, TheRegistryFillsTheLinkedFieldsAndTakesTheirValuesBack)
+{
+    inserisci(QStringLiteral("au_2025"), {"key1", "cogn_rag_s", "part_iva"}, {CodiceFiscale, "ROSSI MARIO", "12345678903"});
+    risposta() = [](const Evento& e) {
+        if (e.msg == MSG_INIT_MASK_FORM)
+            AssignIdMaskExtToAnagrUnica({QStringLiteral("cogn_rag_s"), QStringLiteral("part_iva")}, {101, 108});
+        return 0;
+    };
+    ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) {
+        EXPECT_EQ(GetIdMaskAsString(101), "ROSSI MARIO");
+        EXPECT_EQ(GetIdMaskAsString(108), "12345678903");
+        digita(f, 101, QStringLiteral("ROSSI MARIO SRL"));
+        f.PremiComando(cmSalva);
+    }));
+    EXPECT_EQ(scalare(QStringLiteral("select cogn_rag_s from au_2025 where key1 = ") + Virgolette(CodiceFiscale)).toString(),
+              "ROSSI MARIO SRL");
+    EXPECT_EQ(scalare("select qt001001 from qrv_2025_qt").toString(), "ROSSI MARIO SRL");
+}
+
+TEST_P(Sezione, EditButtonsClicksAndASecondSaveWhileOneRuns)
+{
+    int rientri = 0;
+    bool secondo = true;
+    risposta() = [&](const Evento& e) {
+        if (e.msg == MSG_INIT_MASK_FORM)
+            AddIdMaskEditButton(103, VK_F3 + 4, 5, QStringLiteral("Ripartisci"));  // F7 would be Duplica: a free key
+        if (e.msg == MSG_ON_SAVE_DB && e.corrente) {
+            ++rientri;
+            secondo = e.corrente->EseguiSalva(false, true);  // the second click of a double click
+        }
+        return 0;
+    };
+    ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) {
+        digita(f, 103, QStringLiteral("5"));
+        TMaskObj* c = f.GetMaskObj(103, false);
+        EXPECT_EQ(c->HandleOnKeyDown(VK_F3 + 4, 0), 0);  // the button's key clicks it
+        digita(f, 107, QString());
+        f.GetMaskObj(107, false)->HandleOnToggle(true);
+        f.GetMaskObj(107, false)->HandleOnClick();
+        f.PremiComando(cmSalva);
+    }));
+    const auto& ev = eventi();
+    auto trova = [&](std::uint32_t m) {
+        return std::find_if(ev.begin(), ev.end(), [m](const Evento& e) { return e.msg == m; });
+    };
+    ASSERT_NE(trova(MSG_ON_CLICK_EDIT_BUTTON), ev.end());
+    EXPECT_EQ(trova(MSG_ON_CLICK_EDIT_BUTTON)->wParam, 103);
+    EXPECT_EQ(trova(MSG_ON_CLICK_EDIT_BUTTON)->lParam, 0);
+    ASSERT_NE(trova(MSG_ON_CLICK), ev.end());
+    EXPECT_EQ(trova(MSG_ON_CLICK)->wParam, 107);
+    EXPECT_EQ(rientri, 1);
+    EXPECT_TRUE(secondo);
+    EXPECT_EQ(scalare("select qt002003 from qrv_2025_qt").toString(), "X");
+}
+
+namespace {
+// The main window as the section forms see it: the messages they post to it.
+struct MainRegistra : TMainForm {
+    std::vector<std::array<int, 3>> messaggi;
+    int Messaggio(int Msg, int w, int l) override
+    {
+        messaggi.push_back({Msg, w, l});
+        return 0;
+    }
+};
+} // namespace
+
+TEST_P(Sezione, AFreedFormTellsTheMainWindow)
+{
+    MainRegistra principale;
+    MainForm = &principale;
+    ASSERT_TRUE(apri(ResQT, nullptr));
+    inserisci(QStringLiteral("qrv_2025_qe"), {"key1", "key2", "qe002"}, {CodiceFiscale, 1, 5.0});
+    ASSERT_TRUE(apri(ResQE, nullptr, true));
+    QCoreApplication::processEvents();
+    MainForm = nullptr;
+    using M = std::array<int, 3>;
+    std::erase_if(principale.messaggi, [](const M& m) { return m[0] != WM_MASKFORM_LIBERATA; });
+    EXPECT_EQ(principale.messaggi, (std::vector<M>{M{WM_MASKFORM_LIBERATA, ResQT, 0}, M{WM_MASKFORM_LIBERATA, ResQE, 1}}));
 }
 
 QRV_MASK_SUITE(Sezione);
