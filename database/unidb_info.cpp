@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "database/dataapi.h"
+#include "database/locks.h"
 #include "database/unidb.h"
 #include "framework/messages.h"
 
@@ -116,9 +117,15 @@ int TUniDB::GetNumeroUtentiConnessi(const QString& ExeName)
         return 0;
     const QString exe = QFileInfo(QString(ExeName).replace('\\', '/')).fileName();
     try {
-        if (params_.Engine == DbEngine::SQLite)
-            return 1;  // one workstation: this process
-        QString sql = QStringLiteral("select count(*) from pg_stat_activity where datname = current_database()");
+        if (params_.Engine == DbEngine::SQLite) {
+            // the programs on this database are the live sessions of its lock list
+            TLocks* locks = GetLocks();
+            const int n = locks ? locks->SessioniAttive() : 0;
+            return qMax(n, 1);
+        }
+        // the lock manager's own connection of each program is not a user
+        QString sql = QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
+                                     "and application_name <> 'qrv-locks'");
         std::vector<QVariant> p;
         if (!exe.isEmpty()) {
             sql += QStringLiteral(" and application_name = $1");
