@@ -1,7 +1,7 @@
 #include "product/shell/hook.h"
 
 #include "database/dbstartup.h"
-
+#include "database/systables_avvio.h"
 #include "framework/app.h"
 #include "framework/globals.h"
 
@@ -96,4 +96,5 @@ void InstallaServizi()
 {
     // Each layer above the framework installs its slots here as it is built.
     InstallaServiziDatabase();
+    InstallaServiziDefinizioni();
 }

@@ -1,0 +1,390 @@
+#include "database/deffiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include "database/dataapi.h"
+#include "database/systables_trace.h"
+#include "framework/appinfo.h"
+#include "framework/globals.h"
+#include "framework/messages.h"
+#include "framework/splash.h"
+#include "platform/encoding.h"
+
+namespace {
+
+const QString kInf = QStringLiteral("tbl_file_inf");
+const QString kRes = QStringLiteral("tbl_file_res");
+const QString kMsk = QStringLiteral("tbl_file_msk");
+const QString kGen = QStringLiteral("tbl_file_gen");
+const QString kColonnaDati = QStringLiteral("datifile");
+const QString kLockFileTabella = QStringLiteral("Lock_Aggiorna_File_Tabella");
+
+// Extensions of files that are never text.
+bool estensioneBinaria(const QString& nome)
+{
+    static const QStringList e{"pdf", "doc", "docx", "xls", "xlsx", "zip", "jpg", "jpeg", "png", "gif", "bmp", "ico"};
+    return e.contains(QFileInfo(nome).suffix().toLower());
+}
+
+// The files matching a mask (folder and wildcard), full names, ordinary
+// files only.
+QStringList listaFile(const QString& Maschera)
+{
+    const QString m = QString(Maschera).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const int sep = m.lastIndexOf(QLatin1Char('/'));
+    const QString cartella = sep >= 0 ? m.left(sep + 1) : QString();
+    const QString modello = sep >= 0 ? m.mid(sep + 1) : m;
+    QDir dir(cartella.isEmpty() ? QStringLiteral(".") : cartella);
+    QStringList r;
+    // The wildcard's extension is matched without regard to case, as the
+    // file systems the program came from did.
+    for (const QString& f : dir.entryList({modello}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
+        r << cartella + f;
+    return r;
+}
+
+bool eliminaFile(const QString& nome)
+{
+    QFile f(nome);
+    f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    return f.remove();
+}
+
+bool memorizza(const QString& NomeTabella, const QString& NomeFile, const QVariant& Contenuto, bool Binario,
+               const QString& UltimaModifica)
+{
+    const QString nome = NomeFile.toLower();
+    if (nome.size() > MAX_NOME_FILE_TABELLA) {
+        ViewMessaggio({QStringLiteral("Funzione: AggiornaFileTabella"),
+                       QStringLiteral("Lunghezza nome file ") + nome + QStringLiteral(" > di ")
+                           + QString::number(MAX_NOME_FILE_TABELLA)});
+        return false;
+    }
+    QString memorizzata;
+    TUniQuery* q = nullptr;
+    try {
+        q = EseguiQuery(QStringLiteral("select * from ") + NomeTabella + QStringLiteral(" where key1 = ") + Virgolette(nome),
+                        true, QStringLiteral("aggiornamento file tabella: ") + NomeTabella + QStringLiteral(" - ") + nome,
+                        true);
+        if (!q)
+            return false;
+        const bool esiste = !q->IsEmpty();
+        if (esiste)
+            memorizzata = q->FieldByName(QStringLiteral("ultmod"))->AsString();
+        if (!esiste || UltimaModifica > memorizzata) {
+            if (esiste)
+                q->Edit();
+            else {
+                q->Append();
+                q->FieldByName(QStringLiteral("key1"))->SetValue(nome);
+            }
+            q->FieldByName(QStringLiteral("testofile"))->SetValue(Binario ? QString() : Contenuto.toString());
+            if (TField* d = q->FindField(kColonnaDati))
+                d->SetValue(Binario ? Contenuto : QVariant());
+            else if (Binario)
+                RaiseEccezione(QStringLiteral("Colonna ") + kColonnaDati + QStringLiteral(" non trovata"),
+                               QStringLiteral("AggiornaFileTabella"));
+            q->FieldByName(QStringLiteral("ultmod"))->SetValue(UltimaModifica);
+            q->Post();
+        }
+        ChiudiQuery(q);
+        return true;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("AggiornaFileTabella"),
+                               {QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome file: ") + nome,
+                                QStringLiteral("Ultima modifica file: ") + UltimaModifica,
+                                QStringLiteral("Ultima modifca tabella: ") + memorizzata});
+        if (q)
+            ChiudiQuery(q);
+        return false;
+    }
+}
+
+} // namespace
+
+bool AggiungiColonnaBinaria(const QString& NomeTabella, const QString& NomeColonna)
+{
+    if (EsisteCampo(NomeTabella, {NomeColonna}))
+        return true;
+    TUniDB* db = GetUniDB();
+    if (!db)
+        return false;
+    const QString tipo = db->Engine() == qrv::DbEngine::PostgreSQL ? QStringLiteral("bytea") : QStringLiteral("blob");
+    return EseguiSQL(QStringLiteral("alter table ") + NomeTabella + QStringLiteral(" add ") + NomeColonna + QLatin1Char(' ')
+                         + tipo,
+                     {NomeTabella}, QStringLiteral("Creazione tabella: ") + NomeTabella, true);
+}
+
+QString Stamp14(const QDateTime& DataOra, bool Millisecondi)
+{
+    return DataOra.toString(Millisecondi ? QStringLiteral("yyyyMMddhhmmsszzz") : QStringLiteral("yyyyMMddhhmmss"));
+}
+
+QString GetNomeFileTabella(const QString& NomeFile)
+{
+    const QString ext = QFileInfo(NomeFile).suffix().toLower();
+    if (ext == QLatin1String("inf"))
+        return kInf;
+    if (ext == QLatin1String("res"))
+        return kRes;
+    if (ext == QLatin1String("msk"))
+        return kMsk;
+    return kGen;
+}
+
+QStringList FileTabelleDiSistema()
+{
+    return {kInf, kRes, kMsk, kGen};
+}
+
+bool IsFileTabella(const QString& NomeTabella)
+{
+    for (const QString& t : FileTabelleDiSistema())
+        if (t.compare(NomeTabella, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool IsFileBinario(const QString& NomeFile, const QByteArray& Dati)
+{
+    if (estensioneBinaria(NomeFile) || Dati.contains('\0'))
+        return true;
+    bool ok = false;
+    return qrv::toCp1252(qrv::fromCp1252(Dati), &ok) != Dati || !ok;
+}
+
+bool CreaFileTabella(const QString& NomeTabella)
+{
+    bool r = false;
+    try {
+        if (EsisteTabella(NomeTabella, false)) {
+            r = AggiungiColonnaBinaria(NomeTabella, kColonnaDati);
+        } else {
+            SetSplashDescr(QStringLiteral("Creazione tabella: ") + NomeTabella + QStringLiteral(" in corso.."));
+            const TListaCampiDef campi = CreaListaCampi(
+                {{QStringLiteral("key1"), tcText, MAX_NOME_FILE_TABELLA}, {QStringLiteral("testofile"), tcMemo, 0},
+                 {QStringLiteral("ultmod"), tcText, 18}});
+            r = CreaTabella(NomeTabella, campi) && CreaIndice(NomeTabella) && AggiungiColonnaBinaria(NomeTabella, kColonnaDati);
+        }
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("CreaFileTabella"), {QStringLiteral("Nome tabella: ") + NomeTabella});
+        r = false;
+    }
+    SetSplashDescr(QString());
+    return r;
+}
+
+bool AggiornaFileTabella(const QString& NomeTabella, const QString& NomeFile, const QString& Testo,
+                         const QString& UltimaModifica)
+{
+    return memorizza(NomeTabella, NomeFile, Testo, false, UltimaModifica);
+}
+
+bool AggiornaFileTabellaDati(const QString& NomeTabella, const QString& NomeFile, const QByteArray& Dati,
+                             const QString& UltimaModifica)
+{
+    if (!IsFileBinario(NomeFile, Dati))
+        return memorizza(NomeTabella, NomeFile, qrv::fromCp1252(Dati), false, UltimaModifica);
+    return memorizza(NomeTabella, NomeFile, Dati, true, UltimaModifica);
+}
+
+bool AggiornaFileTabella(const QString& NomeTabella, const QString& Maschera)
+{
+    SetSplashProgress(QStringLiteral("Verifica tabella di sistema ") + NomeTabella
+                          + QStringLiteral(" da aggiornare in corso... "),
+                      0, 0);
+    SetSplashDescr(QString());
+    if (!AcquisisciLock(kLockFileTabella, QStringLiteral("Aggiornamento file tabella"), true))
+        return false;
+    bool r = false;
+    QString corrente;
+    try {
+        const QStringList files = listaFile(Maschera);
+        const int n = files.size();
+        for (int i = 0; i < n; ++i) {
+            corrente = files.at(i);
+            if (!QFileInfo::exists(corrente))
+                continue;
+            const QString nome = QFileInfo(corrente).fileName().toLower();
+            SetSplashDescr(QStringLiteral("Aggiornamento tabella: ") + NomeTabella + QStringLiteral(" File: [") + nome
+                           + QStringLiteral("] ") + QString::number(i + 1) + QStringLiteral(" di ") + QString::number(n));
+            const QString stamp = Stamp14(GetDataUltimaModifica(corrente));
+            const QString memorizzato =
+                SQLGetValoreCampo(NomeTabella, QStringLiteral("key1"), nome, QStringLiteral("ultmod"), QString(), false)
+                    .toString();
+            bool gestito = true;
+            if (stamp > memorizzato) {
+                QFile f(corrente);
+                gestito = f.open(QIODevice::ReadOnly) && AggiornaFileTabellaDati(NomeTabella, nome, f.readAll(), stamp);
+            }
+            // A file that could not be stored stays for the next start; every
+            // other examined file leaves the folder.
+            if (gestito)
+                eliminaFile(corrente);
+        }
+        if (n > 0)
+            SetSplashProgress(QStringLiteral("Aggiornamento tabella di sistema ") + NomeTabella
+                                  + QStringLiteral(" completata"),
+                              0, 0);
+        r = true;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("AggiornaFileTabella"),
+                               {QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Path: ") + Maschera,
+                                QStringLiteral("Nome file: ") + corrente});
+        r = false;
+    }
+    RilasciaLock(kLockFileTabella);
+    SetSplashDescr(QString());
+    SetSplashFooter(QString());
+    return r;
+}
+
+void EliminoFileNonDiSistema(const QString& Maschera)
+{
+    try {
+        for (const QString& f : listaFile(Maschera))
+            eliminaFile(f);
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("EliminoFileNonDiSistema"));
+    }
+}
+
+QStringList ConsegnaFileDefinizioniSpediti()
+{
+    QStringList consegnati;
+    const QString cartella = PrgConf.Dirs.ImportaDati;
+    if (cartella.isEmpty())
+        return consegnati;
+    QDir().mkpath(cartella);
+    QDirIterator it(QStringLiteral(":/definizioni"), QDir::Files);
+    while (it.hasNext()) {
+        const QString risorsa = it.next();
+        const QFileInfo fi(risorsa);
+        const QString nome = fi.fileName();
+        if (nome.endsWith(QLatin1String(".h")))
+            continue;
+        const QDateTime stamp = fi.lastModified();
+        const QString memorizzato = SQLGetValoreCampo(GetNomeFileTabella(nome), QStringLiteral("key1"), nome.toLower(),
+                                                      QStringLiteral("ultmod"), QString(), false)
+                                        .toString();
+        if (!memorizzato.isEmpty() && Stamp14(stamp) <= memorizzato)
+            continue;
+        QFile in(risorsa);
+        QFile out(cartella + nome);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            continue;
+        out.write(in.readAll());
+        out.flush();  // the data first: a later write would move the time again
+        out.setFileTime(stamp, QFileDevice::FileModificationTime);
+        out.close();
+        consegnati << nome;
+    }
+    return consegnati;
+}
+
+bool AggiornaFileTabelleDiSistema()
+{
+    for (const QString& t : FileTabelleDiSistema())
+        if (!CreaFileTabella(t))
+            return false;
+    const QString F = PrgConf.Dirs.ImportaDati;
+    ConsegnaFileDefinizioniSpediti();
+    const struct {
+        QString tabella;
+        QStringList maschere;
+    } passi[] = {
+        {kInf, {QStringLiteral("*.inf")}},
+        {kRes, {QStringLiteral("*.res")}},
+        {kMsk, {QStringLiteral("*.msk")}},
+        {kGen,
+         {QStringLiteral("*.pdf"), QStringLiteral("*.ini"), QStringLiteral("*.dpd"), QStringLiteral("*.def"),
+          QStringLiteral("*.trc"), QStringLiteral("*.mdf"), QStringLiteral("*.doc"), QStringLiteral("*.xsd"),
+          QStringLiteral("*.xls"), QStringLiteral("*.hfc")}},
+    };
+    for (const auto& p : passi)
+        for (const QString& m : p.maschere)
+            if (!AggiornaFileTabella(p.tabella, F + m))
+                return false;
+    EliminoFileNonDiSistema(F + QStringLiteral("*.txt"));
+    return true;
+}
+
+bool EsisteFileTabella(const QString& NomeFile)
+{
+    const QString nome = NomeFile.toLower();
+    return SQLGetCount(GetNomeFileTabella(nome), QStringLiteral("key1"), QStringLiteral("key1 = ") + Virgolette(nome), 0)
+               .toInt()
+           > 0;
+}
+
+void GetTestoFileTabella(const QString& NomeFile, QString& Testo)
+{
+    const QString nome = NomeFile.toLower();
+    Testo = SQLGetValoreCampo(GetNomeFileTabella(nome), QStringLiteral("key1"), nome, QStringLiteral("testofile"),
+                              QString(), true)
+                .toString();
+}
+
+QByteArray GetDatiFileTabella(const QString& NomeFile)
+{
+    const QString nome = NomeFile.toLower();
+    const QString tabella = GetNomeFileTabella(nome);
+    QVariantList v{QVariant(), QVariant()};
+    if (!GetValoreCampi(tabella, QStringLiteral("key1"), nome, {QStringLiteral("testofile"), kColonnaDati}, v, false)
+        || v.size() < 2)
+        return QByteArray();
+    if (!v.at(1).isNull() && !v.at(1).toByteArray().isEmpty())
+        return v.at(1).toByteArray();
+    return qrv::toCp1252(v.at(0).toString());
+}
+
+std::unique_ptr<TMemIniFile> FileTabellaToMemIni(const QString& NomeFile)
+{
+    try {
+        auto ini = std::make_unique<TMemIniFile>();
+        if (EsisteFileTabella(NomeFile)) {
+            QString t;
+            GetTestoFileTabella(NomeFile, t);
+            ini->SetText(t);
+        }
+        return ini;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("FileTabellaToMemIni"), {QStringLiteral("Nome file tabella: ") + NomeFile});
+        return nullptr;
+    }
+}
+
+bool FileTabellaToFile(const QString& NomeFile, const QString& Destinazione)
+{
+    QString destinazione = QString(Destinazione).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString bersaglio;
+    try {
+        if (!EsisteFileTabella(NomeFile)) {
+            ViewMessaggio({QStringLiteral("Funzione: FileTabellaToFile"),
+                           QStringLiteral("File ") + NomeFile + QStringLiteral(" non trovato"),
+                           QStringLiteral("Path: ") + Destinazione});
+            return false;
+        }
+        if (destinazione.isEmpty())
+            bersaglio = PrgConf.Dirs.Temp + NomeFile;
+        else if (destinazione.endsWith(QLatin1Char('/')))
+            bersaglio = destinazione + NomeFile;
+        else
+            bersaglio = destinazione;
+        QFile f(bersaglio);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw qrv::EFileCreateError(QStringLiteral("Impossibile creare il file ") + bersaglio + QStringLiteral(": ")
+                                        + f.errorString());
+        const QByteArray dati = GetDatiFileTabella(NomeFile);
+        if (f.write(dati) != dati.size())
+            throw qrv::EFileCreateError(QStringLiteral("Impossibile scrivere il file ") + bersaglio);
+        return true;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("FileTabellaToFile"),
+                               {QStringLiteral("Nome file tabella: ") + NomeFile, QStringLiteral("Path dest: ") + bersaglio});
+        return false;
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Definition-file tables. The program keeps every definition file it ships
+// (index, resource descriptions, layouts, maps, templates...) inside the
+// shared database, one row per file in one of four tables chosen by the
+// extension, and every reader takes its file from there. New and updated
+// files arrive in the import folder and are mirrored at start when newer than
+// the stored copy.
+//
+// Text files are stored as text (one character per byte, Windows-1252); a
+// file whose bytes would not come back the same through that code page (a PDF
+// template, a Word document, anything holding NUL bytes) is stored as bytes
+// in the column datifile, and is given back byte for byte.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "framework/memini.h"
+
+inline constexpr int MAX_NOME_FILE_TABELLA = 50;
+
+// The file table of a file name's extension: tbl_file_inf, tbl_file_res,
+// tbl_file_msk, tbl_file_gen.
+QString GetNomeFileTabella(const QString& NomeFile);
+bool IsFileTabella(const QString& NomeTabella);
+QStringList FileTabelleDiSistema();
+
+bool CreaFileTabella(const QString& NomeTabella);
+// Stores one file when its stamp (14 digits) is newer than the stored one.
+bool AggiornaFileTabella(const QString& NomeTabella, const QString& NomeFile, const QString& Testo,
+                         const QString& UltimaModifica);
+// The same for a file kept as bytes.
+bool AggiornaFileTabellaDati(const QString& NomeTabella, const QString& NomeFile, const QByteArray& Dati,
+                             const QString& UltimaModifica);
+// Mirrors every file matching a mask (folder and wildcard) into its table.
+bool AggiornaFileTabella(const QString& NomeTabella, const QString& Maschera);
+void EliminoFileNonDiSistema(const QString& Maschera);
+// Creates the four tables and mirrors the import folder (with the files the
+// program ships that are newer than the stored copies).
+bool AggiornaFileTabelleDiSistema();
+
+bool EsisteFileTabella(const QString& NomeFile);
+// The stored text; a file not stored gives the "Record non trovato" dialog.
+void GetTestoFileTabella(const QString& NomeFile, QString& Testo);
+// The stored bytes, whatever the file's kind; empty when not stored.
+QByteArray GetDatiFileTabella(const QString& NomeFile);
+std::unique_ptr<TMemIniFile> FileTabellaToMemIni(const QString& NomeFile);
+bool FileTabellaToFile(const QString& NomeFile, const QString& Destinazione);
+
+// Adds a column of bytes to a table when it lacks it (the column types of the
+// descriptions have none: the engine's own type is used).
+bool AggiungiColonnaBinaria(const QString& NomeTabella, const QString& NomeColonna);
+
+// Whether a file's bytes are kept as bytes rather than as text.
+bool IsFileBinario(const QString& NomeFile, const QByteArray& Dati);
+
+// The files shipped with the program (embedded under ":/definizioni/"):
+// those newer than the stored copy, or not stored, are written into the
+// import folder with their stamps, as an installation would; returns the
+// names handed over.
+QStringList ConsegnaFileDefinizioniSpediti();
+
+// A date-time as the 14 digits yyyymmddhhnnss (17 with milliseconds) by
+// which stamps are compared as texts.
+QString Stamp14(const QDateTime& DataOra, bool Millisecondi = false);

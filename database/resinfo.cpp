@@ -1,0 +1,624 @@
+#include "database/resinfo.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <set>
+
+#include "database/dataapi.h"
+#include "database/dbresources.h"
+#include "database/deffiles.h"
+#include "framework/appinfo.h"
+#include "framework/globals.h"
+#include "framework/messages.h"
+#include "framework/splash.h"
+
+std::unique_ptr<TResInfoList> ResInfoList;
+
+namespace {
+
+const QString kFunzioneCreaResInfo = QStringLiteral("CreaResInfo");
+
+// The database's file tables.
+class TFonteTabelle : public TFonteDefinizioni {
+public:
+    bool Esiste(const QString& NomeFile) override { return EsisteFileTabella(NomeFile); }
+    QString Testo(const QString& NomeFile) override
+    {
+        QString t;
+        GetTestoFileTabella(NomeFile, t);
+        return t;
+    }
+    QString NomeTabella(const QString& NomeFile) override { return GetNomeFileTabella(NomeFile); }
+};
+
+TFonteDefinizioni* gFonte = nullptr;
+
+// A section name that reads as a whole number; -1 otherwise (as the index's
+// numbered sections are read).
+int idDaSezione(const QString& s)
+{
+    bool ok = false;
+    const int n = s.trimmed().toInt(&ok);
+    return ok ? n : -1;
+}
+
+} // namespace
+
+void ImpostaFonteDefinizioni(TFonteDefinizioni* Fonte)
+{
+    gFonte = Fonte;
+}
+
+TFonteDefinizioni& FonteDefinizioni()
+{
+    static TFonteTabelle tabelle;
+    return gFonte ? *gFonte : tabelle;
+}
+
+const std::vector<TResIncorporata>& ResIncorporate()
+{
+    static const std::vector<TResIncorporata> t{
+        {0, "au-2025.res"},         {500, "au-2025-altro.res"},      {99, "au-2025.res"},
+        {98, "au-2025-altro.res"},  {201, "tel-fornitori-v12.res"},  {2, "f24-banca-v12.res"},
+        {494, "immagini.res"},      {495, "trace.res"},              {497, "2025-distinte.res"},
+        {498, "appunti.res"},       {496, "tel-2025-registro.res"},  {493, "tel-controlli.res"},
+    };
+    return t;
+}
+
+bool IsTipoInputAmmesso(int t)
+{
+    return (t >= 0 && t <= 16) || t == 19 || t == 20 || (t >= 23 && t <= 26) || t == 50 || t == 60 || t == 65
+           || t == 66 || (t >= 100 && t <= 122);
+}
+
+int GetLenCampoDaTipo(const QString& TipoCampo)
+{
+    if (TipoCampo.isEmpty())
+        return 0;
+    switch (TipoCampo.at(0).toUpper().unicode()) {
+    case 'N': return 15;
+    case 'S':
+    case '$': return 6;
+    case 'D': return 10;
+    case 'E': return 20;
+    case 'A':
+    case 'M': {
+        bool ok = false;
+        const int n = TipoCampo.mid(1).trimmed().toInt(&ok);
+        return ok ? n : 0;
+    }
+    default: return 0;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TResInfo
+
+TResInfo::TResInfo(const QString& ANomeFileRes) : FNomeFileRes(ANomeFileRes)
+{
+    auto& fonte = FonteDefinizioni();
+    if (!fonte.Esiste(ANomeFileRes))
+        RaiseEccezione(QStringLiteral("File \"res\" non trovato: ") + ANomeFileRes, QStringLiteral("TResInfo"));
+    const QString testo = fonte.Testo(ANomeFileRes);
+    FTestoVuoto = testo.trimmed().isEmpty();
+    FMemIniFile = std::make_unique<TMemIniFile>();
+    FMemIniFile->SetText(testo);
+    FSections = FMemIniFile->ReadSections();
+}
+
+TResInfo::TResInfo(const QString& ANomeFileRes, const QString& Testo) : FNomeFileRes(ANomeFileRes)
+{
+    FTestoVuoto = Testo.trimmed().isEmpty();
+    FMemIniFile = std::make_unique<TMemIniFile>();
+    FMemIniFile->SetText(Testo);
+    FSections = FMemIniFile->ReadSections();
+}
+
+QString TResInfo::GetSection(int Index) const
+{
+    return Index >= 0 && Index < FSections.size() ? FSections.at(Index) : QString();
+}
+
+int TResInfo::IndexOfSection(const QString& S) const
+{
+    for (int i = 0; i < FSections.size(); ++i)
+        if (FSections.at(i).compare(S, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool TResInfo::ValueExists(const QString& Section, const QString& Ident) const
+{
+    return FMemIniFile->ValueExists(Section, Ident);
+}
+
+bool TResInfo::ValueExists(int Index, const QString& Ident) const
+{
+    if (Index < 0 || Index >= FSections.size())
+        return false;
+    return FMemIniFile->ValueExists(FSections.at(Index), Ident);
+}
+
+QString TResInfo::GetNomeTabella() const
+{
+    return FMemIniFile->ReadString(RES_GLOBALE, RES_FILEDBF, QString()).toLower();
+}
+
+QString TResInfo::GetFileMSK() const
+{
+    return FMemIniFile->ReadString(RES_GLOBALE, RES_FILEMSK, QString());
+}
+
+// ---------------------------------------------------------------------------
+// Loading one description
+
+std::unique_ptr<TResInfo> CreaResInfo(const QString& res, int IdRes, const QString& inf)
+{
+    auto ri = std::make_unique<TResInfo>(res);
+    ri->SetIdRes(IdRes);
+    TMemIniFile& ini = ri->Ini();
+    const QStringList& sez = ri->Sections();
+    const QString fn = kFunzioneCreaResInfo;
+    const QString lRes = QStringLiteral("Nome file res: ") + res;
+    const QString lResM = QStringLiteral("Nome file Res: ") + res;
+    const QString lInf = QStringLiteral("Nome file Inf: ") + inf;
+    const QString lGlob = QStringLiteral("Sezione: ") + RES_GLOBALE;
+
+    if (ri->TestoVuoto())
+        RaiseEccezioneRighe({QStringLiteral("Res non trovata: ") + res}, fn);
+
+    // 1. the global section, first.
+    const int iGlob = ri->IndexOfSection(RES_GLOBALE);
+    if (iGlob < 0)
+        RaiseEccezioneRighe({QStringLiteral("Sezione non trovata: ") + RES_GLOBALE, lRes, lInf}, fn);
+    if (iGlob != 0)
+        RaiseEccezioneRighe({QStringLiteral("La sezione [") + RES_GLOBALE + QStringLiteral("] deve essere sempre la prima"),
+                             lRes, lInf},
+                            fn);
+
+    // 2. table name: lower case, no digit first, no "-", no ".dbf".
+    QString tabella = ini.ReadString(RES_GLOBALE, RES_FILEDBF, QString()).toLower();
+    if ((!tabella.isEmpty() && tabella.at(0).isDigit()) || tabella.contains(QLatin1Char('-')))
+        RaiseEccezioneRighe({QStringLiteral("Nome tabella non valida: ") + tabella, lGlob, lRes, lInf}, fn);
+    if (tabella.contains(QLatin1String(".dbf"))) {
+        ViewMessaggio({QStringLiteral("Nome tabella non valida: ") + tabella, lGlob, lRes, lInf});
+        tabella.remove(QLatin1String(".dbf"));
+    }
+    // A name that could break a statement is no table name (the loaded names
+    // become parts of SQL texts everywhere).
+    for (QChar c : tabella)
+        if (!(c.isDigit() || c == QLatin1Char('_') || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))))
+            RaiseEccezioneRighe({QStringLiteral("Nome tabella non valida: ") + tabella, lGlob, lRes, lInf}, fn);
+    if (ini.ValueExists(RES_GLOBALE, RES_FILEDBF))
+        ini.WriteString(RES_GLOBALE, RES_FILEDBF, tabella);
+
+    // 3. layout file.
+    const QString msk = ini.ReadString(RES_GLOBALE, RES_FILEMSK, QString()).toLower();
+    if (!msk.isEmpty()) {
+        if (msk.contains(QLatin1Char('$')))
+            RaiseEccezioneRighe({QStringLiteral("Trovato identificativo $(DatiComuni)"), lGlob, lRes, lInf}, fn);
+        if (!FonteDefinizioni().Esiste(msk))
+            RaiseEccezioneRighe({lResM, lInf, lGlob, QStringLiteral("File non trovato: ") + msk}, fn);
+        ini.WriteString(RES_GLOBALE, RES_FILEMSK, msk);
+    }
+
+    // 4. at least one column.
+    if (sez.size() < 2)
+        RaiseEccezioneRighe({lResM, lInf, QStringLiteral("Numero sezioni < 2")}, fn);
+
+    // 5. the columns every section table carries.
+    if (IdRes >= 1 && IdRes <= 99)
+        for (const QLatin1String& c : {RES_KEY1, RES_NEWSTATUS, RES_ULTMODDATE, RES_USERNAME})
+            if (ri->IndexOfSection(c) < 0)
+                RaiseEccezioneRighe({QStringLiteral("Sezione non trovata: ") + c, lRes, lInf}, fn);
+
+    // 6. every column.
+    std::vector<int> idMaskVisti;  // positive mask ids of the earlier columns, one per column
+    for (int i = 1; i < sez.size(); ++i) {
+        const QString s = sez.at(i);
+        const QString lSez = QStringLiteral("Sezione: ") + s;
+        for (int j = 0; j < i; ++j)
+            if (sez.at(j).compare(s, Qt::CaseInsensitive) == 0)
+                RaiseEccezioneRighe({lResM, lInf, lSez, QStringLiteral("Sezione duplicata")}, fn);
+
+        QString cattivi;
+        for (QChar c : s)
+            if (!(c.isDigit() || c == QLatin1Char('_') || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))))
+                cattivi += c;
+        if (!cattivi.isEmpty())
+            RaiseEccezioneRighe({lResM, lInf, lSez, QStringLiteral("Carattere non valido = ") + cattivi}, fn);
+        for (const char* riservato : {"at", "is", "check"})
+            if (s.compare(QLatin1String(riservato), Qt::CaseInsensitive) == 0)
+                RaiseEccezioneRighe({lResM, lInf, lSez, QStringLiteral("Nome campo = comando SQL")}, fn);
+
+        auto guasto = [&](const QString& chiave, const QString& msg) {
+            RaiseEccezioneRighe({lResM, lInf, lSez, QStringLiteral("Identificativo: ") + chiave, msg}, fn);
+        };
+        const QString nonTrovato = QStringLiteral("Identificativo non trovato");
+        const QString nonValido = QStringLiteral("Valore non valido");
+
+        if (ini.ValueExists(s, RES_INDICIZZATO))
+            guasto(RES_INDICIZZATO, QStringLiteral("Togliere l'identificato Indicizzato"));
+        if (!ini.ValueExists(s, RES_POSIZIONE))
+            guasto(RES_POSIZIONE, nonTrovato);
+        if (ini.ReadInteger(s, RES_POSIZIONE, -1) != i)
+            guasto(RES_POSIZIONE, nonValido);
+        if (!ini.ValueExists(s, RES_TIPOCAMPO))
+            guasto(RES_TIPOCAMPO, nonTrovato);
+        const QString tipo = ini.ReadString(s, RES_TIPOCAMPO, QStringLiteral("X")).toUpper();
+        if (tipo.isEmpty() || tipo == QLatin1String("X") || !QStringLiteral("ANS$DME").contains(tipo.at(0)))
+            guasto(RES_TIPOCAMPO, nonValido);
+        // The letter is kept upper-cased, as the table creation reads it.
+        ini.WriteString(s, RES_TIPOCAMPO, tipo);
+        const QChar t = tipo.at(0);
+        if (t == QLatin1Char('A') || t == QLatin1Char('M')) {
+            if (!ini.ValueExists(s, RES_LENCAMPO))
+                guasto(RES_LENCAMPO, nonTrovato);
+            bool ok = false;
+            const int len = ini.ReadString(s, RES_LENCAMPO, QString()).trimmed().toInt(&ok);
+            if (!ok || len < (t == QLatin1Char('A') ? 1 : 0))
+                guasto(RES_LENCAMPO, nonValido);
+        } else {
+            ini.WriteInteger(s, RES_LENCAMPO, GetLenCampoDaTipo(tipo));
+        }
+        if (ini.ValueExists(s, RES_TIPOINPUT)) {
+            bool ok = false;
+            const int ti = ini.ReadString(s, RES_TIPOINPUT, QString()).trimmed().toInt(&ok);
+            if (!ok || !IsTipoInputAmmesso(ti))
+                guasto(RES_TIPOINPUT, nonValido);
+        }
+        int idMask = 0;
+        if (ini.ValueExists(s, RES_IDMASK)) {
+            bool ok = false;
+            idMask = ini.ReadString(s, RES_IDMASK, QString()).trimmed().toInt(&ok);
+            if (!ok || idMask < 0)
+                guasto(RES_IDMASK, nonValido);
+        }
+        if (idMask > 0) {
+            for (int visto : idMaskVisti)
+                if (visto == idMask)
+                    ViewMessaggio({lResM, lInf, lSez, QStringLiteral("IdMask: ") + QString::number(idMask),
+                                   QStringLiteral("IdMask duplicata")});
+            idMaskVisti.push_back(idMask);
+        }
+    }
+    return ri;
+}
+
+// ---------------------------------------------------------------------------
+// The list
+
+bool CreaResInfoList(const QString& NomeFileInf)
+{
+    auto& fonte = FonteDefinizioni();
+    if (!fonte.Esiste(NomeFileInf)) {
+        ViewMessaggio({QStringLiteral("Funzione: CreaResInfoList"),
+                       QStringLiteral("Nome file Inf ") + NomeFileInf + QStringLiteral(" non trovato"),
+                       QStringLiteral("Nome tabella:: ") + fonte.NomeTabella(NomeFileInf)});
+        return false;
+    }
+    bool risultato = false;
+    try {
+        TMemIniFile inf;
+        inf.SetText(fonte.Testo(NomeFileInf));
+        const QString lInf = QStringLiteral("Nome file Inf: ") + NomeFileInf;
+
+        for (const auto& b : ResIncorporate()) {
+            const QString sez = QString::number(b.IdRes);
+            if (inf.SectionExists(sez))
+                RaiseEccezioneRighe({QStringLiteral("Res duplicata"), QStringLiteral("Id: ") + sez, lInf},
+                                    QStringLiteral("CreaResInfoList"));
+            inf.WriteString(sez, RES_FILERES, QString::fromLatin1(b.FileRes));
+        }
+
+        const QStringList sezioni = inf.ReadSections();
+        ResInfoList = std::make_unique<TResInfoList>();
+        int massimo = -1;
+        for (const QString& s : sezioni)
+            massimo = std::max(massimo, idDaSezione(s));
+        if (massimo > MAX_ID_RES)
+            RaiseEccezioneRighe({QStringLiteral("Max Section > 1000"), lInf}, QStringLiteral("CreaResInfoList"));
+        if (massimo < 0)
+            throw std::logic_error("");  // never: the built-in entries are numbered
+        ResInfoList->resize(size_t(massimo) + 1);
+
+        const int totale = sezioni.size();
+        for (int pos = 0; pos < totale; ++pos) {
+            const QString s = sezioni.at(pos);
+            const int id = idDaSezione(s);
+            if (id < 0)
+                continue;  // not a resource id (names, -1 and negative numbers)
+            const QString fileRes = inf.ReadString(s, RES_FILERES, QString());
+            if (fileRes.isEmpty())
+                RaiseEccezioneRighe({QStringLiteral("Sezione: ") + s,
+                                     QStringLiteral("Valore non trovato: ") + RES_FILERES, lInf},
+                                    QStringLiteral("CreaResInfoList"));
+            SetSplashDescr(QStringLiteral("Caricamento file res: ") + fileRes + QLatin1Char(' ')
+                           + QString::number(pos + 1) + QStringLiteral(" di ") + QString::number(totale));
+            (*ResInfoList)[size_t(id)] = CreaResInfo(fileRes, id, NomeFileInf);
+        }
+
+        // The frontispiece carries the compilation state of every return.
+        if (TResInfo* fr = GetResInfo(3, 1)) {
+            risultato = true;
+            for (const QLatin1String& c : {RES_STATOSQ, RES_RELAZSQ})
+                if (fr->Ini().ReadString(c, RES_TIPOCAMPO, QString()).isEmpty()) {
+                    ViewMessaggio({QStringLiteral("Manca il campo: ") + c + QStringLiteral(" nel quadro frontespizio")});
+                    risultato = false;
+                    break;
+                }
+        }
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("CreaResInfoList"), {QStringLiteral("Nome file Inf: ") + NomeFileInf});
+        risultato = false;
+    }
+    SetSplashDescr(QString());
+    SetSplashProgress(QStringLiteral("Lettura file inf completata"), 100, 100);
+    return risultato;
+}
+
+void FreeResInfoList()
+{
+    ResInfoList.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Lookups
+
+bool EsisteIdRes(int IdRes)
+{
+    return ResInfoList && IdRes >= 0 && IdRes < int(ResInfoList->size()) && (*ResInfoList)[size_t(IdRes)];
+}
+
+TResInfo* GetResInfo(int IdRes, int Modo)
+{
+    if (!ResInfoList)
+        return nullptr;
+    QString msg;
+    if (IdRes >= int(ResInfoList->size()))
+        msg = QStringLiteral("IdRes > ResInfoList.Count");
+    else if (IdRes < 0)
+        msg = QStringLiteral("IdRes < 0");
+    else if (!(*ResInfoList)[size_t(IdRes)])
+        msg = QStringLiteral("IdRes non trovata");
+    else
+        return (*ResInfoList)[size_t(IdRes)].get();
+    SegnalaErrore(Modo, {msg, QStringLiteral("IdRes: ") + QString::number(IdRes)}, QStringLiteral("GetResInfo"));
+    return nullptr;
+}
+
+QString GetNomeTabellaRes(int IdRes, int Modo, const QString& NomeFileInf)
+{
+    if (!NomeFileInf.isEmpty())
+        return GetNomeTabellaResEsterna(IdRes, Modo, NomeFileInf);
+    if (TResInfo* ri = GetResInfo(IdRes, Modo))
+        return ri->GetNomeTabella();
+    return QString();
+}
+
+QString GetNomeFileRes(int IdRes, int Modo)
+{
+    if (TResInfo* ri = GetResInfo(IdRes, Modo))
+        return ri->NomeFileRes().toLower();
+    return QString();
+}
+
+QString ReadStringResEsterna(const QString& NomeFileInf, int Modo, int IdRes, const QString& Default,
+                             const QString& Ident, const QString& Section)
+{
+    const QString fn = QStringLiteral("ReadStringResEsterna");
+    QString valore = Default;
+    const bool suDisco = NomeFileInf.contains(QLatin1Char('/')) || NomeFileInf.contains(QLatin1Char('\\'));
+    const QString nomeInf = QString(NomeFileInf).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    TMemIniFile inf;
+    if (suDisco) {
+        if (!QFileInfo::exists(nomeInf)) {
+            SegnalaErrore(Modo, {QStringLiteral("File non trovato: ") + NomeFileInf}, fn);
+            return valore;
+        }
+        inf = TMemIniFile(nomeInf);
+        inf.Load();
+    } else {
+        if (!FonteDefinizioni().Esiste(NomeFileInf)) {
+            SegnalaErrore(Modo, {QStringLiteral("File non trovato: ") + NomeFileInf}, fn);
+            return valore;
+        }
+        inf.SetText(FonteDefinizioni().Testo(NomeFileInf));
+    }
+    const QString fileRes = inf.ReadString(QString::number(IdRes), RES_FILERES, QString());
+    if (fileRes.isEmpty()) {
+        SegnalaErrore(Modo,
+                      {QStringLiteral("Identificativo non assegnato: ") + RES_FILERES,
+                       QStringLiteral("Sezione: ") + QString::number(IdRes),
+                       QStringLiteral("Nome file inf: ") + NomeFileInf},
+                      fn);
+        return valore;
+    }
+    if (fileRes.contains(QLatin1Char('$'))) {
+        SegnalaErrore(Modo,
+                      {QStringLiteral("Trovato identificativo $(DatiComuni"), QStringLiteral("Sezione: ") + RES_GLOBALE,
+                       QStringLiteral("Nome file inf: ") + NomeFileInf},
+                      fn);
+        return QString();
+    }
+    if (suDisco) {
+        const QFileInfo fi(fileRes);
+        const QString descr = QString(PrgConf.OldDirs.Info).replace(QLatin1Char('\\'), QLatin1Char('/'))
+                              + fi.completeBaseName() + QStringLiteral(".res");
+        if (!QFileInfo::exists(descr)) {
+            SegnalaErrore(Modo, {QStringLiteral("File non trovato: ") + descr, QStringLiteral("Nome file inf: ") + NomeFileInf},
+                          fn);
+            return valore;
+        }
+        TMemIniFile r(descr);
+        r.Load();
+        return r.ReadString(Section, Ident, Default);
+    }
+    if (!FonteDefinizioni().Esiste(fileRes)) {
+        SegnalaErrore(Modo, {QStringLiteral("File non trovato: ") + fileRes, QStringLiteral("Nome file inf: ") + NomeFileInf},
+                      fn);
+        return valore;
+    }
+    TMemIniFile r;
+    r.SetText(FonteDefinizioni().Testo(fileRes));
+    return r.ReadString(Section, Ident, Default);
+}
+
+QString GetNomeTabellaResEsterna(int IdRes, int Modo, const QString& NomeFileInf)
+{
+    const QString fn = QStringLiteral("GetNomeTabellaResEsterna");
+    const QString nome = ReadStringResEsterna(NomeFileInf, Modo, IdRes, QString(), RES_FILEDBF, RES_GLOBALE).toLower();
+    const QString lInf = QStringLiteral("Nome file inf: ") + NomeFileInf;
+    const QString lId = QStringLiteral("IdRes : ") + QString::number(IdRes);
+    if (nome.isEmpty()) {
+        SegnalaErrore(Modo, {QStringLiteral("Identificativo non assegnato: ") + RES_FILEDBF, lId, lInf}, fn);
+        return QString();
+    }
+    if (nome.contains(QLatin1String("dbf"), Qt::CaseInsensitive)) {
+        const QString path = QString(PrgConf.OldDirs.Dati).replace(QLatin1Char('\\'), QLatin1Char('/')) + nome;
+        if (!QFileInfo::exists(path)) {
+            SegnalaErrore(Modo, {QStringLiteral("File non trovato: ") + path, lInf, lId}, fn);
+            return QString();
+        }
+        return path;
+    }
+    QString tabella = nome;
+    const int punto = tabella.lastIndexOf(QLatin1Char('.'));
+    if (punto >= 0)
+        tabella.truncate(punto);
+    if (!EsisteTabella(tabella, false)) {
+        SegnalaErrore(Modo, {QStringLiteral("Tabella non trovata: ") + tabella, lInf, lId}, fn);
+        return QString();
+    }
+    return tabella;
+}
+
+QString GetNomeTabellaDaFileRes(const QString& NomeFileRes)
+{
+    try {
+        TResInfo ri(NomeFileRes);
+        return ri.GetNomeTabella();
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("GetNomeTabellaDaFileRes"), {QStringLiteral("Nome file res: ") + NomeFileRes});
+        return QString();
+    }
+}
+
+bool IsTabellaMultiElemento(int IdRes)
+{
+    if (!EsisteIdRes(IdRes))
+        return false;
+    const TResInfo* ri = (*ResInfoList)[size_t(IdRes)].get();
+    return ri->SectionCount() >= 3 && ri->GetSection(2) == RES_KEY2;
+}
+
+int GetIdResDaNomeTabella(const QString& NomeTabella)
+{
+    if (!ResInfoList)
+        return -1;
+    const QString cercato = QFileInfo(QString(NomeTabella).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    for (size_t i = 0; i < ResInfoList->size(); ++i) {
+        const auto& ri = (*ResInfoList)[i];
+        if (!ri)
+            continue;
+        QString nome = ri->GetNomeTabella();
+        nome = QFileInfo(nome).completeBaseName().isEmpty() ? nome : QFileInfo(nome).completeBaseName();
+        if (nome.compare(cercato, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+QString GetListaNomiCampiRes(int IdRes, int Count)
+{
+    if (!EsisteIdRes(IdRes))
+        return QString();
+    const QStringList& s = (*ResInfoList)[size_t(IdRes)]->Sections();
+    const int colonne = s.size() - 1;
+    const int n = (Count <= 0 || Count > colonne) ? colonne : Count;
+    return s.mid(1, n).join(QLatin1Char(','));
+}
+
+std::optional<QStringList> GetListaTabelleRes(bool Sorted)
+{
+    if (!ResInfoList)
+        return std::nullopt;
+    try {
+        QStringList r;
+        for (const auto& ri : *ResInfoList)
+            if (ri && !ri->GetNomeTabella().isEmpty())
+                r << ri->GetNomeTabella();
+        if (Sorted) {
+            r.sort(Qt::CaseInsensitive);
+            r.removeDuplicates();
+        }
+        return r;
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("GetListaTabelleRes"));
+        return std::nullopt;
+    }
+}
+
+QString ReadStringRes(int IdRes, const QString& Section, const QString& Ident, const QString& Default)
+{
+    return EsisteIdRes(IdRes) ? (*ResInfoList)[size_t(IdRes)]->Ini().ReadString(Section, Ident, Default) : Default;
+}
+
+int ReadIntegerRes(int IdRes, const QString& Section, const QString& Ident, int Default)
+{
+    return EsisteIdRes(IdRes) ? (*ResInfoList)[size_t(IdRes)]->Ini().ReadInteger(Section, Ident, Default) : Default;
+}
+
+bool ReadBoolRes(int IdRes, const QString& Section, const QString& Ident, bool Default)
+{
+    return EsisteIdRes(IdRes) ? (*ResInfoList)[size_t(IdRes)]->Ini().ReadBool(Section, Ident, Default) : Default;
+}
+
+void ImpostaViewListaRes(int IdRes, const QString& ListaNomeCampi, quint8 SortOrder, const QString& Detail,
+                         const QString& GroupField)
+{
+    if (!EsisteIdRes(IdRes))
+        return;
+    TMemIniFile& ini = (*ResInfoList)[size_t(IdRes)]->Ini();
+    ini.WriteString(RES_GLOBALE, RES_VIEWLISTANOMECAMPI, ListaNomeCampi.isEmpty() ? QStringLiteral("*") : ListaNomeCampi);
+    ini.WriteInteger(RES_GLOBALE, RES_VIEWLISTASORTORDER, SortOrder);
+    ini.WriteString(RES_GLOBALE, RES_VIEWLISTAGROUPFIELD, GroupField);
+    ini.WriteString(RES_GLOBALE, RES_VIEWLISTADETAIL, Detail);
+}
+
+void SetFileMSKRes(int IdRes, const QString& FileMSK)
+{
+    if (EsisteIdRes(IdRes))
+        (*ResInfoList)[size_t(IdRes)]->Ini().WriteString(RES_GLOBALE, RES_FILEMSK, FileMSK);
+}
+
+// ---------------------------------------------------------------------------
+// The descriptions as the database object reads them
+
+
+void InstallaServiziRisorse()
+{
+    auto& s = qrv::dbResources();
+    s.descrizione = [](int idRes, bool mostraErrori) -> std::shared_ptr<const TMemIniFile> {
+        TResInfo* ri = GetResInfo(idRes, mostraErrori ? 1 : 0);
+        if (!ri)
+            return nullptr;
+        // The list keeps its descriptions until shut-down; the reader borrows one.
+        return std::shared_ptr<const TMemIniFile>(&ri->Ini(), [](const TMemIniFile*) {});
+    };
+    s.nomeTabella = [](int idRes, bool mostraErrori, const QString& fileInf) {
+        return GetNomeTabellaRes(idRes, mostraErrori ? 1 : 0, fileInf);
+    };
+    s.idResDaNomeTabella = [](const QString& nome) { return GetIdResDaNomeTabella(nome); };
+    s.descrizioneDaFile = [](const QString& nomeFile) -> std::shared_ptr<const TMemIniFile> {
+        try {
+            auto ri = std::make_shared<TResInfo>(nomeFile);
+            return std::shared_ptr<const TMemIniFile>(ri, &ri->Ini());
+        } catch (...) {
+            GestisciEccezioneRighe(QStringLiteral("TResInfo"), {QStringLiteral("Nome file res: ") + nomeFile});
+            return nullptr;
+        }
+    };
+    NomeTabellaRisorsa() = [](int idRes) { return GetNomeTabellaRes(idRes, 0); };
+}

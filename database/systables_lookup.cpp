@@ -1,0 +1,47 @@
+#include "database/systables_lookup.h"
+
+#include "database/dataapi.h"
+#include "database/resinfo.h"
+#include "framework/globals.h"
+#include "framework/messages.h"
+
+std::function<void()>& AggiornaLookupDichiaranti()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+void AggiornaTabellaLookupAnagraficaUnica()
+{
+    TUniQuery* q = nullptr;
+    QString nome;
+    try {
+        const QString registro = GetNomeTabellaRes(0, 0);
+        if (registro.isEmpty())
+            return;
+        // A database name may hold characters no table name can: they become "_".
+        QString db = GetNomeDatabase().toLower();
+        for (QChar& c : db)
+            if (!(c.isLetterOrNumber() || c == QLatin1Char('_')) || c.unicode() > 0x7F)
+                c = QLatin1Char('_');
+        nome = QStringLiteral("#") + (registro + QLatin1Char('_') + db).toLower();
+        PrgConf.LookupAU.NomeTabella = nome;
+        if (EsisteTabella(nome, false))
+            EliminaTabella(nome);
+        PrgConf.LookupAU.NomeTabella.clear();
+        q = EseguiQuery(QStringLiteral("select key1,part_iva,cogn_rag_s,nome from ") + registro, false, QString(), true);
+        if (q) {
+            PrgConf.LookupAU.NomeTabella = nome;
+            if (!CreaTabellaTemp(q, nome, batCopy, false))
+                PrgConf.LookupAU.NomeTabella.clear();
+            if (AggiornaLookupDichiaranti())
+                AggiornaLookupDichiaranti()();
+            ChiudiQuery(q);
+        }
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("AggiornaTabellaLookupAnagraficaUnica"), {QStringLiteral("LookupAU: ") + nome});
+        PrgConf.LookupAU.NomeTabella.clear();
+        if (q)
+            ChiudiQuery(q);
+    }
+}

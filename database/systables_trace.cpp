@@ -1,0 +1,79 @@
+#include "database/systables_trace.h"
+
+#include "database/dataapi.h"
+#include "database/resinfo.h"
+#include "framework/messages.h"
+
+namespace {
+
+constexpr int kIdResTrace = 495;
+
+QString condizione(const QString& Identificativo)
+{
+    return QStringLiteral("key1") + QStringLiteral("=") + Virgolette(Identificativo);
+}
+
+} // namespace
+
+bool ScriviTraceLog(const QString& Identificativo, const QString& Descrizione)
+{
+    const QString tabella = GetNomeTabellaRes(kIdResTrace, 1);
+    if (tabella.isEmpty())
+        return false;
+    const QStringList campi{QStringLiteral("key1"), QStringLiteral("descriz")};
+    if (SQLGetCount(tabella, QStringLiteral("key1"), QStringLiteral("key1 = ") + Virgolette(Identificativo), 0).toInt() > 0)
+        return UpdateValoreCampo(tabella, QStringLiteral("key1"), Identificativo, campi, {Identificativo, Descrizione});
+    return InsertValoreCampo(tabella, campi, {Identificativo, Descrizione});
+}
+
+void LeggiTraceLog(const QString& Identificativo, QString& Descrizione)
+{
+    Descrizione.clear();
+    const QString tabella = GetNomeTabellaRes(kIdResTrace, 0);
+    if (tabella.isEmpty() || !EsisteTabella(tabella, false))
+        return;
+    Descrizione = SQLGetValoreCampo(tabella, QStringLiteral("key1"), Identificativo, QStringLiteral("descriz"), QString(),
+                                    false)
+                      .toString();
+}
+
+bool EsisteTraceLog(const QString& Identificativo)
+{
+    const QString tabella = GetNomeTabellaRes(kIdResTrace, 1);
+    const QString sql = QStringLiteral("select * from ") + tabella + QStringLiteral(" where ") + condizione(Identificativo);
+    TUniQuery* q = nullptr;
+    try {
+        if (tabella.isEmpty())
+            return false;
+        q = EseguiQuery(sql, false, QString(), true);
+        const bool r = q && !q->IsEmpty();
+        if (q)
+            ChiudiQuery(q);
+        return r;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("EsisteTraceLog"),
+                               {QStringLiteral("Identificativo: ") + Identificativo, QStringLiteral("SQL : ") + sql});
+        if (q)
+            ChiudiQuery(q);
+        return false;
+    }
+}
+
+bool CancellaTraceLog(const QString& Identificativo)
+{
+    const QString tabella = GetNomeTabellaRes(kIdResTrace, 1);
+    if (tabella.isEmpty())
+        return false;
+    return EseguiSQL(QStringLiteral("delete from ") + tabella + QStringLiteral(" where ") + condizione(Identificativo),
+                     {tabella}, QString(), true);
+}
+
+bool AcquisisciLock(const QString& Nome, const QString& Info, bool Attendi)
+{
+    return StartLock(Nome, ltTabella, Info, Attendi);
+}
+
+bool RilasciaLock(const QString& Nome)
+{
+    return EndLock(Nome, ltTabella);
+}

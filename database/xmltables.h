@@ -1,0 +1,58 @@
+#pragma once
+// XML table files: one table, or one query result, with its column types and
+// rows, in the XML persistence format of recordsets (the rowset schema with
+// the namespaces s, dt, rs and z). They carry a whole database as one file
+// per table, the export of taxpayers, and the tables dropped into the import
+// folder.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+#include "database/dbtypes.h"
+
+namespace qrv {
+class TDataSet;
+class TVirtualTable;
+}
+
+// The content of a file as read: the columns (a column of bytes, which the
+// column types of the descriptions do not have, is marked in Binarie), the
+// rows, and what went wrong.
+struct TContenutoXML {
+    TListaCampiDef Campi;
+    std::vector<bool> Binarie;
+    std::vector<std::vector<QVariant>> Righe;
+    QString Errore;             // the file is not a table file, or is damaged
+    QStringList TipoNonTrovato; // lines of the "Tipo non trovato:" message
+};
+
+// Writes columns and rows as a table file (UTF-8, attribute values between
+// apostrophes, two-blank indentation). Throws on a write failure.
+void ScriviContenutoXML(const QString& NomeFileXML, const TContenutoXML& Contenuto);
+// Reads a table file; never throws. Progress: every 50 rows the callback gets
+// "Caricamento dati in corso: ", the row count and -1.
+TContenutoXML LeggiContenutoXML(const QString& NomeFileXML, const TProgressCallBack& ProgressCallBack = {});
+
+bool TabellaToXML(qrv::TDataSet* DataSet, const QString& NomeFileXML, bool EliminaSeEsiste);
+bool TabellaToXML(const QString& NomeTabella, const QString& NomeFileXML, bool EliminaSeEsiste);
+qrv::TVirtualTable* XMLToTabellaVirtuale(const QString& NomeFileXML, const TProgressCallBack& ProgressCallBack);
+// Loads a file into a new table; a file never overwrites an existing table,
+// and a table whose rows could not all be loaded is dropped again.
+bool XMLToTabella(const QString& NomeFileXML, const QString& NomeTabella, const TProgressCallBack& ProgressCallBack);
+
+// A name that may become the name of a table: letters, digits and "_", not
+// beginning with a digit, at most 63 characters, and none of the engines'
+// own prefixes. Names taken from files are checked with it.
+bool IsNomeTabellaAmmesso(const QString& Nome);
+
+// The tables dropped as XML table files into the import folder: each file
+// (named after its table) replaces the rows of its table when it is newer
+// than the one imported last; a file handled leaves the folder, a file that
+// could not be loaded stays for the next start. Only the tables the program
+// knows are replaced: those of its resource descriptions and the general
+// tables ("tbgen_").
+void AggiornaTabelleDaImportaDati();
+// Whether a file of the import folder may replace the table it names.
+bool IsTabellaImportabile(const QString& NomeTabella);

@@ -1,0 +1,105 @@
+// The import folder's XML table files, replacing the rows of their tables.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "database/dataapi.h"
+#include "database/dbf_anagrafica.h"
+#include "database/deffiles.h"
+#include "database/resinfo.h"
+#include "database/restructure.h"
+#include "database/systables_trace.h"
+#include "database/xmltables.h"
+#include "framework/appinfo.h"
+#include "framework/globals.h"
+#include "framework/messages.h"
+#include "framework/splash.h"
+
+namespace {
+
+const QString kLock = QStringLiteral("Lock_Aggiorna_Tabelle_Da_Importa_Dati");
+
+bool eliminaFile(const QString& nome)
+{
+    QFile f(nome);
+    f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    return f.remove();
+}
+
+} // namespace
+
+bool IsTabellaImportabile(const QString& NomeTabella)
+{
+    if (!IsNomeTabellaAmmesso(NomeTabella) || NomeTabella.size() > 28)
+        return false;
+    return GetIdResDaNomeTabella(NomeTabella) >= 0 || NomeTabella.startsWith(QLatin1String("tbgen_"));
+}
+
+void AggiornaTabelleDaImportaDati()
+{
+    QString corrente;
+    bool bloccata = false;
+    try {
+        SetSplashProgress(QStringLiteral("Verifica tabelle da aggiornare in corso... "), 0, 0);
+        const QString cartella = PrgConf.Dirs.ImportaDati;
+        QStringList files;
+        for (const QString& f : QDir(cartella).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name))
+            files << cartella + f;
+        if (cartella.isEmpty() || files.isEmpty())
+            return;
+        bloccata = AcquisisciLock(kLock, QStringLiteral("Aggiornamento tabelle da \"Importa Dati\""), true);
+        if (!bloccata)
+            return;
+        QStringList rifiutati;
+        const int n = files.size();
+        for (int i = 0; i < n; ++i) {
+            corrente = files.at(i);
+            if (!QFileInfo::exists(corrente))
+                continue;
+            const QString tabella = QFileInfo(corrente).completeBaseName().toLower();
+            SetSplashProgress(QStringLiteral("Aggiornamento tabella: ") + tabella, i + 1, n);
+            SetSplashFooter(QStringLiteral("Tabella: ") + QString::number(i + 1) + QStringLiteral(" di ") + QString::number(n));
+            // A file's name becomes a table's name only for a table the
+            // program knows; the others stay in the folder.
+            if (!IsTabellaImportabile(tabella)) {
+                rifiutati << QFileInfo(corrente).fileName();
+                continue;
+            }
+            const QDateTime quando = GetDataUltimaModifica(corrente);
+            if (!quando.isValid()) {
+                ViewMessaggio({QStringLiteral("Impossibile leggere la data ultima modifica del file: ") + corrente,
+                               QStringLiteral("Errore: ") + QString::fromLocal8Bit(strerror(errno))});
+                continue;
+            }
+            const QString stamp = Stamp14(quando);
+            if (EsisteTabella(tabella, false)) {
+                QString registrato;
+                LeggiTraceLog(QStringLiteral("ImportaDati_") + tabella, registrato);
+                if (registrato >= stamp) {
+                    eliminaFile(corrente);  // already imported
+                    continue;
+                }
+            }
+            qrv::TVirtualTable* dati = XMLToTabellaVirtuale(corrente, &MostraProgressoSplash);
+            if (!dati)
+                continue;  // left for the next start
+            const bool ok = AggiornaTabella(tabella, dati, stamp, &MostraProgressoSplash);
+            ChiudiTabella(dati);
+            // A file that failed to load stays, to be tried again.
+            if (ok)
+                eliminaFile(corrente);
+        }
+        if (!rifiutati.isEmpty()) {
+            QStringList righe{QStringLiteral("I file seguenti della cartella ") + cartella,
+                              QStringLiteral("non corrispondono a tabelle del programma e non sono stati importati:")};
+            righe += rifiutati;
+            ViewMessaggio(righe, QString(), mtWarning);
+        }
+        SetSplashProgress(QStringLiteral("Aggiornamento tabelle completata"), 0, 0);
+        SetSplashFooter(QString());
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("AggiornaTabelleDaImportaDati"), {QStringLiteral("Nome file: ") + corrente});
+    }
+    if (bloccata)
+        RilasciaLock(kLock);
+}

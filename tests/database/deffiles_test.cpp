@@ -1,0 +1,134 @@
+// Definition-file tables: the table of an extension, the mirroring of the
+// import folder by stamp, files kept as bytes, and the readers.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "database/deffiles.h"
+#include "framework/globals.h"
+#include "tests/database/systables_fixture.h"
+
+using namespace qrvtest;
+
+TEST(DefFiles, ChoosesTheTableByExtension)
+{
+    const std::pair<const char*, const char*> casi[] = {
+        {"QRV-2025.INF", "tbl_file_inf"}, {"au-2025.RES", "tbl_file_res"}, {"quadro.msk", "tbl_file_msk"},
+        {"modello.pdf", "tbl_file_gen"},  {"senza", "tbl_file_gen"},       {"mappa.def", "tbl_file_gen"}};
+    for (const auto& [nome, tabella] : casi)
+        EXPECT_EQ(GetNomeFileTabella(nome), tabella) << nome;
+    EXPECT_TRUE(IsFileTabella("TBL_FILE_RES"));
+    EXPECT_FALSE(IsFileTabella("tbl_file"));
+    EXPECT_FALSE(IsFileBinario("a.res", "[globale]\r\nTitolo=Qualit\xE0\r\n"));
+    EXPECT_TRUE(IsFileBinario("a.pdf", "%PDF"));
+    EXPECT_TRUE(IsFileBinario("a.ini", QByteArray("a\0b", 3)));
+    EXPECT_TRUE(IsFileBinario("a.ini", "\x81"));  // a byte the code page has no character for
+}
+
+class DefFilesDb : public DefTest {};
+QRV_DB_SUITE(DefFilesDb);
+
+TEST_P(DefFilesDb, MirrorsNewerFilesAndEmptiesTheImportFolder)
+{
+    for (const QString& t : FileTabelleDiSistema())
+        ASSERT_TRUE(CreaFileTabella(t));
+    const QDateTime t1(QDate(2025, 3, 1), QTime(10, 0, 0));
+    metti("Prova.RES", "[globale]\r\nFileDBF=prova\r\n", t1);
+    metti("nota.txt", "da buttare");
+    ASSERT_TRUE(AggiornaFileTabelleDiSistema());
+    EXPECT_TRUE(QDir(cartellaImporta()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(EsisteFileTabella("PROVA.res"));
+    EXPECT_EQ(scalar("select ultmod from tbl_file_res where key1 = \"prova.res\"").toString(), "20250301100000");
+    QString testo;
+    GetTestoFileTabella("prova.res", testo);
+    EXPECT_EQ(testo, "[globale]\r\nFileDBF=prova\r\n");
+
+    // The same stamp or an older one leaves the row and still leaves the folder.
+    metti("prova.res", "vecchio", t1);
+    metti("PROVA2.RES", "", t1);
+    ASSERT_TRUE(AggiornaFileTabella("tbl_file_res", cartellaImporta() + "*.res"));
+    GetTestoFileTabella("prova.res", testo);
+    EXPECT_EQ(testo, "[globale]\r\nFileDBF=prova\r\n");
+    EXPECT_TRUE(QDir(cartellaImporta()).entryList(QDir::Files).isEmpty());
+    metti("prova.res", "nuovo", t1.addSecs(1));
+    ASSERT_TRUE(AggiornaFileTabella("tbl_file_res", cartellaImporta() + "*.res"));
+    GetTestoFileTabella("prova.res", testo);
+    EXPECT_EQ(testo, "nuovo");
+
+    // The shipped files were handed over and stored too.
+    EXPECT_TRUE(EsisteFileTabella("QRV-2025.INF"));
+    EXPECT_TRUE(EsisteFileTabella("au-2025.res"));
+    // A second mirroring hands nothing over again.
+    EXPECT_TRUE(ConsegnaFileDefinizioniSpediti().isEmpty());
+}
+
+TEST_P(DefFilesDb, KeepsAFileWhoseNameIsTooLongInTheFolder)
+{
+    ASSERT_TRUE(CreaFileTabella("tbl_file_gen"));
+    const QString cinquanta = QString(46, 'a') + ".ini";
+    const QString cinquantuno = QString(47, 'b') + ".ini";
+    metti(cinquanta, "[a]");
+    metti(cinquantuno, "[b]");
+    dialogs().expect("Lunghezza nome file " + cinquantuno + " > di 50");
+    ASSERT_TRUE(AggiornaFileTabella("tbl_file_gen", cartellaImporta() + "*.ini"));
+    EXPECT_TRUE(EsisteFileTabella(cinquanta));
+    EXPECT_FALSE(EsisteFileTabella(cinquantuno));
+    EXPECT_EQ(QDir(cartellaImporta()).entryList(QDir::Files), QStringList{cinquantuno});
+}
+
+TEST_P(DefFilesDb, GivesFilesBackByteForByte)
+{
+    ASSERT_TRUE(CreaFileTabella("tbl_file_gen"));
+    QByteArray pdf("%PDF-1.4\n", 9);
+    for (int i = 0; i < 256; ++i)
+        pdf.append(char(i));
+    const QByteArray testo = "[Sezione]\r\nCaption=Attivit\xE0 \x80 l'anno \"x\"\r\n";
+    metti("modello.pdf", pdf);
+    metti("mappa.ini", testo);
+    metti("strano.ini", QByteArray("a\x81" "b\0c", 5));
+    ASSERT_TRUE(AggiornaFileTabella("tbl_file_gen", cartellaImporta() + "*.pdf"));
+    ASSERT_TRUE(AggiornaFileTabella("tbl_file_gen", cartellaImporta() + "*.ini"));
+    EXPECT_EQ(GetDatiFileTabella("MODELLO.PDF"), pdf);
+    EXPECT_EQ(GetDatiFileTabella("mappa.ini"), testo);
+    EXPECT_EQ(GetDatiFileTabella("strano.ini"), QByteArray("a\x81" "b\0c", 5));
+    QString t;
+    GetTestoFileTabella("mappa.ini", t);
+    EXPECT_EQ(t, QString::fromUtf8("[Sezione]\r\nCaption=Attività € l'anno \"x\"\r\n"));
+
+    // Written back: into the temporary folder, a given folder, a given file.
+    ASSERT_TRUE(FileTabellaToFile("modello.pdf", ""));
+    QFile a(PrgConf.Dirs.Temp + "modello.pdf");
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), pdf);
+    const QString cartella = cartella_.path() + "/uscita/";
+    QDir().mkpath(cartella);
+    ASSERT_TRUE(FileTabellaToFile("mappa.ini", cartella));
+    ASSERT_TRUE(FileTabellaToFile("mappa.ini", cartella + "altro.ini"));
+    QFile b(cartella + "mappa.ini"), c(cartella + "altro.ini");
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly) && c.open(QIODevice::ReadOnly));
+    EXPECT_EQ(b.readAll(), testo);
+    EXPECT_EQ(c.readAll(), testo);
+
+    auto ini = FileTabellaToMemIni("mappa.ini");
+    ASSERT_NE(ini, nullptr);
+    EXPECT_EQ(ini->ReadString("sezione", "caption", ""), QString::fromUtf8("Attività € l'anno \"x\""));
+}
+
+TEST_P(DefFilesDb, ReportsFilesThatAreNotStored)
+{
+    ASSERT_TRUE(CreaFileTabella("tbl_file_res"));
+    EXPECT_FALSE(EsisteFileTabella("manca.res"));
+    dialogs().expect("Record non trovato");
+    QString t = "x";
+    GetTestoFileTabella("manca.res", t);
+    EXPECT_TRUE(t.isEmpty());
+    auto ini = FileTabellaToMemIni("manca.res");
+    ASSERT_NE(ini, nullptr);
+    EXPECT_TRUE(ini->ReadSections().isEmpty());
+    dialogs().expect("File manca.res non trovato");
+    EXPECT_FALSE(FileTabellaToFile("manca.res", ""));
+    // An empty mask matches nothing: true, and the lock is given back.
+    EXPECT_TRUE(AggiornaFileTabella("tbl_file_res", cartellaImporta() + "*.res"));
+    EXPECT_TRUE(AggiornaFileTabella("tbl_file_res", cartellaImporta() + "*.res"));
+}

@@ -1,0 +1,265 @@
+// Resource descriptions and the definition index: the load checks and their
+// messages, the built-in entries, the lookups, and the shipped files loading
+// through the same loader.
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <gtest/gtest.h>
+
+#include "database/resinfo.h"
+#include "framework/globals.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/encoding.h"
+
+namespace {
+
+// Definition files held in memory.
+class FonteMemoria : public TFonteDefinizioni {
+public:
+    QMap<QString, QString> file;
+    bool Esiste(const QString& n) override { return file.contains(n.toLower()); }
+    QString Testo(const QString& n) override { return file.value(n.toLower()); }
+    QString NomeTabella(const QString& n) override { return n.endsWith(".inf", Qt::CaseInsensitive) ? "tbl_file_inf" : "tbl_file_res"; }
+};
+
+QString colonna(const QString& nome, int pos, const QString& tipo = "A", const QString& extra = "LenCampo=10\n")
+{
+    return QStringLiteral("[%1]\nPosizione=%2\nTipoCampo=%3\n%4").arg(nome).arg(pos).arg(tipo, extra);
+}
+
+// A description with the columns every section table carries.
+QString descrizione(const QString& tabella, const QString& altre = QString())
+{
+    return "[globale]\nFileDBF=" + tabella + "\n" + colonna("key1", 1) + colonna("newstatus", 2) + colonna("ultmoddate", 3)
+           + colonna("username", 4) + altre;
+}
+
+QString frontespizio()
+{
+    return descrizione("qrv_2025_fd", colonna("statosq", 5, "A", "LenCampo=100\n") + colonna("relazsq", 6, "A", "LenCampo=100\n"));
+}
+
+class ResInfo : public ::testing::Test {
+protected:
+    FonteMemoria fonte;
+    void SetUp() override
+    {
+        for (const auto& b : ResIncorporate())
+            fonte.file.insert(QString::fromLatin1(b.FileRes), descrizione("t_" + QString::fromLatin1(b.FileRes).section('.', 0, 0).replace('-', '_')));
+        fonte.file.insert("qrv-2025-fd.res", frontespizio());
+        fonte.file.insert("qrv-2025.inf", "[3]\nFileRes=qrv-2025-fd.res\n");
+        ImpostaFonteDefinizioni(&fonte);
+    }
+    void TearDown() override
+    {
+        FreeResInfoList();
+        ImpostaFonteDefinizioni(nullptr);
+    }
+    qrv::DialogService& dialoghi() { return qrv::DialogService::instance(); }
+    // Loads the index with the given extra description as resource 12.
+    bool caricaCon12(const QString& testo12)
+    {
+        fonte.file["q12.res"] = testo12;
+        fonte.file["qrv-2025.inf"] = "[3]\nFileRes=qrv-2025-fd.res\n[12]\nFileRes=q12.res\n";
+        return CreaResInfoList("QRV-2025.INF");
+    }
+};
+
+} // namespace
+
+TEST_F(ResInfo, LoadsTheIndexWithTheTwelveBuiltInEntriesAfterTheProductsOwn)
+{
+    ASSERT_TRUE(CreaResInfoList("QRV-2025.INF"));
+    ASSERT_NE(ResInfoList, nullptr);
+    EXPECT_EQ(ResInfoList->size(), 501u);  // the highest id is 500
+    for (int id : {0, 2, 3, 98, 99, 201, 493, 494, 495, 496, 497, 498, 500})
+        EXPECT_TRUE(EsisteIdRes(id)) << id;
+    EXPECT_FALSE(EsisteIdRes(4));
+    EXPECT_EQ(GetNomeTabellaRes(3), "qrv_2025_fd");
+    EXPECT_EQ(GetNomeFileRes(99), "au-2025.res");
+    EXPECT_EQ(GetIdResDaNomeTabella("T_AU_2025"), 0);  // the lowest of 0 and 99
+    EXPECT_EQ(GetIdResDaNomeTabella("dati/t_au_2025"), 0);
+    EXPECT_EQ(GetIdResDaNomeTabella("nessuna"), -1);
+    const auto tutte = GetListaTabelleRes(false);
+    const auto ordinate = GetListaTabelleRes(true);
+    ASSERT_TRUE(tutte && ordinate);
+    EXPECT_EQ(tutte->count("t_au_2025"), 2);
+    EXPECT_EQ(ordinate->count("t_au_2025"), 1);
+    EXPECT_TRUE(std::is_sorted(ordinate->begin(), ordinate->end()));
+}
+
+TEST_F(ResInfo, RefusesMalformedIndexesWithTheirMessages)
+{
+    struct Caso {
+        const char* nome;
+        QString indice;
+        const char* messaggio;
+    };
+    const std::vector<Caso> casi{
+        {"built-in id in the index", "[3]\nFileRes=qrv-2025-fd.res\n[0]\nFileRes=altro.res\n", "Res duplicata"},
+        {"id above 1000", "[3]\nFileRes=qrv-2025-fd.res\n[1001]\nFileRes=qrv-2025-fd.res\n", "Max Section > 1000"},
+        {"section without FileRes", "[3]\nFileRes=qrv-2025-fd.res\n[7]\nAltro=x\n", "Valore non trovato: FileRes"},
+        {"description not stored", "[3]\nFileRes=qrv-2025-fd.res\n[7]\nFileRes=manca.res\n", "File \"res\" non trovato: manca.res"},
+        {"no frontispiece", "[7]\nFileRes=qrv-2025-fd.res\n", "IdRes non trovata"},
+    };
+    for (const auto& c : casi) {
+        fonte.file["qrv-2025.inf"] = c.indice;
+        dialoghi().reset();
+        dialoghi().setMode(qrv::DialogMode::Scripted);
+        dialoghi().expect(c.messaggio);
+        EXPECT_FALSE(CreaResInfoList("QRV-2025.INF")) << c.nome;
+        EXPECT_TRUE(dialoghi().unexpected().empty()) << c.nome;
+        EXPECT_EQ(dialoghi().pendingExpectations(), 0) << c.nome << ": " << c.messaggio;
+        FreeResInfoList();
+    }
+    dialoghi().expect("Nome file Inf MANCA.INF non trovato");
+    EXPECT_FALSE(CreaResInfoList("MANCA.INF"));
+    EXPECT_EQ(ResInfoList, nullptr);
+}
+
+TEST_F(ResInfo, AcceptsId1000AndIgnoresSectionsThatAreNoIds)
+{
+    fonte.file["qrv-2025.inf"] = "[3]\nFileRes=qrv-2025-fd.res\n[Note]\nFileRes=manca.res\n[-1]\nFileRes=manca.res\n"
+                                 "[1000]\nFileRes=qrv-2025-fd.res\n";
+    ASSERT_TRUE(CreaResInfoList("QRV-2025.INF"));
+    EXPECT_EQ(ResInfoList->size(), 1001u);
+    EXPECT_TRUE(EsisteIdRes(1000));
+}
+
+TEST_F(ResInfo, RefusesMalformedDescriptionsWithTheirMessages)
+{
+    const QString ok4 = colonna("key1", 1) + colonna("newstatus", 2) + colonna("ultmoddate", 3) + colonna("username", 4);
+    struct Caso {
+        const char* nome;
+        QString testo;
+        QStringList righe;  // every line must be in the message
+    };
+    const std::vector<Caso> casi{
+        {"empty", "", {"Res non trovata: q12.res"}},
+        {"no globale", ok4, {"Sezione non trovata: globale"}},
+        {"globale not first", colonna("key1", 1) + "[globale]\nFileDBF=t\n", {"La sezione [globale] deve essere sempre la prima"}},
+        {"table name with digit", "[globale]\nFileDBF=1tab\n" + ok4, {"Nome tabella non valida: 1tab", "Sezione: globale"}},
+        {"table name with dash", "[globale]\nFileDBF=a-b\n" + ok4, {"Nome tabella non valida: a-b"}},
+        {"layout with $", "[globale]\nFileDBF=t\nFileMSK=$(DatiComuni)x.msk\n" + ok4, {"Trovato identificativo $(DatiComuni)"}},
+        {"layout not stored", "[globale]\nFileDBF=t\nFileMSK=Manca.MSK\n" + ok4, {"File non trovato: manca.msk"}},
+        {"one section", "[globale]\nFileDBF=t\n", {"Numero sezioni < 2"}},
+        {"section table without newstatus", "[globale]\nFileDBF=t\n" + colonna("key1", 1) + colonna("ultmoddate", 2) + colonna("username", 3),
+         {"Sezione non trovata: newstatus"}},
+        {"repeated column", "[globale]\nFileDBF=t\n" + ok4 + colonna("KEY1", 5), {"Sezione: KEY1", "Sezione duplicata"}},
+        {"upper case", "[globale]\nFileDBF=t\n" + ok4 + colonna("ImpOrto", 5), {"Carattere non valido = IO"}},
+        {"sql word", "[globale]\nFileDBF=t\n" + ok4 + colonna("check", 5), {"Nome campo = comando SQL"}},
+        {"indicizzato", "[globale]\nFileDBF=t\n" + ok4 + colonna("a", 5, "A", "LenCampo=1\nIndicizzato=1\n"),
+         {"Identificativo: Indicizzato", "Togliere l'identificato Indicizzato"}},
+        {"no position", "[globale]\nFileDBF=t\n" + ok4 + "[a]\nTipoCampo=A\nLenCampo=2\n",
+         {"Identificativo: Posizione", "Identificativo non trovato"}},
+        {"wrong position", "[globale]\nFileDBF=t\n" + ok4 + colonna("a", 6), {"Identificativo: Posizione", "Valore non valido"}},
+        {"type X", "[globale]\nFileDBF=t\n" + ok4 + colonna("a", 5, "X"), {"Identificativo: TipoCampo", "Valore non valido"}},
+        {"no type", "[globale]\nFileDBF=t\n" + ok4 + "[a]\nPosizione=5\nLenCampo=2\n", {"Identificativo: TipoCampo", "Identificativo non trovato"}},
+        {"text of length 0", "[globale]\nFileDBF=t\n" + ok4 + colonna("a", 5, "A", "LenCampo=0\n"), {"Identificativo: LenCampo", "Valore non valido"}},
+        {"memo without length", "[globale]\nFileDBF=t\n" + ok4 + colonna("a", 5, "M", ""), {"Identificativo: LenCampo", "Identificativo non trovato"}},
+        {"input 17", "[globale]\nFileDBF=t\n" + ok4 + colonna("a", 5, "A", "LenCampo=2\nTipoInput=17\n"), {"Identificativo: TipoInput"}},
+        {"negative mask", "[globale]\nFileDBF=t\n" + ok4 + colonna("a", 5, "A", "LenCampo=2\nIdMask=-1\n"), {"Identificativo: IdMask"}},
+    };
+    for (const auto& c : casi) {
+        dialoghi().reset();
+        dialoghi().setMode(qrv::DialogMode::Scripted);
+        dialoghi().expect(c.righe.first());
+        EXPECT_FALSE(caricaCon12(c.testo)) << c.nome;
+        ASSERT_EQ(dialoghi().shown().size(), 1u) << c.nome;
+        const auto& d = dialoghi().shown().front();
+        const QString tutto = d.text + "\n" + d.detail.join("\n");
+        for (const QString& r : c.righe)
+            EXPECT_TRUE(tutto.contains(r)) << c.nome << ": " << r.toStdString() << " in " << tutto.toStdString();
+        if (QString(c.nome) != "empty" && QString(c.nome) != "no globale")
+            EXPECT_TRUE(tutto.contains("q12.res")) << c.nome;
+        FreeResInfoList();
+    }
+    dialoghi().reset();
+    dialoghi().setMode(qrv::DialogMode::Scripted);
+}
+
+TEST_F(ResInfo, WarnsAndGoesOnForADbfExtensionAndARepeatedMaskId)
+{
+    const QString testo = "[globale]\nFileDBF=Q12_Tab.DBF\n" + colonna("key1", 1) + colonna("newstatus", 2)
+                          + colonna("ultmoddate", 3) + colonna("username", 4, "A", "LenCampo=10\nIdMask=7\n")
+                          + colonna("a", 5, "A", "LenCampo=2\nIdMask=7\n") + colonna("b", 6, "A", "LenCampo=2\nIdMask=7\n");
+    dialoghi().expect("Nome tabella non valida: q12_tab.dbf");
+    dialoghi().expect("IdMask duplicata");  // a: once for username
+    dialoghi().expect("IdMask duplicata");  // b: once for username
+    dialoghi().expect("IdMask duplicata");  // and once for a
+    ASSERT_TRUE(caricaCon12(testo));
+    EXPECT_EQ(dialoghi().pendingExpectations(), 0);
+    EXPECT_EQ(GetNomeTabellaRes(12), "q12_tab");
+    EXPECT_EQ(ReadStringRes(12, "globale", "FileDBF", ""), "q12_tab");
+}
+
+TEST_F(ResInfo, NormalisesLengthsAndTypesInMemory)
+{
+    const QString testo = descrizione("q12", colonna("n", 5, "n", "LenCampo=3\n") + colonna("m", 6, "M", "LenCampo=0\n")
+                                                 + colonna("s", 7, "S", "") + colonna("d", 8, "D", "TipoInput=66\n"));
+    ASSERT_TRUE(caricaCon12(testo));
+    EXPECT_EQ(ReadIntegerRes(12, "n", "LenCampo", 0), 15);
+    EXPECT_EQ(ReadStringRes(12, "n", "TipoCampo", ""), "N");  // the letter upper-cased, as tables are created from it
+    EXPECT_EQ(ReadIntegerRes(12, "m", "LenCampo", -1), 0);
+    EXPECT_EQ(ReadIntegerRes(12, "s", "LenCampo", 0), 6);
+    EXPECT_EQ(ReadIntegerRes(12, "d", "LenCampo", 0), 10);
+    EXPECT_EQ(GetLenCampoDaTipo("A16"), 16);
+    EXPECT_EQ(GetLenCampoDaTipo("$"), 6);
+    EXPECT_EQ(GetLenCampoDaTipo("E"), 20);
+    EXPECT_EQ(GetLenCampoDaTipo(""), 0);
+    EXPECT_EQ(GetLenCampoDaTipo("A"), 0);
+}
+
+TEST_F(ResInfo, AnswersTheLookups)
+{
+    const QString multi = "[globale]\nFileDBF=q12\n" + colonna("key1", 1) + colonna("key2", 2, "S", "") + colonna("newstatus", 3)
+                          + colonna("ultmoddate", 4) + colonna("username", 5);
+    ASSERT_TRUE(caricaCon12(multi));
+    EXPECT_TRUE(IsTabellaMultiElemento(12));
+    EXPECT_FALSE(IsTabellaMultiElemento(3));
+    EXPECT_EQ(GetListaNomiCampiRes(12, 2), "key1,key2");
+    EXPECT_EQ(GetListaNomiCampiRes(12, 0), "key1,key2,newstatus,ultmoddate,username");
+    EXPECT_EQ(GetListaNomiCampiRes(12, 99), "key1,key2,newstatus,ultmoddate,username");
+    EXPECT_EQ(GetListaNomiCampiRes(13, 0), "");
+
+    dialoghi().expect("IdRes > ResInfoList.Count");
+    EXPECT_EQ(GetResInfo(600, 1), nullptr);
+    EXPECT_EQ(GetResInfo(-1, 0), nullptr);  // mode 0: nothing shown
+    EXPECT_EQ(GetNomeTabellaRes(13, 0), "");
+    EXPECT_THROW(GetResInfo(13, 2), qrv::EEccezione);
+
+    ImpostaViewListaRes(12, "", 1);
+    EXPECT_EQ(ReadStringRes(12, "globale", "ViewListaNomeCampi", ""), "*");
+    EXPECT_EQ(ReadIntegerRes(12, "globale", "ViewListaSortOrder", 0), 1);
+    SetFileMSKRes(12, "Q12.msk");
+    EXPECT_EQ(GetResInfo(12)->GetFileMSK(), "Q12.msk");
+
+    FreeResInfoList();
+    EXPECT_FALSE(EsisteIdRes(0));  // no list: every lookup answers empty
+    EXPECT_EQ(GetResInfo(0, 1), nullptr);
+    EXPECT_EQ(GetIdResDaNomeTabella("au_2025"), -1);
+    EXPECT_FALSE(GetListaTabelleRes(false).has_value());
+}
+
+TEST_F(ResInfo, ShipsDefinitionFilesThatLoad)
+{
+    // The files the program embeds, through the loader they meet at start.
+    FonteMemoria spediti;
+    QDirIterator it(":/definizioni", QDir::Files);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        spediti.file.insert(QFileInfo(p).fileName().toLower(), qrv::fromCp1252(f.readAll()));
+    }
+    ImpostaFonteDefinizioni(&spediti);
+    ASSERT_TRUE(CreaResInfoList("QRV-2025.INF"));
+    EXPECT_TRUE(dialoghi().shown().empty());  // no warning either
+    EXPECT_EQ(GetNomeTabellaRes(0), "au_2025");
+    EXPECT_EQ(GetNomeTabellaRes(495), "log_trace");
+    EXPECT_EQ(GetResInfo(3)->SectionCount() - 1, 122);
+    EXPECT_EQ(GetResInfo(3)->GetSection(42), "qtn");
+    EXPECT_FALSE(IsTabellaMultiElemento(3));
+    EXPECT_TRUE(IsTabellaMultiElemento(2));
+}

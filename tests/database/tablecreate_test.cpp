@@ -1,0 +1,82 @@
+// Table creation at start: every description's table created once, checked
+// afterwards without rebuilding, the trace table first, the check events.
+#include <gtest/gtest.h>
+
+#include "database/resinfo.h"
+#include "database/restructure.h"
+#include "database/tablecreate.h"
+#include "framework/events.h"
+#include "framework/messages.h"
+#include "tests/database/systables_fixture.h"
+
+using namespace qrvtest;
+
+class TableCreate : public DefTest {};
+QRV_DB_SUITE(TableCreate);
+
+TEST_P(TableCreate, WithoutDescriptionsOnlyTheTraceTableIsLookedFor)
+{
+    EXPECT_TRUE(CreaTabelleDiPartenza(true, nullptr));
+    EXPECT_TRUE(eventi().empty());
+}
+
+TEST_P(TableCreate, CreatesEveryTableOnceAndThenOnlyChecksThem)
+{
+    caricaDaMemoria();
+    std::vector<std::pair<int, int>> progresso;
+    const TProgressCallBack P = [&](const QString& t, int pos, int max) {
+        if (!t.startsWith("Analisi"))
+            progresso.emplace_back(pos, max);
+        return 0;
+    };
+    ASSERT_TRUE(CreaTabelleDiPartenza(true, P));
+    const int tabelle = 13;  // 3 and the twelve built-in entries
+    EXPECT_EQ(conta(MSG_BEFORE_CHECK_FILE_DBF), tabelle);
+    EXPECT_EQ(conta(MSG_BEFORE_CREATE_FILE_DBF), tabelle - 2);  // 99 and 98 find 0's and 500's tables
+    EXPECT_EQ(conta(MSG_AFTER_CREATE_FILE_DBF), tabelle - 2);
+    EXPECT_EQ(conta(MSG_AFTER_CHECK_FILE_DBF), 2);  // 98 and 99: checked, not created
+    ASSERT_FALSE(eventi().empty());
+    EXPECT_EQ(eventi().front(), std::make_pair(int(MSG_BEFORE_CHECK_FILE_DBF), 495));  // the trace table first
+    EXPECT_EQ(eventi()[1], std::make_pair(int(MSG_BEFORE_CREATE_FILE_DBF), 495));
+    EXPECT_EQ(progresso.front(), std::make_pair(496, 501));
+    for (const char* t : {"log_trace", "au_2025", "au_2025_altro", "qrv_2025_fd", "tel_controlli", "distinte_2025"})
+        EXPECT_TRUE(EsisteTabella(t, false)) << t;
+    for (int id : {0, 2, 3, 98, 99, 201, 493, 494, 495, 496, 497, 498, 500})
+        EXPECT_EQ(VerificaStruttura(id), 0) << id;
+
+    eventi().clear();
+    ASSERT_TRUE(CreaTabelleDiPartenza(true, nullptr));
+    EXPECT_EQ(conta(MSG_BEFORE_CHECK_FILE_DBF), tabelle);
+    EXPECT_EQ(conta(MSG_AFTER_CHECK_FILE_DBF), tabelle);
+    EXPECT_EQ(conta(MSG_BEFORE_CREATE_FILE_DBF) + conta(MSG_BEFORE_RESTRUCTURE_FILE_DBF), 0);
+
+    eventi().clear();
+    ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
+    EXPECT_TRUE(eventi().empty());
+}
+
+TEST_P(TableCreate, StopsAtATableThatCannotBeChecked)
+{
+    fonte_.aggiungi(12, "q12.res", "[globale]\nFileDBF=q12\n" + colonnaRes("key1", 1, "A", 16) + colonnaRes("newstatus", 2, "A", 10)
+                                       + colonnaRes("ultmoddate", 3, "A", 12) + colonnaRes("username", 4, "A", 30));
+    caricaDaMemoria();
+    exec("create table q12 (key1 varchar(16))");  // neither its columns nor creatable over
+    // The table differs, and the rebuild refuses nothing here: it succeeds.
+    ASSERT_TRUE(CreaTabelleDiPartenza(true, nullptr));
+    EXPECT_EQ(conta(MSG_BEFORE_RESTRUCTURE_FILE_DBF), 1);
+    EXPECT_EQ(conta(MSG_AFTER_RESTRUCTURE_FILE_DBF), 1);
+    // A description without a table name stops the pass.
+    FreeResInfoList();
+    fonte_.aggiungi(13, "q13.res", "[globale]\nTitolo=x\n" + colonnaRes("key1", 1, "A", 16) + colonnaRes("newstatus", 2, "A", 10)
+                                       + colonnaRes("ultmoddate", 3, "A", 12) + colonnaRes("username", 4, "A", 30));
+    caricaDaMemoria();
+    eventi().clear();
+    EXPECT_FALSE(CreaTabelleDiPartenza(true, nullptr));
+    EXPECT_EQ(conta(MSG_BEFORE_CHECK_FILE_DBF), 5);  // 495, 0, 2, 3, 12; 13 stops before its event
+}
+
+TEST(TableCreateProgress, ShowsThePercentage)
+{
+    EXPECT_EQ(Percentuale(200, 50), 25);
+    EXPECT_EQ(MostraProgressoPercentuale("T", 50, 200), 0);  // no splash: nothing shown, nothing raised
+}
