@@ -565,7 +565,12 @@ bool SetValoreCampo(TDataSet* Tabella, const QStringList& CampiChiave, const QVa
             for (int i = 0; i < CampiChiave.size(); ++i)
                 Tabella->FieldByName(CampiChiave[i])->SetValue(testo(ValoriChiave.value(i)));
         }
-        SetValoreCampo(Tabella, NomiCampi, Valori, ShowError);
+        // A value that could not be assigned is not posted half-written and
+        // reported as done: the record is left as it was.
+        if (!SetValoreCampo(Tabella, NomiCampi, Valori, ShowError)) {
+            Tabella->Cancel();
+            return false;
+        }
         Tabella->Post();
         return true;
     } catch (...) {

@@ -126,6 +126,29 @@ TEST_P(FieldApiTest, WritingByKeyWithTheThreeModes)
     EXPECT_FALSE(InsertValoreCampo(QStringLiteral("t"), {QStringLiteral("key1")}, {}));
 }
 
+TEST_P(FieldApiTest, WritingByKeyOnAnOpenTable)
+{
+    TUniTable* t = ApriTabella(QStringLiteral("t"), QString(), true, false, false, true);
+    ASSERT_NE(t, nullptr);
+    const QStringList keys{QStringLiteral("key1"), QStringLiteral("key2")};
+    EXPECT_TRUE(SetValoreCampo(t, keys, {QStringLiteral("cf1"), 2}, {QStringLiteral("rf002"), QStringLiteral("rf001")},
+                               {QStringLiteral("due"), QString()}, 2));
+    EXPECT_TRUE(SetValoreCampo(t, keys, {QStringLiteral("CF9"), 9}, {QStringLiteral("rf002")}, {QStringLiteral("nove")}, 0));
+    EXPECT_EQ(t->RecordCount(), 2);
+    EXPECT_TRUE(SetValoreCampo(t, keys, {QStringLiteral("CF9"), 9}, {QStringLiteral("rf002")}, {QStringLiteral("nove")}, 2));
+    EXPECT_EQ(t->RecordCount(), 3);
+    // a value that cannot be assigned: nothing is posted, and the call says so
+    dialogs().expect(QStringLiteral("Nome campo non trovato"));
+    EXPECT_FALSE(SetValoreCampo(t, keys, {QStringLiteral("CF1"), 1}, {QStringLiteral("rf002"), QStringLiteral("manca")},
+                                {QStringLiteral("x"), 1}, 2, true));
+    ChiudiTabella(t);
+    EXPECT_EQ(leggi(QStringLiteral("2"), QStringLiteral("rf002")).toString(), QStringLiteral("due"));
+    EXPECT_EQ(leggi(QStringLiteral("1"), QStringLiteral("rf002")).toString(), QStringLiteral("12"));
+    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t"), QStringLiteral("key1"), QStringLiteral("CF9"), QStringLiteral("rf002"), QString())
+                  .toString(),
+              QStringLiteral("nove"));
+}
+
 TEST_P(FieldApiTest, CountsSumsAndMaxima)
 {
     EXPECT_EQ(SQLGetCount(QStringLiteral("t"), QStringLiteral("key1"), SQLCondizione(QStringLiteral("key1"), 0, QStringLiteral("NO")), -1)

@@ -89,7 +89,7 @@ struct Programma {
 
 } // namespace
 
-TEST(Programma, StopsAtTheConnectionStepThroughTheFailurePath)
+TEST(Programma, StopsAtTheFirstStepNotBuiltThroughTheFailurePath)
 {
     Programma prg;
     const Esito e = prg.avvia({}, prg.schermo(1024, 601));
@@ -103,13 +103,16 @@ TEST(Programma, StopsAtTheConnectionStepThroughTheFailurePath)
                            + dati + " in corso...\n"
                        "splash\t100\tConnessione al server: " + dati + " verificata\n"
                        "splash\t40\tConnessione al server " + dati + " in corso...\n"
+                       "splash\t50\tCreazione tabella locks\n"
+                       "splash\t60\tVerifica database: Fiscali\n"
+                       "splash\t70\tConnessione al database: Fiscali\n"
                        "event\t51\tMSG_FREE_SQ_FORM\t0\t0\t0\n"
                        "event\t3\tMSG_DONE_APP\t0\t0\t0\n");
     // One dialog: the error of the step that is not there yet, answered without waiting.
     const QStringList righe = e.dialoghi.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(righe.size(), 1) << e.dialoghi.toStdString();
     EXPECT_TRUE(righe[0].startsWith("kind=message\tcaption=Società di Capitali - 2025\tinstruction=Errore\t"
-                                    "text=Eccezione generata dalla funzione: CreaConnessioneSQLServer\\n"));
+                                    "text=Eccezione generata dalla funzione: CreaTabellaImpostazioni\\n"));
     EXPECT_TRUE(righe[0].endsWith("mode=batch"));
     EXPECT_EQ(e.codice, 1);
     // The report is in the error log; this run's temporary folder is gone.
