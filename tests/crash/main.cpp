@@ -8,6 +8,7 @@
 //       runs are skipped, unless QRV_REQUIRE_PG=1, where that is an error.
 //   qrv_crash lavora SCENARIO ENGINE...   a scenario's worker (started by run)
 //   qrv_crash marca ENGINE... DA A       marks sections DA..A to recalculate
+//   qrv_crash sessione ENGINE...          a program's session on the database, until killed
 //   qrv_crash hold-semaforo FILE          takes the semaphore file, prints
 //                                         "PRESO", then sleeps until killed
 //   qrv_crash wait-semaforo FILE SEC      prints "OCCUPATO" when busy, waits at
@@ -127,6 +128,10 @@ int main(int argc, char** argv)
             int i = 2;
             const crash::Motore m = crash::Motore::daArgomenti(a, i);
             return crash::marca(m, a[8].toInt(), a[9].toInt());
+        }
+        if (cmd == "sessione" && a.size() == 8) {
+            int i = 2;
+            return crash::sessione(crash::Motore::daArgomenti(a, i));
         }
         if (cmd == "hold-semaforo" && a.size() == 3)
             return holdSemaforo(a[2]);

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "database/backup_engine.h"
+#include "database/locks.h"
 #include "database/statosq.h"
 #include "framework/semaforo.h"
 #include "platform/errors.h"
@@ -170,6 +171,16 @@ int marca(const Motore& m, int da, int a)
         di(QStringLiteral("OK %1").arg(q));
     }
     return 0;
+}
+
+int sessione(const Motore& m)
+{
+    connetti(m);
+    if (!InitLocks(m.database))
+        return 1;
+    di(QStringLiteral("PRONTO"));
+    for (;;)
+        QThread::sleep(1);
 }
 
 int lavora(const QString& scenario, const Motore& m)
