@@ -13,5 +13,7 @@ int lavora(const QString& scenario, const Motore& m);
 int marca(const Motore& m, int da, int a);
 // Opens a program session on the database (connection and lock manager) and waits.
 int sessione(const Motore& m);
+// Another program taking the locks a killed worker held; "PRESI ms" when it has them.
+int prendi(const Motore& m, int secondi);
 
 } // namespace crash
