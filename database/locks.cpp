@@ -398,6 +398,16 @@ std::vector<TLockRiga> TLocks::ListaLocks()
     return list;
 }
 
+int TLocks::SessioniAttive()
+{
+    try {
+        return store_ ? store_->liveSessions() : 0;
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("SessioniAttive"));
+        return 0;
+    }
+}
+
 int TLocks::Conteggio(TLockType tipo, const QString& nome) const
 {
     auto it = counts_.find(Chiave{int(tipo), tipo == ltFull ? QString() : NomeLock(nome, tipo)});

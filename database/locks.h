@@ -79,6 +79,8 @@ public:
 
     // Every live lock, for tools and tests.
     std::vector<TLockRiga> ListaLocks();
+    // The programs connected to the database (their live sessions).
+    int SessioniAttive();
     // How many times this process holds a lock (0: not held).
     int Conteggio(TLockType tipo, const QString& nome) const;
 

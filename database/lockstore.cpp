@@ -166,6 +166,21 @@ public:
         }
     }
 
+    int liveSessions() override
+    {
+        conn_->setLockTimeout(3000);
+        conn_->exec(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            purgeDead();
+            const int n = conn_->exec(QStringLiteral("select count(*) from lock_sessions")).rows[0][0].toInt();
+            conn_->exec(QStringLiteral("COMMIT"));
+            return n;
+        } catch (...) {
+            conn_->rollback();
+            throw;
+        }
+    }
+
     void close() override
     {
         try {
@@ -283,10 +298,16 @@ public:
         return true;
     }
 
+    int liveSessions() override
+    {
+        purgeDead();
+        return conn_->exec(QStringLiteral("select count(*) from qrv.lock_sessions")).rows[0][0].toInt();
+    }
+
     void close() override
     {
         try {
-            conn_->exec(QStringLiteral("delete from qrv.locks where session_id = $1; "), {session_});
+            conn_->exec(QStringLiteral("delete from qrv.locks where session_id = $1"), {session_});
             conn_->exec(QStringLiteral("delete from qrv.lock_sessions where id = $1"), {session_});
         } catch (...) {
         }

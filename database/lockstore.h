@@ -41,6 +41,8 @@ public:
     // False when the store was busy for longer than `timeout` ms.
     virtual bool release(const QString& tipo, const QString& nome, bool shared, int timeout) = 0;
     virtual void removeAllOwn() = 0;
+    // The sessions alive on the database (this one included).
+    virtual int liveSessions() = 0;
     // Ends the session (its row goes; its locks must be gone already).
     virtual void close() = 0;
 };

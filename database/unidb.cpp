@@ -64,7 +64,7 @@ void ReExecuteDataSetOnError(const std::function<void()>& op)
             dbProcessaMessaggi();
             // A wait without end is no answer: after a while the user may give up,
             // and the caller then gets the lock time-out as its error.
-            const int every = db ? db->property_retryAskEvery() : askEvery;
+            const int every = db ? db->RetryAskEvery() : askEvery;
             if (every > 0 && attempt % every == 0) {
                 const int r = ViewQueryMessaggioRighe(
                     {QStringLiteral("Timeout della richiesta di blocco: Transazione in corso da un'altra applicazione"),
@@ -74,7 +74,7 @@ void ReExecuteDataSetOnError(const std::function<void()>& op)
                 if (r != mrRetry)
                     throw;
             }
-            dbAttendi(db ? db->property_retryInterval() : interval);
+            dbAttendi(db ? db->RetryInterval() : interval);
         }
     }
 }
@@ -253,14 +253,6 @@ QString TUniDB::prepareSelect(const QString& sql, QString* table) const
     return editableSelect(translate(sql), params_.Engine, table);
 }
 
-std::unique_ptr<TUniQuery> TUniDB::apriQueryInterna(const QString& nativeSql)
-{
-    auto q = std::make_unique<TUniQuery>(this);
-    q->SQL = nativeSql;
-    q->Open();
-    return q;
-}
-
 bool TUniDB::NomeValido(const QString& nome)
 {
     static const QRegularExpression re(QStringLiteral("^#{0,2}[A-Za-z_][A-Za-z0-9_]*$|^[0-9]+$"));
@@ -299,12 +291,12 @@ QHash<QString, TUniDB::TipoColonna> TUniDB::TipiColonne(const QString& NomeTabel
     return cols;
 }
 
-int TUniDB::property_retryAskEvery() const
+int TUniDB::RetryAskEvery() const
 {
     return retryAskEvery_;
 }
 
-int TUniDB::property_retryInterval() const
+int TUniDB::RetryInterval() const
 {
     return retryIntervalMs_;
 }

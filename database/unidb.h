@@ -204,8 +204,8 @@ public:
     void SetRetryAskEvery(int attempts) { retryAskEvery_ = attempts; }
     // Seconds between two attempts (1000 ms).
     void SetRetryInterval(int ms) { retryIntervalMs_ = ms; }
-    int property_retryAskEvery() const;
-    int property_retryInterval() const;
+    int RetryAskEvery() const;
+    int RetryInterval() const;
 
     // ------------------------------------------------ plumbing for datasets and tools
     qrv::DbConnection& connection();
@@ -231,8 +231,6 @@ public:
     QHash<QString, TipoColonna> TipiColonne(const QString& NomeTabella);
     void DimenticaStrutture() { strutture_.clear(); }
 
-    // Opens a query without registering it (for internal reads).
-    std::unique_ptr<TUniQuery> apriQueryInterna(const QString& nativeSql);
 
 private:
     // register

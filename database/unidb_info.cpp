@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "database/dataapi.h"
+#include "database/locks.h"
 #include "database/unidb.h"
 #include "framework/messages.h"
 

@@ -225,7 +225,8 @@ bool TUniDB::AggiungiCampoTabellaVirtuale(TDataSet* DataSet, const QString& Nome
         const bool wasOpen = v->Active();
         v->Close();
         int size = Len;
-        v->AddField(NomeCampo, kindForTipo(TipoCampo, &size), size);
+        const FieldKind kind = kindForTipo(TipoCampo, &size);
+        v->AddField(NomeCampo, kind, size);
         if (wasOpen)
             v->Open();
         return true;

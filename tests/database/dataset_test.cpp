@@ -2,6 +2,7 @@
 // locating, editing and its refusals; the register of open datasets;
 // temporary and in-memory tables; transactions.
 #include <QDate>
+#include <QThread>
 
 #include "database/dbui.h"
 #include "framework/services.h"
@@ -214,6 +215,18 @@ TEST_P(DatasetTest, InMemoryTables)
     EXPECT_EQ(v->RecordCount(), 120);
     expectReport(QStringLiteral("FilterSQL"));
     EXPECT_FALSE(db()->FilterSQL(v, QStringLiteral("n > 0")));
+    try {
+        ReExecuteDataSetOnError(v);
+        ADD_FAILURE() << "an in-memory table is not opened by the retry";
+    } catch (const qrv::EEccezione& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("DataSet non valido: TVirtualTable"))) << e.message().toStdString();
+    }
+    dialogs().expect(QStringLiteral("Parametro <> da (batCopy, batAppend)"));
+    EXPECT_FALSE(CopiaTabellaDaDataSet(v, QStringLiteral("copia"), batUpdate));
+    EXPECT_FALSE(EsisteTabella(QStringLiteral("copia")));
+    ASSERT_TRUE(CopiaTabellaDaDataSet(v, QStringLiteral("copia"), batCopy));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("copia")), 120);
+    EXPECT_EQ(db()->GetTipoCampo(QStringLiteral("copia"), QStringLiteral("p")), tcPercent);
     ChiudiTabella(v);
 
     creaTabellaSezione(QStringLiteral("t"));
@@ -330,6 +343,66 @@ TEST_P(TransactionTest, ErrorsAreToldApartAndNotRetried)
     EXPECT_FALSE(EseguiSQL(QStringLiteral("selec * from t")));
     EXPECT_EQ(waits, 0);
     qrv::services().CreaWaitForm = nullptr;
+}
+
+} // namespace
+
+#include <thread>
+
+namespace {
+
+// Two transactions that wait for each other: the one the server picks fails
+// with a Deadlock error (the other goes on).
+TEST_P(TransactionTest, DeadlockIsToldApart)
+{
+    if (sqlite())
+        GTEST_SKIP() << "SQLite serialises its writers: two transactions never wait for each other";
+    creaTabellaSezione(QStringLiteral("t"));
+    exec(QStringLiteral("insert into t (key1) values (\"A\")"));
+    exec(QStringLiteral("insert into t (key1) values (\"B\")"));
+    auto connetti = [&] {
+        qrv::ConnectParams p;
+        p.engine = DbEngine::PostgreSQL;
+        p.host = tdb_->params().Server;
+        p.port = tdb_->params().Port;
+        p.user = tdb_->params().Utente;
+        p.password = tdb_->params().Password;
+        p.database = db()->GetDatabase();
+        auto c = qrv::DbConnection::open(p);
+        c->setLockTimeout(10000);
+        return c;
+    };
+    auto a = connetti();
+    auto b = connetti();
+    a->begin();
+    b->begin();
+    a->exec(QStringLiteral("update t set rf002 = 'a' where key1 = 'A'"));
+    b->exec(QStringLiteral("update t set rf002 = 'b' where key1 = 'B'"));
+    qrv::DbErrorKind kindA = qrv::DbErrorKind::Usage, kindB = qrv::DbErrorKind::Usage;
+    std::thread other([&] {
+        try {
+            b->exec(QStringLiteral("update t set rf002 = 'b' where key1 = 'A'"));
+            kindB = qrv::DbErrorKind::Generic;  // went through
+        } catch (const qrv::DbError& e) {
+            kindB = e.kind();
+            b->rollback();  // the victim gives its locks back at once
+        }
+    });
+    QThread::msleep(200);
+    try {
+        a->exec(QStringLiteral("update t set rf002 = 'a' where key1 = 'B'"));
+        kindA = qrv::DbErrorKind::Generic;
+    } catch (const qrv::DbError& e) {
+        kindA = e.kind();
+        a->rollback();
+    }
+    if (kindA != qrv::DbErrorKind::Deadlock)
+        a->commit();
+    other.join();
+    if (kindB != qrv::DbErrorKind::Deadlock)
+        b->commit();
+    EXPECT_TRUE((kindA == qrv::DbErrorKind::Deadlock) != (kindB == qrv::DbErrorKind::Deadlock))
+        << qrv::DbError::kindName(kindA).toStdString() << " " << qrv::DbError::kindName(kindB).toStdString();
 }
 
 } // namespace

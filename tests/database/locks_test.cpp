@@ -207,6 +207,7 @@ TEST_P(LocksTest, SecondProcessHoldsReleasesAndDies)
     {
         HelperProcess a(*tdb_, GetParam(), QStringLiteral("hold_lock"), env);
         ASSERT_TRUE(a.waitFor(QStringLiteral("TAKEN"))) << a.output().toStdString();
+        EXPECT_EQ(GetNumeroUtentiConnessi(QString()), 2);  // two programs on the database
         QStringList righe;
         int ticks = 0;
         TLockForm::TickHook() = [&](TLockForm* w) {
@@ -271,6 +272,33 @@ TEST_P(LocksTest, StatementBlockedByAnotherProcessIsRetried)
     EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t"), QStringLiteral("key1"), QStringLiteral("A"), QStringLiteral("rf002"), QString())
                   .toString(),
               QStringLiteral("mio"));
+}
+
+} // namespace
+
+namespace {
+
+// The wait of the retry is not endless: after a number of attempts the user
+// may give up, and the statement then fails with its report.
+TEST_P(LocksTest, RetryCanBeGivenUp)
+{
+    creaTabellaSezione(QStringLiteral("t"));
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("t"), {QStringLiteral("key1")}, {QStringLiteral("A")}));
+    const QString lock = sqlite() ? QStringLiteral("update t set rf002 = 'x'")
+                                  : QStringLiteral("lock table t in access exclusive mode");
+    HelperProcess a(*tdb_, GetParam(), QStringLiteral("hold_write"),
+                    {QStringLiteral("QRV_HELPER_SQL=") + lock, QStringLiteral("QRV_HELPER_MS=8000")});
+    ASSERT_TRUE(a.waitFor(QStringLiteral("READY"))) << a.output().toStdString();
+    db()->SetRetryAskEvery(2);
+    dialogs().expectButton(QStringLiteral("Continuare ad attendere?"), mrRetry);
+    dialogs().expectButton(QStringLiteral("Continuare ad attendere?"), mrCancel);
+    expectReport(QStringLiteral("EseguiSQL"));
+    EXPECT_FALSE(UpdateValoreCampo(QStringLiteral("t"), QStringLiteral("key1"), QStringLiteral("A"), {QStringLiteral("rf002")},
+                                   {QStringLiteral("mio")}));
+    a.kill9();
+    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t"), QStringLiteral("key1"), QStringLiteral("A"), QStringLiteral("rf002"), QString())
+                  .toString(),
+              QString());
 }
 
 } // namespace
