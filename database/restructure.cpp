@@ -224,7 +224,8 @@ bool RistrutturaTabella(int IdRes, bool GeneraMessaggio, const TProgressCallBack
     QStringList perse;
     try {
         progresso(P, QStringLiteral("Ristrutturazione tabella ") + T + QStringLiteral(" in corso..."), 0, 0);
-        bloccata = StartLockTab(T, QStringLiteral("Ristrutturazione tabella"), false);
+        // Another workstation working on the table: the user may wait or give up.
+        bloccata = StartLockTab(T, QStringLiteral("Ristrutturazione tabella"), true);
         if (!bloccata)
             throw 0;
         SetLocksAttivi(false);

@@ -9,6 +9,7 @@
 #include "database/deffiles.h"
 #include "database/resinfo.h"
 #include "database/xmltables.h"
+#include "framework/appinfo_esterni.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/services.h"
@@ -67,20 +68,6 @@ QString conSeparatore(QString p)
     if (!p.isEmpty() && !p.endsWith(QLatin1Char('/')))
         p += QLatin1Char('/');
     return p;
-}
-
-// Asks the user for a folder; empty when none was chosen.
-QString scegliCartella()
-{
-    qrv::DialogRequest r;
-    r.kind = qrv::DialogKind::Input;
-    r.icon = qrv::DialogIcon::None;
-    r.caption = PrgConf.AppInfo.Titolo;
-    r.text = QStringLiteral("Selezionare la cartella");
-    r.buttons = {{QStringLiteral("OK"), mrOk}, {QStringLiteral("Annulla"), mrCancel}};
-    r.defaultResult = mrCancel;
-    const qrv::DialogAnswer a = qrv::DialogService::instance().show(r);
-    return a.result == mrOk ? a.value.trimmed() : QString();
 }
 
 void mostraLista(const QStringList& righe, const QString& intestazione)
@@ -222,6 +209,25 @@ bool ricostruisciIndici(Attesa& attesa, const QStringList& tabelle)
             return false;
     }
     return true;
+}
+
+// Whether two tables have the same columns, in order, of the same kinds.
+bool stessaStruttura(const QString& a, const QString& b)
+{
+    TUniQuery* qa = EseguiQuery(QStringLiteral("select * from ") + a + QStringLiteral(" where 1 = 0"), false, QString(), true);
+    TUniQuery* qb = EseguiQuery(QStringLiteral("select * from ") + b + QStringLiteral(" where 1 = 0"), false, QString(), true);
+    bool uguali = qa && qb && qa->FieldCount() == qb->FieldCount();
+    for (int i = 0; uguali && i < qa->FieldCount(); ++i) {
+        const qrv::ColumnInfo& x = qa->Field(i)->Info();
+        const qrv::ColumnInfo& y = qb->Field(i)->Info();
+        uguali = x.name.compare(y.name, Qt::CaseInsensitive) == 0 && x.kind == y.kind && x.size == y.size
+                 && x.scale == y.scale;
+    }
+    if (qa)
+        ChiudiQuery(qa);
+    if (qb)
+        ChiudiQuery(qb);
+    return uguali;
 }
 
 bool compatta(Attesa& attesa)
@@ -433,7 +439,7 @@ bool RistrutturaVincoliTabella(const QString& T)
     TUniQuery* righe = nullptr;
     QString B;
     try {
-        bloccata = StartLockTab(T, QStringLiteral("Ristrutturazione vincoli tabella"), false);
+        bloccata = StartLockTab(T, QStringLiteral("Ristrutturazione vincoli tabella"), true);
         if (bloccata) {
             SetLocksAttivi(false);
             righe = EseguiQuery(QStringLiteral("select * from ") + T, false, QString(), true);
@@ -590,8 +596,7 @@ bool ImportaDatabaseInXMLCartella(const QString& Cartella)
                                {}, QString(), true))
                     return false;
                 attesa.riga(5, QStringLiteral("Aggiorna tabella: ") + tabella);
-                if (!ConfrontaListaCampi(GetListaCampiTabella(temp), GetListaCampiTabella(tabella))
-                    || !CopiaTabella(temp, tabella))
+                if (!stessaStruttura(temp, tabella) || !CopiaTabella(temp, tabella))
                     nonImportati << file;
                 EliminaTabella(temp);
             }
@@ -620,21 +625,21 @@ bool ImportaDatabaseInXMLCartella(const QString& Cartella)
 
 void BackupDatabaseInXML()
 {
-    const QString c = scegliCartella();
+    const QString c = SceltaCartella(QString());
     if (!c.isEmpty())
         BackupDatabaseInXMLCartella(c);
 }
 
 void RestoreDatabaseInXML()
 {
-    const QString c = scegliCartella();
+    const QString c = SceltaCartella(QString());
     if (!c.isEmpty())
         RestoreDatabaseInXMLCartella(c);
 }
 
 void ImportaDatabaseInXML()
 {
-    const QString c = scegliCartella();
+    const QString c = SceltaCartella(QString());
     if (!c.isEmpty())
         ImportaDatabaseInXMLCartella(c);
 }
@@ -651,6 +656,12 @@ std::optional<QStringList> GetListaTabelle(const QString& NomeDatabase, bool Sor
     QStringList l = db->GetListaTabelle(NomeDatabase, Sorted, &ok);
     if (!ok)
         return std::nullopt;
+    // The lock manager's own tables may share the schema: they are no data of
+    // the database, and a backup or restore must not touch them.
+    l.removeIf([](const QString& t) {
+        return t.compare(QLatin1String("locks"), Qt::CaseInsensitive) == 0
+               || t.compare(QLatin1String("lock_sessions"), Qt::CaseInsensitive) == 0;
+    });
     return l;
 }
 

@@ -43,7 +43,11 @@ void InstallaServiziDefinizioni()
     // 95
     s.CreaTabelleDiPartenza = [] { return CreaTabelleDiPartenza(true, nullptr); };
     // 96, 98
-    s.AggiornaAnagraficaUnicaDaDBF = &AggiornaAnagraficaUnicaDaDBF;
+    // The two fillers' results do not stop the start.
+    s.AggiornaAnagraficaUnicaDaDBF = [] {
+        AggiornaAnagraficaUnicaDaDBF();
+        return true;
+    };
     s.AggiornaTabelleDaImportaDati = [] {
         AggiornaTabelleDaImportaDati();
         return true;

@@ -174,16 +174,30 @@ bool CaricaImpostazioni()
                 letti.insert(k, q->FieldByName(QStringLiteral("valore"))->AsString());
         }
         ChiudiQuery(q);
-        auto& stato = StatoImpostazioni();
-        stato.Azzera();
-        for (auto it = letti.cbegin(); it != letti.cend(); ++it)
-            stato.Registra(TAmbitoImpostazione(it.key().first), it.key().second, it.value());
         const QStringList guasti = ApplicaImpostazioni([&](TAmbitoImpostazione a, const QString& id) -> std::optional<QString> {
             const auto it = letti.constFind({int(a), id.toLower()});
             if (it == letti.cend())
                 return std::nullopt;
             return it.value();
         });
+        // What was read is remembered in the form the record now holds it
+        // ("true" read is "True"), so that a save writes only what this
+        // process changed; a bad value is remembered as it stood, so that its
+        // default replaces it.
+        auto& stato = StatoImpostazioni();
+        stato.Azzera();
+        for (auto it = letti.cbegin(); it != letti.cend(); ++it)
+            stato.Registra(TAmbitoImpostazione(it.key().first), it.key().second, it.value());
+        for (const TRigaImpostazione& r : RigheImpostazioni()) {
+            const QPair<int, QString> k{int(r.Ambito), r.Identificativo.toLower()};
+            const QString guasto = NomeAmbitoImpostazione(r.Ambito) + QLatin1Char('/') + r.Identificativo + QLatin1Char('=');
+            const bool documento = r.Identificativo.startsWith(QLatin1String("DocumentiRecenti"));
+            bool cattivo = false;
+            for (const QString& g : guasti)
+                cattivo = cattivo || g.startsWith(guasto, Qt::CaseInsensitive);
+            if (letti.contains(k) && !documento && !cattivo && !letti.value(k).isEmpty())
+                stato.Registra(r.Ambito, r.Identificativo, r.Valore);
+        }
         // A stored value that is not of its setting's type takes the default
         // (written back at the next save): the start goes on, with a warning.
         if (!guasti.isEmpty()) {

@@ -143,9 +143,12 @@ bool PassiAvvio()
     auto& s = qrv::services();
     auto& db = PrgConf.DBParams;
     bool databaseNuovo = false;
+    // The backup's result is not used: an installation without the backup
+    // service starts all the same, without a backup.
     auto backup = [&s] {
         SuggerisciPercorsiBackup();
-        Passo(s.EseguiBackupGiornaliero, "EseguiBackupGiornaliero", qrv::BACKUP_GIORNALIERO);
+        if (s.EseguiBackupGiornaliero)
+            s.EseguiBackupGiornaliero(qrv::BACKUP_GIORNALIERO);
         return true;
     };
     const QString attendi = QStringLiteral("Verifica tabelle da importare in corso.....");

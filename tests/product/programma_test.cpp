@@ -89,40 +89,120 @@ struct Programma {
 
 } // namespace
 
-TEST(Programma, StopsAtTheFirstStepNotBuiltThroughTheFailurePath)
+// The codes of the events of a trace, and the positions of its splash lines
+// (the steps' own lines, of position 0, left out).
+QList<int> eventiDi(const QString& trace, bool conTabelle = false)
+{
+    QList<int> r;
+    for (const QString& riga : trace.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList c = riga.split('\t');
+        if (c.value(0) == "event" && (conTabelle || c.value(1).toInt() < 150 || c.value(1).toInt() > 155))
+            r << c.value(1).toInt();
+    }
+    return r;
+}
+
+QList<int> passiDi(const QString& trace)
+{
+    QList<int> r;
+    for (const QString& riga : trace.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList c = riga.split('\t');
+        if (c.value(0) == "splash" && c.value(1).toInt() > 0 && !c.value(2).startsWith("Connessione al server:")
+            && !c.value(2).startsWith("Lettura file inf completata") && !c.value(2).startsWith("Analisi tabelle completata"))
+            r << c.value(1).toInt();
+    }
+    return r;
+}
+
+TEST(Programma, StartsCompletelyOnAnEmptyDataFolderAndOnlyChecksTheTablesTheSecondTime)
 {
     Programma prg;
-    const Esito e = prg.avvia({}, prg.schermo(1024, 601));
-    const QString dati = prg.root + "/Dati/";
-    EXPECT_EQ(e.trace, "event\t1\tMSG_INIT_APP\t0\t0\t0\n"
-                       "splash\t0\tCheck sistema operativo in corso...\n"
-                       "splash\t5\tAttendere chiusura applicazione QLM\n"
-                       "splash\t20\tCaricamento opzioni in corso...\n"
-                       "splash\t30\tCheck connessione al server in corso...\n"
-                       "splash\t0\tAttendere: tentativo di connessione al server "
-                           + dati + " in corso...\n"
-                       "splash\t100\tConnessione al server: " + dati + " verificata\n"
-                       "splash\t40\tConnessione al server " + dati + " in corso...\n"
-                       "splash\t50\tCreazione tabella locks\n"
-                       "splash\t60\tVerifica database: Fiscali\n"
-                       "splash\t70\tConnessione al database: Fiscali\n"
-                       "event\t51\tMSG_FREE_SQ_FORM\t0\t0\t0\n"
-                       "event\t3\tMSG_DONE_APP\t0\t0\t0\n");
-    // One dialog: the error of the step that is not there yet, answered without waiting.
-    const QStringList righe = e.dialoghi.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(righe.size(), 1) << e.dialoghi.toStdString();
-    EXPECT_TRUE(righe[0].startsWith("kind=message\tcaption=Società di Capitali - 2025\tinstruction=Errore\t"
-                                    "text=Eccezione generata dalla funzione: CreaTabellaImpostazioni\\n"));
-    EXPECT_TRUE(righe[0].endsWith("mode=batch"));
-    EXPECT_EQ(e.codice, 1);
-    // The report is in the error log; this run's temporary folder is gone.
-    const QString log = prg.root + "/Configs/ErrorLog_QRV_2025.txt";
-    EXPECT_TRUE(QFileInfo(log).size() > 0);
+    const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
+    ASSERT_EQ(e.codice, 0) << e.dialoghi.toStdString();
+    EXPECT_EQ(eventiDi(e.trace), (QList<int>{1, 6, 5, 4, 2, 10, 20, 13, 50, 11, 200, 12, 51, 3}));
+    // A new database: the backup step comes after the last one.
+    EXPECT_EQ(passiDi(e.trace), (QList<int>{5, 20, 30, 40, 50, 60, 70, 78, 80, 85, 90, 95, 96, 98, 100, 75}));
+    const QList<int> tabelle = eventiDi(e.trace, true);
+    EXPECT_EQ(tabelle.count(150), 11);  // every table of the descriptions created once (0/99 and 500/98 share theirs)
+    EXPECT_EQ(tabelle.count(151), 11);
+    EXPECT_TRUE(e.trace.contains("splash\t0\tAggiornamento tabella di sistema tbl_file_res completata\n"));
+    // Only warnings, answered without waiting; no error, nothing in the error log.
+    for (const QString& r : e.dialoghi.split('\n', Qt::SkipEmptyParts)) {
+        EXPECT_TRUE(r.contains("instruction=Attenzione")) << r.toStdString();
+        EXPECT_TRUE(r.endsWith("mode=batch"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(prg.root + "/Configs/ErrorLog_QRV_2025.txt"));
+    EXPECT_TRUE(QFileInfo(prg.root + "/Configs/Impostazioni_2025.txt").isFile());
+    EXPECT_TRUE(QDir(prg.root + "/ImportaDati").entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(QDir(QDir::tempPath())
                     .entryList({QStringLiteral("QRV2025-%1-%2-*").arg(currentUserName()).arg(e.pid)}, QDir::Dirs)
                     .isEmpty());
     for (const char* c : {"Configs/QRV", "Telematici/Società di Capitali - 2025", "Dati", "ControlliTelematici"})
         EXPECT_TRUE(QFileInfo(prg.root + '/' + c).isDir()) << c;
+
+    // The second start checks every table and rebuilds none; the backup step
+    // comes at its place.
+    const Esito f = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
+    ASSERT_EQ(f.codice, 0) << f.dialoghi.toStdString();
+    EXPECT_EQ(eventiDi(f.trace), (QList<int>{1, 6, 5, 4, 2, 10, 20, 13, 50, 11, 200, 12, 51, 3}));
+    EXPECT_EQ(passiDi(f.trace), (QList<int>{5, 20, 30, 40, 50, 60, 70, 75, 78, 80, 85, 90, 95, 96, 98, 100}));
+    const QList<int> verifiche = eventiDi(f.trace, true);
+    for (int codice : {150, 151, 152, 153})
+        EXPECT_EQ(verifiche.count(codice), 0) << codice;
+    EXPECT_EQ(verifiche.count(155), 14);  // the trace table twice: with the special tables and first of the rest
+}
+
+TEST(Programma, AMalformedDefinitionIndexStopsTheStartWhereItIsRead)
+{
+    Programma prg;
+    ASSERT_EQ(prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800)).codice, 0);
+    // A newer index naming a built-in id arrives in the import folder.
+    QFile inf(prg.root + "/ImportaDati/QRV-2025.INF");
+    ASSERT_TRUE(inf.open(QIODevice::WriteOnly));
+    inf.write("[3]\r\nFileRes=qrv-2025-fd.res\r\n[0]\r\nFileRes=qrv-2025-fd.res\r\n");
+    inf.flush();
+    inf.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime);
+    inf.close();
+    const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_EQ(eventiDi(e.trace), (QList<int>{1, 6, 51, 3}));
+    EXPECT_EQ(passiDi(e.trace).last(), 85);
+    EXPECT_TRUE(e.dialoghi.contains("Res duplicata\\nId: 0\\nNome file Inf: QRV-2025.INF")) << e.dialoghi.toStdString();
+}
+
+TEST(Programma, StartsCompletelyOnPostgreSQL)
+{
+    const QString pg = qEnvironmentVariable("QRV_TEST_PG");
+    if (pg.isEmpty()) {
+        if (qgetenv("QRV_REQUIRE_PG") == "1")
+            FAIL() << "QRV_REQUIRE_PG=1 but QRV_TEST_PG is not set";
+        GTEST_SKIP() << "QRV_TEST_PG is not set";
+    }
+    auto valore = [&pg](const QString& chiave) {
+        for (const QString& p : pg.split(' ', Qt::SkipEmptyParts))
+            if (p.startsWith(chiave + '='))
+                return p.mid(chiave.size() + 1);
+        return QString();
+    };
+    Programma prg;
+    QDir().mkpath(prg.root + "/Configs");
+    QFile cfg(prg.root + "/Configs/Impostazioni_2025.txt");
+    ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+    cfg.write(QStringLiteral("[Database]\nEngine=PostgreSQL\nServer=%1\nPorta=%2\nLoginModificato=1\nAuthentication=auServer\n"
+                             "Username=%3\nDatabase=qrv_prg_%4\n")
+                  .arg(valore("host"), valore("port"), valore("user"))
+                  .arg(QCoreApplication::applicationPid())
+                  .toUtf8());
+    cfg.close();
+    for (int avvio = 0; avvio < 2; ++avvio) {
+        const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
+        ASSERT_EQ(e.codice, 0) << e.dialoghi.toStdString();
+        EXPECT_EQ(eventiDi(e.trace), (QList<int>{1, 6, 5, 4, 2, 10, 20, 13, 50, 11, 200, 12, 51, 3}));
+        const QList<int> tabelle = eventiDi(e.trace, true);
+        EXPECT_EQ(tabelle.count(150), avvio == 0 ? 11 : 0) << avvio;
+        EXPECT_EQ(tabelle.count(152), 0);
+        EXPECT_EQ(passiDi(e.trace).last(), avvio == 0 ? 75 : 100);
+    }
 }
 
 TEST(Programma, SmallScreenIsWarnedAboutAndBatchRunsNeverWait)
@@ -131,9 +211,9 @@ TEST(Programma, SmallScreenIsWarnedAboutAndBatchRunsNeverWait)
     // A real dialog presenter, but the batch export is requested: nothing may wait.
     const Esito e = prg.avvia({"/EXPOSV=TRUE", "/NOSPLASH"}, prg.schermo(1024, 600),
                               [](QProcessEnvironment& env) { env.insert("QRV_DIALOGS", "interactive"); });
-    ASSERT_EQ(e.codice, 1);
+    ASSERT_EQ(e.codice, 0);
     const QStringList righe = e.dialoghi.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(righe.size(), 2) << e.dialoghi.toStdString();
+    ASSERT_GE(righe.size(), 1) << e.dialoghi.toStdString();
     EXPECT_TRUE(righe[0].contains("text=Questo programma è stato sviluppato per schermi con risoluzione minima di 1024x768."));
     for (const QString& r : righe)
         EXPECT_TRUE(r.endsWith("mode=batch"));

@@ -1,0 +1,135 @@
+// The program's start, from the process start to the main window shown, with
+// every table already present (a start after the first), on each engine. The
+// program runs as its own process, offscreen and in batch mode; the time is
+// taken when its event trace shows the first event raised after the main
+// window is on screen (13). The whole run, shut-down included, is reported too.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Installazione {
+    QTemporaryDir dir;
+    QString root;
+    QString errore;
+
+    explicit Installazione(bool postgres)
+    {
+        root = dir.path() + "/Norvestrande/Fiscali";
+        if (!postgres)
+            return;
+        const QString pg = qEnvironmentVariable("QRV_TEST_PG");
+        if (pg.isEmpty()) {
+            errore = "QRV_TEST_PG is not set";
+            return;
+        }
+        auto valore = [&pg](const QString& k) {
+            for (const QString& p : pg.split(' ', Qt::SkipEmptyParts))
+                if (p.startsWith(k + '='))
+                    return p.mid(k.size() + 1);
+            return QString();
+        };
+        QDir().mkpath(root + "/Configs");
+        QFile cfg(root + "/Configs/Impostazioni_2025.txt");
+        cfg.open(QIODevice::WriteOnly);
+        cfg.write(QStringLiteral("[Database]\nEngine=PostgreSQL\nServer=%1\nPorta=%2\nLoginModificato=1\n"
+                                 "Authentication=auServer\nUsername=%3\nDatabase=qrv_bench_%4\n")
+                      .arg(valore("host"), valore("port"), valore("user"))
+                      .arg(QCoreApplication::applicationPid())
+                      .toUtf8());
+    }
+
+    // Runs the program once; the milliseconds until the main window was up and
+    // until the process ended (-1 when it failed).
+    std::pair<double, double> avvia()
+    {
+        const QString trace = dir.filePath("trace.txt");
+        QFile::remove(trace);
+        QProcess p;
+        auto e = QProcessEnvironment::systemEnvironment();
+        e.insert("QT_QPA_PLATFORM", "offscreen");
+        e.insert("QRV_ROOT", root);
+        e.insert("QRV_CFG", dir.filePath("nessuno.cfg"));
+        e.insert("QRV_REGISTRY", dir.filePath("registro.ini"));
+        e.insert("QRV_EVENT_TRACE", trace);
+        e.insert("QRV_DIALOG_LOG", dir.filePath("dialoghi.txt"));
+        p.setProcessEnvironment(e);
+        QElapsedTimer t;
+        t.start();
+        p.start(QCoreApplication::applicationDirPath() + "/../app/qrv", {"/EXPOSV=TRUE"});
+        double finestra = -1;
+        QFile f(trace);
+        if (!p.waitForStarted(10000))
+            return {-1, -1};
+        while (t.elapsed() < 120000) {
+            if (finestra < 0 && f.open(QIODevice::ReadOnly)) {
+                if (f.readAll().contains("event\t13\t"))
+                    finestra = t.nsecsElapsed() / 1e6;
+                f.close();
+            }
+            if (p.waitForFinished(1))
+                break;
+        }
+        const double fine = t.nsecsElapsed() / 1e6;
+        if (p.exitCode() != 0)
+            return {-1, -1};
+        if (finestra < 0 && f.open(QIODevice::ReadOnly) && f.readAll().contains("event\t13\t"))
+            finestra = fine;  // the run was over before the trace was looked at
+        return {finestra, fine};
+    }
+};
+
+void Avvio(benchmark::State& state, bool postgres)
+{
+    Installazione inst(postgres);
+    if (!inst.errore.isEmpty()) {
+        state.SkipWithError(inst.errore.toUtf8().constData());
+        return;
+    }
+    // The first start creates the database, mirrors the definitions and
+    // creates every table; the measured starts find them present.
+    if (inst.avvia().second < 0) {
+        state.SkipWithError("the first start failed");
+        return;
+    }
+    double totale = 0;
+    for (auto _ : state) {
+        const auto [finestra, fine] = inst.avvia();
+        if (finestra < 0) {
+            state.SkipWithError("a start failed");
+            return;
+        }
+        state.SetIterationTime(finestra / 1000.0);
+        totale += fine;
+    }
+    state.counters["fino_alla_fine_ms"] = benchmark::Counter(totale / double(state.iterations()));
+}
+
+void AvvioSQLite(benchmark::State& s)
+{
+    Avvio(s, false);
+}
+
+void AvvioPostgreSQL(benchmark::State& s)
+{
+    Avvio(s, true);
+}
+
+} // namespace
+
+BENCHMARK(AvvioSQLite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(AvvioPostgreSQL)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,148 @@
+// The application version table, the registry's lookup table and the
+// registry's first filling from the old dBASE file.
+#include <QDate>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "database/dbf.h"
+#include "database/dbf_anagrafica.h"
+#include "database/systables.h"
+#include "database/systables_lookup.h"
+#include "database/systables_trace.h"
+#include "database/systables_versione.h"
+#include "database/tablecreate.h"
+#include "framework/globals.h"
+#include "platform/italian.h"
+#include "tests/database/systables_fixture.h"
+
+using namespace qrvtest;
+
+class Versione : public DefTest {};
+QRV_DB_SUITE(Versione);
+
+TEST_P(Versione, RecordsTheNewestBuildAndStopsAnOlderOne)
+{
+    ASSERT_TRUE(CreaTabellaVersioneApplicazione());
+    ASSERT_TRUE(VerificaVersioneApplicazione());  // a first start writes its row
+    EXPECT_EQ(scalar("select build from tbl_app_version where key1 = \"QRV\" and anno = \"2025\"").toString(), "25.0.1.0");
+    ASSERT_TRUE(VerificaVersioneApplicazione());  // the same build: nothing written
+    PrgConf.AppInfo.Build = "25.0.2.0";
+    ASSERT_TRUE(VerificaVersioneApplicazione());
+    EXPECT_EQ(scalar("select build from tbl_app_version").toString(), "25.0.2.0");
+    EXPECT_EQ(scalar("select count(*) from tbl_app_version").toInt(), 1);
+
+    PrgConf.AppInfo.Build = "25.0.1.9";
+    dialogs().expect("l'applicazione corrente ha una versione");
+    EXPECT_FALSE(VerificaVersioneApplicazione());
+    const QString testo = QString(dialogs().shown().back().text).remove('\r');
+    EXPECT_EQ(testo.split('\n'),
+              (QStringList{"Attenzione: l'applicazione corrente ha una versione", "precedente all'ultima installata.", "",
+                           "Versione corrente: 25.0.1.9", "Ultima versione installata: 25.0.2.0", "",
+                           "Installata il: " + qrv::formatDateIt(QDate::currentDate()), "Nome utente: mario",
+                           "Nome computer: pc1", "", "Aggiornare l'applicazione alla versione: 25.0.2.0 o superiore"}));
+
+    exec("update tbl_app_version set build = \"2026.0.0.0\"");
+    PrgConf.AppInfo.Build = "2025.3.1.7";
+    dialogs().expect("per un corretto funzionamento con le altre procedure");
+    EXPECT_FALSE(VerificaVersioneApplicazione());
+    EXPECT_EQ(QString(dialogs().shown().back().text).remove('\r').split('\n').size(), 4);
+}
+
+TEST_P(Versione, TheRegistrysLookupTableIsRebuilt)
+{
+    caricaDaMemoria();
+    ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
+    exec("insert into au_2025 (key1, part_iva, cogn_rag_s, nome) values (\"RSSMRA80A01H501U\", \"\", \"Rossi\", \"Mario\")");
+    int avvisi = 0;
+    AggiornaLookupDichiaranti() = [&avvisi] { ++avvisi; };
+    AggiornaTabellaLookupAnagraficaUnica();
+    const QString nome = PrgConf.LookupAU.NomeTabella;
+    EXPECT_TRUE(nome.startsWith("#au_2025_"));
+    EXPECT_EQ(scalar("select cogn_rag_s from " + nome).toString(), "Rossi");
+    exec("insert into au_2025 (key1, cogn_rag_s) values (\"01234567890\", \"Alfa\")");
+    AggiornaTabellaLookupAnagraficaUnica();
+    EXPECT_EQ(PrgConf.LookupAU.NomeTabella, nome);
+    EXPECT_EQ(scalar("select count(*) from " + nome).toInt(), 2);
+    EXPECT_EQ(avvisi, 2);
+    AggiornaLookupDichiaranti() = nullptr;
+    // Without the registry's description there is nothing to build.
+    FreeResInfoList();
+    PrgConf.LookupAU.NomeTabella.clear();
+    AggiornaTabellaLookupAnagraficaUnica();
+    EXPECT_TRUE(PrgConf.LookupAU.NomeTabella.isEmpty());
+}
+
+TEST_P(Versione, AnEmptyRegistryIsFilledOnceFromTheOldDbaseFile)
+{
+    caricaDaMemoria();
+    ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
+    // Without the file: nothing.
+    EXPECT_FALSE(AggiornaAnagraficaUnicaDaDBF());
+    // A dBASE table of two taxpayers and a row without a code.
+    auto campo = [](const QByteArray& v, int n) { return v.leftJustified(n, ' ', true); };
+    QByteArray b(32, '\0');
+    b[0] = 0x03;
+    b[4] = 3;
+    const int header = 32 + 32 * 3 + 1, rec = 1 + 16 + 20 + 8;
+    b[8] = char(header);
+    b[10] = char(rec);
+    b[29] = 0x57;
+    for (auto [nome, tipo, len] : {std::tuple{"KEY1", 'C', 16}, std::tuple{"COGN_RAG_S", 'C', 20}, std::tuple{"DATANASCIT", 'D', 8}}) {
+        QByteArray d(32, '\0');
+        d.replace(0, int(qstrlen(nome)), nome);
+        d[11] = tipo;
+        d[16] = char(len);
+        b += d;
+    }
+    b += '\x0D';
+    b += " " + campo("RSSMRA80A01H501U", 16) + campo("Rossi \xE8", 20) + "19800101";
+    b += " " + campo("", 16) + campo("senza codice", 20) + "        ";
+    b += " " + campo("01234567890", 16) + campo("Alfa", 20) + "        ";
+    QFile f(PrgConf.OldDirs.Dati + "au-2008.dbf");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(b);
+    f.flush();
+    f.setFileTime(QDateTime(QDate(2008, 5, 1), QTime(12, 0)), QFileDevice::FileModificationTime);
+    f.close();
+
+    ASSERT_TRUE(AggiornaAnagraficaUnicaDaDBF());
+    EXPECT_EQ(scalar("select count(*) from au_2025").toInt(), 2);
+    EXPECT_EQ(scalar("select cogn_rag_s from au_2025 where key1 = \"RSSMRA80A01H501U\"").toString(), QString::fromUtf8("Rossi è"));
+    EXPECT_EQ(scalar("select datanascit from au_2025 where key1 = \"RSSMRA80A01H501U\"").toDate(), QDate(1980, 1, 1));
+    QString stamp;
+    LeggiTraceLog("ImportaDati_au_2025", stamp);
+    EXPECT_EQ(stamp, "20080501120000");
+    // A registry with rows is never touched again.
+    exec("delete from au_2025 where key1 = \"01234567890\"");
+    EXPECT_FALSE(AggiornaAnagraficaUnicaDaDBF());
+    EXPECT_EQ(scalar("select count(*) from au_2025").toInt(), 1);
+}
+
+TEST_P(Versione, SectorCodesAreLookedUp)
+{
+    EXPECT_FALSE(EsisteCodiceISA({}));
+    ASSERT_TRUE(CreaTabella("tbgen_2025_isa", TListaCampiDef{{"key1", tcText, 10}}));
+    exec("insert into tbgen_2025_isa values (\"AG01U\")");
+    EXPECT_TRUE(EsisteCodiceISA({"XX", "ag01u"}));
+    EXPECT_FALSE(EsisteCodiceISA({"XX", "l'anno \"x\""}));
+}
+
+TEST(Dbf, MapsTheFieldsToTheProgramsColumnTypes)
+{
+    qrv::TFileDBF f;
+    f.Campi = {{"T", 'C', 30, 0}, {"D", 'D', 8, 0}, {"M", 'M', 10, 0}, {"L", 'L', 1, 0},
+               {"I", 'N', 5, 0},  {"P", 'N', 5, 2}, {"F", 'N', 10, 2}};
+    TListaCampiDef l;
+    ASSERT_TRUE(GetFieldDescListDBF(f, l));
+    const std::vector<std::pair<TTipoCampo, int>> attesi{{tcText, 30}, {tcDate, 0}, {tcMemo, 0}, {tcText, 1},
+                                                          {tcInteger, 0}, {tcPercent, 0}, {tcFloat, 0}};
+    ASSERT_EQ(l.size(), attesi.size());
+    for (size_t i = 0; i < l.size(); ++i) {
+        EXPECT_EQ(l[i].Tipo, attesi[i].first) << i;
+        EXPECT_EQ(l[i].Size, attesi[i].second) << i;
+    }
+    f.Campi.push_back({"B", 'B', 10, 0});
+    qrv::DialogService::instance().expect("Tipo campo non valido");
+    EXPECT_FALSE(GetFieldDescListDBF(f, l));
+    EXPECT_EQ(ApriTabellaDBF("/nessuna/cartella/au-2008.txt"), nullptr);
+}

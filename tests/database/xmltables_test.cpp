@@ -1,0 +1,171 @@
+// XML table files: the format written, every column type read back with its
+// values, the refusals, and the import folder.
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "database/deffiles.h"
+#include "database/resinfo.h"
+#include "database/systables_trace.h"
+#include "database/tablecreate.h"
+#include "database/xmltables.h"
+#include "framework/globals.h"
+#include "tests/database/systables_fixture.h"
+
+using namespace qrvtest;
+
+TEST(XmlTables, WritesTheRowsetFormatAndReadsItBack)
+{
+    QTemporaryDir dir;
+    TContenutoXML c;
+    c.Campi = {{"key1", tcText, 16}, {"importo", tcFloat, 0}, {"num", tcInteger, 0}, {"perc", tcPercent, 0},
+               {"data", tcDate, 0},  {"note", tcMemo, 0},    {"2col", tcText, 3},  {"ext", tcExtended, 0}};
+    c.Binarie = std::vector<bool>(c.Campi.size(), false);
+    c.Campi.push_back({"dati", tcUnknown, 0});
+    c.Binarie.push_back(true);
+    c.Righe = {
+        {"A'1\"<&>", "12.5", 7, "12.5", QDate(2024, 2, 29), "riga\r\nseconda\tx", "abc", "1234567.123456", QByteArray("\0\xFF", 2)},
+        {"B", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+    };
+    const QString f = dir.filePath("t.xml");
+    ScriviContenutoXML(f, c);
+    QFile file(f);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString testo = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(testo.startsWith("<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'"));
+    EXPECT_TRUE(testo.contains("<s:AttributeType name='c1' rs:name='2col' rs:number='7'"));
+    EXPECT_TRUE(testo.contains("<s:datatype dt:type='number' rs:dbtype='numeric' dt:maxLength='19' rs:scale='3' rs:precision='6'/>"));
+    EXPECT_TRUE(testo.contains("importo='12,5'"));  // decimal numbers with the program's comma
+    EXPECT_TRUE(testo.contains("num='7'"));
+    EXPECT_TRUE(testo.contains("data='2024-02-29'"));
+    EXPECT_TRUE(testo.contains("    <z:row key1='B'/>\n"));  // null values are left out
+
+    const TContenutoXML r = LeggiContenutoXML(f);
+    ASSERT_TRUE(r.Errore.isEmpty()) << r.Errore.toStdString();
+    ASSERT_EQ(r.Campi.size(), c.Campi.size());
+    for (size_t i = 0; i + 1 < c.Campi.size(); ++i) {
+        EXPECT_EQ(r.Campi[i].Nome, c.Campi[i].Nome);
+        EXPECT_EQ(r.Campi[i].Tipo, c.Campi[i].Tipo) << i;
+        EXPECT_EQ(r.Campi[i].Size, c.Campi[i].Size) << i;
+    }
+    EXPECT_TRUE(r.Binarie.back());
+    ASSERT_EQ(r.Righe.size(), 2u);
+    EXPECT_EQ(r.Righe[0][0].toString(), "A'1\"<&>");
+    EXPECT_EQ(r.Righe[0][1].toString(), "12.5");
+    EXPECT_EQ(r.Righe[0][3].toString(), "12.5");
+    EXPECT_EQ(r.Righe[0][4].toDate(), QDate(2024, 2, 29));
+    EXPECT_EQ(r.Righe[0][5].toString(), "riga\r\nseconda\tx");
+    EXPECT_EQ(r.Righe[0][7].toString(), "1234567.123456");
+    EXPECT_EQ(r.Righe[0][8].toByteArray(), QByteArray("\0\xFF", 2));
+    EXPECT_TRUE(r.Righe[1][4].isNull());
+
+    // A character XML cannot carry refuses the file instead of losing it.
+    c.Righe = {{QString("a\x01" "b"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}};
+    EXPECT_THROW(ScriviContenutoXML(dir.filePath("u.xml"), c), std::exception);
+}
+
+TEST(XmlTables, RefusesFilesThatAreNotTableFiles)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("x.xml"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<xml><rs:data><z:row a='1'/>");
+    f.close();
+    EXPECT_FALSE(LeggiContenutoXML(f.fileName()).Errore.isEmpty());
+    EXPECT_FALSE(LeggiContenutoXML(dir.filePath("manca.xml")).Errore.isEmpty());
+    for (const char* nome : {"tabella_1", "_x", "TbGen_a"})
+        EXPECT_TRUE(IsNomeTabellaAmmesso(nome)) << nome;
+    for (const char* nome : {"", "1tab", "a b", "a;drop", "a-b", "sqlite_master", "pg_class", "#temp"})
+        EXPECT_FALSE(IsNomeTabellaAmmesso(nome)) << nome;
+}
+
+class XmlTablesDb : public DefTest {};
+QRV_DB_SUITE(XmlTablesDb);
+
+TEST_P(XmlTablesDb, TableToFileAndBack)
+{
+    creaTabellaSezione("q");
+    exec("insert into q (key1, key2, rf001, rf002, rf003, rf004) values (\"A\", 1, 12.5, \"l'anno \"\"x\"\"\", \"2024-02-29\", \"memo\")");
+    exec("insert into q (key1, key2) values (\"B\", 2)");
+    exec("insert into q (key1, key2, rf001) values (\"C\", 3, -0.00001)");
+    const QString f = cartella_.filePath("q.xml");
+    ASSERT_TRUE(TabellaToXML("q", f, true));
+    EXPECT_FALSE(TabellaToXML("q", f, false));  // an existing file is left alone
+    ASSERT_TRUE(XMLToTabella(f, "q2", nullptr));
+    EXPECT_EQ(scalar("select count(*) from q2").toInt(), 3);
+    EXPECT_EQ(scalar("select rf002 from q2 where key1 = \"A\"").toString(), "l'anno \"x\"");
+    EXPECT_EQ(scalar("select rf001 from q2 where key1 = \"A\"").toDouble(), 12.5);
+    EXPECT_EQ(scalar("select rf001 from q2 where key1 = \"C\"").toDouble(), -0.00001);
+    EXPECT_EQ(db()->GetListaCampiTabella("q2").size(), db()->GetListaCampiTabella("q").size());
+    EXPECT_TRUE(scalar("select rf003 from q2 where key1 = \"B\"").isNull());
+
+    dialogs().expect("Tabella già presente");
+    EXPECT_FALSE(XMLToTabella(f, "q2", nullptr));
+    dialogs().expect("File XML non trovato: ");
+    EXPECT_FALSE(XMLToTabella(cartella_.filePath("manca.xml"), "q3", nullptr));
+
+    // A column of another kind refuses the whole file.
+    QFile g(cartella_.filePath("tipo.xml"));
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write("<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+            "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><s:Schema id='RowsetSchema'>"
+            "<s:ElementType name='row'><s:AttributeType name='a' rs:number='1'><s:datatype dt:type='i8'/>"
+            "</s:AttributeType></s:ElementType></s:Schema><rs:data/></xml>");
+    g.close();
+    dialogs().expect("Tipo non trovato:");
+    EXPECT_FALSE(XMLToTabella(g.fileName(), "q3", nullptr));
+    EXPECT_FALSE(EsisteTabella("q3", false));
+    // A damaged file is reported and leaves no table behind.
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    g.write("<xml><rs:data><z:row");
+    g.close();
+    dialogs().expect("XMLToTabella");
+    EXPECT_FALSE(XMLToTabella(g.fileName(), "q3", nullptr));
+    EXPECT_FALSE(EsisteTabella("q3", false));
+}
+
+TEST_P(XmlTablesDb, TheImportFolderReplacesOnlyTablesTheProgramKnows)
+{
+    caricaDaMemoria();
+    ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
+    exec("insert into au_2025 (key1, cogn_rag_s) values (\"OLD\", \"vecchio\")");
+    const QString temp = cartella_.filePath("au.xml");
+    exec("create table tbgen_prova (key1 varchar(10), descriz varchar(40))");
+    exec("insert into tbgen_prova values (\"01\", \"uno\")");
+    ASSERT_TRUE(TabellaToXML("tbgen_prova", temp, true));
+    QFile::copy(temp, cartellaImporta() + "tbgen_prova.xml");
+    QFile::copy(temp, cartellaImporta() + "utenti;drop.xml");  // not a table name
+    QFile::copy(temp, cartellaImporta() + "sconosciuta.xml");  // no table of the program
+    auto tocca = [&](const QString& n, const QDateTime& t) {
+        QFile h(cartellaImporta() + n);
+        h.open(QIODevice::ReadWrite);
+        h.setFileTime(t, QFileDevice::FileModificationTime);
+    };
+    const QDateTime t1(QDate(2025, 5, 1), QTime(9, 0));
+    tocca("tbgen_prova.xml", t1);
+    exec("delete from tbgen_prova");
+    dialogs().expect("non corrispondono a tabelle del programma");
+    AggiornaTabelleDaImportaDati();
+    EXPECT_EQ(scalar("select descriz from tbgen_prova").toString(), "uno");
+    QStringList restano = QDir(cartellaImporta()).entryList(QDir::Files);
+    restano.sort();
+    EXPECT_EQ(restano, (QStringList{"sconosciuta.xml", "utenti;drop.xml"}));
+    QString stamp;
+    LeggiTraceLog("ImportaDati_tbgen_prova", stamp);
+    EXPECT_EQ(stamp, "20250501090000");
+
+    // The same file again: deleted without importing.
+    QDir(cartellaImporta()).removeRecursively();
+    QDir().mkpath(cartellaImporta());
+    exec("delete from tbgen_prova");
+    QFile::copy(temp, cartellaImporta() + "tbgen_prova.xml");
+    tocca("tbgen_prova.xml", t1);
+    AggiornaTabelleDaImportaDati();
+    EXPECT_EQ(scalar("select count(*) from tbgen_prova").toInt(), 0);
+    EXPECT_TRUE(QDir(cartellaImporta()).entryList(QDir::Files).isEmpty());
+
+    // An empty folder takes no lock and touches nothing.
+    AggiornaTabelleDaImportaDati();
+    EXPECT_EQ(scalar("select count(*) from au_2025").toInt(), 1);
+}
