@@ -16,6 +16,7 @@
 #include "database/serverinfo.h"
 #include "framework/globals.h"
 #include "framework/services.h"
+#include "framework/startupchecks.h"
 #include "tests/database/dbfixture.h"
 
 using namespace qrvtest;
@@ -250,4 +251,39 @@ TEST(BackupSelezione, EveryDatabaseOfTheDataFolderIsBackedUp)
     attesi.sort();
     EXPECT_EQ(salvati, attesi);
     PrgConf = salvato;
+}
+
+// The exit backup of shut-down: only with its setting, only for the
+// database's only program, never after a fatal stop.
+TEST_P(Backup, ExitBackupOnlyForTheLastProgram)
+{
+    auto& s = qrv::services();
+    const qrv::Services salvati = s;
+    s.EsisteConnessione = [] { return EsisteConnessione(); };
+    s.GetNumeroUtentiConnessi = [] { return GetNumeroUtentiConnessi(QString()); };
+    InstallaServiziBackup();
+    const QString cartella = GetDirectoryBackup();
+
+    EseguiBackupUscita();  // BackupUscita off
+    EXPECT_TRUE(bak(cartella).isEmpty());
+    PrgConf.Impostazioni.Globale.BackupUscita = true;
+
+    QProcess altro;
+    altro.start(QCoreApplication::applicationDirPath() + "/crash/qrv_crash", QStringList{"sessione"} + motore());
+    ASSERT_TRUE(altro.waitForReadyRead(30000));
+    EseguiBackupUscita();  // another program is still on the database
+    EXPECT_TRUE(bak(cartella).isEmpty());
+    ::kill(pid_t(altro.processId()), SIGKILL);
+    altro.waitForFinished();
+    for (int i = 0; i < 50 && GetNumeroUtentiConnessi(QString()) != 1; ++i)
+        QThread::msleep(100);
+
+    ApplicazioneTerminata = true;
+    EseguiBackupUscita();
+    EXPECT_TRUE(bak(cartella).isEmpty());
+    ApplicazioneTerminata = false;
+
+    EseguiBackupUscita();
+    EXPECT_EQ(bak(cartella), QStringList{nomeBackup(oggi())});
+    s = salvati;
 }
