@@ -47,6 +47,14 @@ QStringList pgDatabases(const PgServer& server);
 // Drops the work databases that a restore killed half-way left behind.
 void pgCleanupRestores(const PgServer& server, const QString& database);
 
+// The databases a run backs up, in the server's order: every one but the
+// registry archive (only that name: the databases that share its first
+// letters are the users'), or, unless `tutti`, only the current one and the
+// financial-statements product's.
+QStringList databaseDaSalvare(const QStringList& lista, const QString& corrente, bool tutti);
+inline const QString kDatabaseArchivioAnagrafiche = QStringLiteral("QZANAGRAARC");
+inline const QString kDatabaseBilancio = QStringLiteral("QBL_2025");
+
 // The kind of a backup file by its first bytes: 'S' SQLite, 'P' pg_dump
 // custom format, 0 anything else.
 char backupFileKind(const QString& file);

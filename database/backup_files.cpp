@@ -7,6 +7,19 @@
 
 namespace qrv::backup {
 
+QStringList databaseDaSalvare(const QStringList& lista, const QString& corrente, bool tutti)
+{
+    QStringList out;
+    for (const QString& d : lista) {
+        if (d.compare(kDatabaseArchivioAnagrafiche, Qt::CaseInsensitive) == 0)
+            continue;
+        if (!tutti && d.compare(corrente, Qt::CaseInsensitive) != 0 && d.compare(kDatabaseBilancio, Qt::CaseInsensitive) != 0)
+            continue;
+        out << d;
+    }
+    return out;
+}
+
 char backupFileKind(const QString& file)
 {
     QFile f(file);

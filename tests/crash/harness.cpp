@@ -269,7 +269,7 @@ int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motor
     int problemi = 0;
     struct Riga {
         QString scenario, motore;
-        int uccisioni = 0, passi = 0, problemi = 0;
+        int uccisioni = 0, passi = 0, problemi = 0, aMeta = 0;
     };
     std::vector<Riga> tabella;
     di(QStringLiteral("qrv_crash: seme %1, %2 uccisioni per scenario e motore").arg(seme).arg(uccisioni));
@@ -292,11 +292,17 @@ int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motor
                 } catch (const qrv::EEccezione& ex) {
                     trovati << ex.message();
                 }
-                di(QStringLiteral("  %1 %2 #%3: ucciso dopo %4 ms, %5 passi confermati%6")
+                // Where the kill landed: inside an operation the worker had
+                // begun, or between two.
+                const bool aMeta = e.con(QStringLiteral("INIZIO ")).size() > e.con(QStringLiteral("OK ")).size();
+                if (aMeta)
+                    ++r.aMeta;
+                di(QStringLiteral("  %1 %2 #%3: ucciso dopo %4 ms, %5 passi confermati%6%7")
                        .arg(s.nome, m.nome)
                        .arg(k + 1)
                        .arg(dopo)
                        .arg(e.con(QStringLiteral("OK ")).size())
+                       .arg(aMeta ? QStringLiteral(", durante un'operazione") : QString())
                        .arg(e.ucciso ? QString() : QStringLiteral(" (finito da solo)")));
                 for (const QString& t : trovati)
                     di(QStringLiteral("    PROBLEMA: ") + t);
@@ -306,9 +312,11 @@ int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motor
             tabella.push_back(r);
         }
     }
-    di(QStringLiteral("%1 %2 %3 %4 %5").arg("scenario", -14).arg("motore", -11).arg("uccisioni", 10).arg("passi", 8).arg("problemi", 9));
+    di(QStringLiteral("%1 %2 %3 %4 %5 %6")
+           .arg("scenario", -14).arg("motore", -11).arg("uccisioni", 10).arg("a metà", 7).arg("passi", 8).arg("problemi", 9));
     for (const Riga& r : tabella)
-        di(QStringLiteral("%1 %2 %3 %4 %5").arg(r.scenario, -14).arg(r.motore, -11).arg(r.uccisioni, 10).arg(r.passi, 8).arg(r.problemi, 9));
+        di(QStringLiteral("%1 %2 %3 %4 %5 %6")
+               .arg(r.scenario, -14).arg(r.motore, -11).arg(r.uccisioni, 10).arg(r.aMeta, 7).arg(r.passi, 8).arg(r.problemi, 9));
     for (const Scenario& s : scenari)
         di(QStringLiteral("  %1: %2").arg(s.nome, s.descrizione));
     return problemi;

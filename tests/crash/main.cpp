@@ -8,6 +8,8 @@
 //       runs are skipped, unless QRV_REQUIRE_PG=1, where that is an error.
 //   qrv_crash lavora SCENARIO ENGINE...   a scenario's worker (started by run)
 //   qrv_crash marca ENGINE... DA A       marks sections DA..A to recalculate
+//   qrv_crash sessione ENGINE...          a program's session on the database, until killed
+//   qrv_crash prendi-locks ENGINE... SEC  takes the locks a killed worker held
 //   qrv_crash hold-semaforo FILE          takes the semaphore file, prints
 //                                         "PRESO", then sleeps until killed
 //   qrv_crash wait-semaforo FILE SEC      prints "OCCUPATO" when busy, waits at
@@ -23,6 +25,7 @@
 #include <unistd.h>
 
 #include "framework/semaforo.h"
+#include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "tests/crash/scenari.h"
 
@@ -114,6 +117,9 @@ int run(const QStringList& a)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Nobody answers a worker's dialogs: they take their default answer and,
+    // with QRV_DIALOG_LOG, are written down.
+    qrv::DialogService::instance().setMode(qrv::DialogMode::NonInteractive);
     const QStringList a = app.arguments();
     const QString cmd = a.value(1);
     try {
@@ -127,6 +133,15 @@ int main(int argc, char** argv)
             int i = 2;
             const crash::Motore m = crash::Motore::daArgomenti(a, i);
             return crash::marca(m, a[8].toInt(), a[9].toInt());
+        }
+        if (cmd == "sessione" && a.size() == 8) {
+            int i = 2;
+            return crash::sessione(crash::Motore::daArgomenti(a, i));
+        }
+        if (cmd == "prendi-locks" && a.size() == 9) {
+            int i = 2;
+            const crash::Motore m = crash::Motore::daArgomenti(a, i);
+            return crash::prendi(m, a[8].toInt());
         }
         if (cmd == "hold-semaforo" && a.size() == 3)
             return holdSemaforo(a[2]);

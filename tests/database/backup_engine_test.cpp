@@ -241,8 +241,11 @@ INSTANTIATE_TEST_SUITE_P(Engines, BackupEngine, ::testing::Values("sqlite", "pos
 TEST(BackupEnginePg, RestoreRefusedWhileAnotherSessionUsesTheDatabase)
 {
     PgServer s;
-    if (!pgServer(s))
+    if (!pgServer(s)) {
+        if (qEnvironmentVariable("QRV_REQUIRE_PG") == "1")
+            FAIL() << "QRV_TEST_PG not set";
         GTEST_SKIP() << "QRV_TEST_PG not set";
+    }
     PgFixture fx(s);
     fx.exec("create table t (a integer)");
     fx.exec("insert into t values (1)");
@@ -265,8 +268,11 @@ TEST(BackupEnginePg, RestoreRefusedWhileAnotherSessionUsesTheDatabase)
 TEST(BackupEnginePg, PasswordReachesTheToolsOnlyThroughAPrivateFile)
 {
     PgServer s;
-    if (!pgServer(s))
+    if (!pgServer(s)) {
+        if (qEnvironmentVariable("QRV_REQUIRE_PG") == "1")
+            FAIL() << "QRV_TEST_PG not set";
         GTEST_SKIP() << "QRV_TEST_PG not set";
+    }
     s.password = "s3gr:eto\\x";
     // Wrappers in place of the tools record what they were given.
     QTemporaryDir bin;
