@@ -542,3 +542,32 @@ void AggiornaBarreMaskForm()
     if (f && f->Vista)
         f->Vista->AggiornaComandi();
 }
+
+int AddBarButtonMaskForm(const QString& Caption, int IdMenu, int Tag, int ImageIndex, const QString& Hint)
+{
+    TMaskForm* f = form();
+    if (!f)
+        return -1;
+    TVoceBarra v;
+    v.Caption = Caption;
+    v.IdMenu = IdMenu;
+    v.Tag = Tag;
+    v.ImageIndex = ImageIndex;
+    v.Hint = Hint;
+    f->VociAvanzate.push_back(v);
+    AggiornaBarreMaskForm();
+    return int(f->VociAvanzate.size()) - 1;
+}
+
+void SetStatoBottoneMenu(int IdMenu, bool Visibile, bool Abilitato)
+{
+    TMaskForm* f = form();
+    if (!f)
+        return;
+    for (TVoceBarra& v : f->VociAvanzate)
+        if (v.IdMenu == IdMenu) {
+            v.Visibile = Visibile;
+            v.Abilitato = Abilitato;
+        }
+    AggiornaBarreMaskForm();
+}

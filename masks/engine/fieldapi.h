@@ -94,3 +94,9 @@ void SetBottoniMaskFormVisible(const QList<int>& Comandi, bool Visible);
 bool GetBottoneMaskFormEnabled(int Comando);
 bool GetBottoneMaskFormVisible(int Comando);
 void AggiornaBarreMaskForm();
+// Adds an item of the section to the form's bar "BarAvanzate" (at
+// MSG_INIT_MASK_FORM); its index, -1 with no form.
+int AddBarButtonMaskForm(const QString& Caption, int IdMenu, int Tag = 0, int ImageIndex = -1,
+                         const QString& Hint = QString());
+// Shows or hides and enables or disables the section's item whose command is IdMenu.
+void SetStatoBottoneMenu(int IdMenu, bool Visibile, bool Abilitato);

@@ -59,6 +59,18 @@ struct TStatoComando {
     bool abilitato = true;
 };
 
+// An item the section adds to the form's bar "BarAvanzate": its click raises
+// MSG_ON_MENU with IdMenu and Tag (an item with IdMenu 0 raises nothing).
+struct TVoceBarra {
+    QString Caption;
+    int IdMenu = 0;
+    int Tag = 0;
+    int ImageIndex = -1;
+    QString Hint;
+    bool Visibile = true;
+    bool Abilitato = true;
+};
+
 // What the window of a form shows again after the form changed.
 class TVistaMaskForm {
 public:
@@ -172,6 +184,7 @@ public:
     bool LabelStatoVisibile = true;
     QString HintForm;
     std::array<TStatoComando, NumeroComandiMaskForm> Comandi{};
+    std::vector<TVoceBarra> VociAvanzate;
     TVistaMaskForm* Vista = nullptr;
 
     // ---------------------------------------------------------------- life cycle (opening, modes)

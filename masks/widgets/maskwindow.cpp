@@ -475,6 +475,18 @@ void TMaskWindow::AggiornaComandi()
         a->setVisible(form_.Comandi[size_t(i)].visibile);
         a->setEnabled(form_.Comandi[size_t(i)].abilitato);
     }
+    // The section's own items, in the order it added them.
+    while (vociAvanzate_.size() < form_.VociAvanzate.size()) {
+        const TVoceBarra& v = form_.VociAvanzate[vociAvanzate_.size()];
+        // Its click reaches the bar manager, which raises MSG_ON_MENU with its data and tag.
+        QAction* a = AddBarButton(BarAvanzate, v.Caption, v.IdMenu, v.ImageIndex, true, false, true, glTop, v.Hint);
+        a->setProperty("Tag", v.Tag);
+        vociAvanzate_.push_back(a);
+    }
+    for (size_t i = 0; i < vociAvanzate_.size(); ++i) {
+        vociAvanzate_[i]->setVisible(form_.VociAvanzate[i].Visibile);
+        vociAvanzate_[i]->setEnabled(form_.VociAvanzate[i].Abilitato);
+    }
     aggiornaBarre();
 }
 

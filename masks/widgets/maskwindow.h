@@ -105,6 +105,7 @@ private:
     std::vector<TVistaCampoQt*> viste_;
     std::map<const TMaskObj*, TVistaCampoQt*> vistaDi_;
     std::vector<QAction*> comandi_;
+    std::vector<QAction*> vociAvanzate_;
     std::vector<QLabel*> pannelliStato_;
     QLabel* LabelInfoKey1 = nullptr;
     QLabel* LabelSelezione = nullptr;

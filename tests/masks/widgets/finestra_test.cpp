@@ -222,4 +222,31 @@ TEST_P(Finestra, AScreenshotOfTheSectionShowsItsPages)
     }));
 }
 
+TEST_P(Finestra, TheSectionsOwnBarItemsRaiseTheMenuEvent)
+{
+    risposta() = [](const Evento& e) {
+        if (e.msg == MSG_INIT_MASK_FORM) {
+            AddBarButtonMaskForm(QStringLiteral("Ricalcola"), 7001, 3);
+            AddBarButtonMaskForm(QStringLiteral("Senza comando"), 0);
+            AddBarButtonMaskForm(QStringLiteral("Nascosto"), 7002);
+            SetStatoBottoneMenu(7002, false, true);
+        }
+        return 0;
+    };
+    ASSERT_TRUE(apriFinestra(ResQT, [&](TMaskWindow& w) {
+        const auto azioni = w.BarAvanzate->actions();
+        ASSERT_EQ(azioni.size(), 3);
+        EXPECT_TRUE(w.BarAvanzate->isVisibleTo(&w));
+        EXPECT_FALSE(azioni[2]->isVisible());
+        eventi().clear();
+        azioni[0]->trigger();
+        azioni[1]->trigger();
+        ASSERT_EQ(eventi().size(), 1u);
+        EXPECT_EQ(eventi()[0].msg, MSG_ON_MENU);
+        EXPECT_EQ(eventi()[0].wParam, 7001);
+        EXPECT_EQ(eventi()[0].lParam, 3);
+        w.Form().Esci(0);
+    }));
+}
+
 QRV_MASK_SUITE(Finestra);
