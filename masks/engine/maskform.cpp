@@ -545,8 +545,10 @@ bool TMaskForm::SpostaFocus(const TFocusForm& Destinazione)
         Vista->MostraFocus();
     if (FHaFocusRichiesto) {
         FHaFocusRichiesto = false;
+        // A move asked while a check kept the focus in its field (the window
+        // giving the focus back after the warning) is dropped: the user corrects.
         const TFocusForm r = FFocusRichiesto;
-        if (!(r.tipo == tfCampo && !PuoFocus(r.campo)))
+        if (ok && !(r.tipo == tfCampo && !PuoFocus(r.campo)))
             SpostaFocus(r);
     }
     return ok;

@@ -485,4 +485,51 @@ TEST_P(Sezione, AFreedFormTellsTheMainWindow)
     EXPECT_EQ(principale.messaggi, (std::vector<M>{M{WM_MASKFORM_LIBERATA, ResQT, 0}, M{WM_MASKFORM_LIBERATA, ResQE, 1}}));
 }
 
+TEST_P(Sezione, ACallbackMovesTheFocusWhileAFieldIsLeft)
+{
+    risposta() = [](const Evento& e) {
+        if (e.msg == MSG_ON_EXIT && e.wParam == 101)
+            SetFocusIdMask(106);
+        return 0;
+    };
+    ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) {
+        digita(f, 101, QStringLiteral("X"));
+        ASSERT_TRUE(f.SpostaFocusCampo(f.GetMaskObj(102, false)));
+        EXPECT_EQ(f.Focus().campo, f.GetMaskObj(106, false));
+        // A check that keeps the user in the field drops any move asked meanwhile.
+        digita(f, 105, QStringLiteral("99"));
+        dialoghi().expect(QStringLiteral("Formato data non valido"));
+        EXPECT_FALSE(f.SpostaFocusCampo(f.GetMaskObj(103, false)));
+        EXPECT_EQ(f.Focus().campo, f.GetMaskObj(105, false));
+        digita(f, 105, QString());
+        f.Esci(0);
+    }));
+}
+
+TEST_P(Sezione, TheRegistryOpenedWithAnExtendedCodeReadsAndWritesTheRealCodesRow)
+{
+    // A layout for the registry's description, given in memory.
+    SetFileMSKRes(0, QStringLiteral("au-prova.msk"));
+    static_cast<FonteMaschere&>(FonteDefinizioni()).file.insert(
+        QStringLiteral("au-prova.msk"),
+        QStringLiteral("[Pagina 1]\n###\nPartita IVA  :              Denominazione  :                                    \n"));
+    inserisci(QStringLiteral("au_2025"), {"key1", "cogn_rag_s"}, {CodiceFiscale, "BIANCHI"});
+    PrgConf.CurrDich.CodFiscEsteso = CodiceFiscale + QStringLiteral("_2");
+    ASSERT_TRUE(apri(0, [&](TMaskForm& f) {
+        EXPECT_EQ(f.TipoQuadro(), tqFuoriSQ);
+        EXPECT_EQ(f.Focus().tipo, tfSelezione);
+        EXPECT_FALSE(f.InfoKey1Visibile);
+        EXPECT_EQ(f.EditMode(), emModifica);
+        EXPECT_EQ(GetIdMaskAsString(102), "BIANCHI");
+        digita(f, 102, QStringLiteral("BIANCHI SPA"));
+        f.PremiComando(cmSalva);
+        EXPECT_EQ(f.CurrKey1, CodiceFiscale + QStringLiteral("_2"));
+    }));
+    EXPECT_EQ(righe("au_2025"), 1);
+    EXPECT_EQ(scalare(QStringLiteral("select cogn_rag_s from au_2025 where key1 = ") + Virgolette(CodiceFiscale)).toString(),
+              "BIANCHI SPA");
+    // An outside section has no audit columns and no compilation state.
+    EXPECT_EQ(ReadStatusSQ(CodiceFiscale), qrv::statosq::vuoto());
+}
+
 QRV_MASK_SUITE(Sezione);
