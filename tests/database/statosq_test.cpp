@@ -203,6 +203,10 @@ TEST_P(StatoSQ, DeclarantRowsAndKeys)
     ASSERT_TRUE(InitLocks(tdb_->name()));
     EXPECT_TRUE(CancellaDichiarante(cf));
     EXPECT_FALSE(EsisteKey1(cf, 3));
+    // A delete that fails is a failure, not a success.
+    exec("drop table qrv_2025_fd");
+    expectReport("qrv_2025_fd");
+    EXPECT_FALSE(CancellaDichiarante(cf));
 }
 
 QRV_DB_SUITE(StatoSQ);
