@@ -236,6 +236,16 @@ void pgRestore(const PgServer& server, const QString& database, const QString& b
         ctype = p.value(2);
     }
     pgCleanupRestores(server, database);
+    {
+        // Another program on the database would stop the swap at the end:
+        // say so before the long load.
+        Admin a(server);
+        QStringList n;
+        a.must(QStringLiteral("select count(*) from pg_stat_activity where datname = $1"), {database}, &n);
+        if (n.value(0).toInt() > 0)
+            fail(QStringLiteral("Il database ") + database + QStringLiteral(" è in uso da altre connessioni (") + n.value(0) +
+                 QStringLiteral("): restore non eseguito"));
+    }
 
     // The copy is loaded whole into a database of its own...
     const QString work = workName(database, "r");
