@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "framework/appinfo.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/services.h"
@@ -235,6 +236,7 @@ bool FileInUsoRiprova(const QString& FileName, const QStringList& Righe, bool So
 
 void qrv::installaServiziSemaforo()
 {
+    SemaforoLavoro() = {[](const QString& Info) { return StartSemaforo(Info); }, [] { EndSemaforo(); }};
     services().EndSemaforo = [] { EndSemaforo(); };
     services().CheckFileInUso = [](const QString& FileName, const QStringList& Righe) {
         return !CheckFileInUso(FileName, Righe);
