@@ -194,6 +194,18 @@ void pgBackup(const PgServer& server, const QString& database, const QString& ba
     }
 }
 
+void pgDumpTable(const PgServer& server, const QString& database, const QString& table, const QString& file)
+{
+    QString t = table.toLower();
+    t.replace('"', QLatin1String("\"\""));
+    runTool(server, tool(server, QStringLiteral("pg_dump")),
+            {QStringLiteral("--no-password"), QStringLiteral("--format=plain"), QStringLiteral("--clean"),
+             QStringLiteral("--if-exists"), QStringLiteral("--column-inserts"), QStringLiteral("--no-owner"),
+             QStringLiteral("--no-privileges"), QStringLiteral("--table=\"") + t + '"', QStringLiteral("--file=") + file,
+             QStringLiteral("--dbname=") + conninfoDb(database)},
+            QStringLiteral("Dump della tabella"));
+}
+
 QStringList pgDatabases(const PgServer& server)
 {
     Admin a(server);
