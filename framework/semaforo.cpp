@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -58,6 +59,8 @@ void TFormAttesa::SetRighe(const QStringList& righe) { MemoInfo->setPlainText(ri
 
 void TFormAttesa::showEvent(QShowEvent* e)
 {
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
     QDialog::showEvent(e);
     QCoreApplication::postEvent(this, new QEvent(kAvviaTimer));
 }
@@ -92,7 +95,7 @@ void TFormAttesa::Timer1Timer()
 TFormSemInUse::TFormSemInUse(QWidget* parent) : TFormAttesa(parent)
 {
     setObjectName(QStringLiteral("FormSemInUse"));
-    resize(566, 231);
+    setFixedSize(566, 231);
 }
 
 bool TFormSemInUse::EseguiTentativo() { return ApriFileSemaforo(); }
@@ -100,7 +103,7 @@ bool TFormSemInUse::EseguiTentativo() { return ApriFileSemaforo(); }
 TFormFileInUse::TFormFileInUse(QWidget* parent) : TFormAttesa(parent)
 {
     setObjectName(QStringLiteral("FormFileInUse"));
-    resize(564, 209);
+    setFixedSize(564, 209);
 }
 
 bool TFormFileInUse::EseguiTentativo() { return !FileInUso(FileName); }
