@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QThread>
 #include <libpq-fe.h>
 #include <unistd.h>
 
@@ -251,9 +252,17 @@ void pgRestore(const PgServer& server, const QString& database, const QString& b
     {
         // Another program on the database would stop the swap at the end:
         // say so before the long load.
+        // A session that has just been closed (this program's own among
+        // them) leaves the server's list a moment later: a few seconds' grace.
         Admin a(server);
         QStringList n;
-        a.must(QStringLiteral("select count(*) from pg_stat_activity where datname = $1"), {database}, &n);
+        for (int i = 0; i < 50; ++i) {
+            n.clear();
+            a.must(QStringLiteral("select count(*) from pg_stat_activity where datname = $1"), {database}, &n);
+            if (n.value(0).toInt() == 0)
+                break;
+            QThread::msleep(100);
+        }
         if (n.value(0).toInt() > 0)
             fail(QStringLiteral("Il database ") + database + QStringLiteral(" è in uso da altre connessioni (") + n.value(0) +
                  QStringLiteral("): restore non eseguito"));
