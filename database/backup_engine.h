@@ -41,6 +41,9 @@ void sqliteRestore(const QString& dbFile, const QString& backupFile);
 void pgBackup(const PgServer& server, const QString& database, const QString& backupFile);
 void pgVerify(const PgServer& server, const QString& backupFile);
 void pgRestore(const PgServer& server, const QString& database, const QString& backupFile);
+// The SQL dump of one table (drop, create, one insert with column names per
+// row) written by pg_dump into `file`; throws on failure.
+void pgDumpTable(const PgServer& server, const QString& database, const QString& table, const QString& file);
 // Names of the server's user databases (templates, "postgres" and the work
 // databases of restores left out), in name order.
 QStringList pgDatabases(const PgServer& server);

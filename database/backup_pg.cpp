@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QThread>
 #include <libpq-fe.h>
 #include <unistd.h>
 
@@ -194,6 +195,18 @@ void pgBackup(const PgServer& server, const QString& database, const QString& ba
     }
 }
 
+void pgDumpTable(const PgServer& server, const QString& database, const QString& table, const QString& file)
+{
+    QString t = table.toLower();
+    t.replace('"', QLatin1String("\"\""));
+    runTool(server, tool(server, QStringLiteral("pg_dump")),
+            {QStringLiteral("--no-password"), QStringLiteral("--format=plain"), QStringLiteral("--clean"),
+             QStringLiteral("--if-exists"), QStringLiteral("--column-inserts"), QStringLiteral("--no-owner"),
+             QStringLiteral("--no-privileges"), QStringLiteral("--table=\"") + t + '"', QStringLiteral("--file=") + file,
+             QStringLiteral("--dbname=") + conninfoDb(database)},
+            QStringLiteral("Dump della tabella"));
+}
+
 QStringList pgDatabases(const PgServer& server)
 {
     Admin a(server);
@@ -236,6 +249,24 @@ void pgRestore(const PgServer& server, const QString& database, const QString& b
         ctype = p.value(2);
     }
     pgCleanupRestores(server, database);
+    {
+        // Another program on the database would stop the swap at the end:
+        // say so before the long load.
+        // A session that has just been closed (this program's own among
+        // them) leaves the server's list a moment later: a few seconds' grace.
+        Admin a(server);
+        QStringList n;
+        for (int i = 0; i < 50; ++i) {
+            n.clear();
+            a.must(QStringLiteral("select count(*) from pg_stat_activity where datname = $1"), {database}, &n);
+            if (n.value(0).toInt() == 0)
+                break;
+            QThread::msleep(100);
+        }
+        if (n.value(0).toInt() > 0)
+            fail(QStringLiteral("Il database ") + database + QStringLiteral(" è in uso da altre connessioni (") + n.value(0) +
+                 QStringLiteral("): restore non eseguito"));
+    }
 
     // The copy is loaded whole into a database of its own...
     const QString work = workName(database, "r");

@@ -102,7 +102,9 @@ Esito modificaStati(const QString& tabella, const QString& cf,
                                condizioneKey1(cf),
                            righe, {}, QString(), true)) {
             if (righe == 0) {
-                esito = Esito::NessunaRiga;
+                // Nothing was changed: a transaction of the caller goes on.
+                if (ConsolidaTransazione())
+                    esito = Esito::NessunaRiga;
             } else {
                 QString stato, relazioni;
                 if (leggiColonna(tabella, cf, QStringLiteral("statosq"), stato) &&

@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "framework/appinfo.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/services.h"
@@ -57,6 +59,8 @@ void TFormAttesa::SetRighe(const QStringList& righe) { MemoInfo->setPlainText(ri
 
 void TFormAttesa::showEvent(QShowEvent* e)
 {
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
     QDialog::showEvent(e);
     QCoreApplication::postEvent(this, new QEvent(kAvviaTimer));
 }
@@ -91,7 +95,7 @@ void TFormAttesa::Timer1Timer()
 TFormSemInUse::TFormSemInUse(QWidget* parent) : TFormAttesa(parent)
 {
     setObjectName(QStringLiteral("FormSemInUse"));
-    resize(566, 231);
+    setFixedSize(566, 231);
 }
 
 bool TFormSemInUse::EseguiTentativo() { return ApriFileSemaforo(); }
@@ -99,7 +103,7 @@ bool TFormSemInUse::EseguiTentativo() { return ApriFileSemaforo(); }
 TFormFileInUse::TFormFileInUse(QWidget* parent) : TFormAttesa(parent)
 {
     setObjectName(QStringLiteral("FormFileInUse"));
-    resize(564, 209);
+    setFixedSize(564, 209);
 }
 
 bool TFormFileInUse::EseguiTentativo() { return !FileInUso(FileName); }
@@ -235,6 +239,7 @@ bool FileInUsoRiprova(const QString& FileName, const QStringList& Righe, bool So
 
 void qrv::installaServiziSemaforo()
 {
+    SemaforoLavoro() = {[](const QString& Info) { return StartSemaforo(Info); }, [] { EndSemaforo(); }};
     services().EndSemaforo = [] { EndSemaforo(); };
     services().CheckFileInUso = [](const QString& FileName, const QStringList& Righe) {
         return !CheckFileInUso(FileName, Righe);

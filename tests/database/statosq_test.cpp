@@ -203,6 +203,10 @@ TEST_P(StatoSQ, DeclarantRowsAndKeys)
     ASSERT_TRUE(InitLocks(tdb_->name()));
     EXPECT_TRUE(CancellaDichiarante(cf));
     EXPECT_FALSE(EsisteKey1(cf, 3));
+    // A delete that fails is a failure, not a success.
+    exec("drop table qrv_2025_fd");
+    expectReport("qrv_2025_fd");
+    EXPECT_FALSE(CancellaDichiarante(cf));
 }
 
 QRV_DB_SUITE(StatoSQ);
@@ -230,4 +234,16 @@ TEST_P(StatoSQ, ConcurrentUpdatesFromTwoProcessesLoseNothing)
     const QString rel = ReadRelazioniQuadri(cf);
     EXPECT_EQ(rel.mid(9, 80), QString(80, 'R')) << rel.toStdString();
     EXPECT_EQ(rel.left(9), QString(9, 'V'));
+}
+
+// A status update for a return without frontispiece inside a caller's
+// transaction fails without undoing the caller's work.
+TEST_P(StatoSQ, NoRowInsideATransactionKeepsTheCallersWork)
+{
+    ASSERT_TRUE(InizioTransazione());
+    exec(R"(insert into sez_5 (key1, newstatus) values ("ORFANO", ""))");
+    EXPECT_FALSE(UpdateStatusSQ(5, "ORFANO"));
+    EXPECT_TRUE(ConsolidaTransazione());
+    FineTransazione();
+    EXPECT_EQ(scalar(R"(select count(*) from sez_5 where key1 = "ORFANO")").toInt(), 1);
 }

@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <csignal>
 
+#include "framework/appinfo.h"
 #include "framework/globals.h"
+#include "framework/services.h"
 #include "framework/messages.h"
 #include "framework/semaforo.h"
 #include "platform/dialogs.h"
@@ -255,4 +257,21 @@ TEST_F(SemaforoTest, RetryQuestionUntilTheUserGivesUp)
     EXPECT_EQ(captions, (QStringList{"Riprova", "Annulla"}));
     tenuto.unlock();
     EXPECT_FALSE(FileInUsoRiprova(f, {}, true));
+}
+
+// The rewrite of the installation's shared files runs under the semaphore
+// once the slots are filled.
+TEST_F(SemaforoTest, SharedFilesAreRewrittenUnderTheSemaphore)
+{
+    const TSemaforoLavoro prima = SemaforoLavoro();
+    installaServiziSemaforo();
+    ASSERT_TRUE(SemaforoLavoro().Start);
+    ASSERT_TRUE(SemaforoLavoro().Start("Scrittura file: x"));
+    EXPECT_TRUE(QFileInfo::exists(nome()));
+    EXPECT_TRUE(FileInUso(nome()));
+    SemaforoLavoro().End();
+    EXPECT_FALSE(QFileInfo::exists(nome()));
+    EXPECT_TRUE(services().EndSemaforo);
+    EXPECT_TRUE(services().CheckFileInUso(dir_.filePath("libero.txt"), {}));  // free: true
+    SemaforoLavoro() = prima;
 }
