@@ -111,56 +111,7 @@ bool TUniDB::FineTransazione()
 
 // ---------------------------------------------------------------- server information
 
-int TUniDB::GetNumeroUtentiConnessi(const QString& ExeName)
-{
-    if (!requireConnected())
-        return 0;
-    const QString exe = QFileInfo(QString(ExeName).replace('\\', '/')).fileName();
-    try {
-        if (params_.Engine == DbEngine::SQLite) {
-            // the programs on this database are the live sessions of its lock list
-            TLocks* locks = GetLocks();
-            const int n = locks ? locks->SessioniAttive() : 0;
-            return qMax(n, 1);
-        }
-        // the lock manager's own connection of each program is not a user
-        QString sql = QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
-                                     "and application_name <> 'qrv-locks'");
-        std::vector<QVariant> p;
-        if (!exe.isEmpty()) {
-            sql += QStringLiteral(" and application_name = $1");
-            p.push_back(exe);
-        }
-        ResultSet rs = run(sql, p);
-        return rs.rows.empty() ? 0 : rs.rows[0][0].toInt();
-    } catch (...) {
-        GestisciEccezioneRighe(QStringLiteral("GetNumeroUtentiConnessi"), {QStringLiteral("Exe name: ") + ExeName});
-        return 0;
-    }
-}
-
-TListaUtentiConnessi TUniDB::GetListaUtentiConnessi()
-{
-    TListaUtentiConnessi out;
-    if (!requireConnected())
-        return out;
-    try {
-        if (params_.Engine == DbEngine::SQLite) {
-            out.push_back({QHostInfo::localHostName(), QCoreApplication::applicationName(),
-                           QString::number(::getpid()), QString::fromLocal8Bit(qgetenv("USER"))});
-            return out;
-        }
-        ResultSet rs = run(QStringLiteral("select coalesce(client_hostname, client_addr::text, ''), application_name, "
-                                          "pid::text, usename from pg_stat_activity where datname = current_database()"),
-                           {});
-        for (const Row& r : rs.rows)
-            out.push_back({r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString()});
-        return out;
-    } catch (...) {
-        GestisciEccezione(QStringLiteral("GetListaUtentiConnessi"));
-        return {};
-    }
-}
+// GetNumeroUtentiConnessi and GetListaUtentiConnessi: database/serverinfo.cpp.
 
 QDateTime TUniDB::GetDataOraServer()
 {

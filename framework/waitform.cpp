@@ -38,6 +38,26 @@ void TProgressForm::SetDescrizione(const QString& Testo, int Position)
     Aggiorna();
 }
 
+void TProgressForm::SetCaption(const QString& Testo)
+{
+    Titolo = Testo;
+    Aggiorna();
+}
+
+void TProgressForm::SetTitolo(const QString& Testo)
+{
+    TestoTitolo = Testo;
+    Aggiorna();
+}
+
+void TProgressForm::SetFooter(const QString& Testo, int Position)
+{
+    Footer = Testo;
+    if (Position >= 0)
+        Posizione = Position;
+    Aggiorna();
+}
+
 namespace {
 void ElaboraMessaggi()
 {

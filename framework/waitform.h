@@ -43,8 +43,14 @@ public:
 
     // Sets the description line and the bar position (0 to 100) and repaints.
     void SetDescrizione(const QString& Testo, int Position);
+    // The window's caption; the title line; the footer line, and the bar
+    // position when Position is not negative. Each repaints what it changed.
+    void SetCaption(const QString& Testo);
+    void SetTitolo(const QString& Testo);
+    void SetFooter(const QString& Testo, int Position);
 
-    QString Titolo;
+    QString Titolo;       // the window's caption (the program title)
+    QString TestoTitolo;  // the title line
     QString Header;
     QString Footer;
     QString Descrizione;

@@ -1,9 +1,12 @@
 #include "product/shell/hook.h"
 
+#include "database/backup.h"
 #include "database/dbstartup.h"
 #include "database/systables_avvio.h"
 #include "framework/app.h"
 #include "framework/globals.h"
+#include "framework/semaforo.h"
+#include "masks/widgets/maskwindow.h"
 
 QString CartellaDati2005, CartellaDati2006, CartellaDati2007;
 QString FileInf2003, FileInf2004, FileInf2005, FileInf2006, FileInf2007, FileInf2009, FileInf2010, FileInf2011,
@@ -97,4 +100,7 @@ void InstallaServizi()
     // Each layer above the framework installs its slots here as it is built.
     InstallaServiziDatabase();
     InstallaServiziDefinizioni();
+    InstallaServiziBackup();
+    qrv::installaServiziSemaforo();
+    InstallaServiziMaschere();
 }

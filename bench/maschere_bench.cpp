@@ -1,0 +1,238 @@
+// Cost of the section form: building and showing a section of 300 fields over
+// 12 pages (layout read, pages, labels and controls made, row loaded, window
+// shown), the same without the window (as a recalculation builds it), and a
+// save of one changed field (the row in one transaction with its audit
+// columns and the marks of the dependent sections). SQLite, offscreen;
+// PostgreSQL too when QRV_TEST_PG names a server.
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <libpq-fe.h>
+
+#include "database/dataapi.h"
+#include "database/locks.h"
+#include "database/resinfo.h"
+#include "framework/globals.h"
+#include "masks/engine/fieldapi.h"
+#include "masks/engine/maskbuilder.h"
+#include "masks/engine/maskform.h"
+#include "masks/widgets/maskwindow.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+constexpr int kPagine = 12;
+constexpr int kCampiPerPagina = 25;
+const QString kCodice = QStringLiteral("RSSMRA80A01H501U");
+
+// A section of 300 fields: texts, amounts, dates, counts, check boxes.
+struct Definizioni : TFonteDefinizioni {
+    QMap<QString, QString> file;
+    Definizioni()
+    {
+        QString res = QStringLiteral("[globale]\nFileDBF=qrv_2025_bb\nFileMSK=qrv-2025-bb.msk\nTitolo=Quadro BB\n");
+        int pos = 1;
+        auto colonna = [&](const QString& nome, const char* tipo, int lun, int input, int id) {
+            res += QStringLiteral("[%1]\nPosizione=%2\nTipoCampo=%3\nLenCampo=%4\nTipoInput=%5\nIdMask=%6\n")
+                       .arg(nome)
+                       .arg(pos++)
+                       .arg(QLatin1String(tipo))
+                       .arg(lun)
+                       .arg(input)
+                       .arg(id);
+        };
+        colonna(QStringLiteral("key1"), "A", 16, 0, 0);
+        struct Tipo {
+            const char* lettera;
+            int lun, input;
+        };
+        const Tipo tipi[] = {{"A", 30, 1}, {"N", 15, 2}, {"N", 15, 4}, {"D", 10, 7}, {"S", 6, 9}, {"A", 1, 12}};
+        QString msk;
+        int id = 101;
+        for (int p = 1; p <= kPagine; ++p) {
+            msk += QStringLiteral("[Pagina %1]\nTitolo=Sezione %1\n###\n~BB%1~ Intestazione della pagina %1\n").arg(p);
+            for (int r = 1; r <= kCampiPerPagina; ++r, ++id) {
+                const Tipo& t = tipi[size_t(id % 6)];
+                colonna(QStringLiteral("bb%1").arg(id), t.lettera, t.lun, t.input, id);
+                msk += QStringLiteral("$BB%1$ Rigo %1 della sezione                 :                                \n").arg(id);
+            }
+        }
+        colonna(QStringLiteral("newstatus"), "A", 10, 0, 0);
+        colonna(QStringLiteral("ultmoddate"), "A", 12, 0, 0);
+        colonna(QStringLiteral("username"), "A", 30, 0, 0);
+        file.insert(QStringLiteral("qrv-2025-bb.res"), res);
+        file.insert(QStringLiteral("qrv-2025-bb.msk"), msk);
+        file.insert(QStringLiteral("bench.inf"), QStringLiteral("[3]\nFileRes=qrv-2025-fd.res\n[20]\nFileRes=qrv-2025-bb.res\n"));
+    }
+    static QString spedito(const QString& n)
+    {
+        QFile f(QStringLiteral(":/definizioni/") + n);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    bool Esiste(const QString& n) override { return file.contains(n.toLower()) || !spedito(n).isEmpty(); }
+    QString Testo(const QString& n) override { return file.contains(n.toLower()) ? file.value(n.toLower()) : spedito(n); }
+    QString NomeTabella(const QString&) override { return QStringLiteral("tbl_file_res"); }
+};
+
+int32_t callback(uint32_t, int32_t, int32_t, THandleEventParams&)
+{
+    return 0;
+}
+
+struct Ambiente {
+    QTemporaryDir dir;
+    TUniDB db;
+    Definizioni fonte;
+    QString nome;
+    bool pg = false;
+    bool ok = false;
+
+    explicit Ambiente(bool postgres) : pg(postgres)
+    {
+        TServerParams p;
+        if (postgres) {
+            const QByteArray conn = qgetenv("QRV_TEST_PG");
+            if (conn.isEmpty())
+                return;
+            PQconninfoOption* o = PQconninfoParse(conn.constData(), nullptr);
+            if (!o)
+                return;
+            p.Engine = qrv::DbEngine::PostgreSQL;
+            for (PQconninfoOption* x = o; x->keyword; ++x) {
+                if (!x->val)
+                    continue;
+                const QString v = QString::fromUtf8(x->val);
+                if (qstrcmp(x->keyword, "host") == 0)
+                    p.Server = v;
+                else if (qstrcmp(x->keyword, "port") == 0)
+                    p.Port = v.toInt();
+                else if (qstrcmp(x->keyword, "user") == 0)
+                    p.Utente = v;
+            }
+            PQconninfoFree(o);
+        } else {
+            p.Server = dir.path();
+        }
+        nome = QStringLiteral("qrv_b_%1").arg(QRandomGenerator::global()->generate() & 0xffffff, 0, 16);
+        if (!db.ConnettiServer(p) || !db.CreaDatabase(nome) || !db.ConnettiDatabase(nome))
+            return;
+        SetUniDB(&db);
+        InitLocks(nome);
+        ImpostaFonteDefinizioni(&fonte);
+        InstallaServiziRisorse();
+        if (!CreaResInfoList(QStringLiteral("bench.inf")))
+            return;
+        CreaTabellaDaIdRes(3, QString(), QString(), false, false);
+        CreaTabellaDaIdRes(20, QString(), QString(), false, true);
+        AzzeraPrgConf();
+        PrgConf.AppInfo.UserName = QStringLiteral("bench");
+        PrgConf.CurrDich.CodFiscEsteso = kCodice;
+        InsertValoreCampo(QStringLiteral("qrv_2025_fd"), {QStringLiteral("key1")}, {kCodice});
+        InsertValoreCampo(QStringLiteral("qrv_2025_bb"), {QStringLiteral("key1"), QStringLiteral("bb102")}, {kCodice, 1234.5});
+        ok = true;
+    }
+    ~Ambiente()
+    {
+        FreeResInfoList();
+        ImpostaFonteDefinizioni(nullptr);
+        DoneLocks();
+        SetUniDB(nullptr);
+        db.DisconnettiServer();
+    }
+};
+
+std::unique_ptr<TMaskForm> apri()
+{
+    auto f = std::make_unique<TMaskForm>();
+    f->SetTipoQuadro(tqSingolo);
+    f->HandleEvent = callback;
+    f->CurrIdRes = 20;
+    f->CurrNomeTabella = QStringLiteral("qrv_2025_bb");
+    f->CreaRelazioniDipendenze({}, 20);
+    BuildMaskForm(*f, 20);
+    f->CurrKey1 = kCodice;
+    f->Start(QString(), false);
+    return f;
+}
+
+void costruisciEMostra(benchmark::State& state, bool postgres)
+{
+    Ambiente a(postgres);
+    if (!a.ok) {
+        state.SkipWithError("database not available");
+        return;
+    }
+    for (auto _ : state) {
+        auto f = apri();
+        {
+            TMaskWindow w(*f);
+            w.show();
+            QApplication::processEvents();
+            benchmark::DoNotOptimize(w.Geometria().campi.size());
+        }
+        f->FormDestroy();
+    }
+}
+
+void BM_CostruisciEMostra_SQLite(benchmark::State& s) { costruisciEMostra(s, false); }
+void BM_CostruisciEMostra_PostgreSQL(benchmark::State& s) { costruisciEMostra(s, true); }
+BENCHMARK(BM_CostruisciEMostra_SQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CostruisciEMostra_PostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CostruisciSenzaFinestra_SQLite(benchmark::State& state)
+{
+    Ambiente a(false);
+    if (!a.ok) {
+        state.SkipWithError("database not available");
+        return;
+    }
+    for (auto _ : state) {
+        auto f = apri();
+        benchmark::DoNotOptimize(f->MaskObjList.size());
+        f->FormDestroy();
+    }
+}
+BENCHMARK(BM_CostruisciSenzaFinestra_SQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void salva(benchmark::State& state, bool postgres)
+{
+    Ambiente a(postgres);
+    if (!a.ok) {
+        state.SkipWithError("database not available");
+        return;
+    }
+    auto f = apri();
+    TMaskWindow w(*f);
+    w.show();
+    QApplication::processEvents();
+    double v = 1.0;
+    for (auto _ : state) {
+        SetIdMaskAsFloat(102, v += 1.0);
+        f->SetQuadroModificato(true);
+        if (!f->SalvaQuadro())
+            state.SkipWithError("save failed");
+    }
+    f->FormDestroy();
+}
+
+void BM_Salva_SQLite(benchmark::State& s) { salva(s, false); }
+void BM_Salva_PostgreSQL(benchmark::State& s) { salva(s, true); }
+BENCHMARK(BM_Salva_SQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Salva_PostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // A dialog never waits for an answer here.
+    qrv::DialogService::instance().setMode(qrv::DialogMode::NonInteractive);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,172 @@
+// Cost of the compilation-status updates of a return on each engine, in a
+// database of 1,000 returns: the state of one section after a save (its rows
+// read, the frontispiece row locked, read and written in one transaction),
+// the marks after a save, and the full recomputation of every section.
+// PostgreSQL runs when QRV_TEST_PG names a server.
+#include <benchmark/benchmark.h>
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <libpq-fe.h>
+#include <map>
+#include <memory>
+
+#include "database/dataapi.h"
+#include "database/dbresources.h"
+#include "database/statosq.h"
+#include "framework/globals.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+constexpr int kDichiarazioni = 1000;
+// Sections 5, 15 and 25 single, 12 multi-element, besides the frontispiece 3.
+const std::map<int, std::pair<const char*, bool>> kTabelle{
+    {3, {"qrv_2025_fd", false}}, {5, {"sez_5", false}}, {12, {"sez_12", true}}, {15, {"sez_15", false}}, {25, {"sez_25", false}}};
+
+QString cf(int n) { return QStringLiteral("CF%1").arg(n, 14, 10, QChar('0')); }
+
+struct Ambiente {
+    QTemporaryDir dir;
+    std::unique_ptr<TUniDB> db;
+    QString nome;
+    bool ok = false;
+
+    explicit Ambiente(qrv::DbEngine engine)
+    {
+        TServerParams p;
+        p.Engine = engine;
+        if (engine == qrv::DbEngine::SQLite) {
+            p.Server = dir.path();
+        } else {
+            const QString ci = qEnvironmentVariable("QRV_TEST_PG");
+            if (ci.isEmpty())
+                return;
+            for (const QString& kv : ci.split(' ', Qt::SkipEmptyParts)) {
+                const QString k = kv.section('=', 0, 0), v = kv.section('=', 1);
+                if (k == "host")
+                    p.Server = v;
+                else if (k == "port")
+                    p.Port = v.toInt();
+                else if (k == "user")
+                    p.Utente = v;
+            }
+        }
+        db = std::make_unique<TUniDB>();
+        nome = QStringLiteral("qrv_bench_stato_%1").arg(QRandomGenerator::global()->generate() & 0xffffff, 0, 16);
+        if (!db->ConnettiServer(p) || !db->CreaDatabase(nome) || !db->ConnettiDatabase(nome))
+            return;
+        SetUniDB(db.get());
+        CreaTabella("qrv_2025_fd", {{"key1", tcText, 16}, {"statosq", tcText, 100}, {"relazsq", tcText, 100}, {"newstatus", tcText, 10},
+                                    {"ultmoddate", tcText, 12}, {"username", tcText, 30}});
+        for (const auto& [id, t] : kTabelle)
+            if (id != 3) {
+                TListaCampiDef defs{{"key1", tcText, 16}};
+                if (t.second)
+                    defs.push_back({"key2", tcInteger, 0});
+                defs.push_back({"newstatus", tcText, 10});
+                defs.push_back({"rf001", tcFloat, 0});
+                CreaTabella(t.first, defs);
+            }
+        InizioTransazione();
+        for (int n = 0; n < kDichiarazioni; ++n) {
+            InsertValoreCampo("qrv_2025_fd", {"key1", "statosq", "relazsq"}, {cf(n), QString(100, 'V'), QString(100, 'V')});
+            InsertValoreCampo("sez_5", {"key1", "newstatus", "rf001"}, {cf(n), "", 1.5});
+            for (int e = 1; e <= 3; ++e)
+                InsertValoreCampo("sez_12", {"key1", "key2", "newstatus", "rf001"}, {cf(n), e, e == 2 ? "R" : "", e});
+        }
+        ConsolidaTransazione();
+        FineTransazione();
+        for (const char* t : {"qrv_2025_fd", "sez_5", "sez_12", "sez_15", "sez_25"})
+            CreaIndice(t);
+        SetUniDB(nullptr);
+        ok = true;
+    }
+    ~Ambiente()
+    {
+        if (!db)
+            return;
+        SetUniDB(db.get());
+        db->DisconnettiDatabase();
+        db->EliminaDatabase(nome);
+        SetUniDB(nullptr);
+    }
+};
+
+void risorse()
+{
+    qrv::dbResources().nomeTabella = [](int id, bool, const QString&) {
+        const auto it = kTabelle.find(id);
+        return it == kTabelle.end() ? QString() : QString::fromLatin1(it->second.first);
+    };
+    qrv::dbResources().descrizione = [](int id, bool) -> std::shared_ptr<const TMemIniFile> {
+        const auto it = kTabelle.find(id);
+        if (it == kTabelle.end())
+            return nullptr;
+        auto d = std::make_shared<TMemIniFile>();
+        d->SetText(QStringLiteral("[globale]\nTitolo=Quadro\n[key1]\n%1[newstatus]\n").arg(it->second.second ? "[key2]\n" : ""));
+        return d;
+    };
+}
+
+Ambiente* ambiente(qrv::DbEngine e)
+{
+    static std::map<qrv::DbEngine, std::unique_ptr<Ambiente>> tutti;
+    auto& a = tutti[e];
+    if (!a)
+        a = std::make_unique<Ambiente>(e);
+    if (!a->ok)
+        return nullptr;
+    SetUniDB(a->db.get());
+    return a.get();
+}
+
+template <class F>
+void corri(benchmark::State& state, F passo)
+{
+    const auto engine = state.range(0) ? qrv::DbEngine::PostgreSQL : qrv::DbEngine::SQLite;
+    state.SetLabel(state.range(0) ? "PostgreSQL" : "SQLite");
+    if (!ambiente(engine)) {
+        state.SkipWithError("database non disponibile (QRV_TEST_PG?)");
+        return;
+    }
+    int n = 0;
+    for (auto _ : state) {
+        if (!passo(cf(n)))
+            state.SkipWithError("aggiornamento non riuscito");
+        n = (n + 7) % kDichiarazioni;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_UpdateStatusSQ_Sezione(benchmark::State& state)
+{
+    corri(state, [](const QString& c) { return UpdateStatusSQ(12, c); });
+}
+BENCHMARK(BM_UpdateStatusSQ_Sezione)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_SetQuadriDaRivedere(benchmark::State& state)
+{
+    corri(state, [](const QString& c) { return SetQuadriDaRivedere(c, {5, 15, -12}); });
+}
+BENCHMARK(BM_SetQuadriDaRivedere)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_UpdateStatusSQ_Tutti(benchmark::State& state)
+{
+    corri(state, [](const QString& c) { return UpdateStatusSQ(0, c); });
+}
+BENCHMARK(BM_UpdateStatusSQ_Tutti)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    qrv::DialogService::instance().setMode(qrv::DialogMode::NonInteractive);
+    PrgConf.AppInfo.UserName = QStringLiteral("bench");
+    risorse();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,64 @@
+// Backup file names, kinds and retention (see backup_engine.h).
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "database/backup_engine.h"
+
+namespace qrv::backup {
+
+QStringList databaseDaSalvare(const QStringList& lista, const QString& corrente, bool tutti)
+{
+    QStringList out;
+    for (const QString& d : lista) {
+        if (d.compare(kDatabaseArchivioAnagrafiche, Qt::CaseInsensitive) == 0)
+            continue;
+        if (!tutti && d.compare(corrente, Qt::CaseInsensitive) != 0 && d.compare(kDatabaseBilancio, Qt::CaseInsensitive) != 0)
+            continue;
+        out << d;
+    }
+    return out;
+}
+
+char backupFileKind(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray head = f.read(16);
+    if (head == QByteArray("SQLite format 3", 16))
+        return 'S';
+    if (head.startsWith("PGDMP"))
+        return 'P';
+    return 0;
+}
+
+QString backupFileName(const QString& instance, const QString& database, const QString& stamp)
+{
+    return (QStringLiteral("backup_") + instance + '_' + database + '_' + stamp + QStringLiteral(".bak")).toLower();
+}
+
+QDate backupFileDate(const QString& fileName)
+{
+    static const QRegularExpression re(QStringLiteral("^backup_.*_(\\d{8})(\\d{6})?\\.bak$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(fileName);
+    return m.hasMatch() ? QDate::fromString(m.captured(1), QStringLiteral("yyyyMMdd")) : QDate();
+}
+
+QStringList deleteBackupsBefore(const QString& folder, const QDate& limit)
+{
+    QStringList deleted;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::NoSymLinks)) {
+        const QDate d = backupFileDate(name);
+        // Ours by name and by content: a stranger's ".bak" is never removed.
+        if (!d.isValid() || d >= limit || backupFileKind(dir.filePath(name)) == 0)
+            continue;
+        if (QFile::remove(dir.filePath(name)))
+            deleted << name;
+    }
+    return deleted;
+}
+
+} // namespace qrv::backup

@@ -1,0 +1,183 @@
+// Native backup and restore on SQLite (see backup_engine.h).
+#include <QFile>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QUrl>
+#include <sqlite3.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "database/backup_engine.h"
+#include "platform/errors.h"
+
+namespace qrv::backup {
+
+namespace {
+
+[[noreturn]] void fail(const QString& text) { throw EEccezione(text); }
+
+// One sqlite3 handle, closed on every path out.
+class Db {
+public:
+    Db(const QString& file, int flags)
+    {
+        const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db_, flags | SQLITE_OPEN_URI, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString why = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+            fail(QStringLiteral("Impossibile aprire il database: ") + file + QStringLiteral(" (") + why + ')');
+        }
+        sqlite3_busy_timeout(db_, 10000);
+        sqlite3_extended_result_codes(db_, 1);
+    }
+    ~Db() { sqlite3_close_v2(db_); }
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+    sqlite3* get() const { return db_; }
+    QString error() const { return QString::fromUtf8(sqlite3_errmsg(db_)); }
+
+    void exec(const char* sql)
+    {
+        char* err = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+            const QString why = QString::fromUtf8(err ? err : sqlite3_errmsg(db_));
+            sqlite3_free(err);
+            fail(QStringLiteral("Istruzione non riuscita: ") + QString::fromLatin1(sql) + QStringLiteral(" (") + why + ')');
+        }
+    }
+    // The first column of every row of a query, as text.
+    QStringList column(const char* sql)
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK)
+            fail(QStringLiteral("Istruzione non riuscita: ") + QString::fromLatin1(sql) + QStringLiteral(" (") + error() + ')');
+        QStringList out;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            fail(QStringLiteral("Lettura non riuscita: ") + QString::fromLatin1(sql) + QStringLiteral(" (") + error() + ')');
+        return out;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// Copies every page of src's main database into dst's, in one step (one read
+// transaction on the source, one write transaction on the destination).
+void copyDatabase(Db& src, Db& dst, const QString& what)
+{
+    sqlite3_backup* b = sqlite3_backup_init(dst.get(), "main", src.get(), "main");
+    if (!b)
+        fail(what + QStringLiteral(" non riuscito: ") + dst.error());
+    // A writer of another connection may hold the lock for a while; past
+    // half a minute the copy gives up rather than hang.
+    QElapsedTimer t;
+    t.start();
+    int rc;
+    do {
+        rc = sqlite3_backup_step(b, -1);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            sqlite3_sleep(50);
+    } while (rc == SQLITE_OK || ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && t.elapsed() < 30000));
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE)
+        fail(what + QStringLiteral(" non riuscito: ") + QString::fromUtf8(sqlite3_errstr(rc)));
+}
+
+void syncFile(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+void syncFolder(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+QString readOnlyUri(const QString& file)
+{
+    // immutable: the file is read as it is, without locks or side files.
+    return QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(QFileInfo(file).absoluteFilePath(), "/")) +
+           QStringLiteral("?mode=ro&immutable=1");
+}
+
+} // namespace
+
+void sqliteVerify(const QString& backupFile)
+{
+    const QString bad = QStringLiteral("File di backup non valido o incompleto: ") + backupFile;
+    if (!QFileInfo(backupFile).isFile())
+        fail(QStringLiteral("File di backup non trovato: ") + backupFile);
+    if (backupFileKind(backupFile) != 'S')
+        fail(bad);
+    Db db(readOnlyUri(backupFile), SQLITE_OPEN_READONLY);
+    // A complete file holds every page its header counts; a cut one does not.
+    const qint64 pages = db.column("pragma page_count").value(0).toLongLong();
+    const qint64 size = db.column("pragma page_size").value(0).toLongLong();
+    if (pages <= 0 || size <= 0 || QFileInfo(backupFile).size() != pages * size)
+        fail(bad);
+    QStringList check;
+    try {
+        check = db.column("pragma integrity_check");
+    } catch (const EEccezione&) {
+        fail(bad);
+    }
+    if (check != QStringList{QStringLiteral("ok")})
+        fail(bad + QStringLiteral(" (") + check.mid(0, 3).join(QStringLiteral("; ")) + ')');
+}
+
+void sqliteBackup(const QString& dbFile, const QString& backupFile)
+{
+    if (!QFileInfo(dbFile).isFile())
+        fail(QStringLiteral("Database non trovato: ") + dbFile);
+    const QString tmp = backupFile + QStringLiteral(".tmp");
+    QFile::remove(tmp);
+    try {
+        {
+            Db src(dbFile, SQLITE_OPEN_READONLY);
+            Db dst(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+            copyDatabase(src, dst, QStringLiteral("Backup"));
+            // A backup is a self-contained file: no write-ahead log beside it.
+            dst.exec("pragma journal_mode=delete");
+        }
+        syncFile(tmp);
+        sqliteVerify(tmp);
+        if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(backupFile).constData()) != 0)
+            fail(QStringLiteral("Impossibile scrivere il file di backup: ") + backupFile);
+        syncFolder(backupFile);
+    } catch (...) {
+        QFile::remove(tmp);
+        QFile::remove(tmp + QStringLiteral("-journal"));
+        throw;
+    }
+}
+
+void sqliteRestore(const QString& dbFile, const QString& backupFile)
+{
+    sqliteVerify(backupFile);
+    if (!QFileInfo(dbFile).isFile())
+        fail(QStringLiteral("Database non trovato: ") + dbFile);
+    Db src(readOnlyUri(backupFile), SQLITE_OPEN_READONLY);
+    Db dst(dbFile, SQLITE_OPEN_READWRITE);
+    // All pages go in one write transaction of the live database: other
+    // connections see the old or the new content, never a mix, and a crash
+    // half-way is rolled back at the next open.
+    copyDatabase(src, dst, QStringLiteral("Restore"));
+    const QStringList check = dst.column("pragma quick_check");
+    if (check != QStringList{QStringLiteral("ok")})
+        fail(QStringLiteral("Database non integro dopo il restore: ") + dbFile);
+}
+
+} // namespace qrv::backup

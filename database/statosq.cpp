@@ -1,0 +1,490 @@
+#include "database/statosq.h"
+
+#include <QDateTime>
+#include <functional>
+
+#include "database/dataapi.h"
+#include "database/dbresources.h"
+#include "database/locks.h"
+#include "framework/globals.h"
+#include "framework/mainform.h"
+#include "framework/messages.h"
+#include "framework/waitform.h"
+#include "platform/italian.h"
+
+using namespace qrv::statosq;
+
+namespace {
+
+constexpr int kFrontespizio = 3;
+constexpr int kAnagraficaUnica = 0;
+
+// ------------------------------------------------------------ descriptions
+
+QString tabellaRes(int idRes, bool messaggi, const QString& fileInf = QString())
+{
+    const auto& r = qrv::dbResources();
+    return r.nomeTabella ? r.nomeTabella(idRes, messaggi, fileInf) : QString();
+}
+
+std::shared_ptr<const TMemIniFile> descrizione(int idRes)
+{
+    const auto& r = qrv::dbResources();
+    return r.descrizione ? r.descrizione(idRes, false) : nullptr;
+}
+
+bool esisteIdRes(int idRes) { return descrizione(idRes) != nullptr; }
+
+// Multi-element: the second column of the description is "key2".
+bool multiElemento(int idRes)
+{
+    const auto d = descrizione(idRes);
+    if (!d)
+        return false;
+    const QStringList s = d->ReadSections();
+    return s.size() >= 3 && s.at(2) == QLatin1String("key2");
+}
+
+QString titolo(int idRes)
+{
+    const auto d = descrizione(idRes);
+    return d ? d->ReadString(QStringLiteral("globale"), QStringLiteral("Titolo"), QString()) : QString();
+}
+
+QString adesso() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmm")); }
+
+QString condizioneKey1(const QString& cf) { return QStringLiteral("key1 = ") + Virgolette(cf); }
+
+// Reads one text column of the taxpayer's frontispiece row ("" when no row).
+bool leggiColonna(const QString& tabella, const QString& cf, const QString& colonna, QString& valore)
+{
+    TUniQuery* q = EseguiQuery(QStringLiteral("select ") + colonna + QStringLiteral(" from ") + tabella +
+                                   QStringLiteral(" where ") + condizioneKey1(cf),
+                               false, QString(), true);
+    if (!q)
+        return false;
+    valore = GetValoreCampo(q, colonna, QString()).toString();
+    ChiudiQuery(q);
+    return true;
+}
+
+// Writes one or both texts with the audit columns; true when the row was there.
+bool scriviTesti(const QString& tabella, const QString& cf, const QStringList& colonne, const QStringList& valori)
+{
+    QString set;
+    for (int i = 0; i < colonne.size(); ++i)
+        set += colonne[i] + QStringLiteral(" = ") + Virgolette(valori.value(i)) + QStringLiteral(", ");
+    set += QStringLiteral("ultmoddate = ") + Virgolette(adesso()) + QStringLiteral(", username = ") +
+           Virgolette(PrgConf.AppInfo.UserName);
+    int righe = 0;
+    const bool ok = EseguiSQLRighe(QStringLiteral("update ") + tabella + QStringLiteral(" set ") + set +
+                                       QStringLiteral(" where ") + condizioneKey1(cf),
+                                   righe, {}, QString(), true);
+    return ok && righe > 0;
+}
+
+enum class Esito { Ok, NessunaRiga, Errore };
+
+// The read-modify-write of the two texts, serialised between workstations:
+// one transaction whose first statement takes the row's write lock, so that
+// the read sees the last committed texts and nobody writes them until the
+// commit. `cambia` works on the normalised texts (and may read section rows
+// under the same lock); false from it leaves everything as it was.
+Esito modificaStati(const QString& tabella, const QString& cf,
+                    const std::function<bool(QString& stato, QString& relazioni)>& cambia)
+{
+    if (!InizioTransazione())
+        return Esito::Errore;
+    Esito esito = Esito::Errore;
+    try {
+        int righe = 0;
+        if (EseguiSQLRighe(QStringLiteral("update ") + tabella + QStringLiteral(" set statosq = statosq where ") +
+                               condizioneKey1(cf),
+                           righe, {}, QString(), true)) {
+            if (righe == 0) {
+                // Nothing was changed: a transaction of the caller goes on.
+                if (ConsolidaTransazione())
+                    esito = Esito::NessunaRiga;
+            } else {
+                QString stato, relazioni;
+                if (leggiColonna(tabella, cf, QStringLiteral("statosq"), stato) &&
+                    leggiColonna(tabella, cf, QStringLiteral("relazsq"), relazioni)) {
+                    stato = normalizzaStatus(stato);
+                    relazioni = normalizzaRelazioni(relazioni);
+                    if (cambia(stato, relazioni) &&
+                        scriviTesti(tabella, cf, {QStringLiteral("statosq"), QStringLiteral("relazsq")}, {stato, relazioni}) &&
+                        ConsolidaTransazione())
+                        esito = Esito::Ok;
+                }
+            }
+        }
+    } catch (...) {
+        FineTransazione();
+        throw;
+    }
+    FineTransazione();
+    return esito;
+}
+
+void notificaMainForm()
+{
+    if (MainForm)
+        MainForm->Messaggio(WM_MAIN_STATO_QUADRI, WPARAM_STATO_QUADRI, 0);
+}
+
+} // namespace
+
+QString ReadStatusSQ(const QString& CodiceFiscale, const QString& NomeFileInf)
+{
+    if (CodiceFiscale.isEmpty())
+        return {};
+    try {
+        const QString tabella = tabellaRes(kFrontespizio, true, NomeFileInf);
+        QString valore;
+        if (tabella.isEmpty() || !leggiColonna(tabella, CodiceFiscale, QStringLiteral("statosq"), valore))
+            return {};
+        return normalizzaStatus(valore);
+    } catch (const qrv::EAbort&) {
+        throw;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("ReadStatusSQ"),
+                               {QStringLiteral("CodFisc: ") + CodiceFiscale, QStringLiteral("NomeFileInf: ") + NomeFileInf});
+        return {};
+    }
+}
+
+QString ReadRelazioniQuadri(const QString& CodiceFiscale)
+{
+    if (CodiceFiscale.isEmpty())
+        return {};
+    try {
+        const QString tabella = tabellaRes(kFrontespizio, true);
+        QString valore;
+        if (tabella.isEmpty() || !leggiColonna(tabella, CodiceFiscale, QStringLiteral("relazsq"), valore))
+            return {};
+        return normalizzaRelazioni(valore);
+    } catch (const qrv::EAbort&) {
+        throw;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("ReadRelazioniQuadri"), {QStringLiteral("CodFisc: ") + CodiceFiscale});
+        return {};
+    }
+}
+
+namespace {
+bool scriviUno(const QString& cf, const QString& colonna, const QString& valore, const char* routine)
+{
+    if (cf.isEmpty())
+        return true;
+    try {
+        const QString tabella = tabellaRes(kFrontespizio, true);
+        return !tabella.isEmpty() && scriviTesti(tabella, cf, {colonna}, {valore});
+    } catch (const qrv::EAbort&) {
+        throw;
+    } catch (...) {
+        GestisciEccezioneRighe(QLatin1String(routine), {QStringLiteral("CodFisc: ") + cf});
+        return false;
+    }
+}
+} // namespace
+
+bool WriteStatusSQ(const QString& CodiceFiscale, const QString& Status)
+{
+    return scriviUno(CodiceFiscale, QStringLiteral("statosq"), Status, "WriteStatusSQ");
+}
+
+bool WriteRelazioniQuadri(const QString& CodiceFiscale, const QString& Relazioni)
+{
+    return scriviUno(CodiceFiscale, QStringLiteral("relazsq"), Relazioni, "WriteRelazioniQuadri");
+}
+
+QString GetStatusCompilazione(int IdRes, const QString& CodiceFiscale)
+{
+    QString risultato = QStringLiteral("V");
+    if (CodiceFiscale.isEmpty())
+        return risultato;
+    TUniQuery* q = nullptr;
+    try {
+        const QString tabella = tabellaRes(IdRes, true);
+        if (tabella.isEmpty())
+            return risultato;
+        // One read of the section's rows gives both answers: any row flagged
+        // to review, or any row at all.
+        q = EseguiQuery(SQLSelect({QStringLiteral("newstatus")}) + SQLFrom(tabella) +
+                            SQLWhere(SQLCondizione(QStringLiteral("key1"), 0 /* = */, CodiceFiscale)),
+                        false, QString(), true);
+        if (q) {
+            if (!q->IsEmpty())
+                risultato = QStringLiteral("C");
+            for (q->First(); !q->Eof(); q->Next())
+                if (daRivedere(GetValoreCampo(q, QStringLiteral("newstatus"), QString()).toString())) {
+                    risultato = QStringLiteral("R");
+                    break;
+                }
+        }
+    } catch (const qrv::EAbort&) {
+        ChiudiQuery(q);
+        throw;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("GetStatusCompilazione"),
+                               {QStringLiteral("IdRes: ") + QString::number(IdRes), QStringLiteral("CodFisc: ") + CodiceFiscale});
+    }
+    ChiudiQuery(q);
+    return risultato;
+}
+
+bool UpdateStatusSQ(int IdRes, const QString& CodiceFiscale)
+{
+    if (CodiceFiscale.isEmpty())
+        return true;
+    TProgressForm* progress = nullptr;
+    try {
+        if (IdRes != 0 && !esisteIdRes(IdRes))
+            return false;
+        const QString tabella = tabellaRes(kFrontespizio, true);
+        if (tabella.isEmpty())
+            return false;
+        if (IdRes == 0)
+            progress = CreateProgressForm(QStringLiteral("Aggiornamento stato compilazione"));
+        const Esito esito = modificaStati(tabella, CodiceFiscale, [&](QString& stato, QString& relazioni) {
+            if (IdRes != 0) {
+                if (IdRes >= 1 && IdRes <= kUltimoQuadro)
+                    applicaStato(stato, relazioni, IdRes, GetStatusCompilazione(IdRes, CodiceFiscale).at(0), true);
+                return true;
+            }
+            // Every section from 3: here an "O" left by the carry-over gives way.
+            for (int i = 3; i <= kUltimoQuadro; ++i) {
+                if (!esisteIdRes(i))
+                    continue;
+                if (progress)
+                    progress->SetDescrizione(QStringLiteral(" Quadro: ") + titolo(i), i);
+                applicaStato(stato, relazioni, i, GetStatusCompilazione(i, CodiceFiscale).at(0), false);
+            }
+            return true;
+        });
+        FreeProgressForm(progress);
+        if (esito != Esito::Ok)
+            return false;
+        notificaMainForm();
+        return true;
+    } catch (const qrv::EAbort&) {
+        FreeProgressForm(progress);
+        throw;
+    } catch (...) {
+        FreeProgressForm(progress);
+        GestisciEccezione(QStringLiteral("UpdateStatusSQ"));
+        return false;
+    }
+}
+
+bool SetQuadriDaRivedere(const QString& CodiceFiscale, const QList<int>& Quadri)
+{
+    if (CodiceFiscale.isEmpty())
+        return true;
+    try {
+        const QString tabella = tabellaRes(kFrontespizio, true);
+        if (tabella.isEmpty())
+            return false;
+        return modificaStati(tabella, CodiceFiscale, [&](QString& stato, QString& relazioni) {
+                   applicaQuadriDaRivedere(relazioni, stato, Quadri);
+                   return true;
+               }) == Esito::Ok;
+    } catch (const qrv::EAbort&) {
+        throw;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("SetQuadriDaRivedere"), {QStringLiteral("CodFisc: ") + CodiceFiscale});
+        return false;
+    }
+}
+
+bool EsisteQuadroDaRivedere(const QString& CodiceFiscale)
+{
+    if (CodiceFiscale.isEmpty())
+        return true;
+    return ReadRelazioniQuadri(CodiceFiscale).contains(QChar('R'));
+}
+
+namespace {
+
+// Clears the first "R" of newstatus in the section's rows: every row, or the
+// first one only.
+bool rimuoviFlag(const QString& cf, int idRes, TProgressForm* progress, bool tutte, const char* routine)
+{
+    const QString tabella = tabellaRes(idRes, true);
+    TUniQuery* q = nullptr;
+    bool ok = false;
+    try {
+        if (tabella.isEmpty())
+            return false;
+        q = EseguiQuery(QStringLiteral("select * from ") + tabella + QStringLiteral(" where ") + condizioneKey1(cf), true,
+                        QString(), true);
+        if (q) {
+            if (progress)
+                progress->SetDescrizione(QString(), 0);
+            const bool conStato = q->FindField(QStringLiteral("newstatus")) != nullptr;
+            const int n = tutte ? q->RecordCount() : std::min(q->RecordCount(), 1);
+            q->First();
+            for (int i = 1; i <= n; ++i) {
+                if (progress && tutte)
+                    progress->SetDescrizione(QStringLiteral("Quadro: ") + titolo(idRes), Percentuale(n, i));
+                const QString stato = conStato ? q->FieldByName(QStringLiteral("newstatus"))->AsString() : QString();
+                if (conStato && daRivedere(stato)) {
+                    q->Edit();
+                    q->FieldByName(QStringLiteral("newstatus"))->SetValue(rimuoviPrimaR(stato));
+                    q->Post();
+                }
+                q->Next();
+            }
+            if (progress && !tutte)
+                progress->SetDescrizione(QStringLiteral("Quadro: ") + titolo(idRes), 100);
+            ok = true;
+        }
+    } catch (const qrv::EAbort&) {
+        ChiudiQuery(q);
+        throw;
+    } catch (...) {
+        GestisciEccezioneRighe(QLatin1String(routine),
+                               {QStringLiteral("NomeTabella: ") + tabella, QStringLiteral("CodFisc: ") + cf,
+                                QStringLiteral("IdRes: ") + QString::number(idRes)});
+        ok = false;
+    }
+    ChiudiQuery(q);
+    return ok;
+}
+
+} // namespace
+
+bool RimuoviFlagDaRivedereQuadroAdElementi(const QString& CodiceFiscale, int IdRes, TProgressForm* ProgressForm)
+{
+    return rimuoviFlag(CodiceFiscale, IdRes, ProgressForm, true, "RimuoviFlagDaRivedereQuadroAdElementi");
+}
+
+bool RimuoviFlagDaRivedereQuadroSingolo(const QString& CodiceFiscale, int IdRes, TProgressForm* ProgressForm)
+{
+    return rimuoviFlag(CodiceFiscale, IdRes, ProgressForm, false, "RimuoviFlagDaRivedereQuadroSingolo");
+}
+
+bool RimuoviFlagDaRivedereQuadro(const QString& CodiceFiscale, int IdRes, TProgressForm* ProgressForm)
+{
+    if (CodiceFiscale.isEmpty())
+        return true;
+    if (IdRes < 1 || IdRes > kUltimoQuadro)
+        return false;
+    // The rows and the state change together: a crash in between leaves neither.
+    if (!InizioTransazione())
+        return false;
+    bool ok = false;
+    try {
+        ok = (multiElemento(IdRes) ? RimuoviFlagDaRivedereQuadroAdElementi(CodiceFiscale, IdRes, ProgressForm)
+                                   : RimuoviFlagDaRivedereQuadroSingolo(CodiceFiscale, IdRes, ProgressForm)) &&
+             UpdateStatusSQ(IdRes, CodiceFiscale) && ConsolidaTransazione();
+    } catch (...) {
+        FineTransazione();
+        throw;
+    }
+    FineTransazione();
+    return ok;
+}
+
+void RimuoviFlagDaRivedereTutti(const QString& CodiceFiscale)
+{
+    if (CodiceFiscale.isEmpty())
+        return;
+    TProgressForm* progress = CreateProgressForm(QStringLiteral("Rimozione flag \"da rivedere\" in corso"));
+    try {
+        for (int i = 3; i <= kUltimoQuadro; ++i)
+            if (esisteIdRes(i))
+                RimuoviFlagDaRivedereQuadro(CodiceFiscale, i, progress);
+    } catch (...) {
+        FreeProgressForm(progress);
+        throw;
+    }
+    FreeProgressForm(progress);
+}
+
+bool IsDichiarazioneVerificata(const QString& CodiceFiscale)
+{
+    const QString tabella = tabellaRes(PrgConf.SelDich.IdRes, true);
+    if (tabella.isEmpty())
+        return false;
+    return SQLGetValoreCampo(tabella, QStringLiteral("key1"), CodiceFiscale, QStringLiteral("key20"), QString(), false)
+               .toString() == QLatin1String("X");
+}
+
+bool GetDichiarazioneVerificata(const QString& CodiceFiscale, bool& Verificata, QString& DataVerifica, QString& Utente)
+{
+    Verificata = false;
+    DataVerifica.clear();
+    Utente.clear();
+    const QString tabella = tabellaRes(PrgConf.SelDich.IdRes, true);
+    if (tabella.isEmpty())
+        return false;
+    QVariantList valori{QString(), QString(), QString()};  // the defaults, one per field
+    if (!GetValoreCampi(tabella, QStringLiteral("key1"), CodiceFiscale,
+                        {QStringLiteral("key20"), QStringLiteral("key21"), QStringLiteral("key22")}, valori, false))
+        return false;
+    Verificata = valori.value(0).toString() == QLatin1String("X");
+    DataVerifica = valori.value(1).toString();
+    Utente = valori.value(2).toString();
+    return true;
+}
+
+bool SetDichiarazioneVerificata(const QString& CodiceFiscale, bool Verificata, bool AggiornaInfo)
+{
+    const QString tabella = tabellaRes(PrgConf.SelDich.IdRes, true);
+    try {
+        if (tabella.isEmpty())
+            return false;
+        QString set = QStringLiteral("key20 = ") + Virgolette(Verificata ? QStringLiteral("X") : QString());
+        if (AggiornaInfo) {
+            set += QStringLiteral(", key21 = ") +
+                   Virgolette(Verificata ? qrv::formatDateTimeIt(QDateTime::currentDateTime()) : QString()) +
+                   QStringLiteral(", key22 = ") + Virgolette(Verificata ? PrgConf.AppInfo.UserName : QString());
+        }
+        // One statement on the row: true only when the row was there.
+        int righe = 0;
+        const bool ok = EseguiSQLRighe(QStringLiteral("update ") + tabella + QStringLiteral(" set ") + set +
+                                           QStringLiteral(" where ") + condizioneKey1(CodiceFiscale),
+                                       righe, {tabella}, QString(), true);
+        return ok && righe > 0;
+    } catch (const qrv::EAbort&) {
+        throw;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("SetDichiarazioneVerificata"), {QStringLiteral("Nome tabella: ") + tabella});
+        return false;
+    }
+}
+
+bool CancellaDichiarante(const QString& CodiceFiscale)
+{
+    if (!StartLock(CodiceFiscale, ltKey, QStringLiteral("Cancellazione dichiarante in corso (") + CodiceFiscale + ')', true))
+        return false;
+    bool ok = false;
+    try {
+        const QString tabella = esisteIdRes(PrgConf.SelDich.IdRes) ? tabellaRes(PrgConf.SelDich.IdRes, true) : QString();
+        if (!tabella.isEmpty())
+            ok = EseguiSQL(QStringLiteral("delete from ") + tabella + QStringLiteral(" where ") + condizioneKey1(CodiceFiscale),
+                           {tabella}, QString(), true);
+    } catch (...) {
+        EndLock(CodiceFiscale, ltKey);
+        throw;
+    }
+    EndLock(CodiceFiscale, ltKey);
+    return ok;
+}
+
+bool EsisteKey1(const QString& Codice, int IdRes)
+{
+    const QString tabella = tabellaRes(IdRes, false);
+    if (tabella.isEmpty())
+        return false;
+    return SQLGetCount(tabella, QStringLiteral("key1"), condizioneKey1(Codice), 0).toInt() > 0;
+}
+
+bool SetValoriAnagraficaUnica(const QString& CodiceFiscale, const QStringList& NomiCampi, const QVariantList& Valori)
+{
+    const QString tabella = tabellaRes(kAnagraficaUnica, true);
+    if (tabella.isEmpty())
+        return false;
+    return SetValoreCampo(tabella, {QStringLiteral("key1")}, {CodiceFiscale}, NomiCampi, Valori, 2, true);
+}

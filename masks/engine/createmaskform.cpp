@@ -1,0 +1,271 @@
+#include "masks/engine/createmaskform.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <memory>
+
+#include "database/dataapi.h"
+#include "database/resinfo.h"
+#include "framework/folders.h"
+#include "framework/globals.h"
+#include "framework/messages.h"
+#include "framework/waitform.h"
+#include "masks/engine/maskbuilder.h"
+#include "masks/engine/maskform.h"
+
+namespace {
+
+void rifiuto(const char* funzione, const QString& riga)
+{
+    ViewMessaggio({QStringLiteral("Errore nella funzione: ") + QLatin1String(funzione), riga}, QString(), mtInformation);
+}
+
+void elaboraMessaggi()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+TTipoQuadro tipoQuadro(int IdRes)
+{
+    if (IsFuoriRangeQuadri(IdRes))
+        return tqFuoriSQ;
+    return IsTabellaMultiElemento(IdRes) ? tqElementi : tqSingolo;
+}
+
+struct TApertura {
+    int IdRes = 0;
+    QString VersioneQuadro;
+    THandleEventCallBack HandleEvent = nullptr;
+    QList<int> RelazioniDipendenze;
+    int IdIstruzioni = 0;
+    int IdModello = 0;
+    bool CompattaElementi = false;
+    bool Ricalcolo = false;
+    QString NomeTabella;
+};
+
+// The form's set-up before it is built (the same in both modes).
+void prepara(TMaskForm& f, const TApertura& a)
+{
+    f.SetTipoQuadro(tipoQuadro(a.IdRes));
+    f.VersioneQuadro = a.VersioneQuadro;
+    f.HandleEvent = a.HandleEvent;
+    f.CurrNomeTabella = a.NomeTabella;
+    f.NomeFileIstruzioni = a.IdIstruzioni ? GetFilePdfIstruzioni(a.IdIstruzioni) : QString();
+    f.NomeFileModello = a.IdModello ? GetFilePdfSecondario(a.IdModello) : QString();
+    f.CurrIdRes = a.IdRes;
+    f.CreaRelazioniDipendenze(a.RelazioniDipendenze, a.IdRes);
+    f.SetRicalcolo(a.Ricalcolo);
+    f.CompattaElementi = a.CompattaElementi;
+    if (PrgConf.ShowProgressMaskForm)
+        f.ProgressForm = CreateProgressForm(QString());
+}
+
+// Frees a form, whatever happened: MSG_FREE_MASK_FORM, its progress window.
+void libera(std::unique_ptr<TMaskForm>& f)
+{
+    if (!f)
+        return;
+    FreeProgressForm(f->ProgressForm);
+    try {
+        f->FormDestroy();
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("FormDestroy"));
+    }
+    f.reset();
+}
+
+void progresso(TMaskForm& f, const QString& testo, int posizione, const QString& footer)
+{
+    if (!f.ProgressForm)
+        return;
+    f.ProgressForm->SetDescrizione(testo, posizione);
+    f.ProgressForm->SetFooter(footer, -1);
+}
+
+} // namespace
+
+TServiziMaschere& ServiziMaschere()
+{
+    static TServiziMaschere s;
+    return s;
+}
+
+bool RicalcoloMaskForm(int IdRes, const QString& VersioneQuadro, THandleEventCallBack HandleEvent,
+                       const QList<int>& RelazioniDipendenze, bool CompattaElementi, const QString& ValoreSelezione,
+                       bool QuadroDiSolaConsultazione)
+{
+    const QString tabella = GetNomeTabellaRes(IdRes, 1);
+    if (tabella.isEmpty()) {
+        rifiuto("RicalcoloMaskForm", QStringLiteral("IdRes: %1 non trovato").arg(IdRes));
+        return false;
+    }
+    const QString codice = PrgConf.CurrDich.CodFiscEsteso;
+    if (SQLGetCount(tabella, QStringLiteral("key1"), QStringLiteral("key1=") + Virgolette(codice), 0).toInt() == 0)
+        return true;
+    std::unique_ptr<TMaskForm> f;
+    bool ok = false;
+    try {
+        f = std::make_unique<TMaskForm>();
+        prepara(*f, {IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, 0, 0, CompattaElementi, true, tabella});
+        progresso(*f, QStringLiteral("Ricalcolo in corso per: ") + codice, 0, QString());
+        BuildMaskForm(*f, IdRes);
+        f->CurrKey1 = codice;
+        f->CurrKey2 = 0;
+        f->Start(ValoreSelezione, QuadroDiSolaConsultazione);
+        ok = true;
+    } catch (const qrv::EAbort&) {
+        elaboraMessaggi();
+        libera(f);
+        throw;
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("RicalcoloMaskForm"));
+    }
+    elaboraMessaggi();
+    libera(f);
+    return ok;
+}
+
+bool RicalcoloQuadroAdElementi(int IdRes, const QList<int>& Elementi, const QString& VersioneQuadro,
+                               THandleEventCallBack HandleEvent, const QList<int>& RelazioniDipendenze,
+                               bool CompattaElementi, const QString& ValoreSelezione, bool QuadroDiSolaConsultazione)
+{
+    const QString tabella = GetNomeTabellaRes(IdRes, 1);
+    if (tabella.isEmpty()) {
+        rifiuto("RicalcoloQuadroAdElementi", QStringLiteral("IdRes: %1 non trovato").arg(IdRes));
+        return false;
+    }
+    const QString codice = PrgConf.CurrDich.CodFiscEsteso;
+    std::unique_ptr<TMaskForm> f;
+    bool ok = false;
+    try {
+        f = std::make_unique<TMaskForm>();
+        prepara(*f, {IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, 0, 0, CompattaElementi, true, tabella});
+        progresso(*f, QStringLiteral("Ricalcolo in corso per: ") + codice, 0, QString());
+        BuildMaskForm(*f, IdRes);
+        const int n =
+            SQLGetMax(tabella, QStringLiteral("key2"), QStringLiteral("key1=") + Virgolette(codice), 0).toInt();
+        if (Elementi.isEmpty()) {
+            for (int i = 1; i <= n; ++i) {
+                f->CurrKey1 = codice;
+                f->CurrKey2 = i;
+                progresso(*f, QStringLiteral("Ricalcolo in corso per: ") + codice, Percentuale(n, i),
+                          QStringLiteral("Elemento %1 di %2").arg(i).arg(n));
+                f->Start(ValoreSelezione, QuadroDiSolaConsultazione);
+            }
+        } else {
+            const int conta = int(Elementi.size());
+            for (int pos = 1; pos <= conta; ++pos) {
+                const int e = Elementi[pos - 1];
+                if (e < 1 || e > n)
+                    continue;
+                f->CurrKey1 = codice;
+                f->CurrKey2 = e;
+                progresso(*f, QStringLiteral("Ricalcolo in corso per: ") + codice, Percentuale(conta, pos),
+                          QStringLiteral("Elemento %1 [ %2 di %3 ]").arg(e).arg(pos).arg(conta));
+                f->Start(ValoreSelezione, QuadroDiSolaConsultazione);
+            }
+        }
+        ok = true;
+    } catch (const qrv::EAbort&) {
+        elaboraMessaggi();
+        libera(f);
+        throw;
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("RicalcoloQuadroAdElementi"));
+    }
+    elaboraMessaggi();
+    libera(f);
+    return ok;
+}
+
+bool CreateMaskForm(int IdRes, const QList<int>& Elementi, const QString& VersioneQuadro, THandleEventCallBack HandleEvent,
+                    const QList<int>& RelazioniDipendenze, int IdIstruzioni, bool, bool CompattaElementi, bool Ricalcolo,
+                    const QString& ValoreSelezione, bool QuadroDiSolaConsultazione, int IdModello)
+{
+    const char* fn = "CreateMaskForm";
+    if (!HandleEvent) {
+        rifiuto(fn, QStringLiteral("HandleEvent = nil"));
+        return false;
+    }
+    if (IsFuoriRangeQuadri(IdRes) && IsTabellaMultiElemento(IdRes)) {
+        rifiuto(fn, QStringLiteral("Impossibile gestire un quadro fuori SQ ed un quadro ad elementi)"));
+        return false;
+    }
+    const TTipoQuadro tipo = tipoQuadro(IdRes);
+    if (Ricalcolo) {
+        switch (tipo) {
+        case tqSingolo:
+            return RicalcoloMaskForm(IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, CompattaElementi,
+                                     ValoreSelezione, QuadroDiSolaConsultazione);
+        case tqElementi:
+            return RicalcoloQuadroAdElementi(IdRes, Elementi, VersioneQuadro, HandleEvent, RelazioniDipendenze,
+                                             CompattaElementi, ValoreSelezione, QuadroDiSolaConsultazione);
+        case tqFuoriSQ:
+            rifiuto(fn, QStringLiteral("Quadro fuori SQ e ricalcolo?"));
+            return false;
+        }
+    }
+    const QString tabella = GetNomeTabellaRes(IdRes, 1);
+    if (tabella.isEmpty()) {
+        rifiuto(fn, QStringLiteral("IdRes: %1 non trovato").arg(IdRes));
+        return false;
+    }
+    PrgConf.LastCodFiscMaskForm.clear();
+    const QString key1 = PrgConf.CurrDich.CodFiscEsteso;
+    const int elemento = PrgConf.CurrDich.Elemento;
+    // A preset element serves one opening only.
+    PrgConf.CurrDich.Elemento = 0;
+
+    auto& servizi = ServiziMaschere();
+    std::unique_ptr<TMaskForm> f;
+    bool ok = false;
+    try {
+        f = std::make_unique<TMaskForm>();
+        if (servizi.SetStatusBarMainVisible)
+            servizi.SetStatusBarMainVisible(false);
+        prepara(*f, {IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, IdIstruzioni, IdModello, CompattaElementi,
+                     false, tabella});
+        progresso(*f, QStringLiteral("Caricamento quadro in corso per: ") + key1, 0, QString());
+        BuildMaskForm(*f, IdRes);
+        f->CurrKey1 = key1;
+        f->CurrKey2 = elemento;
+        f->Start(ValoreSelezione, QuadroDiSolaConsultazione);
+        FreeProgressForm(f->ProgressForm);
+        // A copy: the run may open another section, which may change the slot.
+        const auto esegui = servizi.EseguiMaskForm;
+        if (!esegui)
+            RaiseEccezione(QStringLiteral("Servizio non disponibile in questa installazione."), QString::fromLatin1(fn));
+        const int risultato = esegui(*f);
+        f->FormClose();
+        if (risultato == 1)
+            PrgConf.LastCodFiscMaskForm = f->CurrKey1;
+        ok = true;
+    } catch (const qrv::EAbort&) {
+        if (servizi.SetStatusBarMainVisible)
+            servizi.SetStatusBarMainVisible(true);
+        elaboraMessaggi();
+        libera(f);
+        throw;
+    } catch (...) {
+        GestisciEccezione(QString::fromLatin1(fn));
+    }
+    if (servizi.SetStatusBarMainVisible)
+        servizi.SetStatusBarMainVisible(true);
+    elaboraMessaggi();
+    libera(f);
+    return ok;
+}
+
+void LiberaMaskForm(TMaskForm*& Form)
+{
+    if (!Form)
+        return;
+    const auto& a = MaskFormAperte();
+    if (std::find(a.begin(), a.end(), Form) != a.end()) {
+        std::unique_ptr<TMaskForm> f(Form);
+        libera(f);
+    }
+    Form = nullptr;
+}

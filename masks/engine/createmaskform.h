@@ -1,0 +1,40 @@
+#pragma once
+// Opening a section: CreateMaskForm builds the section form, loads its row and
+// shows it until the user closes it; with the recalculation flag the same call
+// loads, carries in, computes and saves the section (or each chosen element)
+// without showing anything. The window itself comes from the widget layer
+// through the slot below, so that the engine runs alone in recalculations and
+// batch runs.
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "framework/events.h"
+
+class TMaskForm;
+
+struct TServiziMaschere {
+    // Shows the started form and runs it until it closes (the form's close
+    // query passed); the modal result. The engine then closes and frees it.
+    std::function<int(TMaskForm& Form)> EseguiMaskForm;
+    // Shows or hides the main window's status bar while a section is open.
+    std::function<void(bool Visibile)> SetStatusBarMainVisible;
+};
+TServiziMaschere& ServiziMaschere();
+
+bool CreateMaskForm(int IdRes, const QList<int>& Elementi, const QString& VersioneQuadro, THandleEventCallBack HandleEvent,
+                    const QList<int>& RelazioniDipendenze, int IdIstruzioni = 0, bool Riservato = false,
+                    bool CompattaElementi = false, bool Ricalcolo = false, const QString& ValoreSelezione = QString(),
+                    bool QuadroDiSolaConsultazione = false, int IdModello = 0);
+
+// The recalculation runs of a single-row and of a multi-element section.
+bool RicalcoloMaskForm(int IdRes, const QString& VersioneQuadro, THandleEventCallBack HandleEvent,
+                       const QList<int>& RelazioniDipendenze, bool CompattaElementi, const QString& ValoreSelezione,
+                       bool QuadroDiSolaConsultazione);
+bool RicalcoloQuadroAdElementi(int IdRes, const QList<int>& Elementi, const QString& VersioneQuadro,
+                               THandleEventCallBack HandleEvent, const QList<int>& RelazioniDipendenze,
+                               bool CompattaElementi, const QString& ValoreSelezione, bool QuadroDiSolaConsultazione);
+
+// Frees a section form still alive and clears the variable; nothing otherwise.
+void LiberaMaskForm(TMaskForm*& Form);

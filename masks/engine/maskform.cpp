@@ -1,0 +1,1065 @@
+#include "masks/engine/maskform.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QTimer>
+#include <algorithm>
+
+#include "database/locks.h"
+#include "database/resinfo.h"
+#include "framework/appinfo.h"
+#include "framework/globals.h"
+#include "framework/inputtypes.h"
+#include "framework/mainform.h"
+#include "framework/messages.h"
+#include "database/statosq.h"
+#include "framework/textutils.h"
+#include "masks/core/formaticampo.h"
+#include "platform/italian.h"
+
+namespace {
+
+std::vector<TMaskForm*>& aperte()
+{
+    static std::vector<TMaskForm*> v;
+    return v;
+}
+
+// The forms whose callback is running, innermost last: the field API works
+// on the form that raised the event, also when another form is open.
+std::vector<TMaskForm*>& inCallback()
+{
+    static std::vector<TMaskForm*> v;
+    return v;
+}
+
+struct GuardiaCallback {
+    explicit GuardiaCallback(TMaskForm* f) { inCallback().push_back(f); }
+    ~GuardiaCallback() { inCallback().pop_back(); }
+};
+
+constexpr TDescrizioneComando kComandi[NumeroComandiMaskForm] = {
+    {"ButtonNuovo", "Nuovo", "Nuovo (F2)"},
+    {"ButtonElenco", "Elenco", "Elenco (F8)"},
+    {"ButtonPrecedente", "Precedente", "Precedente (F5)"},
+    {"ButtonSuccessivo", "Successivo", "Successivo (F6)"},
+    {"ButtonSalva", "Salva ", "Salva (F10)"},
+    {"ButtonSalvaEdEsci", "Salva ed esci", "Salva ed esci (F11)"},
+    {"ButtonCancella", "Cancella", "Cancella (F9)"},
+    {"ButtonDuplica", "Duplica", "Duplica (F7)"},
+    {"ButtonIstruzioni", "Istruzioni", "Istruzioni (F1)"},
+    {"ButtonStampa", "Stampa", "Stampa (F4)"},
+    {"ButtonCalcolatrice", "Calcolatrice", "Calcolatrice (F3)"},
+    {"ButtonElencoVariazioni", "Elenco continuazioni", "Elenco continuazioni"},
+    {"ButtonCreaCodFisc", "Crea C.F.", "Crea codice fiscale  (F12)"},
+};
+
+// Keys without modifiers that press a command's button.
+struct TTastoComando {
+    int tasto;
+    int comando;
+};
+constexpr TTastoComando kTastiComando[] = {
+    {VK_F1, cmIstruzioni}, {VK_F2, cmNuovo},    {VK_F3, cmCalcolatrice}, {VK_F4, cmStampa},
+    {VK_F5, cmPrecedente}, {VK_F6, cmSuccessivo}, {VK_F7, cmDuplica},    {VK_F9, cmCancella},
+    {VK_F10, cmSalva},     {VK_F11, cmSalvaEdEsci}, {VK_F12, cmCreaCodFisc},
+};
+
+// Sample values of the test fill.
+const QString kCodiceFiscaleProva = QStringLiteral("RSSMRA80A01H501U");
+const QString kPartitaIvaProva = QStringLiteral("12345678903");
+
+void postaMainForm(int msg, int wParam, int lParam)
+{
+    if (!MainForm)
+        return;
+    QTimer::singleShot(0, MainForm, [msg, wParam, lParam] {
+        if (MainForm)
+            MainForm->Messaggio(msg, wParam, lParam);
+    });
+}
+
+} // namespace
+
+const TDescrizioneComando& DescrizioneComando(int comando)
+{
+    return kComandi[std::clamp(comando, 0, NumeroComandiMaskForm - 1)];
+}
+
+bool IsColonnaNomeAnagrafica(const QString& colonna)
+{
+    return colonna.compare(QLatin1String("cogn_rag_s"), Qt::CaseInsensitive) == 0 ||
+           colonna.compare(QLatin1String("nome"), Qt::CaseInsensitive) == 0;
+}
+
+bool IsResAnagraficaUnica(int IdRes)
+{
+    return IdRes == 0 || IdRes == 98 || IdRes == 99 || IdRes == 500;
+}
+
+const std::vector<TMaskForm*>& MaskFormAperte()
+{
+    return aperte();
+}
+
+TMaskForm* MaskFormCorrente()
+{
+    if (!inCallback().empty())
+        return inCallback().back();
+    return aperte().empty() ? nullptr : aperte().back();
+}
+
+int GetNumeroMaskForm()
+{
+    return int(aperte().size());
+}
+
+// ================================================================ creation and properties
+
+TMaskForm::TMaskForm()
+{
+    // FormCreate: the new form is the current one.
+    aperte().push_back(this);
+    for (int i = 0; i < NumeroPannelli; ++i)
+        Pannelli[size_t(i)].clear();
+    TestoSelezione.clear();
+}
+
+TMaskForm::~TMaskForm()
+{
+    auto& a = aperte();
+    a.erase(std::remove(a.begin(), a.end(), this), a.end());
+    auto& c = inCallback();
+    std::replace(c.begin(), c.end(), this, static_cast<TMaskForm*>(nullptr));
+}
+
+void TMaskForm::CreaRelazioniDipendenze(const QList<int>& RD, int AIdRes)
+{
+    RelazioniDipendenze = RD;
+    RelazioniDipendenze << -AIdRes;
+}
+
+void TMaskForm::ImpostaPannelloStato(int indice, const QString& testo)
+{
+    if (indice < 0 || indice >= NumeroPannelli)
+        return;
+    Pannelli[size_t(indice)] = testo;
+    if (Vista)
+        Vista->AggiornaPannello(indice);
+}
+
+void TMaskForm::SetQuadroDaRivedere(bool v)
+{
+    FQuadroDaRivedere = v;
+    if (Vista)
+        Vista->AggiornaTestata();
+}
+
+void TMaskForm::SetQuadroModificato(bool v)
+{
+    FQuadroModificato = v;
+    ImpostaPannelloStato(PannelloModificato, v ? QStringLiteral("Modificato") : QString());
+}
+
+void TMaskForm::SetEditMode(TEditMode v)
+{
+    FEditMode = v;
+    ImpostaPannelloStato(PannelloEditMode, v == emModifica ? QStringLiteral("Variazione") : QStringLiteral("Inserimento"));
+    if (v == emInserimento)
+        ImpostaPannelloStato(PannelloUltimaModifica, QString());
+}
+
+void TMaskForm::SetCalcoloManuale(bool v)
+{
+    FCalcoloManuale = v;
+    if (Vista)
+        Vista->AggiornaTestata();
+}
+
+void TMaskForm::SetQuadroSolaConsultazione(bool v)
+{
+    FQuadroSolaConsultazione = v;
+    if (v)
+        DisabilitaCampi();
+    else
+        AbilitaCampi();
+}
+
+void TMaskForm::DisabilitaCampi()
+{
+    for (auto& o : MaskObjList)
+        if (o->TipoInput() != 0) {
+            o->SetReadOnly(true);
+            o->SetEnabled(false);
+        }
+    CheckDaRivedereAbilitato = false;
+    CheckDisabilitaAbilitato = false;
+    if (Vista)
+        Vista->AggiornaTestata();
+}
+
+void TMaskForm::AbilitaCampi()
+{
+    for (auto& o : MaskObjList)
+        if (o->TipoInput() != 0) {
+            o->SetReadOnly(o->ResInfoData().SolaLettura);
+            o->SetEnabled(!o->ResInfoData().Disabilitato);
+        }
+    CheckDaRivedereAbilitato = true;
+    if (Vista)
+        Vista->AggiornaTestata();
+}
+
+void TMaskForm::MostraSolaConsultazione()
+{
+    HintForm = QStringLiteral("Quadro di sola consultazione");
+    const QString nota = QStringLiteral(" (Quadro di sola consultazione)");
+    if (!Caption.endsWith(nota))
+        Caption += nota;
+    ImpostaPannelloStato(PannelloStatoCampo, QStringLiteral("Quadro di sola consultazione"));
+    if (Vista)
+        Vista->AggiornaTestata();
+}
+
+// ================================================================ fields
+
+TMaskObj* TMaskForm::GetMaskObj(int IdMask, bool Segnala) const
+{
+    if (CurrMaskObj && CurrMaskObj->IdMask() == IdMask)
+        return CurrMaskObj;
+    const int i = GetIndiceMaskObj(IdMask);
+    if (i >= 0)
+        return MaskObjList[size_t(i)].get();
+    if (Segnala)
+        ViewMessaggio({QStringLiteral("Errore interno"), QStringLiteral("GetMaskObj"),
+                       QStringLiteral("Identificativo campo non trovato nella res"), QStringLiteral("IdMask: %1").arg(IdMask),
+                       QStringLiteral("IdRes: %1").arg(CurrIdRes), QStringLiteral("NomeTabella: ") + CurrNomeTabella},
+                      QString(), mtInformation);
+    return nullptr;
+}
+
+int TMaskForm::GetIndiceMaskObj(int IdMask) const
+{
+    for (size_t i = 0; i < MaskObjList.size(); ++i)
+        if (MaskObjList[i]->IdMask() == IdMask)
+            return int(i);
+    return -1;
+}
+
+TMaskObj* TMaskForm::GetMaskObjByNomeCampo(const QString& NomeCampo) const
+{
+    for (const auto& o : MaskObjList)
+        if (!o->NomeCampo().isEmpty() && o->NomeCampo().compare(NomeCampo, Qt::CaseInsensitive) == 0)
+            return o.get();
+    return nullptr;
+}
+
+// ================================================================ events
+
+int TMaskForm::DoHandleEvent(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params)
+{
+    if (Msg == MSG_CALCOLO && FRicalcolo && DoHandleEventNoParams(MSG_IF_ESEGUI_RICALCOLO, wParam, lParam) == 1)
+        return 0;
+    if (!HandleEvent)
+        return 0;
+    GuardiaCallback guardia(this);
+    try {
+        return HandleEvent(Msg, wParam, lParam, Params);
+    } catch (const qrv::EAbort&) {
+        throw;
+    } catch (...) {
+        QStringList righe;
+        try {
+            righe = GetStatusInfo(Msg, wParam, lParam);
+        } catch (...) {
+            righe = {GetNomeMessaggio(Msg), QStringLiteral("WParam: %1").arg(wParam), QStringLiteral("LParam: %1").arg(lParam)};
+            GestisciEccezioneRighe(QStringLiteral("DoHandleEvent.GetStatusInfo"), righe);
+            return 0;
+        }
+        GestisciEccezioneRighe(QStringLiteral("DoHandleEvent (TMaskForm)"), righe);
+        return 0;
+    }
+}
+
+int TMaskForm::DoHandleEventNoParams(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam)
+{
+    THandleEventParams p;
+    return DoHandleEvent(Msg, wParam, lParam, p);
+}
+
+QStringList TMaskForm::GetStatusInfo(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam) const
+{
+    QStringList r{QStringLiteral("Quadro: ") + Caption, QStringLiteral("Messaggio: ") + GetNomeMessaggio(Msg),
+                  QStringLiteral("WParam: %1").arg(wParam), QStringLiteral("LParam: %1").arg(lParam)};
+    if (FFocus.tipo == tfCampo && FFocus.campo) {
+        const TMaskObj* c = FFocus.campo;
+        r << QString() << QStringLiteral("Nome campo: ") + c->NomeCampo()
+          << QStringLiteral("Tipo input: ") + GetNomeTipoInput(c->TipoInput()) << QStringLiteral("IdMask: %1").arg(c->IdMask())
+          << QStringLiteral("Tipo campo: ") + QString(c->TipoCampo());
+    }
+    r << QString() << QStringLiteral("IdRes: %1").arg(CurrIdRes) << QStringLiteral("Quadro da rivere: ") + SiNo(FQuadroDaRivedere)
+      << QStringLiteral("Quadro modificato: ") + SiNo(FQuadroModificato)
+      << QStringLiteral("Calcolo manuale: ") + SiNo(FCalcoloManuale) << QStringLiteral("Ricalcolo: ") + SiNo(FRicalcolo)
+      << QStringLiteral("Quadro di sola consultazione: ") + SiNo(FQuadroSolaConsultazione)
+      << QStringLiteral("Key1: ") + CurrKey1 << QStringLiteral("Key2: %1").arg(CurrKey2)
+      << QStringLiteral("Nome tabella: ") + CurrNomeTabella << QStringLiteral("Versione quadro: ") + VersioneQuadro
+      << (FEditMode == emModifica ? QStringLiteral("Edit mode: Modifica") : QStringLiteral("Edit mode: Inserimento"));
+    return r;
+}
+
+int TMaskForm::Messaggio(int Msg, int wParam, int lParam)
+{
+    switch (Msg) {
+    case WM_MASKFORM_DORIPRESA:
+        DoHandleEventNoParams(MSG_DORIPRESA, 0, 0);
+        break;
+    case WM_MASKFORM_AGGIORNA_SEZIONI:
+        if (Vista)
+            Vista->AggiornaAreaPagine();
+        break;
+    case WM_MASKFORM_COMANDO:
+        EseguiComando(wParam);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void TMaskForm::notificaAltreMaschere()
+{
+    // A copy: a carry-in may open or close forms.
+    const std::vector<TMaskForm*> altre = aperte();
+    for (TMaskForm* f : altre) {
+        if (f == this || f->Ricalcolo() || f->TipoQuadro() == tqFuoriSQ)
+            continue;
+        if (std::find(aperte().begin(), aperte().end(), f) == aperte().end())
+            continue;
+        // A form in manual calculation or read-only carries nothing in.
+        if (f->CalcoloManuale() || f->QuadroSolaConsultazione())
+            continue;
+        f->Messaggio(WM_MASKFORM_DORIPRESA);
+    }
+}
+
+// ================================================================ field events
+
+void TMaskForm::CollegaEventiCampi()
+{
+    if (FEventiCollegati)
+        return;
+    FEventiCollegati = true;
+    for (auto& o : MaskObjList) {
+        TMaskObj* c = o.get();
+        c->OnEnter = [this](TMaskObj* s) { EntrataCampo(s); };
+        c->OnExit = [this](TMaskObj* s) { UscitaCampo(s); };
+        c->OnClick = [this](TMaskObj* s) { ClickCampo(s); };
+        c->OnCloseUp = [this](TMaskObj* s) { CloseUpCampo(s); };
+        c->OnChange = [this](TMaskObj* s) { ModificaCampo(s); };
+        c->OnKeyDown = [this](TMaskObj* s, int& k, int sh) { TastoCampo(s, k, sh); };
+        c->OnKeyPress = [](TMaskObj*, QChar&) {};  // accepted and ignored
+        c->OnEditButtonClick = [this](TMaskObj* s, int i) { PulsanteCampo(s, i); };
+        if (c->TipoInput() == TIPO_INPUT_CODICI_ANAGRAFICA_UNICA || c->TipoInput() == TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA)
+            ShowButtonCreaCodFisc = true;
+    }
+}
+
+void TMaskForm::aggiornaStatoCampoCorrente()
+{
+    QStringList s;
+    if (CurrMaskObj && CurrMaskObj->Obbligatorio())
+        s << QStringLiteral("Campo Obbligatorio");
+    if (CurrMaskObj && CurrMaskObj->ReadOnly())
+        s << QStringLiteral("Campo di sola lettura");
+    if (FQuadroSolaConsultazione)
+        s = QStringList{QStringLiteral("Quadro di sola consultazione")};
+    ImpostaPannelloStato(PannelloStatoCampo, s.join(QStringLiteral(" - ")));
+}
+
+void TMaskForm::EntrataCampo(TMaskObj* Sender)
+{
+    CurrMaskObj = Sender;
+    if (Sender->IdMask() == 0)
+        return;
+    if (ShowButtonCreaCodFisc)
+        SetComandoAbilitato(cmCreaCodFisc, Sender->TipoInput() == TIPO_INPUT_CODICI_ANAGRAFICA_UNICA ||
+                                               Sender->TipoInput() == TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA);
+    const TResInfoData& d = Sender->ResInfoData();
+    DisplayInfo(true, FFlagCtrlF2 ? d.Descrizione : d.TextInfo);
+    if (!FCalcoloManuale) {
+        if (DoHandleEventNoParams(MSG_ON_ENTER, Sender->IdMask(), 0) == 1 && !FQuadroSolaConsultazione) {
+            // Read-only until the field is left; then its own state again.
+            FCampoBloccato = Sender;
+            FReadOnlyPrima = Sender->ReadOnly();
+            Sender->SetReadOnly(true);
+        }
+        aggiornaStatoCampoCorrente();
+        InfoCaption = QStringLiteral("Info");
+        if (IsTipoLista(Sender->TipoInput()) && !FFlagCtrlF2) {
+            InfoCaption = QStringLiteral("Doppio click per selezionare");
+            InfoRighe.clear();
+            const TCampoMaschera& c = Sender->Campo();
+            for (int i = 1; i <= c.GetCountComboBox(); ++i)
+                InfoRighe << c.GetValoreComboBox(i) + QStringLiteral(" - ") + c.GetDescrizioneComboBox(i);
+            InfoIndiceFocus = -1;
+            const QString v = Sender->AsString();
+            for (int i = 0; i < InfoRighe.size() && !v.isEmpty(); ++i)
+                if (InfoRighe[i].section(QLatin1Char('-'), 0, 0).trimmed().compare(v, Qt::CaseInsensitive) == 0) {
+                    InfoIndiceFocus = i;
+                    break;
+                }
+        }
+        if (Vista)
+            Vista->AggiornaInfo();
+    }
+}
+
+void TMaskForm::UscitaCampo(TMaskObj* Sender)
+{
+    PrevMaskObj = Sender;
+    if (FCampoBloccato == Sender) {
+        Sender->SetReadOnly(FReadOnlyPrima);
+        FCampoBloccato = nullptr;
+    }
+    if (Sender->TipoInput() == 0)
+        return;
+    if (Sender->TipoInput() == TIPO_INPUT_STRINGA && Sender->LinkAnagrUnica)
+        HandleIdMaskToAnagrUnica(Sender, false);
+    if (FCalcoloManuale)
+        return;
+    if (Sender->IdMask() != 0)
+        DoHandleEventNoParams(MSG_ON_EXIT, Sender->IdMask(), 0);
+    DoHandleEventNoParams(MSG_CALCOLO, Sender->IdMask(), 0);
+}
+
+void TMaskForm::ModificaCampo(TMaskObj*)
+{
+    SetQuadroModificato(true);
+}
+
+void TMaskForm::TastoCampo(TMaskObj* Sender, int& Key, int)
+{
+    if (Sender->IdMask() != 0)
+        DoHandleEventNoParams(MSG_ON_KEY_DOWN, Sender->IdMask(), Key);
+}
+
+void TMaskForm::PulsanteCampo(TMaskObj* Sender, int Index)
+{
+    const int tipo = Sender->TipoInput();
+    const bool liste = !Sender->NomeCampiAU.isEmpty() || !Sender->IdMaskDestAU.isEmpty();
+    if (tipo == TIPO_INPUT_CODICI_ANAGRAFICA_UNICA || tipo == TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA ||
+        (tipo != TIPO_INPUT_PARTITAIVA_ANAGRAFICA_UNICA && Sender->LinkAnagrUnica)) {
+        // The registry card and the registry list are windows of their own;
+        // the fill of the linked fields is the form's.
+        if (Index == 1 && liste)
+            HandleIdMaskToAnagrUnica(Sender, true);
+    }
+    DoHandleEventNoParams(MSG_ON_CLICK_EDIT_BUTTON, Sender->IdMask(), Index);
+}
+
+void TMaskForm::ClickCampo(TMaskObj* Sender)
+{
+    if (Sender->IdMask() != 0)
+        DoHandleEventNoParams(MSG_ON_CLICK, Sender->IdMask(), 0);
+}
+
+void TMaskForm::CloseUpCampo(TMaskObj* Sender)
+{
+    if (Sender->IdMask() != 0)
+        DoHandleEventNoParams(MSG_ON_CLOSEUP, Sender->IdMask(), 0);
+}
+
+// ================================================================ focus
+
+bool TMaskForm::PuoFocus(const TMaskObj* Campo) const
+{
+    if (!Campo || !Campo->HaControllo() || !Campo->Enabled() || !Campo->Visible() || FRicalcolo)
+        return false;
+    if (Campo->Sezione >= 1 && Campo->Sezione <= int(Pagine.size())) {
+        const TPaginaForm& p = Pagine[size_t(Campo->Sezione - 1)];
+        if (!p.visibile || p.chiusa)
+            return false;
+    }
+    return true;
+}
+
+TMaskObj* TMaskForm::CampoSuccessivo(const TMaskObj* Da, bool Avanti) const
+{
+    std::vector<TMaskObj*> ordine;
+    for (const auto& o : MaskObjList)
+        if (o->Ordine >= 0)
+            ordine.push_back(o.get());
+    std::sort(ordine.begin(), ordine.end(), [](TMaskObj* a, TMaskObj* b) { return a->Ordine < b->Ordine; });
+    if (ordine.empty())
+        return nullptr;
+    int i = -1;
+    for (size_t k = 0; k < ordine.size(); ++k)
+        if (ordine[k] == Da)
+            i = int(k);
+    const int n = int(ordine.size());
+    for (int passo = 1; passo <= n; ++passo) {
+        const int k = i < 0 ? (Avanti ? passo - 1 : n - passo) : ((i + (Avanti ? passo : -passo)) % n + n) % n;
+        if (PuoFocus(ordine[size_t(k)]))
+            return ordine[size_t(k)];
+    }
+    return nullptr;
+}
+
+bool TMaskForm::SpostaFocus(const TFocusForm& Destinazione)
+{
+    if (FInSpostaFocus) {
+        // A move asked while the field left runs its exit (by its callback):
+        // it runs once this move has ended.
+        FFocusRichiesto = Destinazione;
+        FHaFocusRichiesto = true;
+        return true;
+    }
+    if (Destinazione == FFocus) {
+        if (Vista)
+            Vista->MostraFocus();
+        return true;
+    }
+    bool ok = true;
+    {
+        FInSpostaFocus = true;
+        struct Fine {
+            bool& f;
+            ~Fine() { f = false; }
+        } fine{FInSpostaFocus};
+        if (FFocus.tipo == tfCampo && FFocus.campo) {
+            if (!FFocus.campo->HandleOnExit())
+                ok = false;
+        } else if (FFocus.tipo == tfSelezione) {
+            if (!EditSelezioneExit())
+                ok = false;
+        }
+        if (ok) {
+            FFocus = Destinazione;
+            if (Destinazione.tipo == tfCampo && Destinazione.campo)
+                Destinazione.campo->HandleOnEnter();
+            else if (Destinazione.tipo == tfSelezione)
+                EditSelezioneEnter();
+        }
+    }
+    if (Vista)
+        Vista->MostraFocus();
+    if (FHaFocusRichiesto) {
+        FHaFocusRichiesto = false;
+        // A move asked while a check kept the focus in its field (the window
+        // giving the focus back after the warning) is dropped: the user corrects.
+        const TFocusForm r = FFocusRichiesto;
+        if (ok && !(r.tipo == tfCampo && !PuoFocus(r.campo)))
+            SpostaFocus(r);
+    }
+    return ok;
+}
+
+void TMaskForm::ApriPaginaCampo(const TMaskObj* Campo)
+{
+    if (!Campo || Campo->Sezione < 1 || Campo->Sezione > int(Pagine.size()))
+        return;
+    TPaginaForm& p = Pagine[size_t(Campo->Sezione - 1)];
+    if (!p.visibile || !p.chiusa)
+        return;
+    p.chiusa = false;
+    p.mostraTitolo = true;
+    if (Vista)
+        Vista->AggiornaPagina(p.numero);
+}
+
+bool TMaskForm::SetFocusEditSelezione()
+{
+    if (FRicalcolo || (Vista && !Vista->Visibile()))
+        return true;
+    if (!SelezioneVisibile)
+        return false;
+    SpostaFocus({tfSelezione, nullptr});
+    return FFocus.tipo == tfSelezione;
+}
+
+bool TMaskForm::SetFocusEditInfoKey1()
+{
+    if (FRicalcolo || (Vista && !Vista->Visibile()))
+        return true;
+    if (!InfoKey1Visibile)
+        return false;
+    SpostaFocus({tfInfoKey1, nullptr});
+    return FFocus.tipo == tfInfoKey1;
+}
+
+void TMaskForm::EditSelezioneEnter()
+{
+    DisplayInfo(true, FTipoQuadro == tqFuoriSQ ? QStringLiteral("F8-Elenco") : QStringLiteral("F8-Lista elementi"));
+    DoHandleEventNoParams(MSG_ON_ENTER_EDIT_EXTERNAL, 0, 0);
+}
+
+bool TMaskForm::EditSelezioneExit()
+{
+    if (DoHandleEventNoParams(MSG_ON_EXIT_EDIT_EXTERNAL, 0, 0) == 1)
+        return false;
+    DisplayInfo(true, QString());
+    return SelezionaElemento();
+}
+
+bool TMaskForm::ControllaNumeroElemento(int Numero)
+{
+    const int limite = FQuadroSolaConsultazione ? MaxInputElemento - 1 : MaxInputElemento;
+    const int minimo = FQuadroSolaConsultazione ? 1 : 0;
+    if (Numero >= minimo && Numero <= limite)
+        return true;
+    ViewMessaggio({QStringLiteral("Valore fuori dai limiti."), QStringLiteral("Min: 1"), QStringLiteral("Max: %1").arg(limite)},
+                  QString(), mtInformation);
+    TestoSelezione = QString::number(CurrKey2);
+    if (Vista)
+        Vista->AggiornaTestata();
+    return false;
+}
+
+bool TMaskForm::SelezionaElemento()
+{
+    if (FTipoQuadro != tqFuoriSQ) {
+        const int n = TestoAIntero(TestoSelezione.trimmed(), 0);
+        TestoSelezione = QString::number(n);
+        if (!ControllaNumeroElemento(n))
+            return false;
+        if (n == CurrKey2)
+            return true;
+        CurrKey2 = n;
+        return CaricaQuadro(true);
+    }
+    const QString codice = TestoSelezione.trimmed();
+    if (!codice.isEmpty() && codice == CurrKey1)
+        return true;
+    if (!codice.isEmpty() && !StartLock(PrefissoUnderscore(codice), ltKey, QStringLiteral("Lettura elemento: ") + codice, true))
+        return false;
+    if (!CurrKey1.isEmpty())
+        EndLock(PrefissoUnderscore(CurrKey1), ltKey);
+    CurrKey1 = codice;
+    return CaricaQuadro(true);
+}
+
+// ================================================================ life cycle
+
+void TMaskForm::Start(const QString& ValoreSelezione, bool QuadroDiSolaConsultazione)
+{
+    struct Fine {
+        bool& f;
+        ~Fine() { f = true; }
+    } fine{FStartInizializzata};
+    const bool primo = !FStartInizializzata;
+    if (primo)
+        CollegaEventiCampi();
+
+    bool solaConsultazione = QuadroDiSolaConsultazione;
+    if (FTipoQuadro != tqFuoriSQ && !CurrKey1.isEmpty() && IsDichiarazioneVerificata(CurrKey1)) {
+        if (!solaConsultazione && !FRicalcolo && primo)
+            ViewMessaggio({QStringLiteral("Quadro di sola consultazione"), QString(),
+                           QStringLiteral("Per riattivare il quadro agire sul flag di Verificata")},
+                          QString(), mtInformation);
+        solaConsultazione = true;
+    }
+    SetQuadroSolaConsultazione(solaConsultazione);
+    ImpostaComandi();
+    if (primo)
+        DoHandleEventNoParams(MSG_INIT_MASK_FORM, 0, 0);
+
+    if (FRicalcolo) {
+        if (CaricaQuadro(true))
+            SalvaQuadro();
+        return;
+    }
+
+    SelezioneGrassetto = PrgConf.Impostazioni.Utente.BoldInput;
+    switch (FTipoQuadro) {
+    case tqSingolo:
+        CaptionInfoKey1 = PrgConf.SelDich.LabelCaption;
+        TestoInfoKey1 = CurrKey1;
+        SelezioneVisibile = false;
+        ElementiVisibile = false;
+        break;
+    case tqElementi:
+        CaptionInfoKey1 = PrgConf.SelDich.LabelCaption;
+        TestoInfoKey1 = CurrKey1;
+        SelezioneSoloCifre = true;
+        SelezioneMaxLen = 5;
+        CaptionSelezione = QStringLiteral("Numero elemento");
+        break;
+    case tqFuoriSQ: {
+        TResInfo* ri = GetResInfo(CurrIdRes, 0);
+        if (!ri)
+            return;
+        InfoKey1Visibile = false;
+        ElementiVisibile = false;
+        const QString sezKey1 = ri->SectionCount() > 1 ? ri->GetSection(1) : QStringLiteral("key1");
+        CaptionSelezione = ri->Ini().ReadString(sezKey1, QStringLiteral("Descrizione"), QString());
+        if (CaptionSelezione.isEmpty())
+            CaptionSelezione = sezKey1;
+        const QString tipoKey1 = ri->Ini().ReadString(sezKey1, QStringLiteral("TipoCampo"), QStringLiteral("A"));
+        if (!tipoKey1.startsWith(QLatin1Char('A'), Qt::CaseInsensitive)) {
+            SelezioneSoloCifre = true;
+            SelezioneMaxLen = 5;
+            if (TestoSelezione.isEmpty() && !ValoreSelezione.trimmed().isEmpty())
+                TestoSelezione = QString::number(TestoAIntero(ValoreSelezione.trimmed(), 0));
+        } else {
+            SelezioneSoloCifre = false;
+            SelezioneMaxLen = ri->Ini().ReadInteger(sezKey1, QStringLiteral("LenCampo"), 0);
+            if (TestoSelezione.isEmpty())
+                TestoSelezione = ValoreSelezione.toUpper();
+        }
+        if (CurrIdRes > 99)
+            CurrKey1.clear();
+        if (!TestoSelezione.isEmpty())
+            CurrKey1 = TestoSelezione;
+        else
+            TestoSelezione = CurrKey1;
+        CurrKey2 = 0;
+        break;
+    }
+    }
+    if (Vista)
+        Vista->AggiornaTestata();
+
+    if (FQuadroSolaConsultazione) {
+        CaricaQuadro(false);
+        MostraSolaConsultazione();
+    } else {
+        CaricaQuadro(true);
+    }
+    if (CurrKey2 > 0)
+        TestoSelezione = QString::number(CurrKey2);
+    if (!CheckDaRivedereVisibile && !CheckDisabilitaVisibile)
+        LabelStatoVisibile = false;
+    if (Vista)
+        Vista->FineStart();
+    if (primo)
+        DoHandleEventNoParams(MSG_AFTER_INIT_MASK_FORM, 0, 0);
+    TestoHeader.clear();
+    if (CurrKey1.compare(PrgConf.CurrDich.CodFiscEsteso, Qt::CaseInsensitive) == 0 && !CurrKey1.isEmpty())
+        GetTestoHeader(TestoHeader);
+    if (FQuadroSolaConsultazione)
+        SetQuadroSolaConsultazione(true);
+    if (Vista)
+        Vista->AggiornaTestata();
+}
+
+void TMaskForm::FormShow()
+{
+    ImpostaPannelloStato(PannelloVersione, QStringLiteral("Ver. ") + VersioneQuadro);
+    if (FTipoQuadro == tqElementi || FTipoQuadro == tqFuoriSQ)
+        SetFocusEditSelezione();
+    else
+        SpostaFocus({tfInfoKey1, nullptr});
+}
+
+bool TMaskForm::FormCloseQuery()
+{
+    bool chiudi = true;
+    if (!FExitInProgress && PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm && FQuadroModificato &&
+        !FQuadroSolaConsultazione) {
+        const int r = ViewQueryMessaggioTesto(QStringLiteral("Salvare il quadro prima di uscire?"), QString(),
+                                              mtConfirmation, {mbYes, mbNo, mbCancel}, mbYes);
+        if (r == mrYes)
+            chiudi = EseguiSalva(false, true);
+        else if (r != mrNo)
+            chiudi = false;
+    }
+    if (chiudi && FTipoQuadro == tqFuoriSQ && !CurrKey1.isEmpty())
+        EndLock(PrefissoUnderscore(CurrKey1), ltKey);
+    return chiudi;
+}
+
+void TMaskForm::FormClose()
+{
+    if (FRicalcolo)
+        return;
+    if (!FQuadroSolaConsultazione && !IsFuoriRangeQuadri(CurrIdRes) && !CurrKey1.isEmpty())
+        UpdateStatusSQ(CurrIdRes, CurrKey1);
+}
+
+void TMaskForm::FormDestroy()
+{
+    try {
+        DoHandleEventNoParams(MSG_FREE_MASK_FORM, 0, 0);
+    } catch (const qrv::EAbort&) {
+        throw;
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("FormDestroy"));
+    }
+    if (FTipoQuadro != tqFuoriSQ) {
+        if (FRicalcolo)
+            postaMainForm(WM_MASKFORM_LIBERATA, CurrIdRes, 1);
+        else if (GetNumeroMaskForm() == 1)
+            postaMainForm(WM_MASKFORM_LIBERATA, CurrIdRes, 0);
+    }
+}
+
+void TMaskForm::Esci(int risultato)
+{
+    if (FExitInProgress)
+        return;
+    FExitInProgress = true;
+    FExitResult = risultato;
+    if (Vista)
+        Vista->Chiudi();
+}
+
+void TMaskForm::FillMaskObjs()
+{
+    SetCalcoloManuale(true);
+    int contatore = 1;
+    const QString oggi = qrv::formatDateIt(QDate::currentDate());
+    for (auto& o : MaskObjList) {
+        switch (o->TipoInput()) {
+        case 0:
+            break;
+        case TIPO_INPUT_STRINGA: {
+            QString s = QString::number(contatore++);
+            const int max = o->LunghezzaMassima();
+            while (max > 0 && s.size() < max - 1)
+                s += QLatin1Char('-');
+            o->SetAsString(s + QLatin1Char('*'));
+            break;
+        }
+        case TIPO_INPUT_DATA:
+        case TIPO_INPUT_DATA_DAY:
+            o->SetAsString(oggi);
+            break;
+        case TIPO_INPUT_CHECKBOX:
+            o->SetAsString(QStringLiteral("X"));
+            break;
+        case TIPO_INPUT_CODICI_ANAGRAFICA_UNICA:
+        case TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA:
+            o->SetAsString(kCodiceFiscaleProva);
+            break;
+        case TIPO_INPUT_PARTITAIVA_ANAGRAFICA_UNICA:
+            o->SetAsString(kPartitaIvaProva);
+            break;
+        default:
+            o->SetAsString(QString::number(contatore++));
+        }
+    }
+    SetQuadroModificato(true);
+}
+
+// ================================================================ commands and keys
+
+void TMaskForm::SetComandoVisibile(int Comando, bool Visibile)
+{
+    if (Comando < 0 || Comando >= NumeroComandiMaskForm)
+        return;
+    Comandi[size_t(Comando)].visibile = Visibile;
+    if (Vista)
+        Vista->AggiornaComandi();
+}
+
+void TMaskForm::SetComandoAbilitato(int Comando, bool Abilitato)
+{
+    if (Comando < 0 || Comando >= NumeroComandiMaskForm)
+        return;
+    Comandi[size_t(Comando)].abilitato = Abilitato;
+    if (Vista)
+        Vista->AggiornaComandi();
+}
+
+void TMaskForm::ImpostaComandi()
+{
+    if (FRicalcolo)
+        return;
+    auto nascondi = [this](std::initializer_list<int> c) {
+        for (int i : c)
+            Comandi[size_t(i)].visibile = false;
+    };
+    for (auto& c : Comandi)
+        c = TStatoComando{};
+    Comandi[cmCreaCodFisc].visibile = ShowButtonCreaCodFisc;
+    if (FQuadroSolaConsultazione) {
+        nascondi({cmNuovo, cmSalva, cmSalvaEdEsci, cmCancella, cmDuplica, cmCalcolatrice, cmCreaCodFisc});
+        if (FTipoQuadro == tqSingolo)
+            nascondi({cmElenco, cmPrecedente, cmSuccessivo});
+    }
+    if (FTipoQuadro == tqSingolo) {
+        nascondi({cmNuovo, cmElenco, cmPrecedente, cmSuccessivo, cmDuplica});
+        if (CurrIdRes == 99)
+            nascondi({cmCancella});
+        if (CurrIdRes == 98 || CurrIdRes == 99)
+            CheckDaRivedereVisibile = false;
+    }
+    if (FTipoQuadro == tqFuoriSQ) {
+        nascondi({cmPrecedente, cmSuccessivo, cmDuplica});
+        CheckDaRivedereVisibile = false;
+    }
+    if (NomeFileIstruzioni.isEmpty())
+        nascondi({cmIstruzioni});
+    nascondi({cmElencoVariazioni});
+    Comandi[cmCreaCodFisc].abilitato = false;
+    if (FTipoQuadro == tqElementi && (CurrIdRes == PrgConf.ElencoVariazioniImmobili.IdResTerreni ||
+                                      CurrIdRes == PrgConf.ElencoVariazioniImmobili.IdResFabbricati))
+        Comandi[cmElencoVariazioni].visibile = true;
+    if (Vista)
+        Vista->AggiornaComandi();
+}
+
+void TMaskForm::EseguiComando(int Comando)
+{
+    if (Comando < 0 || Comando >= NumeroComandiMaskForm)
+        return;
+    const TStatoComando& s = Comandi[size_t(Comando)];
+    if (!s.visibile || !s.abilitato)
+        return;
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+    PremiComando(Comando);
+}
+
+void TMaskForm::PremiComando(int Comando)
+{
+    switch (Comando) {
+    case cmSalva:
+        EseguiSalva(false, true);
+        break;
+    case cmSalvaEdEsci:
+        EseguiSalva(true, true);
+        break;
+    case cmPrecedente:
+    case cmSuccessivo: {
+        // Another element of a multi-element section, the focus staying in
+        // the same field.
+        if (FTipoQuadro != tqElementi || !Comandi[size_t(Comando)].visibile)
+            break;
+        if (!FQuadroSolaConsultazione && PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm &&
+            FQuadroModificato) {
+            const int r = ViewQueryMessaggioTesto(QStringLiteral("Salvare il quadro prima di uscire?"), QString(),
+                                                  mtConfirmation, {mbYes, mbNo, mbCancel}, mbYes);
+            if (r == mrYes)
+                EseguiSalva(false, true);
+            else if (r != mrNo)
+                break;
+        }
+        TMaskObj* campo = PrevMaskObj && PuoFocus(PrevMaskObj) ? PrevMaskObj : nullptr;
+        if (FFocus.tipo == tfCampo && PuoFocus(FFocus.campo))
+            campo = FFocus.campo;
+        if (!SetFocusEditSelezione())
+            break;
+        const int n = TestoAIntero(TestoSelezione, 0);
+        if (n != 0) {
+            if (Comando == cmSuccessivo && n + 1 < MaxInputElemento)
+                TestoSelezione = QString::number(n + 1);
+            else if (Comando == cmPrecedente && n - 1 > 0)
+                TestoSelezione = QString::number(n - 1);
+        }
+        if (FQuadroSolaConsultazione || !campo)
+            SelezionaElemento();
+        else
+            SpostaFocusCampo(campo);
+        break;
+    }
+    case cmNuovo:
+        // The new-element slot of a multi-element section.
+        if (FTipoQuadro != tqElementi || FQuadroSolaConsultazione || !Comandi[cmNuovo].visibile)
+            break;
+        if (FQuadroModificato) {
+            const int r = ViewQueryMessaggioTesto(QStringLiteral("Salvare il quadro prima di continuare?"), QString(),
+                                                  mtConfirmation, {mbYes, mbNo, mbCancel}, mbYes);
+            if (r == mrYes) {
+                if (!EseguiSalva(false, true))
+                    break;
+            } else if (r != mrNo) {
+                break;
+            }
+        }
+        if (!SetFocusEditSelezione())
+            break;
+        SetCalcoloManuale(false);
+        TestoSelezione = QString::number(MaxInputElemento);
+        SelezionaElemento();
+        break;
+    default:
+        // Lists, delete, duplicate, instructions, print, calculator and the
+        // tax-code builder are windows of their own.
+        break;
+    }
+}
+
+bool TMaskForm::FormKeyDown(int Key, int Shift)
+{
+    const bool nessuno = Shift == 0;
+    const bool inMemo = FFocus.tipo == tfCampo && FFocus.campo && FFocus.campo->TipoInput() == TIPO_INPUT_MEMO;
+    auto prossimo = [this](bool avanti) {
+        TMaskObj* da = FFocus.tipo == tfCampo ? FFocus.campo : nullptr;
+        if (TMaskObj* c = CampoSuccessivo(da, avanti))
+            SpostaFocusCampo(c);
+    };
+    if (Key == VK_RETURN) {
+        if (inMemo)
+            return false;
+        if (FFocus.tipo == tfSelezione && FQuadroSolaConsultazione) {
+            SelezionaElemento();
+            return true;
+        }
+        prossimo(true);
+        return true;
+    }
+    if (Key == VK_ESCAPE) {
+        if (Vista)
+            Vista->Chiudi();
+        return true;
+    }
+    if (nessuno && (Key == VK_UP || Key == VK_DOWN)) {
+        if (inMemo)
+            return false;
+        prossimo(Key == VK_DOWN);
+        return true;
+    }
+    if (Shift == (ssShift | ssCtrl) && Key == 'K') {
+        FillMaskObjs();
+        return true;
+    }
+    if (Shift == ssCtrl && Key == VK_F2) {
+        FFlagCtrlF2 = !FFlagCtrlF2;
+        return true;
+    }
+    if (Shift == ssAlt && Key == VK_F4) {
+        if (Vista)
+            Vista->Chiudi();
+        return true;
+    }
+    if (!nessuno)
+        return false;
+    if (Key == VK_F8) {
+        if (FTipoQuadro != tqSingolo && FFocus.tipo == tfSelezione)
+            PremiComando(cmElenco);
+        return FFocus.tipo == tfSelezione;
+    }
+    for (const TTastoComando& t : kTastiComando)
+        if (t.tasto == Key) {
+            PremiComando(t.comando);
+            return true;
+        }
+    return false;
+}
+
+void TMaskForm::CheckBoxDaRivedereChange(bool Valore)
+{
+    FQuadroDaRivedere = Valore;
+    SetQuadroModificato(true);
+}
+
+void TMaskForm::CheckBoxDisabilitaControlliChange(bool Valore)
+{
+    FCalcoloManuale = Valore;
+    SetQuadroModificato(true);
+}
+
+// ================================================================ info panel
+
+void TMaskForm::DisplayInfo(bool Pulisci, const QString& Testo)
+{
+    if (Pulisci) {
+        InfoRighe.clear();
+        InfoIndiceFocus = -1;
+    }
+    if (!Testo.isEmpty())
+        InfoRighe << Testo;
+    if (Vista)
+        Vista->AggiornaInfo();
+}

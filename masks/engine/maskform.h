@@ -1,0 +1,327 @@
+#pragma once
+// The section form (TMaskForm) without widgets: the pages and field objects
+// the mask builder made, the row they are bound to (key1 the taxpayer, key2
+// the element), loading and saving that row, the mask events raised to the
+// section's callback in their fixed order, the form's focus, commands, status
+// panels and information list. A window (masks/widgets) shows the form and
+// hands it every user action; the recalculation runs use the form alone.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "framework/events.h"
+#include "masks/core/layoutmask.h"
+#include "masks/engine/maskdefs.h"
+#include "masks/engine/maskobj.h"
+
+class TProgressForm;
+
+namespace qrv {
+class TDataSet;
+}
+
+// Where the form's focus is.
+enum TTipoFocus { tfNessuno, tfCampo, tfSelezione, tfInfoKey1 };
+struct TFocusForm {
+    TTipoFocus tipo = tfNessuno;
+    TMaskObj* campo = nullptr;
+    bool operator==(const TFocusForm& o) const { return tipo == o.tipo && campo == o.campo; }
+};
+
+// One page of the page area.
+struct TPaginaForm {
+    int numero = 0;
+    QString caption;  // the page's title, or "Pagina " and the number
+    TInfoSezione info;
+    bool chiusa = false;
+    bool visibile = true;
+    bool mostraTitolo = true;
+};
+
+// A label that a section adds to a page (CreateLabelSezione).
+struct TEtichettaSezione {
+    int sezione = 0;
+    int left = 0, top = 0;
+    QString testo;
+    int fontSize = 8;
+    int alignment = 0;  // 0 left, 1 right, 2 centre
+    int width = -1;
+    int color = 0;      // blue-green-red
+};
+
+// One command of the form: shown always (or never) and enabled.
+struct TStatoComando {
+    bool visibile = true;
+    bool abilitato = true;
+};
+
+// An item the section adds to the form's bar "BarAvanzate": its click raises
+// MSG_ON_MENU with IdMenu and Tag (an item with IdMenu 0 raises nothing).
+struct TVoceBarra {
+    QString Caption;
+    int IdMenu = 0;
+    int Tag = 0;
+    int ImageIndex = -1;
+    QString Hint;
+    bool Visibile = true;
+    bool Abilitato = true;
+};
+
+// What the window of a form shows again after the form changed.
+class TVistaMaskForm {
+public:
+    virtual ~TVistaMaskForm() = default;
+    virtual void AggiornaPannello(int indice) {}
+    virtual void AggiornaInfo() {}
+    virtual void AggiornaComandi() {}
+    virtual void AggiornaPagina(int pagina) {}
+    // Keys, selection edit, labels, header, caption, check boxes.
+    virtual void AggiornaTestata() {}
+    // Puts the real focus where the form's focus is.
+    virtual void MostraFocus() {}
+    // Esci: the window closes after the current message.
+    virtual void Chiudi() {}
+    // WM_MASKFORM_AGGIORNA_SEZIONI: the page area's scroll range again.
+    virtual void AggiornaAreaPagine() {}
+    virtual void NuovaEtichetta(const TEtichettaSezione& etichetta) {}
+    // Shown on screen (the field API's focus routines test it).
+    virtual bool Visibile() const { return false; }
+    // The end of every Start in display mode (the skin of the form).
+    virtual void FineStart() {}
+};
+
+class TMaskForm {
+public:
+    TMaskForm();
+    ~TMaskForm();
+    TMaskForm(const TMaskForm&) = delete;
+    TMaskForm& operator=(const TMaskForm&) = delete;
+
+    // ---------------------------------------------------------------- set-up (CreateMaskForm)
+    TTipoQuadro TipoQuadro() const { return FTipoQuadro; }
+    void SetTipoQuadro(TTipoQuadro t) { FTipoQuadro = t; }
+    QString Caption;
+    QString VersioneQuadro;
+    THandleEventCallBack HandleEvent = nullptr;
+    QString CurrNomeTabella;
+    QString NomeFileIstruzioni, NomeFileModello;
+    QList<int> RelazioniDipendenze;
+    TProgressForm* ProgressForm = nullptr;
+    // Stores RD followed by one more entry, the negated resource id.
+    void CreaRelazioniDipendenze(const QList<int>& RD, int AIdRes);
+
+    // ---------------------------------------------------------------- the row
+    QString CurrKey1;
+    int CurrKey2 = 0;
+    int CurrIdRes = 0;
+    int MaxInputElemento = 1;
+    bool Ricalcolo() const { return FRicalcolo; }
+    void SetRicalcolo(bool v) { FRicalcolo = v; }
+    bool CompattaElementi = false;
+
+    // ---------------------------------------------------------------- pages and fields
+    std::vector<TPaginaForm> Pagine;
+    std::vector<std::unique_ptr<TMaskObj>> MaskObjList;
+    std::vector<TEtichettaSezione> EtichetteSezione;
+    // The layout the form was built from and where each placed field stands
+    // (field index into MaskObjList); the window draws the pages from them.
+    std::shared_ptr<const TLayoutMask> Layout;
+    std::vector<TPiazzamentoCampo> Piazzamenti;
+    TMaskObj* CurrMaskObj = nullptr;
+    TMaskObj* PrevMaskObj = nullptr;
+    QStringList NomeCampiAUExt;
+    QList<int> IdMaskDestAUExt;
+    bool ShowButtonCreaCodFisc = false;
+
+    // The first field with that mask id (the current field first); nullptr
+    // when none, after the six-line report when Segnala.
+    TMaskObj* GetMaskObj(int IdMask, bool Segnala) const;
+    int GetIndiceMaskObj(int IdMask) const;
+    TMaskObj* GetMaskObjByNomeCampo(const QString& NomeCampo) const;
+
+    // ---------------------------------------------------------------- flags and properties
+    bool QuadroDaRivedere() const { return FQuadroDaRivedere; }
+    void SetQuadroDaRivedere(bool v);
+    bool QuadroModificato() const { return FQuadroModificato; }
+    void SetQuadroModificato(bool v);
+    TEditMode EditMode() const { return FEditMode; }
+    void SetEditMode(TEditMode v);
+    bool CalcoloManuale() const { return FCalcoloManuale; }
+    void SetCalcoloManuale(bool v);
+    bool QuadroSolaConsultazione() const { return FQuadroSolaConsultazione; }
+    void SetQuadroSolaConsultazione(bool v);
+    bool ChangeTextColor() const { return FChangeTextColor; }
+    bool FlagCtrlF2() const { return FFlagCtrlF2; }
+    bool InSalva() const { return FInSalva; }
+    bool StartInizializzata() const { return FStartInizializzata; }
+    bool ExitInProgress() const { return FExitInProgress; }
+    int ExitResult() const { return FExitResult; }
+
+    // ---------------------------------------------------------------- what the window shows
+    std::array<QString, NumeroPannelli> Pannelli;
+    void ImpostaPannelloStato(int indice, const QString& testo);
+    QStringList InfoRighe;
+    QString InfoCaption = QStringLiteral("Info");
+    int InfoIndiceFocus = -1;
+    QString TestoSelezione;      // EditSelezione
+    QString CaptionSelezione = QStringLiteral("Numero elemento");
+    bool SelezioneVisibile = true;
+    bool SelezioneSoloCifre = false;
+    int SelezioneMaxLen = 0;
+    bool SelezioneGrassetto = false;
+    QString TestoInfoKey1;       // EditInfoKey1
+    QString CaptionInfoKey1;
+    bool InfoKey1Visibile = true;
+    QString TestoElementi;       // LayoutLabelElementi
+    bool ElementiVisibile = true;
+    QString TestoHeader;         // LabelHeader
+    bool CheckDaRivedereVisibile = true, CheckDisabilitaVisibile = true;
+    bool CheckDaRivedereAbilitato = true, CheckDisabilitaAbilitato = true;
+    bool LabelStatoVisibile = true;
+    QString HintForm;
+    std::array<TStatoComando, NumeroComandiMaskForm> Comandi{};
+    std::vector<TVoceBarra> VociAvanzate;
+    TVistaMaskForm* Vista = nullptr;
+
+    // ---------------------------------------------------------------- life cycle (opening, modes)
+    // Prepares and loads the form (first call: field events attached, 54 and
+    // 56 raised around the load).
+    void Start(const QString& ValoreSelezione, bool QuadroDiSolaConsultazione);
+    void DisabilitaCampi();
+    void AbilitaCampi();
+    void MostraSolaConsultazione();
+    // The window is shown: panel 5, the focus in the selection edit for the
+    // kinds that have one, the Nuovo command for a registry without a code.
+    void FormShow();
+    // May the form close now? (the question "Salvare il quadro prima di
+    // uscire?" when the setting asks and the section was changed).
+    bool FormCloseQuery();
+    // The form closes: the section's compilation state is recomputed.
+    void FormClose();
+    // The form is freed: MSG_FREE_MASK_FORM, the freed message to the main window.
+    void FormDestroy();
+    // Closes the form after the current message with that result (no question).
+    void Esci(int risultato);
+    // Fills every field with test values (manual calculation on).
+    void FillMaskObjs();
+
+    // ---------------------------------------------------------------- load and save
+    bool CaricaQuadro(bool Ripresa);
+    bool SalvaQuadro();
+    bool EseguiSalva(bool Esci, bool Ricarica);
+    bool LeggiRecord();
+    bool ScriviRecord();
+    bool LeggiCampiRecord(qrv::TDataSet* DataSet);
+    bool ScriviCampiRecord(qrv::TDataSet* DataSet);
+    bool LeggiStatoRecord(qrv::TDataSet* DataSet);
+    bool AssegnaCampiRecord(qrv::TDataSet* DataSet);
+    bool ControllaCampiObbligatori();
+    bool QuadroCompilato() const;
+    void AssegnaValoriDefault();
+    void LeggiAnagrUnica();
+    void ScriviAnagrUnica();
+    void HandleIdMaskToAnagrUnica(TMaskObj* Campo, bool Forza);
+    // The key of the row in SQL: CurrKey1, or its part before "_" for the
+    // registry resources.
+    QString ChiaveRiga() const;
+    // The statement that reads the shown row.
+    QString SQLRiga() const;
+
+    // ---------------------------------------------------------------- events
+    int DoHandleEvent(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+    int DoHandleEventNoParams(std::uint32_t Msg, std::int32_t wParam = 0, std::int32_t lParam = 0);
+    // The diagnostic lines of a callback's failure.
+    QStringList GetStatusInfo(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam) const;
+    // A window message to the form (1126, 1175, 1176), handled at once.
+    int Messaggio(int Msg, int wParam = 0, int lParam = 0);
+
+    // ---------------------------------------------------------------- focus
+    const TFocusForm& Focus() const { return FFocus; }
+    // Moves the focus; the field left runs its exit (checks and events) first.
+    // False when the focus could not move (a check kept it in the field).
+    bool SpostaFocus(const TFocusForm& Destinazione);
+    bool SpostaFocusCampo(TMaskObj* Campo) { return SpostaFocus({tfCampo, Campo}); }
+    // A field can take the focus: placed, enabled, visible, on a page that is
+    // visible and open.
+    bool PuoFocus(const TMaskObj* Campo) const;
+    // The next field that can take the focus in placement order after the
+    // current one (Enter, Tab, Down), or the previous one.
+    TMaskObj* CampoSuccessivo(const TMaskObj* Da, bool Avanti) const;
+    // A collapsed page of a field opens (its title shown), so that the field
+    // can take the focus; a hidden page stays hidden.
+    void ApriPaginaCampo(const TMaskObj* Campo);
+    bool SetFocusEditSelezione();
+    bool SetFocusEditInfoKey1();
+    // The selection edit's own events (the element or code typed there).
+    void EditSelezioneEnter();
+    bool EditSelezioneExit();
+    bool SelezionaElemento();
+    bool ControllaNumeroElemento(int Numero);
+
+    // ---------------------------------------------------------------- commands
+    void ImpostaComandi();
+    // Runs a command when its button is shown and enabled.
+    void EseguiComando(int Comando);
+    // Presses a command's button (the keys do it without the visibility test).
+    void PremiComando(int Comando);
+    void SetComandoVisibile(int Comando, bool Visibile);
+    void SetComandoAbilitato(int Comando, bool Abilitato);
+    // A key the form previews (virtual key and shift state); true when the
+    // form used it.
+    bool FormKeyDown(int Key, int Shift);
+    // The two state check boxes.
+    void CheckBoxDaRivedereChange(bool Valore);
+    void CheckBoxDisabilitaControlliChange(bool Valore);
+
+    // ---------------------------------------------------------------- info panel
+    void DisplayInfo(bool Pulisci, const QString& Testo);
+
+    // The form's field events, attached on the first Start.
+    void CollegaEventiCampi();
+    void EntrataCampo(TMaskObj* Sender);
+    void UscitaCampo(TMaskObj* Sender);
+    void ModificaCampo(TMaskObj* Sender);
+    void TastoCampo(TMaskObj* Sender, int& Key, int Shift);
+    void PulsanteCampo(TMaskObj* Sender, int Index);
+    void ClickCampo(TMaskObj* Sender);
+    void CloseUpCampo(TMaskObj* Sender);
+
+private:
+    void aggiornaStatoCampoCorrente();
+    void abilitaCampiPrimoElemento();
+    void notificaAltreMaschere();
+
+    TTipoQuadro FTipoQuadro = tqSingolo;
+    bool FQuadroDaRivedere = false;
+    bool FQuadroModificato = false;
+    bool FFlagCtrlF2 = false;
+    TEditMode FEditMode = emInserimento;
+    bool FCalcoloManuale = false;
+    bool FRicalcolo = false;
+    bool FChangeTextColor = false;
+    bool FQuadroSolaConsultazione = false;
+    bool FInSalva = false;
+    bool FExitInProgress = false;
+    int FExitResult = 0;
+    bool FStartInizializzata = false;
+    bool FEventiCollegati = false;
+    TFocusForm FFocus;
+    bool FInSpostaFocus = false;
+    TFocusForm FFocusRichiesto;          // a move asked during another move
+    bool FHaFocusRichiesto = false;
+    TMaskObj* FCampoBloccato = nullptr;  // locked read-only by MSG_ON_ENTER until left
+    bool FReadOnlyPrima = false;
+};
+
+// ---------------------------------------------------------------- the open forms
+// Every section form alive, oldest first.
+const std::vector<TMaskForm*>& MaskFormAperte();
+// The form the field API works on: the form whose callback is running, else
+// the newest form alive; nullptr when none.
+TMaskForm* MaskFormCorrente();
+// How many section forms are alive.
+int GetNumeroMaskForm();

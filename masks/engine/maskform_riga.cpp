@@ -1,0 +1,595 @@
+// The section form's row: binding the fields to the columns, loading the row,
+// saving it in one transaction with its audit columns and flags, the
+// required-field check and the links to the central registry.
+#include <QDate>
+#include <QDateTime>
+#include <QVariant>
+#include <cmath>
+
+#include "database/dataapi.h"
+#include "database/locks.h"
+#include "database/resinfo.h"
+#include "database/systables_lookup.h"
+#include "framework/globals.h"
+#include "framework/inputtypes.h"
+#include "framework/messages.h"
+#include "database/statosq.h"
+#include "masks/core/valoricolonna.h"
+#include "masks/engine/maskform.h"
+#include "platform/dialogs.h"
+#include "platform/italian.h"
+
+namespace {
+
+struct ChiudiAllaFine {
+    TUniQuery*& q;
+    ~ChiudiAllaFine()
+    {
+        if (q)
+            ChiudiQuery(q);
+    }
+};
+
+// A column value as the field conversions expect it: dates as dd/mm/yyyy.
+QVariant valoreCampo(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return qrv::formatDateIt(v.toDate());
+    if (v.typeId() == QMetaType::QDateTime)
+        return qrv::formatDateIt(v.toDateTime().date());
+    return v;
+}
+
+// The code asked when a row is written without one.
+bool chiediNuovoCodice(QString& codice)
+{
+    qrv::DialogRequest r;
+    r.kind = qrv::DialogKind::Input;
+    r.icon = qrv::DialogIcon::None;
+    r.caption = QStringLiteral("Nuovo codice");
+    r.text = QStringLiteral("Nuovo codice");
+    r.buttons = {{QStringLiteral("OK"), mrOk}, {QStringLiteral("Annulla"), mrCancel}};
+    r.defaultResult = mrCancel;
+    const qrv::DialogAnswer a = qrv::DialogService::instance().show(r);
+    if (a.result != mrOk)
+        return false;
+    codice = a.value;
+    return true;
+}
+
+QString nomeTabellaAnagrafica()
+{
+    return GetNomeTabellaRes(0, 0);
+}
+
+} // namespace
+
+QString TMaskForm::ChiaveRiga() const
+{
+    return IsResAnagraficaUnica(CurrIdRes) ? PrefissoUnderscore(CurrKey1) : CurrKey1;
+}
+
+QString TMaskForm::SQLRiga() const
+{
+    QString sql = QStringLiteral("select * from ") + CurrNomeTabella + QStringLiteral(" where key1=") + Virgolette(ChiaveRiga());
+    if (FTipoQuadro == tqElementi)
+        sql += QStringLiteral(" and key2=") + QString::number(CurrKey2);
+    return sql;
+}
+
+// ================================================================ binding
+
+namespace {
+
+// The field bound to column i, after the binding checks; nullptr when the
+// field takes no part (no column name or no input type).
+TMaskObj* campoColonna(const std::vector<std::unique_ptr<TMaskObj>>& lista, TDataSet* ds, int i)
+{
+    TMaskObj* o = lista[size_t(i)].get();
+    if (o->NomeCampo().isEmpty() || o->TipoInput() == 0)
+        return nullptr;
+    if (o->ResInfoData().Posizione != i + 1 || o->NomeCampo().compare(ds->Field(i)->FieldName(), Qt::CaseInsensitive) != 0)
+        RaiseEccezioneRighe({QStringLiteral("Nome campo disallineato: ") + o->NomeCampo(), QStringLiteral("Posizione Res: %1").arg(i)});
+    return o;
+}
+
+} // namespace
+
+bool TMaskForm::LeggiCampiRecord(TDataSet* DataSet)
+{
+    if (MaskObjList.empty())
+        return false;
+    if (int(MaskObjList.size()) < DataSet->FieldCount())
+        RaiseEccezione(QStringLiteral("MaskObjList.Count < DataSet.Fields.Count"));
+    for (int i = 0; i < DataSet->FieldCount(); ++i)
+        if (TMaskObj* o = campoColonna(MaskObjList, DataSet, i)) {
+            CampoDaValoreColonna(o->CampoModificabile(), valoreCampo(DataSet->Field(i)->Value()));
+            o->Notifica(avValore | avDescrizione);
+        }
+    return true;
+}
+
+namespace {
+
+// The column already holds what the field would write: a row being edited
+// sends only the columns that change (the row ends the same either way).
+bool invariato(TField* f, const QVariant& v)
+{
+    const QVariant attuale = f->Value();
+    switch (f->DataType()) {
+    case qrv::FieldKind::String:
+    case qrv::FieldKind::Memo:
+        return attuale.toString() == v.toString();
+    case qrv::FieldKind::Integer:
+        return !attuale.isNull() && attuale.toLongLong() == std::llround(v.toDouble());
+    case qrv::FieldKind::BCD:
+    case qrv::FieldKind::FMTBCD:
+    case qrv::FieldKind::Float: {
+        if (attuale.isNull())
+            return false;
+        const double tolleranza = f->Scale() >= 0 ? 0.5 * std::pow(10.0, -f->Scale()) : 0.0;
+        return std::fabs(attuale.toDouble() - v.toDouble()) < tolleranza;
+    }
+    case qrv::FieldKind::Date: {
+        const QString testo = v.toString();
+        if (testo.isEmpty())
+            return attuale.isNull();
+        return attuale.toDate() == QDate::fromString(testo, QStringLiteral("dd/MM/yyyy"));
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool TMaskForm::ScriviCampiRecord(TDataSet* DataSet)
+{
+    if (MaskObjList.empty())
+        return false;
+    const bool nuovo = DataSet->State() == dsInsert;
+    const int n = std::min(DataSet->FieldCount(), int(MaskObjList.size()));
+    for (int i = 0; i < n; ++i)
+        if (TMaskObj* o = campoColonna(MaskObjList, DataSet, i)) {
+            const QVariant v = ValoreColonnaDaCampo(o->Campo());
+            if (nuovo || !invariato(DataSet->Field(i), v))
+                DataSet->Field(i)->SetValue(v);
+        }
+    return true;
+}
+
+bool TMaskForm::LeggiStatoRecord(TDataSet* DataSet)
+{
+    if (!LeggiCampiRecord(DataSet) || FTipoQuadro == tqFuoriSQ)
+        return false;
+    auto testo = [DataSet](const char* nome) {
+        TField* f = DataSet->FindField(QLatin1String(nome));
+        return f ? f->AsString() : QString();
+    };
+    const QString stato = testo("newstatus");
+    SetCalcoloManuale(stato.contains(QLatin1Char('M')));
+    SetQuadroDaRivedere(stato.contains(QLatin1Char('R')));
+    const QString d = testo("ultmoddate");
+    QString data;
+    if (!d.isEmpty() && !d.contains(QLatin1Char('/')))
+        data = d.mid(6, 2) + QLatin1Char('/') + d.mid(4, 2) + QLatin1Char('/') + d.mid(0, 4) + QLatin1Char(' ') + d.mid(8, 2) +
+               QLatin1Char(':') + d.mid(10, 2);
+    const QString utente = testo("username").toLower();
+    ImpostaPannelloStato(PannelloUltimaModifica,
+                         utente.isEmpty() && data.isEmpty() ? QString() : utente + QStringLiteral(" il: ") + data);
+    return true;
+}
+
+bool TMaskForm::AssegnaCampiRecord(TDataSet* DataSet)
+{
+    if (CurrKey1.isEmpty()) {
+        QString codice;
+        if (!chiediNuovoCodice(codice))
+            return false;
+        codice = codice.trimmed();
+        if (codice.isEmpty()) {
+            ViewMessaggio({QStringLiteral("Codice non assegnato")}, QString(), mtWarning);
+            return false;
+        }
+        CurrKey1 = codice;
+    }
+    if (!ScriviCampiRecord(DataSet))
+        return false;
+    QStringList nomi{QStringLiteral("key1")};
+    QVariantList valori{ChiaveRiga()};
+    if (FTipoQuadro == tqElementi) {
+        nomi << QStringLiteral("key2");
+        valori << CurrKey2;
+    }
+    if (FTipoQuadro != tqFuoriSQ) {
+        QString stato;
+        if (FQuadroDaRivedere)
+            stato += QLatin1Char('R');
+        if (FCalcoloManuale)
+            stato += QLatin1Char('M');
+        nomi << QStringLiteral("ultmoddate") << QStringLiteral("newstatus") << QStringLiteral("username");
+        valori << QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmm")) << stato << PrgConf.AppInfo.UserName;
+    }
+    if (!SetValoreCampo(DataSet, nomi, valori, true))
+        RaiseEccezione(QStringLiteral("Colonne di stato del quadro non assegnate"));
+    DataSet->Post();
+    return true;
+}
+
+// ================================================================ load
+
+void TMaskForm::AssegnaValoriDefault()
+{
+    if (FQuadroSolaConsultazione)
+        return;
+    // The default value only: ranges, value lists and states that the
+    // section gave its fields at MSG_INIT_MASK_FORM stay.
+    const QString oggi = qrv::formatDateIt(QDate::currentDate());
+    for (auto& o : MaskObjList) {
+        if (o->TipoInput() == 0)
+            continue;
+        o->SetAsString(QString());
+        if (const TTrattiTipoInput* t = o->Campo().Tratti(); t && t->predefinito == dpDateOggi)
+            o->SetAsString(oggi);
+    }
+}
+
+void TMaskForm::abilitaCampiPrimoElemento()
+{
+    if (FQuadroSolaConsultazione)
+        return;
+    for (auto& o : MaskObjList)
+        if (o->TipoInput() != 0 && o->DisabilitaDopoIlPrimo())
+            o->SetEnabled(CurrKey2 == 1);
+}
+
+bool TMaskForm::LeggiRecord()
+{
+    const QString k = ChiaveRiga();
+    if (FTipoQuadro == tqFuoriSQ && k.isEmpty()) {
+        SetEditMode(emInserimento);
+        return true;
+    }
+    if (FTipoQuadro == tqElementi) {
+        MaxInputElemento =
+            SQLGetMax(CurrNomeTabella, QStringLiteral("key2"), QStringLiteral("key1=") + Virgolette(k), 0).toInt() + 1;
+        TestoElementi = QStringLiteral("Totale elementi: %1").arg(MaxInputElemento - 1);
+        if (CurrKey2 == 0 && MaxInputElemento > 1) {
+            CurrKey2 = 1;
+            TestoSelezione = QStringLiteral("1");
+        }
+        if (CurrKey2 == 0 || CurrKey2 == MaxInputElemento) {
+            TestoSelezione = QString::number(MaxInputElemento);
+            CurrKey2 = MaxInputElemento;
+            SetEditMode(emInserimento);
+            if (Vista)
+                Vista->AggiornaTestata();
+            return true;
+        }
+    }
+    const QString sql = SQLRiga();
+    TUniQuery* q = EseguiQuery(sql, false, QString(), true);
+    if (!q)
+        return false;
+    ChiudiAllaFine chiudi{q};
+    if (q->RecordCount() > 1) {
+        ViewMessaggio({QStringLiteral("Numero elementi > 1"),
+                       QStringLiteral("Per risolvere il problema effettuare il controllo elementi dal menu Archivi.")});
+        return false;
+    }
+    if (FTipoQuadro == tqElementi && q->IsEmpty()) {
+        ViewMessaggio({QStringLiteral("Numero elementi = 0"), QStringLiteral("SQL: ") + sql});
+        return false;
+    }
+    SetEditMode(q->RecordCount() == 1 ? emModifica : emInserimento);
+    if (q->RecordCount() == 1) {
+        q->First();
+        LeggiStatoRecord(q);
+    }
+    if (Vista)
+        Vista->AggiornaTestata();
+    return true;
+}
+
+bool TMaskForm::CaricaQuadro(bool Ripresa)
+{
+    try {
+        AssegnaValoriDefault();
+        SetQuadroDaRivedere(false);
+        FChangeTextColor = false;
+        DoHandleEventNoParams(MSG_SETUP_CAMPI, 0, 0);
+        if (!LeggiRecord())
+            return false;
+        if (!FCalcoloManuale) {
+            if (FQuadroSolaConsultazione)
+                Ripresa = false;
+            if (Ripresa) {
+                DoHandleEventNoParams(MSG_DORIPRESA, 0, 0);
+                DoHandleEventNoParams(MSG_CALCOLO, 0, 0);
+            }
+            CheckDisabilitaVisibile = PrgConf.Impostazioni.VisualizzaFlagDisabilitaControlli;
+        } else {
+            CheckDisabilitaVisibile = true;
+        }
+        if (!FRicalcolo)
+            LeggiAnagrUnica();
+        SetQuadroModificato(false);
+        FChangeTextColor = true;
+        if (FTipoQuadro == tqElementi) {
+            Comandi[cmPrecedente].abilitato = CurrKey2 > 1;
+            Comandi[cmSuccessivo].abilitato = CurrKey2 < MaxInputElemento - 1;
+            abilitaCampiPrimoElemento();
+        }
+        if (FTipoQuadro != tqFuoriSQ)
+            Comandi[cmNuovo].abilitato = FEditMode == emModifica;
+        if (Vista) {
+            Vista->AggiornaComandi();
+            Vista->AggiornaTestata();
+        }
+        return true;
+    } catch (const qrv::EAbort&) {
+        throw;
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("CaricaQuadro"));
+        return false;
+    }
+}
+
+// ================================================================ save
+
+bool TMaskForm::ScriviRecord()
+{
+    const QString k = ChiaveRiga();
+    TUniQuery* q = EseguiQuery(SQLRiga(), true, QStringLiteral("Aggiornamento record: ") + k, true);
+    if (!q)
+        return false;
+    ChiudiAllaFine chiudi{q};
+    if (q->RecordCount() > 1) {
+        ViewMessaggio({QStringLiteral("Impossibile salvare il quadro: RecordCount > 1!"), QStringLiteral("Key1: ") + k,
+                       QStringLiteral("Key2: %1").arg(CurrKey2)});
+        return false;
+    }
+    if (q->IsEmpty()) {
+        // A recalculation never creates a row.
+        if (FRicalcolo)
+            return false;
+        q->Append();
+    } else {
+        q->First();
+        q->Edit();
+    }
+    if (!AssegnaCampiRecord(q)) {
+        q->Cancel();
+        return false;
+    }
+    return true;
+}
+
+bool TMaskForm::QuadroCompilato() const
+{
+    if (MaskObjList.empty())
+        return true;
+    for (const auto& o : MaskObjList)
+        if (o->TipoInput() != 0 && o->Visible() && !o->AsString().isEmpty())
+            return true;
+    return false;
+}
+
+bool TMaskForm::ControllaCampiObbligatori()
+{
+    if (FRicalcolo)
+        return true;
+    for (auto& o : MaskObjList) {
+        if (o->TipoInput() == 0 || !o->Obbligatorio() || o->Campo().CompilatoPerObbligatorio())
+            continue;
+        ApriPaginaCampo(o.get());
+        if (PuoFocus(o.get()))
+            SpostaFocusCampo(o.get());
+        ViewMessaggio({QStringLiteral("Campo obbligatorio non compilato")}, QString(), mtInformation);
+        return false;
+    }
+    return true;
+}
+
+bool TMaskForm::SalvaQuadro()
+{
+    if (FQuadroSolaConsultazione)
+        return false;
+    if (FRicalcolo) {
+        if (DoHandleEventNoParams(MSG_ON_SAVE_DB_RICALCOLO, 0, 0) == 2)
+            return false;
+    } else {
+        const bool spostato = FTipoQuadro == tqSingolo ? SetFocusEditInfoKey1() : SetFocusEditSelezione();
+        if (!spostato)
+            return false;
+        if (DoHandleEventNoParams(MSG_ON_SAVE_DB, 0, 0) == 2)
+            return false;
+    }
+    if (FTipoQuadro == tqFuoriSQ && TestoSelezione.trimmed().isEmpty()) {
+        ViewMessaggioTesto(QStringLiteral("Codice non inserito"));
+        return false;
+    }
+    if (!QuadroCompilato()) {
+        const int r = DoHandleEventNoParams(MSG_ON_QUADRO_VUOTO, 0, 0);
+        if (r == 0) {
+            ViewMessaggio({QStringLiteral("Nessun campo compilato."), QStringLiteral("Il quadro non verr\u00e0 salvato.")});
+            return false;
+        }
+        if (r == 2)
+            return false;
+    }
+    // A save is one transaction whatever the section answers: the row, the
+    // registry and the marks of the dependent sections are written together
+    // or not at all.
+    if (!FRicalcolo)
+        DoHandleEventNoParams(MSG_ON_SAVE_DB_INIT_TRANSACTION, 0, 0);
+    if (!InizioTransazione())
+        return false;
+    bool ok = false;
+    try {
+        if (ScriviRecord()) {
+            if (FTipoQuadro != tqFuoriSQ)
+                ScriviAnagrUnica();
+            // The marks of the dependent sections live in the taxpayer's
+            // frontispiece row; without one there is nothing to mark, and the
+            // row is saved all the same.
+            bool dipendenze = true;
+            if (FTipoQuadro != tqFuoriSQ && !RelazioniDipendenze.isEmpty() && EsisteKey1(CurrKey1, IdResFrontespizio))
+                dipendenze = SetQuadriDaRivedere(CurrKey1, RelazioniDipendenze);
+            bool annullato = false;
+            if (FRicalcolo)
+                DoHandleEventNoParams(MSG_ON_AFTER_SAVE_DB_RICALCOLO, 0, 0);
+            else
+                annullato = DoHandleEventNoParams(MSG_ON_AFTER_SAVE_DB, 0, 0) == 2;
+            ok = dipendenze && !annullato && ConsolidaTransazione();
+        }
+    } catch (const qrv::EAbort&) {
+        FineTransazione();
+        throw;
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("SalvaQuadro"));
+        ok = false;
+    }
+    FineTransazione();
+    if (!ok)
+        return false;
+    // Committed: only now the changes count as saved and the other open forms
+    // carry the saved values in.
+    SetQuadroModificato(false);
+    if (!FRicalcolo && FTipoQuadro != tqFuoriSQ)
+        notificaAltreMaschere();
+    return true;
+}
+
+bool TMaskForm::EseguiSalva(bool Esci, bool Ricarica)
+{
+    if (FInSalva)
+        return true;
+    if (FQuadroSolaConsultazione || !Comandi[cmSalva].visibile)
+        return true;
+    FInSalva = true;
+    struct Fine {
+        bool& f;
+        ~Fine() { f = false; }
+    } fine{FInSalva};
+    if (!ControllaCampiObbligatori() || !SalvaQuadro())
+        return false;
+    if (IsResAnagraficaUnica(CurrIdRes))
+        AggiornaTabellaLookupAnagraficaUnica();
+    switch (FTipoQuadro) {
+    case tqSingolo:
+        if (Esci)
+            this->Esci(1);
+        else
+            CaricaQuadro(Ricarica);
+        break;
+    case tqElementi:
+        if (Esci) {
+            this->Esci(1);
+        } else {
+            CaricaQuadro(Ricarica);
+            if (TMaskObj* c = CampoSuccessivo(nullptr, true))
+                SpostaFocusCampo(c);
+        }
+        break;
+    case tqFuoriSQ:
+        EndLock(PrefissoUnderscore(CurrKey1), ltKey);
+        if (Esci) {
+            this->Esci(1);
+        } else {
+            TestoSelezione = CurrKey1;
+            CaricaQuadro(Ricarica);
+        }
+        break;
+    }
+    return true;
+}
+
+// ================================================================ central registry
+
+void TMaskForm::LeggiAnagrUnica()
+{
+    if (FQuadroSolaConsultazione || CurrKey1.isEmpty() || NomeCampiAUExt.isEmpty())
+        return;
+    QVariantList valori(NomeCampiAUExt.size());
+    try {
+        if (!GetValoreCampi(nomeTabellaAnagrafica(), QStringLiteral("key1"), PrefissoUnderscore(CurrKey1), NomeCampiAUExt,
+                            valori, false))
+            return;
+        for (int i = 0; i < NomeCampiAUExt.size() && i < valori.size() && i < IdMaskDestAUExt.size(); ++i) {
+            const QString v = valori[i].toString();
+            if (v.isEmpty())
+                continue;
+            TMaskObj* o = GetMaskObj(IdMaskDestAUExt[i], false);
+            if (o && (IsColonnaNomeAnagrafica(NomeCampiAUExt[i]) || o->AsString().isEmpty()))
+                o->SetAsString(v);
+        }
+    } catch (...) {
+        QStringList testi;
+        for (const QVariant& v : valori)
+            testi << v.toString();
+        GestisciEccezioneRighe(QStringLiteral("LeggiAnagrUnica"),
+                               {QStringLiteral("Key1: ") + CurrKey1, QStringLiteral("Valore campi AU: ") + testi.join(QStringLiteral("\r\n")),
+                                QStringLiteral("Nome tabella: ") + nomeTabellaAnagrafica()});
+    }
+}
+
+void TMaskForm::ScriviAnagrUnica()
+{
+    if (CurrKey1.isEmpty())
+        return;
+    try {
+        for (auto& o : MaskObjList) {
+            if (!o->LinkAnagrUnica || o->NomeCampiAU.isEmpty())
+                continue;
+            const QString codice = o->AsString().trimmed();
+            if (codice.isEmpty())
+                continue;
+            QVariantList valori;
+            for (int id : o->IdMaskDestAU) {
+                TMaskObj* d = GetMaskObj(id, false);
+                valori << (d ? d->AsString() : QString());
+            }
+            SetValoriAnagraficaUnica(codice, o->NomeCampiAU, valori);
+        }
+        if (!NomeCampiAUExt.isEmpty()) {
+            QVariantList valori;
+            for (int id : IdMaskDestAUExt) {
+                TMaskObj* d = GetMaskObj(id, false);
+                valori << (d ? d->AsString() : QString());
+            }
+            SetValoriAnagraficaUnica(PrefissoUnderscore(CurrKey1), NomeCampiAUExt, valori);
+        }
+    } catch (const qrv::EAbort&) {
+        throw;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("ScriviAnagrUnica"), {QStringLiteral("Key1: ") + CurrKey1});
+    }
+}
+
+void TMaskForm::HandleIdMaskToAnagrUnica(TMaskObj* Campo, bool Forza)
+{
+    if (FQuadroSolaConsultazione || !Campo)
+        return;
+    const QString codice = Campo->AsString().trimmed();
+    try {
+        if (!codice.isEmpty()) {
+            QVariantList valori(Campo->NomeCampiAU.size());
+            if (!GetValoreCampi(nomeTabellaAnagrafica(), QStringLiteral("key1"), codice, Campo->NomeCampiAU, valori, false))
+                return;
+            for (int i = 0; i < Campo->IdMaskDestAU.size() && i < Campo->NomeCampiAU.size() && i < valori.size(); ++i) {
+                TMaskObj* d = GetMaskObj(Campo->IdMaskDestAU[i], false);
+                if (d && (IsColonnaNomeAnagrafica(Campo->NomeCampiAU[i]) || Forza || d->AsString().isEmpty()))
+                    d->SetAsString(valori[i].toString());
+            }
+            return;
+        }
+        if (Forza)
+            ViewMessaggio({QStringLiteral("Codice fiscale/Partita I.V.A. non inserita")}, QString(), mtInformation);
+        for (int id : Campo->IdMaskDestAU)
+            if (TMaskObj* d = GetMaskObj(id, false))
+                d->SetAsString(QString());
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("HandleIdMaskToAnagrUnica"), {QStringLiteral("Key: ") + codice});
+    }
+}

@@ -1,0 +1,223 @@
+#pragma once
+// One field of a section form (TMaskObj), without widgets. It keeps the
+// field's description and value (the mask core's field model), its edit
+// buttons, the registry link and the page it stands on, and runs the field's
+// own handling of every control event before it calls the hooks through which
+// the section form raises the mask events: entering, leaving (with the exit
+// checks), keys, changes of text, clicks, edit buttons, popups and hints.
+//
+// A widget shows the field: it registers as the field's view, shows again what
+// the field tells it changed, and hands every event of its control to the
+// handlers below. Without a view (the recalculation runs, the tests of the
+// engine) the field works the same.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "masks/core/resinfodata.h"
+#include "masks/core/valoricampo.h"
+
+class TMaskForm;
+class TMaskObj;
+
+namespace qrv {
+class TDataSet;
+}
+
+// An edit button placed right of the control (in creation order).
+struct TEditButton {
+    QString Hint;
+    int ImageIndex = -1;  // -1: the data module's old image 0
+    int Key = 0;          // the virtual key that presses it (the button's Tag)
+    QString UID;          // help keyword
+    QString Caption;
+    bool Transparent = false;
+    bool Enabled = true;
+};
+
+// What a field's widget must show again.
+enum : unsigned {
+    avValore = 1,       // text, check state, text colour
+    avStato = 2,        // read-only, enabled, visible, required border, caption, hint, image
+    avPulsanti = 4,     // edit buttons added, removed or changed
+    avDescrizione = 8,  // the description label of a lookup field
+    avEtichetta = 16,   // the page label holding the marker (green while the field has the focus)
+    avLista = 32,       // the value list
+    avTutto = 63,
+};
+
+class TVistaCampo {
+public:
+    virtual ~TVistaCampo() = default;
+    virtual void Aggiorna(unsigned cosa) = 0;
+    // F8 on a popup field.
+    virtual void ApriPopup() {}
+};
+
+// The hint a field gives its control (filled on WM_MASKOBJ_HINT).
+struct THintCampo {
+    QString Caption;
+    QString Testo;
+    int HideTimeout = 0;  // ms; help texts lengthen it
+};
+
+// Virtual-key codes the fields and the form use.
+enum : int {
+    VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_ESCAPE = 27, VK_PRIOR = 33, VK_NEXT = 34, VK_UP = 38, VK_DOWN = 40,
+    VK_F1 = 112, VK_F2, VK_F3, VK_F4, VK_F5, VK_F6, VK_F7, VK_F8, VK_F9, VK_F10, VK_F11, VK_F12,
+};
+// Shift states of a key.
+enum : int { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
+
+using TNotifyCampo = std::function<void(TMaskObj* Sender)>;
+using TKeyDownCampo = std::function<void(TMaskObj* Sender, int& Key, int Shift)>;
+using TKeyPressCampo = std::function<void(TMaskObj* Sender, QChar& Key)>;
+using TEditButtonCampo = std::function<void(TMaskObj* Sender, int Index)>;
+
+class TMaskObj {
+public:
+    // CreaMaskObj: no control yet, ranges at their defaults.
+    explicit TMaskObj(const TResInfoData& dati);
+    ~TMaskObj();
+    TMaskObj(const TMaskObj&) = delete;
+    TMaskObj& operator=(const TMaskObj&) = delete;
+
+    // ---- creation, in the builder's order
+    // Gives the field its control on a page of the form and its defaults; an
+    // input type without control kind raises "Tipo input non trovato:" + code.
+    void CreateControl(TMaskForm* form, int sezione);
+    // Edit buttons and description label of the lookup types.
+    void CompleteSetup();
+    void AssignDefaultValues();
+
+    bool HaControllo() const { return controllo_ && campo_.TipoInput() != 0; }
+    TMaskForm* MaskForm() const { return form_; }
+
+    // ---- description
+    const TResInfoData& ResInfoData() const { return campo_.ResInfoData(); }
+    void SetResInfoData(const TResInfoData& dati);
+    QString NomeCampo() const { return campo_.NomeCampo(); }
+    QString Section() const { return campo_.ResInfoData().Section; }
+    int IdMask() const { return campo_.IdMask(); }
+    int TipoInput() const { return campo_.TipoInput(); }
+    void SetTipoInput(int tipo);
+    QChar TipoCampo() const { return campo_.ResInfoData().TipoCampo; }
+    int LunghezzaMassima() const { return campo_.LunghezzaMassima(); }
+
+    // The value model (read; writes go through the setters below so that the
+    // view follows).
+    const TCampoMaschera& Campo() const { return campo_; }
+    TCampoMaschera& CampoModificabile() { return campo_; }
+
+    // ---- values
+    QString AsString() const { return campo_.AsString(); }
+    void SetAsString(const QString& v);
+    int AsInteger() const { return campo_.AsInteger(); }
+    void SetAsInteger(int v);
+    double AsFloat() const { return campo_.AsFloat(); }
+    void SetAsFloat(double v);
+    QString TestoControllo() const { return campo_.TestoControllo(); }
+
+    // ---- ranges, value list, control table
+    void SetIntRange(int min, int max) { campo_.SetIntRange(min, max); }
+    void SetFloatRange(double min, double max) { campo_.SetFloatRange(min, max); }
+    void SetStringRange(const QString& min, const QString& max) { campo_.SetStringRange(min, max); }
+    void AddItemComboBox(const QString& valore, const QString& descrizione);
+    void ClearItemsComboBox();
+    void SetColumnComboBox(const QString& c1, const QString& c2);
+    // Copies the allowed values of a dataset's column (none: no control table).
+    bool AssignTabellaDiControllo(qrv::TDataSet* dataSet, const QString& campoDiControllo);
+
+    // ---- states (without control: false, and writes are ignored)
+    bool ReadOnly() const { return campo_.ReadOnly(); }
+    void SetReadOnly(bool v);
+    bool Enabled() const { return campo_.Enabled(); }
+    void SetEnabled(bool v);
+    bool Visible() const { return campo_.Visible(); }
+    void SetVisible(bool v);
+    bool Obbligatorio() const { return campo_.Obbligatorio(); }
+    void SetObbligatorio(bool v);
+    QString Caption() const { return campo_.Caption(); }
+    void SetCaption(const QString& v);
+    QString Hint() const { return campo_.Hint(); }
+    void SetHint(const QString& v);
+    int ImageIndex() const { return campo_.ImageIndex(); }
+    void SetImageIndex(int v);
+    int ImageSize() const { return campo_.ImageSize(); }
+    void SetImageSize(int v);
+    bool Calcolatrice() const { return campo_.Calcolatrice(); }
+    bool DisabilitaDopoIlPrimo() const { return campo_.DisabilitaDopoIlPrimo(); }
+
+    // ---- edit buttons
+    // Adds a button after the field; its index, or -1 without an input type.
+    int AddEditButton(const QString& hint, int imageIndex, int key, const QString& uid = QString(),
+                      const QString& caption = QString(), bool transparent = false);
+    // Sets one button's image; the result is always -1.
+    int SetImageEditButton(int editButtonIndex, int imageIndex);
+    void DeleteEditButtons();
+    const std::vector<TEditButton>& EditButtons() const { return editButtons_; }
+    int IndexEditButtonUID(const QString& uid) const;
+
+    // ---- description label of lookup fields (types 100-122)
+    bool HaEtichettaDescrizione() const { return etichettaDescrizione_; }
+    const QString& TestoDescrizione() const { return testoDescrizione_; }
+    bool AvvisoDescrizione() const { return avvisoDescrizione_; }
+
+    // ---- events of the control
+    void HandleOnEnter();
+    // False when the user corrects: the focus stays in the field and the
+    // section hears nothing of the exit.
+    bool HandleOnExit();
+    // The key after the field's handling (0: consumed).
+    int HandleOnKeyDown(int key, int shift);
+    // The character the control may insert (0: swallowed; code 15: refused).
+    QChar HandleOnKeyPress(QChar key);
+    // The control's whole text after the user changed it (typing, pasting,
+    // clearing).
+    void HandleOnChange(const QString& digitato);
+    // A check box ticked or cleared by the user.
+    void HandleOnToggle(bool spuntato);
+    void HandleOnClick();
+    void HandleOnEditButtonClick(int index);
+    void HandleCloseUp();
+    void HandleShowHint(THintCampo& hint, bool popupAperto = false) const;
+
+    bool InOnEnter() const { return inOnEnter_; }
+    bool InOnExit() const { return inOnExit_; }
+    // The page label of the marker is coloured while the field has the focus.
+    bool Evidenziato() const { return evidenziato_; }
+
+    // ---- set by the builder and the form
+    int Sezione = 0;     // page, from 1
+    int MaxWidth = 0;    // pixels for the control, its buttons and its description label
+    int Ordine = -1;     // placement order (tab order), -1 when not placed
+    bool LinkAnagrUnica = false;
+    QStringList NomeCampiAU;
+    QList<int> IdMaskDestAU;
+    QString HelpText, HelpCaption;
+
+    TNotifyCampo OnEnter, OnExit, OnClick, OnCloseUp, OnChange;
+    TKeyDownCampo OnKeyDown;
+    TKeyPressCampo OnKeyPress;
+    TEditButtonCampo OnEditButtonClick;
+
+    TVistaCampo* Vista = nullptr;
+    void Notifica(unsigned cosa) const;
+
+private:
+    void aggiornaDescrizione(const QString& codice);
+    void ripristinaColoreNegativi();
+
+    TCampoMaschera campo_;
+    TMaskForm* form_ = nullptr;
+    bool controllo_ = false;
+    std::vector<TEditButton> editButtons_;
+    bool etichettaDescrizione_ = false;
+    QString valoreDescrizione_;  // the code the label describes (CurrValue)
+    QString testoDescrizione_;
+    bool avvisoDescrizione_ = false;
+    bool inOnEnter_ = false, inOnExit_ = false, evidenziato_ = false;
+};

@@ -1,0 +1,95 @@
+#include "masks/widgets/aspetto.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHash>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <cmath>
+
+QFont FontMaschera(int punti, int stile)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setStyleStrategy(QFont::PreferAntialias);
+    f.setPixelSize(std::max(1, int(std::lround(punti * 96.0 / 72.0))));
+    f.setBold(stile & fsBold);
+    f.setItalic(stile & fsItalic);
+    f.setUnderline(stile & fsUnderline);
+    f.setStrikeOut(stile & fsStrikeOut);
+    return f;
+}
+
+QFont FontPezzo(const TAspettoPezzo& aspetto)
+{
+    return FontMaschera(aspetto.dimensione > 0 ? aspetto.dimensione : 8, aspetto.stile);
+}
+
+QColor ColoreBGR(int bgr)
+{
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+TMisuratore MisuratoreMaschera()
+{
+    // Metrics of a font are cached by its key: a section of 300 fields
+    // measures thousands of texts in a handful of fonts.
+    auto metriche = [](const TAspettoPezzo& a) -> const QFontMetrics& {
+        static QHash<int, QFontMetrics*> cache;
+        const int chiave = (a.dimensione << 4) | (a.stile & 0xF);
+        auto it = cache.find(chiave);
+        if (it == cache.end())
+            it = cache.insert(chiave, new QFontMetrics(FontPezzo(a)));
+        return **it;
+    };
+    TMisuratore m;
+    m.larghezza = [metriche](const QString& testo, const TAspettoPezzo& a) { return metriche(a).horizontalAdvance(testo); };
+    m.altezza = [metriche](const TAspettoPezzo& a) { return metriche(a).height(); };
+    return m;
+}
+
+QIcon IconaImmagine(int indice, int dimensione)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return QIcon();
+    // The images the masks name, drawn with the style's standard pictures.
+    static const QHash<int, QStyle::StandardPixmap> standard{
+        {0, QStyle::SP_ArrowRight},
+        {38, QStyle::SP_FileDialogInfoView},
+        {75, QStyle::SP_FileDialogContentsView},
+        {84, QStyle::SP_DirOpenIcon},
+        {96, QStyle::SP_DialogApplyButton},
+        {121, QStyle::SP_MessageBoxWarning},
+        {143, QStyle::SP_BrowserReload},
+        {217, QStyle::SP_FileIcon},
+        // The section form's own buttons.
+        {ImmagineSalva, QStyle::SP_DialogSaveButton},
+        {ImmagineSalvaEdEsci, QStyle::SP_DialogOkButton},
+        {ImmagineElenco, QStyle::SP_FileDialogListView},
+        {ImmaginePrecedente, QStyle::SP_ArrowBack},
+        {ImmagineSuccessivo, QStyle::SP_ArrowForward},
+        {ImmagineNuovo, QStyle::SP_FileIcon},
+        {ImmagineCancella, QStyle::SP_TrashIcon},
+        {ImmagineDuplica, QStyle::SP_FileLinkIcon},
+        {ImmagineIstruzioni, QStyle::SP_DialogHelpButton},
+        {ImmagineStampa, QStyle::SP_FileDialogDetailedView},
+        {ImmagineCalcolatrice, QStyle::SP_ComputerIcon},
+        {ImmagineCreaCodFisc, QStyle::SP_FileDialogNewFolder},
+        {ImmagineSezioni, QStyle::SP_FileDialogToParent},
+    };
+    if (auto it = standard.find(indice); it != standard.end())
+        return QApplication::style()->standardIcon(*it);
+    if (indice < 0)
+        return QIcon();
+    // Any other index: a small square with its number, so that it stays distinguishable.
+    QPixmap p(dimensione, dimensione);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setPen(QColor(90, 110, 140));
+    painter.setBrush(QColor(220, 230, 245));
+    painter.drawRoundedRect(1, 1, dimensione - 3, dimensione - 3, 3, 3);
+    QFont f = FontMaschera(6);
+    painter.setFont(f);
+    painter.drawText(p.rect(), Qt::AlignCenter, QString::number(indice % 100));
+    return QIcon(p);
+}

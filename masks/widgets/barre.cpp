@@ -1,0 +1,310 @@
+#include "masks/widgets/barre.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "framework/mainform.h"
+#include "masks/widgets/aspetto.h"
+
+TBarManager::TBarManager(QObject* parent) : QObject(parent) {}
+
+void TBarManager::Registra(QAction* item)
+{
+    items_.append(item);
+    connect(item, &QObject::destroyed, this, [this, item] { items_.removeAll(item); });
+    connect(item, &QAction::triggered, this, [this, item] { emit clickItem(item); });
+}
+
+TRibbon::TRibbon(QWidget* parent) : QTabWidget(parent)
+{
+    setDocumentMode(true);
+    setFont(FontMaschera());
+}
+
+TRibbonTab::TRibbonTab(QWidget* parent) : QWidget(parent)
+{
+    auto* l = new QHBoxLayout(this);
+    l->setContentsMargins(2, 2, 2, 2);
+    l->setSpacing(4);
+    l->addStretch(1);
+}
+
+QToolBar* TRibbonTab::AggiungiGruppo(const QString& caption)
+{
+    auto* gruppo = new QFrame(this);
+    gruppo->setFrameShape(QFrame::StyledPanel);
+    auto* v = new QVBoxLayout(gruppo);
+    v->setContentsMargins(2, 2, 2, 1);
+    v->setSpacing(0);
+    auto* barra = new QToolBar(gruppo);
+    barra->setFont(FontMaschera());
+    barra->setIconSize(QSize(24, 24));
+    auto* etichetta = new QLabel(caption, gruppo);
+    etichetta->setFont(FontMaschera());
+    etichetta->setAlignment(Qt::AlignCenter);
+    v->addWidget(barra);
+    v->addWidget(etichetta);
+    auto* l = static_cast<QHBoxLayout*>(layout());
+    l->insertWidget(l->count() - 1, gruppo);
+    // The group shows and hides with its toolbar.
+    barra->setProperty("gruppo", QVariant::fromValue<QObject*>(gruppo));
+    return barra;
+}
+
+namespace {
+
+TBarManager* managerDiFinestra(QWidget* w)
+{
+    return w ? w->window()->findChild<TBarManager*>() : nullptr;
+}
+
+TBarManager* managerDi(QObject* contenitore)
+{
+    if (auto* w = qobject_cast<QWidget*>(contenitore)) {
+        QWidget* p = w;
+        while (auto* m = qobject_cast<QMenu*>(p)) {
+            if (!m->parentWidget())
+                return nullptr;
+            p = m->parentWidget();
+        }
+        return managerDiFinestra(p);
+    }
+    if (auto* a = qobject_cast<QAction*>(contenitore))
+        for (QObject* o : a->associatedObjects())
+            if (TBarManager* m = managerDi(o))
+                return m;
+    return nullptr;
+}
+
+// Places a new item in its container (toolbar, drop-down, or the place of an
+// existing item); false for a container of another kind.
+bool colloca(QObject* contenitore, QAction* nuovo, bool noSeparatore)
+{
+    if (auto* menu = qobject_cast<QMenu*>(contenitore)) {
+        if (!noSeparatore && !menu->actions().isEmpty())
+            menu->addSeparator();
+        menu->addAction(nuovo);
+        return true;
+    }
+    if (auto* barra = qobject_cast<QToolBar*>(contenitore)) {
+        if (!noSeparatore && !barra->actions().isEmpty())
+            barra->addSeparator();
+        barra->addAction(nuovo);
+        return true;
+    }
+    if (auto* link = qobject_cast<QAction*>(contenitore)) {
+        const auto oggetti = link->associatedObjects();
+        for (QObject* o : oggetti)
+            if (auto* w = qobject_cast<QWidget*>(o)) {
+                w->insertAction(link, nuovo);
+                w->removeAction(link);
+            }
+        delete link;
+        return true;
+    }
+    return false;
+}
+
+void stileBottone(QAction* a, bool piccolo, TGlyphLayout glyph)
+{
+    for (QObject* o : a->associatedObjects()) {
+        auto* barra = qobject_cast<QToolBar*>(o);
+        if (!barra)
+            continue;
+        auto* b = qobject_cast<QToolButton*>(barra->widgetForAction(a));
+        if (!b)
+            continue;
+        b->setFocusPolicy(Qt::NoFocus);
+        const bool conTesto = !a->text().isEmpty();
+        const bool conIcona = !a->icon().isNull();
+        if (conTesto && conIcona)
+            b->setToolButtonStyle(piccolo || glyph == glLeft || glyph == glRight ? Qt::ToolButtonTextBesideIcon
+                                                                               : Qt::ToolButtonTextUnderIcon);
+        else
+            b->setToolButtonStyle(conIcona ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
+        if (a->menu())
+            b->setPopupMode(QToolButton::InstantPopup);
+    }
+}
+
+} // namespace
+
+TRibbon* GetRibbon(QObject* Component)
+{
+    return Component ? Component->findChild<TRibbon*>() : nullptr;
+}
+
+int GetBarItemData(const QAction* Item)
+{
+    return Item ? Item->data().toInt() : 0;
+}
+
+QAction* GetBarItemByData(const TBarManager* BarManager, int IdMenu)
+{
+    if (!BarManager)
+        return nullptr;
+    for (QAction* a : BarManager->Items())
+        if (a->data().toInt() == IdMenu)
+            return a;
+    return nullptr;
+}
+
+bool SetBarItemEnabled(TBarManager* BarManager, int IdMenu, bool Enabled)
+{
+    QAction* a = GetBarItemByData(BarManager, IdMenu);
+    if (!a)
+        return false;
+    const bool prima = a->isEnabled();
+    a->setEnabled(Enabled);
+    return prima;
+}
+
+bool SetBarItemVisible(TBarManager* BarManager, int IdMenu, bool Visible)
+{
+    QAction* a = GetBarItemByData(BarManager, IdMenu);
+    if (!a)
+        return false;
+    const bool prima = a->isVisible();
+    a->setVisible(Visible);
+    return prima;
+}
+
+TBarManager* GetBarManager(QWidget* Window)
+{
+    if (!Window)
+        Window = MainForm;
+    return Window ? Window->findChild<TBarManager*>() : nullptr;
+}
+
+TRibbonTab* GetRibbonTab(const QString& Caption, TBarManager* BarManager)
+{
+    if (!BarManager)
+        BarManager = GetBarManager();
+    TRibbon* ribbon = BarManager ? GetRibbon(BarManager->parent()) : nullptr;
+    if (!ribbon)
+        return nullptr;
+    for (int i = 0; i < ribbon->count(); ++i)
+        if (ribbon->tabText(i).compare(Caption, Qt::CaseInsensitive) == 0)
+            return qobject_cast<TRibbonTab*>(ribbon->widget(i));
+    return nullptr;
+}
+
+TRibbonTab* AddRibbonTab(const QString& Caption, bool Visible, TBarManager* BarManager)
+{
+    if (!BarManager)
+        BarManager = GetBarManager();
+    TRibbon* ribbon = BarManager ? GetRibbon(BarManager->parent()) : nullptr;
+    if (!ribbon)
+        return nullptr;
+    TRibbonTab* tab = GetRibbonTab(Caption, BarManager);
+    if (!tab) {
+        tab = new TRibbonTab(ribbon);
+        ribbon->addTab(tab, Caption);
+    }
+    const int i = ribbon->indexOf(tab);
+    ribbon->setTabText(i, Caption);
+    ribbon->setTabVisible(i, Visible);
+    return tab;
+}
+
+QToolBar* AddRibbonGroup(TRibbonTab* Tab, const QString& Caption, bool Visible)
+{
+    if (!Tab)
+        return nullptr;
+    QToolBar* barra = Tab->AggiungiGruppo(Caption);
+    if (auto* g = qobject_cast<QWidget*>(barra->property("gruppo").value<QObject*>()))
+        g->setVisible(Visible);
+    return barra;
+}
+
+QAction* AddBarButton(QObject* Contenitore, const QString& Caption, int IdMenu, int ImageIndex, bool Enabled, bool Piccolo,
+                      bool NoSeparatore, TGlyphLayout GlyphLayout, const QString& Hint)
+{
+    if (!Contenitore)
+        return nullptr;
+    if (!qobject_cast<QToolBar*>(Contenitore) && !qobject_cast<QMenu*>(Contenitore) && !qobject_cast<QAction*>(Contenitore))
+        return nullptr;
+    TBarManager* bm = managerDi(Contenitore);
+    // A drop-down takes small buttons only.
+    const bool piccolo = Piccolo || qobject_cast<QMenu*>(Contenitore);
+    auto* a = new QAction(Caption, bm ? bm->parent() : Contenitore);
+    a->setData(IdMenu);
+    a->setEnabled(Enabled);
+    if (ImageIndex != -1)
+        a->setIcon(IconaImmagine(ImageIndex, piccolo ? 16 : 32));
+    if (!Hint.isEmpty())
+        a->setToolTip(Hint);
+    a->setProperty("piccolo", piccolo);
+    if (!colloca(Contenitore, a, NoSeparatore)) {
+        delete a;
+        return nullptr;
+    }
+    stileBottone(a, piccolo, GlyphLayout);
+    if (bm)
+        bm->Registra(a);
+    return a;
+}
+
+QAction* AddMenuButton(QObject* Contenitore, const QString& Caption, int IdMenu, const QString& Hint, int ImageIndex,
+                       bool NoSeparatore, bool Enabled, bool Piccolo, TGlyphLayout GlyphLayout)
+{
+    if (!Contenitore && MainForm)
+        Contenitore = MainForm->findChild<QToolBar*>(QStringLiteral("BarAvanzate"));
+    return AddBarButton(Contenitore, Caption, IdMenu, ImageIndex, Enabled, Piccolo, NoSeparatore, GlyphLayout, Hint);
+}
+
+QMenu* AddBarSubItem(QObject* Contenitore, const QString& Caption, int IdMenu, int ImageIndex, bool Enabled,
+                     bool NoSeparatore, const QString& Hint)
+{
+    if (!Contenitore)
+        return nullptr;
+    QWidget* genitore = qobject_cast<QWidget*>(Contenitore);
+    if (auto* link = qobject_cast<QAction*>(Contenitore))
+        for (QObject* o : link->associatedObjects())
+            if (auto* w = qobject_cast<QWidget*>(o))
+                genitore = w;
+    if (!genitore)
+        return nullptr;
+    TBarManager* bm = managerDi(Contenitore);
+    auto* menu = new QMenu(Caption, genitore);
+    menu->setFont(FontMaschera());
+    QAction* a = menu->menuAction();
+    a->setData(IdMenu);
+    a->setEnabled(Enabled);
+    if (ImageIndex != -1)
+        a->setIcon(IconaImmagine(ImageIndex));
+    if (!Hint.isEmpty())
+        a->setToolTip(Hint);
+    if (!colloca(Contenitore, a, NoSeparatore)) {
+        delete menu;
+        return nullptr;
+    }
+    stileBottone(a, true, glLeft);
+    if (bm)
+        bm->Registra(a);
+    return menu;
+}
+
+void ClearPopupMenu(QMenu* Menu)
+{
+    if (!Menu)
+        return;
+    const auto azioni = Menu->actions();
+    for (QAction* a : azioni) {
+        Menu->removeAction(a);
+        delete a;
+    }
+    Menu->clear();
+}
+
+void SetStatusBarMainVisible(bool Visible)
+{
+    if (!MainForm)
+        return;
+    MainForm->statusBar()->setVisible(Visible);
+    MainForm->statusBar()->update();
+}

@@ -1,0 +1,156 @@
+#include "masks/widgets/maskcontrols.h"
+
+#include <QEvent>
+#include <QHelpEvent>
+#include <QResizeEvent>
+#include <QToolTip>
+
+#include "masks/engine/maskobj.h"
+#include "masks/widgets/aspetto.h"
+
+bool TControlloCampo::MostraHintCampo(QWidget* controllo, QEvent* evento)
+{
+    if (!Campo || evento->type() != QEvent::ToolTip)
+        return false;
+    THintCampo h;
+    h.Testo = Campo->Hint();
+    h.HideTimeout = 5000;
+    Campo->HandleShowHint(h, PopupAperto);
+    QString testo = h.Caption.isEmpty() ? h.Testo : h.Caption + QStringLiteral("\n") + h.Testo;
+    auto* he = static_cast<QHelpEvent*>(evento);
+    if (testo.trimmed().isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(he->globalPos(), testo, controllo, QRect(), h.HideTimeout);
+    return true;
+}
+
+namespace {
+
+void preparaInput(QWidget* w)
+{
+    w->setFont(FontMaschera());
+    w->setAttribute(Qt::WA_MacShowFocusRect, false);
+}
+
+} // namespace
+
+TMaskLabel::TMaskLabel(QWidget* parent) : QLabel(parent)
+{
+    setFont(FontMaschera());
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setFixedHeight(19);
+    setTextFormat(Qt::PlainText);
+}
+
+void TMaskLabel::Evidenzia(bool attiva)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, attiva ? qrv::colori::EtichettaAttiva : ColoreTesto);
+    setPalette(p);
+    update();
+}
+
+TMaskLabelInput::TMaskLabelInput(QWidget* parent) : QLabel(parent)
+{
+    setFont(FontMaschera());
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setFixedHeight(19);
+    setTextFormat(Qt::PlainText);
+}
+
+bool TMaskLabelInput::event(QEvent* e)
+{
+    return MostraHintCampo(this, e) || QLabel::event(e);
+}
+
+TMaskCheckBox::TMaskCheckBox(QWidget* parent) : QCheckBox(parent)
+{
+    preparaInput(this);
+    setFixedSize(18, 18);
+}
+
+bool TMaskCheckBox::event(QEvent* e)
+{
+    return MostraHintCampo(this, e) || QCheckBox::event(e);
+}
+
+TMaskMemo::TMaskMemo(QWidget* parent) : QPlainTextEdit(parent)
+{
+    preparaInput(this);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setTabChangesFocus(true);
+}
+
+bool TMaskMemo::event(QEvent* e)
+{
+    return MostraHintCampo(this, e) || QPlainTextEdit::event(e);
+}
+
+TMaskTextEdit::TMaskTextEdit(QWidget* parent) : QLineEdit(parent)
+{
+    preparaInput(this);
+    setFixedHeight(19);
+}
+
+bool TMaskTextEdit::event(QEvent* e)
+{
+    return MostraHintCampo(this, e) || QLineEdit::event(e);
+}
+
+TMaskPopupEdit::TMaskPopupEdit(QWidget* parent) : QLineEdit(parent)
+{
+    preparaInput(this);
+    setFixedHeight(19);
+    Freccia = new QToolButton(this);
+    Freccia->setArrowType(Qt::DownArrow);
+    Freccia->setFocusPolicy(Qt::NoFocus);
+    Freccia->setCursor(Qt::ArrowCursor);
+    Freccia->setAutoRaise(true);
+    connect(Freccia, &QToolButton::clicked, this, &TMaskPopupEdit::apriPopup);
+    setTextMargins(0, 0, 16, 0);
+}
+
+bool TMaskPopupEdit::event(QEvent* e)
+{
+    return MostraHintCampo(this, e) || QLineEdit::event(e);
+}
+
+void TMaskPopupEdit::resizeEvent(QResizeEvent* e)
+{
+    QLineEdit::resizeEvent(e);
+    Freccia->setGeometry(width() - 17, 1, 16, height() - 2);
+}
+
+TMaskCurrencyEdit::TMaskCurrencyEdit(QWidget* parent) : QLineEdit(parent)
+{
+    preparaInput(this);
+    setFixedHeight(19);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+bool TMaskCurrencyEdit::event(QEvent* e)
+{
+    return MostraHintCampo(this, e) || QLineEdit::event(e);
+}
+
+TMaskButton::TMaskButton(QWidget* parent) : QPushButton(parent)
+{
+    preparaInput(this);
+    setFixedHeight(18);
+}
+
+bool TMaskButton::event(QEvent* e)
+{
+    return MostraHintCampo(this, e) || QPushButton::event(e);
+}
+
+TMaskObj* CampoDelControllo(const QWidget* w)
+{
+    if (auto* c = dynamic_cast<const TControlloCampo*>(w))
+        return c->Campo;
+    return nullptr;
+}

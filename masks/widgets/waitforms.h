@@ -1,0 +1,52 @@
+#pragma once
+// The wait and progress windows on screen. The framework creates them through
+// CreateWaitForm and CreateProgressForm (framework/waitform.h); these classes
+// are what the service slots hand it: small modeless windows that repaint only
+// what the caller changes and never process messages on their own.
+
+#include <QDialog>
+
+#include "framework/waitform.h"
+
+class QLabel;
+class QListWidget;
+class QProgressBar;
+
+// "Attendere completamento operazioni" over nine lines; the user cannot close it.
+class TWaitFormQt : public TWaitForm {
+public:
+    static constexpr int NumeroRighe = 9;
+    static constexpr int LeftProgetto = 524;
+    static constexpr int TopProgetto = 286;
+    TWaitFormQt();
+    ~TWaitFormQt() override;
+    void Mostra(int Left, int Top) override;
+    void AggiornaRiga(int Riga) override;
+    QDialog* Finestra() const { return finestra_; }
+    QListWidget* Lista() const { return lista_; }
+
+private:
+    QDialog* finestra_;
+    QListWidget* lista_;
+};
+
+// Header, title, description, bar and footer.
+class TProgressFormQt : public TProgressForm {
+public:
+    TProgressFormQt();
+    ~TProgressFormQt() override;
+    void Mostra() override;
+    void Aggiorna() override;
+    QDialog* Finestra() const { return finestra_; }
+    QLabel* LabelHeader = nullptr;
+    QLabel* LabelTitolo = nullptr;
+    QLabel* LabelDescr = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+    QLabel* LabelFooter = nullptr;
+
+private:
+    QDialog* finestra_;
+};
+
+// Fills the framework's slots of the two windows.
+void InstallaFinestreAttesa();

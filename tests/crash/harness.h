@@ -1,0 +1,84 @@
+#pragma once
+// The crash harness: runs a scenario's worker in a child process, kills it
+// (SIGKILL) at a random moment of its work, then checks from the outside
+// what survived. Each scenario runs a bounded number of times per engine;
+// the harness prints every scenario with its kills, the steps the workers
+// acknowledged, and what the checks found.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "database/backup_engine.h"
+
+namespace crash {
+
+// The database a scenario works on, seen without the program's code so that
+// the checks do not trust what they test.
+struct Motore {
+    QString nome;  // "sqlite" or "postgresql"
+    QString cartella;  // work folder of the scenario (data folder on SQLite)
+    qrv::backup::PgServer pg;
+    QString database;  // database name
+
+    bool sqlite() const { return nome == QLatin1String("sqlite"); }
+    QString fileSqlite() const { return cartella + '/' + database + QStringLiteral(".db"); }
+    // Arguments that tell a worker where its database is.
+    QStringList argomenti() const;
+    static Motore daArgomenti(const QStringList& args, int& i);
+
+    // Statements and reads for preparation and checks (native drivers).
+    void esegui(const QString& sql) const;
+    QStringList righe(const QString& sql) const;  // each row joined with '|'
+    // The engine's own integrity check; empty when sound, else the problems.
+    QString integrita() const;
+    void crea() const;    // a fresh, empty database
+    void elimina() const;
+};
+
+// What a worker said before it died: each line it printed.
+struct Esito {
+    QStringList righe;
+    bool ucciso = false;   // killed by the harness (not ended by itself)
+    int codice = 0;        // exit code when it ended by itself
+    // Lines beginning with `prefix`, without it.
+    QStringList con(const QString& prefix) const;
+};
+
+struct Scenario {
+    QString nome;
+    QString descrizione;
+    // Prepares the database before each run (the worker is started afterwards).
+    std::function<void(const Motore&)> prepara;
+    // The worker's command line after the program name.
+    std::function<QStringList(const Motore&)> comando;
+    // Kill window in milliseconds after the worker prints "PRONTO".
+    int minMs = 0, maxMs = 1000;
+    // Checks after the kill; returns the problems found (empty: nothing lost).
+    std::function<QStringList(const Motore&, const Esito&)> verifica;
+};
+
+// Connects the process's database object to the engine's database (the
+// worker side: the program's own code), with the resource ids of the
+// scenarios' tables known to it. Throws on failure.
+void connetti(const Motore& m);
+// The tables of the scenarios by resource id: 3 the frontispiece
+// ("qrv_2025_fd"), 5 and 15 single sections, 12 a multi-element one.
+void impostaRisorse();
+
+// Runs one worker and kills it at `dopoMs` after its "PRONTO".
+Esito esegui(const QStringList& comando, int dopoMs);
+
+// Runs every scenario `uccisioni` times on each engine; prints the table and
+// returns the number of problems found.
+int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motori, int uccisioni, unsigned seme);
+
+// The program's own path, to start workers.
+QString programma();
+
+// Prints a worker line at once (the harness reads it to know where it is).
+void di(const QString& riga);
+
+} // namespace crash

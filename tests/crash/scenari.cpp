@@ -1,0 +1,472 @@
+// The scenarios of the crash harness: each a worker (run in the child that
+// gets killed, through the program's own code) and a check (run by the
+// harness afterwards with the engines' native drivers).
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <map>
+
+#include "database/backup.h"
+#include "database/backup_engine.h"
+#include "database/dataapi.h"
+#include "database/locks.h"
+#include "database/resinfo.h"
+#include "database/restructure.h"
+#include "database/statosq.h"
+#include "database/tablecreate.h"
+#include "database/systables_trace.h"
+#include "framework/globals.h"
+#include "framework/semaforo.h"
+#include "platform/encoding.h"
+#include "platform/errors.h"
+#include "tests/crash/scenari.h"
+
+namespace crash {
+
+namespace {
+
+// ------------------------------------------------------------------- righe
+//
+// The worker writes returns one after another through the data API: each in
+// one transaction, the frontispiece row, one row of section 5, three rows of
+// the multi-element section 12, and the states of both sections; after each
+// commit it prints "OK n". After the kill every acknowledged return must be
+// there whole, and no return may be there in part.
+
+QString cfRiga(int n) { return QStringLiteral("CF%1").arg(n, 14, 10, QChar('0')); }
+
+void preparaRighe(const Motore& m)
+{
+    QDir().mkpath(m.cartella);
+    m.crea();
+    m.esegui(QStringLiteral("create table qrv_2025_fd (key1 varchar(16) primary key, key20 varchar(1), key21 varchar(20), "
+                            "key22 varchar(30), statosq varchar(100), relazsq varchar(100), newstatus varchar(10), "
+                            "ultmoddate varchar(12), username varchar(30))"));
+    m.esegui(QStringLiteral("create table sez_5 (key1 varchar(16), newstatus varchar(10), rf001 numeric(15,2))"));
+    m.esegui(QStringLiteral("create table sez_12 (key1 varchar(16), key2 integer, newstatus varchar(10), rf001 numeric(15,2))"));
+    m.esegui(QStringLiteral("create table sez_15 (key1 varchar(16), newstatus varchar(10), rf001 numeric(15,2))"));
+}
+
+int lavoraRighe(const Motore& m)
+{
+    connetti(m);
+    di(QStringLiteral("PRONTO"));
+    for (int n = 1;; ++n) {
+        const QString cf = cfRiga(n);
+        di(QStringLiteral("INIZIO %1").arg(n));
+        if (!InizioTransazione())
+            return 1;
+        bool ok = InsertValoreCampo(QStringLiteral("qrv_2025_fd"), {"key1", "statosq", "relazsq"},
+                                    {cf, qrv::statosq::vuoto(), qrv::statosq::vuoto()}) &&
+                  InsertValoreCampo(QStringLiteral("sez_5"), {"key1", "newstatus", "rf001"}, {cf, "", n * 1.25});
+        for (int e = 1; ok && e <= 3; ++e)
+            ok = InsertValoreCampo(QStringLiteral("sez_12"), {"key1", "key2", "newstatus", "rf001"}, {cf, e, e == 2 ? "R" : "", e});
+        ok = ok && UpdateStatusSQ(5, cf) && UpdateStatusSQ(12, cf) && ConsolidaTransazione();
+        FineTransazione();
+        if (!ok)
+            return 1;
+        di(QStringLiteral("OK %1").arg(n));
+    }
+}
+
+QStringList verificaRighe(const Motore& m, const Esito& e)
+{
+    const QString integ = m.integrita();
+    if (!integ.isEmpty())
+        return {QStringLiteral("integrità: ") + integ};
+    QStringList problemi;
+    const QStringList confermati = e.con(QStringLiteral("OK "));
+    const int ultimo = confermati.isEmpty() ? 0 : confermati.last().toInt();
+    std::map<QString, QString> stato;
+    for (const QString& r : m.righe(QStringLiteral("select key1, statosq from qrv_2025_fd")))
+        stato[r.section('|', 0, 0)] = r.section('|', 1);
+    std::map<QString, int> n5, n12;
+    for (const QString& r : m.righe(QStringLiteral("select key1, count(*) from sez_5 group by key1")))
+        n5[r.section('|', 0, 0)] = r.section('|', 1).toInt();
+    for (const QString& r : m.righe(QStringLiteral("select key1, count(*) from sez_12 group by key1")))
+        n12[r.section('|', 0, 0)] = r.section('|', 1).toInt();
+    // Every acknowledged return whole, with its states.
+    for (int n = 1; n <= ultimo; ++n) {
+        const QString cf = cfRiga(n);
+        const QString s = stato.count(cf) ? stato[cf] : QString();
+        if (!stato.count(cf) || n5[cf] != 1 || n12[cf] != 3)
+            problemi << QStringLiteral("dichiarazione %1 confermata ma incompleta (%2/%3/%4)").arg(cf).arg(stato.count(cf)).arg(n5[cf]).arg(n12[cf]);
+        else if (s.mid(4, 1) != QLatin1String("C") || s.mid(11, 1) != QLatin1String("R"))
+            problemi << QStringLiteral("stato di %1 non vero: %2").arg(cf, s.left(12));
+    }
+    // Whatever else is there is whole too (a commit the worker had no time to print).
+    for (const auto& [cf, s] : stato)
+        if (n5[cf] != 1 || n12[cf] != 3)
+            problemi << QStringLiteral("dichiarazione %1 scritta a metà").arg(cf);
+    for (const auto& [cf, k] : n12)
+        if (!stato.count(cf))
+            problemi << QStringLiteral("righe di %1 senza frontespizio").arg(cf);
+    if (int(stato.size()) > ultimo + 1)
+        problemi << QStringLiteral("%1 dichiarazioni oltre l'ultima confermata (%2)").arg(stato.size()).arg(ultimo);
+    return problemi;
+}
+
+// ------------------------------------------------------------- ristruttura
+//
+// The worker rebuilds the table of section 12 from two descriptions in turn
+// (a column added and a text widened, then taken back). After the kill the
+// table must hold every row with its values, in one of the two structures.
+
+constexpr int kRigheRistruttura = 2000;
+
+QString colonna(const QString& nome, int pos, const QString& tipo, int len = 0)
+{
+    return QStringLiteral("[%1]\nPosizione=%2\nTipoCampo=%3\nLenCampo=%4\n").arg(nome).arg(pos).arg(tipo).arg(len);
+}
+
+QString descrizione(bool larga)
+{
+    QString t = QStringLiteral("[globale]\nFileDBF=q12\nTitolo=Quadro di prova\n") + colonna("key1", 1, "A", 16) +
+                colonna("newstatus", 2, "A", 10) + colonna("ultmoddate", 3, "A", 12) + colonna("username", 4, "A", 30);
+    if (larga)
+        t += colonna("descr", 5, "A", 30) + colonna("importo", 6, "N") + colonna("nota", 7, "A", 10);
+    else
+        t += colonna("descr", 5, "A", 20) + colonna("importo", 6, "N");
+    return t;
+}
+
+// The shipped definitions plus the test section, in memory.
+class Fonte : public TFonteDefinizioni {
+public:
+    Fonte()
+    {
+        QDir d(QStringLiteral(":/definizioni"));
+        for (const QString& n : d.entryList(QDir::Files)) {
+            QFile f(d.filePath(n));
+            if (f.open(QIODevice::ReadOnly))
+                file[n.toLower()] = qrv::fromCp1252(f.readAll());
+        }
+        file[QStringLiteral("qrv-2025.inf")] += QStringLiteral("\r\n[12]\r\nFileRes=q12.res\r\n");
+    }
+    std::map<QString, QString> file;
+    bool Esiste(const QString& n) override { return file.count(n.toLower()) > 0; }
+    QString Testo(const QString& n) override { return file.count(n.toLower()) ? file[n.toLower()] : QString(); }
+    QString NomeTabella(const QString&) override { return QStringLiteral("tbl_file_res"); }
+};
+
+void preparaRistruttura(const Motore& m)
+{
+    QDir().mkpath(m.cartella);
+    m.crea();
+}
+
+int lavoraRistruttura(const Motore& m)
+{
+    connetti(m);
+    PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
+    PrgConf.AppInfo.UserName = QStringLiteral("crash");
+    PrgConf.NomeFileRes = QStringLiteral("QRV-2025.INF");
+    if (!InitLocks(m.database))
+        return 1;
+    static Fonte fonte;
+    ImpostaFonteDefinizioni(&fonte);
+    InstallaServiziRisorse();
+    if (!CreaTabellaDiPartenza(495, false, nullptr, 0))  // the trace table the rebuild records in
+        return 1;
+    // The table as the program creates it, with its rows, before the kills begin.
+    fonte.file[QStringLiteral("q12.res")] = descrizione(false);
+    if (!CreaResInfoList(PrgConf.NomeFileRes) || !CreaTabellaDiPartenza(12, false, nullptr, 0) || !InizioTransazione())
+        return 1;
+    for (int g = 1; g <= kRigheRistruttura; ++g)
+        if (!InsertValoreCampo(QStringLiteral("q12"), {"key1", "descr", "importo"},
+                               {QStringLiteral("K%1").arg(g), QStringLiteral("riga %1").arg(g), g * 1.5}))
+            return 1;
+    if (!ConsolidaTransazione())
+        return 1;
+    FineTransazione();
+    di(QStringLiteral("PRONTO"));
+    for (int i = 0;; ++i) {
+        const bool larga = i % 2 == 0;
+        fonte.file[QStringLiteral("q12.res")] = descrizione(larga);
+        FreeResInfoList();
+        if (!CreaResInfoList(PrgConf.NomeFileRes))
+            return 1;
+        di(QStringLiteral("INIZIO ") + (larga ? "larga" : "stretta"));
+        if (!RistrutturaTabella(12, false, nullptr))
+            return 1;
+        di(QStringLiteral("OK ") + (larga ? "larga" : "stretta"));
+    }
+}
+
+QStringList verificaRistruttura(const Motore& m, const Esito&)
+{
+    const QString integ = m.integrita();
+    if (!integ.isEmpty())
+        return {QStringLiteral("integrità: ") + integ};
+    QStringList problemi;
+    QStringList r;
+    try {
+        r = m.righe(QStringLiteral("select count(*), sum(importo), min(descr), max(descr), count(distinct key1) from q12"));
+    } catch (const qrv::EEccezione& ex) {
+        return {QStringLiteral("tabella q12 non leggibile: ") + ex.message()};
+    }
+    const double somma = 1.5 * kRigheRistruttura * (kRigheRistruttura + 1) / 2;
+    const QStringList v = r.value(0).split('|');
+    if (v.value(0).toInt() != kRigheRistruttura || std::abs(v.value(1).toDouble() - somma) > 0.001 ||
+        v.value(2) != QLatin1String("riga 1") || v.value(3) != QLatin1String("riga 999") || v.value(4).toInt() != kRigheRistruttura)
+        problemi << QStringLiteral("righe di q12 non integre: ") + r.value(0);
+    return problemi;
+}
+
+// ---------------------------------------------------------------- restore
+//
+// The database holds one of three contents (A, B, C: different rows); the
+// worker, a connected program, restores the backups of A and B in turn. After
+// the kill the database must open, pass its integrity check and hold exactly
+// the content it had before the restore under way or the one it brings.
+
+QString firma(const Motore& m)
+{
+    const QStringList r = m.righe(QStringLiteral("select count(*), coalesce(sum(k), 0), min(v), max(v) from t"));
+    const QString s = r.value(0);
+    if (s.startsWith(QLatin1String("2000|")) && s.endsWith(QLatin1String("|A1|A999")))
+        return QStringLiteral("A");
+    if (s.startsWith(QLatin1String("3000|")) && s.endsWith(QLatin1String("|B1|B999")))
+        return QStringLiteral("B");
+    if (s.startsWith(QLatin1String("1000|")) && s.endsWith(QLatin1String("|C1|C999")))
+        return QStringLiteral("C");
+    return QStringLiteral("?(") + s + ')';
+}
+
+void riempi(const Motore& m, const QString& lettera, int n)
+{
+    m.esegui(QStringLiteral("delete from t"));
+    m.esegui(QStringLiteral("insert into t (k, v) select g, '%1' || g from %2")
+                 .arg(lettera, m.sqlite() ? QStringLiteral("(with recursive s(g) as (select 1 union all select g + 1 from s where g < %1) select g from s)").arg(n)
+                                          : QStringLiteral("generate_series(1, %1) g").arg(n)));
+}
+
+QString fileBackup(const Motore& m, const QString& lettera)
+{
+    return m.cartella + QStringLiteral("/restore_") + m.nome + '_' + lettera + QStringLiteral(".bak");
+}
+
+void backupMotore(const Motore& m, const QString& file)
+{
+    if (m.sqlite())
+        qrv::backup::sqliteBackup(m.fileSqlite(), file);
+    else
+        qrv::backup::pgBackup(m.pg, m.database, file);
+}
+
+std::map<QString, QString> g_primaDelRestore;  // engine -> content before the run
+
+void preparaRestore(const Motore& m)
+{
+    QDir().mkpath(m.cartella);
+    if (!QFileInfo::exists(fileBackup(m, "B"))) {
+        m.crea();
+        m.esegui(QStringLiteral("create table t (k integer primary key, v varchar(20) not null)"));
+        riempi(m, "A", 2000);
+        backupMotore(m, fileBackup(m, "A"));
+        riempi(m, "B", 3000);
+        backupMotore(m, fileBackup(m, "B"));
+        riempi(m, "C", 1000);
+    }
+    g_primaDelRestore[m.nome] = firma(m);
+}
+
+int lavoraRestore(const Motore& m)
+{
+    connetti(m);
+    if (!InitLocks(m.database))
+        return 1;
+    di(QStringLiteral("PRONTO"));
+    for (int i = 0;; ++i) {
+        const QString lettera = i % 2 ? QStringLiteral("B") : QStringLiteral("A");
+        di(QStringLiteral("INIZIO ") + lettera);
+        if (!RestoreDatabase(m.database, fileBackup(m, lettera)))
+            return 1;
+        di(QStringLiteral("OK ") + lettera);
+    }
+}
+
+QStringList verificaRestore(const Motore& m, const Esito& e)
+{
+    const QString integ = m.integrita();
+    if (!integ.isEmpty())
+        return {QStringLiteral("integrità: ") + integ};
+    const QStringList fatti = e.con(QStringLiteral("OK ")), iniziati = e.con(QStringLiteral("INIZIO "));
+    // Before: the last completed restore (or what the run started from);
+    // after: the restore under way, if one had begun.
+    const QString prima = fatti.isEmpty() ? g_primaDelRestore[m.nome] : fatti.last();
+    const QString inCorso = iniziati.size() > fatti.size() ? iniziati.last() : prima;
+    const QString ora = firma(m);
+    if (ora != prima && ora != inCorso)
+        return {QStringLiteral("contenuto %1, atteso %2 o %3").arg(ora, prima, inCorso)};
+    return {};
+}
+
+// ------------------------------------------------------------------ locks
+//
+// The worker, a connected program, takes a record lock, a shared key, a
+// named lock and the work semaphore, and holds them. Once it is killed,
+// another program must get every one of them within a few seconds.
+
+const QString kChiave = QStringLiteral("RSSMRA80A01H501U");
+QString fileSemaforo(const Motore& m) { return m.cartella + QStringLiteral("/semaforo.txt"); }
+
+void preparaLocks(const Motore& m)
+{
+    QDir().mkpath(m.cartella);
+    if (!QFileInfo::exists(m.cartella + QStringLiteral("/creato"))) {
+        m.crea();
+        QFile(m.cartella + QStringLiteral("/creato")).open(QIODevice::WriteOnly);
+    }
+}
+
+void identita(const QString& utente)
+{
+    PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
+    TLockIdentita id;
+    id.NomeUtente = utente;
+    id.Computer = QStringLiteral("pc-") + utente;
+    id.Sigla = QStringLiteral("QRV");
+    id.Applicazione = QStringLiteral("Crash");
+    SetIdentitaLocks(id);
+}
+
+int lavoraLocks(const Motore& m)
+{
+    qrv::LockFile semaforo;
+    while (semaforo.tryAcquire(fileSemaforo(m)) != qrv::LockFile::Esito::Preso)
+        QThread::msleep(20);
+    connetti(m);
+    identita(QStringLiteral("worker"));
+    if (!InitLocks(m.database) || !StartLock(kChiave, ltKey, QStringLiteral("Crash"), false) ||
+        !StartLock(QStringLiteral("CONDIVISO"), ltShareKey, QStringLiteral("Crash"), false) ||
+        !AcquisisciLock(QStringLiteral("Lock_Backup"), QStringLiteral("Crash"), false))
+        return 1;
+    di(QStringLiteral("OK presi"));
+    di(QStringLiteral("PRONTO"));
+    for (;;)
+        QThread::sleep(1);
+}
+
+// The other program: tries every lock without waiting windows until it has
+// them all; prints "PRESI ms" or "NON PRESI".
+int prendiLocks(const Motore& m, int secondi)
+{
+    connetti(m);
+    identita(QStringLiteral("altro"));
+    if (!InitLocks(m.database))
+        return 1;
+    TLocks* l = GetLocks();
+    QElapsedTimer t;
+    t.start();
+    bool chiave = false, condiviso = false, nominato = false;
+    while (t.elapsed() < secondi * 1000) {
+        chiave = chiave || l->StartLockKey(NomeLock(kChiave, ltKey), QStringLiteral("Verifica"), 1000) == 0;
+        nominato = nominato || l->StartLockTabella(NomeLock(QStringLiteral("Lock_Backup"), ltTabella), QStringLiteral("Verifica"), 1000) == 0;
+        // Nothing of the dead program is left in the list, its shared key included.
+        condiviso = true;
+        for (const TLockRiga& r : l->ListaLocks())
+            condiviso = condiviso && r.NomeUtente != QLatin1String("worker");
+        if (chiave && condiviso && nominato) {
+            di(QStringLiteral("PRESI %1").arg(t.elapsed()));
+            return 0;
+        }
+        QThread::msleep(100);
+    }
+    di(QStringLiteral("NON PRESI %1%2%3").arg(chiave).arg(condiviso).arg(nominato));
+    return 1;
+}
+
+QStringList verificaLocks(const Motore& m, const Esito& e)
+{
+    QStringList problemi;
+    QElapsedTimer t;
+    t.start();
+    qrv::LockFile s;
+    while (s.tryAcquire(fileSemaforo(m)) != qrv::LockFile::Esito::Preso) {
+        if (t.elapsed() > 5000) {
+            problemi << QStringLiteral("semaforo non ripreso entro 5 secondi");
+            break;
+        }
+        QThread::msleep(50);
+    }
+    s.release();
+    if (e.con(QStringLiteral("OK ")).isEmpty())
+        return problemi;  // killed before it held the database locks
+    QProcess p;
+    p.start(programma(), QStringList{QStringLiteral("prendi-locks")} + m.argomenti() + QStringList{QStringLiteral("10")});
+    p.waitForFinished(30000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    if (!out.startsWith(QLatin1String("PRESI ")))
+        problemi << QStringLiteral("lock del processo ucciso non ripresi entro 10 secondi: ") + out;
+    else if (out.mid(6).toInt() > 5000)
+        problemi << QStringLiteral("lock ripresi solo dopo %1 ms").arg(out.mid(6));
+    return problemi;
+}
+
+} // namespace
+
+std::vector<Scenario> scenari()
+{
+    auto comando = [](const char* nome) {
+        return [nome](const Motore& m) { return QStringList{QStringLiteral("lavora"), QLatin1String(nome)} + m.argomenti(); };
+    };
+    return {
+        {QStringLiteral("righe"),
+         QStringLiteral("dichiarazioni scritte una per transazione con i loro stati: ogni confermata intera, nessuna a metà"),
+         preparaRighe, comando("righe"), 300, 2500, verificaRighe},
+        {QStringLiteral("ristruttura"),
+         QStringLiteral("tabella ricostruita da due descrizioni a turno: tutte le righe con i loro valori"),
+         preparaRistruttura, comando("ristruttura"), 0, 3000, verificaRistruttura},
+        {QStringLiteral("restore"),
+         QStringLiteral("restore continui di due backup: il database resta quello di prima o quello ripristinato, integro"),
+         preparaRestore, comando("restore"), 0, 2000, verificaRestore},
+        {QStringLiteral("locks"),
+         QStringLiteral("lock di record, chiave condivisa, lock nominato e semaforo tenuti: dopo l'uccisione un altro processo li prende entro pochi secondi"),
+         preparaLocks, comando("locks"), 0, 300, verificaLocks},
+    };
+}
+
+int lavora(const QString& scenario, const Motore& m)
+{
+    static const std::map<QString, int (*)(const Motore&)> lavori{{QStringLiteral("righe"), lavoraRighe},
+                                                                  {QStringLiteral("ristruttura"), lavoraRistruttura},
+                                                                  {QStringLiteral("restore"), lavoraRestore},
+                                                                  {QStringLiteral("locks"), lavoraLocks}};
+    const auto it = lavori.find(scenario);
+    if (it == lavori.end()) {
+        di(QStringLiteral("scenario sconosciuto: ") + scenario);
+        return 2;
+    }
+    return it->second(m);
+}
+
+int prendi(const Motore& m, int secondi) { return prendiLocks(m, secondi); }
+
+// Marks sections from..to to recalculate, one save at a time, as a
+// workstation does while another one works on the same return.
+int marca(const Motore& m, int da, int a)
+{
+    connetti(m);
+    di(QStringLiteral("PRONTO"));
+    for (int q = da; q <= a; ++q) {
+        if (!SetQuadriDaRivedere(QStringLiteral("RSSMRA80A01H501U"), {q}))
+            return 1;
+        di(QStringLiteral("OK %1").arg(q));
+    }
+    return 0;
+}
+
+int sessione(const Motore& m)
+{
+    connetti(m);
+    if (!InitLocks(m.database))
+        return 1;
+    di(QStringLiteral("PRONTO"));
+    for (;;)
+        QThread::sleep(1);
+}
+
+} // namespace crash

@@ -1,0 +1,19 @@
+#pragma once
+#include <vector>
+
+#include "tests/crash/harness.h"
+
+namespace crash {
+
+std::vector<Scenario> scenari();
+// The worker of a scenario, in the child process; never returns normally
+// while there is work (the harness kills it).
+int lavora(const QString& scenario, const Motore& m);
+// Marks sections da..a to recalculate on the taxpayer RSSMRA80A01H501U.
+int marca(const Motore& m, int da, int a);
+// Opens a program session on the database (connection and lock manager) and waits.
+int sessione(const Motore& m);
+// Another program taking the locks a killed worker held; "PRESI ms" when it has them.
+int prendi(const Motore& m, int secondi);
+
+} // namespace crash

@@ -1,0 +1,336 @@
+// Native backup and restore of whole databases on both engines: a backup
+// restores into an equal database; a cut or foreign file is refused and
+// changes nothing; a restore that cannot finish leaves the database as it was.
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <libpq-fe.h>
+#include <memory>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include "database/backup_engine.h"
+#include "platform/errors.h"
+
+using namespace qrv;
+using namespace qrv::backup;
+
+namespace {
+
+// The PostgreSQL test server of QRV_TEST_PG ("host=... port=... user=...").
+bool pgServer(PgServer& s)
+{
+    const QString ci = qEnvironmentVariable("QRV_TEST_PG");
+    if (ci.isEmpty())
+        return false;
+    for (const QString& kv : ci.split(' ', Qt::SkipEmptyParts)) {
+        const QString k = kv.section('=', 0, 0), v = kv.section('=', 1);
+        if (k == "host")
+            s.host = v;
+        else if (k == "port")
+            s.port = v.toInt();
+        else if (k == "user")
+            s.user = v;
+        else if (k == "password")
+            s.password = v;
+    }
+    return true;
+}
+
+// A tiny engine-neutral handle for the fixtures.
+class Fixture {
+public:
+    virtual ~Fixture() = default;
+    virtual void exec(const QString& sql) = 0;
+    virtual QStringList rows(const QString& sql) = 0;  // each row joined with '|'
+    virtual void backup(const QString& file) = 0;
+    virtual void restore(const QString& file) = 0;
+    virtual void closeConnection() = 0;
+};
+
+class SqliteFixture : public Fixture {
+public:
+    explicit SqliteFixture(const QString& dir) : file_(dir + "/qrvtest.db")
+    {
+        open();
+        exec("pragma journal_mode=wal");
+    }
+    ~SqliteFixture() override { sqlite3_close_v2(db_); }
+    void open()
+    {
+        sqlite3_open(QFile::encodeName(file_).constData(), &db_);
+        sqlite3_busy_timeout(db_, 5000);
+    }
+    void exec(const QString& sql) override
+    {
+        if (!db_)
+            open();
+        char* err = nullptr;
+        if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+            ADD_FAILURE() << err << " in " << sql.toStdString();
+            sqlite3_free(err);
+        }
+    }
+    QStringList rows(const QString& sql) override
+    {
+        if (!db_)
+            open();
+        QStringList out;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList r;
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                r << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+            out << r.join('|');
+        }
+        sqlite3_finalize(st);
+        return out;
+    }
+    void backup(const QString& f) override { sqliteBackup(file_, f); }
+    void restore(const QString& f) override { sqliteRestore(file_, f); }
+    void closeConnection() override
+    {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+
+private:
+    QString file_;
+    sqlite3* db_ = nullptr;
+};
+
+class PgFixture : public Fixture {
+public:
+    explicit PgFixture(const PgServer& s) : s_(s)
+    {
+        db_ = QStringLiteral("qrv_bck_%1").arg(getpid());
+        admin("drop database if exists " + db_);
+        admin("create database " + db_);
+        connect();
+    }
+    ~PgFixture() override
+    {
+        PQfinish(c_);
+        admin("drop database if exists " + db_);
+    }
+    void admin(const QString& sql)
+    {
+        PGconn* a = open("postgres");
+        PQclear(PQexec(a, sql.toUtf8().constData()));
+        PQfinish(a);
+    }
+    PGconn* open(const QString& db)
+    {
+        const QString ci = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4").arg(s_.host).arg(s_.port).arg(s_.user, db);
+        return PQconnectdb(ci.toUtf8().constData());
+    }
+    void connect() { c_ = open(db_); }
+    void exec(const QString& sql) override
+    {
+        if (!c_)
+            connect();
+        PGresult* r = PQexec(c_, sql.toUtf8().constData());
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
+            ADD_FAILURE() << PQresultErrorMessage(r) << " in " << sql.toStdString();
+        PQclear(r);
+    }
+    QStringList rows(const QString& sql) override
+    {
+        if (!c_)
+            connect();
+        QStringList out;
+        PGresult* r = PQexec(c_, sql.toUtf8().constData());
+        for (int i = 0; i < PQntuples(r); ++i) {
+            QStringList row;
+            for (int j = 0; j < PQnfields(r); ++j)
+                row << QString::fromUtf8(PQgetvalue(r, i, j));
+            out << row.join('|');
+        }
+        PQclear(r);
+        return out;
+    }
+    void backup(const QString& f) override { pgBackup(s_, db_, f); }
+    void restore(const QString& f) override { pgRestore(s_, db_, f); }
+    void closeConnection() override
+    {
+        PQfinish(c_);
+        c_ = nullptr;
+    }
+    QString name() const { return db_; }
+
+private:
+    PgServer s_;
+    QString db_;
+    PGconn* c_ = nullptr;
+};
+
+class BackupEngine : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        if (QString(GetParam()) == "sqlite") {
+            fx_ = std::make_unique<SqliteFixture>(dir_.path());
+        } else {
+            if (!pgServer(pg_)) {
+                if (qEnvironmentVariable("QRV_REQUIRE_PG") == "1")
+                    FAIL() << "QRV_TEST_PG not set";
+                GTEST_SKIP() << "QRV_TEST_PG not set";
+            }
+            fx_ = std::make_unique<PgFixture>(pg_);
+        }
+        fx_->exec("create table rf (key1 varchar(16) not null, key2 integer, importo numeric(15,2), note text)");
+        fx_->exec("insert into rf values ('RSSMRA80A01H501U', 1, 1234.56, 'l''anno \"x\"'), ('BNCLGU70B02F205X', 2, -0.01, null)");
+    }
+    QTemporaryDir dir_;
+    PgServer pg_;
+    std::unique_ptr<Fixture> fx_;
+    const QString sel = "select key1, key2, importo, note from rf order by key1";
+};
+
+} // namespace
+
+TEST_P(BackupEngine, BackupRestoresIntoAnEqualDatabase)
+{
+    const QStringList before = fx_->rows(sel);
+    const QString f = dir_.filePath("backup__qrvtest_20250101.bak");
+    fx_->backup(f);
+    EXPECT_TRUE(QFileInfo::exists(f));
+    EXPECT_FALSE(QFileInfo::exists(f + ".tmp"));
+    fx_->exec("delete from rf where key2 = 1");
+    fx_->exec("create table extra (a integer)");
+    fx_->closeConnection();  // a restore needs the database to itself on PostgreSQL
+    fx_->restore(f);
+    EXPECT_EQ(fx_->rows(sel), before);
+    EXPECT_EQ(before.size(), 2);
+    EXPECT_TRUE(before.join(',').contains("l'anno \"x\""));
+    EXPECT_TRUE(fx_->rows(QString(GetParam()) == "sqlite" ? "select name from sqlite_master where name = 'extra'"
+                                                           : "select tablename from pg_tables where tablename = 'extra'")
+                    .isEmpty());
+}
+
+TEST_P(BackupEngine, CutOrForeignFileIsRefusedAndChangesNothing)
+{
+    const QString f = dir_.filePath("full.bak");
+    fx_->backup(f);
+    fx_->exec("insert into rf values ('NUOVO', 3, 1, 'dopo')");
+    const QStringList now = fx_->rows(sel);
+
+    QFile in(f);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray all = in.readAll();
+    const QString cut = dir_.filePath("cut.bak"), junk = dir_.filePath("junk.bak");
+    for (const auto& [name, bytes] : {std::pair{cut, all.left(all.size() * 2 / 3)}, std::pair{junk, QByteArray("not a backup")}}) {
+        QFile o(name);
+        ASSERT_TRUE(o.open(QIODevice::WriteOnly));
+        o.write(bytes);
+    }
+    fx_->closeConnection();
+    for (const QString& bad : {cut, junk, dir_.filePath("missing.bak")}) {
+        EXPECT_THROW(fx_->restore(bad), EEccezione) << bad.toStdString();
+        EXPECT_EQ(fx_->rows(sel), now) << bad.toStdString();
+        fx_->closeConnection();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BackupEngine, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& i) { return std::string(i.param); });
+
+TEST(BackupEnginePg, RestoreRefusedWhileAnotherSessionUsesTheDatabase)
+{
+    PgServer s;
+    if (!pgServer(s)) {
+        if (qEnvironmentVariable("QRV_REQUIRE_PG") == "1")
+            FAIL() << "QRV_TEST_PG not set";
+        GTEST_SKIP() << "QRV_TEST_PG not set";
+    }
+    PgFixture fx(s);
+    fx.exec("create table t (a integer)");
+    fx.exec("insert into t values (1)");
+    QTemporaryDir dir;
+    const QString f = dir.filePath("b.bak");
+    pgBackup(s, fx.name(), f);
+    fx.exec("insert into t values (2)");
+    // fx keeps its connection open: the swap cannot happen.
+    EXPECT_THROW(pgRestore(s, fx.name(), f), EEccezione);
+    EXPECT_EQ(fx.rows("select a from t order by a"), (QStringList{"1", "2"}));
+    // No work database is left behind, and work databases are never listed.
+    PGconn* a = fx.open("postgres");
+    PGresult* r = PQexec(a, QString("select count(*) from pg_database where datname like '%1$%%'").arg(fx.name()).toUtf8().constData());
+    EXPECT_STREQ(PQgetvalue(r, 0, 0), "0");
+    PQclear(r);
+    PQfinish(a);
+    EXPECT_TRUE(pgDatabases(s).contains(fx.name()));
+}
+
+TEST(BackupEnginePg, PasswordReachesTheToolsOnlyThroughAPrivateFile)
+{
+    PgServer s;
+    if (!pgServer(s)) {
+        if (qEnvironmentVariable("QRV_REQUIRE_PG") == "1")
+            FAIL() << "QRV_TEST_PG not set";
+        GTEST_SKIP() << "QRV_TEST_PG not set";
+    }
+    s.password = "s3gr:eto\\x";
+    // Wrappers in place of the tools record what they were given.
+    QTemporaryDir bin;
+    const QString real = qEnvironmentVariable("QRV_PG_BIN", "/usr/bin");
+    for (const char* t : {"pg_dump", "pg_restore"}) {
+        QFile w(bin.filePath(t));
+        ASSERT_TRUE(w.open(QIODevice::WriteOnly));
+        w.write(QString("#!/bin/sh\necho \"$0 $*\" >> '%1/args'\ncat \"$PGPASSFILE\" >> '%1/pass'\n"
+                        "stat -c %a \"$PGPASSFILE\" >> '%1/mode'\nexec '%2/%3' \"$@\"\n")
+                    .arg(bin.path(), real, t)
+                    .toUtf8());
+        w.close();
+        w.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    s.binDir = bin.path();
+    PgFixture fx(s);
+    fx.exec("create table t (a integer)");
+    fx.closeConnection();
+    QTemporaryDir dir;
+    pgBackup(s, fx.name(), dir.filePath("b.bak"));
+    auto read = [&](const char* n) {
+        QFile f(bin.filePath(n));
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll());
+    };
+    EXPECT_TRUE(read("args").contains("pg_dump"));
+    EXPECT_TRUE(read("args").contains("pg_restore"));
+    EXPECT_FALSE(read("args").contains("s3gr"));
+    EXPECT_TRUE(read("pass").contains("*:*:*:qrv:s3gr\\:eto\\\\x")) << read("pass").toStdString();
+    EXPECT_TRUE(read("mode").startsWith("600"));
+}
+
+TEST(BackupFiles, NamesDatesAndRetentionTouchOnlyOurFiles)
+{
+    EXPECT_EQ(backupFileName("", "QRV_2025", "20250314"), "backup__qrv_2025_20250314.bak");
+    EXPECT_EQ(backupFileName("Srv", "Db", "20250314103000"), "backup_srv_db_20250314103000.bak");
+    EXPECT_EQ(backupFileDate("backup__db_20250314.bak"), QDate(2025, 3, 14));
+    EXPECT_EQ(backupFileDate("backup_srv_db_x_20250314103000.bak"), QDate(2025, 3, 14));
+    EXPECT_FALSE(backupFileDate("backup__db_2025031.bak").isValid());
+    EXPECT_FALSE(backupFileDate("copia_db_20250314.bak").isValid());
+
+    QTemporaryDir dir;
+    auto make = [&](const QString& name, const QByteArray& head) {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(head);
+    };
+    const QByteArray sqlite("SQLite format 3\0xxxx", 20), pg("PGDMP....");
+    make("backup__db_20250301.bak", sqlite);      // old, ours: goes
+    make("backup__db_20250302120000.bak", pg);    // old on-demand, ours: goes
+    make("backup__db_20250310.bak", sqlite);      // on the limit: stays
+    make("backup__db_20250314.bak", pg);          // recent: stays
+    make("backup__db_20250301.bak.tmp", sqlite);  // not our name: stays
+    make("backup__db_20250301x.bak", sqlite);     // not our name: stays
+    make("backup__altro_20250101.bak", "MSSQL");  // our name, someone else's content: stays
+    make("foto.bak", sqlite);
+    QStringList gone = deleteBackupsBefore(dir.path(), QDate(2025, 3, 10));
+    gone.sort();
+    EXPECT_EQ(gone, (QStringList{"backup__db_20250301.bak", "backup__db_20250302120000.bak"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 6);
+}

@@ -1,0 +1,249 @@
+// Compilation status of a return, on both engines.
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "database/dbresources.h"
+#include "database/statosq.h"
+#include "framework/globals.h"
+#include "tests/database/dbfixture.h"
+
+using namespace qrvtest;
+
+namespace {
+
+// A frontispiece (3), two single sections (5, 15) and a multi-element one (12).
+const struct {
+    int id;
+    const char* tabella;
+    bool multi;
+} kSezioni[] = {{3, "qrv_2025_fd", false}, {5, "sez_5", false}, {12, "sez_12", true}, {15, "sez_15", false}};
+
+class StatoSQ : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        salvate_ = qrv::dbResources();
+        qrv::dbResources().nomeTabella = [](int id, bool, const QString&) {
+            for (const auto& s : kSezioni)
+                if (s.id == id)
+                    return QString::fromLatin1(s.tabella);
+            return QString();
+        };
+        qrv::dbResources().descrizione = [](int id, bool) -> std::shared_ptr<const TMemIniFile> {
+            for (const auto& s : kSezioni)
+                if (s.id == id) {
+                    auto d = std::make_shared<TMemIniFile>();
+                    d->SetText(QStringLiteral("[globale]\nTitolo=Quadro %1\n[key1]\nTipo=A\n%2[newstatus]\nTipo=A\n")
+                                   .arg(id)
+                                   .arg(s.multi ? "[key2]\nTipo=S\n" : ""));
+                    return d;
+                }
+            return nullptr;
+        };
+        PrgConf.SelDich.IdRes = 3;
+        PrgConf.AppInfo.UserName = "mario";
+        ASSERT_TRUE(CreaTabella("qrv_2025_fd", {{"key1", tcText, 16}, {"key20", tcText, 1}, {"key21", tcText, 20},
+                                                {"key22", tcText, 30}, {"statosq", tcText, 100}, {"relazsq", tcText, 100},
+                                                {"newstatus", tcText, 10}, {"ultmoddate", tcText, 12}, {"username", tcText, 30}}));
+        for (const auto& s : kSezioni)
+            if (s.id != 3) {
+                TListaCampiDef defs{{"key1", tcText, 16}};
+                if (s.multi)
+                    defs.push_back({"key2", tcInteger, 0});
+                defs.push_back({"newstatus", tcText, 10});
+                defs.push_back({"rf001", tcFloat, 0});
+                ASSERT_TRUE(CreaTabella(s.tabella, defs));
+            }
+        exec(R"(insert into qrv_2025_fd (key1, statosq, relazsq) values ("RSSMRA80A01H501U", "", ""))");
+    }
+    void TearDown() override
+    {
+        qrv::dbResources() = salvate_;
+        DbTest::TearDown();
+    }
+    static QString pos(const QString& s, int p) { return s.mid(p - 1, 1); }
+    QString colonna(const QString& c) { return scalar("select " + c + " from qrv_2025_fd where key1 = \"RSSMRA80A01H501U\"").toString(); }
+
+    qrv::DbResourceSlots salvate_;
+    const QString cf = "RSSMRA80A01H501U";
+};
+
+} // namespace
+
+TEST_P(StatoSQ, DerivedStatesFromTheSectionRows)
+{
+    // No rows: empty; a row: compiled; a row flagged R among others: to review.
+    EXPECT_EQ(GetStatusCompilazione(5, cf), "V");
+    exec(R"(insert into sez_5 (key1, newstatus) values ("RSSMRA80A01H501U", "M"))");
+    EXPECT_EQ(GetStatusCompilazione(5, cf), "C");
+    exec(R"(insert into sez_12 (key1, key2, newstatus) values ("RSSMRA80A01H501U", 1, ""), ("RSSMRA80A01H501U", 2, "XR"))");
+    EXPECT_EQ(GetStatusCompilazione(12, cf), "R");
+    EXPECT_EQ(GetStatusCompilazione(12, "ALTRO"), "V");
+
+    ASSERT_TRUE(UpdateStatusSQ(5, cf));
+    ASSERT_TRUE(UpdateStatusSQ(12, cf));
+    const QString st = colonna("statosq");
+    EXPECT_EQ(st.size(), 100);
+    EXPECT_EQ(pos(st, 5), "C");
+    EXPECT_EQ(pos(st, 12), "R");
+    EXPECT_EQ(pos(st, 15), "V");
+    EXPECT_EQ(colonna("username"), "mario");
+    EXPECT_EQ(colonna("ultmoddate").size(), 12);
+    EXPECT_EQ(ReadStatusSQ(cf), st);
+}
+
+TEST_P(StatoSQ, PreviousYearKeptOnlyBySingleSectionUpdate)
+{
+    QString st = qrv::statosq::vuoto();
+    st[4] = 'O';
+    ASSERT_TRUE(WriteStatusSQ(cf, st));
+    ASSERT_TRUE(UpdateStatusSQ(5, cf));
+    EXPECT_EQ(pos(ReadStatusSQ(cf), 5), "O");
+    ASSERT_TRUE(UpdateStatusSQ(0, cf));
+    EXPECT_EQ(pos(ReadStatusSQ(cf), 5), "V");
+    // Unknown ids are refused; 100 and above change nothing.
+    EXPECT_FALSE(UpdateStatusSQ(44, cf));
+}
+
+TEST_P(StatoSQ, OnlyTheFirstRIsRemovedAndTheStateFollows)
+{
+    exec(R"(insert into sez_12 (key1, key2, newstatus) values ("RSSMRA80A01H501U", 1, "RR"), ("RSSMRA80A01H501U", 2, "XR"))");
+    exec(R"(insert into sez_5 (key1, newstatus) values ("RSSMRA80A01H501U", "XR"))");
+    ASSERT_TRUE(UpdateStatusSQ(0, cf));
+    EXPECT_EQ(pos(ReadStatusSQ(cf), 12), "R");
+
+    ASSERT_TRUE(RimuoviFlagDaRivedereQuadro(cf, 12));
+    EXPECT_EQ(scalar("select newstatus from sez_12 where key2 = 1").toString(), "R");
+    EXPECT_EQ(scalar("select newstatus from sez_12 where key2 = 2").toString(), "X");
+    EXPECT_EQ(pos(ReadStatusSQ(cf), 12), "R");  // RR lost one R only
+    ASSERT_TRUE(RimuoviFlagDaRivedereQuadro(cf, 12));
+    EXPECT_EQ(pos(ReadStatusSQ(cf), 12), "C");
+
+    ASSERT_TRUE(RimuoviFlagDaRivedereQuadro(cf, 5));
+    EXPECT_EQ(scalar("select newstatus from sez_5").toString(), "X");
+    EXPECT_EQ(pos(ReadStatusSQ(cf), 5), "C");
+    EXPECT_FALSE(RimuoviFlagDaRivedereQuadro(cf, 100));
+}
+
+TEST_P(StatoSQ, MarksToRecalculate)
+{
+    exec(R"(insert into sez_12 (key1, key2, newstatus) values ("RSSMRA80A01H501U", 1, ""))");
+    exec(R"(insert into sez_5 (key1, newstatus) values ("RSSMRA80A01H501U", ""))");
+    ASSERT_TRUE(UpdateStatusSQ(0, cf));
+    QString rel = qrv::statosq::vuoto();
+    rel[9] = 'R';  // section 10 waits for a recalculation
+    ASSERT_TRUE(WriteRelazioniQuadri(cf, rel));
+    ASSERT_TRUE(SetQuadriDaRivedere(cf, {12, 15, -10}));
+    rel = ReadRelazioniQuadri(cf);
+    EXPECT_EQ(pos(rel, 12), "R");
+    EXPECT_EQ(pos(rel, 15), "V");  // empty
+    EXPECT_EQ(pos(rel, 10), "V");
+    EXPECT_TRUE(EsisteQuadroDaRivedere(cf));
+    ASSERT_TRUE(SetQuadriDaRivedere(cf, {-12}));
+    EXPECT_FALSE(EsisteQuadroDaRivedere(cf));
+
+    // A stored relazsq holding anything but R and V reads as all V.
+    exec(R"(update qrv_2025_fd set relazsq = "R?R")");
+    EXPECT_EQ(ReadRelazioniQuadri(cf), qrv::statosq::vuoto());
+}
+
+TEST_P(StatoSQ, NoRowMeansNothingStoredAndFalse)
+{
+    const QString altro = "BNCLGU70B02F205X";
+    EXPECT_EQ(ReadStatusSQ(altro), qrv::statosq::vuoto());
+    EXPECT_EQ(ReadRelazioniQuadri(altro), qrv::statosq::vuoto());
+    EXPECT_FALSE(WriteStatusSQ(altro, qrv::statosq::vuoto()));
+    EXPECT_FALSE(WriteRelazioniQuadri(altro, qrv::statosq::vuoto()));
+    EXPECT_FALSE(UpdateStatusSQ(5, altro));
+    EXPECT_FALSE(SetQuadriDaRivedere(altro, {5}));
+    EXPECT_FALSE(SetDichiarazioneVerificata(altro, true, true));
+    EXPECT_EQ(scalar("select count(*) from qrv_2025_fd").toInt(), 1);
+
+    // An empty tax code touches nothing and answers as the rules say.
+    EXPECT_TRUE(WriteStatusSQ("", "x"));
+    EXPECT_TRUE(UpdateStatusSQ(5, ""));
+    EXPECT_TRUE(SetQuadriDaRivedere("", {5}));
+    EXPECT_TRUE(RimuoviFlagDaRivedereQuadro("", 5));
+    EXPECT_TRUE(EsisteQuadroDaRivedere(""));
+    EXPECT_TRUE(ReadStatusSQ("").isEmpty());
+}
+
+TEST_P(StatoSQ, VerifiedFlag)
+{
+    EXPECT_FALSE(IsDichiarazioneVerificata(cf));
+    ASSERT_TRUE(SetDichiarazioneVerificata(cf, true, true));
+    EXPECT_TRUE(IsDichiarazioneVerificata(cf));
+    bool v = false;
+    QString data, utente;
+    ASSERT_TRUE(GetDichiarazioneVerificata(cf, v, data, utente));
+    EXPECT_TRUE(v);
+    EXPECT_EQ(utente, "mario");
+    EXPECT_EQ(data.size(), 19) << data.toStdString();  // dd/mm/yyyy hh:mm:ss
+    ASSERT_TRUE(SetDichiarazioneVerificata(cf, false, false));  // info kept
+    ASSERT_TRUE(GetDichiarazioneVerificata(cf, v, data, utente));
+    EXPECT_FALSE(v);
+    EXPECT_EQ(utente, "mario");
+    ASSERT_TRUE(SetDichiarazioneVerificata(cf, false, true));  // info cleared
+    ASSERT_TRUE(GetDichiarazioneVerificata(cf, v, data, utente));
+    EXPECT_TRUE(utente.isEmpty());
+    EXPECT_TRUE(data.isEmpty());
+}
+
+TEST_P(StatoSQ, DeclarantRowsAndKeys)
+{
+    EXPECT_TRUE(EsisteKey1(cf, 3));
+    EXPECT_FALSE(EsisteKey1("NESSUNO", 3));
+    EXPECT_FALSE(EsisteKey1(cf, 77));
+    EXPECT_EQ(PrefissoUnderscore("RSSMRA80A01H501U_2"), "RSSMRA80A01H501U");
+    EXPECT_EQ(PrefissoUnderscore("RSSMRA80A01H501U"), "RSSMRA80A01H501U");
+    ASSERT_TRUE(InitLocks(tdb_->name()));
+    EXPECT_TRUE(CancellaDichiarante(cf));
+    EXPECT_FALSE(EsisteKey1(cf, 3));
+    // A delete that fails is a failure, not a success.
+    exec("drop table qrv_2025_fd");
+    expectReport("qrv_2025_fd");
+    EXPECT_FALSE(CancellaDichiarante(cf));
+}
+
+QRV_DB_SUITE(StatoSQ);
+
+// Two workstations mark sections of the same return at the same time, each
+// save a read-modify-write of relazsq: every mark must survive.
+TEST_P(StatoSQ, ConcurrentUpdatesFromTwoProcessesLoseNothing)
+{
+    exec(QString(R"(update qrv_2025_fd set statosq = "%1")").arg(QString(100, 'C')));
+    QStringList motore;
+    if (sqlite()) {
+        motore = {"sqlite", QFileInfo(db()->FileDatabase(tdb_->name())).absolutePath(), tdb_->name(), "", "0", ""};
+    } else {
+        const auto& p = tdb_->params();
+        motore = {"postgresql", "", tdb_->name(), p.Server, QString::number(p.Port), p.Utente};
+    }
+    const QString helper = QCoreApplication::applicationDirPath() + "/crash/qrv_crash";
+    QProcess a, b;
+    a.start(helper, QStringList{"marca"} + motore + QStringList{"10", "49"});
+    b.start(helper, QStringList{"marca"} + motore + QStringList{"50", "89"});
+    ASSERT_TRUE(a.waitForFinished(120000));
+    ASSERT_TRUE(b.waitForFinished(120000));
+    EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
+    EXPECT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
+    const QString rel = ReadRelazioniQuadri(cf);
+    EXPECT_EQ(rel.mid(9, 80), QString(80, 'R')) << rel.toStdString();
+    EXPECT_EQ(rel.left(9), QString(9, 'V'));
+}
+
+// A status update for a return without frontispiece inside a caller's
+// transaction fails without undoing the caller's work.
+TEST_P(StatoSQ, NoRowInsideATransactionKeepsTheCallersWork)
+{
+    ASSERT_TRUE(InizioTransazione());
+    exec(R"(insert into sez_5 (key1, newstatus) values ("ORFANO", ""))");
+    EXPECT_FALSE(UpdateStatusSQ(5, "ORFANO"));
+    EXPECT_TRUE(ConsolidaTransazione());
+    FineTransazione();
+    EXPECT_EQ(scalar(R"(select count(*) from sez_5 where key1 = "ORFANO")").toInt(), 1);
+}

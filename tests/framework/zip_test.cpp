@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "framework/zip.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+
+using namespace qrv;
+
+namespace {
+QByteArray leggi(const QString& f)
+{
+    QFile x(f);
+    return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
+}
+} // namespace
+
+TEST(ZipSafeEntryPath, RefusesEveryWayOut)
+{
+    const struct {
+        const char* name;
+        const char* safe;
+    } cases[] = {
+        {"a.txt", "a.txt"},
+        {"dir/b.txt", "dir/b.txt"},
+        {"dir\\win\\c.txt", "dir/win/c.txt"},
+        {"./x/./y.txt", "x/y.txt"},
+        {"dir/", "dir"},
+        {"../evil.txt", ""},
+        {"a/../../evil.txt", ""},
+        {"a/..", ""},
+        {"..\\evil.txt", ""},
+        {"/etc/passwd", ""},
+        {"\\abs.txt", ""},
+        {"C:\\Windows\\x.dll", ""},
+        {"c:x.txt", ""},
+        {"a/file.txt:stream", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zipSafeEntryPath(QString::fromUtf8(c.name)), QString::fromUtf8(c.safe)) << c.name;
+}
+
+TEST(Zip, WritesAndExtractsEveryEntryExactly)
+{
+    QTemporaryDir dir;
+    const QString zip = dir.filePath("a.zip");
+    QByteArray big(300000, '\0');
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7 % 251);
+    zipWrite(zip, {{"uno.txt", "uno"}, {"sub/due.bin", big}, {"vuota/", {}}, {"àccenti è.txt", "x"}});
+    EXPECT_EQ(zipEntryNames(zip), (QStringList{"uno.txt", "sub/due.bin", "vuota/", "àccenti è.txt"}));
+    EXPECT_EQ(zipReadEntry(zip, "sub/due.bin"), big);
+
+    const QString out = dir.filePath("out/nuova/cartella");
+    const QStringList files = zipExtract(zip, out);
+    EXPECT_EQ(files.size(), 3);
+    EXPECT_EQ(leggi(out + "/uno.txt"), QByteArray("uno"));
+    EXPECT_EQ(leggi(out + "/sub/due.bin"), big);
+    EXPECT_TRUE(QFileInfo(out + "/vuota").isDir());
+    EXPECT_EQ(leggi(out + "/àccenti è.txt"), QByteArray("x"));
+    // No temporary leftovers beside the files.
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{"uno.txt", "àccenti è.txt"}));
+}
+
+TEST(Zip, ArchiveWithAnEntryOutsideTheFolderIsRefusedWhole)
+{
+    for (const char* evil : {"../fuori.txt", "a/../../fuori.txt", "/tmp/qrv-zip-assoluto.txt", "..\\fuori.txt"}) {
+        QTemporaryDir dir;
+        const QString zip = dir.filePath("evil.zip");
+        // The good entry comes first: nothing at all may be written.
+        zipWrite(zip, {{"buono.txt", "ok"}, {evil, "male"}});
+        const QString out = dir.filePath("dest");
+        try {
+            zipExtract(zip, out);
+            ADD_FAILURE() << "not refused: " << evil;
+        } catch (const EEccezione& e) {
+            EXPECT_TRUE(e.message().contains("fuori dalla cartella di destinazione")) << e.message().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(out + "/buono.txt")) << evil;
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("fuori.txt"))) << evil;
+    }
+    EXPECT_FALSE(QFileInfo::exists("/tmp/qrv-zip-assoluto.txt"));
+}
+
+TEST(Zip, LinkInsideTheTargetFolderDoesNotLeadOut)
+{
+    QTemporaryDir dir, fuori;
+    const QString out = dir.filePath("dest");
+    QDir().mkpath(out);
+    ASSERT_TRUE(QFile::link(fuori.path(), out + "/link"));
+    const QString zip = dir.filePath("l.zip");
+    zipWrite(zip, {{"link/x.txt", "male"}});
+    EXPECT_THROW(zipExtract(zip, out), EEccezione);
+    EXPECT_FALSE(QFileInfo::exists(fuori.filePath("x.txt")));
+}
+
+TEST(Zip, DamagedOrMissingArchiveFailsWithAReason)
+{
+    QTemporaryDir dir;
+    EXPECT_THROW(zipExtract(dir.filePath("manca.zip"), dir.filePath("o")), EEccezione);
+    const QString zip = dir.filePath("t.zip");
+    QByteArray data(100000, 'a');
+    zipWrite(zip, {{"a.txt", data}});
+    // Cut the archive: its directory is gone.
+    QFile f(zip);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.resize(f.size() / 2);
+    f.close();
+    EXPECT_THROW(zipExtract(zip, dir.filePath("o")), EEccezione);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("o/a.txt")));
+}
+
+TEST(Zip, DecomprimiFileReportsARefusedArchive)
+{
+    QTemporaryDir dir;
+    const QString zip = dir.filePath("evil.zip");
+    zipWrite(zip, {{"../fuori.txt", "x"}});
+    auto& d = DialogService::instance();
+    d.expect("DecomprimiFile");
+    EXPECT_FALSE(DecomprimiFile(zip, dir.filePath("dest")));
+    ASSERT_EQ(d.shown().size(), 1u);
+    const auto& r = d.shown()[0];
+    const QString all = r.text + r.detail.join('\n');
+    EXPECT_TRUE(all.contains("Nome file: " + zip)) << all.toStdString();
+    EXPECT_TRUE(all.contains("Nome cartella: " + dir.filePath("dest")));
+    EXPECT_TRUE(all.contains("fuori dalla cartella di destinazione"));
+
+    zipWrite(zip, {{"buono.txt", "ok"}});
+    EXPECT_TRUE(DecomprimiFile(zip, dir.filePath("dest")));
+    EXPECT_EQ(leggi(dir.filePath("dest/buono.txt")), QByteArray("ok"));
+}

@@ -1,0 +1,85 @@
+#pragma once
+// What every section-form test runs under, once per database engine: a fresh
+// database with the lock manager, the fixture definitions (tests/fixtures/masks
+// and the definition files the program ships) loaded as the resource list,
+// the tables of the fixture sections, a taxpayer chosen, and a recording
+// section callback whose answers a test sets per event.
+
+#include <QMap>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+#include "database/dataapi.h"
+#include "database/resinfo.h"
+#include "framework/events.h"
+#include "platform/dialogs.h"
+
+class TMaskForm;
+
+namespace qrvtest {
+
+// Resource ids of the fixture sections.
+enum : int { ResFrontespizio = 3, ResQT = 10, ResQE = 11, ResQM = 12 };
+
+inline const QString CodiceFiscale = QStringLiteral("RSSMRA80A01H501U");
+inline const QString Utente = QStringLiteral("Mario.Rossi");
+
+// Definition files in memory: the fixture folder's, then the shipped ones.
+class FonteMaschere : public TFonteDefinizioni {
+public:
+    FonteMaschere();
+    QMap<QString, QString> file;
+    bool Esiste(const QString& n) override;
+    QString Testo(const QString& n) override;
+    QString NomeTabella(const QString& n) override;
+};
+
+// One event as the callback received it, with the form the field API saw.
+struct Evento {
+    std::uint32_t msg = 0;
+    int wParam = 0;
+    int lParam = 0;
+    TMaskForm* corrente = nullptr;
+};
+
+// The recording callback: every event is appended to eventi(); the answer
+// comes from risposta() (0 when it is empty).
+std::int32_t CallbackRegistra(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+std::vector<Evento>& eventi();
+std::function<int(const Evento&)>& risposta();
+// The codes of the recorded events, in order.
+std::vector<std::uint32_t> codiciEventi();
+
+class MaskTest : public ::testing::TestWithParam<qrv::DbEngine> {
+public:
+    MaskTest();
+    ~MaskTest() override;
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    qrv::DialogService& dialoghi() { return qrv::DialogService::instance(); }
+    bool sqlite() const { return GetParam() == qrv::DbEngine::SQLite; }
+    QVariant scalare(const QString& sql);
+    int righe(const QString& tabella);
+    // Inserts a row of a fixture section with the given column values.
+    void inserisci(const QString& tabella, const QStringList& colonne, const QVariantList& valori);
+
+private:
+    struct Db;
+    std::unique_ptr<Db> db_;
+    FonteMaschere fonte_;
+};
+
+std::string etichettaMotore(const ::testing::TestParamInfo<qrv::DbEngine>& info);
+
+#define QRV_MASK_SUITE(Suite) \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(qrv::DbEngine::SQLite, qrv::DbEngine::PostgreSQL), \
+                             qrvtest::etichettaMotore)
+
+} // namespace qrvtest

@@ -1,0 +1,180 @@
+// The mask builder on the layout that uses every marker: pages, the fields
+// placed and passed over, the geometry by the builder's rules measured with a
+// fixed font, and the layout errors with their exact lines.
+#include <gtest/gtest.h>
+
+#include "database/resinfo.h"
+#include "masks/engine/geometria.h"
+#include "masks/engine/maskbuilder.h"
+#include "masks/engine/maskform.h"
+#include "platform/errors.h"
+#include "tests/masks/core/stampa_qt.h"
+#include "tests/masks/engine/ambiente.h"
+
+using namespace qrvtest;
+
+namespace {
+
+// Builds the fixture sections without a database.
+class Costruttore : public ::testing::Test {
+protected:
+    FonteMaschere fonte;
+    void SetUp() override
+    {
+        ImpostaFonteDefinizioni(&fonte);
+        ASSERT_TRUE(CreaResInfoList(QStringLiteral("test-maschere.inf")));
+    }
+    void TearDown() override
+    {
+        FreeResInfoList();
+        ImpostaFonteDefinizioni(nullptr);
+    }
+    // The error text of a build of QM over another layout text ("" when it builds).
+    QString errore(const QString& layout)
+    {
+        fonte.file[QStringLiteral("qrv-2025-qm.msk")] = layout;
+        TMaskForm f;
+        try {
+            BuildMaskForm(f, ResQM);
+        } catch (const qrv::EEccezione& e) {
+            return QString::fromStdString(e.what());
+        }
+        return QString();
+    }
+};
+
+// Six pixels a character, thirteen a line, whatever the style.
+TMisuratore fisso()
+{
+    return {[](const QString& t, const TAspettoPezzo&) { return 6 * int(t.size()); },
+            [](const TAspettoPezzo&) { return 13; }};
+}
+
+const TGeomCampo* campo(const TGeometriaMaschera& g, const TMaskForm& f, int idMask)
+{
+    for (const TGeomCampo& c : g.campi)
+        if (f.MaskObjList[size_t(c.campo)]->IdMask() == idMask)
+            return &c;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(Costruttore, PagesFieldsAndTheirPlacementFollowTheMarkers)
+{
+    TMaskForm f;
+    BuildMaskForm(f, ResQM);
+    EXPECT_EQ(f.Caption, "Quadro QM - Marcatori");
+    // Page 4 follows a gap and is not read.
+    ASSERT_EQ(f.Pagine.size(), 2u);
+    EXPECT_EQ(f.Pagine[0].caption, "Prima pagina");
+    EXPECT_EQ(f.Pagine[1].caption, "Pagina 2");
+    EXPECT_EQ(f.Pagine[0].info.NomeFilePDFModello, "modello-qm.pdf");
+    EXPECT_EQ(f.Pagine[0].info.PaginaPDFModello, 1);
+
+    // The description's fields in column order, then the layout's extra field.
+    ASSERT_EQ(f.MaskObjList.size(), 14u);
+    EXPECT_EQ(f.MaskObjList.back()->Section(), "#50");
+    EXPECT_TRUE(f.MaskObjList.back()->NomeCampo().isEmpty());
+    // Placed in marker order; a field without input type or mask id, the row
+    // keys and the audit columns are passed over and end with input type 0.
+    std::vector<int> piazzati;
+    for (const TPiazzamentoCampo& p : f.Piazzamenti)
+        piazzati.push_back(f.MaskObjList[size_t(p.campo)]->IdMask());
+    EXPECT_EQ(piazzati, (std::vector<int>{201, 203, 205, 206, 207, 208, 250, 209}));
+    for (const char* nome : {"key1", "qm002", "qm004", "newstatus", "ultmoddate", "username"})
+        EXPECT_EQ(f.GetMaskObjByNomeCampo(QString::fromLatin1(nome))->TipoInput(), 0) << nome;
+    // The display override of the memo; an "I" section of a missing field changes nothing.
+    EXPECT_EQ(f.GetMaskObj(206, false)->ResInfoData().NumRighe, 3);
+    EXPECT_EQ(f.GetMaskObj(206, false)->ResInfoData().NumCol, 40);
+    EXPECT_EQ(f.GetMaskObj(209, false)->Sezione, 2);
+}
+
+TEST_F(Costruttore, GeometryFollowsTheBuildersRules)
+{
+    TMaskForm f;
+    BuildMaskForm(f, ResQM);
+    const TGeometriaMaschera g = CalcolaGeometria(f, fisso(), 790);
+    // Line 1 of page 1: the tilde piece, then the plain one; lines 13 high, 11 apart.
+    ASSERT_GE(g.etichette.size(), 2u);
+    EXPECT_EQ(g.etichette[0].rect, QRect(3, 6, 12, 13));
+    EXPECT_EQ(g.etichette[0].tipo, tpTilde);
+    EXPECT_EQ(g.etichette[1].rect.topLeft(), QPoint(15, 6));
+    // "___" is a rule across the page on line 6.
+    ASSERT_EQ(g.regole.size(), 1u);
+    EXPECT_EQ(g.regole[0].rect, QRect(3, 126, 782, 2));
+    // A control stands after the text up to its marker (plus 6, down to a
+    // multiple of 5), 4 left and 5 up; its room reaches the page's edge when
+    // only blanks follow, else the run of blanks from the marker.
+    struct Atteso {
+        int idMask;
+        QRect rect;
+        int maxWidth;
+    };
+    const Atteso attesi[] = {
+        {201, QRect(74, 49, 41, 19), 710},    // text of 20, five visible characters by the layout
+        {203, QRect(195, 49, 111, 19), 40},   // amount of 15, "fine" follows
+        {205, QRect(124, 145, 118, 19), 110}, // the description's visible characters give way to the layout's
+        {206, QRect(268, 147, 286, 60), 515}, // memo 40 by 3, 5 left and 3 up
+        {207, QRect(58, 3, 18, 18), 35},      // check box
+        {208, QRect(124, 1, 94, 19), 100},    // date: a popup edit
+    };
+    for (const Atteso& a : attesi) {
+        const TGeomCampo* c = campo(g, f, a.idMask);
+        ASSERT_NE(c, nullptr) << a.idMask;
+        EXPECT_EQ(c->rect, a.rect) << a.idMask;
+        EXPECT_EQ(c->maxWidth, a.maxWidth) << a.idMask;
+    }
+    EXPECT_EQ(g.altezzaPagine, (std::vector<int>{166, 46}));
+}
+
+TEST_F(Costruttore, SizesOfControlsByKind)
+{
+    TMaskForm f;
+    BuildMaskForm(f, ResQT);
+    struct Caso {
+        int idMask;
+        QSize atteso;
+    };
+    // Text edits 7 n + 6 (9 n + 6 up to 2), popups 18 more.
+    const Caso casi[] = {{101, {426, 19}}, {108, {83, 19}}, {110, {42, 19}}, {105, {94, 19}}, {109, {33, 19}}, {111, {286, 60}}};
+    for (const Caso& c : casi)
+        EXPECT_EQ(DimensioneControllo(*f.GetMaskObj(c.idMask, false)), c.atteso) << c.idMask;
+    // Edit buttons line up one pixel apart from the control; the description
+    // label follows the last one.
+    const std::vector<QRect> b = RettangoliEditButton(QRect(10, 5, 100, 19), {19, 19 + 30 + 16});
+    EXPECT_EQ(b[0], QRect(111, 5, 19, 19));
+    EXPECT_EQ(b[1], QRect(131, 5, 65, 19));
+    EXPECT_EQ(RettangoloDescrizione(QRect(10, 5, 100, 19), b, 400), QRect(199, 7, 400 - 186 - 15, 17));
+}
+
+TEST_F(Costruttore, LayoutErrorsStopTheBuildWithTheirLines)
+{
+    const QString pagina = QStringLiteral("[Pagina 1]\n###\nRiga  :      \n");
+    struct Caso {
+        QString layout;
+        QStringList righe;
+    };
+    const Caso casi[] = {
+        {QStringLiteral("[Pagina 1]\nTitolo=senza testo\n"),
+         {QStringLiteral("Nome file: "), QStringLiteral("Sezione: Pagina 1"), QStringLiteral("Campo ### non trovato")}},
+        {QStringLiteral("[Pagina 1]\n###\nCampo #99\n"),
+         {QStringLiteral("Sezione non trovata nel file Msk!!!."), QStringLiteral("Sezione: #99")}},
+        {pagina + QStringLiteral("[#60]\nTipoInput=1\nIdMask=201\n"),
+         {QStringLiteral("IdMask duplicato!!!"), QStringLiteral("IdMask: 201"), QStringLiteral("Section: #60")}},
+        {QStringLiteral("[Pagina 1]\n###\nStrano #61\n[#61]\nTipoInput=17\nIdMask=261\n"),
+         {QStringLiteral("Tipo input non trovato:17")}},
+    };
+    for (const Caso& c : casi) {
+        const QString e = errore(c.layout);
+        for (const QString& r : c.righe)
+            EXPECT_TRUE(e.contains(r)) << e.toStdString() << " lacks " << r.toStdString();
+    }
+    // A layout that is not stored: no pages, every field without control.
+    fonte.file.remove(QStringLiteral("qrv-2025-qm.msk"));
+    TMaskForm f;
+    BuildMaskForm(f, ResQM);
+    EXPECT_TRUE(f.Pagine.empty());
+    for (const auto& o : f.MaskObjList)
+        EXPECT_EQ(o->TipoInput(), 0);
+}

@@ -1,0 +1,535 @@
+// A section opened for a taxpayer: the events in their order, the row loaded
+// and saved with its audit columns, saves refused by the callback or by the
+// database, recalculation runs, nested forms and the field API.
+#include <QDateTime>
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <array>
+
+#include "database/dataapi.h"
+#include "framework/globals.h"
+#include "framework/mainform.h"
+#include "framework/messages.h"
+#include "framework/services.h"
+#include "database/statosq.h"
+#include "framework/waitform.h"
+#include "masks/engine/fieldapi.h"
+#include "tests/masks/core/stampa_qt.h"
+#include "tests/masks/engine/apertura.h"
+
+using namespace qrvtest;
+
+namespace {
+
+using Codici = std::vector<std::uint32_t>;
+
+// The section's own computation: the income is revenue less costs.
+int calcoloQT(const Evento& e)
+{
+    if (e.msg == MSG_CALCOLO)
+        SetIdMaskAsFloat(104, GetIdMaskAsFloat(102) - GetIdMaskAsFloat(103));
+    return 0;
+}
+
+class Sezione : public MaskTest {};
+
+
+} // namespace
+
+TEST_P(Sezione, OpeningTypingSavingAndClosingRaiseTheEventsInOrderAndWriteTheRow)
+{
+    risposta() = calcoloQT;
+    const QDateTime prima = QDateTime::currentDateTime().addSecs(-60);
+    bool modificatoPrimaDelSalvataggio = false;
+    ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) {
+        digita(f, 101, QStringLiteral("acme spa"));
+        digita(f, 102, QStringLiteral("1000,50"));
+        digita(f, 103, QStringLiteral("200"));
+        modificatoPrimaDelSalvataggio = f.QuadroModificato();
+        f.PremiComando(cmSalva);
+        EXPECT_FALSE(f.QuadroModificato());
+        EXPECT_EQ(f.EditMode(), emModifica);
+    }));
+    EXPECT_TRUE(modificatoPrimaDelSalvataggio);
+
+    const Codici atteso{// opening
+                        54, 90, 91, 92, 56,
+                        // 101 entered, left for 102, left for 103
+                        60, 61, 92, 60, 61, 92, 60,
+                        // the save leaves 103 first, then the save and the reload
+                        61, 92, 72, 71, 76, 90, 91, 92,
+                        // closing
+                        55};
+    EXPECT_EQ(codiciEventi(), atteso);
+    const std::vector<int> idEntrate{101, 102, 103};
+    int k = 0;
+    for (const Evento& e : eventi())
+        if (e.msg == MSG_ON_ENTER)
+            EXPECT_EQ(e.wParam, idEntrate[size_t(k++)]);
+
+    TUniQuery* q = EseguiQuery(QStringLiteral("select * from qrv_2025_qt"));
+    ASSERT_NE(q, nullptr);
+    ASSERT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->FieldByName("key1")->AsString(), CodiceFiscale);
+    EXPECT_EQ(q->FieldByName("qt001001")->AsString(), "ACME SPA");  // upper-case input
+    EXPECT_DOUBLE_EQ(q->FieldByName("qt001002")->AsFloat(), 1000.5);
+    EXPECT_DOUBLE_EQ(q->FieldByName("qt001003")->AsFloat(), 200.0);
+    EXPECT_DOUBLE_EQ(q->FieldByName("qt001004")->AsFloat(), 800.5);
+    const QString stamp = q->FieldByName("ultmoddate")->AsString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{12}$")).match(stamp).hasMatch()) << stamp;
+    const QDateTime quando = QDateTime::fromString(stamp, QStringLiteral("yyyyMMddHHmm"));
+    EXPECT_GE(quando, prima.addSecs(-prima.time().second()));
+    EXPECT_LE(quando, QDateTime::currentDateTime());
+    EXPECT_EQ(q->FieldByName("username")->AsString(), Utente);
+    EXPECT_EQ(q->FieldByName("newstatus")->AsString(), "");
+    ChiudiQuery(q);
+    // Closing recomputed the section's state: compiled.
+    EXPECT_EQ(ReadStatusSQ(CodiceFiscale).mid(ResQT - 1, 1), "C");
+}
+
+TEST_P(Sezione, ACallbackAnsweringTwoToTheSaveLeavesTheTableAsItWasAndTheEditsOnScreen)
+{
+    inserisci(QStringLiteral("qrv_2025_qt"), {"key1", "qt001001", "ultmoddate"}, {CodiceFiscale, "VECCHIO", "202401010000"});
+    risposta() = [](const Evento& e) { return e.msg == MSG_ON_SAVE_DB ? 2 : 0; };
+    ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) {
+        EXPECT_EQ(GetIdMaskAsString(101), "VECCHIO");
+        digita(f, 101, QStringLiteral("NUOVO"));
+        f.PremiComando(cmSalva);
+        EXPECT_TRUE(f.QuadroModificato());
+        EXPECT_EQ(GetIdMaskAsString(101), "NUOVO");
+    }));
+    const Codici c = codiciEventi();
+    EXPECT_EQ(std::count(c.begin(), c.end(), MSG_ON_SAVE_DB), 1);
+    EXPECT_EQ(std::count(c.begin(), c.end(), MSG_ON_SAVE_DB_INIT_TRANSACTION), 0);
+    EXPECT_EQ(scalare("select qt001001 from qrv_2025_qt").toString(), "VECCHIO");
+    EXPECT_EQ(scalare("select ultmoddate from qrv_2025_qt").toString(), "202401010000");
+    EXPECT_EQ(righe("qrv_2025_qt"), 1);
+}
+
+TEST_P(Sezione, ARefusalAfterTheWriteRollsTheWholeSaveBack)
+{
+    // Answer 2 after the write: the row, the registry and the marks go back.
+    risposta() = [](const Evento& e) { return e.msg == MSG_ON_AFTER_SAVE_DB ? 2 : 0; };
+    ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) {
+        digita(f, 102, QStringLiteral("500"));
+        f.PremiComando(cmSalva);
+        EXPECT_TRUE(f.QuadroModificato());
+        EXPECT_EQ(f.EditMode(), emInserimento);
+        EXPECT_DOUBLE_EQ(GetIdMaskAsFloat(102), 500.0);
+    }));
+    EXPECT_EQ(righe("qrv_2025_qt"), 0);
+    EXPECT_EQ(ReadRelazioniQuadri(CodiceFiscale), qrv::statosq::vuoto());
+}
+
+TEST_P(Sezione, ASaveTheDatabaseRefusesKeepsTheEditsAndChangesNothing)
+{
+    ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) {
+        digita(f, 101, QStringLiteral("DA SALVARE"));
+        // The table goes away under the form: the write fails.
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("alter table qrv_2025_qt rename to qrv_2025_qx")));
+        dialoghi().expect(QStringLiteral("EseguiQuery"));
+        f.PremiComando(cmSalva);
+        EXPECT_TRUE(f.QuadroModificato());
+        EXPECT_EQ(GetIdMaskAsString(101), "DA SALVARE");
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("alter table qrv_2025_qx rename to qrv_2025_qt")));
+    }));
+    EXPECT_EQ(righe("qrv_2025_qt"), 0);
+    EXPECT_EQ(GetUniDB()->ProfonditaTransazione(), 0);
+}
+
+TEST_P(Sezione, RecalculationOverChosenElementsRunsTheExistingOnesInTheGivenOrder)
+{
+    for (int i = 1; i <= 5; ++i)
+        inserisci(QStringLiteral("qrv_2025_qe"), {"key1", "key2", "qe001", "qe002"},
+                  {CodiceFiscale, i, QStringLiteral("BENE %1").arg(i), 100.0 * i});
+    std::vector<int> calcolati;
+    risposta() = [&](const Evento& e) {
+        if (e.msg == MSG_CALCOLO) {
+            calcolati.push_back(GetIdMaskAsInteger(15));
+            SetIdMaskAsFloat(103, GetIdMaskAsFloat(102) * 2);
+        }
+        return 0;
+    };
+    std::vector<QString> footer;
+    struct Progresso : TProgressForm {
+        std::vector<QString>* f;
+        void Aggiorna() override
+        {
+            if (!Footer.isEmpty() && (f->empty() || f->back() != Footer))
+                f->push_back(Footer);
+        }
+    };
+    qrv::services().CreaProgressForm = [&] {
+        auto* p = new Progresso;
+        p->f = &footer;
+        return p;
+    };
+    PrgConf.ShowProgressMaskForm = true;
+    ASSERT_TRUE(apri(ResQE, nullptr, true, {3, 9, 2}));
+    qrv::services().CreaProgressForm = nullptr;
+
+    EXPECT_EQ(calcolati, (std::vector<int>{3, 2}));
+    const Codici atteso{54, 90, 91, 98, 92, 75, 77, 90, 91, 98, 92, 75, 77, 55};
+    EXPECT_EQ(codiciEventi(), atteso);
+    for (int i = 1; i <= 5; ++i) {
+        const double v = scalare(QStringLiteral("select qe003 from qrv_2025_qe where key2 = %1").arg(i)).toDouble();
+        EXPECT_DOUBLE_EQ(v, (i == 3 || i == 2) ? 200.0 * i : 0.0) << i;
+    }
+    EXPECT_NE(std::find(footer.begin(), footer.end(), "Elemento 3 [ 1 di 3 ]"), footer.end());
+    EXPECT_NE(std::find(footer.begin(), footer.end(), "Elemento 2 [ 3 di 3 ]"), footer.end());
+    EXPECT_EQ(std::find(footer.begin(), footer.end(), "Elemento 9 [ 2 di 3 ]"), footer.end());
+}
+
+TEST_P(Sezione, RecalculationSkipsTheComputationWhenTheSectionSaysSoAndNeverCreatesARow)
+{
+    inserisci(QStringLiteral("qrv_2025_qe"), {"key1", "key2", "qe002"}, {CodiceFiscale, 1, 50.0});
+    risposta() = [](const Evento& e) {
+        if (e.msg == MSG_CALCOLO)
+            SetIdMaskAsFloat(103, 999);
+        return e.msg == MSG_IF_ESEGUI_RICALCOLO ? 1 : 0;
+    };
+    ASSERT_TRUE(apri(ResQE, nullptr, true));
+    const Codici c = codiciEventi();
+    EXPECT_EQ(std::count(c.begin(), c.end(), MSG_CALCOLO), 0);
+    EXPECT_DOUBLE_EQ(scalare("select qe002 from qrv_2025_qe").toDouble(), 50.0);
+    EXPECT_DOUBLE_EQ(scalare("select qe003 from qrv_2025_qe").toDouble(), 0.0);
+    EXPECT_FALSE(scalare("select ultmoddate from qrv_2025_qe").toString().isEmpty());
+
+    // A single-row section without its row: nothing runs at all.
+    eventi().clear();
+    ASSERT_TRUE(apri(ResQT, nullptr, true));
+    EXPECT_TRUE(eventi().empty());
+    EXPECT_EQ(righe("qrv_2025_qt"), 0);
+}
+
+TEST_P(Sezione, TheOuterFormCarriesInAfterTheInnerSaveCommitsAndTheFieldApiWritesIntoIt)
+{
+    // The outer section opens the inner one from its callback (as a section's
+    // button would); the inner one saves; the outer one carries in.
+    TMaskForm* esterna = nullptr;
+    TMaskForm* interna = nullptr;
+    int profonditaAllaRipresa = -1;
+    int ripreseEsterne = 0;
+    risposta() = [&](const Evento& e) {
+        if (e.corrente == esterna && e.msg == MSG_DORIPRESA && interna) {
+            ++ripreseEsterne;
+            profonditaAllaRipresa = GetUniDB()->ProfonditaTransazione();
+            SetIdMaskAsString(101, QStringLiteral("RIPRESO"));
+        }
+        return 0;
+    };
+    ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) {
+        esterna = &f;
+        ServiziMaschere().EseguiMaskForm = [&](TMaskForm& g) {
+            interna = &g;
+            g.FormShow();
+            digita(g, 101, QStringLiteral("BENE INTERNO"));
+            g.PremiComando(cmSalva);
+            g.FormCloseQuery();
+            return 0;
+        };
+        ASSERT_TRUE(CreateMaskForm(ResQE, {}, "1.0", CallbackRegistra, {}));
+        interna = nullptr;
+        EXPECT_EQ(GetIdMaskAsString(101), "RIPRESO");
+        EXPECT_EQ(MaskFormCorrente(), &f);
+    }));
+    EXPECT_EQ(ripreseEsterne, 1);
+    EXPECT_EQ(profonditaAllaRipresa, 0);
+    EXPECT_EQ(scalare("select qe001 from qrv_2025_qe").toString(), "BENE INTERNO");
+}
+
+TEST_P(Sezione, RequiredFieldsAndEmptySectionsAreNotSaved)
+{
+    risposta() = [](const Evento& e) {
+        if (e.msg == MSG_INIT_MASK_FORM)
+            SetIdMaskObbligatorioList({102}, true);
+        return 0;
+    };
+    ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) {
+        digita(f, 101, QStringLiteral("ALFA"));
+        dialoghi().expect(QStringLiteral("Campo obbligatorio non compilato"));
+        f.PremiComando(cmSalva);
+        EXPECT_EQ(f.Focus().campo, f.GetMaskObj(102, false));
+        // A required money field holding 0 still fails.
+        digita(f, 102, QStringLiteral("0"));
+        dialoghi().expect(QStringLiteral("Campo obbligatorio non compilato"));
+        f.PremiComando(cmSalva);
+    }));
+    EXPECT_EQ(righe("qrv_2025_qt"), 0);
+
+    // Nothing filled and the section answers 0: the two-line message, no row.
+    eventi().clear();
+    risposta() = nullptr;
+    ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) {
+        dialoghi().expect(QStringLiteral("Nessun campo compilato."));
+        f.PremiComando(cmSalva);
+    }));
+    EXPECT_EQ(righe("qrv_2025_qt"), 0);
+    // Answer 1: the empty row is written.
+    risposta() = [](const Evento& e) { return e.msg == MSG_ON_QUADRO_VUOTO ? 1 : 0; };
+    ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) { f.PremiComando(cmSalva); }));
+    EXPECT_EQ(righe("qrv_2025_qt"), 1);
+}
+
+TEST_P(Sezione, TheRowsFlagsTravelBetweenTheRowAndTheForm)
+{
+    inserisci(QStringLiteral("qrv_2025_qt"), {"key1", "qt001002", "newstatus", "ultmoddate", "username"},
+              {CodiceFiscale, 10.0, "RM", "202503311745", "LUCA.BIANCHI"});
+    ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) {
+        EXPECT_TRUE(f.CalcoloManuale());
+        EXPECT_TRUE(f.QuadroDaRivedere());
+        EXPECT_EQ(f.Pannelli[PannelloUltimaModifica], "luca.bianchi il: 31/03/2025 17:45");
+        EXPECT_EQ(f.Pannelli[PannelloEditMode], "Variazione");
+        EXPECT_EQ(f.TestoHeader, QString());
+        EXPECT_TRUE(f.CheckDisabilitaVisibile);
+        // Manual calculation: leaving a field raises nothing.
+        eventi().clear();
+        digita(f, 102, QStringLiteral("20"));
+        esci(f);
+        EXPECT_TRUE(eventi().empty());
+        EXPECT_TRUE(f.QuadroModificato());
+        f.CheckBoxDaRivedereChange(false);
+        f.PremiComando(cmSalva);
+    }));
+    EXPECT_EQ(scalare("select newstatus from qrv_2025_qt").toString(), "M");
+    EXPECT_DOUBLE_EQ(scalare("select qt001002 from qrv_2025_qt").toDouble(), 20.0);
+}
+
+TEST_P(Sezione, ACallbackThatFailsIsReportedAndReadAsZero)
+{
+    risposta() = [](const Evento& e) -> int {
+        if (e.msg == MSG_ON_SAVE_DB)
+            throw std::runtime_error("guasto nella sezione");
+        return 0;
+    };
+    ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) {
+        digita(f, 101, QStringLiteral("X"));
+        dialoghi().expect(QStringLiteral("DoHandleEvent (TMaskForm)"));
+        f.PremiComando(cmSalva);
+    }));
+    EXPECT_EQ(righe("qrv_2025_qt"), 1);
+}
+
+TEST_P(Sezione, AMultiElementSectionWithoutElementsOpensOnTheNewSlotAndSavesElementOne)
+{
+    ASSERT_TRUE(apri(ResQE, [&](TMaskForm& f) {
+        EXPECT_EQ(f.TestoSelezione, "1");
+        EXPECT_EQ(f.EditMode(), emInserimento);
+        EXPECT_EQ(f.TestoElementi, "Totale elementi: 0");
+        EXPECT_EQ(f.Focus().tipo, tfSelezione);
+        digita(f, 102, QStringLiteral("10"));
+        f.PremiComando(cmSalva);
+        EXPECT_EQ(f.TestoElementi, "Totale elementi: 1");
+        // The new slot, then back to element 1 by its number.
+        f.PremiComando(cmNuovo);
+        EXPECT_EQ(f.TestoSelezione, "2");
+        EXPECT_EQ(f.CurrKey2, 2);
+        digita(f, 102, QStringLiteral("20"));
+        f.PremiComando(cmSalva);
+        ASSERT_TRUE(f.SetFocusEditSelezione());
+        f.TestoSelezione = QStringLiteral("1");
+        digita(f, 101, QStringLiteral("PRIMO"));
+        EXPECT_EQ(f.CurrKey2, 1);
+        EXPECT_DOUBLE_EQ(GetIdMaskAsFloat(102), 10.0);
+        f.PremiComando(cmSalva);
+        // A number beyond the new slot is refused and the shown one stays.
+        ASSERT_TRUE(f.SetFocusEditSelezione());
+        f.TestoSelezione = QStringLiteral("5");
+        dialoghi().expect(QStringLiteral("Valore fuori dai limiti."));
+        EXPECT_FALSE(f.SpostaFocusCampo(f.GetMaskObj(101, false)));
+        EXPECT_EQ(f.TestoSelezione, "1");
+    }));
+    EXPECT_EQ(scalare("select count(*) from qrv_2025_qe where key2 in (1, 2)").toInt(), 2);
+    EXPECT_EQ(scalare("select qe001 from qrv_2025_qe where key2 = 1").toString(), "PRIMO");
+}
+
+TEST_P(Sezione, ClosingAModifiedSectionAsksToSaveWhenTheSettingSaysSo)
+{
+    PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm = true;
+    ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) {
+        digita(f, 101, QStringLiteral("DA TENERE"));
+        // Clearing a field is a change too.
+        digita(f, 101, QString());
+        EXPECT_TRUE(f.QuadroModificato());
+        digita(f, 101, QStringLiteral("DA TENERE"));
+        dialoghi().expectButton(QStringLiteral("Salvare il quadro prima di uscire?"), mrCancel);
+        EXPECT_FALSE(f.FormCloseQuery());
+        dialoghi().expectButton(QStringLiteral("Salvare il quadro prima di uscire?"), mrYes);
+        EXPECT_TRUE(f.FormCloseQuery());
+        f.Esci(0);
+    }));
+    EXPECT_EQ(scalare("select qt001001 from qrv_2025_qt").toString(), "DA TENERE");
+}
+
+TEST_P(Sezione, RefusalsOfTheOpening)
+{
+    dialoghi().expect(QStringLiteral("HandleEvent = nil"));
+    EXPECT_FALSE(CreateMaskForm(ResQT, {}, "1.0", nullptr, {}, 0, false, false, true));
+    dialoghi().expect(QStringLiteral("Quadro fuori SQ e ricalcolo?"));
+    EXPECT_FALSE(CreateMaskForm(0, {}, "1.0", CallbackRegistra, {}, 0, false, false, true));
+    dialoghi().expect(QStringLiteral("IdRes: 77 non trovato"));
+    dialoghi().expect(QStringLiteral("IdRes: 77"));
+    EXPECT_FALSE(CreateMaskForm(77, {}, "1.0", CallbackRegistra, {}));
+    EXPECT_TRUE(eventi().empty());
+    EXPECT_EQ(GetNumeroMaskForm(), 0);
+}
+
+TEST_P(Sezione, AVerifiedReturnOpensReadOnlyAndSavesNothing)
+{
+    ASSERT_TRUE(SetValoreCampo(QStringLiteral("qrv_2025_fd"), {"key1"}, {CodiceFiscale}, {"key20"}, {"X"}, 0));
+    inserisci(QStringLiteral("qrv_2025_qt"), {"key1", "qt001001"}, {CodiceFiscale, "VERIFICATO"});
+    dialoghi().expect(QStringLiteral("Per riattivare il quadro agire sul flag di Verificata"));
+    ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) {
+        EXPECT_TRUE(f.QuadroSolaConsultazione());
+        EXPECT_TRUE(f.Caption.endsWith(" (Quadro di sola consultazione)"));
+        EXPECT_EQ(f.Pannelli[PannelloStatoCampo], "Quadro di sola consultazione");
+        EXPECT_FALSE(f.Comandi[cmSalva].visibile);
+        EXPECT_TRUE(f.GetMaskObj(101, false)->ReadOnly());
+        SetIdMaskAsString(101, QStringLiteral("CAMBIATO"));
+        f.PremiComando(cmSalva);
+        f.PremiComando(cmSalvaEdEsci);
+    }));
+    const Codici c = codiciEventi();
+    EXPECT_EQ(std::count(c.begin(), c.end(), MSG_DORIPRESA), 0);  // no carry-in when read-only
+    EXPECT_EQ(std::count(c.begin(), c.end(), MSG_ON_SAVE_DB), 0);
+    EXPECT_EQ(scalare("select qt001001 from qrv_2025_qt").toString(), "VERIFICATO");
+    // A recalculation of it runs read-only, without the notice, and saves nothing.
+    eventi().clear();
+    risposta() = [](const Evento& e) {
+        if (e.msg == MSG_CALCOLO)
+            SetIdMaskAsString(101, QStringLiteral("RICALCOLATO"));
+        return 0;
+    };
+    ASSERT_TRUE(apri(ResQT, nullptr, true));
+    EXPECT_EQ(scalare("select qt001001 from qrv_2025_qt").toString(), "VERIFICATO");
+}
+
+TEST_P(Sezione, TheRegistryFillsTheLinkedFieldsAndTakesTheirValuesBack)
+{
+    inserisci(QStringLiteral("au_2025"), {"key1", "cogn_rag_s", "part_iva"}, {CodiceFiscale, "ROSSI MARIO", "12345678903"});
+    risposta() = [](const Evento& e) {
+        if (e.msg == MSG_INIT_MASK_FORM)
+            AssignIdMaskExtToAnagrUnica({QStringLiteral("cogn_rag_s"), QStringLiteral("part_iva")}, {101, 108});
+        return 0;
+    };
+    ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) {
+        EXPECT_EQ(GetIdMaskAsString(101), "ROSSI MARIO");
+        EXPECT_EQ(GetIdMaskAsString(108), "12345678903");
+        digita(f, 101, QStringLiteral("ROSSI MARIO SRL"));
+        f.PremiComando(cmSalva);
+    }));
+    EXPECT_EQ(scalare(QStringLiteral("select cogn_rag_s from au_2025 where key1 = ") + Virgolette(CodiceFiscale)).toString(),
+              "ROSSI MARIO SRL");
+    EXPECT_EQ(scalare("select qt001001 from qrv_2025_qt").toString(), "ROSSI MARIO SRL");
+}
+
+TEST_P(Sezione, EditButtonsClicksAndASecondSaveWhileOneRuns)
+{
+    int rientri = 0;
+    bool secondo = true;
+    risposta() = [&](const Evento& e) {
+        if (e.msg == MSG_INIT_MASK_FORM)
+            AddIdMaskEditButton(103, VK_F3 + 4, 5, QStringLiteral("Ripartisci"));  // F7 would be Duplica: a free key
+        if (e.msg == MSG_ON_SAVE_DB && e.corrente) {
+            ++rientri;
+            secondo = e.corrente->EseguiSalva(false, true);  // the second click of a double click
+        }
+        return 0;
+    };
+    ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) {
+        digita(f, 103, QStringLiteral("5"));
+        TMaskObj* c = f.GetMaskObj(103, false);
+        EXPECT_EQ(c->HandleOnKeyDown(VK_F3 + 4, 0), 0);  // the button's key clicks it
+        digita(f, 107, QString());
+        f.GetMaskObj(107, false)->HandleOnToggle(true);
+        f.GetMaskObj(107, false)->HandleOnClick();
+        f.PremiComando(cmSalva);
+    }));
+    const auto& ev = eventi();
+    auto trova = [&](std::uint32_t m) {
+        return std::find_if(ev.begin(), ev.end(), [m](const Evento& e) { return e.msg == m; });
+    };
+    ASSERT_NE(trova(MSG_ON_CLICK_EDIT_BUTTON), ev.end());
+    EXPECT_EQ(trova(MSG_ON_CLICK_EDIT_BUTTON)->wParam, 103);
+    EXPECT_EQ(trova(MSG_ON_CLICK_EDIT_BUTTON)->lParam, 0);
+    ASSERT_NE(trova(MSG_ON_CLICK), ev.end());
+    EXPECT_EQ(trova(MSG_ON_CLICK)->wParam, 107);
+    EXPECT_EQ(rientri, 1);
+    EXPECT_TRUE(secondo);
+    EXPECT_EQ(scalare("select qt002003 from qrv_2025_qt").toString(), "X");
+}
+
+namespace {
+// The main window as the section forms see it: the messages they post to it.
+struct MainRegistra : TMainForm {
+    std::vector<std::array<int, 3>> messaggi;
+    int Messaggio(int Msg, int w, int l) override
+    {
+        messaggi.push_back({Msg, w, l});
+        return 0;
+    }
+};
+} // namespace
+
+TEST_P(Sezione, AFreedFormTellsTheMainWindow)
+{
+    MainRegistra principale;
+    MainForm = &principale;
+    ASSERT_TRUE(apri(ResQT, nullptr));
+    inserisci(QStringLiteral("qrv_2025_qe"), {"key1", "key2", "qe002"}, {CodiceFiscale, 1, 5.0});
+    ASSERT_TRUE(apri(ResQE, nullptr, true));
+    QCoreApplication::processEvents();
+    MainForm = nullptr;
+    using M = std::array<int, 3>;
+    std::erase_if(principale.messaggi, [](const M& m) { return m[0] != WM_MASKFORM_LIBERATA; });
+    EXPECT_EQ(principale.messaggi, (std::vector<M>{M{WM_MASKFORM_LIBERATA, ResQT, 0}, M{WM_MASKFORM_LIBERATA, ResQE, 1}}));
+}
+
+TEST_P(Sezione, ACallbackMovesTheFocusWhileAFieldIsLeft)
+{
+    risposta() = [](const Evento& e) {
+        if (e.msg == MSG_ON_EXIT && e.wParam == 101)
+            SetFocusIdMask(106);
+        return 0;
+    };
+    ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) {
+        digita(f, 101, QStringLiteral("X"));
+        ASSERT_TRUE(f.SpostaFocusCampo(f.GetMaskObj(102, false)));
+        EXPECT_EQ(f.Focus().campo, f.GetMaskObj(106, false));
+        // A check that keeps the user in the field drops any move asked meanwhile.
+        digita(f, 105, QStringLiteral("99"));
+        dialoghi().expect(QStringLiteral("Formato data non valido"));
+        EXPECT_FALSE(f.SpostaFocusCampo(f.GetMaskObj(103, false)));
+        EXPECT_EQ(f.Focus().campo, f.GetMaskObj(105, false));
+        digita(f, 105, QString());
+        f.Esci(0);
+    }));
+}
+
+TEST_P(Sezione, TheRegistryOpenedWithAnExtendedCodeReadsAndWritesTheRealCodesRow)
+{
+    // A layout for the registry's description, given in memory.
+    SetFileMSKRes(0, QStringLiteral("au-prova.msk"));
+    static_cast<FonteMaschere&>(FonteDefinizioni()).file.insert(
+        QStringLiteral("au-prova.msk"),
+        QStringLiteral("[Pagina 1]\n###\nPartita IVA  :              Denominazione  :                                    \n"));
+    inserisci(QStringLiteral("au_2025"), {"key1", "cogn_rag_s"}, {CodiceFiscale, "BIANCHI"});
+    PrgConf.CurrDich.CodFiscEsteso = CodiceFiscale + QStringLiteral("_2");
+    ASSERT_TRUE(apri(0, [&](TMaskForm& f) {
+        EXPECT_EQ(f.TipoQuadro(), tqFuoriSQ);
+        EXPECT_EQ(f.Focus().tipo, tfSelezione);
+        EXPECT_FALSE(f.InfoKey1Visibile);
+        EXPECT_EQ(f.EditMode(), emModifica);
+        EXPECT_EQ(GetIdMaskAsString(102), "BIANCHI");
+        digita(f, 102, QStringLiteral("BIANCHI SPA"));
+        f.PremiComando(cmSalva);
+        EXPECT_EQ(f.CurrKey1, CodiceFiscale + QStringLiteral("_2"));
+    }));
+    EXPECT_EQ(righe("au_2025"), 1);
+    EXPECT_EQ(scalare(QStringLiteral("select cogn_rag_s from au_2025 where key1 = ") + Virgolette(CodiceFiscale)).toString(),
+              "BIANCHI SPA");
+    // An outside section has no audit columns and no compilation state.
+    EXPECT_EQ(ReadStatusSQ(CodiceFiscale), qrv::statosq::vuoto());
+}
+
+QRV_MASK_SUITE(Sezione);

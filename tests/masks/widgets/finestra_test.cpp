@@ -1,0 +1,252 @@
+// The section form in its window, offscreen: keys, focus and commands reach
+// the form as a user's would, the pages stand at the builder's coordinates,
+// the tab order follows the placement, and the fields refuse what their input
+// types refuse.
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QToolBar>
+
+#include "database/dataapi.h"
+#include "framework/globals.h"
+#include "masks/engine/fieldapi.h"
+#include "masks/widgets/maskcontrols.h"
+#include "masks/widgets/vistacampo.h"
+#include "tests/masks/core/stampa_qt.h"
+#include "tests/masks/widgets/finestra.h"
+
+using namespace qrvtest;
+
+namespace {
+
+class Finestra : public MaskTest {};
+
+int calcoloQT(const Evento& e)
+{
+    if (e.msg == MSG_CALCOLO)
+        SetIdMaskAsFloat(104, GetIdMaskAsFloat(102) - GetIdMaskAsFloat(103));
+    return 0;
+}
+
+QLineEdit* edit(TMaskWindow& w, int idMask)
+{
+    return qobject_cast<QLineEdit*>(w.ControlloCampo(idMask));
+}
+
+} // namespace
+
+TEST_P(Finestra, KeysTypedSavedAndClosedInTheWindowRaiseTheEventsInOrder)
+{
+    risposta() = calcoloQT;
+    int risultato = -1;
+    ASSERT_TRUE(apriFinestra(ResQT, [&](TMaskWindow& w) {
+        ASSERT_TRUE(w.isActiveWindow());
+        // The key edit holds the focus after opening; the user clicks into the first field.
+        EXPECT_EQ(QApplication::focusWidget(), w.EditInfoKey1);
+        w.ControlloCampo(101)->setFocus();
+        elabora();
+        scrivi(QStringLiteral("acme spa"));
+        premi(Qt::Key_Tab);
+        scrivi(QStringLiteral("1000,50"));
+        premi(Qt::Key_Return);  // Enter moves on like Tab
+        scrivi(QStringLiteral("200"));
+        EXPECT_EQ(w.Form().Pannelli[PannelloModificato], "Modificato");
+        premi(Qt::Key_F10);
+        EXPECT_EQ(w.Form().Pannelli[PannelloModificato], "");
+        EXPECT_EQ(edit(w, 104)->text(), "800,50");
+        EXPECT_EQ(edit(w, 102)->text(), "1.000,50");
+        premi(Qt::Key_Escape);
+    }, &risultato));
+    // Every key typed into a field reached the section too (62, with its virtual key).
+    std::vector<std::uint32_t> senzaTasti;
+    std::vector<int> tasti;
+    for (const Evento& e : eventi()) {
+        if (e.msg == MSG_ON_KEY_DOWN)
+            tasti.push_back(e.lParam);
+        else
+            senzaTasti.push_back(e.msg);
+    }
+    const std::vector<std::uint32_t> atteso{54, 90, 91, 92, 56, 60, 61, 92, 60, 61, 92, 60,
+                                            61, 92, 72, 71, 76, 90, 91, 92, 55};
+    EXPECT_EQ(senzaTasti, atteso);
+    EXPECT_EQ(tasti.size(), 8u + 7u + 3u);
+    EXPECT_EQ(tasti.front(), 'A');
+    EXPECT_EQ(scalare("select qt001001 from qrv_2025_qt").toString(), "ACME SPA");
+    EXPECT_DOUBLE_EQ(scalare("select qt001004 from qrv_2025_qt").toDouble(), 800.5);
+}
+
+TEST_P(Finestra, F11SavesAndClosesWithResultOne)
+{
+    int risultato = -1;
+    ASSERT_TRUE(apriFinestra(ResQT, [&](TMaskWindow& w) {
+        w.ControlloCampo(101)->setFocus();
+        elabora();
+        scrivi(QStringLiteral("BETA"));
+        premi(Qt::Key_F11);
+        elabora();
+        EXPECT_FALSE(w.isVisible());
+    }, &risultato));
+    EXPECT_EQ(risultato, 1);
+    EXPECT_EQ(PrgConf.LastCodFiscMaskForm, CodiceFiscale);
+    EXPECT_EQ(righe("qrv_2025_qt"), 1);
+}
+
+TEST_P(Finestra, FieldsRefuseWhatTheirInputTypesRefuse)
+{
+    ASSERT_TRUE(apriFinestra(ResQT, [&](TMaskWindow& w) {
+        // A date takes digits and "/" only; leaving it normalises it.
+        w.ControlloCampo(105)->setFocus();
+        elabora();
+        scrivi(QStringLiteral("0a1b0225"));
+        EXPECT_EQ(edit(w, 105)->text(), "010225");
+        premi(Qt::Key_Tab);
+        EXPECT_EQ(edit(w, 105)->text(), "01/02/2025");
+        // A digits-only field keeps the digits of a pasted value.
+        w.ControlloCampo(108)->setFocus();
+        elabora();
+        QGuiApplication::clipboard()->setText(QStringLiteral("12a-34"));
+        edit(w, 108)->paste();
+        elabora();
+        EXPECT_EQ(edit(w, 108)->text(), "1234");
+        EXPECT_EQ(GetIdMaskAsString(108), "1234");
+        // A bad date: the exact warning, and the focus goes back to the field.
+        w.ControlloCampo(105)->setFocus();
+        elabora();
+        edit(w, 105)->selectAll();
+        scrivi(QStringLiteral("310299"));
+        dialoghi().expect(QStringLiteral("Formato data non valido"));
+        premi(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), w.ControlloCampo(105));
+        EXPECT_EQ(w.Form().Focus().campo, w.Form().GetMaskObj(105, false));
+        edit(w, 105)->clear();
+        elabora();
+        premi(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), w.ControlloCampo(106));
+        // An amount out of its range.
+        SetIdMaskFloatRange(102, 0, 100);
+        w.ControlloCampo(102)->setFocus();
+        elabora();
+        scrivi(QStringLiteral("150"));
+        dialoghi().expect(QStringLiteral("Valore fuori dai limiti."));
+        premi(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), w.ControlloCampo(102));
+        w.Form().Esci(0);
+    }));
+}
+
+TEST_P(Finestra, ThePagesStandAtTheBuildersCoordinatesAndTabFollowsThePlacement)
+{
+    ASSERT_TRUE(apriFinestra(ResQT, [&](TMaskWindow& w) {
+        const TGeometriaMaschera& g = w.Geometria();
+        ASSERT_EQ(g.campi.size(), 12u);  // eleven columns placed and the extra field #12
+        for (const TGeomCampo& c : g.campi) {
+            QWidget* ctl = w.VistaCampo(w.Form().MaskObjList[size_t(c.campo)].get())->Controllo();
+            EXPECT_EQ(ctl->geometry(), c.rect) << c.campo;
+            EXPECT_EQ(ctl->parentWidget(), w.PannelloPagina(c.pagina));
+        }
+        // Widths by the builder's rules: a text of 60 characters, an amount of
+        // 15, a date popup of 10, a month list of 2, the memo of 40 by 3.
+        EXPECT_EQ(w.ControlloCampo(101)->width(), 7 * 60 + 6);
+        EXPECT_EQ(w.ControlloCampo(102)->width(), 7 * 15 + 6);
+        EXPECT_EQ(w.ControlloCampo(105)->width(), 7 * 10 + 24);
+        EXPECT_EQ(w.ControlloCampo(110)->width(), 9 * 2 + 24);
+        EXPECT_EQ(w.ControlloCampo(111)->size(), QSize(286, 60));
+        EXPECT_EQ(w.ControlloCampo(107)->size(), QSize(18, 18));
+        // Tab from the first field walks the fields in placement order.
+        w.ControlloCampo(101)->setFocus();
+        elabora();
+        std::vector<int> visitati{w.Form().Focus().campo->IdMask()};
+        for (int i = 0; i < 11; ++i) {
+            premi(Qt::Key_Tab);
+            visitati.push_back(w.Form().Focus().campo ? w.Form().Focus().campo->IdMask() : -1);
+        }
+        EXPECT_EQ(visitati, (std::vector<int>{101, 102, 103, 104, 105, 106, 107, 108, 112, 109, 110, 111}));
+        w.Form().Esci(0);
+    }));
+}
+
+TEST_P(Finestra, ReadOnlyAndRequiredStatesShowOnTheControls)
+{
+    risposta() = [](const Evento& e) {
+        if (e.msg == MSG_INIT_MASK_FORM) {
+            SetIdMaskObbligatorioList({101}, true);
+            AddIdMaskItemComboBox(109, QStringLiteral("S"), QStringLiteral("Si"));
+        }
+        if (e.msg == MSG_ON_ENTER && e.wParam == 106)
+            return 1;  // read-only until left
+        return 0;
+    };
+    ASSERT_TRUE(apriFinestra(ResQT, [&](TMaskWindow& w) {
+        EXPECT_TRUE(edit(w, 104)->isReadOnly());  // SolaLettura in the description
+        EXPECT_TRUE(edit(w, 101)->styleSheet().contains(QStringLiteral("#ff8080")));
+        w.ControlloCampo(106)->setFocus();
+        elabora();
+        EXPECT_TRUE(edit(w, 106)->isReadOnly());
+        EXPECT_EQ(w.Form().Pannelli[PannelloStatoCampo], "Campo di sola lettura");
+        scrivi(QStringLiteral("7"));
+        EXPECT_EQ(edit(w, 106)->text(), "");
+        premi(Qt::Key_Tab);
+        EXPECT_FALSE(edit(w, 106)->isReadOnly());
+        // F8 on a list field opens its list; a click on a code chooses it.
+        w.ControlloCampo(109)->setFocus();
+        elabora();
+        premi(Qt::Key_F8);
+        TVistaCampoQt* v = w.VistaCampo(w.Form().GetMaskObj(109, false));
+        ASSERT_NE(v->Popup(), nullptr);
+        EXPECT_EQ(v->Popup()->width(), 300);
+        w.Form().Esci(0);
+    }));
+}
+
+TEST_P(Finestra, AScreenshotOfTheSectionShowsItsPages)
+{
+    // QRV_SCREENSHOT=file.png keeps the picture (see the README's development notes).
+    inserisci(QStringLiteral("qrv_2025_qt"),
+              {"key1", "qt001001", "qt001002", "qt001003", "qt002001", "qt002002", "qt003002", "qt003003"},
+              {CodiceFiscale, "ROSSI COSTRUZIONI SRL", 125000.0, 98500.25, QDate(2025, 4, 28), 12, "12", "NOTE"});
+    risposta() = calcoloQT;
+    ASSERT_TRUE(apriFinestra(ResQT, [&](TMaskWindow& w) {
+        w.resize(1100, 775);
+        elabora();
+        const QPixmap p = w.grab();
+        EXPECT_EQ(p.size(), w.size());
+        const QString file = qEnvironmentVariable("QRV_SCREENSHOT");
+        if (!file.isEmpty())
+            EXPECT_TRUE(p.save(file));
+        EXPECT_EQ(edit(w, 104)->text(), "26.499,75");
+        w.Form().Esci(0);
+    }));
+}
+
+TEST_P(Finestra, TheSectionsOwnBarItemsRaiseTheMenuEvent)
+{
+    risposta() = [](const Evento& e) {
+        if (e.msg == MSG_INIT_MASK_FORM) {
+            AddBarButtonMaskForm(QStringLiteral("Ricalcola"), 7001, 3);
+            AddBarButtonMaskForm(QStringLiteral("Senza comando"), 0);
+            AddBarButtonMaskForm(QStringLiteral("Nascosto"), 7002);
+            SetStatoBottoneMenu(7002, false, true);
+        }
+        return 0;
+    };
+    ASSERT_TRUE(apriFinestra(ResQT, [&](TMaskWindow& w) {
+        const auto azioni = w.BarAvanzate->actions();
+        ASSERT_EQ(azioni.size(), 3);
+        EXPECT_TRUE(w.BarAvanzate->isVisibleTo(&w));
+        EXPECT_FALSE(azioni[2]->isVisible());
+        eventi().clear();
+        azioni[0]->trigger();
+        azioni[1]->trigger();
+        ASSERT_EQ(eventi().size(), 1u);
+        EXPECT_EQ(eventi()[0].msg, MSG_ON_MENU);
+        EXPECT_EQ(eventi()[0].wParam, 7001);
+        EXPECT_EQ(eventi()[0].lParam, 3);
+        w.Form().Esci(0);
+    }));
+}
+
+QRV_MASK_SUITE(Finestra);
