@@ -3,6 +3,7 @@
 // engine's own SQL, results fetched whole, errors as DbError. The database
 // object and the lock manager are built on it; nothing above them sees it.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -56,6 +57,73 @@ struct ConnectParams {
     int connectTimeoutSeconds = 60;
 };
 
+// What was built for a statement text (a prepared statement, a translation),
+// kept for when the same text comes again. Past its capacity the entry used
+// least recently goes, handed to `drop` (which frees what the engine holds).
+template <class V>
+class StatementCache {
+public:
+    using Drop = std::function<void(V&)>;
+    explicit StatementCache(qsizetype capacity, Drop drop = {}) : capacity_(capacity), drop_(std::move(drop)) {}
+    ~StatementCache() { clear(); }
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    // The entry of a text, or null; valid until the next insert or removal.
+    V* find(const QString& key)
+    {
+        auto it = map_.find(key);
+        if (it == map_.end())
+            return nullptr;
+        it->used = ++tick_;
+        return &it->value;
+    }
+    V& insert(const QString& key, V value)
+    {
+        remove(key);
+        if (map_.size() >= capacity_) {
+            auto oldest = map_.begin();
+            for (auto it = map_.begin(); it != map_.end(); ++it)
+                if (it->used < oldest->used)
+                    oldest = it;
+            release(oldest);
+        }
+        return map_.insert(key, Entry{std::move(value), ++tick_})->value;
+    }
+    void remove(const QString& key)
+    {
+        auto it = map_.find(key);
+        if (it != map_.end())
+            release(it);
+    }
+    // Drops every entry; forget() only empties the cache, for when the engine
+    // has already let go of everything (a new session).
+    void clear()
+    {
+        while (!map_.isEmpty())
+            release(map_.begin());
+    }
+    void forget() { map_.clear(); }
+    qsizetype size() const { return map_.size(); }
+
+private:
+    struct Entry {
+        V value;
+        quint64 used = 0;
+    };
+    void release(typename QHash<QString, Entry>::iterator it)
+    {
+        V value = std::move(it->value);
+        map_.erase(it);
+        if (drop_)
+            drop_(value);
+    }
+    QHash<QString, Entry> map_;
+    quint64 tick_ = 0;
+    qsizetype capacity_;
+    Drop drop_;
+};
+
 class DbConnection {
 public:
     virtual ~DbConnection() = default;
@@ -93,6 +161,10 @@ public:
         return engine() == DbEngine::SQLite ? QStringLiteral("?") : QStringLiteral("$") + QString::number(n);
     }
     QString quote(const QString& ident) const { return quoteIdent(ident, engine()); }
+
+    // True for a statement that changes the structure of the database
+    // (create, alter, drop): what was kept about tables goes with it.
+    static bool changesSchema(const QString& sql);
 
     // Statements handed to the engine are echoed here while the SQL monitor is on.
     static void setMonitor(std::function<void(const QString&)> sink);

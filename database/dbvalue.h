@@ -20,6 +20,8 @@ bool isValoreVuoto(const QVariant& v);
 
 // Integer, floating or decimal values: written into statements without delimiters.
 bool isValoreNumerico(const QVariant& v);
+// Integer values (of any width, signed or not).
+bool isValoreIntero(const QVariant& v);
 
 // The text of a value inside a statement: numbers with '.' ("12.5"), dates
 // ISO ("2025-03-05"), date-times "yyyy-mm-dd hh:mm:ss", Booleans 1/0, texts as

@@ -2,6 +2,7 @@
 #include "database/dbconnection.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace qrv {
 
@@ -29,10 +30,18 @@ public:
 private:
     void openDb();
     [[noreturn]] void fail(int rc, const QString& sql);
+    // The kept statement of a text with parameters (prepared now if new);
+    // null for a script, which is prepared statement by statement.
+    sqlite3_stmt* kept(const QString& sql);
+    void bind(sqlite3_stmt* st, const QString& sql, const std::vector<QVariant>& params);
+    void step(sqlite3_stmt* st, const QString& sql, ResultSet& result);
+
+    static constexpr int kStatementsKept = 64;
 
     ConnectParams params_;
     sqlite3* db_ = nullptr;
     int lockTimeoutMs_ = 2000;
+    StatementCache<sqlite3_stmt*> statements_;
 };
 
 } // namespace qrv

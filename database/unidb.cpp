@@ -151,6 +151,8 @@ bool TUniDB::ConnettiServer(const TServerParams& p)
     DisconnettiServer();
     FServer = p.Server;
     FUtente = p.Utente;
+    traduzioni_.clear();  // the texts are translated for the engine
+    selectPreparate_.clear();
     try {
         params_ = p;
         if (p.Engine == DbEngine::SQLite) {
@@ -245,12 +247,22 @@ ResultSet TUniDB::run(const QString& nativeSql, const std::vector<QVariant>& par
 
 QString TUniDB::translate(const QString& sql) const
 {
-    return translateSql(sql, params_.Engine);
+    if (const QString* done = traduzioni_.find(sql))
+        return *done;
+    return traduzioni_.insert(sql, translateSql(sql, params_.Engine));
 }
 
 QString TUniDB::prepareSelect(const QString& sql, QString* table) const
 {
-    return editableSelect(translate(sql), params_.Engine, table);
+    const SelectPreparata* done = selectPreparate_.find(sql);
+    if (!done) {
+        SelectPreparata p;
+        p.sql = editableSelect(translate(sql), params_.Engine, &p.table);
+        done = &selectPreparate_.insert(sql, p);
+    }
+    if (table)
+        *table = done->table;
+    return done->sql;
 }
 
 bool TUniDB::NomeValido(const QString& nome)
@@ -829,8 +841,7 @@ bool TUniDB::eseguiNativo(const QStringList& statements, const QStringList& Nome
     try {
         qint64 rows = 0;
         for (const QString& s : statements) {
-            const QString head = s.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
-            if (head == QLatin1String("create") || head == QLatin1String("alter") || head == QLatin1String("drop"))
+            if (DbConnection::changesSchema(s))
                 strutture_.clear();
             rows += run(s, {}).rowsAffected;
         }

@@ -281,6 +281,15 @@ private:
     std::vector<bool> levelCommitted_;
     QSet<int> domains_;
     QHash<QString, QHash<QString, TipoColonna>> strutture_;
+    // Translations of the statement texts that come again (the same row read
+    // at every save, the same lookups): a text is translated once.
+    struct SelectPreparata {
+        QString sql;
+        QString table;
+    };
+    static constexpr int kTestiTradotti = 256;
+    mutable qrv::StatementCache<QString> traduzioni_{kTestiTradotti};
+    mutable qrv::StatementCache<SelectPreparata> selectPreparate_{kTestiTradotti};
 };
 
 // The lock time-out retry: runs `op` again every second while it fails with
