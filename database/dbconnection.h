@@ -58,13 +58,18 @@ struct ConnectParams {
 };
 
 // What was built for a statement text (a prepared statement, a translation),
-// kept for when the same text comes again. Past its capacity the entry used
-// least recently goes, handed to `drop` (which frees what the engine holds).
+// kept for when the same text comes again. Past its capacity (a number of
+// entries, and a total of their weights, such as the memory they hold) the
+// entries used least recently go, handed to `drop` (which frees what the
+// engine holds).
 template <class V>
 class StatementCache {
 public:
     using Drop = std::function<void(V&)>;
-    explicit StatementCache(qsizetype capacity, Drop drop = {}) : capacity_(capacity), drop_(std::move(drop)) {}
+    explicit StatementCache(qsizetype capacity, Drop drop = {}, qsizetype budget = 0)
+        : capacity_(capacity), budget_(budget > 0 ? budget : capacity), drop_(std::move(drop))
+    {
+    }
     ~StatementCache() { clear(); }
     StatementCache(const StatementCache&) = delete;
     StatementCache& operator=(const StatementCache&) = delete;
@@ -78,17 +83,18 @@ public:
         it->used = ++tick_;
         return &it->value;
     }
-    V& insert(const QString& key, V value)
+    V& insert(const QString& key, V value, qsizetype weight = 1)
     {
         remove(key);
-        if (map_.size() >= capacity_) {
+        while (!map_.isEmpty() && (map_.size() >= capacity_ || total_ + weight > budget_)) {
             auto oldest = map_.begin();
             for (auto it = map_.begin(); it != map_.end(); ++it)
                 if (it->used < oldest->used)
                     oldest = it;
             release(oldest);
         }
-        return map_.insert(key, Entry{std::move(value), ++tick_})->value;
+        total_ += weight;
+        return map_.insert(key, Entry{std::move(value), ++tick_, weight})->value;
     }
     void remove(const QString& key)
     {
@@ -103,24 +109,32 @@ public:
         while (!map_.isEmpty())
             release(map_.begin());
     }
-    void forget() { map_.clear(); }
+    void forget()
+    {
+        map_.clear();
+        total_ = 0;
+    }
     qsizetype size() const { return map_.size(); }
 
 private:
     struct Entry {
         V value;
         quint64 used = 0;
+        qsizetype weight = 1;
     };
     void release(typename QHash<QString, Entry>::iterator it)
     {
         V value = std::move(it->value);
+        total_ -= it->weight;
         map_.erase(it);
         if (drop_)
             drop_(value);
     }
     QHash<QString, Entry> map_;
     quint64 tick_ = 0;
+    qsizetype total_ = 0;
     qsizetype capacity_;
+    qsizetype budget_;
     Drop drop_;
 };
 

@@ -207,7 +207,8 @@ DbErrorKind classify(int ext, const QString& msg)
 } // namespace
 
 SqliteConnection::SqliteConnection(const ConnectParams& p)
-    : params_(p), statements_(kStatementsKept, [](sqlite3_stmt*& st) { sqlite3_finalize(st); })
+    : params_(p),
+      statements_(kStatementsKept, [](sqlite3_stmt*& st) { sqlite3_finalize(st); }, kStatementsMemory)
 {
     openDb();
 }
@@ -301,25 +302,6 @@ void SqliteConnection::bind(sqlite3_stmt* st, const QString& sql, const std::vec
         bindValue(st, i + 1, params[size_t(i)]);
 }
 
-sqlite3_stmt* SqliteConnection::kept(const QString& sql)
-{
-    if (sqlite3_stmt** st = statements_.find(sql))
-        return *st;
-    const QByteArray utf8 = sql.toUtf8();
-    const char* tail = nullptr;
-    sqlite3_stmt* st = nullptr;
-    const int rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
-    if (rc != SQLITE_OK)
-        fail(rc, sql);
-    if (st && !onlyBlanks(tail, utf8.constData() + utf8.size())) {
-        sqlite3_finalize(st);  // a script: prepared statement by statement
-        return nullptr;
-    }
-    if (st)
-        statements_.insert(sql, st);
-    return st;
-}
-
 void SqliteConnection::step(sqlite3_stmt* st, const QString& sql, ResultSet& result)
 {
     int ncol = 0;
@@ -388,18 +370,19 @@ ResultSet SqliteConnection::exec(const QString& sql, const std::vector<QVariant>
     if (!db_)
         throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Database non connesso"));
     monitor(sql);
-    if (changesSchema(sql))
+    // A statement comes again (with other values, or the same row read at
+    // every save): it is prepared once and kept. SQLite prepares a kept
+    // statement again by itself when a table it uses changes; a change of
+    // structure made here lets them all go.
+    const bool structure = changesSchema(sql);
+    if (structure)
         statements_.clear();
     ResultSet result;
-    // A statement with parameters comes again with other values: it is
-    // prepared once and kept.
-    if (!params.empty()) {
-        if (sqlite3_stmt* st = kept(sql)) {
-            StatementUse use{st, true};
-            bind(st, sql, params);
-            step(st, sql, result);
-            return result;
-        }
+    if (sqlite3_stmt** st = structure ? nullptr : statements_.find(sql)) {
+        StatementUse use{*st, true};
+        bind(*st, sql, params);
+        step(*st, sql, result);
+        return result;
     }
     const QByteArray utf8 = sql.toUtf8();
     const char* tail = utf8.constData();
@@ -407,12 +390,16 @@ ResultSet SqliteConnection::exec(const QString& sql, const std::vector<QVariant>
     bool first = true;
     while (tail < end) {
         sqlite3_stmt* st = nullptr;
-        int rc = sqlite3_prepare_v2(db_, tail, int(end - tail), &st, &tail);
+        const int rc = sqlite3_prepare_v3(db_, tail, int(end - tail), first ? SQLITE_PREPARE_PERSISTENT : 0, &st, &tail);
         if (rc != SQLITE_OK)
             fail(rc, sql);
         if (!st)
             continue;  // blanks or a comment
-        StatementUse use{st, false};
+        // Only a text of one statement is kept: a script runs statement by statement.
+        const bool keep = first && !structure && onlyBlanks(tail, end);
+        if (keep)
+            statements_.insert(sql, st, sqlite3_stmt_status(st, SQLITE_STMTSTATUS_MEMUSED, 0));
+        StatementUse use{st, keep};
         if (first)
             bind(st, sql, params);
         else if (sqlite3_bind_parameter_count(st) > 0)

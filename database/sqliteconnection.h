@@ -30,13 +30,13 @@ public:
 private:
     void openDb();
     [[noreturn]] void fail(int rc, const QString& sql);
-    // The kept statement of a text with parameters (prepared now if new);
-    // null for a script, which is prepared statement by statement.
-    sqlite3_stmt* kept(const QString& sql);
     void bind(sqlite3_stmt* st, const QString& sql, const std::vector<QVariant>& params);
     void step(sqlite3_stmt* st, const QString& sql, ResultSet& result);
 
+    // Statements kept: how many, and the memory they may hold together (the
+    // insert of a row of 300 columns with its checks takes about a megabyte).
     static constexpr int kStatementsKept = 64;
+    static constexpr qsizetype kStatementsMemory = 16 * 1024 * 1024;
 
     ConnectParams params_;
     sqlite3* db_ = nullptr;
