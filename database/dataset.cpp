@@ -147,9 +147,6 @@ void TDataSet::rebuildFields()
         fields_.push_back(std::make_unique<TField>(this, int(fields_.size()), columns_[c]));
     }
     fieldIndex_.clear();
-    if (fields_.size() > kFieldsScanned)
-        for (int i = int(fields_.size()); i-- > 0;)
-            fieldIndex_.insert(fields_[size_t(i)]->FieldName().toCaseFolded(), i);
 }
 
 void TDataSet::checkActive() const
@@ -213,6 +210,9 @@ TField* TDataSet::FindField(const QString& name) const
                 return f.get();
         return nullptr;
     }
+    if (fieldIndex_.isEmpty())
+        for (int i = int(fields_.size()); i-- > 0;)
+            fieldIndex_.insert(fields_[size_t(i)]->FieldName().toCaseFolded(), i);
     const int i = fieldIndex_.value(name.toCaseFolded(), -1);
     return i < 0 ? nullptr : fields_[size_t(i)].get();
 }
@@ -482,7 +482,16 @@ void TUniQuery::refreshRow(Row& row, const ResultSet& rs)
     if (rs.rows.empty())
         return;
     const Row& fresh = rs.rows.front();
-    // Each column takes the value of the first returned column of its name.
+    // The row read back is the table's row as the dataset reads it (the row
+    // identity, then every column): taken as it is.
+    bool same = rs.columns.size() == columns_.size();
+    for (size_t c = 0; same && c < columns_.size(); ++c)
+        same = rs.columns[c].name == columns_[c].name;
+    if (same) {
+        row = fresh;
+        return;
+    }
+    // Else each column takes the value of the first returned column of its name.
     QHash<QString, int> returned;
     returned.reserve(qsizetype(rs.columns.size()));
     for (size_t c = rs.columns.size(); c-- > 0;)

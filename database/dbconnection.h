@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -77,61 +78,61 @@ public:
     // The entry of a text, or null; valid until the next insert or removal.
     V* find(const QString& key)
     {
-        auto it = map_.find(key);
-        if (it == map_.end())
+        auto it = index_.constFind(key);
+        if (it == index_.constEnd())
             return nullptr;
-        it->used = ++tick_;
-        return &it->value;
+        order_.splice(order_.begin(), order_, *it);  // now the most recent
+        return &order_.front().value;
     }
     V& insert(const QString& key, V value, qsizetype weight = 1)
     {
         remove(key);
-        while (!map_.isEmpty() && (map_.size() >= capacity_ || total_ + weight > budget_)) {
-            auto oldest = map_.begin();
-            for (auto it = map_.begin(); it != map_.end(); ++it)
-                if (it->used < oldest->used)
-                    oldest = it;
-            release(oldest);
-        }
+        while (!order_.empty() && (qsizetype(order_.size()) >= capacity_ || total_ + weight > budget_))
+            release(std::prev(order_.end()));
+        order_.push_front(Entry{key, std::move(value), weight});
+        index_.insert(key, order_.begin());
         total_ += weight;
-        return map_.insert(key, Entry{std::move(value), ++tick_, weight})->value;
+        return order_.front().value;
     }
     void remove(const QString& key)
     {
-        auto it = map_.find(key);
-        if (it != map_.end())
-            release(it);
+        auto it = index_.constFind(key);
+        if (it != index_.constEnd())
+            release(*it);
     }
     // Drops every entry; forget() only empties the cache, for when the engine
     // has already let go of everything (a new session).
     void clear()
     {
-        while (!map_.isEmpty())
-            release(map_.begin());
+        while (!order_.empty())
+            release(order_.begin());
     }
     void forget()
     {
-        map_.clear();
+        order_.clear();
+        index_.clear();
         total_ = 0;
     }
-    qsizetype size() const { return map_.size(); }
+    qsizetype size() const { return qsizetype(order_.size()); }
 
 private:
     struct Entry {
+        QString key;
         V value;
-        quint64 used = 0;
         qsizetype weight = 1;
     };
-    void release(typename QHash<QString, Entry>::iterator it)
+    using Iter = typename std::list<Entry>::iterator;
+    void release(Iter it)
     {
         V value = std::move(it->value);
         total_ -= it->weight;
-        map_.erase(it);
+        index_.remove(it->key);
+        order_.erase(it);
         if (drop_)
             drop_(value);
     }
-    QHash<QString, Entry> map_;
-    quint64 tick_ = 0;
+    std::list<Entry> order_;  // most recently used first
+    QHash<QString, Iter> index_;
     qsizetype total_ = 0;
     qsizetype capacity_;
     qsizetype budget_;

@@ -302,6 +302,14 @@ void SqliteConnection::bind(sqlite3_stmt* st, const QString& sql, const std::vec
         bindValue(st, i + 1, params[size_t(i)]);
 }
 
+bool SqliteConnection::seenBefore(const QString& sql)
+{
+    if (seen_.find(sql))
+        return true;
+    seen_.insert(sql, true);
+    return false;
+}
+
 void SqliteConnection::step(sqlite3_stmt* st, const QString& sql, ResultSet& result)
 {
     int ncol = 0;
@@ -395,8 +403,10 @@ ResultSet SqliteConnection::exec(const QString& sql, const std::vector<QVariant>
             fail(rc, sql);
         if (!st)
             continue;  // blanks or a comment
-        // Only a text of one statement is kept: a script runs statement by statement.
-        const bool keep = first && !structure && onlyBlanks(tail, end);
+        // Only a text of one statement is kept (a script runs statement by
+        // statement), with parameters or seen before: a text with its values
+        // written in comes once as often as not.
+        const bool keep = first && !structure && onlyBlanks(tail, end) && (!params.empty() || seenBefore(sql));
         if (keep)
             statements_.insert(sql, st, sqlite3_stmt_status(st, SQLITE_STMTSTATUS_MEMUSED, 0));
         StatementUse use{st, keep};

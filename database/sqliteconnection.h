@@ -30,6 +30,8 @@ public:
 private:
     void openDb();
     [[noreturn]] void fail(int rc, const QString& sql);
+    // True when the text was run lately (it is noted otherwise).
+    bool seenBefore(const QString& sql);
     void bind(sqlite3_stmt* st, const QString& sql, const std::vector<QVariant>& params);
     void step(sqlite3_stmt* st, const QString& sql, ResultSet& result);
 
@@ -42,6 +44,7 @@ private:
     sqlite3* db_ = nullptr;
     int lockTimeoutMs_ = 2000;
     StatementCache<sqlite3_stmt*> statements_;
+    StatementCache<bool> seen_{4 * kStatementsKept};
 };
 
 } // namespace qrv
