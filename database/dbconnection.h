@@ -145,7 +145,7 @@ public:
 
     static std::unique_ptr<DbConnection> open(const ConnectParams& params);
 
-    virtual DbEngine engine() const = 0;
+    DbEngine engine() const { return params_.engine; }
     virtual bool isOpen() const = 0;
 
     // Runs one statement (or, without parameters, a script) in the engine's
@@ -184,6 +184,12 @@ public:
     // Statements handed to the engine are echoed here while the SQL monitor is on.
     static void setMonitor(std::function<void(const QString&)> sink);
     static void monitor(const QString& sql);
+
+protected:
+    DbConnection(const ConnectParams& params, DbEngine engine) : params_(params) { params_.engine = engine; }
+
+    ConnectParams params_;
+    int lockTimeoutMs_ = 2000;
 };
 
 } // namespace qrv

@@ -1,6 +1,8 @@
 #include "database/dbvalue.h"
 
 #include <QRegularExpression>
+#include <QStringList>
+#include <QVariantList>
 #include <cmath>
 
 #include "database/dberror.h"
@@ -92,6 +94,19 @@ QString testoSqlValore(const QVariant& v)
     if (id == QMetaType::Bool)
         return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     return v.toString();
+}
+
+QString righe(const QStringList& l)
+{
+    return l.join(QStringLiteral("\r\n"));
+}
+
+QString righeValori(const QVariantList& l)
+{
+    QStringList out;
+    for (const auto& v : l)
+        out << testoValore(v);
+    return righe(out);
 }
 
 std::optional<double> leggiNumero(const QString& text)

@@ -28,6 +28,10 @@ bool isValoreIntero(const QVariant& v);
 // they are. Used where the data API writes values as text.
 QString testoSqlValore(const QVariant& v);
 
+// The lines of a message that lists names, or values in their text form.
+QString righe(const QStringList& l);
+QString righeValori(const QVariantList& l);
+
 // Reads a number given as text: the SQL form ("-12.5") first, then the
 // Italian one ("1.234,5", "12,5"). Nothing when it is neither.
 std::optional<double> leggiNumero(const QString& text);

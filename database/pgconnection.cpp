@@ -59,7 +59,7 @@ QByteArray paramText(const QVariant& v)
 } // namespace
 
 PgConnection::PgConnection(const ConnectParams& p)
-    : params_(p), prepared_(kPreparedKept, [this](QByteArray& name) { dropPrepared(name); })
+    : DbConnection(p, DbEngine::PostgreSQL), prepared_(kPreparedKept, [this](QByteArray& name) { dropPrepared(name); })
 {
     connectDb();
 }

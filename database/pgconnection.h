@@ -13,7 +13,6 @@ public:
     explicit PgConnection(const ConnectParams& params);
     ~PgConnection() override;
 
-    DbEngine engine() const override { return DbEngine::PostgreSQL; }
     bool isOpen() const override;
     ResultSet exec(const QString& sql, const std::vector<QVariant>& params = {}) override;
     void begin() override;
@@ -54,11 +53,9 @@ private:
     // The length of a text column of the program's own type (-1 for any other).
     int varcharSize(unsigned tableOid, int column);
 
-    ConnectParams params_;
     pg_conn* conn_ = nullptr;
     bool savepoints_ = true;
     bool savepointOpen_ = false;
-    int lockTimeoutMs_ = 2000;
     unsigned citextOid_ = 0;
     QHash<unsigned, QHash<int, int>> tableTypes_;  // table oid -> column number -> length of its text type
     static constexpr int kPreparedKept = 64;

@@ -207,7 +207,7 @@ DbErrorKind classify(int ext, const QString& msg)
 } // namespace
 
 SqliteConnection::SqliteConnection(const ConnectParams& p)
-    : params_(p),
+    : DbConnection(p, DbEngine::SQLite),
       statements_(kStatementsKept, [](sqlite3_stmt*& st) { sqlite3_finalize(st); }, kStatementsMemory)
 {
     openDb();

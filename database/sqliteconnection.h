@@ -11,7 +11,6 @@ public:
     explicit SqliteConnection(const ConnectParams& params);
     ~SqliteConnection() override;
 
-    DbEngine engine() const override { return DbEngine::SQLite; }
     bool isOpen() const override { return db_ != nullptr; }
     ResultSet exec(const QString& sql, const std::vector<QVariant>& params = {}) override;
     void begin() override;
@@ -40,9 +39,7 @@ private:
     static constexpr int kStatementsKept = 64;
     static constexpr qsizetype kStatementsMemory = 16 * 1024 * 1024;
 
-    ConnectParams params_;
     sqlite3* db_ = nullptr;
-    int lockTimeoutMs_ = 2000;
     StatementCache<sqlite3_stmt*> statements_;
     StatementCache<bool> seen_{4 * kStatementsKept};
 };

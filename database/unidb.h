@@ -246,6 +246,10 @@ private:
     bool eseguiNativo(const QStringList& statements, const QStringList& NomeTabelleLock, int& RowsAffected,
                       const QString& InfoLock, const QString& NomeFunzione, bool ViewError, const QString& testo);
     void openConnection(const QString& database, bool create);
+    // Closes every dataset and the connection, and connects to a database.
+    void riapri(const QString& database);
+    // The name the PostgreSQL server gives a database; empty when it has none.
+    QString nomeSulServer(const QString& nome);
     qrv::ResultSet runOnce(const QString& nativeSql, const std::vector<QVariant>& params);
     bool handleConnectionLost(const QString& component, const QString& operation);
     QString columnSql(const TCampoDef& def) const;
