@@ -147,6 +147,7 @@ void TDataSet::rebuildFields()
         fields_.push_back(std::make_unique<TField>(this, int(fields_.size()), columns_[c]));
     }
     fieldIndex_.clear();
+    lookups_ = 0;
 }
 
 void TDataSet::checkActive() const
@@ -203,10 +204,11 @@ void TDataSet::Refresh()
 
 TField* TDataSet::FindField(const QString& name) const
 {
-    // Few fields are searched faster than hashed; a wide row is looked up.
-    if (fields_.size() <= kFieldsScanned) {
+    // A few names are looked for one by one; a dataset asked for many of a
+    // wide row makes an index of its names.
+    if (fields_.size() <= kFieldsScanned || ++lookups_ <= kLookupsScanned) {
         for (const auto& f : fields_)
-            if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            if (f->FieldName().size() == name.size() && f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
                 return f.get();
         return nullptr;
     }

@@ -154,7 +154,9 @@ private:
     std::vector<std::unique_ptr<TField>> fields_;
     std::vector<int> fieldCols_;  // visible field -> column
     static constexpr size_t kFieldsScanned = 16;
-    mutable QHash<QString, int> fieldIndex_;  // folded name -> first field of that name (wide rows, made when first asked)
+    static constexpr int kLookupsScanned = 32;
+    mutable int lookups_ = 0;
+    mutable QHash<QString, int> fieldIndex_;  // folded name -> first field of that name (wide rows asked often)
     int rowIdCol_ = -1;
     TDataSetState state_ = dsInactive;
     int cur_ = -1;
