@@ -216,7 +216,7 @@ TEST_P(Backup, ServerInformation)
     EXPECT_TRUE(GetListaDatabase().contains(tdb_->name(), Qt::CaseInsensitive));
 }
 
-QRV_DB_SUITE(Backup);
+QRV_ENGINE_SUITE(Backup);
 
 TEST(BackupSelezione, EveryDatabaseButTheRegistryArchive)
 {

@@ -45,7 +45,7 @@ protected:
         DbTest::TearDown();
     }
 };
-QRV_DB_SUITE(LocksTest);
+QRV_ENGINE_SUITE(LocksTest);
 
 TEST_P(LocksTest, DecisionsBetweenProgramsUsersAndComputers)
 {

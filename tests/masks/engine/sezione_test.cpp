@@ -532,4 +532,4 @@ TEST_P(Sezione, TheRegistryOpenedWithAnExtendedCodeReadsAndWritesTheRealCodesRow
     EXPECT_EQ(ReadStatusSQ(CodiceFiscale), qrv::statosq::vuoto());
 }
 
-QRV_MASK_SUITE(Sezione);
+QRV_ENGINE_SUITE(Sezione);

@@ -249,4 +249,4 @@ TEST_P(Finestra, TheSectionsOwnBarItemsRaiseTheMenuEvent)
     }));
 }
 
-QRV_MASK_SUITE(Finestra);
+QRV_ENGINE_SUITE(Finestra);
