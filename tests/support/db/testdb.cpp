@@ -6,11 +6,20 @@
 #include "database/dataapi.h"
 #include "database/locks.h"
 
+namespace qrv {
+
+void PrintTo(DbEngine engine, std::ostream* os)
+{
+    *os << (engine == DbEngine::SQLite ? "SQLite" : "PostgreSQL");
+}
+
+} // namespace qrv
+
 namespace qrvtest {
 
 std::string engineLabel(const ::testing::TestParamInfo<DbEngine>& info)
 {
-    return info.param == DbEngine::SQLite ? "SQLite" : "PostgreSQL";
+    return ::testing::PrintToString(info.param);
 }
 
 bool serverParams(DbEngine engine, const QString& dataFolder, TServerParams* out, QString* why)

@@ -9,9 +9,17 @@
 #include <QVariant>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "database/unidb.h"
+
+namespace qrv {
+// An engine prints by name: gtest shows it after each parametrised test
+// ("GetParam() = SQLite"), in the names CTest lists and in failure messages.
+// Every unit that instantiates an engine suite sees it through this header.
+void PrintTo(DbEngine engine, std::ostream* os);
+} // namespace qrv
 
 namespace qrvtest {
 
