@@ -10,6 +10,7 @@
 #include "database/resinfo.h"
 #include "database/xmltables.h"
 #include "framework/appinfo_esterni.h"
+#include "framework/files.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/services.h"
@@ -61,14 +62,6 @@ private:
 };
 
 Attesa* gAttesaXML = nullptr;  // the window MostraProgressoXML writes to
-
-QString conSeparatore(QString p)
-{
-    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!p.isEmpty() && !p.endsWith(QLatin1Char('/')))
-        p += QLatin1Char('/');
-    return p;
-}
 
 void mostraLista(const QStringList& righe, const QString& intestazione)
 {
@@ -161,7 +154,7 @@ bool operazioneXML(const QString& Cartella, bool Importa, const std::function<bo
                    const std::function<bool(Attesa&, const TCartellaXML&)>& Dopo)
 {
     const QString funzione = Importa ? QStringLiteral("ImportaDatabaseInXML") : QStringLiteral("RestoreDatabaseInXML");
-    const QString cartella = conSeparatore(Cartella);
+    const QString cartella = CartellaConSeparatore(Cartella);
     if (cartella.isEmpty())
         return false;
     if (!QFileInfo(cartella).isDir()) {
@@ -483,7 +476,7 @@ bool RistrutturaVincoliTabella(const QString& T)
 
 bool BackupDatabaseInXMLCartella(const QString& Cartella)
 {
-    const QString cartella = conSeparatore(Cartella);
+    const QString cartella = CartellaConSeparatore(Cartella);
     if (cartella.isEmpty())
         return false;
     if (!QFileInfo(cartella).isDir()) {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "framework/appinfo.h"
+#include "framework/files.h"
 #include "framework/folders.h"
 #include "framework/memini.h"
 #include "framework/messages.h"
@@ -78,14 +79,6 @@ Impostazione testo(TAmbitoImpostazione a, const QString& id, QString* campo, con
             [campo](const QString& v) { *campo = v; }};
 }
 
-QString conSeparatore(QString p)
-{
-    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!p.isEmpty() && !p.endsWith(QLatin1Char('/')))
-        p += QLatin1Char('/');
-    return p;
-}
-
 // The settings of the four scopes, in the order of their groups and fields.
 // The recent taxpayers are read and written apart (they are a list).
 const std::vector<Impostazione>& tabella()
@@ -123,10 +116,10 @@ const std::vector<Impostazione>& tabella()
     // The import and export folder: its default is the folder already set.
     t.push_back({aiUtente, QStringLiteral("PathImpExpDich"), Tipo::Testo, [] { return PrgConf.Dirs.ImpExpDich; },
                  [] {
-                     PrgConf.Dirs.ImpExpDich = conSeparatore(PrgConf.Dirs.ImpExpDich);
+                     PrgConf.Dirs.ImpExpDich = CartellaConSeparatore(PrgConf.Dirs.ImpExpDich);
                      return PrgConf.Dirs.ImpExpDich;
                  },
-                 [](const QString& v) { PrgConf.Dirs.ImpExpDich = conSeparatore(v); }});
+                 [](const QString& v) { PrgConf.Dirs.ImpExpDich = CartellaConSeparatore(v); }});
 
     auto& f = imp().Applicazione.F24;
     t.push_back(flag(aiApplicazione, "F24_DisabilitaINPS", &f.DisabilitaINPS, false));
