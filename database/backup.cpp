@@ -14,6 +14,7 @@
 #include "framework/messages.h"
 #include "framework/services.h"
 #include "framework/splash.h"
+#include "framework/textutils.h"
 #include "framework/waitform.h"
 #include "platform/italian.h"
 
@@ -226,7 +227,7 @@ bool EseguiBackupGiornaliero(int Modo)
         const QDateTime adesso = GetDataOraServer();
         if (!adesso.isValid())
             return false;
-        const QString data = adesso.toString(QStringLiteral("yyyyMMddhhmmsszzz")).left(Modo == MODO_BACKUP_SU_RICHIESTA ? 14 : 8);
+        const QString data = DataOraToStr14(adesso, true).left(Modo == MODO_BACKUP_SU_RICHIESTA ? 14 : 8);
         const QString server = GetServerConnessione();
         const QString quando = qrv::formatDateTimeIt(adesso);
         const auto& glb = PrgConf.Impostazioni.Globale;

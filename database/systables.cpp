@@ -15,6 +15,7 @@
 #include "framework/messages.h"
 #include "framework/services.h"
 #include "framework/splash.h"
+#include "framework/textutils.h"
 #include "framework/waitform.h"
 #include "platform/dialogs.h"
 #include "platform/italian.h"
@@ -436,7 +437,7 @@ bool RistrutturaVincoliTabella(const QString& T)
         if (bloccata) {
             SetLocksAttivi(false);
             righe = EseguiQuery(QStringLiteral("select * from ") + T, false, QString(), true);
-            B = QStringLiteral("_bck_") + Stamp14(QDateTime::currentDateTime(), true);
+            B = QStringLiteral("_bck_") + DataOraToStr14(QDateTime::currentDateTime(), true);
             if (righe && CopiaTabella(T, B)) {
                 if (GetNumeroRecord(T) != GetNumeroRecord(B)) {
                     ViewMessaggio({QStringLiteral("Funzione: RistrutturaVincoliTabella"),
@@ -490,7 +491,7 @@ bool BackupDatabaseInXMLCartella(const QString& Cartella)
         const auto tabelle = GetListaTabelle(QString(), false);
         if (!tabelle)
             return false;
-        const QString stamp = Stamp14(QDateTime::currentDateTime());
+        const QString stamp = DataOraToStr14(QDateTime::currentDateTime());
         ok = true;
         for (int i = 0; i < tabelle->size(); ++i) {
             attesa.ogniDieci(i);
