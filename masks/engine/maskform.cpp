@@ -694,7 +694,7 @@ void TMaskForm::Start(const QString& ValoreSelezione, bool QuadroDiSolaConsultaz
         CaptionSelezione = ri->Ini().ReadString(sezKey1, QStringLiteral("Descrizione"), QString());
         if (CaptionSelezione.isEmpty())
             CaptionSelezione = sezKey1;
-        const QString tipoKey1 = ri->Ini().ReadString(sezKey1, QStringLiteral("TipoCampo"), QStringLiteral("A"));
+        const QString tipoKey1 = ri->Ini().ReadString(sezKey1, RES_TIPOCAMPO, QStringLiteral("A"));
         if (!tipoKey1.startsWith(QLatin1Char('A'), Qt::CaseInsensitive)) {
             SelezioneSoloCifre = true;
             SelezioneMaxLen = 5;
@@ -702,7 +702,7 @@ void TMaskForm::Start(const QString& ValoreSelezione, bool QuadroDiSolaConsultaz
                 TestoSelezione = QString::number(TestoAIntero(ValoreSelezione.trimmed(), 0));
         } else {
             SelezioneSoloCifre = false;
-            SelezioneMaxLen = ri->Ini().ReadInteger(sezKey1, QStringLiteral("LenCampo"), 0);
+            SelezioneMaxLen = ri->Ini().ReadInteger(sezKey1, RES_LENCAMPO, 0);
             if (TestoSelezione.isEmpty())
                 TestoSelezione = ValoreSelezione.toUpper();
         }
