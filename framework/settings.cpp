@@ -79,6 +79,24 @@ Impostazione testo(TAmbitoImpostazione a, const QString& id, QString* campo, con
             [campo](const QString& v) { *campo = v; }};
 }
 
+// A folder of the user's files: stored empty while it is the default one; an
+// empty stored value keeps the folder already set.
+Impostazione cartellaUtente(const QString& id, QString TPrgConfDirs::*campo, void (*predefinita)(QString&),
+                            void (*imposta)(const QString&))
+{
+    return {aiApplicazioneUtente, id, Tipo::Testo, [] { return QString(); },
+            [campo, predefinita] {
+                const QString p = PrgConf.Dirs.*campo;
+                QString def;
+                predefinita(def);
+                return p.compare(def, Qt::CaseInsensitive) == 0 ? QString() : p;
+            },
+            [imposta](const QString& v) {
+                if (!v.isEmpty())
+                    imposta(v);
+            }};
+}
+
 // The settings of the four scopes, in the order of their groups and fields.
 // The recent taxpayers are read and written apart (they are a list).
 const std::vector<Impostazione>& tabella()
@@ -144,28 +162,10 @@ const std::vector<Impostazione>& tabella()
     t.push_back(flag(aiApplicazioneUtente, "RicordaInfoBackup", &au.RicordaInfoBackup, true));
     t.push_back(testo(aiApplicazioneUtente, QStringLiteral("AccountUsername"), &au.NomeAccount));
     // The two folders are stored empty while they are the default ones.
-    t.push_back({aiApplicazioneUtente, QStringLiteral("PathTelematici"), Tipo::Testo, [] { return QString(); },
-                 [] {
-                     const QString p = PrgConf.Dirs.Telematici;
-                     QString predefinito;
-                     GetPathTelematiciPredefinito(predefinito);
-                     return p.compare(predefinito, Qt::CaseInsensitive) == 0 ? QString() : p;
-                 },
-                 [](const QString& v) {
-                     if (!v.isEmpty())
-                         SetPathTelematici(v);
-                 }});
-    t.push_back({aiApplicazioneUtente, QStringLiteral("PathDocumenti"), Tipo::Testo, [] { return QString(); },
-                 [] {
-                     const QString p = PrgConf.Dirs.Documenti;
-                     QString predefinito;
-                     GetPathDocumentiPredefinito(predefinito);
-                     return p.compare(predefinito, Qt::CaseInsensitive) == 0 ? QString() : p;
-                 },
-                 [](const QString& v) {
-                     if (!v.isEmpty())
-                         SetPathDocumenti(v);
-                 }});
+    t.push_back(cartellaUtente(QStringLiteral("PathTelematici"), &TPrgConfDirs::Telematici, GetPathTelematiciPredefinito,
+                               SetPathTelematici));
+    t.push_back(cartellaUtente(QStringLiteral("PathDocumenti"), &TPrgConfDirs::Documenti, GetPathDocumentiPredefinito,
+                               SetPathDocumenti));
     return t;
 }
 
