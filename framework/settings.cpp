@@ -213,6 +213,20 @@ bool conSemaforo(const QString& Info, const std::function<bool()>& Lavoro)
     return r;
 }
 
+// The workstation's settings of the disk file: this year's file keeps them in
+// section "Globale", last year's in "Configurazione".
+void leggiSuDisco(const TMemIniFile& ini, const QString& sezione)
+{
+    imp().SuDisco.EseguiBackup = ini.ReadBool(sezione, QStringLiteral("EseguiBackup"), true);
+    imp().SuDisco.PathDesktopTelematico = ini.ReadString(sezione, QStringLiteral("PathDesktopTelematico"), QString());
+}
+
+void scriviSuDisco(TMemIniFile& ini)
+{
+    ini.WriteBool(QStringLiteral("Globale"), QStringLiteral("EseguiBackup"), imp().SuDisco.EseguiBackup);
+    ini.WriteString(QStringLiteral("Globale"), QStringLiteral("PathDesktopTelematico"), imp().SuDisco.PathDesktopTelematico);
+}
+
 } // namespace
 
 QString NomeAmbitoImpostazione(TAmbitoImpostazione Ambito)
@@ -338,9 +352,7 @@ bool CaricaImpostazioniDaDiscoAnnoPrecedente()
                 auto ini = OpenMemIniFile(vecchio);
                 if (!ini)
                     return false;
-                imp().SuDisco.EseguiBackup = ini->ReadBool(QStringLiteral("Configurazione"), QStringLiteral("EseguiBackup"), true);
-                imp().SuDisco.PathDesktopTelematico =
-                    ini->ReadString(QStringLiteral("Configurazione"), QStringLiteral("PathDesktopTelematico"), QString());
+                leggiSuDisco(*ini, QStringLiteral("Configurazione"));
                 database = ReadSectionValues(*ini, QStringLiteral("Database"));
                 return true;
             }))
@@ -349,9 +361,7 @@ bool CaricaImpostazioniDaDiscoAnnoPrecedente()
             auto ini = OpenMemIniFile(nome);
             if (!ini)
                 return false;
-            ini->WriteBool(QStringLiteral("Globale"), QStringLiteral("EseguiBackup"), imp().SuDisco.EseguiBackup);
-            ini->WriteString(QStringLiteral("Globale"), QStringLiteral("PathDesktopTelematico"),
-                             imp().SuDisco.PathDesktopTelematico);
+            scriviSuDisco(*ini);
             for (const QString& riga : database) {
                 const int eq = riga.indexOf(QLatin1Char('='));
                 if (eq > 0)
@@ -376,9 +386,7 @@ bool CaricaImpostazioniDaDisco()
             auto ini = OpenMemIniFile(nome);
             if (!ini)
                 return false;
-            imp().SuDisco.EseguiBackup = ini->ReadBool(QStringLiteral("Globale"), QStringLiteral("EseguiBackup"), true);
-            imp().SuDisco.PathDesktopTelematico =
-                ini->ReadString(QStringLiteral("Globale"), QStringLiteral("PathDesktopTelematico"), QString());
+            leggiSuDisco(*ini, QStringLiteral("Globale"));
             return true;
         });
     } catch (...) {
@@ -395,9 +403,7 @@ bool SalvaImpostazioniSuDisco()
             auto ini = OpenMemIniFile(nome);
             if (!ini)
                 return false;
-            ini->WriteBool(QStringLiteral("Globale"), QStringLiteral("EseguiBackup"), imp().SuDisco.EseguiBackup);
-            ini->WriteString(QStringLiteral("Globale"), QStringLiteral("PathDesktopTelematico"),
-                             imp().SuDisco.PathDesktopTelematico);
+            scriviSuDisco(*ini);
             return UpdateMemIniFile(ini.get());
         });
     } catch (...) {
