@@ -567,24 +567,26 @@ void TMaskForm::ApriPaginaCampo(const TMaskObj* Campo)
         Vista->AggiornaPagina(p.numero);
 }
 
-bool TMaskForm::SetFocusEditSelezione()
+// Without a window to show (a recalculation, a hidden form) a move to one of
+// the heading's edits counts as done.
+bool TMaskForm::focusEdit(TTipoFocus Tipo, bool Visibile)
 {
     if (FRicalcolo || (Vista && !Vista->Visibile()))
         return true;
-    if (!SelezioneVisibile)
+    if (!Visibile)
         return false;
-    SpostaFocus({tfSelezione, nullptr});
-    return FFocus.tipo == tfSelezione;
+    SpostaFocus({Tipo, nullptr});
+    return FFocus.tipo == Tipo;
+}
+
+bool TMaskForm::SetFocusEditSelezione()
+{
+    return focusEdit(tfSelezione, SelezioneVisibile);
 }
 
 bool TMaskForm::SetFocusEditInfoKey1()
 {
-    if (FRicalcolo || (Vista && !Vista->Visibile()))
-        return true;
-    if (!InfoKey1Visibile)
-        return false;
-    SpostaFocus({tfInfoKey1, nullptr});
-    return FFocus.tipo == tfInfoKey1;
+    return focusEdit(tfInfoKey1, InfoKey1Visibile);
 }
 
 void TMaskForm::EditSelezioneEnter()
