@@ -166,10 +166,7 @@ void TLayoutMask::carica(const QString& testo)
         p.sezione = s->nome;
         // The keys stand before "###"; a page-text line that looks like a key is text.
         auto chiave = [&](QLatin1String k) { return ini_.valore(s->nome, k, fineChiavi); };
-        auto intero = [&](QLatin1String k, int def) {
-            auto v = chiave(k);
-            return v ? LeggiInteroIni(*v).value_or(def) : def;
-        };
+        auto intero = [&](QLatin1String k, int def) { return LeggiInteroChiave(chiave(k), def); };
         p.filePDF = chiave(MSK_FILEPDF).value_or(QString());
         p.paginaPDF = intero(MSK_PAGINAPDF, 1);
         p.filePDFModello = chiave(MSK_FILEPDFMODELLO).value_or(QString());

@@ -44,6 +44,17 @@ std::optional<int> LeggiInteroIni(const QString& testo)
     return int(s);
 }
 
+int LeggiInteroChiave(const std::optional<QString>& valore, int def)
+{
+    return valore ? LeggiInteroIni(*valore).value_or(def) : def;
+}
+
+bool LeggiBoolChiave(const std::optional<QString>& valore, bool def)
+{
+    const std::optional<int> n = valore ? LeggiInteroIni(*valore) : std::nullopt;
+    return n ? *n != 0 : def;
+}
+
 namespace {
 
 struct Lettura {
@@ -53,21 +64,8 @@ struct Lettura {
         auto v = lettore(chiave);
         return v ? *v : def;
     }
-    int intero(QLatin1String chiave, int def) const
-    {
-        auto v = lettore(chiave);
-        if (!v)
-            return def;
-        return LeggiInteroIni(*v).value_or(def);
-    }
-    bool booleano(QLatin1String chiave, bool def) const
-    {
-        auto v = lettore(chiave);
-        if (!v)
-            return def;
-        auto n = LeggiInteroIni(*v);
-        return n ? *n != 0 : def;
-    }
+    int intero(QLatin1String chiave, int def) const { return LeggiInteroChiave(lettore(chiave), def); }
+    bool booleano(QLatin1String chiave, bool def) const { return LeggiBoolChiave(lettore(chiave), def); }
 };
 
 } // namespace

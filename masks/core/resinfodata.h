@@ -44,6 +44,10 @@ using TLettoreChiavi = std::function<std::optional<QString>(const QString& chiav
 // Integers of description and layout texts: decimal, or hexadecimal after "$"
 // or "0x", optionally signed; anything else counts as missing.
 std::optional<int> LeggiInteroIni(const QString& testo);
+// A key's value (nothing when the key is missing) as an integer or as a flag
+// (any integer but 0); def when it is missing or not an integer.
+int LeggiInteroChiave(const std::optional<QString>& valore, int def);
+bool LeggiBoolChiave(const std::optional<QString>& valore, bool def);
 
 // Fills a field description from a section's keys with their defaults.
 TResInfoData LeggiResInfoData(const TLettoreChiavi& lettore, int idRes, const QString& sezione,
