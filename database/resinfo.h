@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "database/resinfochiavi.h"
+#include "database/resinforegole.h"
 #include "framework/memini.h"
 
 // Highest resource id an index may name.
@@ -107,9 +108,6 @@ int GetLenCampoDaTipo(const QString& TipoCampo);
 void ImpostaViewListaRes(int IdRes, const QString& ListaNomeCampi, quint8 SortOrder = 1,
                          const QString& Detail = QString(), const QString& GroupField = QString());
 void SetFileMSKRes(int IdRes, const QString& FileMSK);
-
-// Whether an input-type code may stand in a description.
-bool IsTipoInputAmmesso(int TipoInput);
 
 // Fills the slots through which the database object and the framework read
 // the descriptions.

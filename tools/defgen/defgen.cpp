@@ -32,9 +32,12 @@
 #include <QSet>
 #include <QStringList>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
+
+#include "database/resinforegole.h"
 
 namespace {
 
@@ -65,28 +68,9 @@ void errore(const QString& dove, int riga, const QString& msg)
     errori << QStringLiteral("%1:%2: %3").arg(dove).arg(riga).arg(msg);
 }
 
-bool tipoInputAmmesso(int t)
-{
-    return (t >= 0 && t <= 16) || t == 19 || t == 20 || (t >= 23 && t <= 26) || t == 50 || t == 60 || t == 65
-           || t == 66 || (t >= 100 && t <= 122);
-}
-
-int lenDaTipo(QChar t)
-{
-    switch (t.unicode()) {
-    case 'N': return 15;
-    case 'S':
-    case '$': return 6;
-    case 'D': return 10;
-    case 'E': return 20;
-    default: return 0;
-    }
-}
-
 bool nomeValido(const QString& n)
 {
-    static const QRegularExpression re(QStringLiteral("^[0-9_a-z]+$"));
-    return re.match(n).hasMatch();
+    return !n.isEmpty() && std::all_of(n.begin(), n.end(), IsCarattereNomeColonna);
 }
 
 // Windows-1252 for the characters the definition files use; anything else
@@ -188,7 +172,7 @@ Descrizione leggiManifest(const QString& path)
             errore(path, n, QStringLiteral("lunghezza non valida: ") + campi.at(2));
         if (campi.at(3) != QLatin1String("-")) {
             const int ti = campi.at(3).toInt(&ok);
-            if (!ok || !tipoInputAmmesso(ti))
+            if (!ok || !IsTipoInputAmmesso(ti))
                 errore(path, n, QStringLiteral("tipo input non ammesso: ") + campi.at(3));
             c.input = QString::number(ti);
         }
@@ -229,7 +213,7 @@ void controlla(const Descrizione& d)
     for (const Colonna& c : d.colonne) {
         if (!nomeValido(c.nome))
             errore(p, c.riga, QStringLiteral("nome colonna non valido: ") + c.nome);
-        if (QStringList{QStringLiteral("at"), QStringLiteral("is"), QStringLiteral("check")}.contains(c.nome))
+        if (IsNomeColonnaRiservato(c.nome))
             errore(p, c.riga, QStringLiteral("nome colonna riservato: ") + c.nome);
         if (nomi.contains(c.nome))
             errore(p, c.riga, QStringLiteral("colonna duplicata: ") + c.nome);
@@ -270,7 +254,7 @@ QString testoRes(const Descrizione& d)
         r << QString() << QLatin1Char('[') + c.nome + QLatin1Char(']');
         r << QStringLiteral("Posizione=%1").arg(i + 1);
         r << QStringLiteral("TipoCampo=%1").arg(c.tipo);
-        const int len = (c.tipo == QLatin1Char('A') || c.tipo == QLatin1Char('M')) ? c.len : lenDaTipo(c.tipo);
+        const int len = (c.tipo == QLatin1Char('A') || c.tipo == QLatin1Char('M')) ? c.len : LenCampoDaLettera(c.tipo);
         r << QStringLiteral("LenCampo=%1").arg(len);
         if (!c.input.isEmpty())
             r << QStringLiteral("TipoInput=") + c.input;
@@ -326,7 +310,7 @@ QString intestazione(const QList<Descrizione>& tutte)
                 tabella = v;
         o << "inline constexpr Colonna colonne_" << k << "[] = {\n";
         for (const Colonna& c : d.colonne) {
-            const int len = (c.tipo == QLatin1Char('A') || c.tipo == QLatin1Char('M')) ? c.len : lenDaTipo(c.tipo);
+            const int len = (c.tipo == QLatin1Char('A') || c.tipo == QLatin1Char('M')) ? c.len : LenCampoDaLettera(c.tipo);
             o << "    {" << cString(c.nome) << ", '" << c.tipo << "', " << len << ", " << c.mask << "},\n";
         }
         o << "};\n";
