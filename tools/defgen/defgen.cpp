@@ -38,6 +38,7 @@
 #include <set>
 
 #include "database/resinforegole.h"
+#include "platform/encoding.h"
 
 namespace {
 
@@ -73,30 +74,18 @@ bool nomeValido(const QString& n)
     return !n.isEmpty() && std::all_of(n.begin(), n.end(), IsCarattereNomeColonna);
 }
 
-// Windows-1252 for the characters the definition files use; anything else
-// is refused so that no file is shipped with a character it cannot hold.
+// Windows-1252, the program's own encoder: a character the set does not hold
+// is refused, so that no file is shipped with a character it cannot hold.
 QByteArray cp1252(const QString& s, const QString& dove, bool* ok)
 {
-    static const QMap<ushort, uchar> alti{
-        {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
-        {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
-        {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95},
-        {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
-        {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F}};
-    QByteArray r;
-    r.reserve(s.size());
-    for (QChar c : s) {
-        const ushort u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-            r.append(char(u));
-        else if (alti.contains(u))
-            r.append(char(alti.value(u)));
-        else {
-            errori << QStringLiteral("%1: carattere non rappresentabile in Windows-1252: U+%2")
-                          .arg(dove)
-                          .arg(u, 4, 16, QLatin1Char('0'));
-            *ok = false;
-        }
+    bool buono = false;
+    QChar cattivo;
+    const QByteArray r = qrv::toCp1252(s, &buono, &cattivo);
+    if (!buono) {
+        errori << QStringLiteral("%1: carattere non rappresentabile in Windows-1252: U+%2")
+                      .arg(dove)
+                      .arg(cattivo.unicode(), 4, 16, QLatin1Char('0'));
+        *ok = false;
     }
     return r;
 }
