@@ -31,11 +31,6 @@ void FonteSpedita::aggiungi(int IdRes, const QString& NomeFile, const QString& T
         QStringLiteral("\r\n[%1]\r\nFileRes=%2\r\n").arg(IdRes).arg(NomeFile);
 }
 
-QString colonnaRes(const QString& nome, int pos, const QString& tipo, int len, const QString& extra)
-{
-    return QStringLiteral("[%1]\nPosizione=%2\nTipoCampo=%3\nLenCampo=%4\n%5").arg(nome).arg(pos).arg(tipo).arg(len).arg(extra);
-}
-
 void DefTest::caricaDaMemoria()
 {
     ImpostaFonteDefinizioni(&fonte_);

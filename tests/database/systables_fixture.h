@@ -24,9 +24,6 @@ public:
     void aggiungi(int IdRes, const QString& NomeFile, const QString& Testo);
 };
 
-// A column section of a description.
-QString colonnaRes(const QString& nome, int pos, const QString& tipo, int len = 0, const QString& extra = QString());
-
 class DefTest : public DbTest {
 protected:
     void SetUp() override;

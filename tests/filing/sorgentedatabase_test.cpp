@@ -26,7 +26,7 @@ QString descrizione(const QString& tabella, const QList<QStringList>& colonne)
     QList<QStringList> tutte = colonne;
     tutte << QStringList{"newstatus", "A", "10"} << QStringList{"ultmoddate", "A", "12"} << QStringList{"username", "A", "30"};
     for (const QStringList& c : tutte)
-        t += QStringLiteral("[%1]\nPosizione=%2\nTipoCampo=%3\nLenCampo=%4\n").arg(c[0]).arg(++pos).arg(c[1], c[2]);
+        t += qrvtest::colonnaRes(c[0], ++pos, c[1], c[2].toInt());
     return t;
 }
 

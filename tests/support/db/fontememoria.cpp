@@ -29,4 +29,9 @@ bool FonteMemoria::AggiungiSpediti()
     return letti;
 }
 
+QString colonnaRes(const QString& nome, int pos, const QString& tipo, int len, const QString& extra)
+{
+    return QStringLiteral("[%1]\nPosizione=%2\nTipoCampo=%3\nLenCampo=%4\n%5").arg(nome).arg(pos).arg(tipo).arg(len).arg(extra);
+}
+
 } // namespace qrvtest

@@ -22,4 +22,7 @@ public:
     bool AggiungiSpediti();
 };
 
+// A column section of a description; Extra holds further "Key=Value" lines.
+QString colonnaRes(const QString& nome, int pos, const QString& tipo, int len = 0, const QString& extra = QString());
+
 } // namespace qrvtest
