@@ -7,6 +7,7 @@
 #include "database/unidb.h"
 #include "framework/globals.h"
 #include "masks/engine/createmaskform.h"
+#include "masks/engine/fieldapi.h"
 #include "masks/engine/maskform.h"
 
 namespace qrvtest {
@@ -72,6 +73,13 @@ std::int32_t CallbackRegistra(std::uint32_t Msg, std::int32_t wParam, std::int32
     Evento e{Msg, wParam, lParam, MaskFormCorrente()};
     eventi().push_back(e);
     return risposta() ? risposta()(e) : 0;
+}
+
+int calcoloQT(const Evento& e)
+{
+    if (e.msg == MSG_CALCOLO)
+        SetIdMaskAsFloat(104, GetIdMaskAsFloat(102) - GetIdMaskAsFloat(103));
+    return 0;
 }
 
 std::vector<std::uint32_t> codiciEventi()

@@ -54,6 +54,9 @@ std::vector<Evento>& eventi();
 std::function<int(const Evento&)>& risposta();
 // The codes of the recorded events, in order.
 std::vector<std::uint32_t> codiciEventi();
+// An answer of the QT section's own computation: the income (104) is the
+// revenue (102) less the costs (103).
+int calcoloQT(const Evento& e);
 
 class MaskTest : public ::testing::TestWithParam<qrv::DbEngine> {
 protected:

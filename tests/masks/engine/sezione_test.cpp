@@ -23,16 +23,7 @@ namespace {
 
 using Codici = std::vector<std::uint32_t>;
 
-// The section's own computation: the income is revenue less costs.
-int calcoloQT(const Evento& e)
-{
-    if (e.msg == MSG_CALCOLO)
-        SetIdMaskAsFloat(104, GetIdMaskAsFloat(102) - GetIdMaskAsFloat(103));
-    return 0;
-}
-
 class Sezione : public MaskTest {};
-
 
 } // namespace
 
