@@ -7,7 +7,7 @@
 using namespace qrvtest;
 
 class DumpTabella : public DbTest {};
-QRV_ENGINE_SUITE(DumpTabella);
+QRV_DB_SUITE(DumpTabella);
 
 TEST_P(DumpTabella, TableComesBackWholeAndOnlyWhereItCameFrom)
 {

@@ -216,7 +216,7 @@ TEST_P(Backup, ServerInformation)
     EXPECT_TRUE(GetListaDatabase().contains(tdb_->name(), Qt::CaseInsensitive));
 }
 
-QRV_ENGINE_SUITE(Backup);
+QRV_DB_SUITE(Backup);
 
 TEST(BackupSelezione, EveryDatabaseButTheRegistryArchive)
 {

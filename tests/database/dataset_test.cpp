@@ -26,7 +26,7 @@ protected:
     }
     int conta(const QString& t) { return GetNumeroRecord(t); }
 };
-QRV_ENGINE_SUITE(DatasetTest);
+QRV_DB_SUITE(DatasetTest);
 
 TEST_P(DatasetTest, NavigateLocateEditAppendDelete)
 {
@@ -249,7 +249,7 @@ TEST_P(DatasetTest, EmptyingTables)
 // ---------------------------------------------------------------- transactions
 
 class TransactionTest : public DbTest {};
-QRV_ENGINE_SUITE(TransactionTest);
+QRV_DB_SUITE(TransactionTest);
 
 TEST_P(TransactionTest, FailedStatementDoesNotPoisonTheTransaction)
 {

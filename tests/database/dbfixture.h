@@ -1,6 +1,6 @@
 #pragma once
 // The fixture every database test runs under, once per engine (the suite
-// instantiated with QRV_ENGINE_SUITE): a fresh database (TestDatabase), the
+// instantiated with QRV_DB_SUITE): a fresh database (TestDatabase), the
 // process's database object set on it, and no dataset left open at the end.
 
 #include <gtest/gtest.h>

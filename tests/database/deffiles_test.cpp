@@ -27,7 +27,7 @@ TEST(DefFiles, ChoosesTheTableByExtension)
 }
 
 class DefFilesDb : public DefTest {};
-QRV_ENGINE_SUITE(DefFilesDb);
+QRV_DB_SUITE(DefFilesDb);
 
 TEST_P(DefFilesDb, MirrorsNewerFilesAndEmptiesTheImportFolder)
 {

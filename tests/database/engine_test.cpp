@@ -11,7 +11,7 @@ using qrv::DbEngine;
 namespace {
 
 class EngineTest : public DbTest {};
-QRV_ENGINE_SUITE(EngineTest);
+QRV_DB_SUITE(EngineTest);
 
 TEST_P(EngineTest, TablesKeepTheirColumnTypesAndDefaults)
 {

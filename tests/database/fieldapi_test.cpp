@@ -29,7 +29,7 @@ protected:
                                  field, def, false, tipo);
     }
 };
-QRV_ENGINE_SUITE(FieldApiTest);
+QRV_DB_SUITE(FieldApiTest);
 
 TEST_P(FieldApiTest, ReadingGivesTheDefaultForEmptyValues)
 {
@@ -195,7 +195,7 @@ protected:
         return out.join(QLatin1Char(' '));
     }
 };
-QRV_ENGINE_SUITE(RecordsTest);
+QRV_DB_SUITE(RecordsTest);
 
 TEST_P(RecordsTest, DeletingByValue)
 {

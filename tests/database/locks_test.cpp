@@ -45,7 +45,7 @@ protected:
         DbTest::TearDown();
     }
 };
-QRV_ENGINE_SUITE(LocksTest);
+QRV_DB_SUITE(LocksTest);
 
 TEST_P(LocksTest, DecisionsBetweenProgramsUsersAndComputers)
 {

@@ -42,7 +42,7 @@ protected:
     }
     int righe() { return scalar("select count(*) from q12").toInt(); }
 };
-QRV_ENGINE_SUITE(Restructure);
+QRV_DB_SUITE(Restructure);
 
 TEST_P(Restructure, ComparesTheTableWithItsDescription)
 {

@@ -142,7 +142,7 @@ TEST(VersioneDatabase, ClientAndServerVersions)
 // The start-up's database steps: connect, create the lock manager, find or
 // create the database, switch to it.
 class AvvioTest : public ::testing::TestWithParam<DbEngine> {};
-QRV_ENGINE_SUITE(AvvioTest);
+QRV_DB_SUITE(AvvioTest);
 
 TEST_P(AvvioTest, StepsFortyToSeventy)
 {

@@ -209,7 +209,7 @@ TEST_P(StatoSQ, DeclarantRowsAndKeys)
     EXPECT_FALSE(CancellaDichiarante(cf));
 }
 
-QRV_ENGINE_SUITE(StatoSQ);
+QRV_DB_SUITE(StatoSQ);
 
 // Two workstations mark sections of the same return at the same time, each
 // save a read-modify-write of relazsq: every mark must survive.

@@ -43,7 +43,7 @@ protected:
                  .arg(ambito, app, ute, id, v));
     }
 };
-QRV_ENGINE_SUITE(Impostazioni);
+QRV_DB_SUITE(Impostazioni);
 
 TEST_P(Impostazioni, TheFirstStartWritesEverySettingOfEachScope)
 {

@@ -72,7 +72,7 @@ protected:
         return c;
     }
 };
-QRV_ENGINE_SUITE(SysTables);
+QRV_DB_SUITE(SysTables);
 
 TEST_P(SysTables, CreatesTheSystemTablesOnce)
 {

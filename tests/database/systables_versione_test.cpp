@@ -18,7 +18,7 @@
 using namespace qrvtest;
 
 class Versione : public DefTest {};
-QRV_ENGINE_SUITE(Versione);
+QRV_DB_SUITE(Versione);
 
 TEST_P(Versione, RecordsTheNewestBuildAndStopsAnOlderOne)
 {

@@ -12,7 +12,7 @@
 using namespace qrvtest;
 
 class TableCreate : public DefTest {};
-QRV_ENGINE_SUITE(TableCreate);
+QRV_DB_SUITE(TableCreate);
 
 TEST_P(TableCreate, WithoutDescriptionsOnlyTheTraceTableIsLookedFor)
 {

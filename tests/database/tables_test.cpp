@@ -59,7 +59,7 @@ protected:
     }
     std::map<int, std::shared_ptr<TMemIniFile>> res_;
 };
-QRV_ENGINE_SUITE(TablesTest);
+QRV_DB_SUITE(TablesTest);
 
 TEST_P(TablesTest, TypeLettersAndTheCreateText)
 {

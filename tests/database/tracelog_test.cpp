@@ -17,7 +17,7 @@ protected:
         ASSERT_TRUE(CreaTabellaDiPartenza(495, false, nullptr, 0));
     }
 };
-QRV_ENGINE_SUITE(TraceLog);
+QRV_DB_SUITE(TraceLog);
 
 TEST_P(TraceLog, OneRowPerIdentifierWithTheLastText)
 {

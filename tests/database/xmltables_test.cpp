@@ -81,7 +81,7 @@ TEST(XmlTables, RefusesFilesThatAreNotTableFiles)
 }
 
 class XmlTablesDb : public DefTest {};
-QRV_ENGINE_SUITE(XmlTablesDb);
+QRV_DB_SUITE(XmlTablesDb);
 
 TEST_P(XmlTablesDb, TableToFileAndBack)
 {

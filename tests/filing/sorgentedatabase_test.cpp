@@ -140,4 +140,4 @@ TEST_P(SorgenteDatabase, WritesTheFileOfTheReturnsInTheDatabase)
     EXPECT_EQ(AUdati.Cod_natura_giuridica, "3");
 }
 
-QRV_ENGINE_SUITE(SorgenteDatabase);
+QRV_DB_SUITE(SorgenteDatabase);

@@ -523,4 +523,4 @@ TEST_P(Sezione, TheRegistryOpenedWithAnExtendedCodeReadsAndWritesTheRealCodesRow
     EXPECT_EQ(ReadStatusSQ(CodiceFiscale), qrv::statosq::vuoto());
 }
 
-QRV_ENGINE_SUITE(Sezione);
+QRV_DB_SUITE(Sezione);

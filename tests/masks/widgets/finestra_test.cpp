@@ -242,4 +242,4 @@ TEST_P(Finestra, TheSectionsOwnBarItemsRaiseTheMenuEvent)
     }));
 }
 
-QRV_ENGINE_SUITE(Finestra);
+QRV_DB_SUITE(Finestra);

@@ -81,6 +81,6 @@ QVariant scalarOf(const QString& sql);
     } while (0)
 
 // The suite's tests once per engine, named by engine.
-#define QRV_ENGINE_SUITE(Suite)                                                                                    \
+#define QRV_DB_SUITE(Suite)                                                                                    \
     INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(qrv::DbEngine::SQLite, qrv::DbEngine::PostgreSQL), \
                              qrvtest::engineLabel)
