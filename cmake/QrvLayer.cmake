@@ -53,7 +53,10 @@ function(qrv_add_test target)
   # separate property names, and none of the variables would be set.
   set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR
     "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;QRV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QRV_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures;QRV_BINARY_DIR=${CMAKE_BINARY_DIR};${T_ENV}")
+  # A parametrised test is named by its suffix alone ("Engines/Suite.Test/SQLite"),
+  # without gtest's "# GetParam() = ..." note after it.
   gtest_discover_tests(${target}
+    NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)

@@ -9,10 +9,12 @@
 #include "database/backup_engine.h"
 #include "database/dataapi.h"
 #include "database/systables_trace.h"
+#include "framework/files.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/services.h"
 #include "framework/splash.h"
+#include "framework/textutils.h"
 #include "framework/waitform.h"
 #include "platform/italian.h"
 
@@ -37,14 +39,6 @@ qrv::backup::PgServer server(const TUniDB* db)
     return s;
 }
 
-QString conBarra(QString p)
-{
-    p.replace('\\', '/');
-    if (!p.isEmpty() && !p.endsWith('/'))
-        p += '/';
-    return p;
-}
-
 } // namespace
 
 QString GetDirectoryBackup()
@@ -52,10 +46,10 @@ QString GetDirectoryBackup()
     const TUniDB* db = connesso();
     if (!db)
         return {};
-    const QString base = sqlite(db) ? conBarra(db->ServerParams().Server) : PrgConf.Dirs.App;
+    const QString base = sqlite(db) ? CartellaConSeparatore(db->ServerParams().Server) : PrgConf.Dirs.App;
     if (base.isEmpty())
         return {};
-    const QString cartella = conBarra(base) + QStringLiteral("Backup/");
+    const QString cartella = CartellaConSeparatore(base) + QStringLiteral("Backup/");
     return QDir().mkpath(cartella) ? cartella : QString();
 }
 
@@ -233,7 +227,7 @@ bool EseguiBackupGiornaliero(int Modo)
         const QDateTime adesso = GetDataOraServer();
         if (!adesso.isValid())
             return false;
-        const QString data = adesso.toString(QStringLiteral("yyyyMMddhhmmsszzz")).left(Modo == MODO_BACKUP_SU_RICHIESTA ? 14 : 8);
+        const QString data = DataOraToStr14(adesso, true).left(Modo == MODO_BACKUP_SU_RICHIESTA ? 14 : 8);
         const QString server = GetServerConnessione();
         const QString quando = qrv::formatDateTimeIt(adesso);
         const auto& glb = PrgConf.Impostazioni.Globale;
@@ -273,7 +267,7 @@ bool EseguiBackupGiornaliero(int Modo)
                         continue;
                     righe(QStringLiteral("Percorso supplementare: ") + extra);
                     if (QDir().mkpath(extra))
-                        copiaSupplementare(file, fatto, db, conBarra(extra) + nomeFile, nome, descrizione);
+                        copiaSupplementare(file, fatto, db, CartellaConSeparatore(extra) + nomeFile, nome, descrizione);
                 }
             }
             // Old sets go only after a complete daily run.
@@ -283,7 +277,7 @@ bool EseguiBackupGiornaliero(int Modo)
                 for (int i = 1; i <= 4; ++i) {
                     const QString extra = glb.PathBackupSupp[size_t(i)].trimmed();
                     if (!extra.isEmpty() && glb.AbilitaGiorniBackupSupp[size_t(i)] && glb.GiorniBackupSupp[size_t(i)] >= 1)
-                        DeleteFileBackup(conBarra(extra),
+                        DeleteFileBackup(CartellaConSeparatore(extra),
                                          oggi.addDays(-glb.GiorniBackupSupp[size_t(i)]).toString(QStringLiteral("yyyy/MM/dd")));
                 }
             }

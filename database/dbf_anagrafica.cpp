@@ -13,6 +13,7 @@
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/splash.h"
+#include "framework/textutils.h"
 
 bool GetFieldDescListDBF(const qrv::TFileDBF& File, TListaCampiDef& ListaCampi)
 {
@@ -147,7 +148,7 @@ bool AggiornaAnagraficaUnicaDaDBF()
                 ViewMessaggio({QStringLiteral("Impossibile leggere la data ultima modifica del file: ") + file,
                                QStringLiteral("Errore: ") + QString::fromLocal8Bit(strerror(errno))});
             } else {
-                r = AggiornaTabella(tabella, dbf, Stamp14(quando), &MostraProgressoSplash);
+                r = AggiornaTabella(tabella, dbf, DataOraToStr14(quando), &MostraProgressoSplash);
                 SetSplashProgress(QStringLiteral("Aggiornameto anagrafica unica completata"), 0, 0);
             }
         }

@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <QTemporaryFile>
 #include <memory>
+#include <optional>
 
 #include "database/dataapi.h"
 #include "database/locks.h"
@@ -49,6 +50,23 @@ int intero(const QString& t)
     if (!ok)
         RaiseEccezione(QStringLiteral("'%1' non è un valore intero valido").arg(t));
     return v;
+}
+
+// The major number of the client's or the server's version (Mostrata is how
+// the message shows it); nothing, with the user told, when the version is
+// missing or empty before its first dot. A major that is not a number raises.
+std::optional<int> numeroMaggiore(const QString& Nome, const QString& Versione, const QString& Mostrata)
+{
+    if (Versione.isEmpty()) {
+        informa({QStringLiteral("Versione %1 non trovata").arg(Nome)});
+        return std::nullopt;
+    }
+    const QString major = Versione.section('.', 0, 0);
+    if (major.isEmpty()) {
+        informa({QStringLiteral("Versione %1 non corretta: ").arg(Nome) + Mostrata});
+        return std::nullopt;
+    }
+    return intero(major);
 }
 
 } // namespace
@@ -126,16 +144,10 @@ bool VerificaVersioni(bool PostgreSQL, const QString& VersioneClient, const QStr
 {
     const Requisiti& r = PostgreSQL ? kPostgreSQL : kSQLite;
     const QString client = QString::fromUtf8(r.client);
-    if (VersioneClient.isEmpty()) {
-        informa({QStringLiteral("Versione %1 non trovata").arg(client)});
+    const std::optional<int> major = numeroMaggiore(client, VersioneClient, VersioneClient);
+    if (!major)
         return false;
-    }
-    const QString major = VersioneClient.section('.', 0, 0);
-    if (major.isEmpty()) {
-        informa({QStringLiteral("Versione %1 non corretta: ").arg(client) + VersioneClient});
-        return false;
-    }
-    const int maj = intero(major);  // a version that is not a number stops the start
+    const int maj = *major;
     bool ok = true;
     if (maj < r.clientMajor) {
         ok = false;
@@ -151,16 +163,10 @@ bool VerificaVersioni(bool PostgreSQL, const QString& VersioneClient, const QStr
         return false;
     }
     const QString server = QString::fromUtf8(r.server);
-    if (VersioneServer.isEmpty()) {
-        informa({QStringLiteral("Versione %1 non trovata").arg(server)});
+    const std::optional<int> smajor = numeroMaggiore(server, VersioneServer, DescrizioneServer);
+    if (!smajor)
         return false;
-    }
-    const QString smajor = VersioneServer.section('.', 0, 0);
-    if (smajor.isEmpty()) {
-        informa({QStringLiteral("Versione %1 non corretta: ").arg(server) + DescrizioneServer});
-        return false;
-    }
-    const int smaj = intero(smajor);
+    const int smaj = *smajor;
     bool sok = smaj > r.serverMajor || (smaj == r.serverMajor && PostgreSQL);
     if (!PostgreSQL && smaj == r.serverMajor) {
         bool conv = false;

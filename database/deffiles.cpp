@@ -11,6 +11,7 @@
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/splash.h"
+#include "framework/textutils.h"
 #include "platform/encoding.h"
 
 namespace {
@@ -118,11 +119,6 @@ bool AggiungiColonnaBinaria(const QString& NomeTabella, const QString& NomeColon
                      {NomeTabella}, QStringLiteral("Creazione tabella: ") + NomeTabella, true);
 }
 
-QString Stamp14(const QDateTime& DataOra, bool Millisecondi)
-{
-    return DataOra.toString(Millisecondi ? QStringLiteral("yyyyMMddhhmmsszzz") : QStringLiteral("yyyyMMddhhmmss"));
-}
-
 QString GetNomeFileTabella(const QString& NomeFile)
 {
     const QString ext = QFileInfo(NomeFile).suffix().toLower();
@@ -211,7 +207,7 @@ bool AggiornaFileTabella(const QString& NomeTabella, const QString& Maschera)
             const QString nome = QFileInfo(corrente).fileName().toLower();
             SetSplashDescr(QStringLiteral("Aggiornamento tabella: ") + NomeTabella + QStringLiteral(" File: [") + nome
                            + QStringLiteral("] ") + QString::number(i + 1) + QStringLiteral(" di ") + QString::number(n));
-            const QString stamp = Stamp14(GetDataUltimaModifica(corrente));
+            const QString stamp = DataOraToStr14(GetDataUltimaModifica(corrente));
             const QString memorizzato =
                 SQLGetValoreCampo(NomeTabella, QStringLiteral("key1"), nome, QStringLiteral("ultmod"), QString(), false)
                     .toString();
@@ -270,7 +266,7 @@ QStringList ConsegnaFileDefinizioniSpediti()
         const QString memorizzato = SQLGetValoreCampo(GetNomeFileTabella(nome), QStringLiteral("key1"), nome.toLower(),
                                                       QStringLiteral("ultmod"), QString(), false)
                                         .toString();
-        if (!memorizzato.isEmpty() && Stamp14(stamp) <= memorizzato)
+        if (!memorizzato.isEmpty() && DataOraToStr14(stamp) <= memorizzato)
             continue;
         QFile in(risorsa);
         QFile out(cartella + nome);

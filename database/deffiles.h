@@ -61,7 +61,3 @@ bool IsFileBinario(const QString& NomeFile, const QByteArray& Dati);
 // import folder with their stamps, as an installation would; returns the
 // names handed over.
 QStringList ConsegnaFileDefinizioniSpediti();
-
-// A date-time as the 14 digits yyyymmddhhnnss (17 with milliseconds) by
-// which stamps are compared as texts.
-QString Stamp14(const QDateTime& DataOra, bool Millisecondi = false);

@@ -66,30 +66,16 @@ const std::vector<TResIncorporata>& ResIncorporate()
     return t;
 }
 
-bool IsTipoInputAmmesso(int t)
-{
-    return (t >= 0 && t <= 16) || t == 19 || t == 20 || (t >= 23 && t <= 26) || t == 50 || t == 60 || t == 65
-           || t == 66 || (t >= 100 && t <= 122);
-}
-
 int GetLenCampoDaTipo(const QString& TipoCampo)
 {
     if (TipoCampo.isEmpty())
         return 0;
-    switch (TipoCampo.at(0).toUpper().unicode()) {
-    case 'N': return 15;
-    case 'S':
-    case '$': return 6;
-    case 'D': return 10;
-    case 'E': return 20;
-    case 'A':
-    case 'M': {
-        bool ok = false;
-        const int n = TipoCampo.mid(1).trimmed().toInt(&ok);
-        return ok ? n : 0;
-    }
-    default: return 0;
-    }
+    const QChar t = TipoCampo.at(0).toUpper();
+    if (t != QLatin1Char('A') && t != QLatin1Char('M'))
+        return LenCampoDaLettera(t);
+    bool ok = false;
+    const int n = TipoCampo.mid(1).trimmed().toInt(&ok);
+    return ok ? n : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -224,13 +210,12 @@ std::unique_ptr<TResInfo> CreaResInfo(const QString& res, int IdRes, const QStri
 
         QString cattivi;
         for (QChar c : s)
-            if (!(c.isDigit() || c == QLatin1Char('_') || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))))
+            if (!IsCarattereNomeColonna(c))
                 cattivi += c;
         if (!cattivi.isEmpty())
             RaiseEccezioneRighe({lResM, lInf, lSez, QStringLiteral("Carattere non valido = ") + cattivi}, fn);
-        for (const char* riservato : {"at", "is", "check"})
-            if (s.compare(QLatin1String(riservato), Qt::CaseInsensitive) == 0)
-                RaiseEccezioneRighe({lResM, lInf, lSez, QStringLiteral("Nome campo = comando SQL")}, fn);
+        if (IsNomeColonnaRiservato(s))
+            RaiseEccezioneRighe({lResM, lInf, lSez, QStringLiteral("Nome campo = comando SQL")}, fn);
 
         auto guasto = [&](const QString& chiave, const QString& msg) {
             RaiseEccezioneRighe({lResM, lInf, lSez, QStringLiteral("Identificativo: ") + chiave, msg}, fn);

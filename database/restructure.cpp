@@ -10,6 +10,7 @@
 #include "database/systables_trace.h"
 #include "framework/events.h"
 #include "framework/messages.h"
+#include "framework/textutils.h"
 #include "platform/italian.h"
 
 namespace {
@@ -236,7 +237,7 @@ bool RistrutturaTabella(int IdRes, bool GeneraMessaggio, const TProgressCallBack
 
         // The old rows stay in a copy until the new table is known to hold them.
         progresso(P, QStringLiteral("Backup tabella ") + T, 0, 0);
-        B = QStringLiteral("_rst_") + Stamp14(QDateTime::currentDateTime(), true);
+        B = QStringLiteral("_rst_") + DataOraToStr14(QDateTime::currentDateTime(), true);
         if (!CopiaTabella(T, B) || GetNumeroRecord(B) != righe) {
             gUltima.Errore = QStringLiteral("Copia tabella non andata a buon fine");
             throw 0;
@@ -343,7 +344,7 @@ bool AggiornaTabella(const QString& T, qrv::TDataSet* S, const QString& U, const
         return false;
     bool ok = false;
     try {
-        const QString B = QStringLiteral("imp_") + Stamp14(QDateTime::currentDateTime(), true);
+        const QString B = QStringLiteral("imp_") + DataOraToStr14(QDateTime::currentDateTime(), true);
         if (EsisteTabella(B, false) && !EliminaTabella(B))
             throw 0;
         if (esiste) {

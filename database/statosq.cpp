@@ -6,6 +6,7 @@
 #include "database/dataapi.h"
 #include "database/dbresources.h"
 #include "database/locks.h"
+#include "database/resinfochiavi.h"
 #include "framework/globals.h"
 #include "framework/mainform.h"
 #include "framework/messages.h"
@@ -48,7 +49,7 @@ bool multiElemento(int idRes)
 QString titolo(int idRes)
 {
     const auto d = descrizione(idRes);
-    return d ? d->ReadString(QStringLiteral("globale"), QStringLiteral("Titolo"), QString()) : QString();
+    return d ? d->ReadString(RES_GLOBALE, RES_TITOLO, QString()) : QString();
 }
 
 QString adesso() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmm")); }

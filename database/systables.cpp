@@ -10,10 +10,12 @@
 #include "database/resinfo.h"
 #include "database/xmltables.h"
 #include "framework/appinfo_esterni.h"
+#include "framework/files.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/services.h"
 #include "framework/splash.h"
+#include "framework/textutils.h"
 #include "framework/waitform.h"
 #include "platform/dialogs.h"
 #include "platform/italian.h"
@@ -50,6 +52,12 @@ public:
         if (w_)
             w_->SetRiga(n, t);
     }
+    // Line n tells the item at hand, line n + 1 how far the list is ("3 di 10").
+    void avanzamento(int n, const QString& etichetta, const QString& nome, int i, int totale)
+    {
+        riga(n, etichetta + nome);
+        riga(n + 1, QString::number(i + 1) + QStringLiteral(" di ") + QString::number(totale));
+    }
     void ogniDieci(int i)
     {
         if (i % 10 == 0)
@@ -61,14 +69,6 @@ private:
 };
 
 Attesa* gAttesaXML = nullptr;  // the window MostraProgressoXML writes to
-
-QString conSeparatore(QString p)
-{
-    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!p.isEmpty() && !p.endsWith(QLatin1Char('/')))
-        p += QLatin1Char('/');
-    return p;
-}
 
 void mostraLista(const QStringList& righe, const QString& intestazione)
 {
@@ -82,6 +82,29 @@ void mostraLista(const QStringList& righe, const QString& intestazione)
 QString nomeDatabase()
 {
     return GetNomeDatabase();
+}
+
+const QString kRientrare =
+    QStringLiteral("Per rendere effettive le impostazione, è necessario uscire e rientrare nel programma");
+
+// The folder of an XML copy, with its trailing slash; false (told to the
+// user when it does not exist) when there is none.
+bool cartellaXML(const QString& Cartella, QString& cartella)
+{
+    cartella = CartellaConSeparatore(Cartella);
+    if (cartella.isEmpty())
+        return false;
+    if (!QFileInfo(cartella).isDir()) {
+        ViewMessaggio({QStringLiteral("Percorso non trovato"), cartella}, QString(), mtError);
+        return false;
+    }
+    return true;
+}
+
+// The moment of a copy's stamp, as the user reads it.
+QString dataStamp(const QString& stamp)
+{
+    return QDateTime::fromString(stamp, QStringLiteral("yyyyMMddhhmmss")).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
 }
 
 // A verified backup folder: the files of one database and one stamp.
@@ -99,6 +122,10 @@ bool controllaCartella(const QString& Cartella, bool Importa, Attesa& attesa, TC
     attesa.riga(2, QStringLiteral("Verifica formato file xml in corso..."));
     QDir dir(Cartella);
     const QStringList files = dir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+    auto nonValido = [](const QStringList& righe) {
+        ViewMessaggio(QStringList{QStringLiteral("Il formato dei file xml non è valido")} + righe, QString(), mtError);
+        return false;
+    };
     int i = 0;
     for (const QString& nome : files) {
         if (Importa)
@@ -112,10 +139,8 @@ bool controllaCartella(const QString& Cartella, bool Importa, Attesa& attesa, TC
         const QString db = nome.left(primo);
         if (c.database.isEmpty())
             c.database = db;
-        else if (db.compare(c.database, Qt::CaseInsensitive) != 0) {
-            ViewMessaggio({QStringLiteral("Il formato dei file xml non è valido"), file}, QString(), mtError);
-            return false;
-        }
+        else if (db.compare(c.database, Qt::CaseInsensitive) != 0)
+            return nonValido({file});
         const QString resto = nome.mid(primo + 1);
         if (resto.size() < 16 || resto.at(14) != QLatin1Char('@'))
             continue;
@@ -127,19 +152,13 @@ bool controllaCartella(const QString& Cartella, bool Importa, Attesa& attesa, TC
             continue;
         if (c.stamp.isEmpty())
             c.stamp = stamp;
-        else if (stamp != c.stamp) {
-            ViewMessaggio({QStringLiteral("Il formato dei file xml non è valido"), file}, QString(), mtError);
-            return false;
-        }
+        else if (stamp != c.stamp)
+            return nonValido({file});
         QString tabella = resto.mid(15);
         tabella.chop(4);  // ".xml"
         // The file's name becomes a table's name only when it is one.
-        if (!IsNomeTabellaAmmesso(tabella)) {
-            ViewMessaggio({QStringLiteral("Il formato dei file xml non è valido"), file,
-                           QStringLiteral("Nome tabella non valido: ") + tabella},
-                          QString(), mtError);
-            return false;
-        }
+        if (!IsNomeTabellaAmmesso(tabella))
+            return nonValido({file, QStringLiteral("Nome tabella non valido: ") + tabella});
         c.files << file;
         c.tabelle << tabella;
     }
@@ -147,8 +166,7 @@ bool controllaCartella(const QString& Cartella, bool Importa, Attesa& attesa, TC
         ViewMessaggio({QStringLiteral("Nessun file xml presente")});
         return false;
     }
-    const QDateTime t = QDateTime::fromString(c.stamp, QStringLiteral("yyyyMMddhhmmss"));
-    const QString data = t.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    const QString data = dataStamp(c.stamp);
     const QString domanda = Importa ? QStringLiteral("Importare il database ") + c.database + QStringLiteral(" del ") + data
                                     : QStringLiteral("Continuare con il restore del database ") + c.database
                                           + QStringLiteral(" del ") + data;
@@ -161,13 +179,9 @@ bool operazioneXML(const QString& Cartella, bool Importa, const std::function<bo
                    const std::function<bool(Attesa&, const TCartellaXML&)>& Dopo)
 {
     const QString funzione = Importa ? QStringLiteral("ImportaDatabaseInXML") : QStringLiteral("RestoreDatabaseInXML");
-    const QString cartella = conSeparatore(Cartella);
-    if (cartella.isEmpty())
+    QString cartella;
+    if (!cartellaXML(Cartella, cartella))
         return false;
-    if (!QFileInfo(cartella).isDir()) {
-        ViewMessaggio({QStringLiteral("Percorso non trovato"), cartella}, QString(), mtError);
-        return false;
-    }
     if (!StartLock(QString(), ltFull,
                    Importa ? QStringLiteral("Importazione database xml in corso...")
                            : QStringLiteral("Restore database xml in corso..."),
@@ -199,12 +213,37 @@ bool operazioneXML(const QString& Cartella, bool Importa, const std::function<bo
     return fatto;
 }
 
+// Loads the files of a verified folder one by one into Carica, the window
+// showing which; false as soon as one fails.
+bool caricaFileXML(Attesa& attesa, const TCartellaXML& c,
+                   const std::function<bool(const QString& file, const QString& tabella)>& Carica)
+{
+    attesa.riga(2, QStringLiteral("Importazione file xml in corso..."));
+    attesa.riga(3, QString());
+    attesa.riga(4, QString());
+    for (int i = 0; i < c.files.size(); ++i) {
+        attesa.ogniDieci(i);
+        attesa.avanzamento(3, QStringLiteral("Caricamento file xml: "), c.files.at(i), i, int(c.files.size()));
+        attesa.riga(5, QString());
+        if (!Carica(c.files.at(i), c.tabelle.at(i)))
+            return false;
+    }
+    return true;
+}
+
+// Runs an XML operation on a folder the user chooses.
+void suCartellaScelta(bool (*Operazione)(const QString&))
+{
+    const QString c = SceltaCartella(QString());
+    if (!c.isEmpty())
+        Operazione(c);
+}
+
 bool ricostruisciIndici(Attesa& attesa, const QStringList& tabelle)
 {
     attesa.riga(2, QStringLiteral("Ricostruzione indici database ") + nomeDatabase() + QStringLiteral(" in corso.."));
     for (int i = 0; i < tabelle.size(); ++i) {
-        attesa.riga(3, QStringLiteral("Tabella: ") + tabelle.at(i));
-        attesa.riga(4, QString::number(i + 1) + QStringLiteral(" di ") + QString::number(tabelle.size()));
+        attesa.avanzamento(3, QStringLiteral("Tabella: "), tabelle.at(i), i, int(tabelle.size()));
         if (!RebuildIndice(tabelle.at(i)))
             return false;
     }
@@ -338,8 +377,7 @@ bool VerificaIndici()
         int i = 0;
         for (q->First(); !q->Eof(); q->Next()) {
             const QString res = q->FieldByName(QStringLiteral("key1"))->AsString();
-            attesa.riga(3, QStringLiteral("Nome file res: ") + res);
-            attesa.riga(4, QString::number(++i) + QStringLiteral(" di ") + QString::number(n));
+            attesa.avanzamento(3, QStringLiteral("Nome file res: "), res, i++, n);
             const QString tabella = GetNomeTabellaDaFileRes(res);
             if (!tabella.isEmpty() && EsisteTabella(tabella, false) && !EsisteIndice(tabella))
                 CreaIndiceDaFileRes(res);
@@ -349,8 +387,7 @@ bool VerificaIndici()
         if (!tabelle)
             return false;
         for (int k = 0; k < tabelle->size(); ++k) {
-            attesa.riga(3, QStringLiteral("Tabella: ") + tabelle->at(k));
-            attesa.riga(4, QString::number(k + 1) + QStringLiteral(" di ") + QString::number(tabelle->size()));
+            attesa.avanzamento(3, QStringLiteral("Tabella: "), tabelle->at(k), k, int(tabelle->size()));
             if (!EsisteIndice(tabelle->at(k)))
                 CreaIndice(tabelle->at(k));
         }
@@ -372,8 +409,7 @@ bool RebuildIndici()
             return false;
         for (int i = 0; i < tabelle->size(); ++i) {
             attesa.ogniDieci(i);
-            attesa.riga(2, QStringLiteral("Tabella: ") + tabelle->at(i));
-            attesa.riga(3, QString::number(i + 1) + QStringLiteral(" di ") + QString::number(tabelle->size()));
+            attesa.avanzamento(2, QStringLiteral("Tabella: "), tabelle->at(i), i, int(tabelle->size()));
             if (!RebuildIndice(tabelle->at(i)))
                 return false;
         }
@@ -443,7 +479,7 @@ bool RistrutturaVincoliTabella(const QString& T)
         if (bloccata) {
             SetLocksAttivi(false);
             righe = EseguiQuery(QStringLiteral("select * from ") + T, false, QString(), true);
-            B = QStringLiteral("_bck_") + Stamp14(QDateTime::currentDateTime(), true);
+            B = QStringLiteral("_bck_") + DataOraToStr14(QDateTime::currentDateTime(), true);
             if (righe && CopiaTabella(T, B)) {
                 if (GetNumeroRecord(T) != GetNumeroRecord(B)) {
                     ViewMessaggio({QStringLiteral("Funzione: RistrutturaVincoliTabella"),
@@ -483,13 +519,9 @@ bool RistrutturaVincoliTabella(const QString& T)
 
 bool BackupDatabaseInXMLCartella(const QString& Cartella)
 {
-    const QString cartella = conSeparatore(Cartella);
-    if (cartella.isEmpty())
+    QString cartella;
+    if (!cartellaXML(Cartella, cartella))
         return false;
-    if (!QFileInfo(cartella).isDir()) {
-        ViewMessaggio({QStringLiteral("Percorso non trovato"), cartella}, QString(), mtError);
-        return false;
-    }
     const QString db = nomeDatabase();
     bool ok = false;
     try {
@@ -497,12 +529,11 @@ bool BackupDatabaseInXMLCartella(const QString& Cartella)
         const auto tabelle = GetListaTabelle(QString(), false);
         if (!tabelle)
             return false;
-        const QString stamp = Stamp14(QDateTime::currentDateTime());
+        const QString stamp = DataOraToStr14(QDateTime::currentDateTime());
         ok = true;
         for (int i = 0; i < tabelle->size(); ++i) {
             attesa.ogniDieci(i);
-            attesa.riga(2, QStringLiteral("Tabella: ") + tabelle->at(i));
-            attesa.riga(3, QString::number(i + 1) + QStringLiteral(" di ") + QString::number(tabelle->size()));
+            attesa.avanzamento(2, QStringLiteral("Tabella: "), tabelle->at(i), i, int(tabelle->size()));
             // A table that cannot be written does not stop the others.
             if (!TabellaToXML(tabelle->at(i), cartella + db + QLatin1Char('@') + stamp + QLatin1Char('@') + tabelle->at(i)
                                                   + QStringLiteral(".xml"),
@@ -530,30 +561,19 @@ bool RestoreDatabaseInXMLCartella(const QString& Cartella)
                 return false;
             eliminate = *tabelle;
             for (int i = 0; i < eliminate.size(); ++i) {
-                attesa.riga(3, QStringLiteral("Tabella: ") + eliminate.at(i));
-                attesa.riga(4, QString::number(i + 1) + QStringLiteral(" di ") + QString::number(eliminate.size()));
+                attesa.avanzamento(3, QStringLiteral("Tabella: "), eliminate.at(i), i, int(eliminate.size()));
                 if (!EliminaTabella(eliminate.at(i)))
                     return false;
             }
-            attesa.riga(2, QStringLiteral("Importazione file xml in corso..."));
-            attesa.riga(3, QString());
-            attesa.riga(4, QString());
-            for (int i = 0; i < c.files.size(); ++i) {
-                attesa.ogniDieci(i);
-                attesa.riga(3, QStringLiteral("Caricamento file xml: ") + c.files.at(i));
-                attesa.riga(4, QString::number(i + 1) + QStringLiteral(" di ") + QString::number(c.files.size()));
-                attesa.riga(5, QString());
-                if (!XMLToTabella(c.files.at(i), c.tabelle.at(i), &MostraProgressoXML))
-                    return false;
-            }
-            return true;
+            return caricaFileXML(attesa, c, [](const QString& file, const QString& tabella) {
+                return XMLToTabella(file, tabella, &MostraProgressoXML);
+            });
         },
         [&](Attesa& attesa, const TCartellaXML&) {
             if (!compatta(attesa) || !ricostruisciIndici(attesa, eliminate))
                 return false;
             ViewMessaggio({QStringLiteral("Restore del database ") + nomeDatabase() + QStringLiteral(" in formato XML completato"),
-                           QString(),
-                           QStringLiteral("Per rendere effettive le impostazione, è necessario uscire e rientrare nel programma")});
+                           QString(), kRientrare});
             return true;
         });
 }
@@ -564,21 +584,9 @@ bool ImportaDatabaseInXMLCartella(const QString& Cartella)
     return operazioneXML(
         Cartella, true,
         [&](Attesa& attesa, const TCartellaXML& c) {
-            attesa.riga(2, QStringLiteral("Importazione file xml in corso..."));
-            attesa.riga(3, QString());
-            attesa.riga(4, QString());
-            for (int i = 0; i < c.files.size(); ++i) {
-                attesa.ogniDieci(i);
-                const QString& file = c.files.at(i);
-                const QString& tabella = c.tabelle.at(i);
-                attesa.riga(3, QStringLiteral("Caricamento file xml: ") + file);
-                attesa.riga(4, QString::number(i + 1) + QStringLiteral(" di ") + QString::number(c.files.size()));
-                attesa.riga(5, QString());
-                if (!EsisteTabella(tabella, false)) {
-                    if (!XMLToTabella(file, tabella, &MostraProgressoXML))
-                        return false;
-                    continue;
-                }
+            return caricaFileXML(attesa, c, [&](const QString& file, const QString& tabella) {
+                if (!EsisteTabella(tabella, false))
+                    return XMLToTabella(file, tabella, &MostraProgressoXML);
                 const QString temp = QStringLiteral("#_") + tabella;
                 if (EsisteTabella(temp, false) && !EliminaTabella(temp))
                     return false;
@@ -599,8 +607,8 @@ bool ImportaDatabaseInXMLCartella(const QString& Cartella)
                 if (!stessaStruttura(temp, tabella) || !CopiaTabella(temp, tabella))
                     nonImportati << file;
                 EliminaTabella(temp);
-            }
-            return true;
+                return true;
+            });
         },
         [&](Attesa& attesa, const TCartellaXML& c) {
             if (!compatta(attesa))
@@ -608,12 +616,9 @@ bool ImportaDatabaseInXMLCartella(const QString& Cartella)
             const auto tabelle = GetListaTabelle(QString(), false);
             if (!tabelle || !ricostruisciIndici(attesa, *tabelle))
                 return false;
-            const QString data = QDateTime::fromString(c.stamp, QStringLiteral("yyyyMMddhhmmss"))
-                                     .toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-            ViewMessaggio({QStringLiteral("Importazione database ") + c.database + QStringLiteral(" del ") + data
+            ViewMessaggio({QStringLiteral("Importazione database ") + c.database + QStringLiteral(" del ") + dataStamp(c.stamp)
                                + QStringLiteral(" in formato XML completato"),
-                           QString(),
-                           QStringLiteral("Per rendere effettive le impostazione, è necessario uscire e rientrare nel programma")});
+                           QString(), kRientrare});
             if (!nonImportati.isEmpty()) {
                 QStringList righe{QString(), QStringLiteral("Lista file xml non importati")};
                 righe += nonImportati;
@@ -625,23 +630,17 @@ bool ImportaDatabaseInXMLCartella(const QString& Cartella)
 
 void BackupDatabaseInXML()
 {
-    const QString c = SceltaCartella(QString());
-    if (!c.isEmpty())
-        BackupDatabaseInXMLCartella(c);
+    suCartellaScelta(&BackupDatabaseInXMLCartella);
 }
 
 void RestoreDatabaseInXML()
 {
-    const QString c = SceltaCartella(QString());
-    if (!c.isEmpty())
-        RestoreDatabaseInXMLCartella(c);
+    suCartellaScelta(&RestoreDatabaseInXMLCartella);
 }
 
 void ImportaDatabaseInXML()
 {
-    const QString c = SceltaCartella(QString());
-    if (!c.isEmpty())
-        ImportaDatabaseInXMLCartella(c);
+    suCartellaScelta(&ImportaDatabaseInXMLCartella);
 }
 
 // ---------------------------------------------------------------------------
@@ -699,12 +698,21 @@ bool ConfrontaListaCampi(const TListaCampiDef& Lista1, const TListaCampiDef& Lis
     return true;
 }
 
+namespace {
+
+// A progress text with its percentage when the total is known.
+QString conPercentuale(const QString& Testo, int Posizione, int Massimo)
+{
+    return Massimo > 0 ? Testo + QLatin1Char(' ') + QString::number(Percentuale(Massimo, Posizione)) + QLatin1Char('%')
+                       : Testo;
+}
+
+} // namespace
+
 int MostraProgressoXML(const QString& Testo, int Posizione, int Massimo)
 {
-    QString t = Testo;
-    if (Massimo > 0)
-        t += QLatin1Char(' ') + QString::number(Percentuale(Massimo, Posizione)) + QLatin1Char('%');
-    else if (Massimo == -1)
+    QString t = conPercentuale(Testo, Posizione, Massimo);
+    if (Massimo == -1)
         t += QLatin1Char(' ') + QString::number(Posizione) + QStringLiteral(" elementi ");
     if (gAttesaXML)
         gAttesaXML->riga(5, t);
@@ -713,9 +721,6 @@ int MostraProgressoXML(const QString& Testo, int Posizione, int Massimo)
 
 int MostraProgressoVincoli(const QString& Testo, int Posizione, int Massimo)
 {
-    QString t = Testo;
-    if (Massimo > 0)
-        t += QLatin1Char(' ') + QString::number(Percentuale(Massimo, Posizione)) + QLatin1Char('%');
-    SetSplashFooter(t);
+    SetSplashFooter(conPercentuale(Testo, Posizione, Massimo));
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/splash.h"
+#include "framework/textutils.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void AggiornaTabelleDaImportaDati()
                                QStringLiteral("Errore: ") + QString::fromLocal8Bit(strerror(errno))});
                 continue;
             }
-            const QString stamp = Stamp14(quando);
+            const QString stamp = DataOraToStr14(quando);
             if (EsisteTabella(tabella, false)) {
                 QString registrato;
                 LeggiTraceLog(QStringLiteral("ImportaDati_") + tabella, registrato);

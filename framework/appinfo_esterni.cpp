@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 
+#include "framework/files.h"
 #include "framework/globals.h"
 #include "framework/memini.h"
 #include "framework/messages.h"
@@ -20,20 +21,12 @@ namespace {
 
 const QString kDesktop = QStringLiteral("DesktopTelematico");
 
-QString conSeparatore(QString p)
-{
-    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!p.isEmpty() && !p.endsWith(QLatin1Char('/')))
-        p += QLatin1Char('/');
-    return p;
-}
-
 // The program of the desktop filing software inside its folder (the name
 // it has on this system, or the one it had on the old one).
 QString programmaDesktop(const QString& cartella)
 {
     for (const QString& nome : {kDesktop, kDesktop + QStringLiteral(".exe")}) {
-        const QString p = conSeparatore(cartella) + kDesktop + QLatin1Char('/') + nome;
+        const QString p = CartellaConSeparatore(cartella) + kDesktop + QLatin1Char('/') + nome;
         if (QFileInfo(p).isFile())
             return p;
     }
@@ -100,12 +93,12 @@ QString GetPathJava()
             ReadRegString(HKEY_LOCAL_MACHINE, QStringLiteral("\\software\\JavaSoft\\Java Runtime Environment\\") + versione,
                           QStringLiteral("JavaHome"), home, false, QString());
             if (!home.isEmpty()) {
-                const QString bin = conSeparatore(home) + QStringLiteral("bin/");
+                const QString bin = CartellaConSeparatore(home) + QStringLiteral("bin/");
                 return QFileInfo(bin + QStringLiteral("java")).isExecutable() ? bin : QString();
             }
         }
         const QString java = QStandardPaths::findExecutable(QStringLiteral("java"));
-        return java.isEmpty() ? QString() : conSeparatore(QFileInfo(java).absolutePath());
+        return java.isEmpty() ? QString() : CartellaConSeparatore(QFileInfo(java).absolutePath());
     } catch (...) {
         GestisciEccezione(QStringLiteral("GetPathJava"));
         return QString();
@@ -172,12 +165,12 @@ QString GetCartellaDesktopTelematico()
 {
     QString& ricordata = PrgConf.Impostazioni.SuDisco.PathDesktopTelematico;
     if (!ricordata.isEmpty() && !programmaDesktop(ricordata).isEmpty())
-        return conSeparatore(ricordata);
+        return CartellaConSeparatore(ricordata);
     const QString scelta =
         SceltaCartella(QStringLiteral("Selezionare il percorso di installazione di \"Desktop Telematico\""), QStringLiteral("/"));
     if (scelta.isEmpty())
         return QString();
-    const QString cartella = conSeparatore(scelta);
+    const QString cartella = CartellaConSeparatore(scelta);
     if (programmaDesktop(cartella).isEmpty()) {
         ViewMessaggio({QStringLiteral("Programma ") + cartella + kDesktop + QLatin1Char('/') + kDesktop
                        + QStringLiteral(" non trovato")});
@@ -257,7 +250,7 @@ bool GetPathDaDesktopTelematico(QString& Utente, QString& Percorso)
             return false;
         }
         Utente = utenti.at(scelto);
-        Percorso = conSeparatore(cartelle.at(scelto));
+        Percorso = CartellaConSeparatore(cartelle.at(scelto));
         return true;
     } catch (...) {
         Utente.clear();

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QThread>
+#include <functional>
 
 #include "framework/globals.h"
 #include "framework/messages.h"
@@ -34,6 +35,23 @@ private:
     qrv::FileLock lock_;
     bool ok_ = false;
 };
+
+// Runs Lavoro on the settings file, loaded under its lock; a failure is
+// reported under Funzione with the file's name.
+bool conFileImpostazioni(const QString& Funzione, const QString& NomeFile, const std::function<bool(TMemIniFile&)>& Lavoro)
+{
+    try {
+        Semaforo semaforo(NomeFile);
+        if (!semaforo.ok())
+            return false;
+        TMemIniFile ini(NomeFile);
+        ini.Load();
+        return Lavoro(ini);
+    } catch (...) {
+        GestisciEccezioneRighe(Funzione, {QStringLiteral("Nome file: ") + NomeFile});
+        return false;
+    }
+}
 
 bool isServer(const QString& a)
 {
@@ -69,12 +87,7 @@ bool CaricaParametriDatabase(TDBParams& Params)
 
 bool CaricaParametriDatabase(TDBParams& Params, const QString& NomeFile)
 {
-    try {
-        Semaforo semaforo(NomeFile);
-        if (!semaforo.ok())
-            return false;
-        TMemIniFile ini(NomeFile);
-        ini.Load();
+    return conFileImpostazioni(QStringLiteral("CaricaParametriDatabase"), NomeFile, [&](TMemIniFile& ini) {
         const QString engine = ini.ReadString(kSezione, QStringLiteral("Engine"), QString());
         Params.Engine = engine.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0 ? dePostgreSQL : deSQLite;
         Params.CartellaDati = ini.ReadString(kSezione, QStringLiteral("CartellaDati"), QString());
@@ -110,10 +123,7 @@ bool CaricaParametriDatabase(TDBParams& Params, const QString& NomeFile)
             Params.SalvaPassword = false;
         }
         return true;
-    } catch (...) {
-        GestisciEccezioneRighe(QStringLiteral("CaricaParametriDatabase"), {QStringLiteral("Nome file: ") + NomeFile});
-        return false;
-    }
+    });
 }
 
 bool SalvaParametriDatabase(const TDBParams& Params)
@@ -123,12 +133,7 @@ bool SalvaParametriDatabase(const TDBParams& Params)
 
 bool SalvaParametriDatabase(const TDBParams& Params, const QString& NomeFile)
 {
-    try {
-        Semaforo semaforo(NomeFile);
-        if (!semaforo.ok())
-            return false;
-        TMemIniFile ini(NomeFile);
-        ini.Load();
+    return conFileImpostazioni(QStringLiteral("SalvaParametriDatabase"), NomeFile, [&](TMemIniFile& ini) {
         ini.EraseSection(kSezione);
         ini.WriteString(kSezione, QStringLiteral("Server"), Params.Server);
         ini.WriteBool(kSezione, QStringLiteral("LoginModificato"), Params.LoginModificato);
@@ -155,8 +160,5 @@ bool SalvaParametriDatabase(const TDBParams& Params, const QString& NomeFile)
                 ini.WriteString(kSezione, QStringLiteral("Database"), Params.Database);
         }
         return ini.UpdateFile();
-    } catch (...) {
-        GestisciEccezioneRighe(QStringLiteral("SalvaParametriDatabase"), {QStringLiteral("Nome file: ") + NomeFile});
-        return false;
-    }
+    });
 }

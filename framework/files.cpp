@@ -29,6 +29,11 @@ QString IncludeTrailingPathDelimiter(const QString& Path)
     return p;
 }
 
+QString CartellaConSeparatore(const QString& Path)
+{
+    return Path.isEmpty() ? QString() : IncludeTrailingPathDelimiter(Path);
+}
+
 void SafeForceDirectories(const QString& Path)
 {
     std::error_code ec;

@@ -69,3 +69,5 @@ void FreeObject(T*& Obj)
 // accepted and turned into '/'.
 QString NormalizzaPercorso(const QString& Path);
 QString IncludeTrailingPathDelimiter(const QString& Path);
+// The same for a folder that may be unset: an empty name stays empty.
+QString CartellaConSeparatore(const QString& Path);

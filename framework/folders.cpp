@@ -49,6 +49,13 @@ void EliminaTemporaneiOrfani()
     }
 }
 
+// A name for this run's temporary folder: per user and per run.
+QString NomeTemporaneo()
+{
+    return SistemaTemp() + PrefissoTemp() + QString::number(QCoreApplication::applicationPid()) + '-'
+           + QString::number(QRandomGenerator::system()->generate(), 36) + '/';
+}
+
 // A fresh folder that nobody else can have prepared (mkdir fails when the name exists).
 void CreaTemporaneo()
 {
@@ -61,8 +68,7 @@ void CreaTemporaneo()
         if (errno != EEXIST)
             RaiseErroreSistemaRighe(errno, {QStringLiteral("SafeForceDirectories"), QStringLiteral("Directory: ") + nome},
                                     QString());
-        PrgConf.Dirs.Temp = SistemaTemp() + PrefissoTemp() + QString::number(QCoreApplication::applicationPid()) + '-'
-                            + QString::number(QRandomGenerator::system()->generate(), 36) + '/';
+        PrgConf.Dirs.Temp = NomeTemporaneo();
     }
     RaiseEccezione(QStringLiteral("Directory temporanea di windows, non valida."));
 }
@@ -79,24 +85,72 @@ const char* ManualePdf(int indice)
     }
 }
 
-template <class Setter>
-void ImpostaPathScelto(const QString& Path, QString& corrente, QString& secondaria, const QString& sottocartella,
-                       Setter ripristina, const char* impossibile, const char* verifica, const char* attenzione)
+// The two folders of the user's own files, the filing files and the
+// documents: each has a default under the program's folder named by the
+// product's title, and a folder that goes with it (inside the chosen folder;
+// with the default one, inside the default or the program's folder).
+struct TCartellaUtente {
+    QString TPrgConfDirs::*cartella;
+    QString TPrgConfDirs::*secondaria;
+    const char* radice;        // of the default, under the program's folder
+    QString sottocartella;     // the folder that goes with it
+    bool secondariaSottoApp;   // the default's second folder is under the program's folder
+    const char* parola;        // how the messages name it
+    const char* ripristino;    // the routine that restores the default, in reports
+};
+
+const TCartellaUtente kTelematici{&TPrgConfDirs::Telematici, &TPrgConfDirs::TelematiciTemp, "Telematici/",
+                                  QStringLiteral("Telematici Non controllati/"), false, "telematici",
+                                  "RipristinaPathTelematici"};
+const TCartellaUtente kDocumenti{&TPrgConfDirs::Documenti, &TPrgConfDirs::DocumentiImmobili, "Documenti/",
+                                 QStringLiteral("Documenti/Immobili/") + Anno + '/', true, "documenti",
+                                 "RipristinaPathDocumenti"};
+
+QString Predefinita(const TCartellaUtente& c)
+{
+    return PrgConf.Dirs.App + QLatin1String(c.radice) + PrgConf.AppInfo.Titolo + '/';
+}
+
+// Both folders at their defaults, without creating them.
+void ImpostaPredefinite(const TCartellaUtente& c)
+{
+    auto& d = PrgConf.Dirs;
+    d.*c.cartella = Predefinita(c);
+    d.*c.secondaria = (c.secondariaSottoApp ? d.App : d.*c.cartella) + c.sottocartella;
+}
+
+void Ripristina(const TCartellaUtente& c)
+{
+    auto& d = PrgConf.Dirs;
+    ImpostaPredefinite(c);
+    try {
+        CreaCartella(d.*c.cartella);
+        CreaCartella(d.*c.secondaria);
+    } catch (...) {
+        GestisciEccezione(QString::fromLatin1(c.ripristino));
+    }
+}
+
+void ImpostaPathScelto(const TCartellaUtente& c, const QString& Path)
 {
     if (Path.isEmpty()) {
-        ripristina();
+        Ripristina(c);
         return;
     }
+    QString& corrente = PrgConf.Dirs.*c.cartella;
     if (Path.compare(corrente, Qt::CaseInsensitive) == 0)
         return;
     const QString path = IncludeTrailingPathDelimiter(Path);
-    const QString seconda = path + sottocartella;
+    const QString seconda = path + c.sottocartella;
     auto messaggio = [&](const QString& cartella) {
-        ripristina();
-        ViewMessaggio({QString::fromUtf8(impossibile), QStringLiteral("Percorso: ") + cartella, QString(),
-                       QString::fromUtf8(verifica),
+        Ripristina(c);
+        const QString parola = QString::fromLatin1(c.parola);
+        ViewMessaggio({QStringLiteral("Impossibile creare la directory ") + parola, QStringLiteral("Percorso: ") + cartella,
+                       QString(), QStringLiteral("Verificare il percorso ") + parola + QStringLiteral(" alla voce di menu"),
                        QStringLiteral("Strumenti-Impostazioni-Modifica-\"Applicazione utente\""), QString(),
-                       QString::fromUtf8(attenzione), corrente},
+                       QStringLiteral("Attenzione il percorso ") + parola
+                           + QStringLiteral(" attuale verrà sostituito con quello predefinito"),
+                       corrente},
                       QString(), mtError);
     };
     if (!QFileInfo(path).isDir() && !QDir().mkpath(path)) {
@@ -105,7 +159,7 @@ void ImpostaPathScelto(const QString& Path, QString& corrente, QString& secondar
     }
     if (QFileInfo(seconda).isDir() || QDir().mkpath(seconda)) {
         corrente = path;
-        secondaria = seconda;
+        PrgConf.Dirs.*c.secondaria = seconda;
     } else {
         messaggio(seconda);
     }
@@ -128,10 +182,8 @@ void ImpostaCartelleProgramma()
     o.ModelliStampe = app + QStringLiteral("Stampe/");
     d.Gerico = app + QStringLiteral("Extra/Gerico/");
     o.Dati = app + QStringLiteral("Dati/");
-    GetPathDocumentiPredefinito(d.Documenti);
-    d.DocumentiImmobili = app + QStringLiteral("Documenti/Immobili/") + Anno + '/';
-    GetPathTelematiciPredefinito(d.Telematici);
-    d.TelematiciTemp = d.Telematici + QStringLiteral("Telematici Non controllati/");
+    ImpostaPredefinite(kDocumenti);
+    ImpostaPredefinite(kTelematici);
     d.Aggiornamenti = app + QStringLiteral("Aggiornamenti/");
     d.Tresimo = app + QStringLiteral("Tresimo/") + Anno + '/';
     d.Corvalen = app + QStringLiteral("Corvalen/") + Anno + '/';
@@ -152,8 +204,7 @@ void ImpostaCartelleProgramma()
     o.Msk = app + QStringLiteral("Msk/");
     o.TelInfo = app + QStringLiteral("TelInfo/");
     o.Trc = app + QStringLiteral("Trc/");
-    d.Temp = SistemaTemp() + PrefissoTemp() + QString::number(QCoreApplication::applicationPid()) + '-'
-             + QString::number(QRandomGenerator::system()->generate(), 36) + '/';
+    d.Temp = NomeTemporaneo();
     d.XBRL = d.Base + QStringLiteral("XBRL") + Anno + '/';
     d.ISA = app + QStringLiteral("ISA/");
 }
@@ -192,56 +243,32 @@ void EliminaCartellaTemporanea()
 
 void GetPathTelematiciPredefinito(QString& Path)
 {
-    Path = PrgConf.Dirs.App + QStringLiteral("Telematici/") + PrgConf.AppInfo.Titolo + '/';
+    Path = Predefinita(kTelematici);
 }
 
 void GetPathDocumentiPredefinito(QString& Path)
 {
-    Path = PrgConf.Dirs.App + QStringLiteral("Documenti/") + PrgConf.AppInfo.Titolo + '/';
+    Path = Predefinita(kDocumenti);
 }
 
 void RipristinaPathTelematici()
 {
-    auto& d = PrgConf.Dirs;
-    GetPathTelematiciPredefinito(d.Telematici);
-    d.TelematiciTemp = d.Telematici + QStringLiteral("Telematici Non controllati/");
-    try {
-        CreaCartella(d.Telematici);
-        CreaCartella(d.TelematiciTemp);
-    } catch (...) {
-        GestisciEccezione(QStringLiteral("RipristinaPathTelematici"));
-    }
+    Ripristina(kTelematici);
 }
 
 void RipristinaPathDocumenti()
 {
-    auto& d = PrgConf.Dirs;
-    GetPathDocumentiPredefinito(d.Documenti);
-    d.DocumentiImmobili = d.App + QStringLiteral("Documenti/Immobili/") + Anno + '/';
-    try {
-        CreaCartella(d.Documenti);
-        CreaCartella(d.DocumentiImmobili);
-    } catch (...) {
-        GestisciEccezione(QStringLiteral("RipristinaPathDocumenti"));
-    }
+    Ripristina(kDocumenti);
 }
 
 void SetPathTelematici(const QString& Path)
 {
-    auto& d = PrgConf.Dirs;
-    ImpostaPathScelto(NormalizzaPercorso(Path), d.Telematici, d.TelematiciTemp, QStringLiteral("Telematici Non controllati/"),
-                      RipristinaPathTelematici, "Impossibile creare la directory telematici",
-                      "Verificare il percorso telematici alla voce di menu",
-                      "Attenzione il percorso telematici attuale verrà sostituito con quello predefinito");
+    ImpostaPathScelto(kTelematici, NormalizzaPercorso(Path));
 }
 
 void SetPathDocumenti(const QString& Path)
 {
-    auto& d = PrgConf.Dirs;
-    ImpostaPathScelto(NormalizzaPercorso(Path), d.Documenti, d.DocumentiImmobili,
-                      QStringLiteral("Documenti/Immobili/") + Anno + '/', RipristinaPathDocumenti,
-                      "Impossibile creare la directory documenti", "Verificare il percorso documenti alla voce di menu",
-                      "Attenzione il percorso documenti attuale verrà sostituito con quello predefinito");
+    ImpostaPathScelto(kDocumenti, NormalizzaPercorso(Path));
 }
 
 QString GetFilePdfIstruzioni(int Indice)

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "framework/appinfo.h"
+#include "framework/files.h"
 #include "framework/folders.h"
 #include "framework/memini.h"
 #include "framework/messages.h"
@@ -78,12 +79,22 @@ Impostazione testo(TAmbitoImpostazione a, const QString& id, QString* campo, con
             [campo](const QString& v) { *campo = v; }};
 }
 
-QString conSeparatore(QString p)
+// A folder of the user's files: stored empty while it is the default one; an
+// empty stored value keeps the folder already set.
+Impostazione cartellaUtente(const QString& id, QString TPrgConfDirs::*campo, void (*predefinita)(QString&),
+                            void (*imposta)(const QString&))
 {
-    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!p.isEmpty() && !p.endsWith(QLatin1Char('/')))
-        p += QLatin1Char('/');
-    return p;
+    return {aiApplicazioneUtente, id, Tipo::Testo, [] { return QString(); },
+            [campo, predefinita] {
+                const QString p = PrgConf.Dirs.*campo;
+                QString def;
+                predefinita(def);
+                return p.compare(def, Qt::CaseInsensitive) == 0 ? QString() : p;
+            },
+            [imposta](const QString& v) {
+                if (!v.isEmpty())
+                    imposta(v);
+            }};
 }
 
 // The settings of the four scopes, in the order of their groups and fields.
@@ -123,10 +134,10 @@ const std::vector<Impostazione>& tabella()
     // The import and export folder: its default is the folder already set.
     t.push_back({aiUtente, QStringLiteral("PathImpExpDich"), Tipo::Testo, [] { return PrgConf.Dirs.ImpExpDich; },
                  [] {
-                     PrgConf.Dirs.ImpExpDich = conSeparatore(PrgConf.Dirs.ImpExpDich);
+                     PrgConf.Dirs.ImpExpDich = CartellaConSeparatore(PrgConf.Dirs.ImpExpDich);
                      return PrgConf.Dirs.ImpExpDich;
                  },
-                 [](const QString& v) { PrgConf.Dirs.ImpExpDich = conSeparatore(v); }});
+                 [](const QString& v) { PrgConf.Dirs.ImpExpDich = CartellaConSeparatore(v); }});
 
     auto& f = imp().Applicazione.F24;
     t.push_back(flag(aiApplicazione, "F24_DisabilitaINPS", &f.DisabilitaINPS, false));
@@ -151,28 +162,10 @@ const std::vector<Impostazione>& tabella()
     t.push_back(flag(aiApplicazioneUtente, "RicordaInfoBackup", &au.RicordaInfoBackup, true));
     t.push_back(testo(aiApplicazioneUtente, QStringLiteral("AccountUsername"), &au.NomeAccount));
     // The two folders are stored empty while they are the default ones.
-    t.push_back({aiApplicazioneUtente, QStringLiteral("PathTelematici"), Tipo::Testo, [] { return QString(); },
-                 [] {
-                     const QString p = PrgConf.Dirs.Telematici;
-                     QString predefinito;
-                     GetPathTelematiciPredefinito(predefinito);
-                     return p.compare(predefinito, Qt::CaseInsensitive) == 0 ? QString() : p;
-                 },
-                 [](const QString& v) {
-                     if (!v.isEmpty())
-                         SetPathTelematici(v);
-                 }});
-    t.push_back({aiApplicazioneUtente, QStringLiteral("PathDocumenti"), Tipo::Testo, [] { return QString(); },
-                 [] {
-                     const QString p = PrgConf.Dirs.Documenti;
-                     QString predefinito;
-                     GetPathDocumentiPredefinito(predefinito);
-                     return p.compare(predefinito, Qt::CaseInsensitive) == 0 ? QString() : p;
-                 },
-                 [](const QString& v) {
-                     if (!v.isEmpty())
-                         SetPathDocumenti(v);
-                 }});
+    t.push_back(cartellaUtente(QStringLiteral("PathTelematici"), &TPrgConfDirs::Telematici, GetPathTelematiciPredefinito,
+                               SetPathTelematici));
+    t.push_back(cartellaUtente(QStringLiteral("PathDocumenti"), &TPrgConfDirs::Documenti, GetPathDocumentiPredefinito,
+                               SetPathDocumenti));
     return t;
 }
 
@@ -218,6 +211,20 @@ bool conSemaforo(const QString& Info, const std::function<bool()>& Lavoro)
     if (s.End)
         s.End();
     return r;
+}
+
+// The workstation's settings of the disk file: this year's file keeps them in
+// section "Globale", last year's in "Configurazione".
+void leggiSuDisco(const TMemIniFile& ini, const QString& sezione)
+{
+    imp().SuDisco.EseguiBackup = ini.ReadBool(sezione, QStringLiteral("EseguiBackup"), true);
+    imp().SuDisco.PathDesktopTelematico = ini.ReadString(sezione, QStringLiteral("PathDesktopTelematico"), QString());
+}
+
+void scriviSuDisco(TMemIniFile& ini)
+{
+    ini.WriteBool(QStringLiteral("Globale"), QStringLiteral("EseguiBackup"), imp().SuDisco.EseguiBackup);
+    ini.WriteString(QStringLiteral("Globale"), QStringLiteral("PathDesktopTelematico"), imp().SuDisco.PathDesktopTelematico);
 }
 
 } // namespace
@@ -345,9 +352,7 @@ bool CaricaImpostazioniDaDiscoAnnoPrecedente()
                 auto ini = OpenMemIniFile(vecchio);
                 if (!ini)
                     return false;
-                imp().SuDisco.EseguiBackup = ini->ReadBool(QStringLiteral("Configurazione"), QStringLiteral("EseguiBackup"), true);
-                imp().SuDisco.PathDesktopTelematico =
-                    ini->ReadString(QStringLiteral("Configurazione"), QStringLiteral("PathDesktopTelematico"), QString());
+                leggiSuDisco(*ini, QStringLiteral("Configurazione"));
                 database = ReadSectionValues(*ini, QStringLiteral("Database"));
                 return true;
             }))
@@ -356,9 +361,7 @@ bool CaricaImpostazioniDaDiscoAnnoPrecedente()
             auto ini = OpenMemIniFile(nome);
             if (!ini)
                 return false;
-            ini->WriteBool(QStringLiteral("Globale"), QStringLiteral("EseguiBackup"), imp().SuDisco.EseguiBackup);
-            ini->WriteString(QStringLiteral("Globale"), QStringLiteral("PathDesktopTelematico"),
-                             imp().SuDisco.PathDesktopTelematico);
+            scriviSuDisco(*ini);
             for (const QString& riga : database) {
                 const int eq = riga.indexOf(QLatin1Char('='));
                 if (eq > 0)
@@ -383,9 +386,7 @@ bool CaricaImpostazioniDaDisco()
             auto ini = OpenMemIniFile(nome);
             if (!ini)
                 return false;
-            imp().SuDisco.EseguiBackup = ini->ReadBool(QStringLiteral("Globale"), QStringLiteral("EseguiBackup"), true);
-            imp().SuDisco.PathDesktopTelematico =
-                ini->ReadString(QStringLiteral("Globale"), QStringLiteral("PathDesktopTelematico"), QString());
+            leggiSuDisco(*ini, QStringLiteral("Globale"));
             return true;
         });
     } catch (...) {
@@ -402,9 +403,7 @@ bool SalvaImpostazioniSuDisco()
             auto ini = OpenMemIniFile(nome);
             if (!ini)
                 return false;
-            ini->WriteBool(QStringLiteral("Globale"), QStringLiteral("EseguiBackup"), imp().SuDisco.EseguiBackup);
-            ini->WriteString(QStringLiteral("Globale"), QStringLiteral("PathDesktopTelematico"),
-                             imp().SuDisco.PathDesktopTelematico);
+            scriviSuDisco(*ini);
             return UpdateMemIniFile(ini.get());
         });
     } catch (...) {

@@ -324,6 +324,11 @@ QString AAAAMMGGToData(const QString& Testo)
     return t.mid(6, 2) + '/' + t.mid(4, 2) + '/' + t.mid(0, 4);
 }
 
+QString DataOraToStr14(const QDateTime& DataOra, bool ConMillisecondi)
+{
+    return DataOra.toString(ConMillisecondi ? QStringLiteral("yyyyMMddhhmmsszzz") : QStringLiteral("yyyyMMddhhmmss"));
+}
+
 QString FormattaMigliaia(const QString& Testo)
 {
     QString s = FiltraCaratteri(Testo, TSetCaratteri("+,-") + TSetCaratteri::Intervallo('0', '9'));

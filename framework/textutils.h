@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -75,6 +76,9 @@ bool IsDataValida(const QString& Testo);
 QString NormalizzaData(const QString& Testo);
 QString DataToAAAAMMGG(const QString& Data);
 QString AAAAMMGGToData(const QString& Testo);
+// A date-time as the 14 digits yyyymmddhhnnss (17 with milliseconds): such
+// stamps compare as texts in the order of their instants.
+QString DataOraToStr14(const QDateTime& DataOra, bool ConMillisecondi = false);
 QString FormattaMigliaia(const QString& Testo);
 QString FormattaDimensione(std::uint32_t Bytes);
 

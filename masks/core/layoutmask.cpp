@@ -1,5 +1,6 @@
 #include "masks/core/layoutmask.h"
 
+#include "database/resinfochiavi.h"
 #include "framework/messages.h"
 #include "framework/shell.h"
 #include "masks/core/tipiinput.h"
@@ -164,16 +165,13 @@ void TLayoutMask::carica(const QString& testo)
         p.numero = n;
         p.sezione = s->nome;
         // The keys stand before "###"; a page-text line that looks like a key is text.
-        auto chiave = [&](const char* k) { return ini_.valore(s->nome, QString::fromLatin1(k), fineChiavi); };
-        auto intero = [&](const char* k, int def) {
-            auto v = chiave(k);
-            return v ? LeggiInteroIni(*v).value_or(def) : def;
-        };
-        p.filePDF = chiave("FilePDF").value_or(QString());
-        p.paginaPDF = intero("PaginaPDF", 1);
-        p.filePDFModello = chiave("FilePDFModello").value_or(QString());
-        p.paginaPDFModello = intero("PaginaPDFModello", 1);
-        p.titolo = chiave("Titolo").value_or(QString());
+        auto chiave = [&](QLatin1String k) { return ini_.valore(s->nome, k, fineChiavi); };
+        auto intero = [&](QLatin1String k, int def) { return LeggiInteroChiave(chiave(k), def); };
+        p.filePDF = chiave(MSK_FILEPDF).value_or(QString());
+        p.paginaPDF = intero(MSK_PAGINAPDF, 1);
+        p.filePDFModello = chiave(MSK_FILEPDFMODELLO).value_or(QString());
+        p.paginaPDFModello = intero(MSK_PAGINAPDFMODELLO, 1);
+        p.titolo = chiave(MSK_TITOLO).value_or(QString());
         for (int i = fineChiavi + 1; i < s->righe.size(); ++i) {
             const int numeroRiga = i - fineChiavi;
             TRigaPagina riga = ElaboraRigaPagina(s->righe.at(i), s->nome, numeroRiga);
@@ -197,15 +195,15 @@ TStileRiga TLayoutMask::stileRiga(int pagina, int riga) const
     const QString nome = QStringLiteral("L%1-%2").arg(riga).arg(pagina);
     if (!ini_.esisteSezione(nome))
         return st;
-    auto testo = [&](const char* k) { return ini_.valore(nome, QString::fromLatin1(k)); };
-    auto colore = [&](const char* k) -> std::optional<int> {
+    auto testo = [&](QLatin1String k) { return ini_.valore(nome, k); };
+    auto colore = [&](QLatin1String k) -> std::optional<int> {
         auto v = testo(k);
         if (!v)
             return std::nullopt;
         const int c = StrToColore(*v);
         return c == -1 ? std::nullopt : std::optional<int>(c);
     };
-    auto dimensione = [&](const char* k) -> std::optional<int> {
+    auto dimensione = [&](QLatin1String k) -> std::optional<int> {
         auto v = testo(k);
         if (!v)
             return std::nullopt;
@@ -214,20 +212,20 @@ TStileRiga TLayoutMask::stileRiga(int pagina, int riga) const
             return std::nullopt;
         return n;
     };
-    auto stile = [&](const char* k) -> std::optional<int> {
+    auto stile = [&](QLatin1String k) -> std::optional<int> {
         auto v = testo(k);
         if (!v || v->trimmed().isEmpty())
             return std::nullopt;
         return LeggiStileFont(*v);
     };
-    st.colore = colore("Color");
-    st.coloreTesto = colore("FontColor");
-    st.dimensione = dimensione("FontSize");
-    st.stile = stile("FontStyle");
-    st.coloreTilde = colore("TildeColor");
-    st.coloreTestoTilde = colore("TildeFontColor");
-    st.dimensioneTilde = dimensione("TildeFontSize");
-    st.stileTilde = stile("TildeFontStyle");
+    st.colore = colore(MSK_COLOR);
+    st.coloreTesto = colore(MSK_FONTCOLOR);
+    st.dimensione = dimensione(MSK_FONTSIZE);
+    st.stile = stile(MSK_FONTSTYLE);
+    st.coloreTilde = colore(MSK_TILDECOLOR);
+    st.coloreTestoTilde = colore(MSK_TILDEFONTCOLOR);
+    st.dimensioneTilde = dimensione(MSK_TILDEFONTSIZE);
+    st.stileTilde = stile(MSK_TILDEFONTSTYLE);
     return st;
 }
 

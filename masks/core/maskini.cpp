@@ -96,17 +96,12 @@ QString TMaskIni::readString(const QString& sezione, const QString& chiave, cons
 
 int TMaskIni::readInteger(const QString& sezione, const QString& chiave, int def) const
 {
-    auto v = valore(sezione, chiave);
-    return v ? LeggiInteroIni(*v).value_or(def) : def;
+    return LeggiInteroChiave(valore(sezione, chiave), def);
 }
 
 bool TMaskIni::readBool(const QString& sezione, const QString& chiave, bool def) const
 {
-    auto v = valore(sezione, chiave);
-    if (!v)
-        return def;
-    auto n = LeggiInteroIni(*v);
-    return n ? *n != 0 : def;
+    return LeggiBoolChiave(valore(sezione, chiave), def);
 }
 
 TLettoreChiavi TMaskIni::lettore(const QString& nomeSezione) const

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <climits>
 
+#include "database/resinfochiavi.h"
+
 std::optional<int> LeggiInteroIni(const QString& testo)
 {
     QString t = testo.trimmed();
@@ -42,30 +44,28 @@ std::optional<int> LeggiInteroIni(const QString& testo)
     return int(s);
 }
 
+int LeggiInteroChiave(const std::optional<QString>& valore, int def)
+{
+    return valore ? LeggiInteroIni(*valore).value_or(def) : def;
+}
+
+bool LeggiBoolChiave(const std::optional<QString>& valore, bool def)
+{
+    const std::optional<int> n = valore ? LeggiInteroIni(*valore) : std::nullopt;
+    return n ? *n != 0 : def;
+}
+
 namespace {
 
 struct Lettura {
     const TLettoreChiavi& lettore;
-    QString testo(const char* chiave, const QString& def = QString()) const
+    QString testo(QLatin1String chiave, const QString& def = QString()) const
     {
-        auto v = lettore(QString::fromLatin1(chiave));
+        auto v = lettore(chiave);
         return v ? *v : def;
     }
-    int intero(const char* chiave, int def) const
-    {
-        auto v = lettore(QString::fromLatin1(chiave));
-        if (!v)
-            return def;
-        return LeggiInteroIni(*v).value_or(def);
-    }
-    bool booleano(const char* chiave, bool def) const
-    {
-        auto v = lettore(QString::fromLatin1(chiave));
-        if (!v)
-            return def;
-        auto n = LeggiInteroIni(*v);
-        return n ? *n != 0 : def;
-    }
+    int intero(QLatin1String chiave, int def) const { return LeggiInteroChiave(lettore(chiave), def); }
+    bool booleano(QLatin1String chiave, bool def) const { return LeggiBoolChiave(lettore(chiave), def); }
 };
 
 } // namespace
@@ -73,44 +73,42 @@ struct Lettura {
 TResInfoData LeggiResInfoData(const TLettoreChiavi& lettore, int idRes, const QString& sezione,
                               const QString& nomeCampo)
 {
-    using namespace qrv;
     const Lettura l{lettore};
     TResInfoData d;
     d.IdRes = idRes;
     d.Section = sezione;
     d.NomeCampo = nomeCampo;
-    d.Posizione = l.intero(chiavi::Posizione, 0);
+    d.Posizione = l.intero(RES_POSIZIONE, 0);
     // The first character of the value; an empty value counts as the unknown "X".
-    const QString tipo = l.testo(chiavi::TipoCampo, QStringLiteral("X")).trimmed();
+    const QString tipo = l.testo(RES_TIPOCAMPO, QStringLiteral("X")).trimmed();
     d.TipoCampo = tipo.isEmpty() ? QLatin1Char('X') : tipo.at(0);
-    d.LenCampo = l.intero(chiavi::LenCampo, 0);
-    d.TipoInput = l.intero(chiavi::TipoInput, 0);
-    d.IdMask = l.intero(chiavi::IdMask, 0);
-    d.Descrizione = l.testo(chiavi::Descrizione);
-    d.Obbligatorio = l.booleano(chiavi::Obbligatorio, false);
-    d.Contabilita = l.testo(chiavi::Contabilita);
-    d.SolaLettura = l.booleano(chiavi::SolaLettura, false);
-    d.Disabilitato = l.booleano(chiavi::Disabilitato, false);
-    d.DisabilitaDopoIlPrimo = l.booleano(chiavi::DisabilitaDopoIlPrimo, false);
-    d.Caption = l.testo(chiavi::Caption);
-    d.Hint = l.testo(chiavi::Hint);
-    d.ImageIndex = l.intero(chiavi::ImageIndex, -1);
-    d.ImageSize = l.intero(chiavi::ImageSize, 0);
-    d.NumRighe = l.intero(chiavi::NumRighe, 1);
-    d.NumCol = l.intero(chiavi::NumCol, 5);
-    d.TextInfo = l.testo(chiavi::Info);
-    d.MaxViewChar = l.intero(chiavi::MaxViewChar, 0);
-    d.ShortView = l.intero(chiavi::ShortView, 0);
+    d.LenCampo = l.intero(RES_LENCAMPO, 0);
+    d.TipoInput = l.intero(RES_TIPOINPUT, 0);
+    d.IdMask = l.intero(RES_IDMASK, 0);
+    d.Descrizione = l.testo(RES_DESCRIZIONE);
+    d.Obbligatorio = l.booleano(RES_OBBLIGATORIO, false);
+    d.Contabilita = l.testo(RES_CONTABILITA);
+    d.SolaLettura = l.booleano(RES_SOLALETTURA, false);
+    d.Disabilitato = l.booleano(RES_DISABILITATO, false);
+    d.DisabilitaDopoIlPrimo = l.booleano(RES_DISABILITADOPOILPRIMO, false);
+    d.Caption = l.testo(RES_CAPTION);
+    d.Hint = l.testo(RES_HINT);
+    d.ImageIndex = l.intero(RES_IMAGEINDEX, -1);
+    d.ImageSize = l.intero(RES_IMAGESIZE, 0);
+    d.NumRighe = l.intero(RES_NUMRIGHE, 1);
+    d.NumCol = l.intero(RES_NUMCOL, 5);
+    d.TextInfo = l.testo(RES_INFO);
+    d.MaxViewChar = l.intero(RES_MAXVIEWCHAR, 0);
+    d.ShortView = l.intero(RES_SHORTVIEW, 0);
     return d;
 }
 
 void ApplicaOverrideVisualizzazione(TResInfoData& dati, const TLettoreChiavi& lettore)
 {
-    using namespace qrv;
     const Lettura l{lettore};
-    dati.TextInfo = l.testo(chiavi::Info);
-    dati.MaxViewChar = l.intero(chiavi::MaxViewChar, 0);
-    dati.ShortView = l.intero(chiavi::ShortView, 0);
-    dati.NumRighe = l.intero(chiavi::NumRighe, 1);
-    dati.NumCol = l.intero(chiavi::NumCol, 5);
+    dati.TextInfo = l.testo(MSK_INFO);
+    dati.MaxViewChar = l.intero(MSK_MAXVIEWCHAR, 0);
+    dati.ShortView = l.intero(MSK_SHORTVIEW, 0);
+    dati.NumRighe = l.intero(MSK_NUMRIGHE, 1);
+    dati.NumCol = l.intero(MSK_NUMCOL, 5);
 }

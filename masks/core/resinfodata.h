@@ -3,7 +3,8 @@
 // from a column section of a resource description or from an extra-field
 // section of a layout text: both carry the same keys with the same defaults.
 // The reader takes any source of "key -> text" so that the database layer's
-// resource descriptions and the layout text feed it alike.
+// resource descriptions and the layout text feed it alike; the key names are
+// the loader's (database/resinfochiavi.h).
 
 #include <QChar>
 #include <QString>
@@ -36,30 +37,6 @@ struct TResInfoData {
     int ShortView = 0;
 };
 
-// Key names shared by the resource descriptions and the layout text.
-namespace qrv::chiavi {
-inline constexpr const char* Posizione = "Posizione";
-inline constexpr const char* TipoCampo = "TipoCampo";
-inline constexpr const char* LenCampo = "LenCampo";
-inline constexpr const char* TipoInput = "TipoInput";
-inline constexpr const char* IdMask = "IdMask";
-inline constexpr const char* Descrizione = "Descrizione";
-inline constexpr const char* Obbligatorio = "Obbligatorio";
-inline constexpr const char* Contabilita = "Contabilita";
-inline constexpr const char* SolaLettura = "SolaLettura";
-inline constexpr const char* Disabilitato = "Disabilitato";
-inline constexpr const char* DisabilitaDopoIlPrimo = "DisabilitaDopoIlPrimo";
-inline constexpr const char* Caption = "Caption";
-inline constexpr const char* Hint = "Hint";
-inline constexpr const char* ImageIndex = "ImageIndex";
-inline constexpr const char* ImageSize = "ImageSize";
-inline constexpr const char* NumRighe = "NumRighe";
-inline constexpr const char* NumCol = "NumCol";
-inline constexpr const char* Info = "Info";
-inline constexpr const char* MaxViewChar = "MaxViewChar";
-inline constexpr const char* ShortView = "ShortView";
-} // namespace qrv::chiavi
-
 // A source of key values: the value of a key of one section, or nothing when
 // the key is missing.
 using TLettoreChiavi = std::function<std::optional<QString>(const QString& chiave)>;
@@ -67,6 +44,10 @@ using TLettoreChiavi = std::function<std::optional<QString>(const QString& chiav
 // Integers of description and layout texts: decimal, or hexadecimal after "$"
 // or "0x", optionally signed; anything else counts as missing.
 std::optional<int> LeggiInteroIni(const QString& testo);
+// A key's value (nothing when the key is missing) as an integer or as a flag
+// (any integer but 0); def when it is missing or not an integer.
+int LeggiInteroChiave(const std::optional<QString>& valore, int def);
+bool LeggiBoolChiave(const std::optional<QString>& valore, bool def);
 
 // Fills a field description from a section's keys with their defaults.
 TResInfoData LeggiResInfoData(const TLettoreChiavi& lettore, int idRes, const QString& sezione,

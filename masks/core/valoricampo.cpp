@@ -25,6 +25,40 @@ int troncaIntero(double x)
     return int(t);
 }
 
+// The classes read as a number from their text (decimals too).
+bool letturaNumerica(TClasseValore c)
+{
+    switch (c) {
+    case cvImportoCent:
+    case cvImportoUnita:
+    case cvDecimali:
+    case cvTroncato:
+    case cvNumeroLibero:
+    case cvPercentuale:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The classes written from a number, formatted (decimals are written as given).
+bool scritturaNumerica(TClasseValore c)
+{
+    return c != cvDecimali && letturaNumerica(c);
+}
+
+// An item of a value list by its 1-based position; Def when there is none.
+QString voce(const QStringList& l, bool lista, int indice, const QString& def)
+{
+    return lista && indice >= 1 && indice <= l.size() ? l.at(indice - 1) : def;
+}
+
+void impostaVoce(QStringList& l, bool lista, int indice, const QString& v)
+{
+    if (lista && indice >= 1 && indice <= l.size())
+        l[indice - 1] = v;
+}
+
 const TSetCaratteri kCifre = TSetCaratteri::Intervallo('0', '9');
 const TSetCaratteri kNumero = kCifre + TSetCaratteri("+,-");
 const TSetCaratteri kIntero = kCifre + TSetCaratteri("+-");
@@ -108,10 +142,10 @@ void TCampoMaschera::colora(bool negativo)
     rosso_ = negativo;
 }
 
-QString TCampoMaschera::testoSenza(QChar c) const
+QString TCampoMaschera::testoNumero() const
 {
     QString s = TestoControllo();
-    s.remove(c);
+    s.remove(Tratti()->classe == cvPercentuale ? QLatin1Char('%') : QLatin1Char('.'));
     return s;
 }
 
@@ -133,15 +167,9 @@ QString TCampoMaschera::AsString() const
     const TTrattiTipoInput* t = Tratti();
     if (!t || tipoInput_ == 0)
         return QString();
+    if (letturaNumerica(t->classe))
+        return testoNumero();
     switch (t->classe) {
-    case cvImportoCent:
-    case cvImportoUnita:
-    case cvDecimali:
-    case cvTroncato:
-    case cvNumeroLibero:
-        return testoSenza(QLatin1Char('.'));
-    case cvPercentuale:
-        return testoSenza(QLatin1Char('%'));
     case cvData: {
         const QString d = NormalizzaData(TestoControllo());
         return IsDataValida(d) ? d : QString();
@@ -160,15 +188,9 @@ int TCampoMaschera::AsInteger() const
     const TTrattiTipoInput* t = Tratti();
     if (!t || tipoInput_ == 0)
         return 0;
+    if (letturaNumerica(t->classe))
+        return troncaIntero(TestoANumero(testoNumero()));
     switch (t->classe) {
-    case cvImportoCent:
-    case cvImportoUnita:
-    case cvDecimali:
-    case cvTroncato:
-    case cvNumeroLibero:
-        return troncaIntero(TestoANumero(testoSenza(QLatin1Char('.'))));
-    case cvPercentuale:
-        return troncaIntero(TestoANumero(testoSenza(QLatin1Char('%'))));
     case cvCheckBox:
         return spuntato_ ? 1 : 0;
     default:
@@ -182,15 +204,9 @@ double TCampoMaschera::AsFloat() const
     const TTrattiTipoInput* t = Tratti();
     if (!t || tipoInput_ == 0)
         return 0.0;
+    if (letturaNumerica(t->classe))
+        return TestoANumero(testoNumero());
     switch (t->classe) {
-    case cvImportoCent:
-    case cvImportoUnita:
-    case cvDecimali:
-    case cvTroncato:
-    case cvNumeroLibero:
-        return TestoANumero(testoSenza(QLatin1Char('.')));
-    case cvPercentuale:
-        return TestoANumero(testoSenza(QLatin1Char('%')));
     case cvData: {
         const QString d = NormalizzaData(TestoControllo());
         const QDate data = qrv::parseDateIt(d);
@@ -263,14 +279,11 @@ void TCampoMaschera::SetAsString(const QString& v)
     const TTrattiTipoInput* t = Tratti();
     if (!t || tipoInput_ == 0)
         return;
-    switch (t->classe) {
-    case cvImportoCent:
-    case cvImportoUnita:
-    case cvPercentuale:
-    case cvTroncato:
-    case cvNumeroLibero:
+    if (scritturaNumerica(t->classe)) {
         scriviNumero(TestoANumero(FiltraCaratteri(v, kNumero)));
         return;
+    }
+    switch (t->classe) {
     case cvData: {
         const QString d = NormalizzaData(v);
         scriviTesto(IsDataValida(d) ? d : QString());
@@ -301,14 +314,11 @@ void TCampoMaschera::SetAsInteger(int n)
     const TTrattiTipoInput* t = Tratti();
     if (!t || tipoInput_ == 0)
         return;
-    switch (t->classe) {
-    case cvImportoCent:
-    case cvImportoUnita:
-    case cvPercentuale:
-    case cvTroncato:
-    case cvNumeroLibero:
+    if (scritturaNumerica(t->classe)) {
         scriviNumero(double(n));
         return;
+    }
+    switch (t->classe) {
     case cvData:
         scriviTesto(QString());
         return;
@@ -336,14 +346,11 @@ void TCampoMaschera::SetAsFloat(double x)
     if (!t || tipoInput_ == 0)
         return;
     x = ArrotondaSeiDecimaliPari(x);
-    switch (t->classe) {
-    case cvImportoCent:
-    case cvImportoUnita:
-    case cvPercentuale:
-    case cvTroncato:
-    case cvNumeroLibero:
+    if (scritturaNumerica(t->classe)) {
         scriviNumero(x);
         return;
+    }
+    switch (t->classe) {
     case cvData: {
         if (x == 0.0) {
             scriviTesto(QString());
@@ -505,28 +512,22 @@ bool TCampoMaschera::EsisteValoreInComboBox(const QString& valore) const
 
 QString TCampoMaschera::GetValoreComboBox(int indice, const QString& def) const
 {
-    if (!haLista() || indice < 1 || indice > comboValore_.size())
-        return def;
-    return comboValore_.at(indice - 1);
+    return voce(comboValore_, haLista(), indice, def);
 }
 
 void TCampoMaschera::SetValoreComboBox(int indice, const QString& valore)
 {
-    if (haLista() && indice >= 1 && indice <= comboValore_.size())
-        comboValore_[indice - 1] = valore;
+    impostaVoce(comboValore_, haLista(), indice, valore);
 }
 
 QString TCampoMaschera::GetDescrizioneComboBox(int indice, const QString& def) const
 {
-    if (!haLista() || indice < 1 || indice > comboDescrizione_.size())
-        return def;
-    return comboDescrizione_.at(indice - 1);
+    return voce(comboDescrizione_, haLista(), indice, def);
 }
 
 void TCampoMaschera::SetDescrizioneComboBox(int indice, const QString& descrizione)
 {
-    if (haLista() && indice >= 1 && indice <= comboDescrizione_.size())
-        comboDescrizione_[indice - 1] = descrizione;
+    impostaVoce(comboDescrizione_, haLista(), indice, descrizione);
 }
 
 void TCampoMaschera::SetColumnComboBox(const QString& colonna1, const QString& colonna2)
@@ -563,18 +564,14 @@ bool TCampoMaschera::ReadOnly() const
 {
     if (!haControllo())
         return false;
-    if (Tratti()->controllo == coBottone)
-        return !enabled_;
-    return readOnly_;
+    return bottone() ? !enabled_ : readOnly_;
 }
 
 void TCampoMaschera::SetReadOnly(bool v)
 {
-    if (!haControllo())
-        return;
-    if (Tratti()->controllo == coBottone)
+    if (bottone())
         enabled_ = !v;
-    else
+    else if (haControllo())
         readOnly_ = v;
 }
 
@@ -602,34 +599,34 @@ void TCampoMaschera::SetObbligatorio(bool v)
 
 QString TCampoMaschera::Caption() const
 {
-    return haControllo() && Tratti()->controllo == coBottone ? caption_ : QString();
+    return bottone() ? caption_ : QString();
 }
 
 void TCampoMaschera::SetCaption(const QString& v)
 {
-    if (haControllo() && Tratti()->controllo == coBottone)
+    if (bottone())
         caption_ = v;
 }
 
 int TCampoMaschera::ImageIndex() const
 {
-    return haControllo() && Tratti()->controllo == coBottone ? imageIndex_ : -1;
+    return bottone() ? imageIndex_ : -1;
 }
 
 void TCampoMaschera::SetImageIndex(int v)
 {
-    if (haControllo() && Tratti()->controllo == coBottone)
+    if (bottone())
         imageIndex_ = v;
 }
 
 int TCampoMaschera::ImageSize() const
 {
-    return haControllo() && Tratti()->controllo == coBottone ? imageSize_ : 0;
+    return bottone() ? imageSize_ : 0;
 }
 
 void TCampoMaschera::SetImageSize(int v)
 {
     // 16, 24 and 32 choose an image list; any other size keeps the list.
-    if (haControllo() && Tratti()->controllo == coBottone && (v == 16 || v == 24 || v == 32))
+    if (bottone() && (v == 16 || v == 24 || v == 32))
         imageSize_ = v;
 }

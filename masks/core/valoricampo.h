@@ -134,8 +134,9 @@ private:
     void scriviMese(long long n);
     void scriviLookup(const QString& testo);
     void colora(bool negativo);
-    QString testoSenza(QChar c) const;
+    QString testoNumero() const;                  // a number's text without its dots or percent sign
     bool haControllo() const { return tipoInput_ != 0 && Tratti() != nullptr; }
+    bool bottone() const { return haControllo() && Tratti()->controllo == coBottone; }
     bool haLista() const { return IsTipoLista(tipoInput_); }
 
     TResInfoData dati_;

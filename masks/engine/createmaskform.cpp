@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "database/dataapi.h"
@@ -84,6 +85,42 @@ void progresso(TMaskForm& f, const QString& testo, int posizione, const QString&
     f.ProgressForm->SetFooter(footer, -1);
 }
 
+// The table of a section; empty (and the caller's refusal shown) when the
+// index does not name it.
+QString tabellaQuadro(const char* funzione, int IdRes)
+{
+    const QString tabella = GetNomeTabellaRes(IdRes, 1);
+    if (tabella.isEmpty())
+        rifiuto(funzione, QStringLiteral("IdRes: %1 non trovato").arg(IdRes));
+    return tabella;
+}
+
+// A recalculation without a window: the form of the current taxpayer's
+// section is built, Lavoro runs it, and the form is freed in every case. An
+// abort goes on to the caller; any other failure is reported under Funzione.
+bool ricalcola(const char* funzione, const TApertura& a, const std::function<void(TMaskForm&)>& Lavoro)
+{
+    std::unique_ptr<TMaskForm> f;
+    bool ok = false;
+    try {
+        f = std::make_unique<TMaskForm>();
+        prepara(*f, a);
+        progresso(*f, QStringLiteral("Ricalcolo in corso per: ") + PrgConf.CurrDich.CodFiscEsteso, 0, QString());
+        BuildMaskForm(*f, a.IdRes);
+        Lavoro(*f);
+        ok = true;
+    } catch (const qrv::EAbort&) {
+        elaboraMessaggi();
+        libera(f);
+        throw;
+    } catch (...) {
+        GestisciEccezione(QString::fromLatin1(funzione));
+    }
+    elaboraMessaggi();
+    libera(f);
+    return ok;
+}
+
 } // namespace
 
 TServiziMaschere& ServiziMaschere()
@@ -96,88 +133,56 @@ bool RicalcoloMaskForm(int IdRes, const QString& VersioneQuadro, THandleEventCal
                        const QList<int>& RelazioniDipendenze, bool CompattaElementi, const QString& ValoreSelezione,
                        bool QuadroDiSolaConsultazione)
 {
-    const QString tabella = GetNomeTabellaRes(IdRes, 1);
-    if (tabella.isEmpty()) {
-        rifiuto("RicalcoloMaskForm", QStringLiteral("IdRes: %1 non trovato").arg(IdRes));
+    const QString tabella = tabellaQuadro("RicalcoloMaskForm", IdRes);
+    if (tabella.isEmpty())
         return false;
-    }
     const QString codice = PrgConf.CurrDich.CodFiscEsteso;
     if (SQLGetCount(tabella, QStringLiteral("key1"), QStringLiteral("key1=") + Virgolette(codice), 0).toInt() == 0)
         return true;
-    std::unique_ptr<TMaskForm> f;
-    bool ok = false;
-    try {
-        f = std::make_unique<TMaskForm>();
-        prepara(*f, {IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, 0, 0, CompattaElementi, true, tabella});
-        progresso(*f, QStringLiteral("Ricalcolo in corso per: ") + codice, 0, QString());
-        BuildMaskForm(*f, IdRes);
-        f->CurrKey1 = codice;
-        f->CurrKey2 = 0;
-        f->Start(ValoreSelezione, QuadroDiSolaConsultazione);
-        ok = true;
-    } catch (const qrv::EAbort&) {
-        elaboraMessaggi();
-        libera(f);
-        throw;
-    } catch (...) {
-        GestisciEccezione(QStringLiteral("RicalcoloMaskForm"));
-    }
-    elaboraMessaggi();
-    libera(f);
-    return ok;
+    return ricalcola("RicalcoloMaskForm",
+                     {IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, 0, 0, CompattaElementi, true, tabella},
+                     [&](TMaskForm& f) {
+                         f.CurrKey1 = codice;
+                         f.CurrKey2 = 0;
+                         f.Start(ValoreSelezione, QuadroDiSolaConsultazione);
+                     });
 }
 
 bool RicalcoloQuadroAdElementi(int IdRes, const QList<int>& Elementi, const QString& VersioneQuadro,
                                THandleEventCallBack HandleEvent, const QList<int>& RelazioniDipendenze,
                                bool CompattaElementi, const QString& ValoreSelezione, bool QuadroDiSolaConsultazione)
 {
-    const QString tabella = GetNomeTabellaRes(IdRes, 1);
-    if (tabella.isEmpty()) {
-        rifiuto("RicalcoloQuadroAdElementi", QStringLiteral("IdRes: %1 non trovato").arg(IdRes));
+    const QString tabella = tabellaQuadro("RicalcoloQuadroAdElementi", IdRes);
+    if (tabella.isEmpty())
         return false;
-    }
     const QString codice = PrgConf.CurrDich.CodFiscEsteso;
-    std::unique_ptr<TMaskForm> f;
-    bool ok = false;
-    try {
-        f = std::make_unique<TMaskForm>();
-        prepara(*f, {IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, 0, 0, CompattaElementi, true, tabella});
-        progresso(*f, QStringLiteral("Ricalcolo in corso per: ") + codice, 0, QString());
-        BuildMaskForm(*f, IdRes);
-        const int n =
-            SQLGetMax(tabella, QStringLiteral("key2"), QStringLiteral("key1=") + Virgolette(codice), 0).toInt();
-        if (Elementi.isEmpty()) {
-            for (int i = 1; i <= n; ++i) {
-                f->CurrKey1 = codice;
-                f->CurrKey2 = i;
-                progresso(*f, QStringLiteral("Ricalcolo in corso per: ") + codice, Percentuale(n, i),
-                          QStringLiteral("Elemento %1 di %2").arg(i).arg(n));
-                f->Start(ValoreSelezione, QuadroDiSolaConsultazione);
+    return ricalcola(
+        "RicalcoloQuadroAdElementi",
+        {IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, 0, 0, CompattaElementi, true, tabella}, [&](TMaskForm& f) {
+            const int n =
+                SQLGetMax(tabella, QStringLiteral("key2"), QStringLiteral("key1=") + Virgolette(codice), 0).toInt();
+            if (Elementi.isEmpty()) {
+                for (int i = 1; i <= n; ++i) {
+                    f.CurrKey1 = codice;
+                    f.CurrKey2 = i;
+                    progresso(f, QStringLiteral("Ricalcolo in corso per: ") + codice, Percentuale(n, i),
+                              QStringLiteral("Elemento %1 di %2").arg(i).arg(n));
+                    f.Start(ValoreSelezione, QuadroDiSolaConsultazione);
+                }
+            } else {
+                const int conta = int(Elementi.size());
+                for (int pos = 1; pos <= conta; ++pos) {
+                    const int e = Elementi[pos - 1];
+                    if (e < 1 || e > n)
+                        continue;
+                    f.CurrKey1 = codice;
+                    f.CurrKey2 = e;
+                    progresso(f, QStringLiteral("Ricalcolo in corso per: ") + codice, Percentuale(conta, pos),
+                              QStringLiteral("Elemento %1 [ %2 di %3 ]").arg(e).arg(pos).arg(conta));
+                    f.Start(ValoreSelezione, QuadroDiSolaConsultazione);
+                }
             }
-        } else {
-            const int conta = int(Elementi.size());
-            for (int pos = 1; pos <= conta; ++pos) {
-                const int e = Elementi[pos - 1];
-                if (e < 1 || e > n)
-                    continue;
-                f->CurrKey1 = codice;
-                f->CurrKey2 = e;
-                progresso(*f, QStringLiteral("Ricalcolo in corso per: ") + codice, Percentuale(conta, pos),
-                          QStringLiteral("Elemento %1 [ %2 di %3 ]").arg(e).arg(pos).arg(conta));
-                f->Start(ValoreSelezione, QuadroDiSolaConsultazione);
-            }
-        }
-        ok = true;
-    } catch (const qrv::EAbort&) {
-        elaboraMessaggi();
-        libera(f);
-        throw;
-    } catch (...) {
-        GestisciEccezione(QStringLiteral("RicalcoloQuadroAdElementi"));
-    }
-    elaboraMessaggi();
-    libera(f);
-    return ok;
+        });
 }
 
 bool CreateMaskForm(int IdRes, const QList<int>& Elementi, const QString& VersioneQuadro, THandleEventCallBack HandleEvent,
@@ -207,11 +212,9 @@ bool CreateMaskForm(int IdRes, const QList<int>& Elementi, const QString& Versio
             return false;
         }
     }
-    const QString tabella = GetNomeTabellaRes(IdRes, 1);
-    if (tabella.isEmpty()) {
-        rifiuto(fn, QStringLiteral("IdRes: %1 non trovato").arg(IdRes));
+    const QString tabella = tabellaQuadro(fn, IdRes);
+    if (tabella.isEmpty())
         return false;
-    }
     PrgConf.LastCodFiscMaskForm.clear();
     const QString key1 = PrgConf.CurrDich.CodFiscEsteso;
     const int elemento = PrgConf.CurrDich.Elemento;

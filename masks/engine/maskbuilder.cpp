@@ -39,7 +39,7 @@ QString TestoLayout(const QString& NomeFileMsk)
 void BuildMaskForm(TMaskForm& Form, int IdRes)
 {
     TResInfo* ri = GetResInfo(IdRes, 2);
-    Form.Caption = ri->Ini().ReadString(QStringLiteral("globale"), QStringLiteral("Titolo"), QString());
+    Form.Caption = ri->Ini().ReadString(RES_GLOBALE, RES_TITOLO, QString());
 
     auto layout = std::make_shared<TLayoutMask>();
     layout->carica(TestoLayout(ri->GetFileMSK()));

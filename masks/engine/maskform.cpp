@@ -567,24 +567,26 @@ void TMaskForm::ApriPaginaCampo(const TMaskObj* Campo)
         Vista->AggiornaPagina(p.numero);
 }
 
-bool TMaskForm::SetFocusEditSelezione()
+// Without a window to show (a recalculation, a hidden form) a move to one of
+// the heading's edits counts as done.
+bool TMaskForm::focusEdit(TTipoFocus Tipo, bool Visibile)
 {
     if (FRicalcolo || (Vista && !Vista->Visibile()))
         return true;
-    if (!SelezioneVisibile)
+    if (!Visibile)
         return false;
-    SpostaFocus({tfSelezione, nullptr});
-    return FFocus.tipo == tfSelezione;
+    SpostaFocus({Tipo, nullptr});
+    return FFocus.tipo == Tipo;
+}
+
+bool TMaskForm::SetFocusEditSelezione()
+{
+    return focusEdit(tfSelezione, SelezioneVisibile);
 }
 
 bool TMaskForm::SetFocusEditInfoKey1()
 {
-    if (FRicalcolo || (Vista && !Vista->Visibile()))
-        return true;
-    if (!InfoKey1Visibile)
-        return false;
-    SpostaFocus({tfInfoKey1, nullptr});
-    return FFocus.tipo == tfInfoKey1;
+    return focusEdit(tfInfoKey1, InfoKey1Visibile);
 }
 
 void TMaskForm::EditSelezioneEnter()
@@ -694,7 +696,7 @@ void TMaskForm::Start(const QString& ValoreSelezione, bool QuadroDiSolaConsultaz
         CaptionSelezione = ri->Ini().ReadString(sezKey1, QStringLiteral("Descrizione"), QString());
         if (CaptionSelezione.isEmpty())
             CaptionSelezione = sezKey1;
-        const QString tipoKey1 = ri->Ini().ReadString(sezKey1, QStringLiteral("TipoCampo"), QStringLiteral("A"));
+        const QString tipoKey1 = ri->Ini().ReadString(sezKey1, RES_TIPOCAMPO, QStringLiteral("A"));
         if (!tipoKey1.startsWith(QLatin1Char('A'), Qt::CaseInsensitive)) {
             SelezioneSoloCifre = true;
             SelezioneMaxLen = 5;
@@ -702,7 +704,7 @@ void TMaskForm::Start(const QString& ValoreSelezione, bool QuadroDiSolaConsultaz
                 TestoSelezione = QString::number(TestoAIntero(ValoreSelezione.trimmed(), 0));
         } else {
             SelezioneSoloCifre = false;
-            SelezioneMaxLen = ri->Ini().ReadInteger(sezKey1, QStringLiteral("LenCampo"), 0);
+            SelezioneMaxLen = ri->Ini().ReadInteger(sezKey1, RES_LENCAMPO, 0);
             if (TestoSelezione.isEmpty())
                 TestoSelezione = ValoreSelezione.toUpper();
         }

@@ -294,6 +294,7 @@ private:
     void aggiornaStatoCampoCorrente();
     void abilitaCampiPrimoElemento();
     void notificaAltreMaschere();
+    bool focusEdit(TTipoFocus Tipo, bool Visibile);
 
     TTipoQuadro FTipoQuadro = tqSingolo;
     bool FQuadroDaRivedere = false;

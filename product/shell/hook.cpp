@@ -34,48 +34,43 @@ void ImpostaIdentita()
                          QStringLiteral("75-5"), QStringLiteral("76-5")});
 }
 
+// Consecutive years' names: the first variable gets year Primo, the next one
+// the year after, each Prefisso + Modello with the year for "%1".
+void PerAnno(std::initializer_list<QString*> Variabili, int Primo, const QString& Prefisso, const QString& Modello)
+{
+    for (QString* v : Variabili)
+        *v = Prefisso + Modello.arg(Primo++);
+}
+
+// Where the earlier years' programs kept their data and indexes.
 void ImpostaAnniPrecedenti()
 {
     const QString base = PrgConf.Dirs.Base;
-    const QString info = PrgConf.OldDirs.Info;
-    CartellaDati2005 = base + QStringLiteral("2005/dati/");
-    CartellaDati2006 = base + QStringLiteral("2006/dati/");
-    CartellaDati2007 = base + QStringLiteral("2007/dati/");
+    PerAnno({&CartellaDati2005, &CartellaDati2006, &CartellaDati2007}, 2005, base, QStringLiteral("%1/dati/"));
     FileInf2003 = base + QStringLiteral("2003/03qrv/INFO/03qrv.INF");
-    FileInf2004 = base + QStringLiteral("2004/INFO/qrv-2004.INF");
-    FileInf2005 = base + QStringLiteral("2005/INFO/qrv-2005.INF");
-    FileInf2006 = base + QStringLiteral("2006/INFO/qrv-2006.INF");
-    FileInf2007 = base + QStringLiteral("2007/INFO/qrv-2007.INF");
-    FileInf2009 = info + QStringLiteral("qrv-2009.INF");
-    FileInf2010 = info + QStringLiteral("qrv-2010.INF");
-    FileInf2011 = info + QStringLiteral("qrv-2011.INF");
-    FileInf2012 = info + QStringLiteral("qrv-2012.INF");
+    PerAnno({&FileInf2004, &FileInf2005, &FileInf2006, &FileInf2007}, 2004, base, QStringLiteral("%1/INFO/qrv-%1.INF"));
+    PerAnno({&FileInf2009, &FileInf2010, &FileInf2011, &FileInf2012}, 2009, PrgConf.OldDirs.Info,
+            QStringLiteral("qrv-%1.INF"));
     FileInf2013 = QStringLiteral("qrv-2013.INF");
-    QString* recenti[] = {&FileInf2014, &FileInf2015, &FileInf2016, &FileInf2017, &FileInf2018, &FileInf2019,
-                          &FileInf2020, &FileInf2021, &FileInf2022, &FileInf2023, &FileInf2024};
-    int anno = 2014;
-    for (QString* f : recenti)
-        *f = QStringLiteral("qrv-%1.inf").arg(anno++);
+    PerAnno({&FileInf2014, &FileInf2015, &FileInf2016, &FileInf2017, &FileInf2018, &FileInf2019, &FileInf2020,
+             &FileInf2021, &FileInf2022, &FileInf2023, &FileInf2024},
+            2014, QString(), QStringLiteral("qrv-%1.inf"));
 }
 
-// The taxpayer-selection configuration, in the order the later assignments
-// replace the earlier ones.
+// The taxpayer-selection configuration: the list shows two columns, name and
+// tax code.
 void ImpostaSelezione()
 {
     auto& c = PrgConf;
     c.SelDich.LabelCaption = QStringLiteral("Dichiarante");
-    c.CurrDich.NomeCampoCognome = QStringLiteral("denominazi");
-    c.CurrDich.NomeCampoNome.clear();
     c.SelDich.IdRes = 3;
-    c.SelDich.View.ListaNomeCampi = QStringLiteral("denominazi,key1,key3,key20,key21,key22");
-    c.SelDich.View.NomeCampoIndice = QStringLiteral("key1");
-    c.CurrDich.NomeCampoCognome = QStringLiteral("denominazi");
-    c.CurrDich.NomeCampoNome.clear();
     c.SelDich.FiltroCF = tlSocieta;
-    ImpostaAnniPrecedenti();
     c.SelDich.View.ListaNomeCampi = QStringLiteral("denominazi,key1");
     c.SelDich.View.Filtro = 63;
     c.SelDich.View.NomeCampoIndice = QStringLiteral("key1");
+    c.CurrDich.NomeCampoCognome = QStringLiteral("denominazi");
+    c.CurrDich.NomeCampoNome.clear();
+    ImpostaAnniPrecedenti();
 }
 
 } // namespace

@@ -13,29 +13,24 @@
 
 #include "database/backup_engine.h"
 #include "platform/errors.h"
+#include "tests/support/db/testdb.h"
 
 using namespace qrv;
 using namespace qrv::backup;
 
 namespace {
 
-// The PostgreSQL test server of QRV_TEST_PG ("host=... port=... user=...").
+// The PostgreSQL test server of QRV_TEST_PG; false when it is not set.
 bool pgServer(PgServer& s)
 {
-    const QString ci = qEnvironmentVariable("QRV_TEST_PG");
-    if (ci.isEmpty())
+    TServerParams p;
+    QString why;
+    if (!qrvtest::serverParams(DbEngine::PostgreSQL, QString(), &p, &why))
         return false;
-    for (const QString& kv : ci.split(' ', Qt::SkipEmptyParts)) {
-        const QString k = kv.section('=', 0, 0), v = kv.section('=', 1);
-        if (k == "host")
-            s.host = v;
-        else if (k == "port")
-            s.port = v.toInt();
-        else if (k == "user")
-            s.user = v;
-        else if (k == "password")
-            s.password = v;
-    }
+    s.host = p.Server;
+    s.port = p.Port;
+    s.user = p.Utente;
+    s.password = p.Password;
     return true;
 }
 
@@ -174,11 +169,8 @@ protected:
         if (QString(GetParam()) == "sqlite") {
             fx_ = std::make_unique<SqliteFixture>(dir_.path());
         } else {
-            if (!pgServer(pg_)) {
-                if (qEnvironmentVariable("QRV_REQUIRE_PG") == "1")
-                    FAIL() << "QRV_TEST_PG not set";
-                GTEST_SKIP() << "QRV_TEST_PG not set";
-            }
+            QRV_REQUIRE_ENGINE(DbEngine::PostgreSQL);
+            ASSERT_TRUE(pgServer(pg_));
             fx_ = std::make_unique<PgFixture>(pg_);
         }
         fx_->exec("create table rf (key1 varchar(16) not null, key2 integer, importo numeric(15,2), note text)");
@@ -241,11 +233,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, BackupEngine, ::testing::Values("sqlite", "pos
 TEST(BackupEnginePg, RestoreRefusedWhileAnotherSessionUsesTheDatabase)
 {
     PgServer s;
-    if (!pgServer(s)) {
-        if (qEnvironmentVariable("QRV_REQUIRE_PG") == "1")
-            FAIL() << "QRV_TEST_PG not set";
-        GTEST_SKIP() << "QRV_TEST_PG not set";
-    }
+    QRV_REQUIRE_ENGINE(DbEngine::PostgreSQL);
+    ASSERT_TRUE(pgServer(s));
     PgFixture fx(s);
     fx.exec("create table t (a integer)");
     fx.exec("insert into t values (1)");
@@ -268,11 +257,8 @@ TEST(BackupEnginePg, RestoreRefusedWhileAnotherSessionUsesTheDatabase)
 TEST(BackupEnginePg, PasswordReachesTheToolsOnlyThroughAPrivateFile)
 {
     PgServer s;
-    if (!pgServer(s)) {
-        if (qEnvironmentVariable("QRV_REQUIRE_PG") == "1")
-            FAIL() << "QRV_TEST_PG not set";
-        GTEST_SKIP() << "QRV_TEST_PG not set";
-    }
+    QRV_REQUIRE_ENGINE(DbEngine::PostgreSQL);
+    ASSERT_TRUE(pgServer(s));
     s.password = "s3gr:eto\\x";
     // Wrappers in place of the tools record what they were given.
     QTemporaryDir bin;

@@ -1,27 +1,17 @@
 // Resource descriptions and the definition index: the load checks and their
 // messages, the built-in entries, the lookups, and the shipped files loading
 // through the same loader.
-#include <QDirIterator>
-#include <QFile>
-#include <QMap>
 #include <gtest/gtest.h>
 
 #include "database/resinfo.h"
 #include "framework/globals.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
-#include "platform/encoding.h"
+#include "tests/support/db/fontememoria.h"
 
 namespace {
 
-// Definition files held in memory.
-class FonteMemoria : public TFonteDefinizioni {
-public:
-    QMap<QString, QString> file;
-    bool Esiste(const QString& n) override { return file.contains(n.toLower()); }
-    QString Testo(const QString& n) override { return file.value(n.toLower()); }
-    QString NomeTabella(const QString& n) override { return n.endsWith(".inf", Qt::CaseInsensitive) ? "tbl_file_inf" : "tbl_file_res"; }
-};
+using qrvtest::FonteMemoria;
 
 QString colonna(const QString& nome, int pos, const QString& tipo = "A", const QString& extra = "LenCampo=10\n")
 {
@@ -246,13 +236,7 @@ TEST_F(ResInfo, ShipsDefinitionFilesThatLoad)
 {
     // The files the program embeds, through the loader they meet at start.
     FonteMemoria spediti;
-    QDirIterator it(":/definizioni", QDir::Files);
-    while (it.hasNext()) {
-        const QString p = it.next();
-        QFile f(p);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        spediti.file.insert(QFileInfo(p).fileName().toLower(), qrv::fromCp1252(f.readAll()));
-    }
+    ASSERT_TRUE(spediti.AggiungiSpediti());
     ImpostaFonteDefinizioni(&spediti);
     ASSERT_TRUE(CreaResInfoList("QRV-2025.INF"));
     EXPECT_TRUE(dialoghi().shown().empty());  // no warning either

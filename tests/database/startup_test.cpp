@@ -142,15 +142,11 @@ TEST(VersioneDatabase, ClientAndServerVersions)
 // The start-up's database steps: connect, create the lock manager, find or
 // create the database, switch to it.
 class AvvioTest : public ::testing::TestWithParam<DbEngine> {};
-INSTANTIATE_TEST_SUITE_P(Engines, AvvioTest, ::testing::Values(DbEngine::SQLite, DbEngine::PostgreSQL), engineLabel);
+QRV_DB_SUITE(AvvioTest);
 
 TEST_P(AvvioTest, StepsFortyToSeventy)
 {
-    if (GetParam() == DbEngine::PostgreSQL && qgetenv("QRV_TEST_PG").isEmpty()) {
-        if (qgetenv("QRV_REQUIRE_PG") == "1")
-            FAIL() << "QRV_REQUIRE_PG=1 but QRV_TEST_PG is not set";
-        GTEST_SKIP() << "QRV_TEST_PG is not set";
-    }
+    QRV_REQUIRE_ENGINE(GetParam());
     QTemporaryDir dir;
     TServerParams sp;
     QString why;

@@ -1,7 +1,6 @@
 #include "tests/database/systables_fixture.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -10,7 +9,6 @@
 #include "database/resinfo.h"
 #include "framework/events.h"
 #include "framework/globals.h"
-#include "platform/encoding.h"
 
 namespace qrvtest {
 
@@ -26,32 +24,11 @@ std::int32_t registra(std::uint32_t Msg, std::int32_t wParam, std::int32_t, THan
 
 } // namespace
 
-FonteSpedita::FonteSpedita()
-{
-    QDirIterator it(QStringLiteral(":/definizioni"), QDir::Files);
-    while (it.hasNext()) {
-        const QString p = it.next();
-        QFile f(p);
-        if (f.open(QIODevice::ReadOnly))
-            file.insert(QFileInfo(p).fileName().toLower(), qrv::fromCp1252(f.readAll()));
-    }
-}
-
-QString FonteSpedita::NomeTabella(const QString& n)
-{
-    return GetNomeFileTabella(n);
-}
-
 void FonteSpedita::aggiungi(int IdRes, const QString& NomeFile, const QString& Testo)
 {
     file.insert(NomeFile.toLower(), Testo);
     file[QStringLiteral("qrv-2025.inf")] +=
         QStringLiteral("\r\n[%1]\r\nFileRes=%2\r\n").arg(IdRes).arg(NomeFile);
-}
-
-QString colonnaRes(const QString& nome, int pos, const QString& tipo, int len, const QString& extra)
-{
-    return QStringLiteral("[%1]\nPosizione=%2\nTipoCampo=%3\nLenCampo=%4\n%5").arg(nome).arg(pos).arg(tipo).arg(len).arg(extra);
 }
 
 void DefTest::caricaDaMemoria()

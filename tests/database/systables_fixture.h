@@ -5,31 +5,24 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 
 #include "database/resinfo.h"
 #include "tests/database/dbfixture.h"
+#include "tests/support/db/fontememoria.h"
 
 namespace qrvtest {
 
 // The shipped definition files held in memory, to which a test adds or
 // changes files (a description it needs, an index naming it).
-class FonteSpedita : public TFonteDefinizioni {
+class FonteSpedita : public FonteMemoria {
 public:
-    FonteSpedita();
-    QMap<QString, QString> file;
-    bool Esiste(const QString& n) override { return file.contains(n.toLower()); }
-    QString Testo(const QString& n) override { return file.value(n.toLower()); }
-    QString NomeTabella(const QString& n) override;
+    FonteSpedita() { AggiungiSpediti(); }
     // Adds a description and names it in the product index under its id.
     void aggiungi(int IdRes, const QString& NomeFile, const QString& Testo);
 };
-
-// A column section of a description.
-QString colonnaRes(const QString& nome, int pos, const QString& tipo, int len = 0, const QString& extra = QString());
 
 class DefTest : public DbTest {
 protected:

@@ -207,11 +207,7 @@ TEST_P(SysTables, AMergeAddsOnlyTheTaxpayersTheDatabaseDoesNotHave)
 
 TEST(SysTablesEngines, ABackupTakenOnSQLiteRestoresIntoPostgreSQL)
 {
-    if (qgetenv("QRV_TEST_PG").isEmpty()) {
-        if (qgetenv("QRV_REQUIRE_PG") == "1")
-            FAIL() << "QRV_REQUIRE_PG=1 but QRV_TEST_PG is not set";
-        GTEST_SKIP() << "QRV_TEST_PG is not set";
-    }
+    QRV_REQUIRE_ENGINE(DbEngine::PostgreSQL);
     QTemporaryDir dir;
     const QString cartella = dir.path() + "/backup/";
     QDir().mkpath(cartella);

@@ -12,25 +12,12 @@
 #include "filing/filetelematico.h"
 #include "filing/intermediari.h"
 #include "filing/sorgentedatabase.h"
-#include "platform/encoding.h"
-
-#include <QDirIterator>
-#include <QMap>
-#include <QRandomGenerator>
-
-#include <libpq-fe.h>
+#include "tests/support/db/fontememoria.h"
+#include "tests/support/db/testdb.h"
 
 using namespace supporto;
 
 namespace {
-
-class FonteMemoria : public TFonteDefinizioni {
-public:
-    QMap<QString, QString> file;
-    bool Esiste(const QString& n) override { return file.contains(n.toLower()); }
-    QString Testo(const QString& n) override { return file.value(n.toLower()); }
-    QString NomeTabella(const QString&) override { return QStringLiteral("tbl_file_gen"); }
-};
 
 QString descrizione(const QString& tabella, const QList<QStringList>& colonne)
 {
@@ -39,74 +26,24 @@ QString descrizione(const QString& tabella, const QList<QStringList>& colonne)
     QList<QStringList> tutte = colonne;
     tutte << QStringList{"newstatus", "A", "10"} << QStringList{"ultmoddate", "A", "12"} << QStringList{"username", "A", "30"};
     for (const QStringList& c : tutte)
-        t += QStringLiteral("[%1]\nPosizione=%2\nTipoCampo=%3\nLenCampo=%4\n").arg(c[0]).arg(++pos).arg(c[1], c[2]);
+        t += qrvtest::colonnaRes(c[0], ++pos, c[1], c[2].toInt());
     return t;
-}
-
-bool parametriServer(qrv::DbEngine motore, const QString& cartella, TServerParams& p, QString& perche)
-{
-    p.Engine = motore;
-    if (motore == qrv::DbEngine::SQLite) {
-        p.Server = cartella;
-        return true;
-    }
-    const QByteArray conninfo = qgetenv("QRV_TEST_PG");
-    if (conninfo.isEmpty()) {
-        perche = "QRV_TEST_PG is not set";
-        return false;
-    }
-    char* err = nullptr;
-    PQconninfoOption* opts = PQconninfoParse(conninfo.constData(), &err);
-    if (!opts) {
-        PQfreemem(err);
-        perche = "QRV_TEST_PG is not a connection string";
-        return false;
-    }
-    for (PQconninfoOption* o = opts; o->keyword; ++o) {
-        if (!o->val)
-            continue;
-        const QString v = QString::fromUtf8(o->val);
-        if (qstrcmp(o->keyword, "host") == 0)
-            p.Server = v;
-        else if (qstrcmp(o->keyword, "port") == 0)
-            p.Port = v.toInt();
-        else if (qstrcmp(o->keyword, "user") == 0)
-            p.Utente = v;
-        else if (qstrcmp(o->keyword, "password") == 0)
-            p.Password = v;
-    }
-    PQconninfoFree(opts);
-    return true;
 }
 
 class SorgenteDatabase : public ::testing::TestWithParam<qrv::DbEngine> {
 protected:
     QTemporaryDir dir;
-    std::unique_ptr<TUniDB> db;
-    TServerParams params;
-    QString nome;
-    FonteMemoria fonte;
+    std::unique_ptr<qrvtest::TestDatabase> tdb;
+    qrvtest::FonteMemoria fonte;
 
     void SetUp() override
     {
-        QString perche;
-        if (!parametriServer(GetParam(), dir.path(), params, perche)) {
-            if (qEnvironmentVariable("QRV_REQUIRE_PG") == "1")
-                FAIL() << perche.toStdString();
-            GTEST_SKIP() << perche.toStdString();
-        }
-        db = std::make_unique<TUniDB>();
-        ASSERT_TRUE(db->ConnettiServer(params));
-        nome = QStringLiteral("qrv_f_%1").arg(QRandomGenerator::global()->generate64() & 0xffffffffffULL, 0, 16);
-        ASSERT_TRUE(db->CreaDatabase(nome) && db->ConnettiDatabase(nome));
-        SetUniDB(db.get());
+        QRV_REQUIRE_ENGINE(GetParam());
+        tdb = std::make_unique<qrvtest::TestDatabase>(GetParam());
+        ASSERT_TRUE(tdb->ok()) << tdb->why().toStdString();
+        SetUniDB(tdb->db());
 
-        QDirIterator it(":/definizioni", QDir::Files);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            fonte.file.insert(QFileInfo(f.fileName()).fileName().toLower(), qrv::fromCp1252(f.readAll()));
-        }
+        ASSERT_TRUE(fonte.AggiungiSpediti());
         fonte.file["qrv-2025.inf"] = "[3]\nFileRes=qrv-2025-fd.res\n[17]\nFileRes=t-rk.res\n[66]\nFileRes=t-rl.res\n";
         fonte.file["t-rk.res"] = descrizione("t_rk", {{"key1", "A", "16"}, {"key2", "S", "0"}, {"rk001001", "N", "15"},
                                                       {"rk001002", "A", "40"}, {"rk002001", "D", "0"}});
@@ -128,16 +65,7 @@ protected:
     {
         FreeResInfoList();
         ImpostaFonteDefinizioni(nullptr);
-        if (!db)
-            return;
-        DoneLocks();
-        SetUniDB(nullptr);
-        db->DisconnettiServer();
-        if (GetParam() == qrv::DbEngine::PostgreSQL) {
-            TUniDB admin;
-            if (admin.ConnettiServer(params))
-                admin.connection().exec(QStringLiteral("drop database if exists \"%1\" with (force)").arg(nome));
-        }
+        tdb.reset();
     }
 
     static void inserisci(const QString& tabella, const QStringList& campi, const QVariantList& valori)
@@ -212,7 +140,4 @@ TEST_P(SorgenteDatabase, WritesTheFileOfTheReturnsInTheDatabase)
     EXPECT_EQ(AUdati.Cod_natura_giuridica, "3");
 }
 
-INSTANTIATE_TEST_SUITE_P(Motori, SorgenteDatabase, ::testing::Values(qrv::DbEngine::SQLite, qrv::DbEngine::PostgreSQL),
-                         [](const auto& info) {
-                             return std::string(info.param == qrv::DbEngine::SQLite ? "SQLite" : "PostgreSQL");
-                         });
+QRV_DB_SUITE(SorgenteDatabase);

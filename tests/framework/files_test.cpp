@@ -85,6 +85,15 @@ TEST(File, SafeRoutinesRaiseWithTheirLinesOthersReport)
     EXPECT_TRUE(QFileInfo(dir.filePath("file")).permission(QFile::WriteOwner));
 }
 
+TEST(File, FolderNamesEndWithOneSlashAndAnUnsetFolderStaysUnset)
+{
+    EXPECT_EQ(IncludeTrailingPathDelimiter("C:\\Dati"), "C:/Dati/");
+    EXPECT_EQ(IncludeTrailingPathDelimiter(""), "/");
+    EXPECT_EQ(CartellaConSeparatore("C:\\Dati\\"), "C:/Dati/");
+    EXPECT_EQ(CartellaConSeparatore("/tmp/x"), "/tmp/x/");
+    EXPECT_EQ(CartellaConSeparatore(""), "");
+}
+
 TEST(File, SizeIsSixtyFourBits)
 {
     QTemporaryDir dir;

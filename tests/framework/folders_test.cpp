@@ -136,6 +136,11 @@ TEST(Cartelle, ChosenFoldersFallBackToTheDefaults)
     EXPECT_EQ(PrgConf.Dirs.DocumentiImmobili, i.dir.path() + "/Doc/Documenti/Immobili/2025/");
     SetPathDocumenti("");
     EXPECT_EQ(PrgConf.Dirs.Documenti, i.app() + "Documenti/Società di Capitali - 2025/");
+    // The documents' second folder comes back under the program's folder.
+    DialogService::instance().expect("Impossibile creare la directory documenti");
+    SetPathDocumenti(i.dir.path() + "/file/Doc");
+    EXPECT_EQ(PrgConf.Dirs.DocumentiImmobili, i.app() + "Documenti/Immobili/2025/");
+    EXPECT_EQ(ultimoDialogo().text.split("\r\n").value(3), "Verificare il percorso documenti alla voce di menu");
     EliminaCartellaTemporanea();
 }
 

@@ -107,6 +107,12 @@ TEST(Testo, DatesAmountsAndSizes)
     EXPECT_EQ(DataToAAAAMMGG("31/12/2024"), "20241231");
     EXPECT_EQ(DataToAAAAMMGG(""), "");
     EXPECT_EQ(AAAAMMGGToData(" 20241231 "), "31/12/2024");
+    const QDateTime t(QDate(2025, 3, 5), QTime(7, 8, 9, 10));
+    EXPECT_EQ(DataOraToStr14(t), "20250305070809");
+    EXPECT_EQ(DataOraToStr14(t, true), "20250305070809010");
+    // Stamps compare as texts in the order of their instants.
+    EXPECT_LT(DataOraToStr14(t, true), DataOraToStr14(t.addMSecs(1), true));
+    EXPECT_LT(DataOraToStr14(QDateTime(QDate(999, 12, 31), QTime(23, 59))), DataOraToStr14(t));
     EXPECT_TRUE(IsDataValida("29/02/2024"));
     EXPECT_FALSE(IsDataValida("29/02/2025"));
     EXPECT_FALSE(IsDataValida(""));

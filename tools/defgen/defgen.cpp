@@ -32,9 +32,13 @@
 #include <QSet>
 #include <QStringList>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
+
+#include "database/resinforegole.h"
+#include "platform/encoding.h"
 
 namespace {
 
@@ -65,54 +69,23 @@ void errore(const QString& dove, int riga, const QString& msg)
     errori << QStringLiteral("%1:%2: %3").arg(dove).arg(riga).arg(msg);
 }
 
-bool tipoInputAmmesso(int t)
-{
-    return (t >= 0 && t <= 16) || t == 19 || t == 20 || (t >= 23 && t <= 26) || t == 50 || t == 60 || t == 65
-           || t == 66 || (t >= 100 && t <= 122);
-}
-
-int lenDaTipo(QChar t)
-{
-    switch (t.unicode()) {
-    case 'N': return 15;
-    case 'S':
-    case '$': return 6;
-    case 'D': return 10;
-    case 'E': return 20;
-    default: return 0;
-    }
-}
-
 bool nomeValido(const QString& n)
 {
-    static const QRegularExpression re(QStringLiteral("^[0-9_a-z]+$"));
-    return re.match(n).hasMatch();
+    return !n.isEmpty() && std::all_of(n.begin(), n.end(), IsCarattereNomeColonna);
 }
 
-// Windows-1252 for the characters the definition files use; anything else
-// is refused so that no file is shipped with a character it cannot hold.
+// Windows-1252, the program's own encoder: a character the set does not hold
+// is refused, so that no file is shipped with a character it cannot hold.
 QByteArray cp1252(const QString& s, const QString& dove, bool* ok)
 {
-    static const QMap<ushort, uchar> alti{
-        {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
-        {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
-        {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95},
-        {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
-        {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F}};
-    QByteArray r;
-    r.reserve(s.size());
-    for (QChar c : s) {
-        const ushort u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-            r.append(char(u));
-        else if (alti.contains(u))
-            r.append(char(alti.value(u)));
-        else {
-            errori << QStringLiteral("%1: carattere non rappresentabile in Windows-1252: U+%2")
-                          .arg(dove)
-                          .arg(u, 4, 16, QLatin1Char('0'));
-            *ok = false;
-        }
+    bool buono = false;
+    QChar cattivo;
+    const QByteArray r = qrv::toCp1252(s, &buono, &cattivo);
+    if (!buono) {
+        errori << QStringLiteral("%1: carattere non rappresentabile in Windows-1252: U+%2")
+                      .arg(dove)
+                      .arg(cattivo.unicode(), 4, 16, QLatin1Char('0'));
+        *ok = false;
     }
     return r;
 }
@@ -188,7 +161,7 @@ Descrizione leggiManifest(const QString& path)
             errore(path, n, QStringLiteral("lunghezza non valida: ") + campi.at(2));
         if (campi.at(3) != QLatin1String("-")) {
             const int ti = campi.at(3).toInt(&ok);
-            if (!ok || !tipoInputAmmesso(ti))
+            if (!ok || !IsTipoInputAmmesso(ti))
                 errore(path, n, QStringLiteral("tipo input non ammesso: ") + campi.at(3));
             c.input = QString::number(ti);
         }
@@ -229,7 +202,7 @@ void controlla(const Descrizione& d)
     for (const Colonna& c : d.colonne) {
         if (!nomeValido(c.nome))
             errore(p, c.riga, QStringLiteral("nome colonna non valido: ") + c.nome);
-        if (QStringList{QStringLiteral("at"), QStringLiteral("is"), QStringLiteral("check")}.contains(c.nome))
+        if (IsNomeColonnaRiservato(c.nome))
             errore(p, c.riga, QStringLiteral("nome colonna riservato: ") + c.nome);
         if (nomi.contains(c.nome))
             errore(p, c.riga, QStringLiteral("colonna duplicata: ") + c.nome);
@@ -270,7 +243,7 @@ QString testoRes(const Descrizione& d)
         r << QString() << QLatin1Char('[') + c.nome + QLatin1Char(']');
         r << QStringLiteral("Posizione=%1").arg(i + 1);
         r << QStringLiteral("TipoCampo=%1").arg(c.tipo);
-        const int len = (c.tipo == QLatin1Char('A') || c.tipo == QLatin1Char('M')) ? c.len : lenDaTipo(c.tipo);
+        const int len = (c.tipo == QLatin1Char('A') || c.tipo == QLatin1Char('M')) ? c.len : LenCampoDaLettera(c.tipo);
         r << QStringLiteral("LenCampo=%1").arg(len);
         if (!c.input.isEmpty())
             r << QStringLiteral("TipoInput=") + c.input;
@@ -326,7 +299,7 @@ QString intestazione(const QList<Descrizione>& tutte)
                 tabella = v;
         o << "inline constexpr Colonna colonne_" << k << "[] = {\n";
         for (const Colonna& c : d.colonne) {
-            const int len = (c.tipo == QLatin1Char('A') || c.tipo == QLatin1Char('M')) ? c.len : lenDaTipo(c.tipo);
+            const int len = (c.tipo == QLatin1Char('A') || c.tipo == QLatin1Char('M')) ? c.len : LenCampoDaLettera(c.tipo);
             o << "    {" << cString(c.nome) << ", '" << c.tipo << "', " << len << ", " << c.mask << "},\n";
         }
         o << "};\n";

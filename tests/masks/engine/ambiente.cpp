@@ -2,13 +2,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
-#include <libpq-fe.h>
 
 #include "database/locks.h"
 #include "database/unidb.h"
 #include "framework/globals.h"
 #include "masks/engine/createmaskform.h"
+#include "masks/engine/fieldapi.h"
 #include "masks/engine/maskform.h"
 
 namespace qrvtest {
@@ -76,6 +75,13 @@ std::int32_t CallbackRegistra(std::uint32_t Msg, std::int32_t wParam, std::int32
     return risposta() ? risposta()(e) : 0;
 }
 
+int calcoloQT(const Evento& e)
+{
+    if (e.msg == MSG_CALCOLO)
+        SetIdMaskAsFloat(104, GetIdMaskAsFloat(102) - GetIdMaskAsFloat(103));
+    return 0;
+}
+
 std::vector<std::uint32_t> codiciEventi()
 {
     std::vector<std::uint32_t> c;
@@ -86,74 +92,13 @@ std::vector<std::uint32_t> codiciEventi()
 
 // ================================================================ database
 
-struct MaskTest::Db {
-    QTemporaryDir dir;
-    std::unique_ptr<TUniDB> db;
-    TServerParams params;
-    QString nome;
-};
-
-namespace {
-
-bool parametri(qrv::DbEngine engine, const QString& cartella, TServerParams* out, QString* perche)
-{
-    TServerParams p;
-    p.Engine = engine;
-    if (engine == qrv::DbEngine::SQLite) {
-        p.Server = cartella;
-        *out = p;
-        return true;
-    }
-    const QByteArray conninfo = qgetenv("QRV_TEST_PG");
-    char* err = nullptr;
-    PQconninfoOption* opts = PQconninfoParse(conninfo.constData(), &err);
-    if (!opts) {
-        *perche = QStringLiteral("QRV_TEST_PG is not a connection string");
-        PQfreemem(err);
-        return false;
-    }
-    for (PQconninfoOption* o = opts; o->keyword; ++o) {
-        if (!o->val)
-            continue;
-        const QString v = QString::fromUtf8(o->val);
-        if (qstrcmp(o->keyword, "host") == 0)
-            p.Server = v;
-        else if (qstrcmp(o->keyword, "port") == 0)
-            p.Port = v.toInt();
-        else if (qstrcmp(o->keyword, "user") == 0)
-            p.Utente = v;
-        else if (qstrcmp(o->keyword, "password") == 0)
-            p.Password = v;
-    }
-    PQconninfoFree(opts);
-    *out = p;
-    return true;
-}
-
-} // namespace
-
-MaskTest::MaskTest() = default;
-MaskTest::~MaskTest() = default;
-
 void MaskTest::SetUp()
 {
-    if (GetParam() == qrv::DbEngine::PostgreSQL && qgetenv("QRV_TEST_PG").isEmpty()) {
-        if (qgetenv("QRV_REQUIRE_PG") == "1")
-            FAIL() << "QRV_REQUIRE_PG=1 but QRV_TEST_PG is not set";
-        GTEST_SKIP() << "QRV_TEST_PG is not set";
-    }
-    db_ = std::make_unique<Db>();
-    QString perche;
-    ASSERT_TRUE(parametri(GetParam(), db_->dir.path(), &db_->params, &perche)) << perche.toStdString();
-    db_->db = std::make_unique<TUniDB>();
-    db_->db->SetLockTimeout(500);
-    db_->db->SetRetryInterval(50);
-    ASSERT_TRUE(db_->db->ConnettiServer(db_->params));
-    db_->nome = QStringLiteral("qrv_m_%1").arg(QRandomGenerator::global()->generate64() & 0xffffffffffULL, 0, 16);
-    ASSERT_TRUE(db_->db->CreaDatabase(db_->nome));
-    ASSERT_TRUE(db_->db->ConnettiDatabase(db_->nome));
-    SetUniDB(db_->db.get());
-    ASSERT_TRUE(InitLocks(db_->nome));
+    QRV_REQUIRE_ENGINE(GetParam());
+    db_ = std::make_unique<TestDatabase>(GetParam());
+    ASSERT_TRUE(db_->ok()) << db_->why().toStdString();
+    SetUniDB(db_->db());
+    ASSERT_TRUE(InitLocks(db_->name()));
 
     ImpostaFonteDefinizioni(&fonte_);
     InstallaServiziRisorse();
@@ -180,32 +125,11 @@ void MaskTest::TearDown()
     eventi().clear();
     risposta() = nullptr;
     ServiziMaschere() = TServiziMaschere{};
-    if (db_ && db_->db)
-        EXPECT_TRUE(db_->db->ListaElementi().empty()) << "datasets left open";
+    if (db_ && db_->db())
+        EXPECT_TRUE(db_->db()->ListaElementi().empty()) << "datasets left open";
     FreeResInfoList();
     ImpostaFonteDefinizioni(nullptr);
-    if (!db_)
-        return;
-    DoneLocks();
-    if (GetUniDB() == db_->db.get())
-        SetUniDB(nullptr);
-    db_->db->DisconnettiServer();
-    if (GetParam() == qrv::DbEngine::PostgreSQL) {
-        TUniDB admin;
-        if (admin.ConnettiServer(db_->params))
-            admin.connection().exec(QStringLiteral("drop database if exists \"%1\" with (force)").arg(db_->nome));
-    }
     db_.reset();
-}
-
-QVariant MaskTest::scalare(const QString& sql)
-{
-    TUniQuery* q = EseguiQuery(sql);
-    if (!q)
-        return QVariant(QStringLiteral("<query failed>"));
-    QVariant v = q->IsEmpty() ? QVariant() : q->Field(0)->Value();
-    ChiudiQuery(q);
-    return v;
 }
 
 int MaskTest::righe(const QString& tabella)
@@ -216,11 +140,6 @@ int MaskTest::righe(const QString& tabella)
 void MaskTest::inserisci(const QString& tabella, const QStringList& colonne, const QVariantList& valori)
 {
     ASSERT_TRUE(InsertValoreCampo(tabella, colonne, valori)) << tabella.toStdString();
-}
-
-std::string etichettaMotore(const ::testing::TestParamInfo<qrv::DbEngine>& info)
-{
-    return info.param == qrv::DbEngine::SQLite ? "SQLite" : "PostgreSQL";
 }
 
 } // namespace qrvtest

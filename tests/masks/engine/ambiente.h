@@ -17,6 +17,7 @@
 #include "database/resinfo.h"
 #include "framework/events.h"
 #include "platform/dialogs.h"
+#include "tests/support/db/testdb.h"
 
 class TMaskForm;
 
@@ -53,33 +54,25 @@ std::vector<Evento>& eventi();
 std::function<int(const Evento&)>& risposta();
 // The codes of the recorded events, in order.
 std::vector<std::uint32_t> codiciEventi();
+// An answer of the QT section's own computation: the income (104) is the
+// revenue (102) less the costs (103).
+int calcoloQT(const Evento& e);
 
 class MaskTest : public ::testing::TestWithParam<qrv::DbEngine> {
-public:
-    MaskTest();
-    ~MaskTest() override;
-
 protected:
     void SetUp() override;
     void TearDown() override;
 
     qrv::DialogService& dialoghi() { return qrv::DialogService::instance(); }
     bool sqlite() const { return GetParam() == qrv::DbEngine::SQLite; }
-    QVariant scalare(const QString& sql);
+    QVariant scalare(const QString& sql) { return scalarOf(sql); }
     int righe(const QString& tabella);
     // Inserts a row of a fixture section with the given column values.
     void inserisci(const QString& tabella, const QStringList& colonne, const QVariantList& valori);
 
 private:
-    struct Db;
-    std::unique_ptr<Db> db_;
+    std::unique_ptr<TestDatabase> db_;
     FonteMaschere fonte_;
 };
-
-std::string etichettaMotore(const ::testing::TestParamInfo<qrv::DbEngine>& info);
-
-#define QRV_MASK_SUITE(Suite) \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(qrv::DbEngine::SQLite, qrv::DbEngine::PostgreSQL), \
-                             qrvtest::etichettaMotore)
 
 } // namespace qrvtest

@@ -23,16 +23,7 @@ namespace {
 
 using Codici = std::vector<std::uint32_t>;
 
-// The section's own computation: the income is revenue less costs.
-int calcoloQT(const Evento& e)
-{
-    if (e.msg == MSG_CALCOLO)
-        SetIdMaskAsFloat(104, GetIdMaskAsFloat(102) - GetIdMaskAsFloat(103));
-    return 0;
-}
-
 class Sezione : public MaskTest {};
-
 
 } // namespace
 
@@ -532,4 +523,4 @@ TEST_P(Sezione, TheRegistryOpenedWithAnExtendedCodeReadsAndWritesTheRealCodesRow
     EXPECT_EQ(ReadStatusSQ(CodiceFiscale), qrv::statosq::vuoto());
 }
 
-QRV_MASK_SUITE(Sezione);
+QRV_DB_SUITE(Sezione);

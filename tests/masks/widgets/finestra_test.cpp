@@ -25,13 +25,6 @@ namespace {
 
 class Finestra : public MaskTest {};
 
-int calcoloQT(const Evento& e)
-{
-    if (e.msg == MSG_CALCOLO)
-        SetIdMaskAsFloat(104, GetIdMaskAsFloat(102) - GetIdMaskAsFloat(103));
-    return 0;
-}
-
 QLineEdit* edit(TMaskWindow& w, int idMask)
 {
     return qobject_cast<QLineEdit*>(w.ControlloCampo(idMask));
@@ -249,4 +242,4 @@ TEST_P(Finestra, TheSectionsOwnBarItemsRaiseTheMenuEvent)
     }));
 }
 
-QRV_MASK_SUITE(Finestra);
+QRV_DB_SUITE(Finestra);
