@@ -1,5 +1,6 @@
 #include "database/dataset.h"
 
+#include <QHash>
 #include <cmath>
 
 #include "database/dbvalue.h"
@@ -145,6 +146,8 @@ void TDataSet::rebuildFields()
         fieldCols_.push_back(int(c));
         fields_.push_back(std::make_unique<TField>(this, int(fields_.size()), columns_[c]));
     }
+    fieldIndex_.clear();
+    lookups_ = 0;
 }
 
 void TDataSet::checkActive() const
@@ -201,10 +204,19 @@ void TDataSet::Refresh()
 
 TField* TDataSet::FindField(const QString& name) const
 {
-    for (const auto& f : fields_)
-        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return f.get();
-    return nullptr;
+    // A few names are looked for one by one; a dataset asked for many of a
+    // wide row makes an index of its names.
+    if (fields_.size() <= kFieldsScanned || ++lookups_ <= kLookupsScanned) {
+        for (const auto& f : fields_)
+            if (f->FieldName().size() == name.size() && f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+                return f.get();
+        return nullptr;
+    }
+    if (fieldIndex_.isEmpty())
+        for (int i = int(fields_.size()); i-- > 0;)
+            fieldIndex_.insert(fields_[size_t(i)]->FieldName().toCaseFolded(), i);
+    const int i = fieldIndex_.value(name.toCaseFolded(), -1);
+    return i < 0 ? nullptr : fields_[size_t(i)].get();
 }
 
 TField* TDataSet::FieldByName(const QString& name) const
@@ -472,8 +484,22 @@ void TUniQuery::refreshRow(Row& row, const ResultSet& rs)
     if (rs.rows.empty())
         return;
     const Row& fresh = rs.rows.front();
+    // The row read back is the table's row as the dataset reads it (the row
+    // identity, then every column): taken as it is.
+    bool same = rs.columns.size() == columns_.size();
+    for (size_t c = 0; same && c < columns_.size(); ++c)
+        same = rs.columns[c].name == columns_[c].name;
+    if (same) {
+        row = fresh;
+        return;
+    }
+    // Else each column takes the value of the first returned column of its name.
+    QHash<QString, int> returned;
+    returned.reserve(qsizetype(rs.columns.size()));
+    for (size_t c = rs.columns.size(); c-- > 0;)
+        returned.insert(rs.columns[c].name.toCaseFolded(), int(c));
     for (size_t c = 0; c < columns_.size(); ++c) {
-        const int src = rs.columnIndex(columns_[c].name);
+        const int src = returned.value(columns_[c].name.toCaseFolded(), -1);
         if (src >= 0)
             row[c] = fresh[size_t(src)];
     }

@@ -6,6 +6,7 @@
 // post that touches no row or more than one is an error. An in-memory table
 // keeps its rows in the process only.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -152,6 +153,10 @@ private:
 
     std::vector<std::unique_ptr<TField>> fields_;
     std::vector<int> fieldCols_;  // visible field -> column
+    static constexpr size_t kFieldsScanned = 16;
+    static constexpr int kLookupsScanned = 32;
+    mutable int lookups_ = 0;
+    mutable QHash<QString, int> fieldIndex_;  // folded name -> first field of that name (wide rows asked often)
     int rowIdCol_ = -1;
     TDataSetState state_ = dsInactive;
     int cur_ = -1;

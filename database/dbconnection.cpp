@@ -1,5 +1,7 @@
 #include "database/dbconnection.h"
 
+#include <malloc.h>
+
 #include "database/pgconnection.h"
 #include "database/sqliteconnection.h"
 
@@ -28,11 +30,49 @@ int ResultSet::columnIndex(const QString& name) const
     return -1;
 }
 
+namespace {
+
+// A statement of a wide row takes and gives back a few megabytes of working
+// memory every time it runs (registers, temporary indexes, result rows).
+// Left to itself the C library hands such memory back to the system as soon
+// as it is free, and takes it again at the next statement, a page fault for
+// every 4 KB: that, not the work, was most of the time of a write. The
+// process keeps what it freed, up to a bound.
+void tieniMemoriaLibera()
+{
+#ifdef M_TRIM_THRESHOLD
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(done);
+#endif
+}
+
+} // namespace
+
 std::unique_ptr<DbConnection> DbConnection::open(const ConnectParams& params)
 {
+    tieniMemoriaLibera();
     if (params.engine == DbEngine::SQLite)
         return std::make_unique<SqliteConnection>(params);
     return std::make_unique<PgConnection>(params);
+}
+
+bool DbConnection::changesSchema(const QString& sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace())
+        ++i;
+    qsizetype j = i;
+    while (j < sql.size() && sql[j].isLetter())
+        ++j;
+    const QStringView head = QStringView(sql).mid(i, j - i);
+    for (const char* w : {"create", "alter", "drop"})
+        if (head.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 void DbConnection::setMonitor(std::function<void(const QString&)> sink)

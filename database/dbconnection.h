@@ -3,10 +3,12 @@
 // engine's own SQL, results fetched whole, errors as DbError. The database
 // object and the lock manager are built on it; nothing above them sees it.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -56,13 +58,94 @@ struct ConnectParams {
     int connectTimeoutSeconds = 60;
 };
 
+// What was built for a statement text (a prepared statement, a translation),
+// kept for when the same text comes again. Past its capacity (a number of
+// entries, and a total of their weights, such as the memory they hold) the
+// entries used least recently go, handed to `drop` (which frees what the
+// engine holds).
+template <class V>
+class StatementCache {
+public:
+    using Drop = std::function<void(V&)>;
+    explicit StatementCache(qsizetype capacity, Drop drop = {}, qsizetype budget = 0)
+        : capacity_(capacity), budget_(budget > 0 ? budget : capacity), drop_(std::move(drop))
+    {
+    }
+    ~StatementCache() { clear(); }
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    // The entry of a text, or null; valid until the next insert or removal.
+    V* find(const QString& key)
+    {
+        auto it = index_.constFind(key);
+        if (it == index_.constEnd())
+            return nullptr;
+        order_.splice(order_.begin(), order_, *it);  // now the most recent
+        return &order_.front().value;
+    }
+    V& insert(const QString& key, V value, qsizetype weight = 1)
+    {
+        remove(key);
+        while (!order_.empty() && (qsizetype(order_.size()) >= capacity_ || total_ + weight > budget_))
+            release(std::prev(order_.end()));
+        order_.push_front(Entry{key, std::move(value), weight});
+        index_.insert(key, order_.begin());
+        total_ += weight;
+        return order_.front().value;
+    }
+    void remove(const QString& key)
+    {
+        auto it = index_.constFind(key);
+        if (it != index_.constEnd())
+            release(*it);
+    }
+    // Drops every entry; forget() only empties the cache, for when the engine
+    // has already let go of everything (a new session).
+    void clear()
+    {
+        while (!order_.empty())
+            release(order_.begin());
+    }
+    void forget()
+    {
+        order_.clear();
+        index_.clear();
+        total_ = 0;
+    }
+    qsizetype size() const { return qsizetype(order_.size()); }
+
+private:
+    struct Entry {
+        QString key;
+        V value;
+        qsizetype weight = 1;
+    };
+    using Iter = typename std::list<Entry>::iterator;
+    void release(Iter it)
+    {
+        V value = std::move(it->value);
+        total_ -= it->weight;
+        index_.remove(it->key);
+        order_.erase(it);
+        if (drop_)
+            drop_(value);
+    }
+    std::list<Entry> order_;  // most recently used first
+    QHash<QString, Iter> index_;
+    qsizetype total_ = 0;
+    qsizetype capacity_;
+    qsizetype budget_;
+    Drop drop_;
+};
+
 class DbConnection {
 public:
     virtual ~DbConnection() = default;
 
     static std::unique_ptr<DbConnection> open(const ConnectParams& params);
 
-    virtual DbEngine engine() const = 0;
+    DbEngine engine() const { return params_.engine; }
     virtual bool isOpen() const = 0;
 
     // Runs one statement (or, without parameters, a script) in the engine's
@@ -94,9 +177,19 @@ public:
     }
     QString quote(const QString& ident) const { return quoteIdent(ident, engine()); }
 
+    // True for a statement that changes the structure of the database
+    // (create, alter, drop): what was kept about tables goes with it.
+    static bool changesSchema(const QString& sql);
+
     // Statements handed to the engine are echoed here while the SQL monitor is on.
     static void setMonitor(std::function<void(const QString&)> sink);
     static void monitor(const QString& sql);
+
+protected:
+    DbConnection(const ConnectParams& params, DbEngine engine) : params_(params) { params_.engine = engine; }
+
+    ConnectParams params_;
+    int lockTimeoutMs_ = 2000;
 };
 
 } // namespace qrv

@@ -1,6 +1,8 @@
 #include "database/dbvalue.h"
 
 #include <QRegularExpression>
+#include <QStringList>
+#include <QVariantList>
 #include <cmath>
 
 #include "database/dberror.h"
@@ -73,6 +75,11 @@ bool isValoreNumerico(const QVariant& v)
     return isFloatingType(id) || isIntegerType(id);
 }
 
+bool isValoreIntero(const QVariant& v)
+{
+    return v.isValid() && !v.isNull() && isIntegerType(v.typeId());
+}
+
 QString testoSqlValore(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
@@ -87,6 +94,19 @@ QString testoSqlValore(const QVariant& v)
     if (id == QMetaType::Bool)
         return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     return v.toString();
+}
+
+QString righe(const QStringList& l)
+{
+    return l.join(QStringLiteral("\r\n"));
+}
+
+QString righeValori(const QVariantList& l)
+{
+    QStringList out;
+    for (const auto& v : l)
+        out << testoValore(v);
+    return righe(out);
 }
 
 std::optional<double> leggiNumero(const QString& text)
@@ -109,6 +129,18 @@ QDate leggiData(const QString& text)
 {
     static const QRegularExpression it(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})(\\s.*)?$"));
     static const QRegularExpression iso(QStringLiteral("^(\\d{4})[-/](\\d{1,2})[-/](\\d{1,2})([ T].*)?$"));
+    // The form every date column gives back: read without the expressions.
+    if (text.size() == 10 && text[4] == u'-' && text[7] == u'-') {
+        int n[8], k = 0;
+        for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            n[k++] = c - u'0';
+        }
+        if (k == 8)
+            return QDate(n[0] * 1000 + n[1] * 100 + n[2] * 10 + n[3], n[4] * 10 + n[5], n[6] * 10 + n[7]);
+    }
     const QString t = text.trimmed();
     if (auto m = it.match(t); m.hasMatch())
         return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());

@@ -20,11 +20,17 @@ bool isValoreVuoto(const QVariant& v);
 
 // Integer, floating or decimal values: written into statements without delimiters.
 bool isValoreNumerico(const QVariant& v);
+// Integer values (of any width, signed or not).
+bool isValoreIntero(const QVariant& v);
 
 // The text of a value inside a statement: numbers with '.' ("12.5"), dates
 // ISO ("2025-03-05"), date-times "yyyy-mm-dd hh:mm:ss", Booleans 1/0, texts as
 // they are. Used where the data API writes values as text.
 QString testoSqlValore(const QVariant& v);
+
+// The lines of a message that lists names, or values in their text form.
+QString righe(const QStringList& l);
+QString righeValori(const QVariantList& l);
 
 // Reads a number given as text: the SQL form ("-12.5") first, then the
 // Italian one ("1.234,5", "12,5"). Nothing when it is neither.

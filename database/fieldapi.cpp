@@ -1,5 +1,6 @@
 // The data API: fields read and written by key, counts, sums and maxima.
 #include <cmath>
+#include <functional>
 
 #include "database/dataapi.h"
 #include "database/dbvalue.h"
@@ -8,25 +9,6 @@
 using namespace qrv;
 
 namespace {
-
-QString lista(const QStringList& l)
-{
-    return l.join(QStringLiteral("\r\n"));
-}
-
-QString listaValori(const QVariantList& l)
-{
-    QStringList out;
-    for (const auto& v : l)
-        out << testoValore(v);
-    return out.join(QStringLiteral("\r\n"));
-}
-
-// The text of a value inside a statement: numbers with '.', dates yyyy-mm-dd.
-QString testo(const QVariant& v)
-{
-    return testoSqlValore(v);
-}
 
 // A name that goes into a statement must be a plain name.
 void controllaNomi(const QString& tabella, const QStringList& campi, bool asterisco = false)
@@ -42,7 +24,7 @@ QString condizioniChiavi(const QStringList& chiavi, const QVariantList& valori)
 {
     QString out;
     for (int i = 0; i < chiavi.size(); ++i)
-        out += QStringLiteral("(") + chiavi[i] + QStringLiteral(" = ") + Virgolette(testo(valori.value(i))) +
+        out += QStringLiteral("(") + chiavi[i] + QStringLiteral(" = ") + Virgolette(testoSqlValore(valori.value(i))) +
                QStringLiteral(") and ");
     out.chop(4);  // the last "and "
     return out;
@@ -66,7 +48,7 @@ QString letterale(const QVariant& v, const TUniDB::TipoColonna& col, const QStri
         return d.isValid() ? Virgolette(d.toString(QStringLiteral("yyyy-MM-dd"))) : QStringLiteral("null");
     }
     case tcText: {
-        const QString t = testo(v);
+        const QString t = testoSqlValore(v);
         if (col.size > 0 && t.size() > col.size)
             throw DbError(DbErrorKind::CheckViolation, QStringLiteral("Valore troppo lungo per il campo %1 (massimo %2 caratteri): %3")
                                                            .arg(campo)
@@ -75,7 +57,7 @@ QString letterale(const QVariant& v, const TUniDB::TipoColonna& col, const QStri
         return Virgolette(t);
     }
     default:
-        return Virgolette(testo(v));
+        return Virgolette(testoSqlValore(v));
     }
 }
 
@@ -130,7 +112,7 @@ namespace qrv::testi {
 
 QString sqlGetValoreCampo(const QString& tabella, const QString& chiave, const QVariant& valore, const QString& campo)
 {
-    return SQLSelect({campo}) + SQLFrom(tabella) + SQLWhere(SQLCondizione(chiave, 0, testo(valore)));
+    return SQLSelect({campo}) + SQLFrom(tabella) + SQLWhere(SQLCondizione(chiave, 0, testoSqlValore(valore)));
 }
 
 QString sqlGetValoreCampoChiavi(const QString& tabella, const QStringList& chiavi, const QVariantList& valori,
@@ -143,7 +125,7 @@ QString sqlGetValoreCampoChiavi(const QString& tabella, const QStringList& chiav
 QString sqlGetValoreCampi(const QString& tabella, const QString& chiave, const QVariant& valore)
 {
     return QStringLiteral("select * from ") + tabella + QStringLiteral(" where ") + chiave + QStringLiteral("=") +
-           Virgolette(testo(valore));
+           Virgolette(testoSqlValore(valore));
 }
 
 QString sqlGetValoreCampiChiavi(const QString& tabella, const QStringList& chiavi, const QVariantList& valori)
@@ -166,7 +148,7 @@ QString sqlUpdateValoreCampo(const QString& tabella, const QString& chiave, cons
             sql += QStringLiteral(", ");
         sql += campi[i] + QStringLiteral("=") + letterale(valori.value(i), cols.value(campi[i].toLower()), campi[i]);
     }
-    sql += QStringLiteral(" where ") + chiave + QStringLiteral("=") + Virgolette(testo(valore));
+    sql += QStringLiteral(" where ") + chiave + QStringLiteral("=") + Virgolette(testoSqlValore(valore));
     return sql;
 }
 
@@ -213,20 +195,30 @@ QString sqlEseguiSQLSum(const QString& tabella, const QStringList& campi, const 
 
 // ---------------------------------------------------------------- reading a dataset
 
+namespace {
+
+// A field of the current row by name; a missing field is told when asked.
+QVariant leggiPerNome(TDataSet* DataSet, const QString& NomeCampo, const QVariant& Default, bool ShowError, int TipoVar)
+{
+    TField* f = DataSet->FindField(NomeCampo);
+    if (!f) {
+        if (ShowError)
+            ViewMessaggio({QStringLiteral("Nome campo non trovato"), QStringLiteral("Nome campo: ") + NomeCampo,
+                           QStringLiteral("Nome tabella: ") + GetNomeTabellaDataSet(DataSet)},
+                          QString(), mtInformation);
+        return Default;
+    }
+    return leggiCampo(f, Default, TipoVar);
+}
+
+} // namespace
+
 QVariant GetValoreCampo(TDataSet* DataSet, const QString& NomeCampo, const QVariant& Default, bool ShowError, int TipoVar)
 {
     if (!connesso() || !DataSet)
         return Default;
     try {
-        TField* f = DataSet->FindField(NomeCampo);
-        if (!f) {
-            if (ShowError)
-                ViewMessaggio({QStringLiteral("Nome campo non trovato"), QStringLiteral("Nome campo: ") + NomeCampo,
-                               QStringLiteral("Nome tabella: ") + GetNomeTabellaDataSet(DataSet)},
-                              QString(), mtInformation);
-            return Default;
-        }
-        return leggiCampo(f, Default, TipoVar);
+        return leggiPerNome(DataSet, NomeCampo, Default, ShowError, TipoVar);
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("GetValoreCampo"), {QStringLiteral("Nome campo: ") + NomeCampo,
                                                                   QStringLiteral("Nome tabella: ") + GetNomeTabellaDataSet(DataSet)});
@@ -241,15 +233,7 @@ QVariant GetValoreCampo(TDataSet* DataSet, int NumeroRecord, const QString& Nome
         return Default;
     try {
         posiziona(DataSet, NumeroRecord);
-        TField* f = DataSet->FindField(NomeCampo);
-        if (!f) {
-            if (ShowError)
-                ViewMessaggio({QStringLiteral("Nome campo non trovato"), QStringLiteral("Nome campo: ") + NomeCampo,
-                               QStringLiteral("Nome tabella: ") + GetNomeTabellaDataSet(DataSet)},
-                              QString(), mtInformation);
-            return Default;
-        }
-        return leggiCampo(f, Default, TipoVar);
+        return leggiPerNome(DataSet, NomeCampo, Default, ShowError, TipoVar);
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("GetValoreCampo"),
                                {QStringLiteral("Numero record: %1").arg(NumeroRecord), QStringLiteral("Nome campo: ") + NomeCampo,
@@ -300,39 +284,65 @@ QVariant GetValoreCampo(TDataSet* DataSet, const QString& NomiCampiChiave, const
 
 // ---------------------------------------------------------------- reading by key
 
+namespace {
+
+using Righe = std::function<QStringList()>;
+
+// One field of the row a statement selects, for both forms of
+// SQLGetValoreCampo: the names are checked first, a missing row is told
+// (with `nonTrovato`) when asked, a failure is reported (with `errore` and
+// the statement).
+QVariant leggiPerChiave(const QString& tabella, const QStringList& nomi, const std::function<QString()>& testo,
+                        const QString& campo, const QVariant& Default, bool ShowError, int TipoVar, const Righe& nonTrovato,
+                        const Righe& errore)
+{
+    QString sql;
+    TUniQuery* q = nullptr;
+    QVariant result = Default;
+    try {
+        controllaNomi(tabella, nomi);
+        sql = testo();
+        q = EseguiQuery(sql, false, QString(), true);
+        if (q) {
+            if (q->IsEmpty()) {
+                if (ShowError)
+                    ViewMessaggio(QStringList{QStringLiteral("Funzione: SQLGetValoreCampo"), QStringLiteral("Record non trovato"),
+                                              QStringLiteral("Tabella: ") + tabella} +
+                                      nonTrovato(),
+                                  QString(), mtWarning);
+            } else {
+                result = GetValoreCampo(q, campo, Default, ShowError, TipoVar);
+            }
+        }
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("SQLGetValoreCampo"), errore() << QStringLiteral("SQL Text: ") + sql);
+        result = Default;
+    }
+    ChiudiQuery(q);
+    return result;
+}
+
+} // namespace
+
 QVariant SQLGetValoreCampo(const QString& NomeTabella, const QString& CampoChiave, const QVariant& ValoreChiave,
                            const QString& NomeCampo, const QVariant& Default, bool ShowError, int TipoVar)
 {
     if (!connesso() || isValoreVuoto(ValoreChiave))
         return Default;
-    QString sql;
-    TUniQuery* q = nullptr;
-    QVariant result = Default;
-    try {
-        controllaNomi(NomeTabella, {CampoChiave, NomeCampo});
-        sql = testi::sqlGetValoreCampo(NomeTabella, CampoChiave, ValoreChiave, NomeCampo);
-        q = EseguiQuery(sql, false, QString(), true);
-        if (q) {
-            if (q->IsEmpty()) {
-                if (ShowError)
-                    ViewMessaggio({QStringLiteral("Funzione: SQLGetValoreCampo"), QStringLiteral("Record non trovato"),
-                                   QStringLiteral("Tabella: ") + NomeTabella, QStringLiteral("Nome campo chiave: ") + CampoChiave,
-                                   QStringLiteral("Valore campo chiave: ") + testoValore(ValoreChiave),
-                                   QStringLiteral("Nome campo: ") + NomeCampo},
-                                  QString(), mtWarning);
-            } else {
-                result = GetValoreCampo(q, NomeCampo, Default, ShowError, TipoVar);
-            }
-        }
-    } catch (...) {
-        GestisciEccezioneRighe(QStringLiteral("SQLGetValoreCampo"),
-                               {QStringLiteral("NomeTabella: ") + NomeTabella, QStringLiteral("CampoChiave: ") + CampoChiave,
-                                QStringLiteral("ValoreCampoChiave: ") + testoValore(ValoreChiave),
-                                QStringLiteral("NomeCampo: ") + NomeCampo, QStringLiteral("SQL Text: ") + sql});
-        result = Default;
-    }
-    ChiudiQuery(q);
-    return result;
+    return leggiPerChiave(
+        NomeTabella, {CampoChiave, NomeCampo},
+        [&] { return testi::sqlGetValoreCampo(NomeTabella, CampoChiave, ValoreChiave, NomeCampo); }, NomeCampo, Default,
+        ShowError, TipoVar,
+        [&] {
+            return QStringList{QStringLiteral("Nome campo chiave: ") + CampoChiave,
+                               QStringLiteral("Valore campo chiave: ") + testoValore(ValoreChiave),
+                               QStringLiteral("Nome campo: ") + NomeCampo};
+        },
+        [&] {
+            return QStringList{QStringLiteral("NomeTabella: ") + NomeTabella, QStringLiteral("CampoChiave: ") + CampoChiave,
+                               QStringLiteral("ValoreCampoChiave: ") + testoValore(ValoreChiave),
+                               QStringLiteral("NomeCampo: ") + NomeCampo};
+        });
 }
 
 QVariant SQLGetValoreCampo(const QString& NomeTabella, const QStringList& CampiChiave, const QVariantList& ValoriChiave,
@@ -342,8 +352,8 @@ QVariant SQLGetValoreCampo(const QString& NomeTabella, const QStringList& CampiC
         return Default;
     auto sbagliata = [&](const QString& motivo) {
         ViewMessaggio({QStringLiteral("Funzione: SQLGetValoreCampo"), motivo, QStringLiteral("Nome tabella: ") + NomeTabella,
-                       QStringLiteral("Nome campo: ") + NomeCampo, QStringLiteral("Nome campo chiave: ") + lista(CampiChiave),
-                       QStringLiteral("Valore campo chiave: ") + listaValori(ValoriChiave)},
+                       QStringLiteral("Nome campo: ") + NomeCampo, QStringLiteral("Nome campo chiave: ") + righe(CampiChiave),
+                       QStringLiteral("Valore campo chiave: ") + righeValori(ValoriChiave)},
                       QString(), mtError);
     };
     if (CampiChiave.isEmpty()) {
@@ -354,43 +364,44 @@ QVariant SQLGetValoreCampo(const QString& NomeTabella, const QStringList& CampiC
         sbagliata(QStringLiteral("Size nome campi <> Valori"));
         return Default;
     }
-    QString sql;
-    TUniQuery* q = nullptr;
-    QVariant result = Default;
-    try {
-        controllaNomi(NomeTabella, CampiChiave + QStringList{NomeCampo});
-        sql = testi::sqlGetValoreCampoChiavi(NomeTabella, CampiChiave, ValoriChiave, NomeCampo);
-        q = EseguiQuery(sql, false, QString(), true);
-        if (q) {
-            if (q->IsEmpty()) {
-                if (ShowError)
-                    ViewMessaggio({QStringLiteral("Funzione: SQLGetValoreCampo"), QStringLiteral("Record non trovato"),
-                                   QStringLiteral("Tabella: ") + NomeTabella, QStringLiteral("Nome campo: ") + NomeCampo,
-                                   QStringLiteral("Nome campo chiave: ") + lista(CampiChiave),
-                                   QStringLiteral("Valore campo chiave: ") + listaValori(ValoriChiave)},
-                                  QString(), mtWarning);
-            } else {
-                result = GetValoreCampo(q, NomeCampo, Default, ShowError, TipoVar);
-            }
-        }
-    } catch (...) {
-        GestisciEccezioneRighe(QStringLiteral("SQLGetValoreCampo"),
-                               {QStringLiteral("Tabella: ") + NomeTabella, QStringLiteral("Nome campo: ") + NomeCampo,
-                                QStringLiteral("Nome Campo chiave: ") + lista(CampiChiave),
-                                QStringLiteral("Valore campo chiave: ") + listaValori(ValoriChiave),
-                                QStringLiteral("SQL Text: ") + sql});
-        result = Default;
-    }
-    ChiudiQuery(q);
-    return result;
+    return leggiPerChiave(
+        NomeTabella, CampiChiave + QStringList{NomeCampo},
+        [&] { return testi::sqlGetValoreCampoChiavi(NomeTabella, CampiChiave, ValoriChiave, NomeCampo); }, NomeCampo,
+        Default, ShowError, TipoVar,
+        [&] {
+            return QStringList{QStringLiteral("Nome campo: ") + NomeCampo,
+                               QStringLiteral("Nome campo chiave: ") + righe(CampiChiave),
+                               QStringLiteral("Valore campo chiave: ") + righeValori(ValoriChiave)};
+        },
+        [&] {
+            return QStringList{QStringLiteral("Tabella: ") + NomeTabella, QStringLiteral("Nome campo: ") + NomeCampo,
+                               QStringLiteral("Nome Campo chiave: ") + righe(CampiChiave),
+                               QStringLiteral("Valore campo chiave: ") + righeValori(ValoriChiave)};
+        });
 }
 
 namespace {
 
-// Steps 5 to 8 of GetValoreCampi, shared by both forms.
+// Both forms of GetValoreCampi, once the key is checked: the values are
+// emptied, the names checked, the row read and its fields given.
 bool leggiCampi(const QString& funzione, const QString& sql, const QString& tabella, const QString& valoreChiave,
-                const QStringList& campi, QVariantList& valori, bool showError)
+                const QStringList& nomi, const QStringList& campi, QVariantList& valori, bool showError)
 {
+    if (campi.size() != valori.size()) {
+        ViewMessaggio({QStringLiteral("Funzione: ") + funzione, QStringLiteral("Size campi <> valori"),
+                       QStringLiteral("Nome tabella: ") + tabella, QStringLiteral("Valore campo chiave: ") + valoreChiave,
+                       QStringLiteral("Nome campi: ") + righe(campi), QStringLiteral("Valore campi: ") + righeValori(valori)},
+                      QString(), mtError);
+        return false;
+    }
+    for (auto& v : valori)
+        v = QVariant();
+    try {
+        controllaNomi(tabella, nomi);
+    } catch (...) {
+        GestisciEccezioneRighe(funzione, {QStringLiteral("Nome tabella: ") + tabella});
+        return false;
+    }
     TUniQuery* q = nullptr;
     bool ok = false;
     try {
@@ -405,15 +416,15 @@ bool leggiCampi(const QString& funzione, const QString& sql, const QString& tabe
         } else if (showError) {
             ViewMessaggio({QStringLiteral("Funzione: ") + funzione, QStringLiteral("Dato inesistente in tabella: ") + tabella,
                            QStringLiteral("Nome tabella: ") + tabella, QStringLiteral("Valore campo chiave: ") + valoreChiave,
-                           QStringLiteral("Nome campi: ") + lista(campi), QStringLiteral("Valore campi: ") + listaValori(valori),
+                           QStringLiteral("Nome campi: ") + righe(campi), QStringLiteral("Valore campi: ") + righeValori(valori),
                            QStringLiteral("SQL: ") + sql},
                           QString(), mtWarning);
         }
     } catch (...) {
         GestisciEccezioneRighe(funzione, {QStringLiteral("Nome tabella: ") + tabella,
                                           QStringLiteral("Valore campo chiave: ") + valoreChiave,
-                                          QStringLiteral("Nome campi: ") + lista(campi),
-                                          QStringLiteral("Valore campi: ") + listaValori(valori), QStringLiteral("SQL: ") + sql});
+                                          QStringLiteral("Nome campi: ") + righe(campi),
+                                          QStringLiteral("Valore campi: ") + righeValori(valori), QStringLiteral("SQL: ") + sql});
         ok = false;
     }
     ChiudiQuery(q);
@@ -427,24 +438,9 @@ bool GetValoreCampi(const QString& NomeTabella, const QString& CampoChiave, cons
 {
     if (!connesso() || isValoreVuoto(ValoreChiave))
         return false;
-    if (NomiCampi.size() != Valori.size()) {
-        ViewMessaggio({QStringLiteral("Funzione: GetValoreCampi"), QStringLiteral("Size campi <> valori"),
-                       QStringLiteral("Nome tabella: ") + NomeTabella,
-                       QStringLiteral("Valore campo chiave: ") + testoValore(ValoreChiave),
-                       QStringLiteral("Nome campi: ") + lista(NomiCampi), QStringLiteral("Valore campi: ") + listaValori(Valori)},
-                      QString(), mtError);
-        return false;
-    }
-    for (auto& v : Valori)
-        v = QVariant();
-    try {
-        controllaNomi(NomeTabella, NomiCampi + QStringList{CampoChiave});
-    } catch (...) {
-        GestisciEccezioneRighe(QStringLiteral("GetValoreCampi"), {QStringLiteral("Nome tabella: ") + NomeTabella});
-        return false;
-    }
     return leggiCampi(QStringLiteral("GetValoreCampi"), testi::sqlGetValoreCampi(NomeTabella, CampoChiave, ValoreChiave),
-                      NomeTabella, testoValore(ValoreChiave), NomiCampi, Valori, ShowError);
+                      NomeTabella, testoValore(ValoreChiave), NomiCampi + QStringList{CampoChiave}, NomiCampi, Valori,
+                      ShowError);
 }
 
 bool SQLGetValoreCampi(const QString& NomeTabella, const QStringList& CampiChiave, const QVariantList& ValoriChiave,
@@ -454,9 +450,9 @@ bool SQLGetValoreCampi(const QString& NomeTabella, const QStringList& CampiChiav
         return false;
     auto sbagliata = [&](const QString& motivo) {
         ViewMessaggio({QStringLiteral("Funzione: SQLGetValoreCampi"), motivo, QStringLiteral("Nome tabella: ") + NomeTabella,
-                       QStringLiteral("Nome campo chiave: ") + lista(CampiChiave),
-                       QStringLiteral("Valore campo chiave: ") + listaValori(ValoriChiave),
-                       QStringLiteral("Nome campi: ") + lista(NomiCampi)},
+                       QStringLiteral("Nome campo chiave: ") + righe(CampiChiave),
+                       QStringLiteral("Valore campo chiave: ") + righeValori(ValoriChiave),
+                       QStringLiteral("Nome campi: ") + righe(NomiCampi)},
                       QString(), mtError);
     };
     if (CampiChiave.isEmpty()) {
@@ -467,25 +463,9 @@ bool SQLGetValoreCampi(const QString& NomeTabella, const QStringList& CampiChiav
         sbagliata(QStringLiteral("Size nome campo chiave <> Valore campo chiave"));
         return false;
     }
-    if (NomiCampi.size() != Valori.size()) {
-        ViewMessaggio({QStringLiteral("Funzione: SQLGetValoreCampi"), QStringLiteral("Size campi <> valori"),
-                       QStringLiteral("Nome tabella: ") + NomeTabella,
-                       QStringLiteral("Valore campo chiave: ") + listaValori(ValoriChiave),
-                       QStringLiteral("Nome campi: ") + lista(NomiCampi), QStringLiteral("Valore campi: ") + listaValori(Valori)},
-                      QString(), mtError);
-        return false;
-    }
-    for (auto& v : Valori)
-        v = QVariant();
-    try {
-        controllaNomi(NomeTabella, NomiCampi + CampiChiave);
-    } catch (...) {
-        GestisciEccezioneRighe(QStringLiteral("SQLGetValoreCampi"), {QStringLiteral("Nome tabella: ") + NomeTabella});
-        return false;
-    }
     return leggiCampi(QStringLiteral("SQLGetValoreCampi"),
                       testi::sqlGetValoreCampiChiavi(NomeTabella, CampiChiave, ValoriChiave), NomeTabella,
-                      listaValori(ValoriChiave), NomiCampi, Valori, ShowError);
+                      righeValori(ValoriChiave), NomiCampi + CampiChiave, NomiCampi, Valori, ShowError);
 }
 
 // ---------------------------------------------------------------- writing
@@ -497,8 +477,8 @@ bool SetValoreCampo(TDataSet* DataSet, const QStringList& NomiCampi, const QVari
     const QString tabella = GetNomeTabellaDataSet(DataSet);
     if (NomiCampi.size() != Valori.size()) {
         ViewMessaggio({QStringLiteral("Funzione: SetValoreCampo"), QStringLiteral("Numero campi differente da numero valori"),
-                       QStringLiteral("Dataset: ") + tabella, QStringLiteral("Nome campo: ") + lista(NomiCampi),
-                       QStringLiteral("Valore campo: ") + listaValori(Valori)},
+                       QStringLiteral("Dataset: ") + tabella, QStringLiteral("Nome campo: ") + righe(NomiCampi),
+                       QStringLiteral("Valore campo: ") + righeValori(Valori)},
                       QString(), mtInformation);
         return false;
     }
@@ -508,7 +488,7 @@ bool SetValoreCampo(TDataSet* DataSet, const QStringList& NomiCampi, const QVari
             if (!f) {
                 if (ShowError)
                     ViewMessaggio({QStringLiteral("Funzione: SetValoreCampo"), QStringLiteral("Nome campo non trovato"),
-                                   QStringLiteral("Dataset: ") + tabella, QStringLiteral("Nome campo: ") + lista(NomiCampi)},
+                                   QStringLiteral("Dataset: ") + tabella, QStringLiteral("Nome campo: ") + righe(NomiCampi)},
                                   QString(), mtInformation);
                 return false;
             }
@@ -529,8 +509,8 @@ bool SetValoreCampo(TDataSet* DataSet, const QStringList& NomiCampi, const QVari
         return true;
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("SetValoreCampo"), {QStringLiteral("Dataset: ") + tabella,
-                                                                  QStringLiteral("Nome campo: ") + lista(NomiCampi),
-                                                                  QStringLiteral("Valore campo: ") + listaValori(Valori)});
+                                                                  QStringLiteral("Nome campo: ") + righe(NomiCampi),
+                                                                  QStringLiteral("Valore campo: ") + righeValori(Valori)});
         return false;
     }
 }
@@ -542,9 +522,9 @@ bool SetValoreCampo(TDataSet* Tabella, const QStringList& CampiChiave, const QVa
     for (const QString& k : CampiChiave) {
         if (k.isEmpty()) {
             ViewMessaggio({QStringLiteral("Funzione: SetValoreCampo"), QStringLiteral("Nome campo chiave non assegnato"),
-                           QStringLiteral("DataSet: ") + tabella, QStringLiteral("Nome campo chiave: ") + lista(CampiChiave),
-                           QStringLiteral("Valore campo chiave: ") + listaValori(ValoriChiave),
-                           QStringLiteral("Nome campo: ") + lista(NomiCampi), QStringLiteral("Valore campo: ") + listaValori(Valori)},
+                           QStringLiteral("DataSet: ") + tabella, QStringLiteral("Nome campo chiave: ") + righe(CampiChiave),
+                           QStringLiteral("Valore campo chiave: ") + righeValori(ValoriChiave),
+                           QStringLiteral("Nome campo: ") + righe(NomiCampi), QStringLiteral("Valore campo: ") + righeValori(Valori)},
                           QString(), mtInformation);
             return false;
         }
@@ -563,7 +543,7 @@ bool SetValoreCampo(TDataSet* Tabella, const QStringList& CampiChiave, const QVa
                 return true;
             Tabella->Append();
             for (int i = 0; i < CampiChiave.size(); ++i)
-                Tabella->FieldByName(CampiChiave[i])->SetValue(testo(ValoriChiave.value(i)));
+                Tabella->FieldByName(CampiChiave[i])->SetValue(testoSqlValore(ValoriChiave.value(i)));
         }
         // A value that could not be assigned is not posted half-written and
         // reported as done: the record is left as it was.
@@ -576,10 +556,10 @@ bool SetValoreCampo(TDataSet* Tabella, const QStringList& CampiChiave, const QVa
     } catch (...) {
         Tabella->Cancel();
         GestisciEccezioneRighe(QStringLiteral("SetValoreCampo"),
-                               {QStringLiteral("DataSet: ") + tabella, QStringLiteral("Nome campo chiave: ") + lista(CampiChiave),
-                                QStringLiteral("Valore campo chiave: ") + listaValori(ValoriChiave),
-                                QStringLiteral("Nome campo: ") + lista(NomiCampi),
-                                QStringLiteral("Valore campo: ") + listaValori(Valori)});
+                               {QStringLiteral("DataSet: ") + tabella, QStringLiteral("Nome campo chiave: ") + righe(CampiChiave),
+                                QStringLiteral("Valore campo chiave: ") + righeValori(ValoriChiave),
+                                QStringLiteral("Nome campo: ") + righe(NomiCampi),
+                                QStringLiteral("Valore campo: ") + righeValori(Valori)});
         return false;
     }
 }
@@ -591,9 +571,9 @@ bool SetValoreCampo(const QString& NomeTabella, const QStringList& CampiChiave, 
         if (k.isEmpty()) {
             ViewMessaggio({QStringLiteral("Funzione: SetValoreCampo"), QStringLiteral("Nome tabella: ") + NomeTabella,
                            QStringLiteral("Nome campo chiave non assegnato"),
-                           QStringLiteral("Nome campo chiave: ") + lista(CampiChiave),
-                           QStringLiteral("Valore campo chiave: ") + listaValori(ValoriChiave),
-                           QStringLiteral("Nome campo: ") + lista(NomiCampi), QStringLiteral("Valore campo: ") + listaValori(Valori)},
+                           QStringLiteral("Nome campo chiave: ") + righe(CampiChiave),
+                           QStringLiteral("Valore campo chiave: ") + righeValori(ValoriChiave),
+                           QStringLiteral("Nome campo: ") + righe(NomiCampi), QStringLiteral("Valore campo: ") + righeValori(Valori)},
                           QString(), mtInformation);
             return false;
         }
@@ -618,7 +598,7 @@ bool SetValoreCampo(const QString& NomeTabella, const QStringList& CampiChiave, 
             else {
                 q->Append();
                 for (int i = 0; i < CampiChiave.size(); ++i)
-                    q->FieldByName(CampiChiave[i])->SetValue(testo(ValoriChiave.value(i)));
+                    q->FieldByName(CampiChiave[i])->SetValue(testoSqlValore(ValoriChiave.value(i)));
             }
         }
         if (!write) {
@@ -634,73 +614,68 @@ bool SetValoreCampo(const QString& NomeTabella, const QStringList& CampiChiave, 
             q->Cancel();
         GestisciEccezioneRighe(QStringLiteral("SetValoreCampo"),
                                {QStringLiteral("Nome tabella: ") + NomeTabella,
-                                QStringLiteral("Nome campo chiave: ") + lista(CampiChiave),
-                                QStringLiteral("Valore campo chiave: ") + listaValori(ValoriChiave),
-                                QStringLiteral("Nome campo: ") + lista(NomiCampi),
-                                QStringLiteral("Valore Campo: ") + listaValori(Valori)});
+                                QStringLiteral("Nome campo chiave: ") + righe(CampiChiave),
+                                QStringLiteral("Valore campo chiave: ") + righeValori(ValoriChiave),
+                                QStringLiteral("Nome campo: ") + righe(NomiCampi),
+                                QStringLiteral("Valore Campo: ") + righeValori(Valori)});
         ok = false;
     }
     ChiudiQuery(q);
     return ok;
 }
 
-bool UpdateValoreCampo(const QString& NomeTabella, const QString& CampoChiave, const QVariant& ValoreChiave,
-                       const QStringList& NomiCampi, const QVariantList& Valori)
+namespace {
+
+// A write by key through one statement: the names and values are checked,
+// the statement composed by `testo` and run under the table's lock. Every
+// message names the routine; `chiave` adds the lines about the key.
+bool scriviPerChiave(const QString& routine, const QString& tabella, const QStringList& chiave, const QStringList& campi,
+                     const QVariantList& valori, const QStringList& nomi, const std::function<QString()>& testo)
 {
     auto sbagliata = [&](const QString& motivo) {
-        ViewMessaggio({QStringLiteral("Funzione: UpdateValoreCampo"), motivo, QStringLiteral("Nome tabella: ") + NomeTabella,
-                       QStringLiteral("Nome campo chiave: ") + CampoChiave,
-                       QStringLiteral("Valore campo chiave: ") + testoValore(ValoreChiave),
-                       QStringLiteral("Nome campo: ") + lista(NomiCampi), QStringLiteral("Valore campo: ") + listaValori(Valori)},
+        ViewMessaggio(QStringList{QStringLiteral("Funzione: ") + routine, motivo, QStringLiteral("Nome tabella: ") + tabella} +
+                          chiave +
+                          QStringList{QStringLiteral("Nome campo: ") + righe(campi),
+                                      QStringLiteral("Valore campo: ") + righeValori(valori)},
                       QString(), mtError);
     };
-    if (NomiCampi.isEmpty()) {
+    if (campi.isEmpty()) {
         sbagliata(QStringLiteral("NomeCampo non assegnato"));
         return false;
     }
-    if (NomiCampi.size() != Valori.size()) {
+    if (campi.size() != valori.size()) {
         sbagliata(QStringLiteral("Size NomeCampi <> Valori"));
         return false;
     }
     QString sql;
     try {
-        controllaNomi(NomeTabella, NomiCampi + QStringList{CampoChiave});
-        sql = testi::sqlUpdateValoreCampo(NomeTabella, CampoChiave, ValoreChiave, NomiCampi, Valori);
+        controllaNomi(tabella, nomi);
+        sql = testo();
     } catch (...) {
-        GestisciEccezioneRighe(QStringLiteral("UpdateValoreCampo"),
-                               {QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome campo: ") + lista(NomiCampi),
-                                QStringLiteral("Valore campo: ") + listaValori(Valori)});
+        GestisciEccezioneRighe(routine, {QStringLiteral("Nome tabella: ") + tabella, QStringLiteral("Nome campo: ") + righe(campi),
+                                         QStringLiteral("Valore campo: ") + righeValori(valori)});
         return false;
     }
-    return EseguiSQL(sql, {NomeTabella}, QString(), true);
+    return EseguiSQL(sql, {tabella}, QString(), true);
+}
+
+} // namespace
+
+bool UpdateValoreCampo(const QString& NomeTabella, const QString& CampoChiave, const QVariant& ValoreChiave,
+                       const QStringList& NomiCampi, const QVariantList& Valori)
+{
+    return scriviPerChiave(QStringLiteral("UpdateValoreCampo"), NomeTabella,
+                           {QStringLiteral("Nome campo chiave: ") + CampoChiave,
+                            QStringLiteral("Valore campo chiave: ") + testoValore(ValoreChiave)},
+                           NomiCampi, Valori, NomiCampi + QStringList{CampoChiave}, [&] {
+                               return testi::sqlUpdateValoreCampo(NomeTabella, CampoChiave, ValoreChiave, NomiCampi, Valori);
+                           });
 }
 
 bool InsertValoreCampo(const QString& NomeTabella, const QStringList& NomiCampi, const QVariantList& Valori)
 {
-    auto sbagliata = [&](const QString& motivo) {
-        ViewMessaggio({QStringLiteral("Funzione: InsertValoreCampo"), motivo, QStringLiteral("Nome tabella: ") + NomeTabella,
-                       QStringLiteral("Nome campo: ") + lista(NomiCampi), QStringLiteral("Valore campo: ") + listaValori(Valori)},
-                      QString(), mtError);
-    };
-    if (NomiCampi.isEmpty()) {
-        sbagliata(QStringLiteral("NomeCampo non assegnato"));
-        return false;
-    }
-    if (NomiCampi.size() != Valori.size()) {
-        sbagliata(QStringLiteral("Size NomeCampi <> Valori"));
-        return false;
-    }
-    QString sql;
-    try {
-        controllaNomi(NomeTabella, NomiCampi);
-        sql = testi::sqlInsertValoreCampo(NomeTabella, NomiCampi, Valori);
-    } catch (...) {
-        GestisciEccezioneRighe(QStringLiteral("InsertValoreCampo"),
-                               {QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome campo: ") + lista(NomiCampi),
-                                QStringLiteral("Valore campo: ") + listaValori(Valori)});
-        return false;
-    }
-    return EseguiSQL(sql, {NomeTabella}, QString(), true);
+    return scriviPerChiave(QStringLiteral("InsertValoreCampo"), NomeTabella, {}, NomiCampi, Valori, NomiCampi,
+                           [&] { return testi::sqlInsertValoreCampo(NomeTabella, NomiCampi, Valori); });
 }
 
 // ---------------------------------------------------------------- counts and sums
@@ -769,7 +744,7 @@ bool EseguiSQLSum(const QString& NomeTabella, const QStringList& NomiCampi, cons
         r = QVariant();
     if (NomiCampi.size() != Risultati.size()) {
         ViewMessaggio({QStringLiteral("Funzione: EseguiSQLSum"), QStringLiteral("Size campi <> Size Risultato"),
-                       QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome campi: ") + lista(NomiCampi)},
+                       QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome campi: ") + righe(NomiCampi)},
                       QString(), mtError);
         return false;
     }

@@ -58,13 +58,15 @@ QByteArray paramText(const QVariant& v)
 
 } // namespace
 
-PgConnection::PgConnection(const ConnectParams& p) : params_(p)
+PgConnection::PgConnection(const ConnectParams& p)
+    : DbConnection(p, DbEngine::PostgreSQL), prepared_(kPreparedKept, [this](QByteArray& name) { dropPrepared(name); })
 {
     connectDb();
 }
 
 PgConnection::~PgConnection()
 {
+    prepared_.forget();
     if (conn_)
         PQfinish(conn_);
 }
@@ -122,6 +124,7 @@ void PgConnection::connectDb()
 void PgConnection::setupSession()
 {
     savepointOpen_ = false;
+    prepared_.forget();  // a new session knows none of the old one's statements
     simple("SET client_min_messages = warning");
     simple("SET DateStyle = 'ISO, DMY'");
     simple("SET standard_conforming_strings = on");
@@ -177,31 +180,32 @@ void PgConnection::fail(PGresult* res, const QString& sql)
     throw DbError(kind, msg + (sql.isEmpty() ? QString() : QStringLiteral("\nSQL: ") + sql), state);
 }
 
-QString PgConnection::domainOf(unsigned tableOid, int column)
+int PgConnection::varcharSize(unsigned tableOid, int column)
 {
     auto it = tableTypes_.find(tableOid);
     if (it == tableTypes_.end()) {
+        static const QRegularExpression domainRe(QStringLiteral("^qrv_varchar_(\\d+)$"));
         const QByteArray oid = QByteArray::number(tableOid);
         const char* vals[] = {oid.constData()};
         PGresult* r = PQexecParams(conn_,
                                    "select a.attnum, t.typname from pg_attribute a join pg_type t on t.oid = a.atttypid "
                                    "where a.attrelid = $1::oid and a.attnum > 0",
                                    1, nullptr, vals, nullptr, nullptr, 0);
-        QHash<int, QString> cols;
+        QHash<int, int> cols;
         if (PQresultStatus(r) == PGRES_TUPLES_OK)
             for (int i = 0; i < PQntuples(r); ++i)
-                cols.insert(atoi(PQgetvalue(r, i, 0)), QString::fromUtf8(PQgetvalue(r, i, 1)));
+                if (auto m = domainRe.match(QString::fromUtf8(PQgetvalue(r, i, 1))); m.hasMatch())
+                    cols.insert(atoi(PQgetvalue(r, i, 0)), m.captured(1).toInt());
         PQclear(r);
         it = tableTypes_.insert(tableOid, cols);
     }
-    return it->value(column);
+    return it->value(column, -1);
 }
 
 void PgConnection::describe(PGresult* res, ResultSet& rs)
 {
     const int n = PQnfields(res);
     rs.columns.resize(size_t(n));
-    static const QRegularExpression domainRe(QStringLiteral("^qrv_varchar_(\\d+)$"));
     for (int c = 0; c < n; ++c) {
         ColumnInfo& ci = rs.columns[size_t(c)];
         ci.name = QString::fromUtf8(PQfname(res, c));
@@ -237,10 +241,9 @@ void PgConnection::describe(PGresult* res, ResultSet& rs)
                 const unsigned table = PQftable(res, c);
                 const int col = PQftablecol(res, c);
                 if (table != 0 && col > 0) {
-                    auto m = domainRe.match(domainOf(table, col));
-                    if (m.hasMatch()) {
+                    if (const int size = varcharSize(table, col); size >= 0) {
                         ci.kind = FieldKind::String;
-                        ci.size = m.captured(1).toInt();
+                        ci.size = size;
                     }
                 }
             } else {
@@ -251,10 +254,66 @@ void PgConnection::describe(PGresult* res, ResultSet& rs)
     }
 }
 
-PGresult* PgConnection::run(const QString& sql, const std::vector<QVariant>& params, ResultSet* into)
+void PgConnection::readRows(PGresult* r, ResultSet& into)
+{
+    into.columns.clear();
+    into.rows.clear();
+    describe(r, into);
+    const int nrows = PQntuples(r);
+    const int ncol = PQnfields(r);
+    into.rows.reserve(size_t(nrows));
+    for (int i = 0; i < nrows; ++i) {
+        Row row(static_cast<size_t>(ncol));
+        for (int c = 0; c < ncol; ++c) {
+            if (PQgetisnull(r, i, c))
+                continue;
+            const char* raw = PQgetvalue(r, i, c);
+            const int len = PQgetlength(r, i, c);
+            switch (into.columns[size_t(c)].kind) {
+            case FieldKind::Integer: {
+                long long v = 0;
+                std::from_chars(raw, raw + len, v);
+                row[size_t(c)] = QVariant(qlonglong(v));
+                break;
+            }
+            case FieldKind::BCD:
+            case FieldKind::FMTBCD:
+            case FieldKind::Float: {
+                double v = 0;
+                std::from_chars(raw, raw + len, v);
+                row[size_t(c)] = v;
+                break;
+            }
+            case FieldKind::Boolean: row[size_t(c)] = raw[0] == 't'; break;
+            case FieldKind::Date:
+                // yyyy-mm-dd (ISO date style)
+                if (len == 10)
+                    row[size_t(c)] = QDate(std::atoi(raw), std::atoi(raw + 5), std::atoi(raw + 8));
+                else
+                    row[size_t(c)] = QDate::fromString(QString::fromLatin1(raw, len), Qt::ISODate);
+                break;
+            case FieldKind::DateTime: row[size_t(c)] = QDateTime::fromString(QString::fromLatin1(raw, len).left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")); break;
+            case FieldKind::Bytes: row[size_t(c)] = QByteArray::fromHex(QByteArray(raw + 2, qMax(0, len - 2))); break;
+            default: row[size_t(c)] = QString::fromUtf8(raw, len); break;
+            }
+        }
+        into.rows.push_back(std::move(row));
+    }
+}
+
+void PgConnection::dropPrepared(QByteArray& name)
+{
+    // Not in a failed transaction, where the server would refuse it (and the
+    // name, never used again, goes with the session).
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_INERROR)
+        PQclear(PQexec(conn_, ("DEALLOCATE " + name).constData()));
+}
+
+PGresult* PgConnection::run(const QString& sql, const std::vector<QVariant>& params, ResultSet* into, bool* kept)
 {
     const QByteArray text = sql.toUtf8();
     int ok;
+    *kept = false;
     if (params.empty()) {
         ok = PQsendQuery(conn_, text.constData());
     } else {
@@ -270,72 +329,43 @@ PGresult* PgConnection::run(const QString& sql, const std::vector<QVariant>& par
                 ptrs.push_back(values.back().constData());
             }
         }
-        ok = PQsendQueryParams(conn_, text.constData(), int(params.size()), nullptr, ptrs.data(), nullptr, nullptr, 0);
+        // A statement with parameters comes again with other values: the
+        // server parses and plans it once, under a name of this session.
+        const QByteArray* name = prepared_.find(sql);
+        if (!name) {
+            const QByteArray fresh = "qrv_p" + QByteArray::number(++preparedSeq_);
+            PGresult* r = PQprepare(conn_, fresh.constData(), text.constData(), int(params.size()), nullptr);
+            if (PQresultStatus(r) != PGRES_COMMAND_OK)
+                return r;
+            PQclear(r);
+            name = &prepared_.insert(sql, fresh);
+        }
+        *kept = true;
+        ok = PQsendQueryPrepared(conn_, name->constData(), int(params.size()), ptrs.data(), nullptr, nullptr, 0);
     }
     if (!ok)
         fail(nullptr, sql);
+    // Every result is read before any is looked at: describing a column may
+    // ask the server about its table.
+    std::vector<PGresult*> results;
+    while (PGresult* r = PQgetResult(conn_))
+        results.push_back(r);
     PGresult* error = nullptr;
-    while (PGresult* r = PQgetResult(conn_)) {
+    for (PGresult* r : results) {
         const auto st = PQresultStatus(r);
-        if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
-            if (!error) {
-                const char* n = PQcmdTuples(r);
-                if (n && *n)
-                    into->rowsAffected += QByteArray(n).toLongLong();
-                if (st == PGRES_TUPLES_OK) {
-                    into->columns.clear();
-                    into->rows.clear();
-                    describe(r, *into);
-                    const int nrows = PQntuples(r);
-                    const int ncol = PQnfields(r);
-                    into->rows.reserve(size_t(nrows));
-                    for (int i = 0; i < nrows; ++i) {
-                        Row row(static_cast<size_t>(ncol));
-                        for (int c = 0; c < ncol; ++c) {
-                            if (PQgetisnull(r, i, c))
-                                continue;
-                            const char* raw = PQgetvalue(r, i, c);
-                            const int len = PQgetlength(r, i, c);
-                            const ColumnInfo& ci = into->columns[size_t(c)];
-                            switch (ci.kind) {
-                            case FieldKind::Integer: {
-                                long long v = 0;
-                                std::from_chars(raw, raw + len, v);
-                                row[size_t(c)] = QVariant(qlonglong(v));
-                                break;
-                            }
-                            case FieldKind::BCD:
-                            case FieldKind::FMTBCD:
-                            case FieldKind::Float: {
-                                double v = 0;
-                                std::from_chars(raw, raw + len, v);
-                                row[size_t(c)] = v;
-                                break;
-                            }
-                            case FieldKind::Boolean: row[size_t(c)] = raw[0] == 't'; break;
-                            case FieldKind::Date:
-                                // yyyy-mm-dd (ISO date style)
-                                if (len == 10)
-                                    row[size_t(c)] = QDate(std::atoi(raw), std::atoi(raw + 5), std::atoi(raw + 8));
-                                else
-                                    row[size_t(c)] = QDate::fromString(QString::fromLatin1(raw, len), Qt::ISODate);
-                                break;
-                            case FieldKind::DateTime: row[size_t(c)] = QDateTime::fromString(QString::fromLatin1(raw, len).left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")); break;
-                            case FieldKind::Bytes: row[size_t(c)] = QByteArray::fromHex(QByteArray(raw + 2, qMax(0, len - 2))); break;
-                            default: row[size_t(c)] = QString::fromUtf8(raw, len); break;
-                            }
-                        }
-                        into->rows.push_back(std::move(row));
-                    }
-                }
-            }
-            PQclear(r);
-        } else {
+        if (error || (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK)) {
             if (!error)
                 error = r;
             else
                 PQclear(r);
+            continue;
         }
+        const char* n = PQcmdTuples(r);
+        if (n && *n)
+            into->rowsAffected += QByteArray(n).toLongLong();
+        if (st == PGRES_TUPLES_OK)
+            readRows(r, *into);
+        PQclear(r);
     }
     return error;
 }
@@ -346,23 +376,46 @@ ResultSet PgConnection::exec(const QString& sql, const std::vector<QVariant>& pa
         throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Connessione al server persa"), QStringLiteral("08003"));
     monitor(sql);
     const bool guard = savepoints_ && inTransaction();
-    if (guard) {
-        simple(savepointOpen_ ? "RELEASE SAVEPOINT qrv_sp; SAVEPOINT qrv_sp" : "SAVEPOINT qrv_sp");
-        savepointOpen_ = true;
-    }
-    ResultSet rs;
-    PGresult* error = run(sql, params, &rs);
-    if (error) {
+    for (int attempt = 0;; ++attempt) {
+        if (guard) {
+            simple(savepointOpen_ ? "RELEASE SAVEPOINT qrv_sp; SAVEPOINT qrv_sp" : "SAVEPOINT qrv_sp");
+            savepointOpen_ = true;
+        }
+        ResultSet rs;
+        bool kept = false;
+        PGresult* error = run(sql, params, &rs, &kept);
+        if (!error) {
+            if (changesSchema(sql)) {
+                tableTypes_.clear();
+                forgetPrepared();
+            }
+            return rs;
+        }
         if (guard && PQstatus(conn_) == CONNECTION_OK) {
             PGresult* r = PQexec(conn_, "ROLLBACK TO SAVEPOINT qrv_sp");
             PQclear(r);
         }
+        // A kept statement whose table changed its columns since (another
+        // session altered it) is prepared again, once, where the failure
+        // has not spoilt the transaction.
+        const bool stale = kept && qstrcmp(PQresultErrorField(error, PG_DIAG_SQLSTATE), "0A000") == 0;
+        if (stale)
+            prepared_.remove(sql);
+        if (stale && attempt == 0 && (guard || !inTransaction())) {
+            PQclear(error);
+            continue;
+        }
         fail(error, sql);
     }
-    const QString head = sql.trimmed().section(' ', 0, 0).toLower();
-    if (head == QLatin1String("create") || head == QLatin1String("alter") || head == QLatin1String("drop"))
-        tableTypes_.clear();
-    return rs;
+}
+
+void PgConnection::forgetPrepared()
+{
+    if (prepared_.size() == 0)
+        return;
+    prepared_.forget();
+    if (PQtransactionStatus(conn_) != PQTRANS_INERROR)
+        PQclear(PQexec(conn_, "DEALLOCATE ALL"));
 }
 
 void PgConnection::begin()

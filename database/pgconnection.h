@@ -13,7 +13,6 @@ public:
     explicit PgConnection(const ConnectParams& params);
     ~PgConnection() override;
 
-    DbEngine engine() const override { return DbEngine::PostgreSQL; }
     bool isOpen() const override;
     ResultSet exec(const QString& sql, const std::vector<QVariant>& params = {}) override;
     void begin() override;
@@ -41,19 +40,27 @@ public:
 private:
     void connectDb();
     void setupSession();
-    pg_result* run(const QString& sql, const std::vector<QVariant>& params, ResultSet* into);
+    // Sends a statement (with parameters: as a statement prepared once and
+    // kept, `kept` true) and reads its results; gives the first error, if any.
+    pg_result* run(const QString& sql, const std::vector<QVariant>& params, ResultSet* into, bool* kept);
+    void readRows(pg_result* r, ResultSet& into);
+    void dropPrepared(QByteArray& name);
+    // The kept statements go (after a change of structure).
+    void forgetPrepared();
     [[noreturn]] void fail(pg_result* res, const QString& sql);
     void simple(const char* sql);
     void describe(pg_result* res, ResultSet& rs);
-    QString domainOf(unsigned tableOid, int column);
+    // The length of a text column of the program's own type (-1 for any other).
+    int varcharSize(unsigned tableOid, int column);
 
-    ConnectParams params_;
     pg_conn* conn_ = nullptr;
     bool savepoints_ = true;
     bool savepointOpen_ = false;
-    int lockTimeoutMs_ = 2000;
     unsigned citextOid_ = 0;
-    QHash<unsigned, QHash<int, QString>> tableTypes_;  // table oid -> column number -> type name
+    QHash<unsigned, QHash<int, int>> tableTypes_;  // table oid -> column number -> length of its text type
+    static constexpr int kPreparedKept = 64;
+    StatementCache<QByteArray> prepared_;  // statement text -> name on the server
+    quint64 preparedSeq_ = 0;
 };
 
 } // namespace qrv

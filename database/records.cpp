@@ -12,19 +12,6 @@ using namespace qrv;
 
 namespace {
 
-QString lista(const QStringList& l)
-{
-    return l.join(QStringLiteral("\r\n"));
-}
-
-QString listaValori(const QVariantList& l)
-{
-    QStringList out;
-    for (const auto& v : l)
-        out << testoValore(v);
-    return out.join(QStringLiteral("\r\n"));
-}
-
 bool nullo(const QVariant& v)
 {
     return !v.isValid() || v.isNull();
@@ -108,8 +95,8 @@ bool DeleteRecords(const QString& NomeTabella, const QStringList& NomiCampi, con
         return false;
     auto sbagliata = [&](const QStringList& motivo) {
         ViewMessaggio(QStringList{QStringLiteral("Funzione: DeleteRecords")} + motivo +
-                          QStringList{QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome campo: ") + lista(NomiCampi),
-                                      QStringLiteral("Valore campo: ") + listaValori(Valori),
+                          QStringList{QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome campo: ") + righe(NomiCampi),
+                                      QStringLiteral("Valore campo: ") + righeValori(Valori),
                                       QStringLiteral("Operatore: ") + Operatore},
                       QString(), mtError);
     };
@@ -222,8 +209,8 @@ bool CopiaRecord(TDataSet* Src, const QStringList& CampiChiave, const QVariantLi
     auto sbagliata = [&](const QString& motivo) {
         ViewMessaggio({QStringLiteral("Funzione: CopiaRecord"), motivo,
                        QStringLiteral("DataSet source: ") + GetNomeTabellaDataSet(Src),
-                       QStringLiteral("Nome campo chiave: ") + lista(CampiChiave),
-                       QStringLiteral("Valore campo chiave: ") + listaValori(ValoriChiave),
+                       QStringLiteral("Nome campo chiave: ") + righe(CampiChiave),
+                       QStringLiteral("Valore campo chiave: ") + righeValori(ValoriChiave),
                        QStringLiteral("DataSet dest: ") + GetNomeTabellaDataSet(Dest)},
                       QString(), mtInformation);
     };
@@ -262,8 +249,8 @@ bool CopiaRecord(TDataSet* Src, const QStringList& CampiChiave, const QVariantLi
         Dest->Cancel();
         GestisciEccezioneRighe(QStringLiteral("CopiaRecord"),
                                {QStringLiteral("DataSet source: ") + GetNomeTabellaDataSet(Src),
-                                QStringLiteral("Nome campo chiave: ") + lista(CampiChiave),
-                                QStringLiteral("Valore campo chiave: ") + listaValori(ValoriChiave),
+                                QStringLiteral("Nome campo chiave: ") + righe(CampiChiave),
+                                QStringLiteral("Valore campo chiave: ") + righeValori(ValoriChiave),
                                 QStringLiteral("DataSet dest: ") + GetNomeTabellaDataSet(Dest)});
         return false;
     }

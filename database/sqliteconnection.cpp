@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cctype>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -27,11 +28,9 @@ FieldKind decimalKind(int precision, int scale)
     return (scale <= 4 && precision <= 14) ? FieldKind::BCD : FieldKind::FMTBCD;
 }
 
-DeclType parseDecl(const char* decl)
+DeclType parseDeclText(const char* decl)
 {
     DeclType d;
-    if (!decl)
-        return d;
     static const QRegularExpression re(QStringLiteral("^\\s*([A-Za-z ]+?)\\s*(\\(\\s*(\\d+)\\s*(,\\s*(\\d+)\\s*)?\\))?\\s*$"));
     const QString text = QString::fromUtf8(decl);
     auto m = re.match(text);
@@ -63,6 +62,21 @@ DeclType parseDecl(const char* decl)
     } else if (base == QLatin1String("BLOB")) {
         d.kind = FieldKind::Bytes;
     }
+    return d;
+}
+
+// A database declares its columns with a handful of type texts: each is read once.
+DeclType parseDecl(const char* decl)
+{
+    if (!decl)
+        return DeclType();
+    thread_local QHash<QByteArray, DeclType> known;
+    const QByteArray key = QByteArray::fromRawData(decl, qsizetype(qstrlen(decl)));
+    auto it = known.constFind(key);
+    if (it != known.constEnd())
+        return *it;
+    const DeclType d = parseDeclText(decl);
+    known.insert(QByteArray(decl), d);
     return d;
 }
 
@@ -133,17 +147,11 @@ void bindValue(sqlite3_stmt* st, int idx, const QVariant& v)
         sqlite3_bind_null(st, idx);
         return;
     }
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
+    if (isValoreIntero(v)) {
         sqlite3_bind_int64(st, idx, v.toLongLong());
         return;
+    }
+    switch (v.typeId()) {
     case QMetaType::Bool:
         sqlite3_bind_int(st, idx, v.toBool() ? 1 : 0);
         return;
@@ -198,19 +206,29 @@ DbErrorKind classify(int ext, const QString& msg)
 
 } // namespace
 
-SqliteConnection::SqliteConnection(const ConnectParams& p) : params_(p)
+SqliteConnection::SqliteConnection(const ConnectParams& p)
+    : DbConnection(p, DbEngine::SQLite),
+      statements_(kStatementsKept, [](sqlite3_stmt*& st) { sqlite3_finalize(st); }, kStatementsMemory)
 {
     openDb();
 }
 
 SqliteConnection::~SqliteConnection()
 {
+    statements_.clear();
     if (db_)
         sqlite3_close_v2(db_);
 }
 
 void SqliteConnection::openDb()
 {
+    // Page caches take their pages one by one instead of a block of twenty
+    // at their start: a statement may open hundreds of temporary caches
+    // (a CHECK of a list of constants builds one per column), and so many
+    // large blocks taken and given back make the system map fresh memory at
+    // every execution. Possible only before the library's first use.
+    static const int configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    Q_UNUSED(configured);
     const bool memory = params_.file.isEmpty() || params_.file == QLatin1String(":memory:");
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (params_.create || memory)
@@ -245,94 +263,159 @@ void SqliteConnection::openDb()
                   QString::number(ext), ext);
 }
 
+namespace {
+
+// A statement in use: a kept one is reset for its next use, any other finalized.
+struct StatementUse {
+    sqlite3_stmt* st;
+    bool kept;
+    ~StatementUse()
+    {
+        if (!kept) {
+            sqlite3_finalize(st);
+            return;
+        }
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    }
+};
+
+bool onlyBlanks(const char* p, const char* end)
+{
+    for (; p < end; ++p)
+        if (!isspace(static_cast<unsigned char>(*p)) && *p != ';')
+            return false;
+    return true;
+}
+
+} // namespace
+
+void SqliteConnection::bind(sqlite3_stmt* st, const QString& sql, const std::vector<QVariant>& params)
+{
+    const int expected = sqlite3_bind_parameter_count(st);
+    if (expected != int(params.size()))
+        throw DbError(DbErrorKind::Usage, QStringLiteral("Numero di parametri errato (%1 invece di %2)\nSQL: %3")
+                                               .arg(params.size())
+                                               .arg(expected)
+                                               .arg(sql));
+    for (int i = 0; i < expected; ++i)
+        bindValue(st, i + 1, params[size_t(i)]);
+}
+
+bool SqliteConnection::seenBefore(const QString& sql)
+{
+    if (seen_.find(sql))
+        return true;
+    seen_.insert(sql, true);
+    return false;
+}
+
+void SqliteConnection::step(sqlite3_stmt* st, const QString& sql, ResultSet& result)
+{
+    int ncol = 0;
+    std::vector<DeclType> decls;
+    ResultSet rs;
+    // The columns are read after the first step: a statement kept from before
+    // a change of a table's structure is prepared again by that step.
+    auto describe = [&] {
+        ncol = sqlite3_column_count(st);
+        decls.resize(size_t(ncol));
+        rs.columns.resize(size_t(ncol));
+        for (int c = 0; c < ncol; ++c) {
+            decls[size_t(c)] = parseDecl(sqlite3_column_decltype(st, c));
+            ColumnInfo& ci = rs.columns[size_t(c)];
+            ci.name = QString::fromUtf8(sqlite3_column_name(st, c));
+            ci.kind = decls[size_t(c)].kind;
+            ci.size = decls[size_t(c)].size;
+            ci.precision = decls[size_t(c)].precision;
+            ci.scale = decls[size_t(c)].scale;
+            ci.rowId = ci.name == QLatin1String("qrv_rid");
+        }
+    };
+    bool described = false;
+    for (;;) {
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            fail(rc, sql);
+        if (!described) {
+            describe();
+            described = true;
+        }
+        if (rc == SQLITE_DONE)
+            break;
+        Row row(static_cast<size_t>(ncol));
+        for (int c = 0; c < ncol; ++c)
+            row[size_t(c)] = readValue(st, c, decls[size_t(c)]);
+        if (rs.rows.empty()) {
+            // Expression columns take their kind from the first row.
+            for (int c = 0; c < ncol; ++c) {
+                ColumnInfo& ci = rs.columns[size_t(c)];
+                if (ci.kind != FieldKind::Unknown)
+                    continue;
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER: ci.kind = FieldKind::Integer; break;
+                case SQLITE_FLOAT: ci.kind = FieldKind::Float; break;
+                case SQLITE_TEXT: ci.kind = FieldKind::String; break;
+                case SQLITE_BLOB: ci.kind = FieldKind::Bytes; break;
+                default: break;
+                }
+            }
+        }
+        rs.rows.push_back(std::move(row));
+    }
+    result.rowsAffected += ncol > 0 && sqlite3_stmt_readonly(st) ? 0 : sqlite3_changes(db_);
+    if (ncol > 0) {
+        for (auto& c : rs.columns)
+            if (c.kind == FieldKind::Unknown)
+                c.kind = FieldKind::String;
+        result.columns = std::move(rs.columns);
+        result.rows = std::move(rs.rows);
+    }
+}
+
 ResultSet SqliteConnection::exec(const QString& sql, const std::vector<QVariant>& params)
 {
     if (!db_)
         throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Database non connesso"));
     monitor(sql);
+    // A statement comes again (with other values, or the same row read at
+    // every save): it is prepared once and kept. SQLite prepares a kept
+    // statement again by itself when a table it uses changes; a change of
+    // structure made here lets them all go.
+    const bool structure = changesSchema(sql);
+    if (structure)
+        statements_.clear();
     ResultSet result;
+    if (sqlite3_stmt** st = structure ? nullptr : statements_.find(sql)) {
+        StatementUse use{*st, true};
+        bind(*st, sql, params);
+        step(*st, sql, result);
+        return result;
+    }
     const QByteArray utf8 = sql.toUtf8();
     const char* tail = utf8.constData();
     const char* end = tail + utf8.size();
     bool first = true;
     while (tail < end) {
         sqlite3_stmt* st = nullptr;
-        int rc = sqlite3_prepare_v2(db_, tail, int(end - tail), &st, &tail);
+        const int rc = sqlite3_prepare_v3(db_, tail, int(end - tail), first ? SQLITE_PREPARE_PERSISTENT : 0, &st, &tail);
         if (rc != SQLITE_OK)
             fail(rc, sql);
         if (!st)
             continue;  // blanks or a comment
-        struct Finalizer {
-            sqlite3_stmt* s;
-            ~Finalizer() { sqlite3_finalize(s); }
-        } fin{st};
-        if (first) {
-            const int expected = sqlite3_bind_parameter_count(st);
-            if (expected != int(params.size()))
-                throw DbError(DbErrorKind::Usage, QStringLiteral("Numero di parametri errato (%1 invece di %2)\nSQL: %3")
-                                                       .arg(params.size())
-                                                       .arg(expected)
-                                                       .arg(sql));
-            for (int i = 0; i < expected; ++i)
-                bindValue(st, i + 1, params[size_t(i)]);
-        } else if (sqlite3_bind_parameter_count(st) > 0) {
+        // Only a text of one statement is kept (a script runs statement by
+        // statement), with parameters or seen before: a text with its values
+        // written in comes once as often as not.
+        const bool keep = first && !structure && onlyBlanks(tail, end) && (!params.empty() || seenBefore(sql));
+        if (keep)
+            statements_.insert(sql, st, sqlite3_stmt_status(st, SQLITE_STMTSTATUS_MEMUSED, 0));
+        StatementUse use{st, keep};
+        if (first)
+            bind(st, sql, params);
+        else if (sqlite3_bind_parameter_count(st) > 0)
             throw DbError(DbErrorKind::Usage, QStringLiteral("Parametri in uno script\nSQL: ") + sql);
-        }
         first = false;
-        const int ncol = sqlite3_column_count(st);
-        std::vector<DeclType> decls(size_t(ncol > 0 ? ncol : 0));
-        ResultSet rs;
-        if (ncol > 0) {
-            rs.columns.resize(size_t(ncol));
-            for (int c = 0; c < ncol; ++c) {
-                decls[size_t(c)] = parseDecl(sqlite3_column_decltype(st, c));
-                ColumnInfo& ci = rs.columns[size_t(c)];
-                ci.name = QString::fromUtf8(sqlite3_column_name(st, c));
-                ci.kind = decls[size_t(c)].kind;
-                ci.size = decls[size_t(c)].size;
-                ci.precision = decls[size_t(c)].precision;
-                ci.scale = decls[size_t(c)].scale;
-                ci.rowId = ci.name == QLatin1String("qrv_rid");
-            }
-        }
-        bool kindsFixed = false;
-        for (;;) {
-            rc = sqlite3_step(st);
-            if (rc == SQLITE_ROW) {
-                Row row(static_cast<size_t>(ncol));
-                for (int c = 0; c < ncol; ++c)
-                    row[size_t(c)] = readValue(st, c, decls[size_t(c)]);
-                if (!kindsFixed) {
-                    // Expression columns take their kind from the first row.
-                    for (int c = 0; c < ncol; ++c) {
-                        ColumnInfo& ci = rs.columns[size_t(c)];
-                        if (ci.kind != FieldKind::Unknown)
-                            continue;
-                        switch (sqlite3_column_type(st, c)) {
-                        case SQLITE_INTEGER: ci.kind = FieldKind::Integer; break;
-                        case SQLITE_FLOAT: ci.kind = FieldKind::Float; break;
-                        case SQLITE_TEXT: ci.kind = FieldKind::String; break;
-                        case SQLITE_BLOB: ci.kind = FieldKind::Bytes; break;
-                        default: break;
-                        }
-                    }
-                    kindsFixed = true;
-                }
-                rs.rows.push_back(std::move(row));
-            } else if (rc == SQLITE_DONE) {
-                break;
-            } else {
-                fail(rc, sql);
-            }
-        }
-        result.rowsAffected += ncol > 0 && sqlite3_stmt_readonly(st) ? 0 : sqlite3_changes(db_);
-        if (ncol > 0) {
-            for (auto& c : rs.columns)
-                if (c.kind == FieldKind::Unknown)
-                    c.kind = FieldKind::String;
-            result.columns = std::move(rs.columns);
-            result.rows = std::move(rs.rows);
-        }
+        step(st, sql, result);
     }
     return result;
 }
@@ -389,6 +472,7 @@ int SqliteConnection::sessionId() const
 
 bool SqliteConnection::reconnect()
 {
+    statements_.clear();
     if (db_)
         sqlite3_close_v2(db_);
     db_ = nullptr;

@@ -2,6 +2,7 @@
 #include "database/dbconnection.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace qrv {
 
@@ -10,7 +11,6 @@ public:
     explicit SqliteConnection(const ConnectParams& params);
     ~SqliteConnection() override;
 
-    DbEngine engine() const override { return DbEngine::SQLite; }
     bool isOpen() const override { return db_ != nullptr; }
     ResultSet exec(const QString& sql, const std::vector<QVariant>& params = {}) override;
     void begin() override;
@@ -29,10 +29,19 @@ public:
 private:
     void openDb();
     [[noreturn]] void fail(int rc, const QString& sql);
+    // True when the text was run lately (it is noted otherwise).
+    bool seenBefore(const QString& sql);
+    void bind(sqlite3_stmt* st, const QString& sql, const std::vector<QVariant>& params);
+    void step(sqlite3_stmt* st, const QString& sql, ResultSet& result);
 
-    ConnectParams params_;
+    // Statements kept: how many, and the memory they may hold together (the
+    // insert of a row of 300 columns with its checks takes about a megabyte).
+    static constexpr int kStatementsKept = 64;
+    static constexpr qsizetype kStatementsMemory = 16 * 1024 * 1024;
+
     sqlite3* db_ = nullptr;
-    int lockTimeoutMs_ = 2000;
+    StatementCache<sqlite3_stmt*> statements_;
+    StatementCache<bool> seen_{4 * kStatementsKept};
 };
 
 } // namespace qrv

@@ -123,12 +123,11 @@ std::vector<Tok> tokenize(const QString& s)
                 ++j;
             kind = K::Word;
         } else {
-            static const QString two[] = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="),
-                                          QStringLiteral("!="), QStringLiteral("||"), QStringLiteral("::"),
-                                          QStringLiteral("!<"), QStringLiteral("!>")};
+            static const char* two[] = {"<>", "<=", ">=", "!=", "||", "::", "!<", "!>"};
             j = i + 1;
-            for (const auto& t : two)
-                if (s.mid(i, 2) == t) {
+            const QStringView pair = QStringView(s).mid(i, 2);
+            for (const char* t : two)
+                if (pair == QLatin1String(t)) {
                     j = i + 2;
                     break;
                 }

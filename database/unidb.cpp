@@ -21,10 +21,9 @@ namespace {
 
 const QString kNomeProvider = QStringLiteral("SQL Server");
 
-QString lineeLista(const QStringList& l)
-{
-    return l.join(QStringLiteral("\r\n"));
-}
+// A database on a PostgreSQL server, its name compared without regard to
+// case, as on the server the program was made for.
+const QString kNomeSulServer = QStringLiteral("select datname from pg_database where lower(datname) = lower($1)");
 
 // The database a server connection sits on when none is chosen.
 QString databaseDiServizio(DbEngine e)
@@ -151,6 +150,8 @@ bool TUniDB::ConnettiServer(const TServerParams& p)
     DisconnettiServer();
     FServer = p.Server;
     FUtente = p.Utente;
+    traduzioni_.clear();  // the texts are translated for the engine
+    selectPreparate_.clear();
     try {
         params_ = p;
         if (p.Engine == DbEngine::SQLite) {
@@ -245,12 +246,22 @@ ResultSet TUniDB::run(const QString& nativeSql, const std::vector<QVariant>& par
 
 QString TUniDB::translate(const QString& sql) const
 {
-    return translateSql(sql, params_.Engine);
+    if (const QString* done = traduzioni_.find(sql))
+        return *done;
+    return traduzioni_.insert(sql, translateSql(sql, params_.Engine));
 }
 
 QString TUniDB::prepareSelect(const QString& sql, QString* table) const
 {
-    return editableSelect(translate(sql), params_.Engine, table);
+    const SelectPreparata* done = selectPreparate_.find(sql);
+    if (!done) {
+        SelectPreparata p;
+        p.sql = editableSelect(translate(sql), params_.Engine, &p.table);
+        done = &selectPreparate_.insert(sql, p);
+    }
+    if (table)
+        *table = done->table;
+    return done->sql;
 }
 
 bool TUniDB::NomeValido(const QString& nome)
@@ -320,6 +331,22 @@ QString TUniDB::GetDatabase()
     }
 }
 
+QString TUniDB::nomeSulServer(const QString& nome)
+{
+    const ResultSet rs = run(kNomeSulServer, {nome});
+    return rs.rows.empty() ? QString() : rs.rows[0][0].toString();
+}
+
+void TUniDB::riapri(const QString& database)
+{
+    SvuotaListaItem();
+    conn_.reset();
+    depth_ = 0;
+    doomed_ = false;
+    levelCommitted_.clear();
+    openConnection(database, false);
+}
+
 bool TUniDB::ConnettiDatabase(const QString& NomeDatabase)
 {
     if (!requireConnected())
@@ -328,18 +355,10 @@ bool TUniDB::ConnettiDatabase(const QString& NomeDatabase)
         if (!EsisteDatabase(NomeDatabase))
             throw DbError(DbErrorKind::UndefinedObject, QStringLiteral("Database inesistente: %1").arg(NomeDatabase));
         QString nome = NomeDatabase.trimmed();
-        if (params_.Engine == DbEngine::PostgreSQL) {
-            // names compare without regard to case, as on the server the program was made for
-            ResultSet rs = run(QStringLiteral("select datname from pg_database where lower(datname) = lower($1)"), {nome});
-            if (!rs.rows.empty())
-                nome = rs.rows[0][0].toString();
-        }
-        SvuotaListaItem();
-        conn_.reset();
-        depth_ = 0;
-        doomed_ = false;
-        levelCommitted_.clear();
-        openConnection(nome, false);
+        if (params_.Engine == DbEngine::PostgreSQL)
+            if (const QString reale = nomeSulServer(nome); !reale.isEmpty())
+                nome = reale;
+        riapri(nome);
         if (!CheckDatabaseCollate(nome, QStringLiteral("Latin1_General_CI_AS")))
             ChangeDatabaseCollate(nome, QStringLiteral("Latin1_General_CI_AS"));
         ImpostaPropietaFileDatabase(nome);
@@ -364,12 +383,7 @@ bool TUniDB::DisconnettiDatabase()
     if (!requireConnected())
         return false;
     try {
-        SvuotaListaItem();
-        conn_.reset();
-        depth_ = 0;
-        doomed_ = false;
-        levelCommitted_.clear();
-        openConnection(QString(), false);
+        riapri(QString());
         return true;
     } catch (...) {
         GestisciEccezione(QStringLiteral("DisconnettiDatabase"));
@@ -388,8 +402,8 @@ bool TUniDB::EsisteDatabase(const QString& NomeDatabase)
             return false;
         if (params_.Engine == DbEngine::SQLite)
             return QFileInfo::exists(FileDatabase(name));
-        sql = QStringLiteral("select datname from pg_database where lower(datname) = lower($1)");
-        return !run(sql, {name}).rows.empty();
+        sql = kNomeSulServer;
+        return !nomeSulServer(name).isEmpty();
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("EsisteDatabase"), {QStringLiteral("SQL: ") + sql});
         return false;
@@ -449,10 +463,9 @@ bool TUniDB::EliminaDatabase(const QString& NomeDatabase)
                 QFile::remove(file + suffix);
             return !QFileInfo::exists(file);
         }
-        QString real = name;
-        ResultSet rs = run(QStringLiteral("select datname from pg_database where lower(datname) = lower($1)"), {name});
-        if (!rs.rows.empty())
-            real = rs.rows[0][0].toString();
+        QString real = nomeSulServer(name);
+        if (real.isEmpty())
+            real = name;
         run(QStringLiteral("drop database %1").arg(QStringLiteral("\"%1\"").arg(QString(real).replace('"', QLatin1String("\"\"")))), {});
         return true;
     } catch (...) {
@@ -829,8 +842,7 @@ bool TUniDB::eseguiNativo(const QStringList& statements, const QStringList& Nome
     try {
         qint64 rows = 0;
         for (const QString& s : statements) {
-            const QString head = s.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
-            if (head == QLatin1String("create") || head == QLatin1String("alter") || head == QLatin1String("drop"))
+            if (DbConnection::changesSchema(s))
                 strutture_.clear();
             rows += run(s, {}).rowsAffected;
         }
@@ -839,7 +851,7 @@ bool TUniDB::eseguiNativo(const QStringList& statements, const QStringList& Nome
     } catch (...) {
         if (ViewError)
             GestisciEccezioneRighe(QStringLiteral("EseguiSQL"),
-                                   {QStringLiteral("SQL: ") + testo, QStringLiteral("Nome tabelle di lock: ") + lineeLista(NomeTabelleLock),
+                                   {QStringLiteral("SQL: ") + testo, QStringLiteral("Nome tabelle di lock: ") + righe(NomeTabelleLock),
                                     QStringLiteral("Info lock: ") + InfoLock, QStringLiteral("Nome funzione: ") + NomeFunzione});
     }
     EndLockTabelle(taken);
@@ -858,7 +870,7 @@ bool TUniDB::EseguiSQL(const QString& SQL, const QStringList& NomeTabelleLock, i
     } catch (...) {
         if (ViewError)
             GestisciEccezioneRighe(QStringLiteral("EseguiSQL"),
-                                   {QStringLiteral("SQL: ") + SQL, QStringLiteral("Nome tabelle di lock: ") + lineeLista(NomeTabelleLock),
+                                   {QStringLiteral("SQL: ") + SQL, QStringLiteral("Nome tabelle di lock: ") + righe(NomeTabelleLock),
                                     QStringLiteral("Info lock: ") + InfoLock, QStringLiteral("Nome funzione: ") + NomeFunzione});
         return false;
     }
@@ -1016,40 +1028,41 @@ bool TUniDB::CopiaDataSet(TDataSet* Src, TDataSet* Dest, const TProgressCallBack
     return result;
 }
 
+namespace {
+
+// Runs `copia` on a dataset of a whole table, for both forms of ImportaTabella.
+bool importaConTabella(TUniDB& db, const QString& tabella, const QString& dest, const std::function<bool(TUniQuery*)>& copia)
+{
+    TUniQuery* q = nullptr;
+    bool ok = false;
+    try {
+        q = db.EseguiQuery(QStringLiteral("select * from ") + tabella, false, QString(), true);
+        if (q)
+            ok = copia(q);
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("ImportaTabella"), {QStringLiteral("Nome tabella dest: ") + dest});
+        ok = false;
+    }
+    db.ChiudiDataSet(q);
+    return ok;
+}
+
+} // namespace
+
 bool TUniDB::ImportaTabella(const QString& NomeTabellaDest, TDataSet* DataSetSrc, const TProgressCallBack& cb)
 {
     if (!requireConnected() || !DataSetSrc)
         return false;
-    TUniQuery* q = nullptr;
-    bool ok = false;
-    try {
-        q = EseguiQuery(QStringLiteral("select * from ") + NomeTabellaDest, false, QString(), true);
-        if (q)
-            ok = CopiaDataSet(DataSetSrc, q, cb);
-    } catch (...) {
-        GestisciEccezioneRighe(QStringLiteral("ImportaTabella"), {QStringLiteral("Nome tabella dest: ") + NomeTabellaDest});
-        ok = false;
-    }
-    ChiudiDataSet(q);
-    return ok;
+    return importaConTabella(*this, NomeTabellaDest, NomeTabellaDest,
+                             [&](TUniQuery* q) { return CopiaDataSet(DataSetSrc, q, cb); });
 }
 
 bool TUniDB::ImportaTabella(const QString& NomeTabellaDest, const QString& NomeTabellaSrc, const TProgressCallBack& cb)
 {
     if (!requireConnected())
         return false;
-    TUniQuery* q = nullptr;
-    bool ok = false;
-    try {
-        q = EseguiQuery(QStringLiteral("select * from ") + NomeTabellaSrc, false, QString(), true);
-        if (q)
-            ok = ImportaTabella(NomeTabellaDest, q, cb);
-    } catch (...) {
-        GestisciEccezioneRighe(QStringLiteral("ImportaTabella"), {QStringLiteral("Nome tabella dest: ") + NomeTabellaDest});
-        ok = false;
-    }
-    ChiudiDataSet(q);
-    return ok;
+    return importaConTabella(*this, NomeTabellaSrc, NomeTabellaDest,
+                             [&](TUniQuery* q) { return ImportaTabella(NomeTabellaDest, q, cb); });
 }
 
 bool TUniDB::CopiaTabella(const QString& NomeTabellaSource, const QString& NomeTabellaDest)

@@ -246,6 +246,10 @@ private:
     bool eseguiNativo(const QStringList& statements, const QStringList& NomeTabelleLock, int& RowsAffected,
                       const QString& InfoLock, const QString& NomeFunzione, bool ViewError, const QString& testo);
     void openConnection(const QString& database, bool create);
+    // Closes every dataset and the connection, and connects to a database.
+    void riapri(const QString& database);
+    // The name the PostgreSQL server gives a database; empty when it has none.
+    QString nomeSulServer(const QString& nome);
     qrv::ResultSet runOnce(const QString& nativeSql, const std::vector<QVariant>& params);
     bool handleConnectionLost(const QString& component, const QString& operation);
     QString columnSql(const TCampoDef& def) const;
@@ -281,6 +285,15 @@ private:
     std::vector<bool> levelCommitted_;
     QSet<int> domains_;
     QHash<QString, QHash<QString, TipoColonna>> strutture_;
+    // Translations of the statement texts that come again (the same row read
+    // at every save, the same lookups): a text is translated once.
+    struct SelectPreparata {
+        QString sql;
+        QString table;
+    };
+    static constexpr int kTestiTradotti = 256;
+    mutable qrv::StatementCache<QString> traduzioni_{kTestiTradotti};
+    mutable qrv::StatementCache<SelectPreparata> selectPreparate_{kTestiTradotti};
 };
 
 // The lock time-out retry: runs `op` again every second while it fails with

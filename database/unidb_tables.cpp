@@ -269,8 +269,11 @@ QString TUniDB::columnSql(const TCampoDef& d) const
                       QStringLiteral("Lunghezza non valida per la colonna %1: varchar(%2)").arg(d.Nome).arg(d.Size));
     if (isNumeroTipoCampo(d.Tipo)) {
         const QString type = QStringLiteral("decimal(%1,%2)").arg(precisioneTipoCampo(d.Tipo)).arg(scalaTipoCampo(d.Tipo));
+        // Two names in the list, not three: a longer list of constants is
+        // looked up in a temporary index built at every statement that
+        // writes the row, once per number column.
         if (sqlite)
-            return QStringLiteral("%1 %2 default 0 check (typeof(%1) in ('integer','real','null'))").arg(q, type);
+            return QStringLiteral("%1 %2 default 0 check (typeof(%1) in ('integer','real') or %1 is null)").arg(q, type);
         return QStringLiteral("%1 %2 default 0").arg(q, type);
     }
     switch (d.Tipo) {

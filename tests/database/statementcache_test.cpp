@@ -1,0 +1,126 @@
+// What the connection keeps between statements (statements prepared once,
+// translations of statement texts, the fields of a wide row looked up by
+// name) must never outlive what it was made from: a table whose structure
+// changed, here or in another session, is written with its new columns.
+#include "tests/database/dbfixture.h"
+
+using namespace qrvtest;
+
+namespace {
+
+class StatementCacheTest : public DbTest {
+protected:
+    // Reads the row of a key and writes rf001 (a new row when missing), as
+    // the section form does: the same statement texts every time.
+    void scrivi(const QString& key, double valore)
+    {
+        TUniQuery* q = EseguiQuery(QStringLiteral("select * from t where key1 = ") + Virgolette(key));
+        ASSERT_NE(q, nullptr);
+        if (q->IsEmpty()) {
+            q->Append();
+            q->FieldByName(QStringLiteral("key1"))->SetValue(key);
+        } else {
+            q->Edit();
+        }
+        q->FieldByName(QStringLiteral("rf001"))->SetValue(valore);
+        EXPECT_NO_THROW(q->Post()) << key.toStdString();
+        // the row came back whole, the columns added meanwhile included
+        for (const QString& extra : {QStringLiteral("extra1"), QStringLiteral("extra2"), QStringLiteral("extra3")})
+            if (TField* f = q->FindField(extra))
+                EXPECT_EQ(f->AsFloat(), 7.0) << extra.toStdString();
+        ChiudiQuery(q);
+    }
+    double letto(const QString& key)
+    {
+        return SQLGetValoreCampo(QStringLiteral("t"), QStringLiteral("key1"), key, QStringLiteral("rf001"), -1.0).toDouble();
+    }
+};
+QRV_DB_SUITE(StatementCacheTest);
+
+TEST_P(StatementCacheTest, KeptStatementsFollowChangesOfStructure)
+{
+    creaTabellaSezione(QStringLiteral("t"));
+    scrivi(QStringLiteral("A"), 1);
+    scrivi(QStringLiteral("A"), 2);
+
+    // Another session adds a column: the statements kept here were prepared
+    // for the old row.
+    TUniDB altra;
+    ASSERT_TRUE(altra.ConnettiServer(tdb_->params()));
+    ASSERT_TRUE(altra.ConnettiDatabase(tdb_->name()));
+    altra.connection().exec(QStringLiteral("alter table t add column extra1 decimal(15,2) default 7"));
+    scrivi(QStringLiteral("B"), 3);
+    scrivi(QStringLiteral("A"), 4);
+
+    // The same inside a transaction, which the repeat must not spoil.
+    altra.connection().exec(QStringLiteral("alter table t add column extra2 decimal(15,2) default 7"));
+    ASSERT_TRUE(InizioTransazione());
+    scrivi(QStringLiteral("C"), 5);
+    scrivi(QStringLiteral("B"), 6);
+    EXPECT_TRUE(ConsolidaTransazione());
+    FineTransazione();
+    altra.DisconnettiServer();
+
+    // And when this session changes the structure itself.
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("alter table t add extra3 decimal(15,2) default 7")));
+    scrivi(QStringLiteral("D"), 7);
+    scrivi(QStringLiteral("C"), 8);
+
+    EXPECT_EQ(letto(QStringLiteral("A")), 4);
+    EXPECT_EQ(letto(QStringLiteral("B")), 6);
+    EXPECT_EQ(letto(QStringLiteral("C")), 8);
+    EXPECT_EQ(letto(QStringLiteral("D")), 7);
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("t")), 4);
+}
+
+// A dropped and recreated table with other columns under the same name.
+TEST_P(StatementCacheTest, ATableMadeAgainIsWrittenWithItsNewColumns)
+{
+    creaTabellaSezione(QStringLiteral("t"));
+    scrivi(QStringLiteral("A"), 1);
+    ASSERT_TRUE(EliminaTabella(QStringLiteral("t")));
+    ASSERT_TRUE(CreaTabella(QStringLiteral("t"), {{QStringLiteral("key1"), tcText, 16},
+                                                 {QStringLiteral("extra1"), tcText, 5},
+                                                 {QStringLiteral("rf001"), tcFloat, 0}}));
+    TUniQuery* q = EseguiQuery(QStringLiteral("select * from t where key1 = \"A\""));
+    ASSERT_NE(q, nullptr);
+    q->Append();
+    q->FieldByName(QStringLiteral("key1"))->SetValue(QStringLiteral("A"));
+    q->FieldByName(QStringLiteral("rf001"))->SetValue(2.5);
+    q->FieldByName(QStringLiteral("extra1"))->SetValue(QStringLiteral("x"));
+    ASSERT_NO_THROW(q->Post());
+    EXPECT_EQ(q->FieldCount(), 3);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("extra1"))->AsString(), QStringLiteral("x"));
+    ChiudiQuery(q);
+    EXPECT_EQ(letto(QStringLiteral("A")), 2.5);
+}
+
+// The same text read twice gives a dataset that can be written both times
+// (its translation, kept, still names the table it writes to).
+TEST_P(StatementCacheTest, TheSameTextTwiceIsWritableBothTimes)
+{
+    creaTabellaSezione(QStringLiteral("t"));
+    for (double v : {1.0, 2.0, 3.0}) {
+        scrivi(QStringLiteral("A"), v);
+        EXPECT_EQ(letto(QStringLiteral("A")), v);
+    }
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("t")), 1);
+}
+
+// Fields of a wide row are found by name without regard to case, the first
+// of two of the same name, and an unknown name is none.
+TEST(WideDataset, FieldsAreFoundByName)
+{
+    TVirtualTable v;
+    for (int i = 1; i <= 40; ++i)
+        v.AddField(QStringLiteral("rf%1").arg(i, 3, 10, QLatin1Char('0')), qrv::FieldKind::String, 10);
+    v.AddField(QStringLiteral("RF001"), qrv::FieldKind::String, 10);
+    v.Open();
+    ASSERT_NE(v.FindField(QStringLiteral("Rf031")), nullptr);
+    EXPECT_EQ(v.FindField(QStringLiteral("Rf031"))->FieldNo(), 31);
+    EXPECT_EQ(v.FindField(QStringLiteral("rf001"))->FieldNo(), 1);
+    EXPECT_EQ(v.FindField(QStringLiteral("rf041")), nullptr);
+    EXPECT_THROW(v.FieldByName(QStringLiteral("rf041")), qrv::DbError);
+}
+
+} // namespace
