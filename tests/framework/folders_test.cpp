@@ -78,9 +78,11 @@ TEST(Cartelle, TemporaryFolderIsPrivatePerRunAndOrphansAreCleaned)
 {
     Installazione i;
     ImpostaCartelleProgramma();
-    // An orphan of a finished run of this user, and a folder of a live process.
-    const QString orfano = QDir::tempPath() + "/QRV2025-mario-999999999-abc/";
-    const QString vivo = QDir::tempPath() + "/QRV2025-mario-1-abc/";  // pid 1 always runs
+    // An orphan of a finished run of this user, and a folder of a live process;
+    // named after this run, so that runs side by side do not share them.
+    const QString run = QString::number(QCoreApplication::applicationPid());
+    const QString orfano = QDir::tempPath() + "/QRV2025-mario-999999999-" + run + "/";
+    const QString vivo = QDir::tempPath() + "/QRV2025-mario-1-" + run + "/";  // pid 1 always runs
     QDir().mkpath(orfano + "sotto");
     QDir().mkpath(vivo);
     CreaCartelleProgramma();

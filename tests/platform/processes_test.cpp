@@ -24,18 +24,20 @@ TEST(Processi, CountByNameAndOwnerAndTerminate)
     EXPECT_GE(countProcesses(me, currentUserName()), 1);
     EXPECT_EQ(processOwner(QCoreApplication::applicationPid()), currentUserName());
 
-    // A copy of `sleep` under a name of its own, so that no other process is touched.
+    // A copy of `sleep` under a name of its own, so that no other process is
+    // touched, nor counted when runs go side by side.
     QTemporaryDir dir;
-    const QString copia = dir.filePath("qrvprova-attesa");
+    const QString nome = "qrvprova-attesa-" + QString::number(QCoreApplication::applicationPid());
+    const QString copia = dir.filePath(nome);
     ASSERT_TRUE(QFile::copy("/bin/sleep", copia));
     QFile::setPermissions(copia, QFile::ExeOwner | QFile::ReadOwner);
     qint64 pid = 0;
     ASSERT_TRUE(startProgram(copia, {"30"}, QString(), &pid));
-    for (int i = 0; i < 50 && !isProgramRunning("qrvprova-attesa"); ++i)
+    for (int i = 0; i < 50 && !isProgramRunning(nome); ++i)
         QThread::msleep(20);
-    EXPECT_EQ(countProcesses("QRVPROVA-ATTESA.EXE"), 1);
-    EXPECT_TRUE(terminateProgram("qrvprova-attesa", 5, 200));
-    EXPECT_FALSE(isProgramRunning("qrvprova-attesa"));
+    EXPECT_EQ(countProcesses(nome.toUpper() + ".EXE"), 1);
+    EXPECT_TRUE(terminateProgram(nome, 5, 200));
+    EXPECT_FALSE(isProgramRunning(nome));
 
     QString errore;
     EXPECT_EQ(runProgramAndWait("/bin/sh", {"-c", "exit 4"}), 4);
