@@ -94,18 +94,27 @@ TRigaPagina ElaboraRigaPagina(const QString& riga, const QString& sezione, int n
 {
     TRigaPagina r;
     r.originale = riga;
-    QString e = riga;
-    if (riga == QLatin1String("<>")) {
-        e = QStringLiteral(" ");
-    } else if (!riga.isEmpty()) {
-        const int n = int(riga.size());
-        if (riga.startsWith(QLatin1Char(' '))) {
+    // "<>" stands for an empty line: one blank, which is then extended like
+    // any line that begins with a blank.
+    QString e = riga == QLatin1String("<>") ? QStringLiteral(" ") : riga;
+    if (!e.isEmpty()) {
+        const int n = int(e.size());
+        if (e.startsWith(QLatin1Char(' '))) {
             e += QString(n, QLatin1Char(' '));
-        } else if (riga.endsWith(QLatin1Char('_'))) {
-            // The delimiters vanish when drawn: one more underscore for each, so
-            // the underlined line keeps its length.
-            const QChar delim = riga.contains(QLatin1Char('~')) ? QLatin1Char('~') : QLatin1Char('$');
-            e += QString(n + int(riga.count(delim)), QLatin1Char('_'));
+        } else if (e.endsWith(QLatin1Char('_'))) {
+            // The delimiters vanish when drawn: one more underscore for the first
+            // delimiter and for every delimiter character after it.
+            int primo = int(e.indexOf(QLatin1Char('~')));
+            if (primo < 0)
+                primo = int(e.indexOf(QLatin1Char('$')));
+            int extra = 0;
+            if (primo >= 0) {
+                extra = 1;
+                for (int i = primo + 1; i < n; ++i)
+                    if (e.at(i) == QLatin1Char('~') || e.at(i) == QLatin1Char('$'))
+                        ++extra;
+            }
+            e += QString(n + extra, QLatin1Char('_'));
         }
     }
     r.estesa = e;
@@ -299,8 +308,12 @@ std::vector<TPiazzamentoCampo> TLayoutMask::piazzaCampi(std::vector<TResInfoData
                             continue;
                     } else {
                         ++contatore;
-                        if (contatore >= nCampi)
-                            break;  // no field left: the rest of the piece places nothing
+                        if (contatore >= nCampi) {
+                            // No field left: this marker places nothing, and a "#"
+                            // marker later in the piece still places its field.
+                            copia[pos] = QLatin1Char(' ');
+                            continue;
+                        }
                         if (!CampoPiazzabile(campi[contatore]) || piazzato[contatore])
                             continue;  // the same ":" takes the next field
                         campo = contatore;

@@ -48,6 +48,16 @@ TEST(MaskIni, LoaderKeepsPageLinesAndReadsKeys)
     EXPECT_FALSE(ini.readBool("x", "bad", false));
 }
 
+TEST(MaskIni, LoaderFromSplitLines)
+{
+    TMaskIni ini;
+    CaricaIniDaRighe(ini, {"[A]", "  x = 1 ", "\t testo \t", "[ b ]", "$FF"});
+    ASSERT_EQ(ini.sezioni().size(), 2u);
+    EXPECT_EQ(ini.sezione("a")->righe, QStringList({"x=1", "\t testo \t"}));
+    EXPECT_EQ(ini.sezione("B")->righe, QStringList({"$FF"}));
+    EXPECT_EQ(RigheTestoIni("a\r\nb\rc\nd"), QStringList({"a", "b", "c", "d"}));
+}
+
 TEST(LayoutMask, PagesKeysAndErrors)
 {
     TLayoutMask l;
@@ -86,7 +96,7 @@ TEST(LayoutMask, LinesExtendAndCutIntoPieces)
         std::vector<std::pair<TTipoPezzo, const char*>> pezzi;
     };
     const Caso casi[] = {
-        {"<>", " ", false, {{tpNormale, " "}}},
+        {"<>", "  ", false, {{tpNormale, "  "}}},  // one blank, extended like any line beginning with one
         {"___", "______", true, {}},
         {"Totale_", "Totale________", false, {{tpNormale, "Totale________"}}},
         {"A ~B~ C", "A ~B~ C", false, {{tpNormale, "A "}, {tpTilde, "B"}, {tpNormale, " C"}}},
@@ -96,6 +106,12 @@ TEST(LayoutMask, LinesExtendAndCutIntoPieces)
         {"  ab", "  ab    ", false, {{tpNormale, "  ab    "}}},  // leading blanks: doubled with blanks
         // Trailing underscores make up for the delimiters that vanish when drawn.
         {"~T~ x_", "~T~ x_" "________", false, {{tpTilde, "T"}, {tpNormale, " x_________"}}},
+        // Every "~" or "$" from the first delimiter on counts, whatever its kind.
+        {"A ~b~ $c$ x_", "A ~b~ $c$ x_" "________________", false,
+         {{tpNormale, "A "}, {tpTilde, "b"}, {tpNormale, " "}, {tpDollaro, "c"}, {tpNormale, " x_________________"}}},
+        // A "$" before the first "~" is not counted.
+        {"$a$ ~b~ x_", "$a$ ~b~ x_" "____________", false,
+         {{tpDollaro, "a"}, {tpNormale, " "}, {tpTilde, "b"}, {tpNormale, " x_____________"}}},
         {"l'anno: 2025", "l'anno: 2025", false, {{tpNormale, "l'anno: 2025"}}},
     };
     for (const auto& c : casi) {
@@ -116,7 +132,9 @@ TEST(LayoutMask, LinesExtendAndCutIntoPieces)
     l.carica("[Pagina 1]\n###\nA  =  B\n<>\n");
     ASSERT_EQ(l.pagine()[0].righe.size(), 2u);
     EXPECT_EQ(l.pagine()[0].righe[0].estesa, "A=B");
-    EXPECT_EQ(l.pagine()[0].righe[1].estesa, " ");
+    EXPECT_EQ(l.pagine()[0].righe[1].estesa.trimmed(), "");
+    EXPECT_FALSE(l.pagine()[0].righe[1].estesa.isEmpty());
+    EXPECT_FALSE(l.pagine()[0].righe[1].regola);
     EXPECT_EQ(erroreDi([&] { l.carica("[Pagina 1]\n###\na~b~c~d~e~f~g~h~i~j~k~l\n"); }),
               "Numero elementi riga > 10\r\nSezione: Pagina 1\r\nRiga: 1");
 }
@@ -229,6 +247,16 @@ TEST(LayoutMask, MarkersPlaceTheFields)
     l.carica("[Pagina 1]\n###\nx #7\n");
     std::vector<TResInfoData> nessuno = {campo("key1", 1, 0)};
     EXPECT_EQ(erroreDi([&] { l.piazzaCampi(nessuno); }), "Sezione non trovata nel file Msk!!!.\r\nSezione: #7");
+    // Surplus ":" markers place nothing, and a "#" marker after them is still read.
+    l.carica("[Pagina 1]\n###\nx : : : #7\n");
+    std::vector<TResInfoData> pochi = {campo("key1", 1, 0), campo("a", 1, 5)};
+    EXPECT_EQ(erroreDi([&] { l.piazzaCampi(pochi); }), "Sezione non trovata nel file Msk!!!.\r\nSezione: #7");
+    l.carica("[Pagina 1]\n###\nx : : : #7   y\n[#7]\nTipoInput=1\nIdMask=70\n");
+    std::vector<TResInfoData> conExtra = l.listaCampi({campo("key1", 1, 0), campo("a", 0, 5)}, 3);
+    const auto dopo = l.piazzaCampi(conExtra);
+    ASSERT_EQ(dopo.size(), 1u);  // the first ":" passes "a" over and places #7; the rest place nothing
+    EXPECT_EQ(dopo[0].campo, 2);
+    EXPECT_EQ(l.pagine()[0].righe[0].pezzi[0].testoVisibile, "x       #7   y");
     l.carica("[Pagina 1]\n###\nx :\n");
     std::vector<TResInfoData> ignoto = {campo("key1", 1, 0), campo("a", 17, 5)};
     EXPECT_EQ(erroreDi([&] { l.piazzaCampi(ignoto); }), "Tipo input non trovato:17");
