@@ -94,10 +94,12 @@ TRigaPagina ElaboraRigaPagina(const QString& riga, const QString& sezione, int n
 {
     TRigaPagina r;
     r.originale = riga;
-    // "<>" stands for an empty line: one blank, which is then extended like
-    // any line that begins with a blank.
-    QString e = riga == QLatin1String("<>") ? QStringLiteral(" ") : riga;
-    if (!e.isEmpty()) {
+    // "<>" stands for an empty line and is replaced by one blank; any other
+    // line is extended.
+    QString e = riga;
+    if (riga == QLatin1String("<>")) {
+        e = QStringLiteral(" ");
+    } else if (!e.isEmpty()) {
         const int n = int(e.size());
         if (e.startsWith(QLatin1Char(' '))) {
             e += QString(n, QLatin1Char(' '));
@@ -308,12 +310,8 @@ std::vector<TPiazzamentoCampo> TLayoutMask::piazzaCampi(std::vector<TResInfoData
                             continue;
                     } else {
                         ++contatore;
-                        if (contatore >= nCampi) {
-                            // No field left: this marker places nothing, and a "#"
-                            // marker later in the piece still places its field.
-                            copia[pos] = QLatin1Char(' ');
-                            continue;
-                        }
+                        if (contatore >= nCampi)
+                            break;  // no field left: placing in this piece ends
                         if (!CampoPiazzabile(campi[contatore]) || piazzato[contatore])
                             continue;  // the same ":" takes the next field
                         campo = contatore;

@@ -96,7 +96,7 @@ TEST(LayoutMask, LinesExtendAndCutIntoPieces)
         std::vector<std::pair<TTipoPezzo, const char*>> pezzi;
     };
     const Caso casi[] = {
-        {"<>", "  ", false, {{tpNormale, "  "}}},  // one blank, extended like any line beginning with one
+        {"<>", " ", false, {{tpNormale, " "}}},
         {"___", "______", true, {}},
         {"Totale_", "Totale________", false, {{tpNormale, "Totale________"}}},
         {"A ~B~ C", "A ~B~ C", false, {{tpNormale, "A "}, {tpTilde, "B"}, {tpNormale, " C"}}},
@@ -132,9 +132,7 @@ TEST(LayoutMask, LinesExtendAndCutIntoPieces)
     l.carica("[Pagina 1]\n###\nA  =  B\n<>\n");
     ASSERT_EQ(l.pagine()[0].righe.size(), 2u);
     EXPECT_EQ(l.pagine()[0].righe[0].estesa, "A=B");
-    EXPECT_EQ(l.pagine()[0].righe[1].estesa.trimmed(), "");
-    EXPECT_FALSE(l.pagine()[0].righe[1].estesa.isEmpty());
-    EXPECT_FALSE(l.pagine()[0].righe[1].regola);
+    EXPECT_EQ(l.pagine()[0].righe[1].estesa, " ");
     EXPECT_EQ(erroreDi([&] { l.carica("[Pagina 1]\n###\na~b~c~d~e~f~g~h~i~j~k~l\n"); }),
               "Numero elementi riga > 10\r\nSezione: Pagina 1\r\nRiga: 1");
 }
@@ -247,10 +245,7 @@ TEST(LayoutMask, MarkersPlaceTheFields)
     l.carica("[Pagina 1]\n###\nx #7\n");
     std::vector<TResInfoData> nessuno = {campo("key1", 1, 0)};
     EXPECT_EQ(erroreDi([&] { l.piazzaCampi(nessuno); }), "Sezione non trovata nel file Msk!!!.\r\nSezione: #7");
-    // Surplus ":" markers place nothing, and a "#" marker after them is still read.
-    l.carica("[Pagina 1]\n###\nx : : : #7\n");
-    std::vector<TResInfoData> pochi = {campo("key1", 1, 0), campo("a", 1, 5)};
-    EXPECT_EQ(erroreDi([&] { l.piazzaCampi(pochi); }), "Sezione non trovata nel file Msk!!!.\r\nSezione: #7");
+    // Surplus ":" markers place nothing and are shown as blanks.
     l.carica("[Pagina 1]\n###\nx : : : #7   y\n[#7]\nTipoInput=1\nIdMask=70\n");
     std::vector<TResInfoData> conExtra = l.listaCampi({campo("key1", 1, 0), campo("a", 0, 5)}, 3);
     const auto dopo = l.piazzaCampi(conExtra);
