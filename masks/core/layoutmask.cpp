@@ -312,10 +312,14 @@ std::vector<TPiazzamentoCampo> TLayoutMask::piazzaCampi(std::vector<TResInfoData
                         ++contatore;
                         if (contatore >= nCampi)
                             break;  // no field left: placing in this piece ends
-                        if (!CampoPiazzabile(campi[contatore]) || piazzato[contatore])
+                        if (!CampoPiazzabile(campi[contatore]))
                             continue;  // the same ":" takes the next field
-                        campo = contatore;
                         copia[pos] = QLatin1Char(' ');
+                        // A field has one control: a ":" that reaches a field
+                        // already placed by its "#" marker is used up.
+                        if (piazzato[contatore])
+                            continue;
+                        campo = contatore;
                     }
                     TrattiTipoInputOEccezione(campi[campo].TipoInput);
                     TPiazzamentoCampo p;

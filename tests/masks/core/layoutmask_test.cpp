@@ -245,6 +245,17 @@ TEST(LayoutMask, MarkersPlaceTheFields)
     l.carica("[Pagina 1]\n###\nx #7\n");
     std::vector<TResInfoData> nessuno = {campo("key1", 1, 0)};
     EXPECT_EQ(erroreDi([&] { l.piazzaCampi(nessuno); }), "Sezione non trovata nel file Msk!!!.\r\nSezione: #7");
+    // A ":" that reaches a field its "#" marker already placed is used up: the
+    // next extra field stays at its own marker.
+    l.carica("[Pagina 1]\n###\n#5 : : #6   y\n[#5]\nTipoInput=1\nIdMask=50\n[#6]\nTipoInput=1\nIdMask=60\n");
+    std::vector<TResInfoData> doppi = l.listaCampi({campo("key1", 1, 0), campo("a", 1, 5)}, 3);
+    const auto una = l.piazzaCampi(doppi);
+    ASSERT_EQ(una.size(), 3u);
+    EXPECT_EQ(una[0].campo, 2);
+    EXPECT_EQ(una[1].campo, 1);
+    EXPECT_EQ(una[2].campo, 3);
+    EXPECT_EQ(una[2].posizione, 7);  // at "#6", not at the second ":"
+
     // Surplus ":" markers place nothing and are shown as blanks.
     l.carica("[Pagina 1]\n###\nx : : : #7   y\n[#7]\nTipoInput=1\nIdMask=70\n");
     std::vector<TResInfoData> conExtra = l.listaCampi({campo("key1", 1, 0), campo("a", 0, 5)}, 3);
