@@ -138,7 +138,13 @@ QChar CarattereControllo(const QString& primi15)
 
 QString NormalizzaNominativo(const QString& testo)
 {
-    return EliminaCaratteri(testo.trimmed().toUpper(), " ");
+    // Only a-z are raised: a letter outside A-Z stays one, however written
+    // (an upper-cased "ß" would otherwise become the letters "SS").
+    QString s = testo.trimmed();
+    for (QChar& c : s)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return EliminaCaratteri(s, " ");
 }
 
 QString CodiceCognomeNome(const QString& testo, bool nome)

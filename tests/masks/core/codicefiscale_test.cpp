@@ -72,6 +72,7 @@ TEST(CodiceFiscale, BuilderRefusesInvalidInputAndBuildsPartially)
         {"ROSSI", "MARIO", "M", "01/01/1980", "H-01"},   {"ROSSI", "MARIO", "M", "01/01/1980", "HA01"},
         {"ROSSI", "MARIO", "M", "01/01/1980", "H-02"},   {"D'ANGELO", "MARIA", "F", "12/03/1985", "F839"},
         {"ÀLVAREZ", "MARIO", "M", "01/01/1980", "H501"}, {"ROSSI", "NICOLÒ", "M", "01/01/1980", "H501"},
+        {"STRAßE", "MARIO", "M", "01/01/1980", "H501"},  {"àlvarez", "MARIO", "M", "01/01/1980", "H501"},
     };
     for (const auto& c : invalidi)
         EXPECT_EQ(CalcolaCodiceFiscale(Q(c.cognome), Q(c.nome), Q(c.sesso), Q(c.data), Q(c.comune), false), QString())
