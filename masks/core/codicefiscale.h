@@ -56,7 +56,7 @@ QString NormalizzaNominativo(const QString& testo);
 // when any input is not valid. Partial: every part that can be built, in
 // order, the invalid ones skipped (the builder shows the code growing).
 // sesso: "M" or "F" (its first character counts); dataNascita "dd/mm/yyyy";
-// comune: the cadastral code, a letter and three digits.
+// comune: the cadastral code, a letter and a number (H501).
 QString CalcolaCodiceFiscale(const QString& cognome, const QString& nome, const QString& sesso,
                              const QString& dataNascita, const QString& comune, bool parziale);
 
