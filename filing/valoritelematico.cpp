@@ -190,7 +190,6 @@ TValoreFormattato FormattaDettaglio(const QString& Valore, const QString& Tipo, 
     if (!sempre && (v.isEmpty() || v == QLatin1String("0") || v == QLatin1String("0,000")))
         return r;
     r.Scrivere = true;
-    r.VuotoAmmesso = sempre;
 
     const TFormato* f = cercaFormato(tipo);
     if (!f) {
@@ -208,8 +207,6 @@ TValoreFormattato FormattaDettaglio(const QString& Valore, const QString& Tipo, 
         const qsizetype p = v.indexOf(QLatin1Char(','));
         if (p >= 0)
             v.truncate(p);
-        if (v == QLatin1String("-0"))
-            v = QStringLiteral("0");
         break;
     }
     case V::Quota:
