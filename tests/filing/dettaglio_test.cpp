@@ -98,6 +98,7 @@ TEST(ValoriTelematico, FormatCodesGiveTheirSlotTexts)
         {"12", "N2", "", "              12"},
         {"1234", "N4", "", "            1234"},
         {"1234", "N", "", "            1234"},
+        {"-15", "N", "", "             -15"},
         {"A1", "DA", "", "              A1"},
         {"Milano", "AN", "", "Milano"},
         {"Milano", "", "", "Milano"},
