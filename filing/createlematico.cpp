@@ -13,10 +13,6 @@
 #include <algorithm>
 #include <cstring>
 
-#ifndef QRV_VERSIONE
-#define QRV_VERSIONE "0"
-#endif
-
 namespace {
 
 QString posizioni(int Start, int Lung)
@@ -226,9 +222,8 @@ int TCreaTelematico::LeggoNum(int Da, int A)
 
 QString TCreaTelematico::VersioneTelematico()
 {
-    // The build of the running executable when known, else the version it was built as.
-    const QString v = PrgConf.AppInfo.Build.isEmpty() ? QStringLiteral(QRV_VERSIONE) : PrgConf.AppInfo.Build;
-    return v.toUpper();
+    // Written in the user's space of every detail head: who produced the file.
+    return PrgConf.AppInfo.UserName.toUpper();
 }
 
 void TCreaTelematico::ScriviFileComodo(const QString& Nome, const QByteArray& Byte, bool Accoda)
@@ -387,31 +382,30 @@ const TMappaDef* TCreaTelematico::MappaDef(const QString& NomeDelDrive)
             it = FMappe.insert(chiave, LeggiMappaDef(nome, testo));
         }
     }
-    if (!it->Valida()) {
-        // A fault of the map, not of the return: told once for the run, while
-        // every return that needs the map counts as not written.
-        for (const QString& e : it->Errori)
-            segnalaComune(e);
-        return nullptr;
-    }
-    return &*it;
+    // A fault of the map, not of the return: told once for the run, while
+    // every return that needs the map counts as not written. A missing map
+    // gives no line; a malformed one still gives its good lines.
+    for (const QString& e : it->Errori)
+        segnalaComune(e);
+    return it->Righe.isEmpty() && !it->Valida() ? nullptr : &*it;
 }
 
 void TCreaTelematico::ScriviRigaDaMappa(const TMappaDef& Mappa, const TTabellaDati& Dati, int RigaDati,
                                         const QString& Modulo, int LineaModulo)
 {
-    const QString linea = LineaModulo > 0 ? AddZeri(LineaModulo, 3) : QString();
+    // The line within the module replaces characters 3-5 of the code; a line
+    // above 999 makes the code longer, and so refused.
+    const QString linea = LineaModulo >= 0 ? AddZeri(LineaModulo, 3) : QString();
     for (const TRigaMappa& r : Mappa.Righe) {
         QString codice = r.Codice;
         if (!linea.isEmpty())
-            codice.replace(2, 3, linea.right(3));
-        if (r.Colonna > Dati.Colonne.size()) {
+            codice.replace(2, 3, linea);
+        if (r.Colonna < 1 || r.Colonna > Dati.Colonne.size())
             SegnalaErrore(codice, QStringLiteral("Numero campo non trovato: %1 (%2 riga %3)")
                                       .arg(r.Colonna)
                                       .arg(Mappa.Nome)
                                       .arg(r.Riga));
-            continue;
-        }
+        // A missing column gives an empty value, which most formats leave out.
         ScriviValore(Modulo, codice, Dati.Valore(RigaDati, r.Colonna), r.Formato, r.Parametri);
     }
 }
@@ -472,11 +466,8 @@ void TCreaTelematico::Crea_Dett_Elem(const QString& NomeDelDrive, const QString&
         return;
     }
     const TMappaDef m = LeggiMappaDef(NomeDelDrive, qrv::fromCp1252(f.readAll()));
-    if (!m.Valida()) {
-        for (const QString& e : m.Errori)
-            SegnalaErrore(QString(), e);
-        return;
-    }
+    for (const QString& e : m.Errori)
+        SegnalaErrore(QString(), e);
     TTabellaDati d;
     LeggiRighe(NomeFilediLavoro, 0, d);
     const int massimo = qMax(1, Max_MODELLO);
@@ -534,7 +525,9 @@ void TCreaTelematico::ScriviValore(const QString& Modulo, const QString& Id, con
         SegnalaErrore(Id, QStringLiteral("il carattere \"|\" non è ammesso nel file telematico"));
         return;
     }
-    if (!(f.VuotoAmmesso && f.Valore.isEmpty()) && !ValoreConforme(f.Valore, f.Classe)) {
+    // A conversion may give nothing (O or FZ of an empty value, the prefix of a
+    // number without one): the field is then written blank.
+    if (!f.Valore.isEmpty() && !ValoreConforme(f.Valore, f.Classe)) {
         SegnalaErrore(Id, nonNumerico(f.Valore));
         return;
     }
@@ -613,14 +606,14 @@ void TCreaTelematico::ScrivoGenerico()
         ~Pulizia() { w->PulisciBuffer(); }
     } pulizia{this};
 
-    if (Target == STAMPA) {
-        // The print reads the lines back from the taxpayer's side file.
-        QByteArray testo;
-        for (const TRigaLavoro& r : FRigheLavoro)
-            testo += r.Modulo + '|' + r.Slot + "|\r\n";
-        ScriviFileComodo(NomeFileComodo(FCartellaTemp, FCodFiscReale, Tipo_Record), testo, true);
+    // The print of the return reads the lines back from the taxpayer's side
+    // file, which keeps them in both modes.
+    QByteArray testo;
+    for (const TRigaLavoro& r : FRigheLavoro)
+        testo += r.Modulo + '|' + r.Slot + "|\r\n";
+    ScriviFileComodo(NomeFileComodo(FCartellaTemp, FCodFiscReale, Tipo_Record), testo, true);
+    if (Target == STAMPA)
         return;
-    }
     int slot = 1;
     QByteArray corrente;
     bool primo = true;

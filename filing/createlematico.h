@@ -119,7 +119,8 @@ public:
     void ScrivoBufferC(int Start, const QString& Dettaglio);
     QString LeggoAlfa(int Da, int A) const;
     int LeggoNum(int Da, int A);
-    // The software's version, upper-cased: written in every detail head.
+    // The name of the user running the program, upper-cased: written in the
+    // user's space of every detail head.
     static QString VersioneTelematico();
 
     // --- records --------------------------------------------------------------
@@ -153,9 +154,10 @@ public:
 
     // The field map NomeDelDrive + ".DEF", read once per run; null when missing.
     const TMappaDef* MappaDef(const QString& NomeDelDrive);
-    // The work lines of one row through a map, under module Modulo.
+    // The work lines of one row through a map, under module Modulo; with
+    // LineaModulo of 0 or more, the codes carry it as their line (positions 3-5).
     void ScriviRigaDaMappa(const TMappaDef& Mappa, const TTabellaDati& Dati, int Riga, const QString& Modulo,
-                           int LineaModulo = 0);
+                           int LineaModulo = -1);
     // Detail lines waiting for ScrivoGenerico, as "module|code value|".
     QByteArrayList RigheDettaglio() const;
     // Records indexed so far (filing mode).

@@ -323,7 +323,9 @@ void Makeqrv_2025::ScrivoGenerico_Posizionale(const QString& N_Quadro)
     ScrivoBufferN(18, 8, N_Quadro, QStringLiteral("numero modulo"));
     // Placeholder: the final assembly writes the module number here.
     BufRec.Scrivi(26, QByteArrayLiteral("???"));
-    ScrivoBufferA(54, 20, VersioneTelematico(), QStringLiteral("versione"));
+    // The user's space takes the first 20 characters of a longer user name:
+    // nothing of the return is lost by cutting it.
+    ScrivoBufferA(54, 20, VersioneTelematico().left(20), QStringLiteral("spazio utente"));
     ScrivoBufferA(74, 16, QString::fromLatin1(CODICE_PRODUTTORE));
 }
 

@@ -32,10 +32,10 @@ TMappaDef LeggiMappaDef(const QString& Nome, const QString& Testo)
         r.Formato = TrattaLinea(riga).trimmed();
         for (int i = 0; i < 3; ++i)
             r.Parametri << TrattaLinea(riga);
-        if (!ok || r.Colonna < 1) {
+        // A column that is not a number is told and the line kept with what
+        // the conversion gives (0: no column, so no value).
+        if (!ok)
             m.Errori << QStringLiteral("Errore nella riga con id: %1 nfile: %2 riga: %3").arg(r.Codice, Nome).arg(n);
-            continue;
-        }
         if (!CodiceCampoValido(r.Codice)) {
             m.Errori << QStringLiteral("Codice campo \"%1\" non valido nel file: %2 riga: %3").arg(r.Codice, Nome).arg(n);
             continue;

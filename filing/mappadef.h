@@ -18,15 +18,16 @@ struct TRigaMappa {
 
 struct TMappaDef {
     QString Nome;              // file name, for messages
-    QVector<TRigaMappa> Righe; // the well-formed lines, in file order
+    QVector<TRigaMappa> Righe; // the usable lines, in file order
     QStringList Errori;        // one message per malformed line
     bool Valida() const { return Errori.isEmpty(); }
 };
 
 // Parses the text of a map. Lines shorter than 8 characters are skipped (they
-// still count in the line numbers). A line whose column is not a positive
-// number or whose code is not 8 letters and digits is an error: it would drop
-// or misplace a field, so the map is not used.
+// still count in the line numbers). A line whose column is not a number is an
+// error kept with column 0 (it gives no value); a line whose code is not 8
+// letters and digits is an error and left out, since it would misplace every
+// slot after it.
 TMappaDef LeggiMappaDef(const QString& Nome, const QString& Testo);
 
 // True for an 8-character code of capital letters and digits ("RF001001").

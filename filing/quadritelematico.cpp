@@ -174,7 +174,8 @@ void ScrivoQuadro(TCreaTelematico& w, const TQuadroTelematico& q)
 bool ElaboroDichiarazione(Makeqrv_2025& w, const QString& Key, bool* Isa)
 {
     w.IniziaDichiarazione(Key);
-    if (w.Target == STAMPA && !EliminaFilediComodo(w.CartellaTemp(), w.CodFiscReale()))
+    // The side files keep the return's lines for its print, in both modes.
+    if (!EliminaFilediComodo(w.CartellaTemp(), w.CodFiscReale()))
         throw EScritturaTelematico({QStringLiteral("EliminaFilediComodo"), w.CodFiscReale()});
     if (w.ElaboroQuadro(QStringLiteral("FR#")))
         w.ScrivoRecordB();

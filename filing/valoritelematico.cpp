@@ -158,8 +158,9 @@ constexpr std::array<TFormato, 30> FORMATI{{
     {"N6", V::Zeri, A::Destra, C::Cifre, 6},
     {"N10", V::Zeri, A::Destra, C::Cifre, 10},
     {"N11", V::Zeri, A::Destra, C::Cifre, 11},
-    {"N4", V::Nessuna, A::Destra, C::Cifre, 0},
-    {"N", V::Nessuna, A::Destra, C::Cifre, 0},
+    // N4 and N keep the value as it is: a whole number, its sign included.
+    {"N4", V::Nessuna, A::Destra, C::Intero, 0},
+    {"N", V::Nessuna, A::Destra, C::Intero, 0},
     // DA is right-aligned but its content is not known to be numeric.
     {"DA", V::Nessuna, A::Destra, C::Testo, 0},
     // O and FZ are NU written also when empty or zero (handled before the table).
@@ -190,7 +191,6 @@ TValoreFormattato FormattaDettaglio(const QString& Valore, const QString& Tipo, 
     if (!sempre && (v.isEmpty() || v == QLatin1String("0") || v == QLatin1String("0,000")))
         return r;
     r.Scrivere = true;
-    r.VuotoAmmesso = sempre;
 
     const TFormato* f = cercaFormato(tipo);
     if (!f) {
@@ -208,8 +208,6 @@ TValoreFormattato FormattaDettaglio(const QString& Valore, const QString& Tipo, 
         const qsizetype p = v.indexOf(QLatin1Char(','));
         if (p >= 0)
             v.truncate(p);
-        if (v == QLatin1String("-0"))
-            v = QStringLiteral("0");
         break;
     }
     case V::Quota:

@@ -53,12 +53,13 @@ struct TValoreFormattato {
     TAllineamento Allineamento = TAllineamento::Sinistra;
     TClasseValore Classe = TClasseValore::Testo;
     bool Spezzabile = false;  // plain text: a longer value continues in "+" pieces
-    bool VuotoAmmesso = false;  // O and FZ: an empty value is written as blanks
 };
 
 // Applies a format code (trimmed, compared exactly) to a value. Parametri are
 // the map line's parts 4, 5 and 6, read by the codes "C" and "UG".
 TValoreFormattato FormattaDettaglio(const QString& Valore, const QString& Tipo, const QStringList& Parametri = {});
 
-// True when Valore fits its class (an empty text fits only where allowed).
+// True when Valore fits its class. An empty text does not: a conversion that
+// gives nothing (a phone number without a prefix) is written as blanks by the
+// caller without this check.
 bool ValoreConforme(const QString& Valore, TClasseValore Classe);

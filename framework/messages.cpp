@@ -9,6 +9,7 @@
 #include <QSysInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -103,6 +104,7 @@ struct TInfoEccezione {
     bool presente = false;
     bool abort = false;
     bool creazioneFile = false;
+    const qrv::EDBEngineError* motore = nullptr;  // a database-engine failure, alive while it is handled
     QString classe;
     QString messaggio;
     int codice = 0;
@@ -132,8 +134,12 @@ TInfoEccezione EccezioneCorrente()
     } catch (const qrv::EEccezione& e) {
         info.classe = e.className();
         info.messaggio = e.message();
-        info.codice = e.errorCode();
+        // Only a data-access failure reports its code; an engine failure's
+        // code comes from the walk of its errors; any other kind reports 0.
+        if (e.className() == QLatin1String("EUniError"))
+            info.codice = e.errorCode();
         info.creazioneFile = dynamic_cast<const qrv::EFileCreateError*>(&e) != nullptr;
+        info.motore = dynamic_cast<const qrv::EDBEngineError*>(&e);
     } catch (const std::exception& e) {
         info.classe = Demangle(typeid(e).name());
         info.messaggio = QString::fromLocal8Bit(e.what());
@@ -147,6 +153,16 @@ TInfoEccezione EccezioneCorrente()
 const QStringList SuggerimentiCreazioneFile = {
     QStringLiteral("Questo errore si verifica per i seguenti motivi"),
     QStringLiteral("Nome file non valido"),
+    QStringLiteral("Attributo del file impostato a sola lettura"),
+    QStringLiteral("Verificare i diritti di lettura/scrittura del Server di rete"),
+    QStringLiteral("Antivirus che interferisce con gli attributi del file (Provare a disabilitare l'antivirus)"),
+};
+
+// Engine error codes of a read-only file or missing rights.
+constexpr int CodiciSolaLettura[] = {11013, 11846, 11847, 9218, 11868, 14924};
+
+const QStringList SuggerimentiSolaLettura = {
+    QStringLiteral("Questo errore si verifica per i seguenti motivi"),
     QStringLiteral("Attributo del file impostato a sola lettura"),
     QStringLiteral("Verificare i diritti di lettura/scrittura del Server di rete"),
     QStringLiteral("Antivirus che interferisce con gli attributi del file (Provare a disabilitare l'antivirus)"),
@@ -344,9 +360,20 @@ void GestisciEccezioneRighe(const QString& Funzione, const QStringList& Righe)
     if (!info.presente || info.abort)
         return;
     QStringList suggerimenti;
+    int errorCode = info.codice;
     if (info.creazioneFile)
         suggerimenti = SuggerimentiCreazioneFile;
-    const int errorCode = info.codice;
+    if (info.motore) {
+        // The first read-only/rights code stops the walk; otherwise the last error's code stands.
+        for (const auto& e : info.motore->Errors()) {
+            errorCode = e.ErrorCode;
+            if (std::find(std::begin(CodiciSolaLettura), std::end(CodiciSolaLettura), e.ErrorCode)
+                != std::end(CodiciSolaLettura)) {
+                suggerimenti = SuggerimentiSolaLettura;
+                break;
+            }
+        }
+    }
 
     if (!FrameworkAttivo()) {
         ViewMessaggio({QStringLiteral("Tipo eccezione: ") + info.classe,
@@ -401,6 +428,15 @@ void DettaglioEccezione(bool MostraDettaglio, const QString& Funzione, const QSt
         l << Righe;
         if (!Suggerimenti.isEmpty())
             l << QString() << QStringLiteral("Suggerimento:") << Suggerimenti;
+        if (info.motore) {
+            try {
+                QStringList dettagli;
+                DettaglioErroreBDE(&dettagli, *info.motore);
+                l << dettagli;
+            } catch (...) {
+                l << QString() << QStringLiteral(" GetDBEngineError: Failed");
+            }
+        }
         const QString exe = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
         l << QString() << QStringLiteral("***Informazioni di sistema***") << QString()
           << QStringLiteral("Ver. lib. ") + VersioneLibreria << QStringLiteral("Ambiente di lavoro ver: ") << QString()
@@ -408,8 +444,7 @@ void DettaglioEccezione(bool MostraDettaglio, const QString& Funzione, const QSt
           << QStringLiteral("ServicePack: ") + QSysInfo::kernelType() + ' ' + QSysInfo::kernelVersion()
           << (ai.Windows64 ? QStringLiteral("64Bit: Si") : QStringLiteral("64Bit: No")) << QString()
           << QStringLiteral("Versione applicazione: ") + ai.Build
-          // The path keeps its case: on this system another case names another file.
-          << QStringLiteral("Percorso applicazione: ") + exe
+          << QStringLiteral("Percorso applicazione: ") + exe.toLower()
           << QStringLiteral("Percorso temp: ") + PrgConf.Dirs.Temp
           << QString();
         if (UltimoEvento.InCorso)
@@ -429,6 +464,29 @@ void DettaglioEccezione(bool MostraDettaglio, const QString& Funzione, const QSt
         MessageBoxSistema(QStringLiteral("Doppia eccezione in *DettaglioEccezione*: (") + Funzione + ')',
                           QStringLiteral("Errore"), qrv::DialogIcon::Error);
     }
+}
+
+QString GetTestoErroreBDE(int Codice)
+{
+    Q_UNUSED(Codice);
+    // No database engine of that kind is installed here: its text lookup
+    // always fails, as it does when the engine's call raises.
+    return QStringLiteral("Eccezione in DbiGetErrorString");
+}
+
+void DettaglioErroreBDE(QStringList* Lista, const qrv::EDBEngineError& Errore)
+{
+    if (!Lista)
+        return;
+    *Lista << QStringLiteral("Numero di errori: ") + QString::number(Errore.ErrorCount()) << QString();
+    for (const auto& e : Errore.Errors())
+        *Lista << QString(40, '*') << QStringLiteral("Messaggio: ") + e.Message
+               << QStringLiteral("Errore : ") + GetTestoErroreBDE(e.ErrorCode)
+               << QStringLiteral("Categoria: ") + QString::number(e.Category)
+               << QStringLiteral("Error code: ") + QString::number(e.ErrorCode)
+               << QStringLiteral("Sub code: ") + QString::number(e.SubCode)
+               << QStringLiteral("Native error: ") + QString::number(e.NativeError) << QString();
+    *Lista << QString();
 }
 
 int Percentuale(int Totale, int Valore)

@@ -59,6 +59,13 @@ QString GetMessaggioEccezione();
 void DettaglioEccezione(bool MostraDettaglio, const QString& Funzione, const QStringList& Righe,
                         const QStringList& Suggerimenti, int ErrorCode);
 
+// The text of a database-engine error code; "Eccezione in DbiGetErrorString"
+// when the engine cannot give it.
+QString GetTestoErroreBDE(int Codice);
+// Appends the details of every error of a database-engine failure to Lista
+// (nothing when Lista is null).
+void DettaglioErroreBDE(QStringList* Lista, const qrv::EDBEngineError& Errore);
+
 // The framework library's version, printed in every report.
 extern const QString VersioneLibreria;
 

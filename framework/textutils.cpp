@@ -140,13 +140,26 @@ QString SiNo(bool Valore) { return Valore ? QStringLiteral("Si") : QStringLitera
 
 QByteArray HexToStringa(const QByteArray& Hex)
 {
+    auto cifra = [](char c) {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return -1;
+    };
     QByteArray out;
+    out.reserve(Hex.size() / 2 + 1);
     for (qsizetype i = 0; i < Hex.size(); i += 2) {
         const QByteArray coppia = Hex.mid(i, 2);
-        bool ok = false;
-        const int v = coppia.toInt(&ok, 16);
-        if (!ok || coppia.startsWith('+') || coppia.startsWith('-') || coppia.contains(' '))
-            throw qrv::EEccezione(QStringLiteral("'%1' non è un valore esadecimale valido").arg(QString::fromLatin1(coppia)));
+        int v = 0;
+        for (char c : coppia) {
+            const int d = cifra(c);
+            if (d < 0)
+                throw qrv::EConvertError(QStringLiteral("'%1' non è un valore esadecimale valido").arg(QString::fromLatin1(coppia)));
+            v = v * 16 + d;
+        }
         out += char(v);
     }
     return out;

@@ -52,7 +52,7 @@ QString PadSinistra(const QString& Testo, int Lunghezza, QChar Riempimento);
 QString PadDestra(const QString& Testo, int Lunghezza, QChar Riempimento);
 QString SvuotaSeZero(const QString& Testo);
 QString SiNo(bool Valore);
-QByteArray HexToStringa(const QByteArray& Hex);  // raises on a pair that is not hexadecimal
+QByteArray HexToStringa(const QByteArray& Hex);  // raises qrv::EConvertError on a pair that is not hexadecimal
 QByteArray StringaToHex(const QByteArray& Stringa);
 QByteArray ArrayCharToStringa(const QByteArray& Array, int UltimoIndice = -1);
 

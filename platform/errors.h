@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace qrv {
 
@@ -37,6 +39,36 @@ class EFileCreateError : public EEccezione {
 public:
     using EEccezione::EEccezione;
     QString className() const override { return QStringLiteral("EFCreateError"); }
+};
+
+// A text could not be converted to a value (a digit that is not hexadecimal...).
+class EConvertError : public EEccezione {
+public:
+    using EEccezione::EEccezione;
+    QString className() const override { return QStringLiteral("EConvertError"); }
+};
+
+// One error of a database-engine failure.
+struct TDBEngineErrorItem {
+    int ErrorCode = 0;
+    int Category = 0;
+    int SubCode = 0;
+    int NativeError = 0;
+    QString Message;
+};
+
+// A failure of the older database engine: a list of errors, most general first.
+// The report walks them for the read-only/rights codes and shows each one.
+class EDBEngineError : public EEccezione {
+public:
+    EDBEngineError(const QString& message, std::vector<TDBEngineErrorItem> errors)
+        : EEccezione(message), errors_(std::move(errors)) {}
+    QString className() const override { return QStringLiteral("EDBEngineError"); }
+    const std::vector<TDBEngineErrorItem>& Errors() const { return errors_; }
+    int ErrorCount() const { return int(errors_.size()); }
+
+private:
+    std::vector<TDBEngineErrorItem> errors_;
 };
 
 // The silent abort: unwinds the caller without any report (a user gave up, the

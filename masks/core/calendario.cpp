@@ -8,14 +8,24 @@ constexpr std::array<int, 12> kGiorniMese = {31, 28, 31, 30, 31, 30, 31, 31, 30,
 
 bool isCifra(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-// Floor division, so that the leap-day counts are right before year 1 too.
-long long divPavimento(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
-// Days from a fixed origin to the first of January of `anno`.
-long long giorniAllAnno(long long anno)
+// The "dd/mm/yyyy" form of a date text; a shorter text is decoded and written
+// again in full.
+QString formaIntera(const QString& data)
 {
-    const long long p = anno - 1;
-    return 365 * p + divPavimento(p, 4) - divPavimento(p, 100) + divPavimento(p, 400);
+    if (data.size() >= 10)
+        return data;
+    int g, m, a;
+    DecodificaData(data, g, m, a);
+    return QStringLiteral("%1/%2/%3")
+        .arg(g, 2, 10, QLatin1Char('0'))
+        .arg(m, 2, 10, QLatin1Char('0'))
+        .arg(a, 4, 10, QLatin1Char('0'));
+}
+
+QString annoMeseGiorno(const QString& data)
+{
+    const QString d = formaIntera(data);
+    return d.mid(6, 4) + d.mid(3, 2) + d.left(2);
 }
 
 } // namespace
@@ -51,7 +61,7 @@ QString CodificaData(int giorno, int mese, int anno)
 
 bool AnnoBisestile(int anno)
 {
-    return anno != 0 && anno % 4 == 0 && (anno % 100 != 0 || anno % 400 == 0);
+    return anno != 0 && anno % 4 == 0;
 }
 
 int GiorniNelMese(int mese, int anno)
@@ -81,9 +91,9 @@ void GiornoPrecedente(QString& data)
     SottraiGiorni(data, 1);
 }
 
-int SottraiGiorni(QString& data, int giorni)
+quint16 SottraiGiorni(QString& data, quint16 giorni)
 {
-    if (giorni <= 0)
+    if (giorni == 0)
         return 0;
     int g, m, a;
     DecodificaData(data, g, m, a);
@@ -93,32 +103,26 @@ int SottraiGiorni(QString& data, int giorni)
     return giorni;
 }
 
-int GetNumeroGiorno(const QString& data)
+quint16 GetNumeroGiorno(const QString& data)
 {
     if (data.isEmpty())
         return 0;
     int g, m, a;
     DecodificaData(data, g, m, a);
-    if (m < 1 || m > 12)
-        return 0;
-    long long giorni = giorniAllAnno(a) - giorniAllAnno(1901);
-    for (int i = 0; i < m - 1; ++i)
+    int y = a - 1901;
+    if (y < 0)
+        y = a - 1801;
+    int giorni = y * 365 + y / 4;
+    for (int i = 0; i < m - 1 && i < 12; ++i)
         giorni += kGiorniMese[i];
     if (m > 2 && AnnoBisestile(a))
         ++giorni;
-    return int(giorni + g);
+    return quint16(giorni + g);
 }
 
 bool DataMaggiore(const QString& data1, const QString& data2)
 {
     if (data1.isEmpty() || data2.isEmpty())
         return false;
-    int g1, m1, a1, g2, m2, a2;
-    DecodificaData(data1, g1, m1, a1);
-    DecodificaData(data2, g2, m2, a2);
-    if (a1 != a2)
-        return a1 > a2;
-    if (m1 != m2)
-        return m1 > m2;
-    return g1 > g2;
+    return annoMeseGiorno(data1) > annoMeseGiorno(data2);
 }

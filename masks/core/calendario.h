@@ -4,8 +4,8 @@
 // differences of dates and the comparison of two dates. The computations of
 // the return (carry-overs, instalments, the day calculator) use them.
 //
-// The calendar is the Gregorian one (2100 is not a leap year) and day numbers
-// are plain integers, valid far beyond 2079.
+// The calendar is a simple one: a leap year is any year divisible by 4 but 0
+// (2100 too), and day numbers have 16 bits (dates up to 2079 fit).
 
 #include <QString>
 
@@ -25,12 +25,13 @@ void GiornoPrecedente(QString& data);
 
 // `giorni` days back, on the text in place; the result is the number of days
 // moved.
-int SottraiGiorni(QString& data, int giorni);
+quint16 SottraiGiorni(QString& data, quint16 giorni);
 
-// The day number of a date: 01/01/1901 is 1, days before it count down through
-// 0 and below. An empty text gives 0. Differences of day numbers are
-// differences in days.
-int GetNumeroGiorno(const QString& data);
+// The day number of a date, for differences of dates: 01/01/1901 is 1; years
+// before 1901 count from 1801. An empty text gives 0.
+quint16 GetNumeroGiorno(const QString& data);
 
-// True when the first date is later than the second; false when either is empty.
+// True when the first date is later than the second, comparing the texts
+// rearranged as yyyymmdd from the "dd/mm/yyyy" form; false when either is
+// empty. A shorter text (5/3/2025) is first written in the full form.
 bool DataMaggiore(const QString& data1, const QString& data2);

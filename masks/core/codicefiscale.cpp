@@ -1,5 +1,6 @@
 #include "masks/core/codicefiscale.h"
 
+#include "framework/textutils.h"
 #include "platform/italian.h"
 
 #include <QDate>
@@ -35,18 +36,6 @@ int cifraDi(QChar c)
     return int(LettereOmocodia.indexOf(c));
 }
 
-// Upper case, accents removed (an accented letter counts as its plain letter).
-QString senzaAccenti(const QString& testo)
-{
-    const QString d = testo.normalized(QString::NormalizationForm_D).toUpper();
-    QString out;
-    out.reserve(d.size());
-    for (QChar c : d)
-        if (c.category() != QChar::Mark_NonSpacing)
-            out += c;
-    return out;
-}
-
 bool soloLettere(const QString& s)
 {
     if (s.isEmpty())
@@ -56,16 +45,6 @@ bool soloLettere(const QString& s)
             return false;
     return true;
 }
-
-int giorniNelMese(int mese, bool bisestile)
-{
-    static constexpr int kGiorni[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (mese < 1 || mese > 12)
-        return 0;
-    return mese == 2 && bisestile ? 29 : kGiorni[mese - 1];
-}
-
-bool bisestile(int anno) { return anno % 4 == 0 && (anno % 100 != 0 || anno % 400 == 0); }
 
 // The check sum of positions 1-15.
 struct Somma {
@@ -99,6 +78,9 @@ Somma sommaControllo(const QString& codice)
     }
     return s;
 }
+
+// The day field: 1-31 for a man, 41-71 for a woman.
+bool giornoValido(int giorno) { return (giorno >= 1 && giorno <= 31) || (giorno >= 41 && giorno <= 71); }
 
 QChar letteraSomma(int somma) { return QChar(QLatin1Char('A').unicode() + somma % 26); }
 
@@ -156,19 +138,19 @@ QChar CarattereControllo(const QString& primi15)
 
 QString NormalizzaNominativo(const QString& testo)
 {
-    QString s = senzaAccenti(testo.trimmed());
-    QString out;
-    for (QChar c : s)
-        if (!c.isSpace() && c != QLatin1Char('\'') && c != QChar(0x2019) && c != QLatin1Char('`')
-            && c != QLatin1Char('-') && c != QLatin1Char('.'))
-            out += c;
-    return out;
+    // Only a-z are raised: a letter outside A-Z stays one, however written
+    // (an upper-cased "ß" would otherwise become the letters "SS").
+    QString s = testo.trimmed();
+    for (QChar& c : s)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return EliminaCaratteri(s, " ");
 }
 
 QString CodiceCognomeNome(const QString& testo, bool nome)
 {
     QString consonanti, vocali;
-    for (QChar c : senzaAccenti(testo)) {
+    for (QChar c : testo) {
         if (!isLettera(c))
             continue;
         (isVocale(c) ? vocali : consonanti) += c;
@@ -225,8 +207,13 @@ QString CalcolaCodiceFiscale(const QString& cognome, const QString& nome, const 
         return QString();
     }
 
-    const bool comuneValido = com.size() == 4 && isLettera(com.at(0)) && isCifra(com.at(1)) && isCifra(com.at(2))
-        && isCifra(com.at(3));
+    // A letter and a number; -1 counts as no number.
+    bool comuneValido = com.size() > 3 && isLettera(com.at(0));
+    if (comuneValido) {
+        bool ok = false;
+        const int numero = com.mid(1).toInt(&ok);
+        comuneValido = ok && numero != -1;
+    }
     if (comuneValido)
         r += com;
     else if (!parziale)
@@ -236,9 +223,11 @@ QString CalcolaCodiceFiscale(const QString& cognome, const QString& nome, const 
         const QChar c = CarattereControllo(r);
         if (!c.isNull())
             r += c;
-    }
-    if (!parziale && r.size() != 16)
+        else if (!parziale)
+            return QString();  // not a code: only whole codes or nothing
+    } else if (!parziale) {
         return QString();
+    }
     return r;
 }
 
@@ -289,11 +278,7 @@ TEsitoControllo VerificaCodiceFiscale(const QString& codice, const QString& cogn
         return errore(kMeseNonValido);
 
     const int giorno = cifraDi(codice.at(9)) * 10 + cifraDi(codice.at(10));
-    const int anno2 = cifraDi(codice.at(6)) * 10 + cifraDi(codice.at(7));
-    const bool giornoInRange = (giorno >= 1 && giorno <= 31) || (giorno >= 41 && giorno <= 71);
-    // The century is unknown: a 29th of February stands for any year whose last
-    // two digits are a multiple of four.
-    if (!giornoInRange || (giorno % 40) > giorniNelMese(mese, anno2 % 4 == 0))
+    if (!giornoValido(giorno))
         return errore(kGiornoNonValido);
 
     if (!s.lettereValide || letteraSomma(s.somma) != codice.at(15))
@@ -307,16 +292,8 @@ TEsitoControllo VerificaCodiceFiscale(const QString& codice, const QString& cogn
     return TEsitoControllo::Ok();
 }
 
-int AnnoNascitaDaDueCifre(int dueCifre, int annoCorrente)
-{
-    if (annoCorrente <= 0)
-        annoCorrente = QDate::currentDate().year();
-    const int anno = 2000 + dueCifre;
-    return anno <= annoCorrente ? anno : 1900 + dueCifre;
-}
-
 TEsitoControllo VerificaCodiceFiscaleEstraiDati(const QString& codiceDato, const QString& cognome, const QString& nome,
-                                                QString& dataNascita, QString& sesso, QString& comune, int annoCorrente)
+                                                QString& dataNascita, QString& sesso, QString& comune)
 {
     sesso.clear();
     comune.clear();
@@ -353,20 +330,18 @@ TEsitoControllo VerificaCodiceFiscaleEstraiDati(const QString& codiceDato, const
         return c;
     }();
 
-    // Year.
-    int anno = 0;
+    // Year: up to 19 it is of this century, from 20 of the last one.
     if (cifre.size() != 8 || cifre.mid(6, 2) != codice.mid(6, 2)) {
         if (!riempi)
             return errore(QStringLiteral("Controllo codice fiscale: anno nascita errato"));
-        anno = AnnoNascitaDaDueCifre(codice.mid(6, 2).toInt(), annoCorrente);
-        dataNascita.replace(6, 4, QString::number(anno));
-    } else {
-        anno = cifre.mid(4, 4).toInt();
+        if (codice.mid(6, 2).toInt() <= 19)
+            dataNascita.replace(6, 2, QStringLiteral("20"));
+        dataNascita.replace(8, 2, codice.mid(6, 2));
     }
 
     // Day and sex.
     int giorno = codice.mid(9, 2).toInt();
-    if (!((giorno >= 1 && giorno <= 31) || (giorno >= 41 && giorno <= 71)))
+    if (!giornoValido(giorno))
         return errore(kGiornoNonValido);
     if (giorno < 41) {
         sesso = QStringLiteral("M");
@@ -390,14 +365,9 @@ TEsitoControllo VerificaCodiceFiscaleEstraiDati(const QString& codiceDato, const
     else if (testoMese != cifre.mid(2, 2))
         return errore(QStringLiteral("Controllo codice fiscale: mese nascita errato"));
 
-    // The day must exist in that month of that year.
-    if (giorno > giorniNelMese(mese, bisestile(anno)))
-        return errore(kGiornoNonValido);
-
     comune = codice.mid(11, 4);
 
-    // Both are checked when both are given: a right surname does not excuse a
-    // wrong name.
+    // A wrong surname is told first; with a right one the name is checked too.
     if (!cognome.isEmpty() && CodiceCognomeNome(cognome, false) != codice.left(3))
         return errore(QStringLiteral("Controllo codice fiscale: cognome errato"));
     if (!nome.isEmpty() && CodiceCognomeNome(nome, true) != codice.mid(3, 3))

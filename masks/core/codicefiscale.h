@@ -42,20 +42,21 @@ int ValorePari(QChar c);
 // has no value.
 QChar CarattereControllo(const QString& primi15);
 
-// The three-letter code of a surname (nome false) or a name (nome true). The
-// text is upper-cased and accented letters count as their plain letters; every
-// other character that is not a letter A-Z is dropped.
+// The three-letter code of a surname (nome false) or a name (nome true), from
+// the letters A-Z of the text in order; every other character (lower case,
+// accented letters, blanks, apostrophes) is dropped, so callers pass upper-case
+// text.
 QString CodiceCognomeNome(const QString& testo, bool nome);
 
-// A surname or name as the builder takes it: trimmed, upper-cased, accented
-// letters turned into plain ones, blanks, apostrophes, hyphens and dots dropped.
+// A surname or name as the builder takes it: trimmed, upper-cased and without
+// blanks. Anything but the letters A-Z left in it makes it invalid.
 QString NormalizzaNominativo(const QString& testo);
 
 // Builds a codice fiscale. Not partial: a complete 16-character code, or empty
 // when any input is not valid. Partial: every part that can be built, in
 // order, the invalid ones skipped (the builder shows the code growing).
 // sesso: "M" or "F" (its first character counts); dataNascita "dd/mm/yyyy";
-// comune: the cadastral code, a letter and three digits.
+// comune: the cadastral code, a letter and a number (H501).
 QString CalcolaCodiceFiscale(const QString& cognome, const QString& nome, const QString& sesso,
                              const QString& dataNascita, const QString& comune, bool parziale);
 
@@ -67,17 +68,12 @@ TEsitoControllo VerificaCodiceFiscale(const QString& codice, const QString& cogn
 
 // The registry masks' check: the same tests (with their own messages) plus the
 // birth data. With an empty dataNascita it is filled ("dd/mm/yyyy") from the
-// code; otherwise it is compared with the code. sesso gets "M" or "F" and comune
-// the cadastral code. The century of a filled year is the latest that is not
-// after `annoCorrente` (0: the current year).
+// code, a two-digit year up to 19 taken as 20yy and from 20 as 19yy; otherwise
+// it is compared with the code. sesso gets "M" or "F" and comune the cadastral
+// code. Characters after the 16th are ignored.
 TEsitoControllo VerificaCodiceFiscaleEstraiDati(const QString& codice, const QString& cognome, const QString& nome,
-                                                QString& dataNascita, QString& sesso, QString& comune,
-                                                int annoCorrente = 0);
+                                                QString& dataNascita, QString& sesso, QString& comune);
 
 // Checks a partita IVA: empty passes; 11 digits with the right check digit
 // (only the first 11 characters count).
 TEsitoControllo VerificaPartitaIva(const QString& partitaIva);
-
-// The four-digit birth year of a two-digit year in a code: 20yy unless that is
-// after `annoCorrente`, then 19yy.
-int AnnoNascitaDaDueCifre(int dueCifre, int annoCorrente);

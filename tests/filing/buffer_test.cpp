@@ -156,7 +156,7 @@ TEST(MappaDef, ParsesLinesAndRefusesMalformedOnes)
                           "RF003001|x|NU|\n"
                           "RF04|8|NU|\n";
     const TMappaDef m = LeggiMappaDef("qrv-2025-rf.DEF", testo);
-    ASSERT_EQ(m.Righe.size(), 2);
+    ASSERT_EQ(m.Righe.size(), 3);
     EXPECT_EQ(m.Righe[0].Codice, "RF001001");
     EXPECT_EQ(m.Righe[0].Colonna, 5);
     EXPECT_EQ(m.Righe[0].Formato, "NU");
@@ -164,6 +164,9 @@ TEST(MappaDef, ParsesLinesAndRefusesMalformedOnes)
     EXPECT_EQ(m.Righe[1].Colonna, 7);
     EXPECT_EQ(m.Righe[1].Formato, "C");
     EXPECT_EQ(m.Righe[1].Parametri, (QStringList{"1", "SX", ""}));
+    // A column that is not a number is told, and the line kept without a column.
+    EXPECT_EQ(m.Righe[2].Codice, "RF003001");
+    EXPECT_EQ(m.Righe[2].Colonna, 0);
     EXPECT_EQ(m.Errori, (QStringList{"Errore nella riga con id: RF003001 nfile: qrv-2025-rf.DEF riga: 5",
                                      "Codice campo \"RF04\" non valido nel file: qrv-2025-rf.DEF riga: 6"}));
     EXPECT_FALSE(m.Valida());

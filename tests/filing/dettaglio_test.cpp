@@ -65,6 +65,8 @@ TEST(ValoriTelematico, FormatCodesGiveTheirSlotTexts)
     const Caso casi[] = {
         {"1234,56", "NU", "", "            1234"},
         {"-7,9", "NU", "", "              -7"},
+        {"-0,5", "NU", "", "              -0"},
+        {"0,50", "O", "", "               0"},
         {"98,7", "NP", "", "              98"},
         {"0", "O", "", "            0000"},
         {"", "O", "", "                "},
@@ -83,6 +85,9 @@ TEST(ValoriTelematico, FormatCodesGiveTheirSlotTexts)
         {"12.000", "PC", "", "              12"},
         {"02-1234567", "P", "", "02"},
         {"02-1234567", "L", "", "1234567"},
+        {"021234567", "P", "", ""},  // no prefix: the field stays blank
+        {"021234567", "L", "", "021234567"},
+        {"02-", "L", "", ""},
         {"X", "UG", "X|1|SX|", "1"},
         {"X", "UG", "X|1|DX|", "               1"},
         {"qualcosa", "C", "ABC|SX|", "ABC"},
@@ -93,6 +98,7 @@ TEST(ValoriTelematico, FormatCodesGiveTheirSlotTexts)
         {"12", "N2", "", "              12"},
         {"1234", "N4", "", "            1234"},
         {"1234", "N", "", "            1234"},
+        {"-15", "N", "", "             -15"},
         {"A1", "DA", "", "              A1"},
         {"Milano", "AN", "", "Milano"},
         {"Milano", "", "", "Milano"},
@@ -174,8 +180,10 @@ TEST(ValoriTelematico, ModulesChangeRecords)
     w->Tipo_Record = "C";
     w->ScrivoGenerico();
     EXPECT_EQ(w->RecordIndicizzati(), 2);
-    // A side file is written only for the print; the work lines stay for the caller to clear.
-    EXPECT_FALSE(QFile::exists(NomeFileComodo(dir.path(), "RSSMRA80A01H501U", "C")));
+    // The side file keeps the lines for the print in filing mode as well; the
+    // work lines stay for the caller to clear.
+    EXPECT_EQ(LeggiFile(NomeFileComodo(dir.path(), "RSSMRA80A01H501U", "C")),
+              "001|RF001001               1|\r\n001|RF002001               2|\r\n002|RF001001               3|\r\n");
     EXPECT_EQ(w->RigheDettaglio().size(), 3);
 }
 
@@ -211,7 +219,30 @@ TEST(ValoriTelematico, RowsPackedIntoModulesFromAMapOnDisk)
     EXPECT_EQ(w->RigheDettaglio(), (QByteArrayList{"001|DI001001CF1|", "001|DI001002              10|",
                                                    "001|DI002001CF2|", "001|DI002002              20|",
                                                    "002|DI001001CF3|", "002|DI001002              30|"}));
+    // Lines counted from Riga_Start: from 0 the first row is line 000.
+    w->PuliscoFileTemporaneo();
+    w->Crea_Dett_Elem(mappa.fileName(), "di", 3, 0, 0);
+    EXPECT_EQ(w->RigheDettaglio().mid(0, 3), (QByteArrayList{"001|DI000001CF1|", "001|DI000002              10|",
+                                                             "001|DI001001CF2|"}));
     w->Crea_Dett_Elem(dir.filePath("NESSUNA.DEF"), "di", 2, 1, 0);
     EXPECT_EQ(Testi(w->Segnalazioni()).value(0), "Contribuente 01111111111: File di configurazione Telematico non "
                                                  "trovato: " + dir.filePath("NESSUNA.DEF"));
+}
+
+TEST(ValoriTelematico, MapWithABadColumnStillGivesItsOtherLines)
+{
+    auto s = Ufficio();
+    QTemporaryDir dir;
+    s->DefinisciTabella(84, "rx", {"key1", "key2", "importo", "nota"});
+    s->AggiungiRiga("rx", QStringList{"01111111111", "1", "12,5", "TESTO"});
+    // Line 2 is shorter than 8 characters: skipped, but counted.
+    s->DefinisciFile("qrv-2025-RX.DEF", "RX001001|3|NU|\ncorta\nRX002001|x|NU|\nRX003001|4|AN|\n");
+    auto w = ScrittoreStampa(*s, dir.path());
+    w->IniziaDichiarazione("01111111111");
+    w->Crea_Dettaglio("qrv-2025-RX", "rx", "001", 0);
+    EXPECT_EQ(w->RigheDettaglio(), (QByteArrayList{"001|RX001001              12|", "001|RX003001TESTO|"}));
+    const QStringList testi = Testi(w->Segnalazioni());
+    ASSERT_FALSE(testi.isEmpty());
+    EXPECT_EQ(testi.at(0), "Errore nella riga con id: RX002001 nfile: qrv-2025-RX.DEF riga: 3");
+    EXPECT_TRUE(w->InErrore());
 }

@@ -6,11 +6,13 @@
 
 #include "filing/filetelematico.h"
 #include "filing/intermediari.h"
+#include "framework/globals.h"
 #include "platform/dialogs.h"
 
 #include <QDir>
 
 #include <stdexcept>
+#include <utility>
 
 using namespace supporto;
 
@@ -60,7 +62,9 @@ struct Esecuzione {
 TEST(FileTelematico, FixtureReturnsGiveASortedFileWithCounters)
 {
     auto s = Dichiarazioni();
+    const QString utente = std::exchange(PrgConf.AppInfo.UserName, QStringLiteral("mario.rossi"));
     Esecuzione r(*s, {CF2, CF1});  // written in descending order of tax code
+    PrgConf.AppInfo.UserName = utente;
     ASSERT_TRUE(r.e.Completato) << r.riepilogo().toStdString();
     const QByteArray file = LeggiFile(r.o.NomeRisultato);
     ASSERT_EQ(file.size() % 1900, 0);
@@ -82,11 +86,10 @@ TEST(FileTelematico, FixtureReturnsGiveASortedFileWithCounters)
                                     "RK002001        01012024");
     EXPECT_EQ(Pos(rec[5], 90, 161), "RL001001              10RL002001               1RL003001NOTE            ");
 
-    // Record A: supply and supplier; the detail heads carry the software's version.
+    // Record A: supply and supplier; the detail heads carry the user's name, upper-cased.
     EXPECT_EQ(Pos(rec[0], 16, 38), "RSC251001234567897     ");
     EXPECT_EQ(Pos(rec[0], 522, 529), "00000000");
-    EXPECT_EQ(Pos(rec[4], 54, 73), TCreaTelematico::VersioneTelematico().leftJustified(20).toLatin1());
-    EXPECT_NE(TCreaTelematico::VersioneTelematico(), qEnvironmentVariable("USER").toUpper());
+    EXPECT_EQ(Pos(rec[4], 54, 73), "MARIO.ROSSI         ");
     EXPECT_EQ(Pos(rec[4], 74, 89), "01234567897     ");
 
     // Z: two records B, six C, nothing else.

@@ -235,6 +235,18 @@ TEST(Configurazione, FileBesideTheProgram)
     EXPECT_EQ(c.UpgradeInfo.UrlFileIni, "https://agg/set-qrv.txt");
     EXPECT_FALSE(c.UpgradeInfo.Disabled);
 
+    // A base folder that is not in the installation's path stops the start.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("[App]\nRoot=" + dir.path() + "/Norvestrande/Fiscali\nBaseDir=Altrove\\\n").toUtf8());
+    f.close();
+    preparaDefault();
+    try {
+        CaricaConfigurazione();
+        ADD_FAILURE() << "no exception";
+    } catch (const EEccezione& e) {
+        EXPECT_EQ(e.message(), "Eccezione generata dalla funzione: CaricaConfigurazione\r\n[RootBase] non valida: " + cfg);
+    }
+
     // Misplaced installation: the checks say so.
     ApplicazioneInizializzata = true;
     c.AppInfo.RootBase = "Altrove/";

@@ -113,6 +113,80 @@ TEST(Messaggi, ReportListsTheEventInProgressAndFileSuggestions)
     EXPECT_TRUE(log.contains("Parametri HandleEvent\r\nMsg: 80\r\nwParam: 1234\r\nlParam: -5\r\n"));
 }
 
+TEST(Messaggi, EngineErrorsGiveSuggestionsCodeAndDetails)
+{
+    struct Caso { std::vector<int> codici; int atteso; bool suggerimenti; };
+    const Caso casi[] = {
+        {{10001, 11846, 14924}, 11846, true},  // the first matching code stops the walk
+        {{10001, 10002}, 10002, false},        // none matches: the last error's code
+        {{9218}, 9218, true},
+        {{}, 0, false},
+    };
+    for (const Caso& c : casi) {
+        FrameworkAttivo fw;
+        std::vector<TDBEngineErrorItem> errori;
+        for (int codice : c.codici)
+            errori.push_back({codice, 3, 7, -42, QStringLiteral("errore %1").arg(codice)});
+        DialogService::instance().expect("tabella");
+        try {
+            throw EDBEngineError("tabella non aperta", errori);
+        } catch (...) {
+            GestisciEccezione("ApriTabella");
+        }
+        const auto& r = ultimoDialogo();
+        const QString detail = r.detail.join("\r\n");
+        EXPECT_TRUE(detail.contains("ErrorCode: \r\n" + QString::number(c.atteso) + "\r\n")) << c.atteso;
+        const QString log = leggiFileCp1252(fw.log);
+        EXPECT_TRUE(log.contains("\r\nErrorCode: " + QString::number(c.atteso) + "\r\n")) << c.atteso;
+        const QString quattro = "Suggerimento:\r\nQuesto errore si verifica per i seguenti motivi\r\n"
+                                "Attributo del file impostato a sola lettura\r\n"
+                                "Verificare i diritti di lettura/scrittura del Server di rete\r\n"
+                                "Antivirus che interferisce con gli attributi del file (Provare a disabilitare "
+                                "l'antivirus)\r\n";
+        EXPECT_EQ(log.contains(quattro), c.suggerimenti) << c.atteso;
+        EXPECT_EQ(detail.contains("Suggerimento: \r\nQuesto errore"), c.suggerimenti);
+        QString dettagli = "Numero di errori: " + QString::number(c.codici.size()) + "\r\n\r\n";
+        for (int codice : c.codici)
+            dettagli += QString(40, '*') + "\r\nMessaggio: errore " + QString::number(codice)
+                + "\r\nErrore : " + GetTestoErroreBDE(codice) + "\r\nCategoria: 3\r\nError code: "
+                + QString::number(codice) + "\r\nSub code: 7\r\nNative error: -42\r\n\r\n";
+        dettagli += "\r\n\r\n***Informazioni di sistema***";
+        EXPECT_TRUE(log.contains(dettagli)) << log.toStdString();
+    }
+    QStringList* nessuna = nullptr;
+    DettaglioErroreBDE(nessuna, EDBEngineError("x", {}));  // no list: nothing
+}
+
+TEST(Messaggi, OnlyDataAccessFailuresReportTheirCode)
+{
+    FrameworkAttivo fw;
+    DialogService::instance().expect("System Error");
+    try {
+        RaiseErroreSistema(2, "File: x", "Apri");
+    } catch (...) {
+        GestisciEccezione("Apri");
+    }
+    // A data-access failure does report its code.
+    struct EAccessoDati : EEccezione {
+        using EEccezione::EEccezione;
+        QString className() const override { return QStringLiteral("EUniError"); }
+        int errorCode() const override { return 2627; }
+    };
+    DialogService::instance().expect("chiave doppia");
+    try {
+        throw EAccessoDati("chiave doppia");
+    } catch (...) {
+        GestisciEccezione("Salva");
+    }
+    const QString log = leggiFileCp1252(fw.log);
+    EXPECT_TRUE(log.contains("Tipo eccezione: EOSError\r\nEccezione catturata dalla funzione: Apri\r\n"));
+    EXPECT_TRUE(log.contains("\r\nErrorCode: 0\r\n"));
+    EXPECT_TRUE(log.contains("Tipo eccezione: EUniError\r\nEccezione catturata dalla funzione: Salva\r\n"
+                             "Messaggio: chiave doppia\r\nErrorCode: 2627\r\n"));
+    // The executable's full name in lower case.
+    EXPECT_TRUE(log.contains("\r\nPercorso applicazione: " + QCoreApplication::applicationFilePath().toLower() + "\r\n"));
+}
+
 TEST(Messaggi, SilentAbortAndNoExceptionReportNothing)
 {
     FrameworkAttivo fw;

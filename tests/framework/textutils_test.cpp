@@ -60,7 +60,9 @@ TEST(Testo, PaddingZeroYesNoHex)
     EXPECT_EQ(StringaToHex(QByteArray("\x01\xAB" "z", 3)), "01AB7A");
     EXPECT_EQ(HexToStringa("01AB7A"), QByteArray("\x01\xAB" "z", 3));
     EXPECT_EQ(HexToStringa("41a"), QByteArray("A\x0A"));  // a last single digit alone
-    EXPECT_THROW(HexToStringa("4G"), qrv::EEccezione);
+    // Both digits of every pair must be hexadecimal: no sign, blank or prefix.
+    for (const char* errato : {"4G", " 1", "+1", "-1", "\t1", "0x", "1 ", "411Z"})
+        EXPECT_THROW(HexToStringa(errato), qrv::EConvertError) << errato;
     EXPECT_EQ(ArrayCharToStringa(QByteArray("abc\0de", 6)), "abc");
     EXPECT_EQ(ArrayCharToStringa(QByteArray("abcdef"), 2), "abc");
     EXPECT_EQ(ArrayCharToStringa(QByteArray("abcdef"), 0), "abcdef");

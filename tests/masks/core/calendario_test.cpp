@@ -23,13 +23,14 @@ TEST(Calendario, DecodeAndEncode)
     EXPECT_EQ(CodificaData(31, 12, 5), "31/12/05");
 }
 
-TEST(Calendario, DaysBackFollowTheGregorianCalendar)
+TEST(Calendario, DaysBackKnowNoCenturyRule)
 {
     struct Caso { const char* data; int giorni; const char* risultato; };
     const Caso casi[] = {
-        {"01/03/2024", 1, "29/02/2024"}, {"01/03/2100", 1, "28/02/2100"}, {"01/03/2000", 1, "29/02/2000"},
+        {"01/03/2024", 1, "29/02/2024"}, {"01/03/2100", 1, "29/02/2100"}, {"01/03/2000", 1, "29/02/2000"},
         {"01/01/2025", 1, "31/12/2024"}, {"01/01/2025", 366, "01/01/2024"}, {"01/01/2025", 365, "02/01/2024"}, {"15/06/2025", 0, "15/06/2025"},
-        {"01/03/2025", 1, "28/02/2025"},
+        {"01/03/2025", 1, "28/02/2025"}, {"01/03/1900", 1, "29/02/1900"}, {"01/01/0001", 1, "31/12/00"},
+        {"01/03/0000", 1, "28/02/00"}, {"1/5/2025", 1, "30/04/2025"},
     };
     for (const auto& c : casi) {
         QString d = QString::fromLatin1(c.data);
@@ -43,13 +44,13 @@ TEST(Calendario, DayNumbersAndComparison)
     EXPECT_EQ(GetNumeroGiorno("01/01/1901"), 1);
     EXPECT_EQ(GetNumeroGiorno(""), 0);
     EXPECT_EQ(GetNumeroGiorno("01/03/2024") - GetNumeroGiorno("28/02/2024"), 2);
-    EXPECT_EQ(GetNumeroGiorno("01/03/2100") - GetNumeroGiorno("28/02/2100"), 1);
-    EXPECT_EQ(GetNumeroGiorno("31/12/1900"), 0);
-    EXPECT_EQ(GetNumeroGiorno("01/01/1900") , -364);
-    // Beyond 2079 day numbers keep growing by one a day.
-    EXPECT_EQ(GetNumeroGiorno("01/01/2080") - GetNumeroGiorno("31/12/2079"), 1);
-    EXPECT_EQ(GetNumeroGiorno("01/01/2200") - GetNumeroGiorno("01/01/1901"), 109208);
+    EXPECT_EQ(GetNumeroGiorno("01/03/2100") - GetNumeroGiorno("28/02/2100"), 2);
     EXPECT_EQ(GetNumeroGiorno("01/01/2001") - GetNumeroGiorno("01/01/2000"), 366);
+    EXPECT_EQ(GetNumeroGiorno("01/01/2025"), 124 * 365 + 31 + 1);
+    EXPECT_EQ(GetNumeroGiorno("31/12/2079"), 65379);  // the last day that fits in 16 bits
+    // Years before 1901 count from 1801.
+    EXPECT_EQ(GetNumeroGiorno("01/01/1900"), 99 * 365 + 24 + 1);
+    EXPECT_EQ(GetNumeroGiorno("01/01/1801"), 1);
 
     EXPECT_TRUE(DataMaggiore("02/01/2025", "31/12/2024"));
     EXPECT_FALSE(DataMaggiore("31/12/2024", "02/01/2025"));
@@ -57,4 +58,8 @@ TEST(Calendario, DayNumbersAndComparison)
     EXPECT_FALSE(DataMaggiore("", "02/01/2025"));
     EXPECT_FALSE(DataMaggiore("02/01/2025", ""));
     EXPECT_TRUE(DataMaggiore("2/1/2025", "31/12/2024"));
+    EXPECT_TRUE(DataMaggiore("01/01/2025", "31/12/2024"));
+    EXPECT_FALSE(DataMaggiore("31/12/2024", "1/1/2025"));
+    // The rearranged texts are compared as texts.
+    EXPECT_TRUE(DataMaggiore("01/13/2024", "31/12/2024"));
 }

@@ -20,14 +20,15 @@ struct Persona {
 
 // Codes built by the official rules; omocodes replace the digits from the right.
 const Persona kPersone[] = {
-    {"Rossi", "Mario", "M", "01/01/1980", "H501", "RSSMRA80A01H501U"},
-    {"Bianchi", "Giovanna", "F", "05/06/2007", "F205", "BNCGNN07H45F205S"},
-    {"De Luca", "Gianfranco", "M", "29/02/1996", "L219", "DLCGFR96B29L219R"},  // name with 4+ consonants
-    {"Fo", "Ugo", "M", "31/12/1925", "A001", "FOXGUO25T31A001M"},           // short names padded with X
-    {"Àlvarez", "Nicolò", "M", "15/08/1970", "Z131", "LVRNCL70M15Z131J"},   // accented letters
-    {"Ai", "Ea", "F", "01/10/2001", "D969", "AIXEAX01R41D969X"},            // vowels only
-    {"D'Angelo", "Maria Teresa", "F", "12/03/1985", "F839", "DNGMTR85C52F839J"},  // apostrophe, two names
-    {"Xu", "Li", "F", "28/02/2000", "Z210", "XUXLIX00B68Z210Z"},
+    {"ROSSI", "MARIO", "M", "01/01/1980", "H501", "RSSMRA80A01H501U"},
+    {"BIANCHI", "GIOVANNA", "F", "05/06/2007", "F205", "BNCGNN07H45F205S"},
+    {"DE LUCA", "GIANFRANCO", "M", "29/02/1996", "L219", "DLCGFR96B29L219R"},  // name with 4+ consonants
+    {"FO", "UGO", "M", "31/12/1925", "A001", "FOXGUO25T31A001M"},           // short names padded with X
+    {"AI", "EA", "F", "01/10/2001", "D969", "AIXEAX01R41D969X"},            // vowels only
+    {"DANGELO", "MARIA TERESA", "F", "12/03/1985", "F839", "DNGMTR85C52F839J"},  // two names
+    {"XU", "LI", "F", "28/02/2000", "Z210", "XUXLIX00B68Z210Z"},
+    {"ROSSI", "MARIO", "M", "01/01/2019", "H501", "RSSMRA19A01H501K"},
+    {"ROSSI", "MARIO", "M", "01/01/1920", "H501", "RSSMRA20A01H501G"},
 };
 
 } // namespace
@@ -51,6 +52,9 @@ TEST(CodiceFiscale, SurnameAndNameCodes)
         {"ROSSI", false, "RSS"}, {"GIANFRANCO", true, "GFR"}, {"GIANFRANCO", false, "GNF"}, {"MARCO", true, "MRC"},
         {"AL", false, "LAX"}, {"LA", false, "LAX"}, {"EA", false, "EAX"}, {"O", false, "OXX"}, {"B", false, "BXX"},
         {"AIA", false, "AIA"}, {"BEA", false, "BEA"}, {"BRA", false, "BRA"}, {"", false, ""},
+        // Only the letters A-Z count: lower case and accented letters are dropped.
+        {"D'ANGELO", false, "DNG"}, {"DE LUCA", false, "DLC"}, {"NICOLÒ", true, "NCL"}, {"PERÙ", false, "PRE"},
+        {"Rossi", false, "RXX"}, {"rossi", false, ""}, {"ÀLVAREZ", false, "LVR"},
     };
     for (const auto& c : casi)
         EXPECT_EQ(CodiceCognomeNome(Q(c.testo), c.nome), Q(c.codice)) << c.testo;
@@ -66,6 +70,9 @@ TEST(CodiceFiscale, BuilderRefusesInvalidInputAndBuildsPartially)
         {"ROSSI", "MARIO", "M", "01-01-1980", "H501"},   {"ROSSI", "MARIO", "M", "01/01/1980", "H50"},
         {"ROSSI", "MARIO", "M", "01/01/1980", "H5011"},  {"ROSSI", "MARIO", "M", "01/01/1980", "1501"},
         {"ROSSI", "MARIO", "M", "01/01/1980", "H-01"},   {"ROSSI", "MARIO", "M", "01/01/1980", "HA01"},
+        {"ROSSI", "MARIO", "M", "01/01/1980", "H-02"},   {"D'ANGELO", "MARIA", "F", "12/03/1985", "F839"},
+        {"ÀLVAREZ", "MARIO", "M", "01/01/1980", "H501"}, {"ROSSI", "NICOLÒ", "M", "01/01/1980", "H501"},
+        {"STRAßE", "MARIO", "M", "01/01/1980", "H501"},  {"àlvarez", "MARIO", "M", "01/01/1980", "H501"},
     };
     for (const auto& c : invalidi)
         EXPECT_EQ(CalcolaCodiceFiscale(Q(c.cognome), Q(c.nome), Q(c.sesso), Q(c.data), Q(c.comune), false), QString())
@@ -76,6 +83,13 @@ TEST(CodiceFiscale, BuilderRefusesInvalidInputAndBuildsPartially)
     EXPECT_EQ(CalcolaCodiceFiscale("ROSSI", "MARIO", "", "01/01/1980", "", true), "RSSMRA80A41");
     EXPECT_EQ(CalcolaCodiceFiscale("", "MARIO", "M", "01/01/1980", "H501", true), "MRA80A01H501");
     EXPECT_EQ(CalcolaCodiceFiscale("ROSSI", "MARIO", "M", "01/01/1980", "H501", true), "RSSMRA80A01H501U");
+    EXPECT_EQ(CalcolaCodiceFiscale("D'ANGELO", "MARIO", "M", "01/01/1980", "H501", true), "MRA80A01H501");
+    EXPECT_EQ(CalcolaCodiceFiscale("ROSSI", "MARIO", "X", "05/01/1980", "", true), "RSSMRA80A45");
+    // The municipality code is a letter and a number, appended as written; only
+    // a 15-character code gets its check letter.
+    EXPECT_EQ(CalcolaCodiceFiscale("ROSSI", "MARIO", "M", "01/01/1980", "H5011", true), "RSSMRA80A01H5011");
+    EXPECT_EQ(CalcolaCodiceFiscale("ROSSI", "MARIO", "M", "01/01/1980", "H-02", true), "RSSMRA80A01H-02");
+    EXPECT_EQ(CalcolaCodiceFiscale("ROSSI", "MARIO", "M", "01/01/1980", "H-01", true), "RSSMRA80A01");
 }
 
 TEST(CodiceFiscale, ChecksGiveThePartsMessages)
@@ -94,16 +108,15 @@ TEST(CodiceFiscale, ChecksGiveThePartsMessages)
         {"RSSMRA80Z01H501U", "", "", false, {"Codice fiscale errato: Mese non valido."}},
         {"RSSMRA80A32H501U", "", "", false, {"Codice fiscale errato: Giorno non valido."}},
         {"RSSMRA80A00H501U", "", "", false, {"Codice fiscale errato: Giorno non valido."}},
-        {"RSSMRA80B30H501U", "", "", false, {"Codice fiscale errato: Giorno non valido."}},  // 30 February
-        {"RSSMRA81B29H501U", "", "", false, {"Codice fiscale errato: Giorno non valido."}},  // 29 Feb, not leap
-        {"RSSMRA80D31H501U", "", "", false, {"Codice fiscale errato: Giorno non valido."}},  // 31 April
+        {"RSSMRA80A72H501U", "", "", false, {"Codice fiscale errato: Giorno non valido."}},
+        {"RSSMRA80A40H501U", "", "", false, {"Codice fiscale errato: Giorno non valido."}},
         {"RSSMR180A01H501U", "", "", false, {"Codice fiscale errato."}},     // a digit where a letter goes
         {"RSSMRA80A01150LU", "", "", false, {"Codice fiscale errato: Verificare Omocodice."}},
         {"rssmra80a01h501u", "", "", false, {"Codice fiscale errato: Mese non valido."}},  // letters are upper case
         {"RSSMRA80A01H501", "", "", false, {"Controllo codice fiscale: lunghezza errata"}},
         {"RSSMRA80A01H501UU", "", "", false, {"Controllo codice fiscale: lunghezza errata"}},
         {"RSSMRA80A01H501U", "ROSSI", "MARIO", true, {}},
-        {"RSSMRA80A01H501U", "Rossi", "", true, {}},
+        {"RSSMRA80A01H501U", "Rossi", "", false, {"Controllo codice fiscale: cognome errato"}},
         {"RSSMRA80A01H501U", "ROSA", "", false, {"Controllo codice fiscale: cognome errato"}},
         {"RSSMRA80A01H501U", "", "MARCO", false, {"Controllo codice fiscale: nome errato"}},
         {"12345678903", "", "", true, {}},  // eleven characters: a VAT number
@@ -116,6 +129,13 @@ TEST(CodiceFiscale, ChecksGiveThePartsMessages)
         if (!c.ok) {
             EXPECT_EQ(e.caption, att) << c.codice;
         }
+    }
+    // The day field is checked for its range only, not against the month.
+    for (const char* primi15 : {"RSSMRA80B30H501", "RSSMRA81B29H501", "RSSMRA80D31H501", "RSSMRA80B71H501"}) {
+        const QString codice = Q(primi15) + CarattereControllo(Q(primi15));
+        EXPECT_TRUE(VerificaCodiceFiscale(codice).ok) << primi15;
+        QString d, s, m;
+        EXPECT_TRUE(VerificaCodiceFiscaleEstraiDati(codice, "", "", d, s, m).ok) << primi15;
     }
 }
 
@@ -130,7 +150,7 @@ TEST(CodiceFiscale, EveryOmocodeOfABuiltCodePasses)
             const QString codice = c + CarattereControllo(c);
             EXPECT_TRUE(VerificaCodiceFiscale(codice, Q(p.cognome), Q(p.nome)).ok) << codice;
             QString data, sesso, comune;
-            ASSERT_TRUE(VerificaCodiceFiscaleEstraiDati(codice, QString(), QString(), data, sesso, comune, 2024).ok)
+            ASSERT_TRUE(VerificaCodiceFiscaleEstraiDati(codice, QString(), QString(), data, sesso, comune).ok)
                 << codice;
             EXPECT_EQ(data, Q(p.data)) << codice;
             EXPECT_EQ(sesso, Q(p.sesso)) << codice;
@@ -142,19 +162,25 @@ TEST(CodiceFiscale, EveryOmocodeOfABuiltCodePasses)
 TEST(CodiceFiscale, ExtractFillsAndComparesBirthData)
 {
     QString data, sesso, comune;
-    ASSERT_TRUE(VerificaCodiceFiscaleEstraiDati("BNCGNN07H45F205S", "", "", data, sesso, comune, 2026).ok);
+    ASSERT_TRUE(VerificaCodiceFiscaleEstraiDati("BNCGNN07H45F205S", "", "", data, sesso, comune).ok);
     EXPECT_EQ(data, "05/06/2007");
     EXPECT_EQ(sesso, "F");
     EXPECT_EQ(comune, "F205");
 
-    // The century pivots on the current year: 25 is 2025 from 2025 on, 1925 before.
-    EXPECT_EQ(AnnoNascitaDaDueCifre(25, 2026), 2025);
-    EXPECT_EQ(AnnoNascitaDaDueCifre(25, 2024), 1925);
-    EXPECT_EQ(AnnoNascitaDaDueCifre(7, 2026), 2007);
-    EXPECT_EQ(AnnoNascitaDaDueCifre(80, 2026), 1980);
-    data.clear();
-    ASSERT_TRUE(VerificaCodiceFiscaleEstraiDati("FOXGUO25T31A001M", "", "", data, sesso, comune, 2024).ok);
-    EXPECT_EQ(data, "31/12/1925");
+    // A filled year up to 19 is of this century, from 20 of the last.
+    struct Anno { const char* primi15; const char* data; };
+    const Anno anni[] = {{"RSSMRA07A01H501", "01/01/2007"}, {"RSSMRA19A01H501", "01/01/2019"},
+                         {"RSSMRA20A01H501", "01/01/1920"}, {"RSSMRA25A01H501", "01/01/1925"},
+                         {"RSSMRA00A01H501", "01/01/2000"}, {"RSSMRA99A41H501", "01/01/1999"}};
+    for (const auto& a : anni) {
+        data.clear();
+        ASSERT_TRUE(VerificaCodiceFiscaleEstraiDati(Q(a.primi15) + CarattereControllo(Q(a.primi15)), "", "", data,
+                                                    sesso, comune)
+                        .ok)
+            << a.primi15;
+        EXPECT_EQ(data, Q(a.data));
+    }
+    EXPECT_EQ(sesso, "F");
 
     struct Caso { const char* codice; const char* data; const char* cognome; const char* nome; bool ok; QStringList righe; };
     const Caso casi[] = {
@@ -178,17 +204,10 @@ TEST(CodiceFiscale, ExtractFillsAndComparesBirthData)
     };
     for (const auto& c : casi) {
         QString d = Q(c.data), s, m;
-        const TEsitoControllo e = VerificaCodiceFiscaleEstraiDati(Q(c.codice), Q(c.cognome), Q(c.nome), d, s, m, 2026);
+        const TEsitoControllo e = VerificaCodiceFiscaleEstraiDati(Q(c.codice), Q(c.cognome), Q(c.nome), d, s, m);
         EXPECT_EQ(e.ok, c.ok) << c.codice << " " << c.data;
         EXPECT_EQ(e.righe, c.righe) << c.codice << " " << c.data;
     }
-
-    // A day that its month does not have, in the year the code gives.
-    const QString febbraio = QStringLiteral("RSSMRA81B29H501");
-    QString d, s, m;
-    const TEsitoControllo e =
-        VerificaCodiceFiscaleEstraiDati(febbraio + CarattereControllo(febbraio), "", "", d, s, m, 2026);
-    EXPECT_EQ(e.righe, QStringList{"Codice fiscale errato: Giorno non valido."});
 }
 
 TEST(PartitaIva, CheckDigitLengthAndDigits)
@@ -214,11 +233,12 @@ TEST(PartitaIva, CheckDigitLengthAndDigits)
     }
 }
 
-TEST(Importi, RoundOnceAndCompleteDecimals)
+TEST(Importi, RoundToCentsThenUnitsAndCompleteDecimals)
 {
     struct Caso { int modo; double valore; double atteso; };
     const Caso casi[] = {
-        {1, 2.495, 2.50}, {0, 2.495, 2.0}, {1, -2.495, -2.50}, {0, 2.4949, 2.0}, {0, 2.5, 3.0}, {0, -2.5, -3.0},
+        {1, 2.495, 2.50}, {0, 2.495, 3.0}, {0, -2.495, -3.0}, {1, 2.4949, 2.49}, {0, 0.495, 1.0},
+        {1, 2.4999999, 2.50}, {0, 2.4999999, 3.0}, {1, 1e20, 1e20}, {1, 0.0049, 0.0}, {0, 12.0, 12.0}, {1, -2.495, -2.50}, {0, 2.4949, 2.0}, {0, 2.5, 3.0}, {0, -2.5, -3.0},
         {1, 1.005, 1.01}, {1, 0.1 + 0.2, 0.30}, {0, 1234.567, 1235.0}, {1, -0.004, 0.0}, {2, 9.999, 10.0},
     };
     for (const auto& c : casi)
@@ -229,4 +249,6 @@ TEST(Importi, RoundOnceAndCompleteDecimals)
     EXPECT_EQ(CompletaDecimali("12,5"), "12,50");
     EXPECT_EQ(CompletaDecimali("12,345"), "12,345");
     EXPECT_EQ(CompletaDecimali("-5"), "-5,00");
+    EXPECT_EQ(CompletaDecimali(""), ",00");
+    EXPECT_EQ(CompletaDecimali("1,2,3"), "1,2,3");
 }
