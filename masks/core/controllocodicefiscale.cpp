@@ -24,14 +24,18 @@ void CreaCodiceFiscale(const QString& cognome, const QString& nome, const QStrin
     }
 }
 
+TEsitoControllo EsitoControllaCodiceFiscale(const QString& codice, const QString& cognome, const QString& nome)
+{
+    try {
+        return VerificaCodiceFiscale(codice, cognome, nome);
+    } catch (...) {
+        return TEsitoControllo::Errore({QStringLiteral("Codice fiscale errato")}, CaptionAttenzione);
+    }
+}
+
 bool ControllaCodiceFiscale(const QString& codice, const QString& cognome, const QString& nome, bool silenzioso)
 {
-    TEsitoControllo esito;
-    try {
-        esito = VerificaCodiceFiscale(codice, cognome, nome);
-    } catch (...) {
-        esito = TEsitoControllo::Errore({QStringLiteral("Codice fiscale errato")}, CaptionAttenzione);
-    }
+    const TEsitoControllo esito = EsitoControllaCodiceFiscale(codice, cognome, nome);
     if (!silenzioso)
         MostraEsitoControllo(esito);
     return esito.ok;

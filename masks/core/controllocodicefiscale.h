@@ -11,6 +11,10 @@
 void CreaCodiceFiscale(const QString& cognome, const QString& nome, const QString& sesso, const QString& dataNascita,
                        const QString& comune, bool parziale, QString& risultato);
 
+// The outcome of ControllaCodiceFiscale without showing it (a failure inside
+// the check counts as a wrong code).
+TEsitoControllo EsitoControllaCodiceFiscale(const QString& codice, const QString& cognome, const QString& nome);
+
 // Checks a codice fiscale or partita IVA; with `silenzioso` no message is shown.
 bool ControllaCodiceFiscale(const QString& codice, const QString& cognome, const QString& nome, bool silenzioso);
 

@@ -2,6 +2,7 @@
 
 #include "framework/globals.h"
 #include "framework/textutils.h"
+#include "masks/core/controllocodicefiscale.h"
 #include "masks/core/formaticampo.h"
 #include "platform/italian.h"
 
@@ -81,7 +82,7 @@ TRisultatoUscita ControllaUscitaCampo(TCampoMaschera& campo, const TContestoUsci
         campo.SetAsString(campo.AsString());
     } else if (tipo == TIPO_INPUT_CODICI_ANAGRAFICA_UNICA || tipo == TIPO_INPUT_PARTITAIVA_ANAGRAFICA_UNICA
                || tipo == TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA) {
-        const TEsitoControllo esito = VerificaCodiceFiscale(campo.AsString());
+        const TEsitoControllo esito = EsitoControllaCodiceFiscale(campo.AsString(), QString(), QString());
         if (!esito.ok && ctx.messaggioCodice)
             ctx.messaggioCodice(esito);
         campo.SetAsString(campo.AsString());

@@ -53,6 +53,12 @@ QString NumeroATesto(double x)
     return s;
 }
 
+QString VuotoSeZero(const QString& testo)
+{
+    const std::optional<double> x = TestoANumeroOpt(testo);
+    return (!x || *x == 0.0) ? QString() : testo;
+}
+
 QString TroncaDecimali(const QString& testo)
 {
     const int virgola = int(testo.indexOf(QLatin1Char(',')));

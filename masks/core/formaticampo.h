@@ -20,6 +20,8 @@ int TestoAIntero(const QString& testo, int def = 0);
 // notation, no thousands separators, no trailing zeros ("1234,5", "-5", "0").
 QString NumeroATesto(double x);
 
+// The text, or empty when it converts to 0 or is not a number.
+QString VuotoSeZero(const QString& testo);
 // The text cut at its first comma ("1234,56" gives "1234").
 QString TroncaDecimali(const QString& testo);
 // The short form of a number text: cut at the first comma, every "." removed

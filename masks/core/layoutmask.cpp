@@ -94,18 +94,29 @@ TRigaPagina ElaboraRigaPagina(const QString& riga, const QString& sezione, int n
 {
     TRigaPagina r;
     r.originale = riga;
+    // "<>" stands for an empty line and is replaced by one blank; any other
+    // line is extended.
     QString e = riga;
     if (riga == QLatin1String("<>")) {
         e = QStringLiteral(" ");
-    } else if (!riga.isEmpty()) {
-        const int n = int(riga.size());
-        if (riga.startsWith(QLatin1Char(' '))) {
+    } else if (!e.isEmpty()) {
+        const int n = int(e.size());
+        if (e.startsWith(QLatin1Char(' '))) {
             e += QString(n, QLatin1Char(' '));
-        } else if (riga.endsWith(QLatin1Char('_'))) {
-            // The delimiters vanish when drawn: one more underscore for each, so
-            // the underlined line keeps its length.
-            const QChar delim = riga.contains(QLatin1Char('~')) ? QLatin1Char('~') : QLatin1Char('$');
-            e += QString(n + int(riga.count(delim)), QLatin1Char('_'));
+        } else if (e.endsWith(QLatin1Char('_'))) {
+            // The delimiters vanish when drawn: one more underscore for the first
+            // delimiter and for every delimiter character after it.
+            int primo = int(e.indexOf(QLatin1Char('~')));
+            if (primo < 0)
+                primo = int(e.indexOf(QLatin1Char('$')));
+            int extra = 0;
+            if (primo >= 0) {
+                extra = 1;
+                for (int i = primo + 1; i < n; ++i)
+                    if (e.at(i) == QLatin1Char('~') || e.at(i) == QLatin1Char('$'))
+                        ++extra;
+            }
+            e += QString(n + extra, QLatin1Char('_'));
         }
     }
     r.estesa = e;
@@ -300,11 +311,15 @@ std::vector<TPiazzamentoCampo> TLayoutMask::piazzaCampi(std::vector<TResInfoData
                     } else {
                         ++contatore;
                         if (contatore >= nCampi)
-                            break;  // no field left: the rest of the piece places nothing
-                        if (!CampoPiazzabile(campi[contatore]) || piazzato[contatore])
+                            break;  // no field left: placing in this piece ends
+                        if (!CampoPiazzabile(campi[contatore]))
                             continue;  // the same ":" takes the next field
-                        campo = contatore;
                         copia[pos] = QLatin1Char(' ');
+                        // A field has one control: a ":" that reaches a field
+                        // already placed by its "#" marker is used up.
+                        if (piazzato[contatore])
+                            continue;
+                        campo = contatore;
                     }
                     TrattiTipoInputOEccezione(campi[campo].TipoInput);
                     TPiazzamentoCampo p;

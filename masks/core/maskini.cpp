@@ -38,8 +38,13 @@ QStringList splitLines(const QString& testo)
 
 void TMaskIni::carica(const QString& testo)
 {
+    caricaRighe(splitLines(testo));
+}
+
+void TMaskIni::caricaRighe(const QStringList& righe)
+{
     sezioni_.clear();
-    for (const QString& riga : splitLines(testo)) {
+    for (const QString& riga : righe) {
         const QString t = trimIni(riga);
         if (t.isEmpty() || t.startsWith(QLatin1Char(';')))
             continue;
@@ -107,6 +112,16 @@ bool TMaskIni::readBool(const QString& sezione, const QString& chiave, bool def)
 TLettoreChiavi TMaskIni::lettore(const QString& nomeSezione) const
 {
     return [this, nomeSezione](const QString& chiave) { return valore(nomeSezione, chiave); };
+}
+
+QStringList RigheTestoIni(const QString& testo)
+{
+    return splitLines(testo);
+}
+
+void CaricaIniDaRighe(TMaskIni& ini, const QStringList& righe)
+{
+    ini.caricaRighe(righe);
 }
 
 void SetMaskMemIniFile(TMaskIni& ini, const QString& testo)

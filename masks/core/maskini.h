@@ -27,6 +27,8 @@ class TMaskIni {
 public:
     // Empties the object and fills it from the text (CaricaIniDaRighe).
     void carica(const QString& testo);
+    // Empties the object and fills it from lines already split.
+    void caricaRighe(const QStringList& righe);
     void svuota() { sezioni_.clear(); }
 
     const std::vector<TMaskIniSezione>& sezioni() const { return sezioni_; }
@@ -53,6 +55,12 @@ private:
 
 // Splits a stored "key=value" line; nothing for a line kept as read.
 std::optional<std::pair<QString, QString>> ChiaveValoreRiga(const QString& riga);
+
+// The lines of a text, split at CR LF, LF or CR.
+QStringList RigheTestoIni(const QString& testo);
+
+// The layout loader: empties `ini` and fills it from the lines by the rules above.
+void CaricaIniDaRighe(TMaskIni& ini, const QStringList& righe);
 
 // Fills `ini` from `testo` with the layout loader. The loader itself cannot
 // fail on any text; the routine keeps the program's rule of reporting its own

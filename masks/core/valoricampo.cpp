@@ -155,9 +155,9 @@ void TCampoMaschera::PreparaModifica()
         return;
     colora(false);
     if (IsTipoNumero(tipoInput_))
-        testo_ = SvuotaSeZero(NumeroATesto(AsFloat()));
+        testo_ = VuotoSeZero(NumeroATesto(AsFloat()));
     else if (IsTipoIntero(tipoInput_))
-        testo_ = SvuotaSeZero(QString::number(AsInteger()));
+        testo_ = VuotoSeZero(QString::number(AsInteger()));
 }
 
 // ---- reading -----------------------------------------------------------------
@@ -229,7 +229,7 @@ void TCampoMaschera::scriviNumero(double x)
         const bool unita = Tratti()->classe == cvImportoUnita;
         x = ArrotondaImporto(unita ? 0 : 1, x);
         colora(x < 0);
-        QString s = FormattaMigliaia(SvuotaSeZero(CompletaDecimali(NumeroATesto(x))));
+        QString s = FormattaMigliaia(VuotoSeZero(CompletaDecimali(NumeroATesto(x))));
         if (unita && dati_.ShortView == 1)
             s = FormaBreve(s);
         scriviTesto(s);
@@ -237,11 +237,11 @@ void TCampoMaschera::scriviNumero(double x)
     }
     case cvPercentuale:
         colora(x < 0);
-        scriviTesto(SvuotaSeZero(CompletaDecimali(NumeroATesto(x))));
+        scriviTesto(VuotoSeZero(CompletaDecimali(NumeroATesto(x))));
         return;
     case cvTroncato: {
         colora(x < 0);
-        QString s = FormattaMigliaia(SvuotaSeZero(TroncaDecimali(NumeroATesto(x))));
+        QString s = FormattaMigliaia(VuotoSeZero(TroncaDecimali(NumeroATesto(x))));
         if (dati_.ShortView == 1)
             s = FormaBreve(s);
         scriviTesto(s);
@@ -249,7 +249,7 @@ void TCampoMaschera::scriviNumero(double x)
     }
     case cvNumeroLibero:
         colora(x < 0);
-        scriviTesto(FormattaMigliaia(SvuotaSeZero(NumeroATesto(x))));
+        scriviTesto(FormattaMigliaia(VuotoSeZero(NumeroATesto(x))));
         return;
     default:
         scriviTesto(NumeroATesto(x));
@@ -259,7 +259,7 @@ void TCampoMaschera::scriviNumero(double x)
 void TCampoMaschera::scriviIntero(int n, bool negativo)
 {
     colora(negativo);
-    scriviTesto(SvuotaSeZero(QString::number(n)));
+    scriviTesto(VuotoSeZero(QString::number(n)));
 }
 
 void TCampoMaschera::scriviMese(long long n)

@@ -48,6 +48,16 @@ TEST(MaskIni, LoaderKeepsPageLinesAndReadsKeys)
     EXPECT_FALSE(ini.readBool("x", "bad", false));
 }
 
+TEST(MaskIni, LoaderFromSplitLines)
+{
+    TMaskIni ini;
+    CaricaIniDaRighe(ini, {"[A]", "  x = 1 ", "\t testo \t", "[ b ]", "$FF"});
+    ASSERT_EQ(ini.sezioni().size(), 2u);
+    EXPECT_EQ(ini.sezione("a")->righe, QStringList({"x=1", "\t testo \t"}));
+    EXPECT_EQ(ini.sezione("B")->righe, QStringList({"$FF"}));
+    EXPECT_EQ(RigheTestoIni("a\r\nb\rc\nd"), QStringList({"a", "b", "c", "d"}));
+}
+
 TEST(LayoutMask, PagesKeysAndErrors)
 {
     TLayoutMask l;
@@ -96,6 +106,12 @@ TEST(LayoutMask, LinesExtendAndCutIntoPieces)
         {"  ab", "  ab    ", false, {{tpNormale, "  ab    "}}},  // leading blanks: doubled with blanks
         // Trailing underscores make up for the delimiters that vanish when drawn.
         {"~T~ x_", "~T~ x_" "________", false, {{tpTilde, "T"}, {tpNormale, " x_________"}}},
+        // Every "~" or "$" from the first delimiter on counts, whatever its kind.
+        {"A ~b~ $c$ x_", "A ~b~ $c$ x_" "________________", false,
+         {{tpNormale, "A "}, {tpTilde, "b"}, {tpNormale, " "}, {tpDollaro, "c"}, {tpNormale, " x_________________"}}},
+        // A "$" before the first "~" is not counted.
+        {"$a$ ~b~ x_", "$a$ ~b~ x_" "____________", false,
+         {{tpDollaro, "a"}, {tpNormale, " "}, {tpTilde, "b"}, {tpNormale, " x_____________"}}},
         {"l'anno: 2025", "l'anno: 2025", false, {{tpNormale, "l'anno: 2025"}}},
     };
     for (const auto& c : casi) {
@@ -229,6 +245,24 @@ TEST(LayoutMask, MarkersPlaceTheFields)
     l.carica("[Pagina 1]\n###\nx #7\n");
     std::vector<TResInfoData> nessuno = {campo("key1", 1, 0)};
     EXPECT_EQ(erroreDi([&] { l.piazzaCampi(nessuno); }), "Sezione non trovata nel file Msk!!!.\r\nSezione: #7");
+    // A ":" that reaches a field its "#" marker already placed is used up: the
+    // next extra field stays at its own marker.
+    l.carica("[Pagina 1]\n###\n#5 : : #6   y\n[#5]\nTipoInput=1\nIdMask=50\n[#6]\nTipoInput=1\nIdMask=60\n");
+    std::vector<TResInfoData> doppi = l.listaCampi({campo("key1", 1, 0), campo("a", 1, 5)}, 3);
+    const auto una = l.piazzaCampi(doppi);
+    ASSERT_EQ(una.size(), 3u);
+    EXPECT_EQ(una[0].campo, 2);
+    EXPECT_EQ(una[1].campo, 1);
+    EXPECT_EQ(una[2].campo, 3);
+    EXPECT_EQ(una[2].posizione, 7);  // at "#6", not at the second ":"
+
+    // Surplus ":" markers place nothing and are shown as blanks.
+    l.carica("[Pagina 1]\n###\nx : : : #7   y\n[#7]\nTipoInput=1\nIdMask=70\n");
+    std::vector<TResInfoData> conExtra = l.listaCampi({campo("key1", 1, 0), campo("a", 0, 5)}, 3);
+    const auto dopo = l.piazzaCampi(conExtra);
+    ASSERT_EQ(dopo.size(), 1u);  // the first ":" passes "a" over and places #7; the rest place nothing
+    EXPECT_EQ(dopo[0].campo, 2);
+    EXPECT_EQ(l.pagine()[0].righe[0].pezzi[0].testoVisibile, "x       #7   y");
     l.carica("[Pagina 1]\n###\nx :\n");
     std::vector<TResInfoData> ignoto = {campo("key1", 1, 0), campo("a", 17, 5)};
     EXPECT_EQ(erroreDi([&] { l.piazzaCampi(ignoto); }), "Tipo input non trovato:17");

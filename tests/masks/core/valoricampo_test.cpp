@@ -4,6 +4,7 @@
 
 #include "masks/core/formaticampo.h"
 #include "masks/core/valoricampo.h"
+#include "platform/errors.h"
 
 namespace {
 
@@ -304,6 +305,23 @@ TEST(TipiInput, KeyAndChangeFiltersAndRequiredRule)
     EXPECT_TRUE(CampoObbligatorioCompilato(7, "01/01/2025"));
     EXPECT_FALSE(CampoObbligatorioCompilato(17, "x"));
 
+    // The input types are exactly 0-16, 19, 20, 23-26, 50, 60, 65, 66 and 100-122.
+    int conteggio = 0;
+    for (int t = -1; t <= 200; ++t) {
+        const bool atteso = (t >= 0 && t <= 16) || t == 19 || t == 20 || (t >= 23 && t <= 26) || t == 50 || t == 60
+            || t == 65 || t == 66 || (t >= 100 && t <= 122);
+        EXPECT_EQ(GetTrattiTipoInput(t) != nullptr, atteso) << t;
+        conteggio += atteso;
+    }
+    EXPECT_EQ(conteggio, 50);
+    for (int t : {17, 18, 21, 22}) {
+        try {
+            TrattiTipoInputOEccezione(t);
+            ADD_FAILURE() << t;
+        } catch (const qrv::EEccezione& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Tipo input non trovato:%1").arg(t));
+        }
+    }
     EXPECT_EQ(GetTrattiTipoInput(18), nullptr);
     EXPECT_EQ(LunghezzaMassimaInput(15, 40), 2);
     EXPECT_EQ(LunghezzaMassimaInput(1, 0), 0);
