@@ -186,6 +186,23 @@ int StrToColore(const QString& Testo)
         {"clBlue", 0xFF0000}, {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00}, {"clWhite", 0xFFFFFF},
         {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xF0CAA6}, {"clCream", 0xF0FBFF}, {"clMedGray", 0xA4A0A0},
         {"clLtGray", 0xC0C0C0}, {"clDkGray", 0x808080}, {"clNone", 0x1FFFFFFF}, {"clDefault", 0x20000000},
+        // The desktop's own colours: a mark bit and the colour's index, read
+        // from the palette when drawn (ColoreBGR).
+        {"clScrollBar", int(kColoreSistema | 0)}, {"clBackground", int(kColoreSistema | 1)},
+        {"clActiveCaption", int(kColoreSistema | 2)}, {"clInactiveCaption", int(kColoreSistema | 3)},
+        {"clMenu", int(kColoreSistema | 4)}, {"clWindow", int(kColoreSistema | 5)},
+        {"clWindowFrame", int(kColoreSistema | 6)}, {"clMenuText", int(kColoreSistema | 7)},
+        {"clWindowText", int(kColoreSistema | 8)}, {"clCaptionText", int(kColoreSistema | 9)},
+        {"clActiveBorder", int(kColoreSistema | 10)}, {"clInactiveBorder", int(kColoreSistema | 11)},
+        {"clAppWorkSpace", int(kColoreSistema | 12)}, {"clHighlight", int(kColoreSistema | 13)},
+        {"clHighlightText", int(kColoreSistema | 14)}, {"clBtnFace", int(kColoreSistema | 15)},
+        {"clBtnShadow", int(kColoreSistema | 16)}, {"clGrayText", int(kColoreSistema | 17)},
+        {"clBtnText", int(kColoreSistema | 18)}, {"clInactiveCaptionText", int(kColoreSistema | 19)},
+        {"clBtnHighlight", int(kColoreSistema | 20)}, {"cl3DDkShadow", int(kColoreSistema | 21)},
+        {"cl3DLight", int(kColoreSistema | 22)}, {"clInfoText", int(kColoreSistema | 23)},
+        {"clInfoBk", int(kColoreSistema | 24)}, {"clHotLight", int(kColoreSistema | 26)},
+        {"clGradientActiveCaption", int(kColoreSistema | 27)}, {"clGradientInactiveCaption", int(kColoreSistema | 28)},
+        {"clMenuHighlight", int(kColoreSistema | 29)}, {"clMenuBar", int(kColoreSistema | 30)},
     };
     for (const Voce& c : colori)
         if (t.compare(QLatin1String(c.nome), Qt::CaseInsensitive) == 0)

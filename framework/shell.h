@@ -39,4 +39,7 @@ void CatturaSchermo(QPixmap* Bitmap);
 
 // A colour as the other platform wrote it: "$BBGGRR" (lowest byte red) or a
 // name such as "clRed"; -1 for an empty or unknown text.
+// A colour in blue-green-red order, or one of the desktop's own colours:
+// kColoreSistema with the colour's index in the low byte.
+constexpr unsigned kColoreSistema = 0x80000000u;
 int StrToColore(const QString& Testo);

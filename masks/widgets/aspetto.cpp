@@ -1,9 +1,12 @@
 #include "masks/widgets/aspetto.h"
 
+#include "framework/shell.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QStyle>
 #include <cmath>
@@ -27,7 +30,36 @@ QFont FontPezzo(const TAspettoPezzo& aspetto)
 
 QColor ColoreBGR(int bgr)
 {
+    if (unsigned(bgr) & kColoreSistema)
+        return ColoreSistema(bgr & 0xFF);
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+QColor ColoreSistema(int indice)
+{
+    // The desktop's colours by their index, from the application's palette.
+    static const struct { int indice; QPalette::ColorGroup gruppo; QPalette::ColorRole ruolo; } ruoli[] = {
+        {0, QPalette::Active, QPalette::Button},          {1, QPalette::Active, QPalette::Window},
+        {2, QPalette::Active, QPalette::Highlight},       {3, QPalette::Inactive, QPalette::Highlight},
+        {4, QPalette::Active, QPalette::Window},          {5, QPalette::Active, QPalette::Base},
+        {6, QPalette::Active, QPalette::Shadow},          {7, QPalette::Active, QPalette::WindowText},
+        {8, QPalette::Active, QPalette::Text},            {9, QPalette::Active, QPalette::HighlightedText},
+        {10, QPalette::Active, QPalette::Mid},            {11, QPalette::Inactive, QPalette::Mid},
+        {12, QPalette::Active, QPalette::Dark},           {13, QPalette::Active, QPalette::Highlight},
+        {14, QPalette::Active, QPalette::HighlightedText}, {15, QPalette::Active, QPalette::Button},
+        {16, QPalette::Active, QPalette::Dark},           {17, QPalette::Disabled, QPalette::Text},
+        {18, QPalette::Active, QPalette::ButtonText},     {19, QPalette::Inactive, QPalette::HighlightedText},
+        {20, QPalette::Active, QPalette::Light},          {21, QPalette::Active, QPalette::Shadow},
+        {22, QPalette::Active, QPalette::Midlight},       {23, QPalette::Active, QPalette::ToolTipText},
+        {24, QPalette::Active, QPalette::ToolTipBase},    {26, QPalette::Active, QPalette::Link},
+        {27, QPalette::Active, QPalette::Highlight},      {28, QPalette::Inactive, QPalette::Highlight},
+        {29, QPalette::Active, QPalette::Highlight},      {30, QPalette::Active, QPalette::Window},
+    };
+    const QPalette tavolozza = qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::palette() : QPalette();
+    for (const auto& r : ruoli)
+        if (r.indice == indice)
+            return tavolozza.color(r.gruppo, r.ruolo);
+    return tavolozza.color(QPalette::Active, QPalette::Window);
 }
 
 TMisuratore MisuratoreMaschera()

@@ -19,6 +19,8 @@ QFont FontPezzo(const TAspettoPezzo& aspetto);
 
 // A colour of the layout ($BBGGRR as an integer).
 QColor ColoreBGR(int bgr);
+// One of the desktop's own colours by its index (clBtnFace is 15).
+QColor ColoreSistema(int indice);
 
 // The field colours.
 namespace qrv::colori {

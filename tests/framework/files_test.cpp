@@ -246,7 +246,8 @@ TEST(Shell, SmallHelpers)
 {
     struct C { const char* testo; int valore; };
     for (const C& c : {C{"", -1}, C{"$0000FF", 0xFF}, C{"$FF0000", 0xFF0000}, C{"clRed", 0xFF}, C{"CLBLUE", 0xFF0000},
-                       C{"clMarrone", -1}, C{"$XYZ", -1}})
+                       C{"clMarrone", -1}, C{"$XYZ", -1}, C{"clBtnFace", int(0x8000000Fu)}, C{"clwindow", int(0x80000005u)},
+                       C{"clInfoBk", int(0x80000018u)}})
         EXPECT_EQ(StrToColore(c.testo), c.valore) << c.testo;
     StartCronometro();
     QString t;
