@@ -200,6 +200,53 @@ TEST_P(LocksTest, WaitWindowShowsTheHolderAndEndsWhenFreed)
     EXPECT_EQ(righe.value(6), QStringLiteral("="));
 }
 
+// With another program's exclusive lock in the way, a record key shows the
+// exclusive lock's holder, a shared key always the key's own holder (blank
+// lines while nobody holds the key).
+TEST_P(LocksTest, HolderLinesWhenAnExclusiveLockStandsInTheWay)
+{
+    SetIdentitaLocks(identita("mario", "pc1", "RSC"));
+    ASSERT_TRUE(InitLocks(db()->GetDatabase()));
+    auto other = manager(identita("luigi", "pc2", "RPF"));
+    ASSERT_EQ(other->StartLockFull(QStringLiteral("Ripristino"), 1000), 0);
+    QStringList righe;
+    QString intestazione;
+    TLockForm::TickHook() = [&](TLockForm* w) {
+        righe = w->Righe();
+        intestazione = w->Intestazione();
+        w->close();
+    };
+    const QStringList vuote{QStringLiteral("Dettaglio="), QStringLiteral("Nome utente="), QStringLiteral("Computer="),
+                            QStringLiteral("Applicazione="), QStringLiteral("Anno=")};
+    const QStringList chiave{QStringLiteral("Dettaglio=Stampa"), QStringLiteral("Nome utente=luigi"),
+                             QStringLiteral("Computer=pc2"), QStringLiteral("Applicazione=Programma RPF"),
+                             QStringLiteral("Anno=2025")};
+    const QStringList full{QStringLiteral("Dettaglio=Ripristino"), QStringLiteral("Nome utente=luigi"),
+                           QStringLiteral("Computer=pc2"), QStringLiteral("Applicazione=Programma RPF"),
+                           QStringLiteral("Anno=2025")};
+    const struct {
+        TLockType tipo;
+        bool chiavePresa;  // the exclusive lock's program holds the key as well
+        const char* intestazione;
+        const QStringList& righe;
+    } casi[] = {
+        {ltShareKey, false, "  Identificativo condiviso (CF2) già in uso da:", vuote},
+        {ltKey, false, "  Identificativo (CF2) già in uso da:", full},
+        {ltShareKey, true, "  Identificativo condiviso (CF2) già in uso da:", chiave},
+        {ltKey, true, "  Identificativo (CF2) già in uso da:", full},
+    };
+    for (const auto& c : casi) {
+        if (c.chiavePresa) {
+            ASSERT_EQ(other->StartLockKey(QStringLiteral("CF2"), QStringLiteral("Stampa"), 1000), 0);
+        }
+        righe.clear();
+        dialogs().expectButton(QStringLiteral("Interrompere l'operazione?"), mrYes);
+        EXPECT_FALSE(StartLock(QStringLiteral("cf2"), c.tipo, QString(), true));
+        EXPECT_EQ(intestazione, QString::fromUtf8(c.intestazione));
+        EXPECT_EQ(righe, c.righe) << int(c.tipo) << ' ' << c.chiavePresa;
+    }
+}
+
 // Two processes: A holds a record lock, B waits with A's user, computer,
 // program and year in its holder lines and takes the lock when A lets go; a
 // lock of a process that is killed goes within seconds.
