@@ -4,6 +4,7 @@
 // releases or dies with its locks; the lock time-out retry of statements.
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPushButton>
 
 #include "framework/messages.h"
 
@@ -198,6 +199,56 @@ TEST_P(LocksTest, WaitWindowShowsTheHolderAndEndsWhenFreed)
     EXPECT_EQ(righe.value(0), QStringLiteral("Tabella=T"));
     EXPECT_EQ(righe.value(2), QStringLiteral("Nome utente=luigi"));
     EXPECT_EQ(righe.value(6), QStringLiteral("="));
+}
+
+// The two wait windows end without success only through their questions:
+// the lock wait window without abort through the data-loss question (and then
+// the program's own "close?" question), the unlock wait window through
+// "L'applicazione verrà chiusa."; No keeps them retrying.
+TEST_P(LocksTest, WaitWindowsEndOnlyThroughTheirQuestions)
+{
+    EXPECT_FALSE(ExecuteLockForm(QStringLiteral("X"), QString(), ltKey, 10, true, nullptr));
+    int tentativi = 0;
+    bool riesce = false;  // the retry succeeds from the next tick
+    auto retry = [&](TLockForm*) { return riesce; };
+    QString conteggio;
+    TLockForm::TickHook() = [&](TLockForm* w) {
+        ++tentativi;
+        conteggio = w->LabelCount->text();
+        EXPECT_EQ(w->ButtonAbort->isHidden(), !w->AbortAllowed);
+        if (tentativi <= 2)
+            w->close();
+        else
+            riesce = true;
+    };
+    const QString perdita = QStringLiteral("L'interruzione di questa operazione può provocare la perdita dei dati.");
+
+    // Lock wait window without abort: No to the data-loss question retries,
+    // Sì and then No to closing the program ends the wait without the lock.
+    dialogs().expectButton(perdita, mrNo);
+    dialogs().expectButton(perdita, mrYes);
+    dialogs().expectButton(QStringLiteral("Chiudere l'applicazione?"), mrNo);
+    EXPECT_FALSE(ExecuteLockForm(QStringLiteral("X"), QString(), ltKey, 10, false, retry));
+    EXPECT_EQ(tentativi, 2);
+    EXPECT_EQ(dialogs().pendingExpectations(), 0);
+
+    // Unlock wait window: No retries, and the retry that succeeds closes it
+    // with no question, after three failed attempts.
+    tentativi = 0;
+    dialogs().expectButton(QStringLiteral("L'applicazione verrà chiusa."), mrNo);
+    dialogs().expectButton(QStringLiteral("L'applicazione verrà chiusa."), mrNo);
+    EXPECT_TRUE(ExecuteUnlockForm(QStringLiteral("X"), QStringLiteral("Attendere completamento operazione"), QString(), 10,
+                                  false, retry, ltKey));
+    EXPECT_EQ(conteggio, QStringLiteral("Tentativo numero: 3"));
+    EXPECT_EQ(dialogs().pendingExpectations(), 0);
+
+    // Sì ends it without success.
+    tentativi = 0;
+    riesce = false;
+    dialogs().expectButton(QStringLiteral("L'applicazione verrà chiusa."), mrYes);
+    EXPECT_FALSE(ExecuteUnlockForm(QStringLiteral("X"), QStringLiteral("Attendere completamento operazione"), QString(), 10,
+                                   true, retry, ltKey));
+    EXPECT_EQ(tentativi, 1);
 }
 
 // With another program's exclusive lock in the way, a record key shows the
