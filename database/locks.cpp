@@ -172,10 +172,12 @@ int TLocks::decide(TLockType tipo, const QString& nome, const std::vector<TLockR
     return 0;
 }
 
-int TLocks::StartOperazione(TLockType tipo, const QString& nome, const QString& info, unsigned timeout)
+int TLocks::StartOperazione(TLockType tipo, const QString& nomeDato, const QString& info, unsigned timeout)
 {
     if (!store_)
         return -1;
+    // The exclusive lock has no name: whatever a caller passes is not part of it.
+    const QString nome = tipo == ltFull ? QString() : NomeLock(nomeDato, tipo);
     const Chiave key{int(tipo), nome};
     // Taken already by this process: counted, as long as the decision would grant it again.
     if ((tipo == ltKey || tipo == ltTabella) && counts_.count(key) && counts_[key] > 0) {
@@ -228,10 +230,11 @@ int TLocks::StartOperazione(TLockType tipo, const QString& nome, const QString& 
     }
 }
 
-bool TLocks::EndOperazione(TLockType tipo, const QString& nome, unsigned timeout)
+bool TLocks::EndOperazione(TLockType tipo, const QString& nomeDato, unsigned timeout)
 {
     if (!store_)
         return false;
+    const QString nome = tipo == ltFull ? QString() : NomeLock(nomeDato, tipo);
     if (tipo != ltFull && nome.isEmpty())
         return true;
     const Chiave key{int(tipo), nome};

@@ -58,6 +58,7 @@ TEST_P(LocksTest, DecisionsBetweenProgramsUsersAndComputers)
     EXPECT_EQ(a->StartLockKey(x, QStringLiteral("Cancellazione"), 1000), 0);
     EXPECT_EQ(a2->StartLockKey(x, QString(), 1000), 0);
     EXPECT_EQ(b->StartLockKey(x, QString(), 1000), 1);
+    EXPECT_EQ(b->StartLockKey(x.toLower(), QString(), 1000), 1);  // names are kept upper-case
     // shared keys: beside another program of the same user, not twice, not to anyone else
     const QString y = QStringLiteral("SHARED1");
     EXPECT_EQ(a->StartLockShareKey(y, QString(), 1000), 0);
@@ -68,6 +69,7 @@ TEST_P(LocksTest, DecisionsBetweenProgramsUsersAndComputers)
     EXPECT_EQ(a->StartLockTabella(QStringLiteral("TAB"), QString(), 1000), 0);
     EXPECT_EQ(a->StartLockTabella(QStringLiteral("TAB"), QString(), 1000), 0);  // counted
     EXPECT_EQ(a2->StartLockTabella(QStringLiteral("TAB"), QString(), 1000), 1);
+    EXPECT_EQ(a2->StartLockTabella(QStringLiteral("dati/tab"), QString(), 1000), 1);  // its last part
     // the exclusive lock: 3 while any lock is listed, the caller's own included
     EXPECT_EQ(a->StartLockFull(QString(), 1000), 3);
     EXPECT_EQ(b->StartLockFull(QString(), 1000), 3);
@@ -113,6 +115,9 @@ TEST_P(LocksTest, PublicRoutinesNamesAndTheSwitch)
     EXPECT_FALSE(StartLock(QString(), ltKey, QString(), false));
     EXPECT_TRUE(StartLock(QString(), ltFull, QString(), false));
     EXPECT_TRUE(EndLock(QString(), ltFull));
+    EXPECT_TRUE(StartLock(QStringLiteral("ripristino"), ltFull, QString(), false));
+    EXPECT_TRUE(EndLock(QString(), ltFull));  // the exclusive lock has no name
+    EXPECT_TRUE(GetLocks()->ListaLocks().empty());
     EXPECT_TRUE(StartLock(QStringLiteral("dati/sub\\tabella_x"), ltTabella, QString(), false));
     ASSERT_EQ(GetLocks()->ListaLocks().size(), 1u);
     EXPECT_EQ(GetLocks()->ListaLocks()[0].Nome, QStringLiteral("TABELLA_X"));
