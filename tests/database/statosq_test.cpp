@@ -4,9 +4,12 @@
 #include <QProcess>
 
 #include "database/dbresources.h"
+#include "database/lockforms.h"
+#include "database/locks.h"
 #include "database/statosq.h"
 #include "framework/globals.h"
 #include "framework/mainform.h"
+#include "framework/messages.h"
 #include "tests/database/dbfixture.h"
 
 using namespace qrvtest;
@@ -254,6 +257,34 @@ TEST_P(StatoSQ, DeclarantRowsAndKeys)
     exec("drop table qrv_2025_fd");
     expectReport("qrv_2025_fd");
     EXPECT_FALSE(CancellaDichiarante(cf));
+}
+
+// A declarant that another user holds: the deletion waits in the lock wait
+// window; given up, nothing is deleted and the result is false.
+TEST_P(StatoSQ, DeclarantHeldElsewhereIsNotDeleted)
+{
+    ASSERT_TRUE(InitLocks(tdb_->name()));
+    TLocks altro(db()->GetDatabase());
+    altro.Identita.NomeUtente = "luigi";
+    altro.Identita.Computer = "pc2";
+    altro.Identita.Sigla = "RSC";
+    ASSERT_TRUE(altro.Apri());
+    ASSERT_EQ(altro.StartLockKey(cf, "Stampa", 1000), 0);
+    QString intestazione;
+    TLockForm::TickHook() = [&](TLockForm* w) {
+        intestazione = w->Intestazione();
+        w->close();
+    };
+    dialogs().expectButton("Interrompere l'operazione?", mrYes);
+    EXPECT_FALSE(CancellaDichiarante(cf));
+    TLockForm::TickHook() = nullptr;
+    EXPECT_EQ(intestazione, "  Identificativo (RSSMRA80A01H501U) già in uso da:");
+    EXPECT_TRUE(EsisteKey1(cf, 3));
+    // Once the holder lets go, the deletion goes through and releases its lock.
+    ASSERT_TRUE(altro.EndLockKey(cf, 1000));
+    EXPECT_TRUE(CancellaDichiarante(cf));
+    EXPECT_FALSE(EsisteKey1(cf, 3));
+    EXPECT_EQ(altro.StartLockKey(cf, QString(), 1000), 0);
 }
 
 QRV_DB_SUITE(StatoSQ);
