@@ -2,12 +2,14 @@
 
 #include <QHostInfo>
 #include <QSysInfo>
+#include <QTreeWidget>
 
 #include "database/dataapi.h"
 #include "database/dbui.h"
 #include "database/lockforms.h"
 #include "database/lockstore.h"
 #include "database/unidb.h"
+#include "framework/globals.h"
 #include "framework/messages.h"
 
 using namespace qrv;
@@ -170,10 +172,12 @@ int TLocks::decide(TLockType tipo, const QString& nome, const std::vector<TLockR
     return 0;
 }
 
-int TLocks::StartOperazione(TLockType tipo, const QString& nome, const QString& info, unsigned timeout)
+int TLocks::StartOperazione(TLockType tipo, const QString& nomeDato, const QString& info, unsigned timeout)
 {
     if (!store_)
         return -1;
+    // The exclusive lock has no name: whatever a caller passes is not part of it.
+    const QString nome = tipo == ltFull ? QString() : NomeLock(nomeDato, tipo);
     const Chiave key{int(tipo), nome};
     // Taken already by this process: counted, as long as the decision would grant it again.
     if ((tipo == ltKey || tipo == ltTabella) && counts_.count(key) && counts_[key] > 0) {
@@ -226,10 +230,11 @@ int TLocks::StartOperazione(TLockType tipo, const QString& nome, const QString& 
     }
 }
 
-bool TLocks::EndOperazione(TLockType tipo, const QString& nome, unsigned timeout)
+bool TLocks::EndOperazione(TLockType tipo, const QString& nomeDato, unsigned timeout)
 {
     if (!store_)
         return false;
+    const QString nome = tipo == ltFull ? QString() : NomeLock(nomeDato, tipo);
     if (tipo != ltFull && nome.isEmpty())
         return true;
     const Chiave key{int(tipo), nome};
@@ -379,6 +384,20 @@ void TLocks::RiempiFinestra(TLockForm* window, TLockType tipo, const QString& no
     const TLockRiga* holder = nullptr;
     const int now = decide(tipo, nome, list, &holder);
     Q_UNUSED(risultato);
+    if (tipo == ltShareKey) {
+        // A shared key always shows the key's own holder, even when an
+        // exclusive lock is what stands in the way (empty when nobody holds it).
+        if (now != 1) {
+            holder = nullptr;
+            for (const auto& r : list)
+                if (r.Tipo == QLatin1String("KEY") && r.Nome == nome) {
+                    holder = &r;
+                    break;
+                }
+        }
+        cinque(holder ? *holder : TLockRiga{});
+        return;
+    }
     if (holder && (now == 1 || now == 2))
         cinque(*holder);
 }
@@ -474,7 +493,8 @@ bool StartLock(const QString& Nome, TLockType Tipo, const QString& Info, bool Ab
     if (locks->StartOperazione(Tipo, nome, Info, 1000) == 0)
         return true;
     const bool ok = ExecuteLockForm(nome, Info, Tipo, 1000, AbortAllowed, [locks, Tipo, nome, Info](TLockForm* w) {
-        LockFormImpostaIntestazione(w, QString());
+        if (w && w->LockList)
+            w->LockList->clear();
         const int r = locks->StartOperazione(Tipo, nome, Info, 0);
         if (r == 0)
             return true;
@@ -509,7 +529,8 @@ bool EndLock(const QString& Nome, TLockType Tipo)
                                       [locks, Tipo, nome](TLockForm*) { return locks->EndOperazione(Tipo, nome, 0); }, Tipo);
     if (!ok)
         TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
-    dbProcessaMessaggi();
+    if (ApplicazioneInizializzata)
+        dbProcessaMessaggi();
     return ok;
 }
 

@@ -70,7 +70,8 @@ public:
     bool RimuoviUser(unsigned TimeOut);
     bool RimuoviUserLocks();
 
-    // The start operation of a kind (the name already normalised).
+    // The start operation of a kind (the name kept as NomeLock gives it; the
+    // exclusive lock has none).
     int StartOperazione(TLockType tipo, const QString& nome, const QString& info, unsigned timeout);
     bool EndOperazione(TLockType tipo, const QString& nome, unsigned timeout);
 

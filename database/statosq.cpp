@@ -209,19 +209,20 @@ QString GetStatusCompilazione(int IdRes, const QString& CodiceFiscale)
         const QString tabella = tabellaRes(IdRes, true);
         if (tabella.isEmpty())
             return risultato;
-        // One read of the section's rows gives both answers: any row flagged
-        // to review, or any row at all.
-        q = EseguiQuery(SQLSelect({QStringLiteral("newstatus")}) + SQLFrom(tabella) +
-                            SQLWhere(SQLCondizione(QStringLiteral("key1"), 0 /* = */, CodiceFiscale)),
+        const QString base = SQLSelect({QStringLiteral("newstatus")}) + SQLFrom(tabella) +
+                             SQLWhere(SQLCondizione(QStringLiteral("key1"), 0 /* = */, CodiceFiscale));
+        // Any row flagged to review (text columns compare without regard to
+        // case, as daRivedere does)...
+        q = EseguiQuery(base + SQLAnd(SQLCondizioneLike(QStringLiteral("newstatus"), 1 /* contains */, QStringLiteral("R"))),
                         false, QString(), true);
-        if (q) {
-            if (!q->IsEmpty())
+        if (q && !q->IsEmpty()) {
+            risultato = QStringLiteral("R");
+        } else {
+            // ...otherwise any row at all.
+            ChiudiQuery(q);
+            q = EseguiQuery(base, false, QString(), true);
+            if (q && !q->IsEmpty())
                 risultato = QStringLiteral("C");
-            for (q->First(); !q->Eof(); q->Next())
-                if (daRivedere(GetValoreCampo(q, QStringLiteral("newstatus"), QString()).toString())) {
-                    risultato = QStringLiteral("R");
-                    break;
-                }
         }
     } catch (const qrv::EAbort&) {
         ChiudiQuery(q);
@@ -264,7 +265,9 @@ bool UpdateStatusSQ(int IdRes, const QString& CodiceFiscale)
             return true;
         });
         FreeProgressForm(progress);
-        if (esito != Esito::Ok)
+        // A return without frontispiece has nothing to store: the states are
+        // as computed and the update succeeds; only a failed read or write fails.
+        if (esito == Esito::Errore)
             return false;
         notificaMainForm();
         return true;

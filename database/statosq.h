@@ -33,7 +33,8 @@ bool WriteRelazioniQuadri(const QString& CodiceFiscale, const QString& Relazioni
 // The state of one section from its rows: "V", "C" or "R".
 QString GetStatusCompilazione(int IdRes, const QString& CodiceFiscale);
 // Recomputes and stores the state of one section (IdRes 0: every section 3
-// to 99 that has a description) and notifies the main window.
+// to 99 that has a description) and notifies the main window. A return
+// without frontispiece row has nothing to store: true.
 bool UpdateStatusSQ(int IdRes, const QString& CodiceFiscale);
 // Marks sections to recalculate (positive ids) or clears them (negative).
 bool SetQuadriDaRivedere(const QString& CodiceFiscale, const QList<int>& Quadri);

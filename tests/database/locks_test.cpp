@@ -4,6 +4,7 @@
 // releases or dies with its locks; the lock time-out retry of statements.
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPushButton>
 
 #include "framework/messages.h"
 
@@ -57,6 +58,7 @@ TEST_P(LocksTest, DecisionsBetweenProgramsUsersAndComputers)
     EXPECT_EQ(a->StartLockKey(x, QStringLiteral("Cancellazione"), 1000), 0);
     EXPECT_EQ(a2->StartLockKey(x, QString(), 1000), 0);
     EXPECT_EQ(b->StartLockKey(x, QString(), 1000), 1);
+    EXPECT_EQ(b->StartLockKey(x.toLower(), QString(), 1000), 1);  // names are kept upper-case
     // shared keys: beside another program of the same user, not twice, not to anyone else
     const QString y = QStringLiteral("SHARED1");
     EXPECT_EQ(a->StartLockShareKey(y, QString(), 1000), 0);
@@ -67,6 +69,7 @@ TEST_P(LocksTest, DecisionsBetweenProgramsUsersAndComputers)
     EXPECT_EQ(a->StartLockTabella(QStringLiteral("TAB"), QString(), 1000), 0);
     EXPECT_EQ(a->StartLockTabella(QStringLiteral("TAB"), QString(), 1000), 0);  // counted
     EXPECT_EQ(a2->StartLockTabella(QStringLiteral("TAB"), QString(), 1000), 1);
+    EXPECT_EQ(a2->StartLockTabella(QStringLiteral("dati/tab"), QString(), 1000), 1);  // its last part
     // the exclusive lock: 3 while any lock is listed, the caller's own included
     EXPECT_EQ(a->StartLockFull(QString(), 1000), 3);
     EXPECT_EQ(b->StartLockFull(QString(), 1000), 3);
@@ -112,6 +115,9 @@ TEST_P(LocksTest, PublicRoutinesNamesAndTheSwitch)
     EXPECT_FALSE(StartLock(QString(), ltKey, QString(), false));
     EXPECT_TRUE(StartLock(QString(), ltFull, QString(), false));
     EXPECT_TRUE(EndLock(QString(), ltFull));
+    EXPECT_TRUE(StartLock(QStringLiteral("ripristino"), ltFull, QString(), false));
+    EXPECT_TRUE(EndLock(QString(), ltFull));  // the exclusive lock has no name
+    EXPECT_TRUE(GetLocks()->ListaLocks().empty());
     EXPECT_TRUE(StartLock(QStringLiteral("dati/sub\\tabella_x"), ltTabella, QString(), false));
     ASSERT_EQ(GetLocks()->ListaLocks().size(), 1u);
     EXPECT_EQ(GetLocks()->ListaLocks()[0].Nome, QStringLiteral("TABELLA_X"));
@@ -198,6 +204,103 @@ TEST_P(LocksTest, WaitWindowShowsTheHolderAndEndsWhenFreed)
     EXPECT_EQ(righe.value(0), QStringLiteral("Tabella=T"));
     EXPECT_EQ(righe.value(2), QStringLiteral("Nome utente=luigi"));
     EXPECT_EQ(righe.value(6), QStringLiteral("="));
+}
+
+// The two wait windows end without success only through their questions:
+// the lock wait window without abort through the data-loss question (and then
+// the program's own "close?" question), the unlock wait window through
+// "L'applicazione verrà chiusa."; No keeps them retrying.
+TEST_P(LocksTest, WaitWindowsEndOnlyThroughTheirQuestions)
+{
+    EXPECT_FALSE(ExecuteLockForm(QStringLiteral("X"), QString(), ltKey, 10, true, nullptr));
+    int tentativi = 0;
+    bool riesce = false;  // the retry succeeds from the next tick
+    auto retry = [&](TLockForm*) { return riesce; };
+    QString conteggio;
+    TLockForm::TickHook() = [&](TLockForm* w) {
+        ++tentativi;
+        conteggio = w->LabelCount->text();
+        EXPECT_EQ(w->ButtonAbort->isHidden(), !w->AbortAllowed);
+        if (tentativi <= 2)
+            w->close();
+        else
+            riesce = true;
+    };
+    const QString perdita = QStringLiteral("L'interruzione di questa operazione può provocare la perdita dei dati.");
+
+    // Lock wait window without abort: No to the data-loss question retries,
+    // Sì and then No to closing the program ends the wait without the lock.
+    dialogs().expectButton(perdita, mrNo);
+    dialogs().expectButton(perdita, mrYes);
+    dialogs().expectButton(QStringLiteral("Chiudere l'applicazione?"), mrNo);
+    EXPECT_FALSE(ExecuteLockForm(QStringLiteral("X"), QString(), ltKey, 10, false, retry));
+    EXPECT_EQ(tentativi, 2);
+    EXPECT_EQ(dialogs().pendingExpectations(), 0);
+
+    // Unlock wait window: No retries, and the retry that succeeds closes it
+    // with no question, after three failed attempts.
+    tentativi = 0;
+    dialogs().expectButton(QStringLiteral("L'applicazione verrà chiusa."), mrNo);
+    dialogs().expectButton(QStringLiteral("L'applicazione verrà chiusa."), mrNo);
+    EXPECT_TRUE(ExecuteUnlockForm(QStringLiteral("X"), QStringLiteral("Attendere completamento operazione"), QString(), 10,
+                                  false, retry, ltKey));
+    EXPECT_EQ(conteggio, QStringLiteral("Tentativo numero: 3"));
+    EXPECT_EQ(dialogs().pendingExpectations(), 0);
+
+    // Sì ends it without success.
+    tentativi = 0;
+    riesce = false;
+    dialogs().expectButton(QStringLiteral("L'applicazione verrà chiusa."), mrYes);
+    EXPECT_FALSE(ExecuteUnlockForm(QStringLiteral("X"), QStringLiteral("Attendere completamento operazione"), QString(), 10,
+                                   true, retry, ltKey));
+    EXPECT_EQ(tentativi, 1);
+}
+
+// With another program's exclusive lock in the way, a record key shows the
+// exclusive lock's holder, a shared key always the key's own holder (blank
+// lines while nobody holds the key).
+TEST_P(LocksTest, HolderLinesWhenAnExclusiveLockStandsInTheWay)
+{
+    SetIdentitaLocks(identita("mario", "pc1", "RSC"));
+    ASSERT_TRUE(InitLocks(db()->GetDatabase()));
+    auto other = manager(identita("luigi", "pc2", "RPF"));
+    ASSERT_EQ(other->StartLockFull(QStringLiteral("Ripristino"), 1000), 0);
+    QStringList righe;
+    QString intestazione;
+    TLockForm::TickHook() = [&](TLockForm* w) {
+        righe = w->Righe();
+        intestazione = w->Intestazione();
+        w->close();
+    };
+    const QStringList vuote{QStringLiteral("Dettaglio="), QStringLiteral("Nome utente="), QStringLiteral("Computer="),
+                            QStringLiteral("Applicazione="), QStringLiteral("Anno=")};
+    const QStringList chiave{QStringLiteral("Dettaglio=Stampa"), QStringLiteral("Nome utente=luigi"),
+                             QStringLiteral("Computer=pc2"), QStringLiteral("Applicazione=Programma RPF"),
+                             QStringLiteral("Anno=2025")};
+    const QStringList full{QStringLiteral("Dettaglio=Ripristino"), QStringLiteral("Nome utente=luigi"),
+                           QStringLiteral("Computer=pc2"), QStringLiteral("Applicazione=Programma RPF"),
+                           QStringLiteral("Anno=2025")};
+    const struct {
+        TLockType tipo;
+        bool chiavePresa;  // the exclusive lock's program holds the key as well
+        const char* intestazione;
+        const QStringList& righe;
+    } casi[] = {
+        {ltShareKey, false, "  Identificativo condiviso (CF2) già in uso da:", vuote},
+        {ltKey, false, "  Identificativo (CF2) già in uso da:", full},
+        {ltShareKey, true, "  Identificativo condiviso (CF2) già in uso da:", chiave},
+        {ltKey, true, "  Identificativo (CF2) già in uso da:", full},
+    };
+    for (const auto& c : casi) {
+        if (c.chiavePresa) {
+            ASSERT_EQ(other->StartLockKey(QStringLiteral("CF2"), QStringLiteral("Stampa"), 1000), 0);
+        }
+        righe.clear();
+        dialogs().expectButton(QStringLiteral("Interrompere l'operazione?"), mrYes);
+        EXPECT_FALSE(StartLock(QStringLiteral("cf2"), c.tipo, QString(), true));
+        EXPECT_EQ(intestazione, QString::fromUtf8(c.intestazione));
+        EXPECT_EQ(righe, c.righe) << int(c.tipo) << ' ' << c.chiavePresa;
+    }
 }
 
 // Two processes: A holds a record lock, B waits with A's user, computer,

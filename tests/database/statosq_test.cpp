@@ -4,8 +4,12 @@
 #include <QProcess>
 
 #include "database/dbresources.h"
+#include "database/lockforms.h"
+#include "database/locks.h"
 #include "database/statosq.h"
 #include "framework/globals.h"
+#include "framework/mainform.h"
+#include "framework/messages.h"
 #include "tests/database/dbfixture.h"
 
 using namespace qrvtest;
@@ -151,14 +155,19 @@ TEST_P(StatoSQ, MarksToRecalculate)
     EXPECT_EQ(ReadRelazioniQuadri(cf), qrv::statosq::vuoto());
 }
 
-TEST_P(StatoSQ, NoRowMeansNothingStoredAndFalse)
+TEST_P(StatoSQ, NoRowMeansNothingStored)
 {
     const QString altro = "BNCLGU70B02F205X";
     EXPECT_EQ(ReadStatusSQ(altro), qrv::statosq::vuoto());
     EXPECT_EQ(ReadRelazioniQuadri(altro), qrv::statosq::vuoto());
     EXPECT_FALSE(WriteStatusSQ(altro, qrv::statosq::vuoto()));
     EXPECT_FALSE(WriteRelazioniQuadri(altro, qrv::statosq::vuoto()));
-    EXPECT_FALSE(UpdateStatusSQ(5, altro));
+    // The states are computed and the update succeeds, with nothing to store.
+    exec(R"(insert into sez_5 (key1, newstatus) values ("BNCLGU70B02F205X", "R"))");
+    EXPECT_TRUE(UpdateStatusSQ(5, altro));
+    EXPECT_TRUE(UpdateStatusSQ(0, altro));
+    EXPECT_TRUE(RimuoviFlagDaRivedereQuadro(altro, 5));
+    EXPECT_EQ(scalar(R"(select newstatus from sez_5 where key1 = "BNCLGU70B02F205X")").toString(), "");
     EXPECT_FALSE(SetQuadriDaRivedere(altro, {5}));
     EXPECT_FALSE(SetDichiarazioneVerificata(altro, true, true));
     EXPECT_EQ(scalar("select count(*) from qrv_2025_fd").toInt(), 1);
@@ -170,6 +179,47 @@ TEST_P(StatoSQ, NoRowMeansNothingStoredAndFalse)
     EXPECT_TRUE(RimuoviFlagDaRivedereQuadro("", 5));
     EXPECT_TRUE(EsisteQuadroDaRivedere(""));
     EXPECT_TRUE(ReadStatusSQ("").isEmpty());
+}
+
+namespace {
+// The main window as the status routines see it: the messages it receives.
+class MainFormSpia : public TMainForm {
+public:
+    QList<QList<int>> ricevuti;
+    int Messaggio(int Msg, int wParam, int lParam) override
+    {
+        ricevuti.append({Msg, wParam, lParam});
+        return 0;
+    }
+};
+} // namespace
+
+TEST_P(StatoSQ, EveryStoredUpdateNotifiesTheMainWindowOnce)
+{
+    MainFormSpia spia;
+    MainForm = &spia;
+    const QList<int> atteso{1147, 50058, 0};
+    struct {
+        int idRes;
+        const char* cf;
+        bool esito;
+        int messaggi;
+    } casi[] = {
+        {5, "RSSMRA80A01H501U", true, 1},
+        {0, "RSSMRA80A01H501U", true, 1},
+        {100, "RSSMRA80A01H501U", false, 0},  // no description
+        {5, "BNCLGU70B02F205X", true, 1},     // no frontispiece: nothing stored, still notified
+        {5, "", true, 0},                     // nothing done at all
+    };
+    for (const auto& c : casi) {
+        spia.ricevuti.clear();
+        EXPECT_EQ(UpdateStatusSQ(c.idRes, c.cf), c.esito) << c.idRes << ' ' << c.cf;
+        ASSERT_EQ(spia.ricevuti.size(), c.messaggi) << c.idRes << ' ' << c.cf;
+        if (c.messaggi) {
+            EXPECT_EQ(spia.ricevuti[0], atteso);
+        }
+    }
+    MainForm = nullptr;
 }
 
 TEST_P(StatoSQ, VerifiedFlag)
@@ -209,6 +259,34 @@ TEST_P(StatoSQ, DeclarantRowsAndKeys)
     EXPECT_FALSE(CancellaDichiarante(cf));
 }
 
+// A declarant that another user holds: the deletion waits in the lock wait
+// window; given up, nothing is deleted and the result is false.
+TEST_P(StatoSQ, DeclarantHeldElsewhereIsNotDeleted)
+{
+    ASSERT_TRUE(InitLocks(tdb_->name()));
+    TLocks altro(db()->GetDatabase());
+    altro.Identita.NomeUtente = "luigi";
+    altro.Identita.Computer = "pc2";
+    altro.Identita.Sigla = "RSC";
+    ASSERT_TRUE(altro.Apri());
+    ASSERT_EQ(altro.StartLockKey(cf, "Stampa", 1000), 0);
+    QString intestazione;
+    TLockForm::TickHook() = [&](TLockForm* w) {
+        intestazione = w->Intestazione();
+        w->close();
+    };
+    dialogs().expectButton("Interrompere l'operazione?", mrYes);
+    EXPECT_FALSE(CancellaDichiarante(cf));
+    TLockForm::TickHook() = nullptr;
+    EXPECT_EQ(intestazione, "  Identificativo (RSSMRA80A01H501U) già in uso da:");
+    EXPECT_TRUE(EsisteKey1(cf, 3));
+    // Once the holder lets go, the deletion goes through and releases its lock.
+    ASSERT_TRUE(altro.EndLockKey(cf, 1000));
+    EXPECT_TRUE(CancellaDichiarante(cf));
+    EXPECT_FALSE(EsisteKey1(cf, 3));
+    EXPECT_EQ(altro.StartLockKey(cf, QString(), 1000), 0);
+}
+
 QRV_DB_SUITE(StatoSQ);
 
 // Two workstations mark sections of the same return at the same time, each
@@ -237,12 +315,12 @@ TEST_P(StatoSQ, ConcurrentUpdatesFromTwoProcessesLoseNothing)
 }
 
 // A status update for a return without frontispiece inside a caller's
-// transaction fails without undoing the caller's work.
+// transaction stores nothing and does not undo the caller's work.
 TEST_P(StatoSQ, NoRowInsideATransactionKeepsTheCallersWork)
 {
     ASSERT_TRUE(InizioTransazione());
     exec(R"(insert into sez_5 (key1, newstatus) values ("ORFANO", ""))");
-    EXPECT_FALSE(UpdateStatusSQ(5, "ORFANO"));
+    EXPECT_TRUE(UpdateStatusSQ(5, "ORFANO"));
     EXPECT_TRUE(ConsolidaTransazione());
     FineTransazione();
     EXPECT_EQ(scalar(R"(select count(*) from sez_5 where key1 = "ORFANO")").toInt(), 1);
