@@ -396,15 +396,10 @@ bool leggiCampi(const QString& funzione, const QString& sql, const QString& tabe
     }
     for (auto& v : valori)
         v = QVariant();
-    try {
-        controllaNomi(tabella, nomi);
-    } catch (...) {
-        GestisciEccezioneRighe(funzione, {QStringLiteral("Nome tabella: ") + tabella});
-        return false;
-    }
     TUniQuery* q = nullptr;
     bool ok = false;
     try {
+        controllaNomi(tabella, nomi);
         q = EseguiQuery(sql, false, QString(), true);
         if (!q)
             return false;
@@ -703,8 +698,10 @@ int GetNumeroRecord(const QString& NomeTabella)
 
 namespace {
 
-QVariant aggregato(const char* funzione, const QString& tabella, const QString& campo, const QString& condizione,
-                   const QVariant& def, bool soloConRighe)
+// One aggregate of a field; a failure is reported under the name of the
+// routine that asked for it.
+QVariant aggregato(const char* funzione, const QString& routine, const QString& tabella, const QString& campo,
+                   const QString& condizione, const QVariant& def, bool soloConRighe)
 {
     QVariant result = def;
     TUniQuery* q = nullptr;
@@ -714,7 +711,7 @@ QVariant aggregato(const char* funzione, const QString& tabella, const QString& 
         if (q && (!soloConRighe || !q->IsEmpty()))
             result = GetValoreCampo(q, 1, 1, def, true, varVariant);
     } catch (...) {
-        GestisciEccezioneRighe(QString::fromLatin1(funzione), {QStringLiteral("Nome tabella: ") + tabella});
+        GestisciEccezioneRighe(routine, {QStringLiteral("Nome tabella: ") + tabella});
         result = def;
     }
     ChiudiQuery(q);
@@ -725,17 +722,17 @@ QVariant aggregato(const char* funzione, const QString& tabella, const QString& 
 
 QVariant SQLGetCount(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default)
 {
-    return aggregato("count", NomeTabella, NomeCampo, Condizione, Default, false);
+    return aggregato("count", QStringLiteral("SQLGetCount"), NomeTabella, NomeCampo, Condizione, Default, false);
 }
 
 QVariant SQLGetSum(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default)
 {
-    return aggregato("sum", NomeTabella, NomeCampo, Condizione, Default, false);
+    return aggregato("sum", QStringLiteral("SQLGetSum"), NomeTabella, NomeCampo, Condizione, Default, false);
 }
 
 QVariant SQLGetMax(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default)
 {
-    return aggregato("max", NomeTabella, NomeCampo, Condizione, Default, true);
+    return aggregato("max", QStringLiteral("SQLGetMax"), NomeTabella, NomeCampo, Condizione, Default, true);
 }
 
 bool EseguiSQLSum(const QString& NomeTabella, const QStringList& NomiCampi, const QString& Condizione, QVariantList& Risultati)
