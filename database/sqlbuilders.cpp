@@ -5,6 +5,7 @@
 
 #include "database/dataapi.h"
 #include "database/dberror.h"
+#include "platform/italian.h"
 
 namespace {
 const char* const kOperatori[] = {"=", "<>", "<", ">", "<=", ">="};
@@ -102,7 +103,7 @@ QString SQLCondizioneFloat(const QString& NomeCampo, TOperatoreSQL Operatore, do
 
 QString SQLCondizioneData(const QString& NomeCampo, TOperatoreSQL Operatore, const QString& Data)
 {
-    const QDate d = QDate::fromString(Data.trimmed(), QStringLiteral("d/M/yyyy"));
+    const QDate d = qrv::parseDateIt(Data);
     if (!d.isValid())
         throw qrv::DbError(qrv::DbErrorKind::InvalidValue, QStringLiteral("'%1' non è una data valida").arg(Data));
     return QStringLiteral("( ") + NomeCampo + QLatin1Char(' ') + OperatoreSQL(Operatore) + QLatin1Char(' ') + QLatin1Char('"') +

@@ -173,7 +173,9 @@ TEST(SqlBuilders, ExactTexts)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.got.toStdString(), c.expected);
-    EXPECT_THROW(SQLCondizioneData(QStringLiteral("d"), 0, QStringLiteral("31/02/2025")), qrv::DbError);
+    EXPECT_EQ(SQLCondizioneData(QStringLiteral("d"), 5, QStringLiteral(" 5/3/2025")), QStringLiteral("( d >= \"2025/03/05\" ) "));
+    for (const char* bad : {"31/02/2025", "05/03/25", "2025-03-05", "05/03/2025 10:00", ""})
+        EXPECT_THROW(SQLCondizioneData(QStringLiteral("d"), 0, QString::fromLatin1(bad)), qrv::DbError) << bad;
     EXPECT_THROW(SQLCondizione(QStringLiteral("d"), 6, QStringLiteral("x")), qrv::DbError);
 }
 
