@@ -300,8 +300,8 @@ QVariant leggiPerChiave(const QString& tabella, const QStringList& nomi, const s
     TUniQuery* q = nullptr;
     QVariant result = Default;
     try {
-        controllaNomi(tabella, nomi);
         sql = testo();
+        controllaNomi(tabella, nomi);
         q = EseguiQuery(sql, false, QString(), true);
         if (q) {
             if (q->IsEmpty()) {

@@ -169,6 +169,51 @@ TEST_P(FieldApiTest, NoticesNameTheRoutineAndTheirContextLineByLine)
     ChiudiQuery(q);
 }
 
+// A failure inside a routine is reported under its name with its context lines.
+TEST_P(FieldApiTest, FailuresAreReportedWithTheirContextLines)
+{
+    const QString bad = QStringLiteral("t x");
+    const QString k1 = QStringLiteral("key1"), k2 = QStringLiteral("key2"), f2 = QStringLiteral("rf002");
+    TUniQuery* q = EseguiQuery(QStringLiteral("select key2, rf002 from t order by key2"));
+    ASSERT_NE(q, nullptr);
+    struct Case {
+        std::function<void()> call;
+        const char* routine;
+        const char* lines;  // separated by \n
+    } cases[] = {
+        {[&] { EXPECT_EQ(SQLGetValoreCampo(bad, k1, QStringLiteral("CF1"), f2, 7), QVariant(7)); }, "SQLGetValoreCampo",
+         "NomeTabella: t x\nCampoChiave: key1\nValoreCampoChiave: CF1\nNomeCampo: rf002\n"
+         "SQL Text: select rf002 from t x where ( key1 = \"CF1\" )  "},
+        {[&] { EXPECT_EQ(SQLGetValoreCampo(bad, {k1, k2}, {QStringLiteral("CF1"), 1}, f2, 7), QVariant(7)); },
+         "SQLGetValoreCampo",
+         "Tabella: t x\nNome campo: rf002\nNome Campo chiave: key1\nkey2\nValore campo chiave: CF1\n1\n"
+         "SQL Text: select rf002 from t x where (key1 = \"CF1\") and (key2 = \"1\") "},
+        {[&] { QVariantList v{5}; EXPECT_FALSE(GetValoreCampi(bad, k1, QStringLiteral("CF1"), {f2}, v)); }, "GetValoreCampi",
+         "Nome tabella: t x\nValore campo chiave: CF1\nNome campi: rf002\nValore campi: \nSQL: select * from t x where key1=\"CF1\""},
+        {[&] { EXPECT_EQ(GetValoreCampo(q, 2, f2, -1, false, varInteger), QVariant(-1)); }, "GetValoreCampo",
+         "Numero record: 2\nNome campo: rf002\nNome tabella: t"},
+        {[&] { EXPECT_EQ(GetValoreCampo(q, 2, 2, -1, false, varInteger), QVariant(-1)); }, "GetValoreCampo",
+         "Numero records: 2\nNumero campo: 2\nNome tabella: t"},
+        {[&] { EXPECT_FALSE(SetValoreCampo(bad, {k1}, {QStringLiteral("CF1")}, {f2}, {QStringLiteral("x")}, 2)); },
+         "SetValoreCampo", "Nome tabella: t x\nNome campo chiave: key1\nValore campo chiave: CF1\nNome campo: rf002\nValore Campo: x"},
+        {[&] { EXPECT_EQ(GetNumeroRecord(bad), 0); }, "GetNumeroRecord", "Nome tabella: t x\nSQL: select count(*) cnt from t x"},
+    };
+    for (const auto& c : cases) {
+        const QString routine = QString::fromLatin1(c.routine);
+        expectReport(routine);
+        const size_t before = dialogs().shown().size();
+        c.call();
+        ASSERT_EQ(dialogs().shown().size(), before + 1) << c.lines;
+        const QString text = dialogs().shown().back().text;
+        EXPECT_TRUE(text.contains(QStringLiteral("Eccezione catturata dalla funzione: ") + routine + QStringLiteral("\r\n")))
+            << text.toStdString();
+        const QString lines = QString::fromUtf8(c.lines).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        EXPECT_TRUE(text.contains(QStringLiteral("Messaggio supp.: ") + lines + QStringLiteral("\r\nSuggerimento")))
+            << text.toStdString();
+    }
+    ChiudiQuery(q);
+}
+
 TEST_P(FieldApiTest, ReadingADatasetByRecordAndFieldNumber)
 {
     TUniQuery* q = EseguiQuery(QStringLiteral("select key2, rf002 from t order by key2"));
