@@ -47,9 +47,12 @@ QString letterale(const QVariant& v, const TUniDB::TipoColonna& col, const QStri
         const QDate d = valorePerData(v, campo);
         return d.isValid() ? Virgolette(d.toString(QStringLiteral("yyyy-MM-dd"))) : QStringLiteral("null");
     }
-    case tcText: {
-        const QString t = testoSqlValore(v);
-        if (col.size > 0 && t.size() > col.size)
+    case tcText:
+    case tcMemo: {
+        // A text column holds the value's text form (decimal comma, day/month/year
+        // dates), the same text a record assigned field by field receives.
+        const QString t = testoValore(v);
+        if (col.tipo == tcText && col.size > 0 && t.size() > col.size)
             throw DbError(DbErrorKind::CheckViolation, QStringLiteral("Valore troppo lungo per il campo %1 (massimo %2 caratteri): %3")
                                                            .arg(campo)
                                                            .arg(col.size)

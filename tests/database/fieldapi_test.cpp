@@ -283,6 +283,29 @@ TEST_P(FieldApiTest, WritingByKeyWithTheThreeModes)
     EXPECT_FALSE(InsertValoreCampo(QStringLiteral("t"), {QStringLiteral("key1")}, {}));
 }
 
+// A value written into a text column by statement or field by field gets the
+// same text: its text form.
+TEST_P(FieldApiTest, TextColumnsHoldTheTextFormOfValues)
+{
+    const QStringList keys{QStringLiteral("key1"), QStringLiteral("key2")};
+    const QVariant valori[] = {12.5, QDate(2025, 3, 5), true, 7, QStringLiteral("l'anno")};
+    int n = 10;
+    for (const QVariant& v : valori) {
+        ++n;
+        ASSERT_TRUE(InsertValoreCampo(QStringLiteral("t"), {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("rf002")},
+                                      {QStringLiteral("INS"), n, v}));
+        ASSERT_TRUE(UpdateValoreCampo(QStringLiteral("t"), QStringLiteral("key1"), QStringLiteral("CF1"), {QStringLiteral("rf004")}, {v}));
+        ASSERT_TRUE(SetValoreCampo(QStringLiteral("t"), keys, {QStringLiteral("SET"), n}, {QStringLiteral("rf002")}, {v}, 2));
+        const QString atteso = qrv::testoValore(v);
+        EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t"), keys, {QStringLiteral("INS"), n}, QStringLiteral("rf002"), QString()).toString(),
+                  atteso);
+        EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t"), keys, {QStringLiteral("SET"), n}, QStringLiteral("rf002"), QString()).toString(),
+                  atteso);
+        EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t"), keys, {QStringLiteral("CF1"), 1}, QStringLiteral("rf004"), QString()).toString(),
+                  atteso);
+    }
+}
+
 TEST_P(FieldApiTest, WritingByKeyOnAnOpenTable)
 {
     TUniTable* t = ApriTabella(QStringLiteral("t"), QString(), true, false, false, true);
