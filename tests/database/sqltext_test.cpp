@@ -126,6 +126,9 @@ TEST(LiteralRule, DoubleQuotedLiteralsBecomeApostropheLiterals)
     EXPECT_EQ(Virgolette(QStringLiteral("l'anno \"x\"")), QStringLiteral("\"l'anno \"\"x\"\"\""));
     EXPECT_EQ(PreparaSQL(Virgolette(QStringLiteral("l'anno \"x\""))), QStringLiteral("'l''anno \"x\"'"));
     EXPECT_THROW(PreparaSQL(QStringLiteral("where a = \"open")), qrv::DbError);
+    EXPECT_EQ(RaddoppiaApici(QStringLiteral("l'anno d'oro")), QStringLiteral("l''anno d''oro"));
+    EXPECT_EQ(RaddoppiaApici(QStringLiteral("''")), QStringLiteral("''''"));
+    EXPECT_EQ(RaddoppiaApici(QString()), QString());
 }
 
 TEST(SqlBuilders, ExactTexts)
