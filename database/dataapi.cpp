@@ -44,46 +44,45 @@ QString Virgolette(const QString& valore)
     return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
+QString RaddoppiaApici(const QString& Testo)
+{
+    QString out;
+    out.reserve(Testo.size() + 8);
+    for (const QChar c : Testo) {
+        out += c;
+        if (c == QLatin1Char('\''))
+            out += c;
+    }
+    return out;
+}
+
 QString PreparaSQL(const QString& SQL)
 {
-    if (!SQL.contains(QLatin1Char('\'')) && !SQL.contains(QLatin1Char('"')))
-        return SQL;
+    const QString testo = SQL.contains(QLatin1Char('\'')) ? RaddoppiaApici(SQL) : SQL;
+    if (!testo.contains(QLatin1Char('"')))
+        return testo;
     QString out;
-    out.reserve(SQL.size() + 8);
-    const int n = int(SQL.size());
+    out.reserve(testo.size() + 8);
+    const int n = int(testo.size());
+    bool aperto = false;
     for (int i = 0; i < n; ++i) {
-        const QChar c = SQL[i];
-        if (c == QLatin1Char('\'')) {
-            out += QLatin1String("''");
-        } else if (c == QLatin1Char('"')) {
-            // a literal: up to the double quote that is not written twice
-            out += QLatin1Char('\'');
-            int j = i + 1;
-            bool closed = false;
-            for (; j < n; ++j) {
-                const QChar d = SQL[j];
-                if (d == QLatin1Char('"')) {
-                    if (j + 1 < n && SQL[j + 1] == QLatin1Char('"')) {
-                        out += QLatin1Char('"');
-                        ++j;
-                        continue;
-                    }
-                    closed = true;
-                    break;
-                }
-                if (d == QLatin1Char('\''))
-                    out += QLatin1String("''");
-                else
-                    out += d;
-            }
-            if (!closed)
-                throw DbError(DbErrorKind::Syntax, QStringLiteral("Testo tra virgolette non chiuso nell'istruzione: %1").arg(SQL));
-            out += QLatin1Char('\'');
-            i = j;
-        } else {
+        const QChar c = testo[i];
+        if (c != QLatin1Char('"')) {
             out += c;
+        } else if (!aperto) {
+            out += QLatin1Char('\'');
+            aperto = true;
+        } else if (i + 1 < n && testo[i + 1] == QLatin1Char('"')) {
+            // a double quote written twice inside a literal is one double quote of the value
+            out += QLatin1Char('"');
+            ++i;
+        } else {
+            out += QLatin1Char('\'');
+            aperto = false;
         }
     }
+    if (aperto)
+        throw DbError(DbErrorKind::Syntax, QStringLiteral("Testo tra virgolette non chiuso nell'istruzione: %1").arg(SQL));
     return out;
 }
 

@@ -37,6 +37,8 @@ bool Connesso();
 // quote written twice inside a literal stays one double quote of the value.
 // A literal left open is refused (DbError).
 QString PreparaSQL(const QString& SQL);
+// The text with every apostrophe written twice.
+QString RaddoppiaApici(const QString& Testo);
 // A value as a double-quoted literal of the program's SQL: "l'anno ""x""".
 QString Virgolette(const QString& valore);
 

@@ -47,9 +47,12 @@ QString letterale(const QVariant& v, const TUniDB::TipoColonna& col, const QStri
         const QDate d = valorePerData(v, campo);
         return d.isValid() ? Virgolette(d.toString(QStringLiteral("yyyy-MM-dd"))) : QStringLiteral("null");
     }
-    case tcText: {
-        const QString t = testoSqlValore(v);
-        if (col.size > 0 && t.size() > col.size)
+    case tcText:
+    case tcMemo: {
+        // A text column holds the value's text form (decimal comma, day/month/year
+        // dates), the same text a record assigned field by field receives.
+        const QString t = testoValore(v);
+        if (col.tipo == tcText && col.size > 0 && t.size() > col.size)
             throw DbError(DbErrorKind::CheckViolation, QStringLiteral("Valore troppo lungo per il campo %1 (massimo %2 caratteri): %3")
                                                            .arg(campo)
                                                            .arg(col.size)
@@ -300,8 +303,8 @@ QVariant leggiPerChiave(const QString& tabella, const QStringList& nomi, const s
     TUniQuery* q = nullptr;
     QVariant result = Default;
     try {
-        controllaNomi(tabella, nomi);
         sql = testo();
+        controllaNomi(tabella, nomi);
         q = EseguiQuery(sql, false, QString(), true);
         if (q) {
             if (q->IsEmpty()) {
@@ -396,15 +399,10 @@ bool leggiCampi(const QString& funzione, const QString& sql, const QString& tabe
     }
     for (auto& v : valori)
         v = QVariant();
-    try {
-        controllaNomi(tabella, nomi);
-    } catch (...) {
-        GestisciEccezioneRighe(funzione, {QStringLiteral("Nome tabella: ") + tabella});
-        return false;
-    }
     TUniQuery* q = nullptr;
     bool ok = false;
     try {
+        controllaNomi(tabella, nomi);
         q = EseguiQuery(sql, false, QString(), true);
         if (!q)
             return false;
@@ -703,8 +701,10 @@ int GetNumeroRecord(const QString& NomeTabella)
 
 namespace {
 
-QVariant aggregato(const char* funzione, const QString& tabella, const QString& campo, const QString& condizione,
-                   const QVariant& def, bool soloConRighe)
+// One aggregate of a field; a failure is reported under the name of the
+// routine that asked for it.
+QVariant aggregato(const char* funzione, const QString& routine, const QString& tabella, const QString& campo,
+                   const QString& condizione, const QVariant& def, bool soloConRighe)
 {
     QVariant result = def;
     TUniQuery* q = nullptr;
@@ -714,7 +714,7 @@ QVariant aggregato(const char* funzione, const QString& tabella, const QString& 
         if (q && (!soloConRighe || !q->IsEmpty()))
             result = GetValoreCampo(q, 1, 1, def, true, varVariant);
     } catch (...) {
-        GestisciEccezioneRighe(QString::fromLatin1(funzione), {QStringLiteral("Nome tabella: ") + tabella});
+        GestisciEccezioneRighe(routine, {QStringLiteral("Nome tabella: ") + tabella});
         result = def;
     }
     ChiudiQuery(q);
@@ -725,17 +725,17 @@ QVariant aggregato(const char* funzione, const QString& tabella, const QString& 
 
 QVariant SQLGetCount(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default)
 {
-    return aggregato("count", NomeTabella, NomeCampo, Condizione, Default, false);
+    return aggregato("count", QStringLiteral("SQLGetCount"), NomeTabella, NomeCampo, Condizione, Default, false);
 }
 
 QVariant SQLGetSum(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default)
 {
-    return aggregato("sum", NomeTabella, NomeCampo, Condizione, Default, false);
+    return aggregato("sum", QStringLiteral("SQLGetSum"), NomeTabella, NomeCampo, Condizione, Default, false);
 }
 
 QVariant SQLGetMax(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default)
 {
-    return aggregato("max", NomeTabella, NomeCampo, Condizione, Default, true);
+    return aggregato("max", QStringLiteral("SQLGetMax"), NomeTabella, NomeCampo, Condizione, Default, true);
 }
 
 bool EseguiSQLSum(const QString& NomeTabella, const QStringList& NomiCampi, const QString& Condizione, QVariantList& Risultati)

@@ -304,10 +304,11 @@ bool RicompattaElementi(const QString& NomeTabella, const QString& CodiceFiscale
         q->First();
         for (int i = 1; !q->Eof(); ++i, q->Next()) {
             const QVariant v = GetValoreCampo(q, QStringLiteral("key2"), QStringLiteral("0"), true, varVariant);
-            int k2 = -123456;
-            if (auto d = leggiNumero(testoSqlValore(v)); d && *d == std::floor(*d))
-                k2 = int(*d);
-            if (k2 == -123456) {
+            // The number as a whole number written in digits: "2,0" or
+            // "1.000" is no element number, and stops the renumbering.
+            bool intero = false;
+            const int k2 = testoValore(v).trimmed().toInt(&intero, 10);
+            if (!intero || k2 == -123456) {
                 ChiudiQuery(q);
                 return true;
             }

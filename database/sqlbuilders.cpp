@@ -5,6 +5,7 @@
 
 #include "database/dataapi.h"
 #include "database/dberror.h"
+#include "platform/italian.h"
 
 namespace {
 const char* const kOperatori[] = {"=", "<>", "<", ">", "<=", ">="};
@@ -80,24 +81,18 @@ QString senzaZeri(QString t)
 // The general number format: at most 15 significant digits, no trailing
 // zeros, fixed notation for magnitudes from 0.00001 up to 15 integer digits,
 // otherwise mantissa, "E" and exponent; '.' as separator whatever the locale.
+// The notation is chosen on the value rounded to 15 digits, so that
+// 999999999999999.9 (rounded: 1E15, 16 integer digits) is written "1E15".
 QString TestoNumeroSQL(double Valore)
 {
-    const double a = std::abs(Valore);
-    if (a == 0)
-        return QStringLiteral("0");
-    if (a >= 0.00001 && a < 1e15) {
-        const int magnitude = int(std::floor(std::log10(a)));
-        const int decimals = qMax(0, 15 - 1 - magnitude);
-        QString t = senzaZeri(QString::number(Valore, 'f', decimals));
-        // 15 significant digits may carry a rounding tail: keep the shortest text
-        const QString g = QString::number(Valore, 'g', 15);
-        if (!g.contains('e'))
-            t = senzaZeri(g);
-        return t;
-    }
+    if (Valore == 0 || !std::isfinite(Valore))
+        return Valore == 0 ? QStringLiteral("0") : QString::number(Valore);
     const QString e = QString::number(Valore, 'e', 14);
     const int pos = int(e.indexOf('e'));
-    return senzaZeri(e.left(pos)) + QLatin1Char('E') + QString::number(e.mid(pos + 1).toInt());
+    const int esponente = e.mid(pos + 1).toInt();
+    if (esponente >= -5 && esponente <= 14)
+        return senzaZeri(QString::number(Valore, 'f', 14 - esponente));
+    return senzaZeri(e.left(pos)) + QLatin1Char('E') + QString::number(esponente);
 }
 
 QString SQLCondizioneFloat(const QString& NomeCampo, TOperatoreSQL Operatore, double Valore)
@@ -108,7 +103,7 @@ QString SQLCondizioneFloat(const QString& NomeCampo, TOperatoreSQL Operatore, do
 
 QString SQLCondizioneData(const QString& NomeCampo, TOperatoreSQL Operatore, const QString& Data)
 {
-    const QDate d = QDate::fromString(Data.trimmed(), QStringLiteral("d/M/yyyy"));
+    const QDate d = qrv::parseDateIt(Data);
     if (!d.isValid())
         throw qrv::DbError(qrv::DbErrorKind::InvalidValue, QStringLiteral("'%1' non è una data valida").arg(Data));
     return QStringLiteral("( ") + NomeCampo + QLatin1Char(' ') + OperatoreSQL(Operatore) + QLatin1Char(' ') + QLatin1Char('"') +

@@ -242,6 +242,18 @@ TEST_P(DatasetTest, EmptyingTables)
     EXPECT_FALSE(SvuotaTabella(QStringLiteral("t"), -1));
     ASSERT_TRUE(SvuotaTabella(QStringLiteral("t"), 3));
     EXPECT_EQ(conta(QStringLiteral("t")), 3);
+    // the rows kept are the first of the table's order: the last ones went
+    EXPECT_EQ(SQLGetMax(QStringLiteral("t"), QStringLiteral("key2"), QString(), 0).toInt(), 3);
+    EXPECT_FALSE(SvuotaDataSet(nullptr, 0));
+    TUniTable* tab = ApriTabella(QStringLiteral("t"), QString(), true, false, false, true);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_FALSE(SvuotaDataSet(tab, -1));
+    EXPECT_TRUE(SvuotaDataSet(tab, 5));
+    EXPECT_TRUE(SvuotaDataSet(tab, 1));
+    EXPECT_EQ(tab->RecordCount(), 1);
+    ChiudiTabella(tab);
+    EXPECT_EQ(conta(QStringLiteral("t")), 1);
+    EXPECT_EQ(SQLGetMax(QStringLiteral("t"), QStringLiteral("key2"), QString(), 0).toInt(), 1);
     ASSERT_TRUE(SvuotaTabella(QStringLiteral("t"), 0));
     EXPECT_EQ(conta(QStringLiteral("t")), 0);
 }

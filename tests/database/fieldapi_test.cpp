@@ -1,6 +1,8 @@
 // Fields read and written by key, aggregates, and the record routines, on
 // both engines.
 #include <QDate>
+#include <functional>
+#include <map>
 
 #include "database/dbvalue.h"
 #include "tests/database/dbfixture.h"
@@ -59,6 +61,159 @@ TEST_P(FieldApiTest, ReadingGivesTheDefaultForEmptyValues)
     EXPECT_TRUE(EsisteTabella(QStringLiteral("t")));
 }
 
+// Every notice of a wrong call, a missing row or a missing field: its kind
+// and its lines, exactly.
+TEST_P(FieldApiTest, NoticesNameTheRoutineAndTheirContextLineByLine)
+{
+    const QString t = QStringLiteral("t");
+    const QString k1 = QStringLiteral("key1"), k2 = QStringLiteral("key2"), f2 = QStringLiteral("rf002");
+    TUniQuery* q = EseguiQuery(QStringLiteral("select * from t order by key2"));
+    ASSERT_NE(q, nullptr);
+    TUniTable* tab = ApriTabella(t, QString(), true, false, false, true);
+    ASSERT_NE(tab, nullptr);
+    struct Case {
+        std::function<void()> call;
+        const char* kind;
+        const char* text;  // lines separated by \n
+    } cases[] = {
+        {[&] { SQLGetValoreCampo(t, k1, QStringLiteral("NO"), f2, 7, true); }, "Attenzione",
+         "Funzione: SQLGetValoreCampo\nRecord non trovato\nTabella: t\nNome campo chiave: key1\nValore campo chiave: NO\n"
+         "Nome campo: rf002"},
+        {[&] { SQLGetValoreCampo(t, QStringList(), QVariantList(), f2, 7); }, "Errore",
+         "Funzione: SQLGetValoreCampo\nNome campo chiave non assegnato\nNome tabella: t\nNome campo: rf002\n"
+         "Nome campo chiave: \nValore campo chiave: "},
+        {[&] { SQLGetValoreCampo(t, {k1, k2}, {QStringLiteral("CF1")}, f2, 7); }, "Errore",
+         "Funzione: SQLGetValoreCampo\nSize nome campi <> Valori\nNome tabella: t\nNome campo: rf002\n"
+         "Nome campo chiave: key1\nkey2\nValore campo chiave: CF1"},
+        {[&] { SQLGetValoreCampo(t, {k1, k2}, {QStringLiteral("NO"), 1}, f2, 7, true); }, "Attenzione",
+         "Funzione: SQLGetValoreCampo\nRecord non trovato\nTabella: t\nNome campo: rf002\nNome campo chiave: key1\nkey2\n"
+         "Valore campo chiave: NO\n1"},
+        {[&] { QVariantList v{5}; GetValoreCampi(t, k1, QStringLiteral("CF1"), {k2, f2}, v); }, "Errore",
+         "Funzione: GetValoreCampi\nSize campi <> valori\nNome tabella: t\nValore campo chiave: CF1\nNome campi: key2\nrf002\n"
+         "Valore campi: 5"},
+        {[&] { QVariantList v{5}; GetValoreCampi(t, k1, QStringLiteral("NO"), {k2}, v, true); }, "Attenzione",
+         "Funzione: GetValoreCampi\nDato inesistente in tabella: t\nNome tabella: t\nValore campo chiave: NO\nNome campi: key2\n"
+         "Valore campi: \nSQL: select * from t where key1=\"NO\""},
+        {[&] { QVariantList v{5}; SQLGetValoreCampi(t, {}, {}, {k2}, v); }, "Errore",
+         "Funzione: SQLGetValoreCampi\nNome campo chiave non assegnato\nNome tabella: t\nNome campo chiave: \n"
+         "Valore campo chiave: \nNome campi: key2"},
+        {[&] { QVariantList v{5}; SQLGetValoreCampi(t, {k1}, {}, {k2}, v); }, "Errore",
+         "Funzione: SQLGetValoreCampi\nSize nome campo chiave <> Valore campo chiave\nNome tabella: t\nNome campo chiave: key1\n"
+         "Valore campo chiave: \nNome campi: key2"},
+        {[&] { QVariantList v; SQLGetValoreCampi(t, {k1}, {QStringLiteral("CF1")}, {k2}, v); }, "Errore",
+         "Funzione: SQLGetValoreCampi\nSize campi <> valori\nNome tabella: t\nValore campo chiave: CF1\nNome campi: key2\n"
+         "Valore campi: "},
+        {[&] { QVariantList v{5}; SQLGetValoreCampi(t, {k1, k2}, {QStringLiteral("NO"), 1}, {k2}, v, true); }, "Attenzione",
+         "Funzione: SQLGetValoreCampi\nDato inesistente in tabella: t\nNome tabella: t\nValore campo chiave: NO\n1\n"
+         "Nome campi: key2\nValore campi: \nSQL: select * from t where (key1 = \"NO\") and (key2 = \"1\") "},
+        {[&] { SetValoreCampo(q, {f2, QStringLiteral("rf001")}, {QStringLiteral("x")}); }, "Informazione",
+         "Funzione: SetValoreCampo\nNumero campi differente da numero valori\nDataset: t\nNome campo: rf002\nrf001\n"
+         "Valore campo: x"},
+        {[&] {
+             q->Edit();
+             SetValoreCampo(q, {f2, QStringLiteral("manca")}, {QStringLiteral("x"), 1}, true);
+             q->Cancel();
+         },
+         "Informazione", "Funzione: SetValoreCampo\nNome campo non trovato\nDataset: t\nNome campo: rf002\nmanca"},
+        {[&] { SetValoreCampo(tab, {k1, QString()}, {QStringLiteral("CF1"), 1}, {f2}, {QStringLiteral("x")}, 2); },
+         "Informazione",
+         "Funzione: SetValoreCampo\nNome campo chiave non assegnato\nDataSet: t\nNome campo chiave: key1\n\n"
+         "Valore campo chiave: CF1\n1\nNome campo: rf002\nValore campo: x"},
+        {[&] { SetValoreCampo(t, {QString()}, {1}, {f2}, {QStringLiteral("x")}, 2); }, "Informazione",
+         "Funzione: SetValoreCampo\nNome tabella: t\nNome campo chiave non assegnato\nNome campo chiave: \n"
+         "Valore campo chiave: 1\nNome campo: rf002\nValore campo: x"},
+        {[&] { UpdateValoreCampo(t, k1, QStringLiteral("CF1"), {}, {}); }, "Errore",
+         "Funzione: UpdateValoreCampo\nNomeCampo non assegnato\nNome tabella: t\nNome campo chiave: key1\n"
+         "Valore campo chiave: CF1\nNome campo: \nValore campo: "},
+        {[&] { UpdateValoreCampo(t, k1, QStringLiteral("CF1"), {f2}, {}); }, "Errore",
+         "Funzione: UpdateValoreCampo\nSize NomeCampi <> Valori\nNome tabella: t\nNome campo chiave: key1\n"
+         "Valore campo chiave: CF1\nNome campo: rf002\nValore campo: "},
+        {[&] { InsertValoreCampo(t, {k1}, {}); }, "Errore",
+         "Funzione: InsertValoreCampo\nSize NomeCampi <> Valori\nNome tabella: t\nNome campo: key1\nValore campo: "},
+        {[&] { QVariantList r(3); EseguiSQLSum(t, {k2, QStringLiteral("rf001")}, QString(), r); }, "Errore",
+         "Funzione: EseguiSQLSum\nSize campi <> Size Risultato\nNome tabella: t\nNome campi: key2\nrf001"},
+        {[&] { GetValoreCampo(q, QStringLiteral("manca"), 0, true); }, "Informazione",
+         "Nome campo non trovato\nNome campo: manca\nNome tabella: t"},
+        {[&] { GetValoreCampo(q, 1, 9, 0, true); }, "Informazione", "Numero campo non trovato\nNumero campo: 9\nNome tabella: t"},
+        {[&] { DeleteRecords(t, {}, {}, QStringLiteral("or")); }, "Errore",
+         "Funzione: DeleteRecords\nNome campo non assegnato\nNome tabella: t\nNome campo: \nValore campo: \nOperatore: or"},
+        {[&] { DeleteRecords(t, {k1, k2}, {QStringLiteral("ABC")}, QStringLiteral("and")); }, "Errore",
+         "Funzione: DeleteRecords\nNumero nome campi <>  valore campi: DeleteRecords\nNome tabella: t\nNome campo: key1\nkey2\n"
+         "Valore campo: ABC\nOperatore: and"},
+        {[&] { DeleteRecords(t, {k1}, {QStringLiteral("ABC")}, QStringLiteral("xor")); }, "Errore",
+         "Funzione: DeleteRecords\nOperatore non valido\nValori ammessi: \"or\", \"and\"\nNome tabella: t\nNome campo: key1\n"
+         "Valore campo: ABC\nOperatore: xor"},
+        {[&] { CopiaRecord(q, {QString()}, {1}, tab, 2); }, "Informazione",
+         "Funzione: CopiaRecord\nNome campo chiave non assegnato\nDataSet source: t\nNome campo chiave: \n"
+         "Valore campo chiave: 1\nDataSet dest: t"},
+        {[&] { CopiaRecord(q, {k1}, {QString()}, tab, 2); }, "Informazione",
+         "Funzione: CopiaRecord\nValore campo chiave non assegnato\nDataSet source: t\nNome campo chiave: key1\n"
+         "Valore campo chiave: \nDataSet dest: t"},
+        {[&] { TDataSet* d = q; ChiudiTabella(d); EXPECT_EQ(d, q); }, "Informazione",
+         "Errore UnlockTabella: Oggetto sconosciuto (TUniQuery)"},
+    };
+    const std::map<std::string, qrv::DialogIcon> icone{{"Attenzione", qrv::DialogIcon::Warning},
+                                                        {"Errore", qrv::DialogIcon::Error},
+                                                        {"Informazione", qrv::DialogIcon::Information}};
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        dialogs().expect(text.section(QLatin1Char('\n'), 0, 0));
+        const size_t before = dialogs().shown().size();
+        c.call();
+        ASSERT_EQ(dialogs().shown().size(), before + 1) << c.text;
+        const auto& r = dialogs().shown().back();
+        EXPECT_EQ(int(r.icon), int(icone.at(c.kind))) << c.text;
+        EXPECT_EQ(r.text.toStdString(), QString(text).replace(QLatin1Char('\n'), QLatin1String("\r\n")).toStdString());
+    }
+    ChiudiTabella(tab);
+    ChiudiQuery(q);
+}
+
+// A failure inside a routine is reported under its name with its context lines.
+TEST_P(FieldApiTest, FailuresAreReportedWithTheirContextLines)
+{
+    const QString bad = QStringLiteral("t x");
+    const QString k1 = QStringLiteral("key1"), k2 = QStringLiteral("key2"), f2 = QStringLiteral("rf002");
+    TUniQuery* q = EseguiQuery(QStringLiteral("select key2, rf002 from t order by key2"));
+    ASSERT_NE(q, nullptr);
+    struct Case {
+        std::function<void()> call;
+        const char* routine;
+        const char* lines;  // separated by \n
+    } cases[] = {
+        {[&] { EXPECT_EQ(SQLGetValoreCampo(bad, k1, QStringLiteral("CF1"), f2, 7), QVariant(7)); }, "SQLGetValoreCampo",
+         "NomeTabella: t x\nCampoChiave: key1\nValoreCampoChiave: CF1\nNomeCampo: rf002\n"
+         "SQL Text: select rf002 from t x where ( key1 = \"CF1\" )  "},
+        {[&] { EXPECT_EQ(SQLGetValoreCampo(bad, {k1, k2}, {QStringLiteral("CF1"), 1}, f2, 7), QVariant(7)); },
+         "SQLGetValoreCampo",
+         "Tabella: t x\nNome campo: rf002\nNome Campo chiave: key1\nkey2\nValore campo chiave: CF1\n1\n"
+         "SQL Text: select rf002 from t x where (key1 = \"CF1\") and (key2 = \"1\") "},
+        {[&] { QVariantList v{5}; EXPECT_FALSE(GetValoreCampi(bad, k1, QStringLiteral("CF1"), {f2}, v)); }, "GetValoreCampi",
+         "Nome tabella: t x\nValore campo chiave: CF1\nNome campi: rf002\nValore campi: \nSQL: select * from t x where key1=\"CF1\""},
+        {[&] { EXPECT_EQ(GetValoreCampo(q, 2, f2, -1, false, varInteger), QVariant(-1)); }, "GetValoreCampo",
+         "Numero record: 2\nNome campo: rf002\nNome tabella: t"},
+        {[&] { EXPECT_EQ(GetValoreCampo(q, 2, 2, -1, false, varInteger), QVariant(-1)); }, "GetValoreCampo",
+         "Numero records: 2\nNumero campo: 2\nNome tabella: t"},
+        {[&] { EXPECT_FALSE(SetValoreCampo(bad, {k1}, {QStringLiteral("CF1")}, {f2}, {QStringLiteral("x")}, 2)); },
+         "SetValoreCampo", "Nome tabella: t x\nNome campo chiave: key1\nValore campo chiave: CF1\nNome campo: rf002\nValore Campo: x"},
+        {[&] { EXPECT_EQ(GetNumeroRecord(bad), 0); }, "GetNumeroRecord", "Nome tabella: t x\nSQL: select count(*) cnt from t x"},
+    };
+    for (const auto& c : cases) {
+        const QString routine = QString::fromLatin1(c.routine);
+        expectReport(routine);
+        const size_t before = dialogs().shown().size();
+        c.call();
+        ASSERT_EQ(dialogs().shown().size(), before + 1) << c.lines;
+        const QString text = dialogs().shown().back().text;
+        EXPECT_TRUE(text.contains(QStringLiteral("Eccezione catturata dalla funzione: ") + routine + QStringLiteral("\r\n")))
+            << text.toStdString();
+        const QString lines = QString::fromUtf8(c.lines).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        EXPECT_TRUE(text.contains(QStringLiteral("Messaggio supp.: ") + lines + QStringLiteral("\r\nSuggerimento")))
+            << text.toStdString();
+    }
+    ChiudiQuery(q);
+}
+
 TEST_P(FieldApiTest, ReadingADatasetByRecordAndFieldNumber)
 {
     TUniQuery* q = EseguiQuery(QStringLiteral("select key2, rf002 from t order by key2"));
@@ -108,6 +263,8 @@ TEST_P(FieldApiTest, WritingByKeyWithTheThreeModes)
     EXPECT_TRUE(SetValoreCampo(QStringLiteral("t"), keys, {QStringLiteral("cf1"), 1}, {QStringLiteral("rf002"), QStringLiteral("rf001")},
                                {QStringLiteral("y"), QString()}, 2));
     EXPECT_EQ(leggi(QStringLiteral("1"), QStringLiteral("rf002")).toString(), QStringLiteral("y"));
+    // an empty value makes a decimal field 0, not null
+    EXPECT_EQ(leggi(QStringLiteral("1"), QStringLiteral("rf001"), -1).toInt(), 0);
     EXPECT_TRUE(SetValoreCampo(QStringLiteral("t"), keys, {QStringLiteral("CF3"), 4}, {QStringLiteral("rf003")},
                                {QStringLiteral("01/04/2025")}, 2));
     EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t"), QStringLiteral("key1"), QStringLiteral("CF3"), QStringLiteral("key2"), 0).toInt(), 4);
@@ -124,6 +281,29 @@ TEST_P(FieldApiTest, WritingByKeyWithTheThreeModes)
     EXPECT_FALSE(UpdateValoreCampo(QStringLiteral("t"), QStringLiteral("key1"), QStringLiteral("CF1"), {}, {}));
     dialogs().expect(QStringLiteral("Size NomeCampi <> Valori"));
     EXPECT_FALSE(InsertValoreCampo(QStringLiteral("t"), {QStringLiteral("key1")}, {}));
+}
+
+// A value written into a text column by statement or field by field gets the
+// same text: its text form.
+TEST_P(FieldApiTest, TextColumnsHoldTheTextFormOfValues)
+{
+    const QStringList keys{QStringLiteral("key1"), QStringLiteral("key2")};
+    const QVariant valori[] = {12.5, QDate(2025, 3, 5), true, 7, QStringLiteral("l'anno")};
+    int n = 10;
+    for (const QVariant& v : valori) {
+        ++n;
+        ASSERT_TRUE(InsertValoreCampo(QStringLiteral("t"), {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("rf002")},
+                                      {QStringLiteral("INS"), n, v}));
+        ASSERT_TRUE(UpdateValoreCampo(QStringLiteral("t"), QStringLiteral("key1"), QStringLiteral("CF1"), {QStringLiteral("rf004")}, {v}));
+        ASSERT_TRUE(SetValoreCampo(QStringLiteral("t"), keys, {QStringLiteral("SET"), n}, {QStringLiteral("rf002")}, {v}, 2));
+        const QString atteso = qrv::testoValore(v);
+        EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t"), keys, {QStringLiteral("INS"), n}, QStringLiteral("rf002"), QString()).toString(),
+                  atteso);
+        EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t"), keys, {QStringLiteral("SET"), n}, QStringLiteral("rf002"), QString()).toString(),
+                  atteso);
+        EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t"), keys, {QStringLiteral("CF1"), 1}, QStringLiteral("rf004"), QString()).toString(),
+                  atteso);
+    }
 }
 
 TEST_P(FieldApiTest, WritingByKeyOnAnOpenTable)
@@ -164,6 +344,17 @@ TEST_P(FieldApiTest, CountsSumsAndMaxima)
     EXPECT_FALSE(EseguiSQLSum(QStringLiteral("t"), {QStringLiteral("key2"), QStringLiteral("rf001")}, QString(), three));
     for (const auto& v : three)
         EXPECT_FALSE(v.isValid());
+    // a failure is reported under the routine's own name
+    for (const char* routine : {"SQLGetCount", "SQLGetSum", "SQLGetMax"}) {
+        expectReport(QString::fromLatin1(routine));
+        const QString bad = QStringLiteral("t x");
+        const QVariant got = routine[6] == 'C'   ? SQLGetCount(bad, QStringLiteral("key2"), QString(), -5)
+                             : routine[6] == 'S' ? SQLGetSum(bad, QStringLiteral("key2"), QString(), -5)
+                                                 : SQLGetMax(bad, QStringLiteral("key2"), QString(), -5);
+        EXPECT_EQ(got.toInt(), -5) << routine;
+        ASSERT_FALSE(dialogs().shown().empty());
+        EXPECT_TRUE(dialogs().shown().back().text.contains(QString::fromLatin1(routine))) << routine;
+    }
     QVariantList two(2);
     ASSERT_TRUE(EseguiSQLSum(QStringLiteral("t"), {QStringLiteral("key2"), QStringLiteral("rf001")}, QString(), two));
     EXPECT_EQ(two[0].toInt(), 3);
@@ -294,6 +485,13 @@ TEST_P(RecordsTest, RenumberingStopsOnAKeyThatIsNotANumber)
     ASSERT_TRUE(InsertValoreCampo(QStringLiteral("t"), {QStringLiteral("key1"), QStringLiteral("key2")}, {QStringLiteral("X"), QStringLiteral("1")}));
     ASSERT_TRUE(InsertValoreCampo(QStringLiteral("t"), {QStringLiteral("key1"), QStringLiteral("key2")}, {QStringLiteral("X"), QStringLiteral("a")}));
     EXPECT_TRUE(RicompattaElementi(QStringLiteral("t"), QStringLiteral("X")));
+    // a number written with decimals is no element number either: nothing moves
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("t"), {QStringLiteral("key1"), QStringLiteral("key2")}, {QStringLiteral("Y"), QStringLiteral("1.0")}));
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("t"), {QStringLiteral("key1"), QStringLiteral("key2")}, {QStringLiteral("Y"), QStringLiteral("3")}));
+    EXPECT_TRUE(RicompattaElementi(QStringLiteral("t"), QStringLiteral("Y")));
+    EXPECT_EQ(SQLGetCount(QStringLiteral("t"), QStringLiteral("key2"), SQLCondizione(QStringLiteral("key2"), 0, QStringLiteral("3")), 0)
+                  .toInt(),
+              1);
     EXPECT_EQ(SQLGetCount(QStringLiteral("t"), QStringLiteral("key2"), SQLCondizione(QStringLiteral("key2"), 0, QStringLiteral("a")), 0)
                   .toInt(),
               1);

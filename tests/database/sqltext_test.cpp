@@ -126,6 +126,9 @@ TEST(LiteralRule, DoubleQuotedLiteralsBecomeApostropheLiterals)
     EXPECT_EQ(Virgolette(QStringLiteral("l'anno \"x\"")), QStringLiteral("\"l'anno \"\"x\"\"\""));
     EXPECT_EQ(PreparaSQL(Virgolette(QStringLiteral("l'anno \"x\""))), QStringLiteral("'l''anno \"x\"'"));
     EXPECT_THROW(PreparaSQL(QStringLiteral("where a = \"open")), qrv::DbError);
+    EXPECT_EQ(RaddoppiaApici(QStringLiteral("l'anno d'oro")), QStringLiteral("l''anno d''oro"));
+    EXPECT_EQ(RaddoppiaApici(QStringLiteral("''")), QStringLiteral("''''"));
+    EXPECT_EQ(RaddoppiaApici(QString()), QString());
 }
 
 TEST(SqlBuilders, ExactTexts)
@@ -156,6 +159,14 @@ TEST(SqlBuilders, ExactTexts)
         {SQLCondizioneFloat(QStringLiteral("rf001"), 0, 0.00001), "( rf001 = 0.00001 ) "},
         {SQLCondizioneFloat(QStringLiteral("rf001"), 0, 1e20), "( rf001 = 1E20 ) "},
         {SQLCondizioneFloat(QStringLiteral("rf001"), 0, -2.5e-7), "( rf001 = -2.5E-7 ) "},
+        {SQLCondizioneFloat(QStringLiteral("rf001"), 0, 0.1 + 0.2), "( rf001 = 0.3 ) "},
+        {SQLCondizioneFloat(QStringLiteral("rf001"), 0, 0.000012345), "( rf001 = 0.000012345 ) "},
+        {SQLCondizioneFloat(QStringLiteral("rf001"), 0, 0.000001), "( rf001 = 1E-6 ) "},
+        {SQLCondizioneFloat(QStringLiteral("rf001"), 0, 123456789012345.0), "( rf001 = 123456789012345 ) "},
+        {SQLCondizioneFloat(QStringLiteral("rf001"), 0, 1234567890123456.0), "( rf001 = 1.23456789012346E15 ) "},
+        // rounded to 15 digits it has 16 integer digits: scientific
+        {SQLCondizioneFloat(QStringLiteral("rf001"), 0, 999999999999999.9), "( rf001 = 1E15 ) "},
+        {SQLCondizioneFloat(QStringLiteral("rf001"), 1, -0.5), "( rf001 <> -0.5 ) "},
         {SQLCondizioneData(QStringLiteral("d"), 0, QStringLiteral("05/03/2025")), "( d = \"2025/03/05\" ) "},
         {SQLCondizioneLike(QStringLiteral("n"), 0, QStringLiteral("ROS")), "( n LIKE  \"ROS%\" ) "},
         {SQLCondizioneLike(QStringLiteral("n"), 1, QStringLiteral("ROS")), "( n LIKE  \"%ROS%\" ) "},
@@ -165,7 +176,9 @@ TEST(SqlBuilders, ExactTexts)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.got.toStdString(), c.expected);
-    EXPECT_THROW(SQLCondizioneData(QStringLiteral("d"), 0, QStringLiteral("31/02/2025")), qrv::DbError);
+    EXPECT_EQ(SQLCondizioneData(QStringLiteral("d"), 5, QStringLiteral(" 5/3/2025")), QStringLiteral("( d >= \"2025/03/05\" ) "));
+    for (const char* bad : {"31/02/2025", "05/03/25", "2025-03-05", "05/03/2025 10:00", ""})
+        EXPECT_THROW(SQLCondizioneData(QStringLiteral("d"), 0, QString::fromLatin1(bad)), qrv::DbError) << bad;
     EXPECT_THROW(SQLCondizione(QStringLiteral("d"), 6, QStringLiteral("x")), qrv::DbError);
 }
 
