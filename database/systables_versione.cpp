@@ -6,6 +6,7 @@
 #include "framework/appinfo.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
+#include "framework/services.h"
 #include "platform/italian.h"
 
 namespace {
@@ -72,6 +73,9 @@ bool VerificaVersioneApplicazione()
                      QString(),
                      QStringLiteral("Aggiornare l'applicazione alla versione: ") + memorizzata + QStringLiteral(" o superiore")};
         ViewMessaggio(righe);
+        // The user is offered the newer program at once.
+        if (qrv::services().CheckUpgrade)
+            qrv::services().CheckUpgrade(true);
         return false;
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("VerificaVersioneApplicazione"),

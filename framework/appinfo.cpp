@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <cctype>
 
+#include "framework/files.h"
 #include "framework/mainform.h"
 #include "framework/memini.h"
 #include "framework/messages.h"
@@ -174,15 +175,8 @@ void ScriviFileConfigurazione(int Tipo, const QString& Sezione, const QString& C
     const bool guardato = Tipo != 2;
     if (guardato && sem.Start && !sem.Start(QStringLiteral("Aggiornamento file di configurazione")))
         return;
-    try {
-        auto ini = LeggiMemIniFile(nomeFileConfigurazione(Tipo));
-        ini->WriteString(Sezione, Chiave, Valore);
-        if (!ini->UpdateFile())
-            throw qrv::EFileCreateError(QStringLiteral("Impossibile scrivere il file: ") + ini->FileName());
-    } catch (...) {
-        GestisciEccezioneRighe(QStringLiteral("ScriviFileConfigurazione"),
-                               {QStringLiteral("Nome file: ") + nomeFileConfigurazione(Tipo)});
-    }
+    // A failure is reported by the INI routine with the file, section, key and value.
+    WriteStringToIni(nomeFileConfigurazione(Tipo), Sezione, Chiave, Valore);
     if (guardato && sem.End)
         sem.End();
 }
@@ -195,12 +189,7 @@ void LeggiFileConfigurazione(int Tipo, const QString& Sezione, const QString& Ch
     const bool guardato = Tipo != 2;
     if (guardato && sem.Start && !sem.Start(QStringLiteral("Lettura file di configurazione")))
         return;
-    try {
-        Valore = LeggiMemIniFile(nomeFileConfigurazione(Tipo))->ReadString(Sezione, Chiave, Default);
-    } catch (...) {
-        GestisciEccezioneRighe(QStringLiteral("LeggiFileConfigurazione"),
-                               {QStringLiteral("Nome file: ") + nomeFileConfigurazione(Tipo)});
-    }
+    ReadStringToIni(nomeFileConfigurazione(Tipo), Sezione, Chiave, Valore, Default);
     if (guardato && sem.End)
         sem.End();
 }

@@ -57,7 +57,7 @@ QString SceltaCartella(const QString& Titolo, const QString& Iniziale)
     return a.result == mrOk ? a.value.trimmed() : QString();
 }
 
-int SceltaDaLista(const QString& Testo, const QStringList& Voci)
+int SceltaDaLista(const QString& Testo, const QStringList& Voci, bool* Confermato)
 {
     qrv::DialogRequest r;
     r.kind = qrv::DialogKind::Pick;
@@ -69,7 +69,9 @@ int SceltaDaLista(const QString& Testo, const QStringList& Voci)
     r.buttons = {{QStringLiteral("OK"), mrOk}, {QStringLiteral("Annulla"), mrCancel}};
     r.defaultResult = mrCancel;
     const qrv::DialogAnswer a = qrv::DialogService::instance().show(r);
-    return a.result == mrOk ? a.index : -1;
+    if (Confermato)
+        *Confermato = a.result == mrOk;
+    return a.result == mrOk && a.index >= 0 && a.index < Voci.size() ? a.index : -1;
 }
 
 QString GetPathTresimo()
@@ -242,10 +244,13 @@ bool GetPathDaDesktopTelematico(QString& Utente, QString& Percorso)
         QStringList voci;
         for (int i = 0; i < utenti.size(); ++i)
             voci << utenti.at(i) + QStringLiteral(" - ") + cartelle.at(i);
-        const int scelto = SceltaDaLista(QStringLiteral("Selezionare utente e percorso \"Desktop Telematico\""), voci);
-        if (scelto < 0)
+        bool confermato = false;
+        const int scelto =
+            SceltaDaLista(QStringLiteral("Selezionare utente e percorso \"Desktop Telematico\""), voci, &confermato);
+        if (!confermato)
             return false;
-        if (scelto >= voci.size() || voci.at(scelto).isEmpty()) {
+        // Confirmed without a choice (also with nothing to choose from).
+        if (scelto < 0) {
             ViewMessaggio({QStringLiteral("Utente non selezionato")});
             return false;
         }

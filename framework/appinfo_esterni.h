@@ -32,5 +32,6 @@ bool GetPathDaDesktopTelematico(QString& Utente, QString& Percorso);
 
 // Asks the user for a folder, starting at Iniziale; empty when none was chosen.
 QString SceltaCartella(const QString& Titolo, const QString& Iniziale = QString());
-// Asks the user to pick one of a list; -1 when none was picked.
-int SceltaDaLista(const QString& Testo, const QStringList& Voci);
+// Asks the user to pick one of a list; -1 when none was picked. Confermato
+// (when given) tells whether the user confirmed, with or without a pick.
+int SceltaDaLista(const QString& Testo, const QStringList& Voci, bool* Confermato = nullptr);

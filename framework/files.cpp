@@ -118,7 +118,10 @@ void SafeSetFileAttributes(const QString& FileName, int Attributes)
 qint64 DimensioneFile(const QString& FileName)
 {
     const QFileInfo fi(QFileInfo(FileName).absoluteFilePath());
-    return fi.exists() ? fi.size() : -1;
+    if (!fi.exists())
+        return -1;
+    // A folder's entry carries no size of its own.
+    return fi.isDir() ? 0 : fi.size();
 }
 
 void ScansionaCartella(const QString& Path, bool Ricorsivo, const TScansionaCartellaCallback& Callback,
@@ -152,7 +155,9 @@ void ReadTextFile(const QString& FileName, QString& Testo)
         if (!f.open(QIODevice::ReadOnly))
             throw qrv::EFileCreateError(f.errorString());
         QString t = qrv::decodeText(f.readAll());
+        // CR LF, LF and a lone CR each end a line.
         t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         QStringList righe = t.split('\n');
         if (!righe.isEmpty() && righe.last().isEmpty())
             righe.removeLast();

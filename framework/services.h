@@ -44,6 +44,9 @@ struct Services {
     std::function<void()> AggiornaInfoPC;
     std::function<bool()> AggiornaFileMenuApp;
     std::function<void()> EndSemaforo;
+    // The check for a newer program on the update server; Manuale as when the
+    // user asks for it from the menu.
+    std::function<void(bool Manuale)> CheckUpgrade;
 
     // --- filing (0.7) --------------------------------------------------------
     std::function<void()> CheckAggiornamentoControlliTelematici;

@@ -76,7 +76,8 @@ bool RunShellOpenCmd(const QString& FileName, int ShowCmd)
 
 bool RunPrg(const QString& Programma, const QString& Parametri, int ShowCmd)
 {
-    const QString riga = Parametri.isEmpty() ? Programma : Programma + ' ' + Parametri;
+    // The command line as the message shows it: the program, a blank, the parameters.
+    const QString riga = Programma + ' ' + Parametri;
     int codice = 0;
     QString eseguibile = Programma;
     if (!QFileInfo(eseguibile).isAbsolute() && !eseguibile.contains('/'))

@@ -12,6 +12,7 @@
 #include "database/systables_versione.h"
 #include "database/tablecreate.h"
 #include "framework/globals.h"
+#include "framework/services.h"
 #include "platform/italian.h"
 #include "tests/database/systables_fixture.h"
 
@@ -31,9 +32,14 @@ TEST_P(Versione, RecordsTheNewestBuildAndStopsAnOlderOne)
     EXPECT_EQ(scalar("select build from tbl_app_version").toString(), "25.0.2.0");
     EXPECT_EQ(scalar("select count(*) from tbl_app_version").toInt(), 1);
 
+    // An older build is stopped and offered the update check at once, as if asked from the menu.
+    std::vector<bool> controlli;
+    qrv::services().CheckUpgrade = [&controlli](bool Manuale) { controlli.push_back(Manuale); };
     PrgConf.AppInfo.Build = "25.0.1.9";
     dialogs().expect("l'applicazione corrente ha una versione");
     EXPECT_FALSE(VerificaVersioneApplicazione());
+    qrv::services().CheckUpgrade = nullptr;
+    EXPECT_EQ(controlli, std::vector<bool>{true});
     const QString testo = QString(dialogs().shown().back().text).remove('\r');
     EXPECT_EQ(testo.split('\n'),
               (QStringList{"Attenzione: l'applicazione corrente ha una versione", "precedente all'ultima installata.", "",

@@ -80,6 +80,13 @@ TEST(AppInfoEsterni, OffersTheUsersOfTheDesktopFilingSoftware)
     d.expectButton("Selezionare utente e percorso", mrCancel);
     EXPECT_FALSE(GetPathDaDesktopTelematico(utente, percorso));
     EXPECT_TRUE(utente.isEmpty() && percorso.isEmpty());
+    // Confirmed without a choice: the user is told.
+    a.index = -1;
+    d.expect("Selezionare utente e percorso", a);
+    d.expect("Utente non selezionato");
+    EXPECT_FALSE(GetPathDaDesktopTelematico(utente, percorso));
+    EXPECT_EQ(d.pendingExpectations(), 0);
+    EXPECT_TRUE(utente.isEmpty() && percorso.isEmpty());
 }
 
 TEST(AppInfoEsterni, AsksForTheFolderOfTheDesktopFilingSoftwareAndRemembersIt)

@@ -129,6 +129,15 @@ TEST(AppInfo, ConfigurationValuesWaitForTheSemaphore)
     SemaforoLavoro() = {};
     LeggiFileConfigurazione(0, "Globale", "EseguiBackup", v, "");
     EXPECT_EQ(v, "1");
+
+    // A file that cannot be written is reported by the INI routine with all its lines.
+    PrgConf.UserOptions.FileName = dir.filePath("manca/utente.txt");
+    qrv::DialogService::instance().expect("Eccezione catturata dalla funzione: WriteStringToIni");
+    ScriviFileConfigurazione(2, "Opzioni", "Colonne", "4");
+    const QString testo = qrv::DialogService::instance().shown().back().text;
+    for (const QString& riga : {"Nome file: " + dir.filePath("manca/utente.txt"), QString("Section: Opzioni"),
+                                QString("Ident: Colonne"), QString("Value: 4")})
+        EXPECT_TRUE(testo.contains(riga)) << riga.toStdString();
 }
 
 TEST(AppInfo, GivesTheLastWriteOfAFileOrReportsIt)

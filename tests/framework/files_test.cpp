@@ -105,6 +105,8 @@ TEST(File, SizeIsSixtyFourBits)
     }
     EXPECT_EQ(DimensioneFile(f), qint64(3) << 30);
     EXPECT_EQ(DimensioneFile(dir.filePath("manca")), -1);
+    QDir().mkpath(dir.filePath("cartella"));
+    EXPECT_EQ(DimensioneFile(dir.filePath("cartella")), 0);  // a folder's entry has no size
 }
 
 TEST(File, FolderWalk)
@@ -133,6 +135,12 @@ TEST(File, TextAndIniFiles)
     QString testo;
     ReadTextFile(dir.filePath("t.txt"), testo);
     EXPECT_EQ(testo, "uno\r\ndue\r\nl'anno \"x\"\r\n");
+    struct T { const char* dati; const char* testo; };
+    for (const T& t : {T{"", ""}, T{"a\rb", "a\r\nb\r\n"}, T{"a\n\n", "a\r\n\r\n"}, T{"a\r\n\rb\n", "a\r\n\r\nb\r\n"}}) {
+        Scrivi(dir.filePath("righe.txt"), t.dati);
+        ReadTextFile(dir.filePath("righe.txt"), testo);
+        EXPECT_EQ(testo, t.testo) << t.dati;
+    }
     ReadTextFile(dir.filePath("manca.txt"), testo);
     EXPECT_EQ(testo, "");
     Scrivi(dir.filePath("ansi.txt"), "citt\xE0");  // Windows-1252
@@ -235,6 +243,10 @@ TEST(Shell, OpenPrintAndProgramsReportTheirFailures)
     d.expect("Programma non trovato");
     EXPECT_FALSE(RunPrg("programma-che-non-esiste", "/x", SW_SHOW));
     EXPECT_EQ(ultimoDialogo().text, "RunPrg\r\nFile: programma-che-non-esiste /x\r\nProgramma non trovato");
+    // The command line is the program, a blank and the parameters, also when there are none.
+    d.expect("Programma non trovato");
+    EXPECT_FALSE(RunPrg("programma-che-non-esiste", "", SW_SHOW));
+    EXPECT_EQ(ultimoDialogo().text, "RunPrg\r\nFile: programma-che-non-esiste \r\nProgramma non trovato");
     EXPECT_TRUE(RunPrg("true", "", SW_HIDE));
     EXPECT_EQ(EseguiProgramma("sh -c \"exit 3\"", SW_HIDE, true), 3);
     EXPECT_EQ(EseguiProgramma("sh -c \"exit 3\"", SW_HIDE, false), 0);
