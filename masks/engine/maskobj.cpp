@@ -5,6 +5,7 @@
 #include "framework/textutils.h"
 #include "masks/core/controllouscita.h"
 #include "masks/core/querylimiti.h"
+#include "masks/engine/createmaskform.h"
 #include "masks/engine/lookup.h"
 #include "masks/engine/maskform.h"
 
@@ -119,6 +120,18 @@ void TMaskObj::ClearItemsComboBox()
     Notifica(avLista);
 }
 
+void TMaskObj::ViewTabellaDiControllo()
+{
+    if (!campo_.HaTabellaDiControllo() || colonnaTabellaDiControllo_.isEmpty())
+        return;
+    const auto& browser = ServiziMaschere().ViewTabellaDiControllo;
+    if (!browser)
+        return;
+    QString scelto;
+    if (browser(colonnaTabellaDiControllo_, valoriTabellaDiControllo_, AsString(), scelto))
+        SetAsString(scelto);
+}
+
 void TMaskObj::SetColumnComboBox(const QString& c1, const QString& c2)
 {
     campo_.SetColumnComboBox(c1, c2);
@@ -128,6 +141,8 @@ void TMaskObj::SetColumnComboBox(const QString& c1, const QString& c2)
 bool TMaskObj::AssignTabellaDiControllo(qrv::TDataSet* dataSet, const QString& campoDiControllo)
 {
     campo_.ClearTabellaDiControllo();
+    colonnaTabellaDiControllo_.clear();
+    valoriTabellaDiControllo_.clear();
     if (!dataSet)
         return true;
     try {
@@ -141,6 +156,8 @@ bool TMaskObj::AssignTabellaDiControllo(qrv::TDataSet* dataSet, const QString& c
         if (dataSet->BookmarkValid(bookmark))
             dataSet->GotoBookmark(bookmark);
         campo_.SetValoriTabellaDiControllo(valori);
+        colonnaTabellaDiControllo_ = campoDiControllo;
+        valoriTabellaDiControllo_ = valori;
         return true;
     } catch (...) {
         GestisciEccezione(QStringLiteral("AssignTabellaDiControllo"));
@@ -442,7 +459,7 @@ void TMaskObj::HandleShowHint(THintCampo& h, bool popupAperto) const
             }
         } else if (IsTipoLookup(tipo)) {
             h.Caption.clear();
-            h.Testo.clear();
+            h.Testo = Vista && Vista->DescrizioneTroncata() ? testoDescrizione_ : QString();
         }
         auto avvisa = [&h](const QString& riga) {
             if (!h.Caption.isEmpty())

@@ -243,3 +243,17 @@ TEST_F(CampiPerId, TheHintOfAFieldSaysWhatItTakes)
     EXPECT_EQ(aiuto.Testo, "La denominazione della societa");
     EXPECT_EQ(aiuto.HideTimeout, 3000);
 }
+
+TEST_F(CampiPerId, EnteringAListFieldListsItsCodesAndSelectsItsValue)
+{
+    TMaskObj* o = f->GetMaskObj(101, false);
+    o->SetTipoInput(23);
+    AddIdMaskItemComboBox(101, QStringLiteral("A-1"), QStringLiteral("Prima"));
+    AddIdMaskItemComboBox(101, QStringLiteral("A-2"), QStringLiteral("Seconda"));
+    SetIdMaskAsString(101, QStringLiteral("A-2"));
+    ASSERT_EQ(GetIdMaskAsString(101), "A-2");
+    f->EntrataCampo(o);
+    EXPECT_EQ(f->InfoCaption, "Doppio click per selezionare");
+    EXPECT_EQ(f->InfoRighe, (QStringList{QStringLiteral("A-1 - Prima"), QStringLiteral("A-2 - Seconda")}));
+    EXPECT_EQ(f->InfoIndiceFocus, 1);
+}
