@@ -8,6 +8,7 @@
 #include "masks/engine/createmaskform.h"
 #include "masks/engine/lookup.h"
 #include "masks/engine/maskform.h"
+#include "platform/errors.h"
 
 namespace {
 
@@ -416,8 +417,28 @@ void TMaskObj::HandleOnEditButtonClick(int index)
     }
     if (TipoInput() == 0 || index < 0 || index >= int(editButtons_.size()))
         return;
+    if (IsTipoLookup(TipoInput()) && index == 0)
+        sfogliaTabellaLookup();
     if (IdMask() != 0 && OnEditButtonClick)
         OnEditButtonClick(this, index);
+}
+
+void TMaskObj::sfogliaTabellaLookup()
+{
+    const auto& browser = ServiziMaschere().ViewDBGridFormBySQL;
+    const TTipoLookup* l = GetTipoLookup(TipoInput());
+    if (!browser || !l)
+        return;
+    try {
+        QString scelto;
+        if (browser(SQLBrowserLookup(TipoInput()), QString::fromUtf8(l->hint), QString::fromUtf8(l->chiave), AsString(),
+                    isRegistro(TipoInput()) ? 0 : -1, scelto))
+            SetAsString(scelto);
+    } catch (const qrv::EAbort&) {
+        throw;
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("HandleOnEditButtonClick"));
+    }
 }
 
 void TMaskObj::HandleShowHint(THintCampo& h, bool popupAperto) const

@@ -213,6 +213,8 @@ public:
 
 private:
     void aggiornaDescrizione(const QString& codice);
+    // The table browser of a lookup type; the chosen code becomes the value.
+    void sfogliaTabellaLookup();
     void ripristinaColoreNegativi();
 
     TCampoMaschera campo_;

@@ -8,6 +8,7 @@
 
 #include "database/dataapi.h"
 #include "framework/globals.h"
+#include "framework/inputtypes.h"
 #include "framework/mainform.h"
 #include "framework/messages.h"
 #include "framework/services.h"
@@ -646,6 +647,41 @@ TEST_P(Sezione, AControlTableIsBrowsedAndItsChoiceTaken)
     }));
     ServiziMaschere().ViewTabellaDiControllo = nullptr;
     EXPECT_EQ(chiamate, QStringList{QStringLiteral("qe001:ALFA,BETA:ALFA")});
+}
+
+TEST_P(Sezione, TheFirstButtonOfALookupFieldBrowsesItsTableBeforeTheSectionHearsOfIt)
+{
+    inserisci(QStringLiteral("au_2025"), {"key1", "part_iva", "cogn_rag_s"},
+              {QStringLiteral("12345678903"), QStringLiteral("12345678903"), "VERDI SRL"});
+    QStringList viste;
+    ServiziMaschere().ViewDBGridFormBySQL = [&](const QString& sql, const QString&, const QString& chiave,
+                                                const QString& valore, int idRes, QString& scelto) {
+        viste << QStringLiteral("%1|%2|%3|%4").arg(sql, chiave, valore).arg(idRes);
+        scelto = QStringLiteral("12345678903");
+        return true;
+    };
+    int descrizioneAlBottone = 0;
+    QString descrizione;
+    risposta() = [&](const Evento& e) {
+        if (e.msg == MSG_ON_CLICK_EDIT_BUTTON && e.wParam == 108)
+            ++descrizioneAlBottone, descrizione = GetIdMaskAsString(108);
+        return 0;
+    };
+    ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) {
+        TMaskObj* o = f.GetMaskObj(108, false);
+        o->SetTipoInput(TIPO_INPUT_PARTITAIVA_ANAGRAFICA_UNICA);
+        o->CompleteSetup();
+        ASSERT_EQ(o->EditButtons().size(), 1u);
+        digita(f, 108, QStringLiteral("111"));
+        o->HandleOnEditButtonClick(0);
+        EXPECT_TRUE(o->TestoDescrizione().startsWith("Verdi srl")) << o->TestoDescrizione();
+        f.Esci(0);
+    }));
+    ServiziMaschere().ViewDBGridFormBySQL = nullptr;
+    EXPECT_EQ(viste, QStringList{QStringLiteral("select part_iva, cogn_rag_s, nome from au_2025 where part_iva <> \"\"|"
+                                                "part_iva|111|0")});
+    EXPECT_EQ(descrizioneAlBottone, 1);
+    EXPECT_EQ(descrizione, "12345678903");
 }
 
 QRV_DB_SUITE(Sezione);
