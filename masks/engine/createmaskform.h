@@ -20,6 +20,19 @@ struct TServiziMaschere {
     std::function<int(TMaskForm& Form)> EseguiMaskForm;
     // Shows or hides the main window's status bar while a section is open.
     std::function<void(bool Visibile)> SetStatusBarMainVisible;
+    // The table browser over a statement, titled Titolo, keyed on the column
+    // Chiave and positioned where it equals Valore (IdRes gives the column
+    // captions, -1 the column names); the chosen row's key in Scelto, false
+    // when the user gives up.
+    std::function<bool(const QString& SQL, const QString& Titolo, const QString& Chiave, const QString& Valore, int IdRes,
+                       QString& Scelto)>
+        ViewDBGridFormBySQL;
+    // The table browser over a field's control table: the allowed values of
+    // its column Colonna, positioned on Valore; the chosen value in Scelto.
+    std::function<bool(const QString& Colonna, const QStringList& Valori, const QString& Valore, QString& Scelto)>
+        ViewTabellaDiControllo;
+    // The registry card of a tax code; Modifica allows changes.
+    std::function<void(const QString& CodiceFiscale, bool Modifica)> ViewAUFormByCF;
 };
 TServiziMaschere& ServiziMaschere();
 

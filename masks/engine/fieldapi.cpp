@@ -83,8 +83,12 @@ bool EsisteIdMask(int IdMask)
 int GetIdMaskByNomeCampo(const QString& NomeCampo)
 {
     TMaskForm* f = form();
-    TMaskObj* o = f ? f->GetMaskObjByNomeCampo(NomeCampo) : nullptr;
-    return o ? o->IdMask() : -1;
+    if (!f)
+        return -1;
+    for (const auto& o : f->MaskObjList)
+        if (o->NomeCampo().compare(NomeCampo, Qt::CaseInsensitive) == 0)
+            return o->IdMask();
+    return -1;
 }
 
 int GetCurrIdRes()
@@ -239,6 +243,11 @@ void AssignIdMaskTabellaDiControllo(const QList<int>& IdMasks, qrv::TDataSet* Da
                                     bool Segnala)
 {
     perCampi(IdMasks, Segnala, [&](TMaskObj* o) { o->AssignTabellaDiControllo(DataSet, CampoDiControllo); });
+}
+
+void ViewIdMaskTabellaDiControllo(int IdMask, bool Segnala)
+{
+    perCampi({IdMask}, Segnala, [](TMaskObj* o) { o->ViewTabellaDiControllo(); });
 }
 
 // ================================================================ states

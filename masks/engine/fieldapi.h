@@ -50,6 +50,7 @@ int SetIdMaskImageEditButton(int IdMask, int ImageIndex, int EditButtonIndex);
 int GetIdMaskEditButtonIndex(int IdMask, const QString& UID);
 void AssignIdMaskTabellaDiControllo(const QList<int>& IdMasks, qrv::TDataSet* DataSet, const QString& CampoDiControllo,
                                     bool Segnala = true);
+void ViewIdMaskTabellaDiControllo(int IdMask, bool Segnala = true);
 
 // ---------------------------------------------------------------- states of fields
 void SetIdMaskEnabledList(const QList<int>& IdMasks, bool Enabled);

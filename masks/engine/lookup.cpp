@@ -1,11 +1,14 @@
 #include "masks/engine/lookup.h"
 
+#include <QDate>
 #include <array>
 
 #include "database/dataapi.h"
 #include "database/resinfo.h"
+#include "database/sqlbuilders.h"
 #include "framework/inputtypes.h"
 #include "framework/messages.h"
+#include "platform/italian.h"
 
 namespace {
 
@@ -87,4 +90,35 @@ QString GetDescrInput(int tipoInput, const QString& codice, const QString& Defau
     if (q)
         ChiudiQuery(q);
     return risultato;
+}
+
+QString SQLBrowserLookup(int tipoInput)
+{
+    const TTipoLookup* t = GetTipoLookup(tipoInput);
+    if (!t)
+        return QString();
+    const QString registro = GetNomeTabellaRes(0, 0);
+    // The postal codes still valid, by their end of validity against today.
+    auto cap = [] {
+        return QStringLiteral("select key1, prov, cap, comune, zonepostal from tbgen_cfdati15 where (datafineval is null) or ") +
+               SQLCondizioneData(QStringLiteral("datafineval"), 2, qrv::formatDateIt(QDate::currentDate()));
+    };
+    switch (tipoInput) {
+    case 100:
+        return QStringLiteral("select key1, cogn_rag_s, nome from ") + registro;
+    case 101:
+        return QStringLiteral("select part_iva, cogn_rag_s, nome from ") + registro + QStringLiteral(" where part_iva <> \"\"");
+    case 117:
+    case 120:
+        return cap();
+    case 121:
+        // The tax codes of persons (sixteen characters) only.
+        return QStringLiteral("select key1, cogn_rag_s, nome from ") + registro + QStringLiteral(" where length(key1) >= 16");
+    default: {
+        // The table of the description query, read whole.
+        const QString d = QString::fromUtf8(t->descrizione);
+        const int da = d.indexOf(QLatin1String(" from ")) + 6;
+        return QStringLiteral("select * from ") + d.mid(da, d.indexOf(QLatin1Char(' '), da) - da);
+    }
+    }
 }

@@ -25,6 +25,10 @@ QString SQLDescrizioneLookup(int tipoInput, const QString& codice);
 // no row, or an error (reported as "GetDescrInput").
 QString GetDescrInput(int tipoInput, const QString& codice, const QString& Default);
 
+// The statement of the table browser of a lookup type (its first edit button
+// or F8); empty outside 100-122.
+QString SQLBrowserLookup(int tipoInput);
+
 // A description column as the label shows it: lower case, first letter a
 // capital when it is a letter a-z.
 QString CapitalizzaDescrizione(const QString& testo);

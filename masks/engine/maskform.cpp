@@ -15,6 +15,7 @@
 #include "database/statosq.h"
 #include "framework/textutils.h"
 #include "masks/core/formaticampo.h"
+#include "masks/engine/createmaskform.h"
 #include "platform/italian.h"
 
 namespace {
@@ -111,7 +112,8 @@ TMaskForm* MaskFormCorrente()
 
 int GetNumeroMaskForm()
 {
-    return int(aperte().size());
+    // The forms the application owns: none without a main window.
+    return MainForm ? int(aperte().size()) : 0;
 }
 
 // ================================================================ creation and properties
@@ -311,7 +313,9 @@ int TMaskForm::Messaggio(int Msg, int wParam, int lParam)
 {
     switch (Msg) {
     case WM_MASKFORM_DORIPRESA:
-        DoHandleEventNoParams(MSG_DORIPRESA, 0, 0);
+        // A form in manual calculation or read-only carries nothing in.
+        if (!FCalcoloManuale && !FQuadroSolaConsultazione)
+            DoHandleEventNoParams(MSG_DORIPRESA, 0, 0);
         break;
     case WM_MASKFORM_AGGIORNA_SEZIONI:
         if (Vista)
@@ -331,12 +335,10 @@ void TMaskForm::notificaAltreMaschere()
     // A copy: a carry-in may open or close forms.
     const std::vector<TMaskForm*> altre = aperte();
     for (TMaskForm* f : altre) {
-        if (f == this || f->Ricalcolo() || f->TipoQuadro() == tqFuoriSQ)
+        // A recalculation's form is never shown: it is no open section.
+        if (f == this || f->Ricalcolo())
             continue;
         if (std::find(aperte().begin(), aperte().end(), f) == aperte().end())
-            continue;
-        // A form in manual calculation or read-only carries nothing in.
-        if (f->CalcoloManuale() || f->QuadroSolaConsultazione())
             continue;
         f->Messaggio(WM_MASKFORM_DORIPRESA);
     }
@@ -401,11 +403,12 @@ void TMaskForm::EntrataCampo(TMaskObj* Sender)
             const TCampoMaschera& c = Sender->Campo();
             for (int i = 1; i <= c.GetCountComboBox(); ++i)
                 InfoRighe << c.GetValoreComboBox(i) + QStringLiteral(" - ") + c.GetDescrizioneComboBox(i);
+            // The field's value is selected in the list (row i is code i + 1).
             InfoIndiceFocus = -1;
             const QString v = Sender->AsString();
-            for (int i = 0; i < InfoRighe.size() && !v.isEmpty(); ++i)
-                if (InfoRighe[i].section(QLatin1Char('-'), 0, 0).trimmed().compare(v, Qt::CaseInsensitive) == 0) {
-                    InfoIndiceFocus = i;
+            for (int i = 1; i <= c.GetCountComboBox() && !v.isEmpty(); ++i)
+                if (c.GetValoreComboBox(i).compare(v, Qt::CaseInsensitive) == 0) {
+                    InfoIndiceFocus = i - 1;
                     break;
                 }
         }
@@ -446,13 +449,27 @@ void TMaskForm::TastoCampo(TMaskObj* Sender, int& Key, int)
 void TMaskForm::PulsanteCampo(TMaskObj* Sender, int Index)
 {
     const int tipo = Sender->TipoInput();
-    const bool liste = !Sender->NomeCampiAU.isEmpty() || !Sender->IdMaskDestAU.isEmpty();
-    if (tipo == TIPO_INPUT_CODICI_ANAGRAFICA_UNICA || tipo == TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA ||
-        (tipo != TIPO_INPUT_PARTITAIVA_ANAGRAFICA_UNICA && Sender->LinkAnagrUnica)) {
-        // The registry card and the registry list are windows of their own;
-        // the fill of the linked fields is the form's.
-        if (Index == 1 && liste)
+    const bool codiceFiscale =
+        tipo == TIPO_INPUT_CODICI_ANAGRAFICA_UNICA || tipo == TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA;
+    // The second button of a tax-code field: the registry card of the code
+    // when the field fills nothing, else the forced fill of its fields.
+    auto anagrafica = [this, Sender] {
+        if (Sender->NomeCampiAU.isEmpty() && Sender->IdMaskDestAU.isEmpty()) {
+            const QString codice = Sender->AsString().trimmed();
+            if (const auto& scheda = ServiziMaschere().ViewAUFormByCF)
+                scheda(codice, codice.compare(CurrKey1, Qt::CaseInsensitive) != 0);
+        } else {
             HandleIdMaskToAnagrUnica(Sender, true);
+        }
+    };
+    if (codiceFiscale) {
+        if (Index == 1)
+            anagrafica();
+    } else if (tipo != TIPO_INPUT_PARTITAIVA_ANAGRAFICA_UNICA && Sender->LinkAnagrUnica) {
+        if (Index == 0)
+            HandleIdMaskTabellaAnagrUnica(Sender);
+        else if (Index == 1)
+            anagrafica();
     }
     DoHandleEventNoParams(MSG_ON_CLICK_EDIT_BUTTON, Sender->IdMask(), Index);
 }
@@ -654,7 +671,7 @@ void TMaskForm::Start(const QString& ValoreSelezione, bool QuadroDiSolaConsultaz
 
     bool solaConsultazione = QuadroDiSolaConsultazione;
     if (FTipoQuadro != tqFuoriSQ && !CurrKey1.isEmpty() && IsDichiarazioneVerificata(CurrKey1)) {
-        if (!solaConsultazione && !FRicalcolo && primo)
+        if (!FRicalcolo && primo)
             ViewMessaggio({QStringLiteral("Quadro di sola consultazione"), QString(),
                            QStringLiteral("Per riattivare il quadro agire sul flag di Verificata")},
                           QString(), mtInformation);
@@ -700,7 +717,7 @@ void TMaskForm::Start(const QString& ValoreSelezione, bool QuadroDiSolaConsultaz
         if (!tipoKey1.startsWith(QLatin1Char('A'), Qt::CaseInsensitive)) {
             SelezioneSoloCifre = true;
             SelezioneMaxLen = 5;
-            if (TestoSelezione.isEmpty() && !ValoreSelezione.trimmed().isEmpty())
+            if (TestoSelezione.isEmpty())
                 TestoSelezione = QString::number(TestoAIntero(ValoreSelezione.trimmed(), 0));
         } else {
             SelezioneSoloCifre = false;
@@ -751,6 +768,15 @@ void TMaskForm::FormShow()
         SetFocusEditSelezione();
     else
         SpostaFocus({tfInfoKey1, nullptr});
+    // The central registry opened without a code starts by asking for a new one.
+    if (!FQuadroSolaConsultazione && CurrIdRes == 0 && CurrKey1.isEmpty() && TestoSelezione.isEmpty()) {
+        TMaskForm* f = this;
+        QTimer::singleShot(0, [f] {
+            const auto& a = aperte();
+            if (std::find(a.begin(), a.end(), f) != a.end())
+                f->Messaggio(WM_MASKFORM_COMANDO, cmNuovo);
+        });
+    }
 }
 
 bool TMaskForm::FormCloseQuery()

@@ -225,6 +225,8 @@ public:
     void LeggiAnagrUnica();
     void ScriviAnagrUnica();
     void HandleIdMaskToAnagrUnica(TMaskObj* Campo, bool Forza);
+    // Picks the field's code from the registry list in the table browser.
+    void HandleIdMaskTabellaAnagrUnica(TMaskObj* Campo);
     // The key of the row in SQL: CurrKey1, or its part before "_" for the
     // registry resources.
     QString ChiaveRiga() const;

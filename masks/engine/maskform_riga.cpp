@@ -15,6 +15,7 @@
 #include "framework/messages.h"
 #include "database/statosq.h"
 #include "masks/core/valoricolonna.h"
+#include "masks/engine/createmaskform.h"
 #include "masks/engine/maskform.h"
 #include "platform/dialogs.h"
 #include "platform/italian.h"
@@ -574,6 +575,9 @@ void TMaskForm::HandleIdMaskToAnagrUnica(TMaskObj* Campo, bool Forza)
     const QString codice = Campo->AsString().trimmed();
     try {
         if (!codice.isEmpty()) {
+            // A link without registry columns fills nothing.
+            if (Campo->NomeCampiAU.isEmpty())
+                return;
             QVariantList valori(Campo->NomeCampiAU.size());
             if (!GetValoreCampi(nomeTabellaAnagrafica(), QStringLiteral("key1"), codice, Campo->NomeCampiAU, valori, false))
                 return;
@@ -591,5 +595,27 @@ void TMaskForm::HandleIdMaskToAnagrUnica(TMaskObj* Campo, bool Forza)
                 d->SetAsString(QString());
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("HandleIdMaskToAnagrUnica"), {QStringLiteral("Key: ") + codice});
+    }
+}
+
+void TMaskForm::HandleIdMaskTabellaAnagrUnica(TMaskObj* Campo)
+{
+    if (!Campo)
+        return;
+    try {
+        QString colonne = ReadStringRes(0, QStringLiteral("globale"), QStringLiteral("ViewListaNomeCampi"), QString());
+        if (colonne.isEmpty())
+            colonne = GetListaNomiCampiRes(0);
+        const QString sql = QStringLiteral("select ") + colonne + QStringLiteral(" from ") + nomeTabellaAnagrafica();
+        const auto& browser = ServiziMaschere().ViewDBGridFormBySQL;
+        if (!browser)
+            return;
+        QString scelto;
+        if (browser(sql, QStringLiteral("Anagrafica centrale"), QStringLiteral("key1"), Campo->AsString(), 0, scelto))
+            Campo->SetAsString(scelto);
+    } catch (const qrv::EAbort&) {
+        throw;
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("HandleIdMaskTabellaAnagrUnica"));
     }
 }

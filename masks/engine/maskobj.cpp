@@ -5,8 +5,10 @@
 #include "framework/textutils.h"
 #include "masks/core/controllouscita.h"
 #include "masks/core/querylimiti.h"
+#include "masks/engine/createmaskform.h"
 #include "masks/engine/lookup.h"
 #include "masks/engine/maskform.h"
+#include "platform/errors.h"
 
 namespace {
 
@@ -119,6 +121,18 @@ void TMaskObj::ClearItemsComboBox()
     Notifica(avLista);
 }
 
+void TMaskObj::ViewTabellaDiControllo()
+{
+    if (!campo_.HaTabellaDiControllo() || colonnaTabellaDiControllo_.isEmpty())
+        return;
+    const auto& browser = ServiziMaschere().ViewTabellaDiControllo;
+    if (!browser)
+        return;
+    QString scelto;
+    if (browser(colonnaTabellaDiControllo_, valoriTabellaDiControllo_, AsString(), scelto))
+        SetAsString(scelto);
+}
+
 void TMaskObj::SetColumnComboBox(const QString& c1, const QString& c2)
 {
     campo_.SetColumnComboBox(c1, c2);
@@ -128,6 +142,8 @@ void TMaskObj::SetColumnComboBox(const QString& c1, const QString& c2)
 bool TMaskObj::AssignTabellaDiControllo(qrv::TDataSet* dataSet, const QString& campoDiControllo)
 {
     campo_.ClearTabellaDiControllo();
+    colonnaTabellaDiControllo_.clear();
+    valoriTabellaDiControllo_.clear();
     if (!dataSet)
         return true;
     try {
@@ -141,6 +157,8 @@ bool TMaskObj::AssignTabellaDiControllo(qrv::TDataSet* dataSet, const QString& c
         if (dataSet->BookmarkValid(bookmark))
             dataSet->GotoBookmark(bookmark);
         campo_.SetValoriTabellaDiControllo(valori);
+        colonnaTabellaDiControllo_ = campoDiControllo;
+        valoriTabellaDiControllo_ = valori;
         return true;
     } catch (...) {
         GestisciEccezione(QStringLiteral("AssignTabellaDiControllo"));
@@ -399,8 +417,28 @@ void TMaskObj::HandleOnEditButtonClick(int index)
     }
     if (TipoInput() == 0 || index < 0 || index >= int(editButtons_.size()))
         return;
+    if (IsTipoLookup(TipoInput()) && index == 0)
+        sfogliaTabellaLookup();
     if (IdMask() != 0 && OnEditButtonClick)
         OnEditButtonClick(this, index);
+}
+
+void TMaskObj::sfogliaTabellaLookup()
+{
+    const auto& browser = ServiziMaschere().ViewDBGridFormBySQL;
+    const TTipoLookup* l = GetTipoLookup(TipoInput());
+    if (!browser || !l)
+        return;
+    try {
+        QString scelto;
+        if (browser(SQLBrowserLookup(TipoInput()), QString::fromUtf8(l->hint), QString::fromUtf8(l->chiave), AsString(),
+                    isRegistro(TipoInput()) ? 0 : -1, scelto))
+            SetAsString(scelto);
+    } catch (const qrv::EAbort&) {
+        throw;
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("HandleOnEditButtonClick"));
+    }
 }
 
 void TMaskObj::HandleShowHint(THintCampo& h, bool popupAperto) const
@@ -442,7 +480,7 @@ void TMaskObj::HandleShowHint(THintCampo& h, bool popupAperto) const
             }
         } else if (IsTipoLookup(tipo)) {
             h.Caption.clear();
-            h.Testo.clear();
+            h.Testo = Vista && Vista->DescrizioneTroncata() ? testoDescrizione_ : QString();
         }
         auto avvisa = [&h](const QString& riga) {
             if (!h.Caption.isEmpty())

@@ -55,6 +55,8 @@ public:
     virtual void Aggiorna(unsigned cosa) = 0;
     // F8 on a popup field.
     virtual void ApriPopup() {}
+    // The description label's text is wider than the label (the hint shows it).
+    virtual bool DescrizioneTroncata() const { return false; }
 };
 
 // The hint a field gives its control (filled on WM_MASKOBJ_HINT).
@@ -130,6 +132,8 @@ public:
     void SetColumnComboBox(const QString& c1, const QString& c2);
     // Copies the allowed values of a dataset's column (none: no control table).
     bool AssignTabellaDiControllo(qrv::TDataSet* dataSet, const QString& campoDiControllo);
+    // Browses the control table (when there is one) and takes the chosen value.
+    void ViewTabellaDiControllo();
 
     // ---- states (without control: false, and writes are ignored)
     bool ReadOnly() const { return campo_.ReadOnly(); }
@@ -209,12 +213,16 @@ public:
 
 private:
     void aggiornaDescrizione(const QString& codice);
+    // The table browser of a lookup type; the chosen code becomes the value.
+    void sfogliaTabellaLookup();
     void ripristinaColoreNegativi();
 
     TCampoMaschera campo_;
     TMaskForm* form_ = nullptr;
     bool controllo_ = false;
     std::vector<TEditButton> editButtons_;
+    QString colonnaTabellaDiControllo_;
+    QStringList valoriTabellaDiControllo_;
     bool etichettaDescrizione_ = false;
     QString valoreDescrizione_;  // the code the label describes (CurrValue)
     QString testoDescrizione_;

@@ -1,5 +1,6 @@
 #include "masks/widgets/vistacampo.h"
 
+#include <algorithm>
 #include <QCalendarWidget>
 #include <QDate>
 #include <QFontMetrics>
@@ -292,6 +293,13 @@ void TVistaCampoQt::ChiudiPopup()
     campo_->HandleCloseUp();
 }
 
+bool TVistaCampoQt::DescrizioneTroncata() const
+{
+    return descrizione_ &&
+           descrizione_->fontMetrics().horizontalAdvance(descrizione_->text()) + std::max(0, descrizione_->indent()) >
+               descrizione_->width();
+}
+
 void TVistaCampoQt::ApriPopup()
 {
     if (!controllo_ || campo_->ReadOnly() || !campo_->Enabled() || popup_)
@@ -328,7 +336,7 @@ void TVistaCampoQt::ApriPopup()
             lista->setCurrentItem(lista->topLevelItem(0));
         lista->setHeaderHidden(!descrizioni);
         if (descrizioni)
-            lista->setColumnWidth(0, 40);
+            lista->setColumnWidth(0, 20);
         else
             lista->hideColumn(1);
         layout->addWidget(lista);

@@ -28,6 +28,7 @@ public:
 
     void Aggiorna(unsigned cosa) override;
     void ApriPopup() override;
+    bool DescrizioneTroncata() const override;
     void ChiudiPopup();
 
     TMaskObj* Campo() const { return campo_; }

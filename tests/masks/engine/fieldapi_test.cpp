@@ -2,10 +2,12 @@
 // built form (the selection edit's id 15, missing fields, ranges, pages,
 // labels, registry links, commands).
 #include <QCoreApplication>
+#include <QDate>
 #include <gtest/gtest.h>
 
 #include "database/resinfo.h"
 #include "masks/engine/fieldapi.h"
+#include "masks/engine/lookup.h"
 #include "masks/engine/maskbuilder.h"
 #include "masks/engine/maskform.h"
 #include "masks/engine/maskobj.h"
@@ -242,4 +244,39 @@ TEST_F(CampiPerId, TheHintOfAFieldSaysWhatItTakes)
     EXPECT_EQ(aiuto.Caption, "Denominazione");
     EXPECT_EQ(aiuto.Testo, "La denominazione della societa");
     EXPECT_EQ(aiuto.HideTimeout, 3000);
+}
+
+TEST_F(CampiPerId, EnteringAListFieldListsItsCodesAndSelectsItsValue)
+{
+    TMaskObj* o = f->GetMaskObj(101, false);
+    o->SetTipoInput(23);
+    AddIdMaskItemComboBox(101, QStringLiteral("A-1"), QStringLiteral("Prima"));
+    AddIdMaskItemComboBox(101, QStringLiteral("A-2"), QStringLiteral("Seconda"));
+    SetIdMaskAsString(101, QStringLiteral("A-2"));
+    ASSERT_EQ(GetIdMaskAsString(101), "A-2");
+    f->EntrataCampo(o);
+    EXPECT_EQ(f->InfoCaption, "Doppio click per selezionare");
+    EXPECT_EQ(f->InfoRighe, (QStringList{QStringLiteral("A-1 - Prima"), QStringLiteral("A-2 - Seconda")}));
+    EXPECT_EQ(f->InfoIndiceFocus, 1);
+}
+
+TEST_F(CampiPerId, TheBrowserStatementOfEachLookupType)
+{
+    const QString oggi = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
+    const QString cap = QStringLiteral("select key1, prov, cap, comune, zonepostal from tbgen_cfdati15 where "
+                                       "(datafineval is null) or ( datafineval < \"") + oggi + QStringLiteral("\" ) ");
+    const std::vector<std::pair<int, QString>> casi{
+        {100, QStringLiteral("select key1, cogn_rag_s, nome from au_2025")},
+        {101, QStringLiteral("select part_iva, cogn_rag_s, nome from au_2025 where part_iva <> \"\"")},
+        {102, QStringLiteral("select * from tbgen_regioni")},
+        {111, QStringLiteral("select * from tbgen_inpdai")},
+        {114, QStringLiteral("select * from tbgen_tabcatas")},
+        {117, cap},
+        {120, cap},
+        {121, QStringLiteral("select key1, cogn_rag_s, nome from au_2025 where length(key1) >= 16")},
+        {122, QStringLiteral("select * from tbgen_ateco2025")},
+        {99, QString()},
+    };
+    for (const auto& [tipo, sql] : casi)
+        EXPECT_EQ(SQLBrowserLookup(tipo), sql) << tipo;
 }

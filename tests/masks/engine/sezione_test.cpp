@@ -8,6 +8,7 @@
 
 #include "database/dataapi.h"
 #include "framework/globals.h"
+#include "framework/inputtypes.h"
 #include "framework/mainform.h"
 #include "framework/messages.h"
 #include "framework/services.h"
@@ -521,6 +522,166 @@ TEST_P(Sezione, TheRegistryOpenedWithAnExtendedCodeReadsAndWritesTheRealCodesRow
               "BIANCHI SPA");
     // An outside section has no audit columns and no compilation state.
     EXPECT_EQ(ReadStatusSQ(CodiceFiscale), qrv::statosq::vuoto());
+}
+
+TEST_P(Sezione, CarryInOnRequestSkipsFormsInManualCalculationOrReadOnly)
+{
+    ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) {
+        // No main window: the application owns no section form.
+        EXPECT_EQ(GetNumeroMaskForm(), 0);
+        MainRegistra principale;
+        MainForm = &principale;
+        EXPECT_EQ(GetNumeroMaskForm(), 1);
+        MainForm = nullptr;
+
+        auto riprese = [] {
+            const Codici c = codiciEventi();
+            return std::count(c.begin(), c.end(), MSG_DORIPRESA);
+        };
+        const auto prima = riprese();
+        f.SetCalcoloManuale(true);
+        f.Messaggio(WM_MASKFORM_DORIPRESA);
+        EXPECT_EQ(riprese(), prima);
+        f.SetCalcoloManuale(false);
+        f.SetQuadroSolaConsultazione(true);
+        f.Messaggio(WM_MASKFORM_DORIPRESA);
+        EXPECT_EQ(riprese(), prima);
+        f.SetQuadroSolaConsultazione(false);
+        f.Messaggio(WM_MASKFORM_DORIPRESA);
+        EXPECT_EQ(riprese(), prima + 1);
+        f.Esci(0);
+    }));
+}
+
+TEST_P(Sezione, AVerifiedReturnShowsItsNoticeAlsoWhenOpenedReadOnly)
+{
+    ASSERT_TRUE(SetValoreCampo(QStringLiteral("qrv_2025_fd"), {"key1"}, {CodiceFiscale}, {"key20"}, {"X"}, 0));
+    ServiziMaschere().EseguiMaskForm = [](TMaskForm& f) {
+        EXPECT_TRUE(f.QuadroSolaConsultazione());
+        return 0;
+    };
+    dialoghi().expect(QStringLiteral("Per riattivare il quadro agire sul flag di Verificata"));
+    EXPECT_TRUE(CreateMaskForm(ResQT, {}, "1.0", CallbackRegistra, {}, 0, false, false, false, QString(), true));
+    EXPECT_EQ(dialoghi().pendingExpectations(), 0);
+    EXPECT_TRUE(dialoghi().unexpected().empty());
+}
+
+TEST_P(Sezione, TheEditButtonsOfARegistryLinkPickTheCodeOpenTheCardOrFillTheFields)
+{
+    inserisci(QStringLiteral("au_2025"), {"key1", "cogn_rag_s"}, {QStringLiteral("12345678903"), "VERDI SRL"});
+    struct Browser {
+        QString sql, titolo, chiave, valore;
+        int idRes = -2;
+    } browser;
+    QStringList schede;
+    ServiziMaschere().ViewDBGridFormBySQL = [&](const QString& sql, const QString& titolo, const QString& chiave,
+                                                const QString& valore, int idRes, QString& scelto) {
+        browser = {sql, titolo, chiave, valore, idRes};
+        scelto = QStringLiteral("RSSMRA80A01H501U");
+        return true;
+    };
+    ServiziMaschere().ViewAUFormByCF = [&](const QString& codice, bool modifica) {
+        schede << codice + (modifica ? QStringLiteral(" modifica") : QStringLiteral(" consulta"));
+    };
+    risposta() = [](const Evento& e) {
+        if (e.msg == MSG_INIT_MASK_FORM) {
+            AssignIdMaskToAnagrUnica(101, {}, {});
+            AssignIdMaskToAnagrUnica(108, {QStringLiteral("cogn_rag_s")}, {111});
+        }
+        return 0;
+    };
+    ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) {
+        TMaskObj* codice = f.GetMaskObj(101, false);
+        digita(f, 101, QStringLiteral("ALTRO"));
+        codice->HandleOnEditButtonClick(0);  // F8: the registry list
+        EXPECT_TRUE(browser.sql.startsWith(QStringLiteral("select "))) << browser.sql;
+        EXPECT_TRUE(browser.sql.endsWith(QStringLiteral(" from au_2025"))) << browser.sql;
+        EXPECT_EQ(browser.titolo, "Anagrafica centrale");
+        EXPECT_EQ(browser.chiave, "key1");
+        EXPECT_EQ(browser.valore, "ALTRO");
+        EXPECT_EQ(browser.idRes, 0);
+        EXPECT_EQ(codice->AsString(), CodiceFiscale);
+        codice->HandleOnEditButtonClick(1);  // F5 without fields to fill: the card, read-only on the own code
+        digita(f, 101, QStringLiteral("12345678903"));
+        codice->HandleOnEditButtonClick(1);
+        EXPECT_EQ(schede, (QStringList{CodiceFiscale + " consulta", QStringLiteral("12345678903 modifica")}));
+        // F5 with fields to fill: the forced fill.
+        digita(f, 111, QStringLiteral("VECCHIA"));
+        digita(f, 108, QStringLiteral("12345678903"));
+        f.GetMaskObj(108, false)->HandleOnEditButtonClick(1);
+        EXPECT_EQ(GetIdMaskAsString(111), "VERDI SRL");
+        EXPECT_EQ(schede.size(), 2);
+        f.Esci(0);
+    }));
+    ServiziMaschere().ViewDBGridFormBySQL = nullptr;
+    ServiziMaschere().ViewAUFormByCF = nullptr;
+    int bottoni = 0;
+    for (const Evento& e : eventi())
+        bottoni += e.msg == MSG_ON_CLICK_EDIT_BUTTON;
+    EXPECT_EQ(bottoni, 4);  // every click reaches the section after the built-in handling
+}
+
+TEST_P(Sezione, AControlTableIsBrowsedAndItsChoiceTaken)
+{
+    inserisci(QStringLiteral("qrv_2025_qe"), {"key1", "key2", "qe001"}, {CodiceFiscale, 1, "ALFA"});
+    inserisci(QStringLiteral("qrv_2025_qe"), {"key1", "key2", "qe001"}, {CodiceFiscale, 2, "BETA"});
+    QStringList chiamate;
+    ServiziMaschere().ViewTabellaDiControllo = [&](const QString& colonna, const QStringList& valori, const QString& valore,
+                                                   QString& scelto) {
+        chiamate << colonna + ":" + valori.join(",") + ":" + valore;
+        scelto = valori.last();
+        return true;
+    };
+    ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) {
+        ViewIdMaskTabellaDiControllo(101);  // no control table yet: nothing
+        TUniQuery* q = EseguiQuery(QStringLiteral("select qe001 from qrv_2025_qe order by key2"));
+        ASSERT_NE(q, nullptr);
+        AssignIdMaskTabellaDiControllo({101}, q, QStringLiteral("qe001"));
+        ChiudiQuery(q);
+        SetIdMaskAsString(101, QStringLiteral("ALFA"));
+        ViewIdMaskTabellaDiControllo(101);
+        EXPECT_EQ(GetIdMaskAsString(101), "BETA");
+        dialoghi().expect(QStringLiteral("Identificativo campo non trovato nella res"));
+        ViewIdMaskTabellaDiControllo(999);
+        f.Esci(0);
+    }));
+    ServiziMaschere().ViewTabellaDiControllo = nullptr;
+    EXPECT_EQ(chiamate, QStringList{QStringLiteral("qe001:ALFA,BETA:ALFA")});
+}
+
+TEST_P(Sezione, TheFirstButtonOfALookupFieldBrowsesItsTableBeforeTheSectionHearsOfIt)
+{
+    inserisci(QStringLiteral("au_2025"), {"key1", "part_iva", "cogn_rag_s"},
+              {QStringLiteral("12345678903"), QStringLiteral("12345678903"), "VERDI SRL"});
+    QStringList viste;
+    ServiziMaschere().ViewDBGridFormBySQL = [&](const QString& sql, const QString&, const QString& chiave,
+                                                const QString& valore, int idRes, QString& scelto) {
+        viste << QStringLiteral("%1|%2|%3|%4").arg(sql, chiave, valore).arg(idRes);
+        scelto = QStringLiteral("12345678903");
+        return true;
+    };
+    int descrizioneAlBottone = 0;
+    QString descrizione;
+    risposta() = [&](const Evento& e) {
+        if (e.msg == MSG_ON_CLICK_EDIT_BUTTON && e.wParam == 108)
+            ++descrizioneAlBottone, descrizione = GetIdMaskAsString(108);
+        return 0;
+    };
+    ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) {
+        TMaskObj* o = f.GetMaskObj(108, false);
+        o->SetTipoInput(TIPO_INPUT_PARTITAIVA_ANAGRAFICA_UNICA);
+        o->CompleteSetup();
+        ASSERT_EQ(o->EditButtons().size(), 1u);
+        digita(f, 108, QStringLiteral("111"));
+        o->HandleOnEditButtonClick(0);
+        EXPECT_TRUE(o->TestoDescrizione().startsWith("Verdi srl")) << o->TestoDescrizione();
+        f.Esci(0);
+    }));
+    ServiziMaschere().ViewDBGridFormBySQL = nullptr;
+    EXPECT_EQ(viste, QStringList{QStringLiteral("select part_iva, cogn_rag_s, nome from au_2025 where part_iva <> \"\"|"
+                                                "part_iva|111|0")});
+    EXPECT_EQ(descrizioneAlBottone, 1);
+    EXPECT_EQ(descrizione, "12345678903");
 }
 
 QRV_DB_SUITE(Sezione);
