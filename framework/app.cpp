@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 #include <clocale>
 #include <cstdlib>
@@ -489,6 +490,10 @@ void ImpostaMainForm()
         return;
     MainForm->setWindowTitle(c.AppInfo.Titolo);
     QGuiApplication::setApplicationDisplayName(c.AppInfo.Titolo);
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->setProperty("NomeFileHelp", c.NomeFileHelp);
+    if (MainForm->JvApplicationHotKey1)
+        MainForm->JvApplicationHotKey1->setEnabled(c.Impostazioni.Utente.PrintScreen);
     c.SysInfo.ProgramFilesDirectory = QStringLiteral("/opt/");
     c.SysInfo.SystemDirectory = QStringLiteral("/usr/bin/");
     c.SysInfo.WindowsDirectory = QStringLiteral("/etc/");

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "framework/services.h"
@@ -32,6 +33,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     v->addStretch(1);
     setCentralWidget(centro);
     resize(1024, 700);
+    JvApplicationHotKey1 = new QShortcut(QKeySequence(Qt::Key_Print), this);
+    JvApplicationHotKey1->setContext(Qt::ApplicationShortcut);
+    JvApplicationHotKey1->setEnabled(false);
 }
 
 TMainForm::~TMainForm() = default;

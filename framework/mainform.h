@@ -10,6 +10,7 @@
 class QLineEdit;
 class QLabel;
 class QPushButton;
+class QShortcut;
 
 // Window messages of the main window.
 enum : int {
@@ -32,6 +33,10 @@ public:
     QLineEdit* EditGruppo = nullptr;
     QPushButton* ButtonSelezionaDichiarante = nullptr;
     QLabel* LabelHeader = nullptr;
+    // The application-wide Print Screen key of the internal screen print: off
+    // until the start-up (and the settings dialog) switch it on from the user's
+    // PrintScreen setting; the main-window layer connects it to the capture.
+    QShortcut* JvApplicationHotKey1 = nullptr;
 
     // A window message, handled synchronously; the result of the handler.
     virtual int Messaggio(int Msg, int wParam = 0, int lParam = 0);

@@ -66,7 +66,10 @@ struct Services {
     // Tests a connection with the given parameters. Empty: an embedded data
     // folder that exists or can be created passes; a server fails.
     std::function<bool(const TDBParams& Params)> VerificaConnessioneSQLServer;
-    // The servers visible on the network with the program's standard instance.
+    // The database server instances visible on the network; the start-up keeps
+    // the one whose name ends with the program's standard instance name.
+    std::function<QStringList()> ElencoServerSQL;
+    // A server chosen by other means, used only when ElencoServerSQL is empty.
     std::function<QString()> CercaServerDisponibile;
     // The login dialog; true when the user confirmed working parameters.
     std::function<bool(TDBParams& Params)> LoginSQLServer;

@@ -91,7 +91,8 @@ QString GetRootInst()
 bool CheckRootBase()
 {
     const QString cartella = CartellaInstallazione();
-    const QString atteso = '/' + IncludeTrailingPathDelimiter(PrgConf.AppInfo.RootBase) + PrgConf.AppInfo.RootApp + '/';
+    // RootBase carries its own trailing delimiter; the two are joined as they stand.
+    const QString atteso = '/' + NormalizzaPercorso(PrgConf.AppInfo.RootBase + PrgConf.AppInfo.RootApp) + '/';
     if (cartella.contains(atteso, Qt::CaseInsensitive))
         return true;
     ViewMessaggio({QStringLiteral("[RootBase] non valida: ") + cartella, QStringLiteral("CheckRootBase")}, QString(), mtError);
@@ -182,7 +183,16 @@ QString NomeServerDatabase()
 QString CercaServerDisponibile()
 {
     SetSplashProgress(QStringLiteral("Attendere: ricerca server disponibili in corso..."), 0, 100);
-    return qrv::services().CercaServerDisponibile ? qrv::services().CercaServerDisponibile() : QString();
+    const auto& s = qrv::services();
+    if (!s.ElencoServerSQL)
+        return s.CercaServerDisponibile ? s.CercaServerDisponibile() : QString();
+    // Only the program's standard instance counts, and only when it is the
+    // one such instance on the network: with two, nobody could tell which.
+    QStringList standard;
+    for (const QString& nome : s.ElencoServerSQL())
+        if (nome.toUpper().endsWith(QLatin1String("MIRTANO")))
+            standard << nome;
+    return standard.size() == 1 ? standard.first() : QString();
 }
 
 namespace {

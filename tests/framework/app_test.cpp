@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTimer>
 
 #include "framework/app.h"
@@ -282,11 +284,26 @@ TEST(Esecuzione, EventsInOrderAndSettingsSaved)
     EXPECT_EQ(MainForm->HandleEvent, &AppHandleEvent);
     EXPECT_EQ(MainForm->windowTitle(), "Prova - 2025");
     EXPECT_EQ(MainForm->EditDichiarante->text(), "01234567890");  // the last taxpayer
+    EXPECT_FALSE(MainForm->JvApplicationHotKey1->isEnabled());      // the user's PrintScreen is off
     EXPECT_TRUE(ApplicazioneInChiusura);
 
     EXPECT_TRUE(DoneApplication());
     EXPECT_EQ(e.eventi(), (std::vector<std::uint32_t>{2, 10, 20, 13, 50, 11, 12, 51, 3}));
     EXPECT_EQ(MainForm, nullptr);
+}
+
+TEST(Esecuzione, MainWindowSetUpFollowsTheSettings)
+{
+    Esecuzione e;
+    PrgConf.Impostazioni.Utente.PrintScreen = true;
+    PrgConf.NomeFileHelp = "qrv-2025.chm";
+    EXPECT_TRUE(RunApplication());
+    ASSERT_NE(MainForm, nullptr);
+    EXPECT_TRUE(MainForm->JvApplicationHotKey1->isEnabled());
+    EXPECT_EQ(QCoreApplication::instance()->property("NomeFileHelp").toString(), "qrv-2025.chm");
+    for (const QString& d : {PrgConf.SysInfo.ProgramFilesDirectory, PrgConf.SysInfo.SystemDirectory,
+                             PrgConf.SysInfo.WindowsDirectory, PrgConf.SysInfo.CommonDirectory})
+        EXPECT_TRUE(d.endsWith('/')) << d.toStdString();
 }
 
 TEST(Esecuzione, RefusalAtEventThirteenEndsTheRunWithoutSaving)

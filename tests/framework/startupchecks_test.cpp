@@ -84,6 +84,63 @@ TEST(Controlli, ServerCheckOnTheEmbeddedAndOnAServer)
     EXPECT_FALSE(CheckConnessioneAlServer());
 }
 
+TEST(Controlli, ServerSearchKeepsTheOneStandardInstance)
+{
+    ConServizi s;
+    struct Caso {
+        QStringList rete;
+        const char* scelto;
+    };
+    const Caso casi[] = {
+        {{}, ""},
+        {{"UFFICIO\\SQLEXPRESS", "PC2"}, ""},
+        {{"SERVER\\mirtano", "PC2\\SQLEXPRESS"}, "SERVER\\mirtano"},
+        {{"SERVER\\MIRTANO", "PC2\\MIRTANO"}, ""},    // two: nobody can tell which
+        {{"SERVER\\MIRTANO2", "MIRTANO\\X"}, ""},     // the name must end with it
+    };
+    for (const Caso& c : casi) {
+        const QStringList rete = c.rete;
+        services().ElencoServerSQL = [rete] { return rete; };
+        EXPECT_EQ(CercaServerDisponibile(), QString(c.scelto)) << c.rete.join(',').toStdString();
+    }
+
+    // Two standard instances on the network: no server is chosen and the login opens.
+    auto& p = PrgConf.DBParams;
+    p.Engine = dePostgreSQL;
+    p.Server.clear();
+    services().ElencoServerSQL = [] { return QStringList{"A\\MIRTANO", "B\\MIRTANO"}; };
+    int login = 0;
+    services().LoginSQLServer = [&login](TDBParams&) { return ++login < 0; };
+    EXPECT_FALSE(CheckConnessioneAlServer());
+    EXPECT_EQ(login, 1);
+    EXPECT_TRUE(p.Server.isEmpty());
+}
+
+TEST(Controlli, RootBaseAndRootAppAreJoinedAsTheyStand)
+{
+    ConServizi s;
+    QTemporaryDir dir;
+    qputenv("QRV_ROOT", (dir.path() + "/Norvestrande/Fiscali").toUtf8());
+    PrgConf.AppInfo.RootDrive = "/";
+    PrgConf.AppInfo.RootApp = "Fiscali";
+    PrgConf.AppInfo.RootBase = "Norvestrande/";
+    EXPECT_TRUE(CheckRootBase());
+    EXPECT_EQ(GetRootInst(), dir.path().mid(1) + "/");
+    PrgConf.AppInfo.RootBase = "norvestrande\\";  // any case, stored with a backslash
+    EXPECT_TRUE(CheckRootBase());
+    // Without its delimiter the base runs into the application folder's name.
+    PrgConf.AppInfo.RootBase = "Norvestrande";
+    DialogService::instance().expect("[RootBase] non valida: ");
+    EXPECT_FALSE(CheckRootBase());
+    EXPECT_EQ(ultimoDialogo().instruction, "Errore");
+    EXPECT_TRUE(ultimoDialogo().text.endsWith("\r\nCheckRootBase"));
+    // An empty base passes this check; the installation root then cannot be found.
+    PrgConf.AppInfo.RootBase.clear();
+    EXPECT_TRUE(CheckRootBase());
+    EXPECT_THROW(GetRootInst(), std::exception);
+    qunsetenv("QRV_ROOT");
+}
+
 TEST(Controlli, ExitBackupAndBackupReminder)
 {
     ConServizi s;
