@@ -6,6 +6,7 @@
 #include "filing/filetelematico.h"
 #include "filing/intermediari.h"
 #include "filing/quadritelematico.h"
+#include "framework/globals.h"
 
 using namespace supporto;
 
@@ -110,6 +111,13 @@ TEST(QuadriTelematico, ExtraFieldsOfRFAndRU)
     EXPECT_EQ(senza.Righe("RF"), QByteArrayList{"1|RF001001              10|"});
     EXPECT_EQ(senza.segnalazioni, QStringList{"Contribuente 01111111111, quadro RF, campo RF001001: il codice fiscale "
                                               "01111111111 non è presente in Anagrafica centrale"});
+    // Switched off as the registry's own warning is.
+    for (bool* interruttore : {&PrgConf.CommandLine.ExpoSV, &PrgConf.Impostazioni.Globale.DisabilitaSchedaAC}) {
+        *interruttore = true;
+        EXPECT_EQ(senza.Righe("RF"), QByteArrayList{"1|RF001001              10|"});
+        EXPECT_TRUE(senza.segnalazioni.isEmpty());
+        *interruttore = false;
+    }
 }
 
 TEST(QuadriTelematico, QuadriNotYetWrittenStopTheReturn)
