@@ -147,8 +147,8 @@ void ScrivoQuadro(TCreaTelematico& w, const TQuadroTelematico& q)
     } ripristino{w, sezione};
 
     if ((q.Extra == X::FlagVO && !flagFrontespizio(w, QRV_COL(ID_RES_FRONTESPIZIO, "key12"))) ||
-        (q.Extra == X::FlagAC && !flagFrontespizio(w, QRV_COL(ID_RES_FRONTESPIZIO, "key13"))) || (q.Extra == X::SaltaSeAcconti && accontiInTN(w)) ||
-        (q.Extra == X::NonResidente && !IsNonResidenteDal2015(w)))
+        (q.Extra == X::FlagAC && !flagFrontespizio(w, QRV_COL(ID_RES_FRONTESPIZIO, "key13"))) ||
+        (q.Extra == X::SaltaSeAcconti && accontiInTN(w)) || (q.Extra == X::NonResidente && !IsNonResidenteDal2015(w)))
         return;
 
     TTabellaDati d;
