@@ -108,6 +108,25 @@ void leggiIndirizzo(const TTabellaDati& t, TAUdati& d, const Indirizzo& campi, c
 
 } // namespace
 
+namespace {
+
+// The activity and local-tax data of the second table, over what Dati holds.
+void caricaExtra(const TTabellaDati& Extra, TAUdati& Dati)
+{
+    if (Extra.Vuota())
+        return;
+    for (const auto& c : EXTRA)
+        Dati.*c.campo = leggi(Extra, c.colonna);
+    if (Dati.Cod_com0101_acconto.isEmpty())
+        Dati.Cod_com0101_acconto = Dati.Cod_com0101_saldo;
+    Dati._per_add0101_saldo = 0;
+    Dati._per_add0101_acconto = 0;
+    Dati.CodCom_Fusione = leggi(Extra, QRV_COL(500, "codcomfus2017"));
+    Dati.CodCom_Fusione_Ac = leggi(Extra, QRV_COL(500, "codcomfusac"));
+}
+
+} // namespace
+
 bool CaricaAUdati(const TTabellaDati* Principale, const TTabellaDati* Extra, TAUdati& Dati)
 {
     Dati = TAUdati();
@@ -119,9 +138,9 @@ bool CaricaAUdati(const TTabellaDati* Principale, const TTabellaDati* Extra, TAU
             Dati.Codice_Fiscale.clear();
         for (const auto& c : IDENTITA)
             Dati.*c.campo = leggi(t, c.colonna);
-        const QString cf = leggi(t, QRV_COL(0, "key1"));
-        if (Dati.Part_iva.isEmpty() && cf.size() == 11)
-            Dati.Part_iva = cf;
+        // The record's tax code: a "#" key gives none, so no VAT number either.
+        if (Dati.Part_iva.isEmpty() && Dati.Codice_Fiscale.size() == 11)
+            Dati.Part_iva = Dati.Codice_Fiscale;
         const bool persona = !Dati.Nome.isEmpty();
         const Indirizzo& primo = persona ? RESIDENZA : SEDE_LEGALE;
         const Indirizzo& secondo = persona ? LUOGO_ATTIVITA : DOMICILIO_FISCALE;
@@ -139,16 +158,8 @@ bool CaricaAUdati(const TTabellaDati* Principale, const TTabellaDati* Extra, TAU
         }
         Dati.Cf_rappresentante_legale = leggi(t, QRV_COL(0, "cfrapprleg"));
     }
-    if (Extra && !Extra->Vuota()) {
-        for (const auto& c : EXTRA)
-            Dati.*c.campo = leggi(*Extra, c.colonna);
-        if (Dati.Cod_com0101_acconto.isEmpty())
-            Dati.Cod_com0101_acconto = Dati.Cod_com0101_saldo;
-        Dati._per_add0101_saldo = 0;
-        Dati._per_add0101_acconto = 0;
-        Dati.CodCom_Fusione = leggi(*Extra, QRV_COL(500, "codcomfus2017"));
-        Dati.CodCom_Fusione_Ac = leggi(*Extra, QRV_COL(500, "codcomfusac"));
-    }
+    if (Extra)
+        caricaExtra(*Extra, Dati);
     return trovato;
 }
 
@@ -162,8 +173,12 @@ QStringList MessaggioSchedaMancante(const QString& CodiceFiscale)
             QStringLiteral("menu \"configurazione\" scheda: Anagrafica centrale")};
 }
 
-bool GetAnagraficaUnica(TSorgenteDati& Sorgente, const QString& CodiceFiscale, TAUdati& Dati, bool Avvisa)
+bool GetAnagraficaUnica(TSorgenteDati& Sorgente, const QString& CodiceFiscale, TAUdati& Dati, bool Avvisa,
+                        bool* Trovato)
 {
+    bool trovato = false;
+    if (Trovato)
+        *Trovato = false;
     Dati = TAUdati();
     if (CodiceFiscale.isEmpty())
         return false;
@@ -171,23 +186,30 @@ bool GetAnagraficaUnica(TSorgenteDati& Sorgente, const QString& CodiceFiscale, T
     const QString tabella = Sorgente.NomeTabellaRes(0);
     if (tabella.isEmpty() || !Sorgente.LeggiRighe(tabella, CodiceFiscale, 0, principale))
         return false;
+    // What is read stays in Dati even when a later step fails.
+    trovato = CaricaAUdati(&principale, nullptr, Dati);
+    if (Trovato)
+        *Trovato = trovato;
     // A batch export and the user's setting keep the warning quiet.
-    if (principale.Vuota() && Avvisa && !PrgConf.CommandLine.ExpoSV &&
-        !PrgConf.Impostazioni.Globale.DisabilitaSchedaAC)
+    if (!trovato && Avvisa && !PrgConf.CommandLine.ExpoSV && !PrgConf.Impostazioni.Globale.DisabilitaSchedaAC)
         MostraMessaggioTelematico(MessaggioSchedaMancante(CodiceFiscale), TTipoMessaggioTelematico::Attenzione);
     // The second table is read whether or not the main row exists.
     const QString tabellaExtra = Sorgente.NomeTabellaRes(500);
-    const bool conExtra = !tabellaExtra.isEmpty() && Sorgente.LeggiRighe(tabellaExtra, CodiceFiscale, 0, extra);
-    return CaricaAUdati(&principale, conExtra ? &extra : nullptr, Dati);
+    if (!tabellaExtra.isEmpty() && Sorgente.EsisteTabella(tabellaExtra) &&
+        Sorgente.LeggiRighe(tabellaExtra, CodiceFiscale, 0, extra))
+        caricaExtra(extra, Dati);
+    return trovato;
 }
 
 bool GetAnagraficaUnica(const QString& CodiceFiscale)
 {
+    bool trovato = false;
     try {
         TSorgenteDatabase db;
-        return GetAnagraficaUnica(db, CodiceFiscale, AUdati);
+        return GetAnagraficaUnica(db, CodiceFiscale, AUdati, true, &trovato);
     } catch (...) {
+        // AUdati keeps what had been read; the result is what was reached.
         GestisciEccezioneRighe(QStringLiteral("GetAnagraficaUnica"), {QStringLiteral("Codice fiscale: ") + CodiceFiscale});
-        return false;
+        return trovato;
     }
 }

@@ -51,8 +51,11 @@ bool CaricaAUdati(const TTabellaDati* Principale, const TTabellaDati* Extra, TAU
 // Loads the registry data of CodiceFiscale into Dati; true when the registry
 // table has a row for it. With Avvisa, a missing row shows the warning that
 // the registry card is missing, unless the batch export runs or the setting
-// DisabilitaSchedaAC is on.
-bool GetAnagraficaUnica(TSorgenteDati& Sorgente, const QString& CodiceFiscale, TAUdati& Dati, bool Avvisa = true);
+// DisabilitaSchedaAC is on. Dati is filled step by step, so that a failure
+// part way leaves what was read; Trovato, when given, tells as soon as the
+// main row has been read.
+bool GetAnagraficaUnica(TSorgenteDati& Sorgente, const QString& CodiceFiscale, TAUdati& Dati, bool Avvisa = true,
+                        bool* Trovato = nullptr);
 
 // The same on the program's database, into the global AUdati.
 bool GetAnagraficaUnica(const QString& CodiceFiscale);

@@ -437,7 +437,8 @@ const TAUdati* TCreaTelematico::Registro(const QString& CodiceFiscale, const QSt
     if (it == FRegistro.end()) {
         TVoceRegistro v;
         v.Trovato = GetAnagraficaUnica(FSorgente, CodiceFiscale, v.Dati, false);
-        if (!v.Trovato)
+        // The same switches that keep the registry's own warning quiet.
+        if (!v.Trovato && !PrgConf.CommandLine.ExpoSV && !PrgConf.Impostazioni.Globale.DisabilitaSchedaAC)
             Segnala(TLivelloSegnalazione::Avviso, Campo,
                     QStringLiteral("il codice fiscale %1 non è presente in Anagrafica centrale").arg(CodiceFiscale));
         it = FRegistro.insert(CodiceFiscale.toUpper(), v);

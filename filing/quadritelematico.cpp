@@ -5,7 +5,10 @@
 #include "filing/sorgentedati.h"
 #include "qrv_definizioni.h"
 
+#include <QDate>
+
 TCreaTelematico* TelematicoCorrente = nullptr;
+QStringList ListaCodiciISA;
 
 namespace {
 
@@ -14,13 +17,14 @@ using X = TExtraQuadro;
 
 constexpr int ID_RES_FRONTESPIZIO = 3;
 constexpr int ID_RES_TN = 33;
+constexpr int ID_RES_TERRENI = 50;
+constexpr int ID_RES_FABBRICATI = 51;
 
 } // namespace
 
 const QVector<TQuadroTelematico>& QuadriTelematico()
 {
-    // The return's fixed order. RA and RB (land and buildings of non-resident
-    // entities) are not in it yet.
+    // The return's fixed order.
     static const QVector<TQuadroTelematico> quadri{
         {"RO", 4, "", M::NonDisponibile},
         {"RF", 6, "qrv-2025-rf", M::PerRiga, X::AttivitaRF},
@@ -37,6 +41,8 @@ const QVector<TQuadroTelematico>& QuadriTelematico()
         {"DI", 84, "", M::NonDisponibile},
         {"RV", 22, "qrv-2025-RV", M::NonDisponibile},
         {"OP", 18, "qrv-2025-OP", M::PerRiga},
+        {"RA", ID_RES_TERRENI, "", M::NonDisponibile, X::NonResidente},
+        {"RB", ID_RES_FABBRICATI, "", M::NonDisponibile, X::NonResidente},
         {"RU", 89, "qrv-2025-RU", M::PerRiga, X::RigoRU},
         {"IV", 79, "iva-2025-Q-VO", M::UnoSenzaConteggio, X::FlagVO},
         {"RQ", 38, "qrv-2025-RQ", M::PerRiga},
@@ -87,6 +93,34 @@ bool accontiInTN(TCreaTelematico& w)
 
 } // namespace
 
+int ContaModuli(int IdRes)
+{
+    if (!TelematicoCorrente)
+        return 0;
+    TTabellaDati d;
+    bool definita = false;
+    leggiRighe(*TelematicoCorrente, IdRes, d, definita);
+    return int(d.Righe.size());
+}
+
+bool IsNonResidenteDal2015(TCreaTelematico& w)
+{
+    TTabellaDati fr;
+    bool definita = false;
+    if (!leggiRighe(w, ID_RES_FRONTESPIZIO, fr, definita) || fr.Vuota())
+        return false;
+    const QString inizio = fr.Valore(0, QString::fromLatin1(QRV_COL(ID_RES_FRONTESPIZIO, "daperiodo"))).trimmed();
+    QDate data = QDate::fromString(inizio.left(10), QStringLiteral("dd/MM/yyyy"));
+    if (!data.isValid())
+        data = QDate::fromString(inizio.left(10), Qt::ISODate);
+    if (!data.isValid() || data < QDate(2015, 10, 7))
+        return false;
+    const TAUdati* au = w.Registro(w.CodFiscReale(), QStringLiteral("natura giuridica"));
+    bool ok = false;
+    const int natura = au ? au->Cod_natura_giuridica.trimmed().toInt(&ok) : 0;
+    return ok && natura >= 30 && natura <= 45;
+}
+
 const TQuadroTelematico* CercaQuadroTelematico(const QString& Codice)
 {
     for (const auto& q : QuadriTelematico())
@@ -113,7 +147,8 @@ void ScrivoQuadro(TCreaTelematico& w, const TQuadroTelematico& q)
     } ripristino{w, sezione};
 
     if ((q.Extra == X::FlagVO && !flagFrontespizio(w, QRV_COL(ID_RES_FRONTESPIZIO, "key12"))) ||
-        (q.Extra == X::FlagAC && !flagFrontespizio(w, QRV_COL(ID_RES_FRONTESPIZIO, "key13"))) || (q.Extra == X::SaltaSeAcconti && accontiInTN(w)))
+        (q.Extra == X::FlagAC && !flagFrontespizio(w, QRV_COL(ID_RES_FRONTESPIZIO, "key13"))) ||
+        (q.Extra == X::SaltaSeAcconti && accontiInTN(w)) || (q.Extra == X::NonResidente && !IsNonResidenteDal2015(w)))
         return;
 
     TTabellaDati d;
@@ -192,4 +227,16 @@ bool ElaboroDichiarazione(Makeqrv_2025& w, const QString& Key, bool* Isa)
     if (Isa)
         *Isa = flagFrontespizio(w, QRV_COL(ID_RES_FRONTESPIZIO, "key14"));
     return w.ErroriDichiarazione() == 0;
+}
+
+int ElaboroDichiarazione(const QString& Key, int, int)
+{
+    auto* w = dynamic_cast<Makeqrv_2025*>(TelematicoCorrente);
+    if (!w)
+        return 0;
+    bool isa = false;
+    ElaboroDichiarazione(*w, Key, &isa);
+    if (isa)
+        ListaCodiciISA << w->CodFiscReale();
+    return 0;
 }

@@ -28,6 +28,7 @@ enum class TExtraQuadro {
     SaltaSeAcconti,  // skipped when the return's TN row has acconti "X"
     FlagVO,          // only when the frontispiece box VO (key12) is set
     FlagAC,          // only when the frontispiece box AC (key13) is set
+    NonResidente,    // only for entities that IsNonResidenteDal2015 accepts
 };
 
 struct TQuadroTelematico {
@@ -42,6 +43,15 @@ struct TQuadroTelematico {
 // The quadri written before the detail records of a return, in their order.
 const QVector<TQuadroTelematico>& QuadriTelematico();
 const TQuadroTelematico* CercaQuadroTelematico(const QString& Codice);
+
+// The number of rows of the table of IdRes whose key1 is the current return's
+// key1 (CodFiscEsteso of TelematicoCorrente); 0 without a writer or a table.
+int ContaModuli(int IdRes);
+
+// True when the return's period starts on or after 7 October 2015 and the
+// taxpayer is in the central registry with a legal nature from 30 to 45: such
+// entities file their land and buildings in RA and RB.
+bool IsNonResidenteDal2015(TCreaTelematico& Telematico);
 
 // Writes one quadro's work lines through Telematico.
 void ScrivoQuadro(TCreaTelematico& Telematico, const TQuadroTelematico& Quadro);
@@ -70,9 +80,20 @@ inline void ScrivoQuadroRJ() { ScrivoQuadro(QStringLiteral("RJ")); }
 inline void ScrivoQuadroCP() { ScrivoQuadro(QStringLiteral("CP")); }
 inline void ScrivoQuadroPN() { ScrivoQuadro(QStringLiteral("PN")); }
 inline void ScrivoQuadroRU() { ScrivoQuadro(QStringLiteral("RU")); }
+inline void ScrivoQuadroRV() { ScrivoQuadro(QStringLiteral("RV")); }
+inline void ScrivoQuadroRZ() { ScrivoQuadro(QStringLiteral("RZ")); }
 inline void ScrivoQuadroIV() { ScrivoQuadro(QStringLiteral("IV")); }
 
 // Everything one return contributes to the run: record B, the quadri, the
 // detail records. Key is the return's key1. True when no value of the return
 // was refused; Isa tells whether its frontispiece has the ISA box.
 bool ElaboroDichiarazione(Makeqrv_2025& Telematico, const QString& Key, bool* Isa = nullptr);
+
+// Real tax codes of the run's returns whose frontispiece has the ISA box.
+extern QStringList ListaCodiciISA;
+
+// The same through TelematicoCorrente, in the shape of a per-key callback:
+// Key becomes the current return, its tax code joins ListaCodiciISA when it
+// has the ISA box; a refused value stays on the writer, which then makes no
+// file. Checked and DocuWare are not used. Always 0.
+int ElaboroDichiarazione(const QString& Key, int Checked, int DocuWare);

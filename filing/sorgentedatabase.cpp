@@ -64,6 +64,11 @@ bool TSorgenteDatabase::LeggiRighe(const QString& Tabella, const QString& Key1, 
     return true;
 }
 
+bool TSorgenteDatabase::EsisteTabella(const QString& Tabella)
+{
+    return !Tabella.isEmpty() && ::EsisteTabella(Tabella, false);
+}
+
 bool TSorgenteDatabase::LeggiFileDefinizione(const QString& Nome, QString& Testo)
 {
     TFonteDefinizioni& fonte = FonteDefinizioni();

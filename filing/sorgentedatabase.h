@@ -14,6 +14,7 @@ public:
     // a column number means the same column whatever order the table has in
     // the database; columns the description does not name follow.
     bool LeggiRighe(const QString& Tabella, const QString& Key1, int Key2, TTabellaDati& Dati) override;
+    bool EsisteTabella(const QString& Tabella) override;
     bool LeggiFileDefinizione(const QString& Nome, QString& Testo) override;
     QString Errore() const override { return FErrore; }
 

@@ -34,6 +34,8 @@ public:
     // every row. False when the rows cannot be read (the source has reported
     // why in Errore()).
     virtual bool LeggiRighe(const QString& Tabella, const QString& Key1, int Key2, TTabellaDati& Dati) = 0;
+    // Whether Tabella is in the database (a defined resource may still have no table).
+    virtual bool EsisteTabella(const QString& Tabella) { return !Tabella.isEmpty(); }
     // Text of a shipped definition file (a field map); false when there is none.
     virtual bool LeggiFileDefinizione(const QString& Nome, QString& Testo) = 0;
     // The last failure, for messages.

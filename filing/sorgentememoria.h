@@ -21,6 +21,7 @@ public:
 
     QString NomeTabellaRes(int IdRes) override { return FRisorse.value(IdRes); }
     bool LeggiRighe(const QString& Tabella, const QString& Key1, int Key2, TTabellaDati& Dati) override;
+    bool EsisteTabella(const QString& Tabella) override { return FTabelle.contains(Tabella.toLower()); }
     bool LeggiFileDefinizione(const QString& Nome, QString& Testo) override;
     QString Errore() const override { return FErrore; }
 

@@ -88,3 +88,68 @@ TEST(AnagraficaUnica, SecondTableAndMissingCard)
     EXPECT_TRUE(GetAnagraficaUnica(*s, "08888888888", d));
     EXPECT_EQ(d.Cognome_denominazione, "BETA SPA");
 }
+
+namespace {
+
+// A source whose second registry table fails with an exception.
+class SorgenteGuasta : public TSorgenteMemoria {
+public:
+    bool LeggiRighe(const QString& Tabella, const QString& Key1, int Key2, TTabellaDati& Dati) override
+    {
+        if (Tabella == "anagrafica_altri")
+            throw std::runtime_error("lettura fallita");
+        return TSorgenteMemoria::LeggiRighe(Tabella, Key1, Key2, Dati);
+    }
+};
+
+} // namespace
+
+TEST(AnagraficaUnica, FailureKeepsWhatWasRead)
+{
+    SorgenteGuasta s;
+    s.DefinisciTabella(3, "qrv_2025_fr", ColonneFrontespizio());
+    s.DefinisciTabella(0, "anagrafica", ColonneRegistro());
+    s.DefinisciTabella(500, "anagrafica_altri", {"key1", "cod_nat_gi", "cod_att_"});
+    AggiungiContribuente(s, "08888888888", "BETA SPA");
+    TAUdati d;
+    bool trovato = false;
+    EXPECT_THROW(GetAnagraficaUnica(s, "08888888888", d, false, &trovato), std::runtime_error);
+    EXPECT_TRUE(trovato);
+    EXPECT_EQ(d.Cognome_denominazione, "BETA SPA");
+    EXPECT_EQ(d.Part_iva, "08888888888");
+}
+
+TEST(AnagraficaUnica, VatNumberFromTheRecordsTaxCode)
+{
+    struct Caso {
+        QString key1, partIva, atteso;
+    };
+    for (const Caso& c : {Caso{"01234567890", "", "01234567890"}, Caso{"01234567890", "09876543210", "09876543210"},
+                          Caso{"RSSMRA80A01H501U", "", ""}, Caso{"#1234567890", "", ""}}) {
+        const TTabellaDati t = riga({{"key1", c.key1}, {"part_iva", c.partIva}});
+        TAUdati d;
+        EXPECT_TRUE(CaricaAUdati(&t, nullptr, d));
+        EXPECT_EQ(d.Part_iva, c.atteso) << c.key1.toStdString();
+    }
+}
+
+TEST(AnagraficaUnica, ExtraTableAbsentIsSkipped)
+{
+    // The resource of the second table names no table in the source.
+    struct SenzaExtra : TSorgenteMemoria {
+        bool EsisteTabella(const QString& Tabella) override { return Tabella != "anagrafica_altri"; }
+        bool LeggiRighe(const QString& Tabella, const QString& Key1, int Key2, TTabellaDati& Dati) override
+        {
+            EXPECT_NE(Tabella, "anagrafica_altri");
+            return TSorgenteMemoria::LeggiRighe(Tabella, Key1, Key2, Dati);
+        }
+    } s;
+    s.DefinisciTabella(3, "qrv_2025_fr", ColonneFrontespizio());
+    s.DefinisciTabella(0, "anagrafica", ColonneRegistro());
+    s.DefinisciTabella(500, "anagrafica_altri", {"key1", "cod_nat_gi", "cod_att_"});
+    AggiungiContribuente(s, "08888888888", "BETA SPA");
+    TAUdati d;
+    EXPECT_TRUE(GetAnagraficaUnica(s, "08888888888", d, false));
+    EXPECT_EQ(d.Cognome_denominazione, "BETA SPA");
+    EXPECT_EQ(d.Cod_attivita, "");
+}

@@ -6,6 +6,7 @@
 #include "filing/filetelematico.h"
 #include "filing/intermediari.h"
 #include "filing/quadritelematico.h"
+#include "framework/globals.h"
 
 using namespace supporto;
 
@@ -110,6 +111,13 @@ TEST(QuadriTelematico, ExtraFieldsOfRFAndRU)
     EXPECT_EQ(senza.Righe("RF"), QByteArrayList{"1|RF001001              10|"});
     EXPECT_EQ(senza.segnalazioni, QStringList{"Contribuente 01111111111, quadro RF, campo RF001001: il codice fiscale "
                                               "01111111111 non è presente in Anagrafica centrale"});
+    // Switched off as the registry's own warning is.
+    for (bool* interruttore : {&PrgConf.CommandLine.ExpoSV, &PrgConf.Impostazioni.Globale.DisabilitaSchedaAC}) {
+        *interruttore = true;
+        EXPECT_EQ(senza.Righe("RF"), QByteArrayList{"1|RF001001              10|"});
+        EXPECT_TRUE(senza.segnalazioni.isEmpty());
+        *interruttore = false;
+    }
 }
 
 TEST(QuadriTelematico, QuadriNotYetWrittenStopTheReturn)
@@ -144,4 +152,61 @@ TEST(QuadriTelematico, DriverFollowsTheSelectionAndNotesISA)
     const TEsitoTelematico e = CreaFileTelematico(*q.s, {CF}, o);
     ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
     EXPECT_EQ(e.ListaCodiciISA, QStringList{CF});
+}
+
+TEST(QuadriTelematico, LandAndBuildingsOnlyForNonResidentEntities)
+{
+    struct Caso {
+        QString inizio, natura;
+        bool nonResidente;
+    };
+    const Caso casi[] = {{"01/01/2024", "35", true},  {"07/10/2015", "30", true},  {"07/10/2015", "45", true},
+                         {"2024-01-01", "40", true},  {"06/10/2015", "35", false}, {"01/01/2024", "29", false},
+                         {"01/01/2024", "46", false}, {"", "35", false},           {"01/01/2024", "", false}};
+    for (const Caso& c : casi) {
+        Quadri q;
+        q.s->DefinisciTabella(3, "fr", {"key1", "daperiodo"});
+        q.s->AggiungiRiga("fr", QStringList{CF, c.inizio});
+        q.s->DefinisciTabella(500, "altri", {"key1", "cod_nat_gi"});
+        q.s->AggiungiRiga("altri", QStringList{CF, c.natura});
+        q.s->DefinisciTabella(50, "terreni", {"key1", "key2"});
+        q.s->AggiungiRiga("terreni", QStringList{CF, "1"});
+        auto w = ScrittoreStampa(*q.s, q.dir.path());
+        w->IniziaDichiarazione(CF);
+        EXPECT_EQ(IsNonResidenteDal2015(*w), c.nonResidente) << c.inizio.toStdString() << " " << c.natura.toStdString();
+        // Their land rows cannot be written yet: the return is held back
+        // rather than filed without them.
+        q.Righe("RA");
+        EXPECT_EQ(q.segnalazioni.size(), c.nonResidente ? 1 : 0) << c.inizio.toStdString();
+        q.Righe("RB");  // no building rows
+        EXPECT_TRUE(q.segnalazioni.isEmpty());
+    }
+    // Missing from the central registry: not such an entity.
+    Quadri q;
+    q.s->DefinisciTabella(3, "fr", {"key1", "daperiodo"});
+    q.s->AggiungiRiga("fr", QStringList{CF, "01/01/2024"});
+    q.s->DefinisciTabella(0, "anagrafica", ColonneRegistro());
+    auto w = ScrittoreStampa(*q.s, q.dir.path());
+    w->IniziaDichiarazione(CF);
+    EXPECT_FALSE(IsNonResidenteDal2015(*w));
+}
+
+TEST(QuadriTelematico, ModuleCountAndPerKeyCallback)
+{
+    Quadri q({{108, "X"}});  // key14: ISA
+    q.Sezione(7, "rs", "", {{"1", "5", ""}, {"2", "6", ""}});
+    q.s->AggiungiRiga("rs", QStringList{"02222222222", "1"});
+    auto w = ScrittoreStampa(*q.s, q.dir.path());
+    EXPECT_EQ(ContaModuli(7), 0);  // no writer
+    TelematicoCorrente = w.get();
+    w->IniziaDichiarazione(CF);
+    EXPECT_EQ(ContaModuli(7), 2);
+    EXPECT_EQ(ContaModuli(17), 0);  // no such table
+
+    ListaCodiciISA.clear();
+    w->StringaElaborazione = "RX#";
+    EXPECT_EQ(ElaboroDichiarazione(CF, 0, 0), 0);
+    EXPECT_EQ(ListaCodiciISA, QStringList{CF});
+    TelematicoCorrente = nullptr;
+    ListaCodiciISA.clear();
 }

@@ -11,6 +11,8 @@
 #include "database/tablecreate.h"
 #include "filing/filetelematico.h"
 #include "filing/intermediari.h"
+#include "filing/quadritelematico.h"
+#include "platform/dialogs.h"
 #include "filing/sorgentedatabase.h"
 #include "tests/support/db/fontememoria.h"
 #include "tests/support/db/testdb.h"
@@ -138,6 +140,27 @@ TEST_P(SorgenteDatabase, WritesTheFileOfTheReturnsInTheDatabase)
     ASSERT_TRUE(GetAnagraficaUnica("02222222222"));
     EXPECT_EQ(AUdati.Cognome_denominazione, "SOCIETA 02222222222");
     EXPECT_EQ(AUdati.Cod_natura_giuridica, "3");
+}
+
+TEST_P(SorgenteDatabase, NonResidentEntityAndRegistryWithoutItsSecondTable)
+{
+    inserisci("au_2025", {"key1", "cogn_rag_s"}, {"02222222222", "ALFA LTD"});
+    inserisci("au_2025_altro", {"key1", "cod_nat_gi"}, {"02222222222", "35"});
+    inserisci("qrv_2025_fd", {"key1", "daperiodo"}, {"02222222222", QDate(2024, 1, 1)});
+    TSorgenteDatabase s;
+    auto w = ScrittoreStampa(s, dir.path());
+    w->IniziaDichiarazione("02222222222");
+    EXPECT_TRUE(IsNonResidenteDal2015(*w));
+
+    // The second table's resource stays defined, its table is gone: the
+    // record is read without it, and nothing is told.
+    ASSERT_TRUE(EseguiSQL("drop table au_2025_altro"));
+    const size_t mostrati = qrv::DialogService::instance().shown().size();
+    TAUdati d;
+    EXPECT_TRUE(GetAnagraficaUnica(s, "02222222222", d));
+    EXPECT_EQ(d.Cognome_denominazione, "ALFA LTD");
+    EXPECT_EQ(d.Cod_natura_giuridica, "");
+    EXPECT_EQ(qrv::DialogService::instance().shown().size(), mostrati);
 }
 
 QRV_DB_SUITE(SorgenteDatabase);
