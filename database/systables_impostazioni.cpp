@@ -84,8 +84,11 @@ void LeggiImpostazione(qrv::TDataSet* DataSet, TAmbitoImpostazione Ambito, const
                        QVariant& Valore, const QVariant& Default)
 {
     Valore = Default;
-    if (TrovaImpostazione(DataSet, Ambito, Identificativo))
-        Valore = GetValoreCampo(DataSet, QStringLiteral("valore"), Default);
+    if (!TrovaImpostazione(DataSet, Ambito, Identificativo))
+        return;
+    const QVariant v = GetValoreCampo(DataSet, QStringLiteral("valore"), Default);
+    if (!v.isNull() && !v.toString().isEmpty())
+        Valore = v;
 }
 
 bool ScriviImpostazione(qrv::TDataSet* Tabella, TAmbitoImpostazione Ambito, const QString& Identificativo,
@@ -108,6 +111,140 @@ bool ScriviImpostazione(qrv::TDataSet* Tabella, TAmbitoImpostazione Ambito, cons
     return true;
 }
 
+namespace {
+
+bool documento(const QString& Identificativo)
+{
+    return Identificativo.startsWith(QLatin1String("DocumentiRecenti"), Qt::CaseInsensitive);
+}
+
+// Reads the settings of one scope from the rows of the dataset that belong
+// to this application and user; the first row of a name holds.
+QStringList caricaAmbito(qrv::TDataSet* DataSet, TAmbitoImpostazione Ambito)
+{
+    QMap<QString, QString> letti;  // name in lower case
+    for (DataSet->First(); !DataSet->Eof(); DataSet->Next()) {
+        const auto a = ambitoDiRiga(DataSet);
+        if (!a || *a != Ambito)
+            continue;
+        const QString id = DataSet->FieldByName(QStringLiteral("identificativo"))->AsString().toLower();
+        if (!letti.contains(id))
+            letti.insert(id, DataSet->FieldByName(QStringLiteral("valore"))->AsString());
+    }
+    const QStringList guasti =
+        ApplicaImpostazioni(Ambito, [&](TAmbitoImpostazione, const QString& id) -> std::optional<QString> {
+            const auto it = letti.constFind(id.toLower());
+            if (it == letti.cend())
+                return std::nullopt;
+            return it.value();
+        });
+    // What was read is remembered in the form the record now holds it
+    // ("true" read is "True"), so that a save writes only what this process
+    // changed; a bad value is remembered as it stood, so that its default
+    // replaces it.
+    auto& stato = StatoImpostazioni();
+    for (auto it = letti.cbegin(); it != letti.cend(); ++it)
+        stato.Registra(Ambito, it.key(), it.value());
+    for (const TRigaImpostazione& r : RigheImpostazioni()) {
+        if (r.Ambito != Ambito || documento(r.Identificativo))
+            continue;
+        const QString chiave = r.Identificativo.toLower();
+        const QString guasto = NomeAmbitoImpostazione(r.Ambito) + QLatin1Char('/') + r.Identificativo + QLatin1Char('=');
+        bool cattivo = false;
+        for (const QString& g : guasti)
+            cattivo = cattivo || g.startsWith(guasto, Qt::CaseInsensitive);
+        if (letti.contains(chiave) && !cattivo && !letti.value(chiave).isEmpty())
+            stato.Registra(r.Ambito, r.Identificativo, r.Valore);
+    }
+    return guasti;
+}
+
+// Writes the settings of one scope into the open table: only those whose
+// value this process does not know the row to hold already, so that what
+// another workstation changed meanwhile is not written over.
+bool salvaAmbito(qrv::TDataSet* Tabella, TAmbitoImpostazione Ambito)
+{
+    auto& stato = StatoImpostazioni();
+    std::vector<TRigaImpostazione> righe;
+    for (const TRigaImpostazione& r : RigheImpostazioni())
+        if (r.Ambito == Ambito)
+            righe.push_back(r);
+
+    // The recent taxpayers are one list: rewritten whole when it changed.
+    bool documentiCambiati = false;
+    if (Ambito == aiApplicazioneUtente) {
+        QStringList documenti;
+        for (const auto& r : righe)
+            if (documento(r.Identificativo))
+                documenti << r.Valore;
+        for (int n = 1; n <= MAX_DOCUMENTI_RECENTI; ++n) {
+            const TRigaImpostazione r{aiApplicazioneUtente, QStringLiteral("DocumentiRecenti%1").arg(n), documenti.value(n - 1)};
+            const bool conosciuta = stato.Conosciuta(r.Ambito, r.Identificativo);
+            if ((conosciuta && stato.Cambiata(r)) || (!conosciuta && !r.Valore.isEmpty()))
+                documentiCambiati = true;
+        }
+        if (documentiCambiati) {
+            for (int n = 1; n <= MAX_DOCUMENTI_RECENTI; ++n) {
+                const QString id = QStringLiteral("DocumentiRecenti%1").arg(n);
+                while (TrovaImpostazione(Tabella, aiApplicazioneUtente, id))
+                    Tabella->Delete();
+                stato.Dimentica(aiApplicazioneUtente, id);
+            }
+        }
+    }
+    for (const TRigaImpostazione& r : righe) {
+        if (documento(r.Identificativo) ? !documentiCambiati : !stato.Cambiata(r))
+            continue;
+        if (!ScriviImpostazione(Tabella, r.Ambito, r.Identificativo, r.Valore))
+            RaiseEccezione(QStringLiteral("Impossibile scrivere l'impostazione: ") + r.Identificativo,
+                           QStringLiteral("SalvaImpostazioni"));
+        stato.Registra(r.Ambito, r.Identificativo, r.Valore);
+    }
+    return true;
+}
+
+} // namespace
+
+QStringList CaricaImpostazioniGlobale(qrv::TDataSet* DataSet)
+{
+    return caricaAmbito(DataSet, aiGlobale);
+}
+
+QStringList CaricaImpostazioniUtente(qrv::TDataSet* DataSet)
+{
+    return caricaAmbito(DataSet, aiUtente);
+}
+
+QStringList CaricaImpostazioniApplicazione(qrv::TDataSet* DataSet)
+{
+    return caricaAmbito(DataSet, aiApplicazione);
+}
+
+QStringList CaricaImpostazioniApplicazioneUtente(qrv::TDataSet* DataSet)
+{
+    return caricaAmbito(DataSet, aiApplicazioneUtente);
+}
+
+bool SalvaImpostazioniGlobale(qrv::TDataSet* Tabella)
+{
+    return salvaAmbito(Tabella, aiGlobale);
+}
+
+bool SalvaImpostazioniUtente(qrv::TDataSet* Tabella)
+{
+    return salvaAmbito(Tabella, aiUtente);
+}
+
+bool SalvaImpostazioniApplicazione(qrv::TDataSet* Tabella)
+{
+    return salvaAmbito(Tabella, aiApplicazione);
+}
+
+bool SalvaImpostazioniApplicazioneUtente(qrv::TDataSet* Tabella)
+{
+    return salvaAmbito(Tabella, aiApplicazioneUtente);
+}
+
 bool CaricaImpostazioniAnnoPrecedente()
 {
     const QString vecchia = QString::fromLatin1(TABELLA_IMPOSTAZIONI_ANNO_PRECEDENTE);
@@ -119,8 +256,11 @@ bool CaricaImpostazioniAnnoPrecedente()
             return true;
         src = EseguiQuery(QStringLiteral("select * from ") + vecchia, false, QString(), true);
         dst = src ? ApriTabella(kTabella, QString(), true, false, true, true) : nullptr;
-        bool ok = src && dst && CopiaDataSet(src, dst, nullptr);
+        const bool ok = src && dst;
         if (ok) {
+            // A copy that fails half-way has reported itself; the rows it
+            // made are still brought to this year.
+            CopiaDataSet(src, dst, nullptr);
             dst->Refresh();
             for (dst->First(); !dst->Eof(); dst->Next()) {
                 identificativo = dst->FieldByName(QStringLiteral("identificativo"))->AsString();
@@ -164,40 +304,13 @@ bool CaricaImpostazioni()
                         true);
         if (!q)
             return false;
-        QMap<QPair<int, QString>, QString> letti;
-        for (q->First(); !q->Eof(); q->Next()) {
-            const auto a = ambitoDiRiga(q);
-            if (!a)
-                continue;
-            const QPair<int, QString> k{int(*a), q->FieldByName(QStringLiteral("identificativo"))->AsString().toLower()};
-            if (!letti.contains(k))
-                letti.insert(k, q->FieldByName(QStringLiteral("valore"))->AsString());
-        }
-        ChiudiQuery(q);
-        const QStringList guasti = ApplicaImpostazioni([&](TAmbitoImpostazione a, const QString& id) -> std::optional<QString> {
-            const auto it = letti.constFind({int(a), id.toLower()});
-            if (it == letti.cend())
-                return std::nullopt;
-            return it.value();
-        });
-        // What was read is remembered in the form the record now holds it
-        // ("true" read is "True"), so that a save writes only what this
-        // process changed; a bad value is remembered as it stood, so that its
-        // default replaces it.
         auto& stato = StatoImpostazioni();
         stato.Azzera();
-        for (auto it = letti.cbegin(); it != letti.cend(); ++it)
-            stato.Registra(TAmbitoImpostazione(it.key().first), it.key().second, it.value());
-        for (const TRigaImpostazione& r : RigheImpostazioni()) {
-            const QPair<int, QString> k{int(r.Ambito), r.Identificativo.toLower()};
-            const QString guasto = NomeAmbitoImpostazione(r.Ambito) + QLatin1Char('/') + r.Identificativo + QLatin1Char('=');
-            const bool documento = r.Identificativo.startsWith(QLatin1String("DocumentiRecenti"));
-            bool cattivo = false;
-            for (const QString& g : guasti)
-                cattivo = cattivo || g.startsWith(guasto, Qt::CaseInsensitive);
-            if (letti.contains(k) && !documento && !cattivo && !letti.value(k).isEmpty())
-                stato.Registra(r.Ambito, r.Identificativo, r.Valore);
-        }
+        QStringList guasti = CaricaImpostazioniGlobale(q);
+        guasti += CaricaImpostazioniUtente(q);
+        guasti += CaricaImpostazioniApplicazione(q);
+        guasti += CaricaImpostazioniApplicazioneUtente(q);
+        ChiudiQuery(q);
         // A stored value that is not of its setting's type takes the default
         // (written back at the next save): the start goes on, with a warning.
         if (!guasti.isEmpty()) {
@@ -223,38 +336,10 @@ bool SalvaImpostazioni()
         t = ApriTabella(kTabella, QStringLiteral("Salvataggio impostazioni in corso..."), true, false, true, true);
         if (!t)
             return false;
-        auto& stato = StatoImpostazioni();
-        const std::vector<TRigaImpostazione> righe = RigheImpostazioni();
-
-        // The recent taxpayers are one list: rewritten whole when it changed.
-        QStringList documenti;
-        for (const auto& r : righe)
-            if (r.Ambito == aiApplicazioneUtente && r.Identificativo.startsWith(QLatin1String("DocumentiRecenti")))
-                documenti << r.Valore;
-        bool documentiCambiati = false;
-        for (int n = 1; n <= MAX_DOCUMENTI_RECENTI; ++n) {
-            const TRigaImpostazione r{aiApplicazioneUtente, QStringLiteral("DocumentiRecenti%1").arg(n), documenti.value(n - 1)};
-            const bool conosciuta = stato.Conosciuta(r.Ambito, r.Identificativo);
-            if ((conosciuta && stato.Cambiata(r)) || (!conosciuta && !r.Valore.isEmpty()))
-                documentiCambiati = true;
-        }
-        if (documentiCambiati) {
-            for (int n = 1; n <= MAX_DOCUMENTI_RECENTI; ++n) {
-                const QString id = QStringLiteral("DocumentiRecenti%1").arg(n);
-                while (TrovaImpostazione(t, aiApplicazioneUtente, id))
-                    t->Delete();
-                stato.Dimentica(aiApplicazioneUtente, id);
-            }
-        }
-        for (const TRigaImpostazione& r : righe) {
-            const bool documento = r.Ambito == aiApplicazioneUtente && r.Identificativo.startsWith(QLatin1String("DocumentiRecenti"));
-            if (documento ? !documentiCambiati : !stato.Cambiata(r))
-                continue;  // what another workstation may have changed is not written over
-            if (!ScriviImpostazione(t, r.Ambito, r.Identificativo, r.Valore))
-                RaiseEccezione(QStringLiteral("Impossibile scrivere l'impostazione: ") + r.Identificativo,
-                               QStringLiteral("SalvaImpostazioni"));
-            stato.Registra(r.Ambito, r.Identificativo, r.Valore);
-        }
+        SalvaImpostazioniGlobale(t);
+        SalvaImpostazioniUtente(t);
+        SalvaImpostazioniApplicazione(t);
+        SalvaImpostazioniApplicazioneUtente(t);
         ChiudiTabella(t);
         return true;
     } catch (...) {

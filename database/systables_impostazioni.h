@@ -18,6 +18,19 @@ void LeggiImpostazione(qrv::TDataSet* DataSet, TAmbitoImpostazione Ambito, const
 bool ScriviImpostazione(qrv::TDataSet* Tabella, TAmbitoImpostazione Ambito, const QString& Identificativo,
                         const QString& Valore);
 
+// The groups of the four scopes, each over the open dataset of the table:
+// a reader fills the scope's settings of the configuration record (giving
+// the bad stored values as "scope/name=value", which took their defaults),
+// a writer stores those that changed.
+QStringList CaricaImpostazioniGlobale(qrv::TDataSet* DataSet);
+QStringList CaricaImpostazioniUtente(qrv::TDataSet* DataSet);
+QStringList CaricaImpostazioniApplicazione(qrv::TDataSet* DataSet);
+QStringList CaricaImpostazioniApplicazioneUtente(qrv::TDataSet* DataSet);
+bool SalvaImpostazioniGlobale(qrv::TDataSet* Tabella);
+bool SalvaImpostazioniUtente(qrv::TDataSet* Tabella);
+bool SalvaImpostazioniApplicazione(qrv::TDataSet* Tabella);
+bool SalvaImpostazioniApplicazioneUtente(qrv::TDataSet* Tabella);
+
 bool CaricaImpostazioni();
 bool SalvaImpostazioni();
 bool CaricaImpostazioniAnnoPrecedente();

@@ -275,27 +275,36 @@ QStringList ApplicaImpostazioni(
     const std::function<std::optional<QString>(TAmbitoImpostazione, const QString&)>& Leggi)
 {
     QStringList guasti;
+    for (int a = aiGlobale; a <= aiApplicazioneUtente; ++a)
+        guasti += ApplicaImpostazioni(TAmbitoImpostazione(a), Leggi);
+    return guasti;
+}
+
+QStringList ApplicaImpostazioni(
+    TAmbitoImpostazione Ambito, const std::function<std::optional<QString>(TAmbitoImpostazione, const QString&)>& Leggi)
+{
+    QStringList guasti;
     const auto& t = tabella();
     const int pos = posizioneDocumentiRecenti();
     for (int i = 0; i < int(t.size()); ++i) {
-        if (i == pos) {
-            // The list ends at the first empty entry; an entry without a code is skipped.
+        if (i == pos && Ambito == aiApplicazioneUtente) {
+            // The list ends at the first empty entry; an entry without a code
+            // is skipped; the others are kept as they were stored.
             QStringList& doc = imp().ApplicazioneUtente.DocumentiRecenti;
             doc.clear();
             for (int n = 1; n <= MAX_DOCUMENTI_RECENTI; ++n) {
                 const QString v = Leggi(aiApplicazioneUtente, nomeDocumento(n)).value_or(QString());
                 if (v.isEmpty())
                     break;
-                QStringList pezzi = v.split(QLatin1Char('*'));
-                while (pezzi.size() < 4)
-                    pezzi << QString();
-                for (QString& p : pezzi)
-                    p = p.trimmed();
+                QStringList pezzi(4);
+                DividiStringa(v, pezzi, QLatin1Char('*'));
                 if (!pezzi.at(0).isEmpty())
-                    doc << pezzi.mid(0, 4).join(QLatin1Char('*'));
+                    doc << v;
             }
         }
         const Impostazione& s = t[size_t(i)];
+        if (s.Ambito != Ambito)
+            continue;
         QString v = Leggi(s.Ambito, s.Identificativo).value_or(QString());
         if (v.isEmpty()) {
             v = s.Default();

@@ -50,6 +50,9 @@ QStringList IdentificativiImpostazioni(TAmbitoImpostazione Ambito);
 // too, and is returned as "scope/name=value" so that the caller can warn.
 QStringList ApplicaImpostazioni(
     const std::function<std::optional<QString>(TAmbitoImpostazione, const QString&)>& Leggi);
+// The same for the settings of one scope only.
+QStringList ApplicaImpostazioni(
+    TAmbitoImpostazione Ambito, const std::function<std::optional<QString>(TAmbitoImpostazione, const QString&)>& Leggi);
 
 // What this process last read from, or wrote to, the table: the end-of-run
 // save writes only the settings whose value differs, so that a setting

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
+#include "database/dataapi.h"
 #include "database/systables.h"
 #include "database/systables_impostazioni.h"
 #include "framework/globals.h"
@@ -107,8 +108,9 @@ TEST_P(Impostazioni, ReadsStoredValuesWithTheirRulesAndABadOneTakesItsDefault)
     EXPECT_EQ(imp.Applicazione.F24.GiorniDaConsiderare, 30);
     EXPECT_EQ(imp.Applicazione.F24.DataDaConsiderare, qrv::formatDateIt(QDate::currentDate().addDays(30)));
     EXPECT_FALSE(imp.Applicazione.F24.AbilitaLog);
+    // Entries are kept as stored; an empty 4th ends the list.
     EXPECT_EQ(imp.ApplicazioneUtente.DocumentiRecenti,
-              (QStringList{"CF1*Rossi*Mario*01/01/2025", "CF3*Bianchi**"}));  // an empty 4th ends the list
+              (QStringList{"CF1 * Rossi * Mario * 01/01/2025", "CF3*Bianchi**"}));
     EXPECT_EQ(scalar("select count(*) from tbl_impostazioni_2025 where identificativo = \"TestoEMail\"").toInt(), 0);
 
     // The bad values are written back as their defaults; the good ones are left alone.
@@ -164,6 +166,69 @@ TEST_P(Impostazioni, LastYearsTableIsCarriedOverOnce)
     exec("update tbl_impostazioni_2024 set valore = \"99\" where identificativo = \"GiorniBackup\"");
     ASSERT_TRUE(CaricaImpostazioni());
     EXPECT_EQ(PrgConf.Impostazioni.Globale.GiorniBackup, 20);
+}
+
+TEST_P(Impostazioni, EachGroupReadsAndWritesOnlyItsScope)
+{
+    scrivi("globale", "GiorniBackup", "9");
+    scrivi("utente", "Skin", "4", "", "mario");
+    scrivi("utente", "Skin", "6", "", "luigi");  // another user's
+    scrivi("applicazione", "F24_GiorniDaConsiderare", "30", "QRV");
+    scrivi("applicazione_utente", "UltimoCF", "CF1", "QRV", "mario");
+    scrivi("applicazione_utente", "AccountUsername", "", "QRV", "mario");  // an empty value keeps the default
+    auto& imp = PrgConf.Impostazioni;
+    imp.Globale.GiorniBackup = 1;
+    imp.Utente.CurrentSkin = -1;
+    imp.Applicazione.F24.GiorniDaConsiderare = 1;
+    imp.ApplicazioneUtente.UltimoCF = "X";
+    imp.ApplicazioneUtente.NomeAccount = "Y";
+
+    TUniQuery* q = EseguiQuery("select * from tbl_impostazioni_2025 where key2 = 2025", false, QString(), true);
+    ASSERT_NE(q, nullptr);
+    EXPECT_TRUE(CaricaImpostazioniUtente(q).isEmpty());
+    EXPECT_EQ(imp.Utente.CurrentSkin, 4);
+    EXPECT_EQ(imp.Globale.GiorniBackup, 1);  // the other scopes are untouched
+    EXPECT_EQ(imp.ApplicazioneUtente.UltimoCF, "X");
+    CaricaImpostazioniGlobale(q);
+    CaricaImpostazioniApplicazione(q);
+    CaricaImpostazioniApplicazioneUtente(q);
+    EXPECT_EQ(imp.Globale.GiorniBackup, 9);
+    EXPECT_EQ(imp.Applicazione.F24.GiorniDaConsiderare, 30);
+    EXPECT_EQ(imp.ApplicazioneUtente.UltimoCF, "CF1");
+    EXPECT_EQ(imp.ApplicazioneUtente.NomeAccount, "");
+
+    // The row routines: located case-insensitively on the columns of the scope.
+    const struct {
+        TAmbitoImpostazione ambito;
+        QString id;
+        bool trovata;
+        QString valore;
+    } casi[] = {
+        {aiGlobale, "giorniBACKUP", true, "9"},
+        {aiUtente, "Skin", true, "4"},
+        {aiApplicazione, "F24_GiorniDaConsiderare", true, "30"},
+        {aiApplicazioneUtente, "AccountUsername", true, "predefinito"},  // empty: the default
+        {aiApplicazioneUtente, "Skin", false, "predefinito"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.id.toStdString());
+        EXPECT_EQ(TrovaImpostazione(q, c.ambito, c.id), c.trovata);
+        QVariant v;
+        LeggiImpostazione(q, c.ambito, c.id, v, QStringLiteral("predefinito"));
+        EXPECT_EQ(v.toString(), c.valore);
+    }
+    ChiudiQuery(q);
+
+    // A writer stores its own scope only.
+    imp.Globale.GiorniBackup = 12;
+    imp.Utente.BoldInput = true;
+    TUniTable* t = ApriTabella("tbl_impostazioni_2025", QString(), true, false, true, true);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(SalvaImpostazioniUtente(t));
+    ChiudiTabella(t);
+    EXPECT_EQ(valore("BoldInput"), "True");
+    EXPECT_EQ(valore("GiorniBackup"), "9");
+    EXPECT_EQ(righe("globale"), 1);
 }
 
 TEST_P(Impostazioni, WithoutTheTableNothingIsReadOrWritten)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/appinfo.h"
+#include "framework/folders.h"
 #include "framework/memini.h"
 #include "framework/settings.h"
 #include "helpers.h"
@@ -28,6 +29,43 @@ TEST(Settings, EveryScopeHasItsSettingsInTheRecordsOrder)
     EXPECT_EQ(righe[size_t(19 + 7 + 8 + 4)].Identificativo, "DocumentiRecenti1");  // after RicordaInfoBackup
     EXPECT_EQ(righe[size_t(19 + 7 + 8 + 5)].Valore, "E*f*g*h");
     EXPECT_EQ(NomeAmbitoImpostazione(aiApplicazioneUtente), "applicazione_utente");
+
+    // The user's folders are stored empty while they are the default ones,
+    // whatever the case of their letters.
+    PrgConf.Dirs.App = "/opt/qrv/";
+    PrgConf.AppInfo.Titolo = "Redditi";
+    QString telematici, documenti;
+    GetPathTelematiciPredefinito(telematici);
+    GetPathDocumentiPredefinito(documenti);
+    PrgConf.Dirs.Telematici = telematici.toUpper();
+    PrgConf.Dirs.Documenti = documenti + "altri/";
+    PrgConf.Dirs.ImpExpDich = "/dati/scambio";
+    QMap<QString, QString> valori;
+    for (const auto& r : RigheImpostazioni())
+        valori.insert(r.Identificativo, r.Valore);
+    EXPECT_EQ(valori.value("PathTelematici", "x"), "");
+    EXPECT_EQ(valori.value("PathDocumenti"), documenti + "altri/");
+    EXPECT_EQ(valori.value("PathImpExpDich"), "/dati/scambio/");
+    EXPECT_EQ(PrgConf.Dirs.ImpExpDich, "/dati/scambio/");  // in memory too
+}
+
+TEST(Settings, RecentTaxpayersAreReadUpToTheFirstEmptyEntry)
+{
+    StatoPulito stato;
+    const QMap<QString, QString> righe{{"DocumentiRecenti1", "A*b*c*d"},
+                                       {"DocumentiRecenti2", "*x*y*z"},  // no code: skipped
+                                       {"DocumentiRecenti3", " C * d "},
+                                       {"DocumentiRecenti5", "E*f*g*h"}};  // after the empty 4th
+    PrgConf.Impostazioni.ApplicazioneUtente.DocumentiRecenti = QStringList{"vecchio"};
+    const QStringList guasti =
+        ApplicaImpostazioni(aiApplicazioneUtente, [&](TAmbitoImpostazione a, const QString& id) -> std::optional<QString> {
+            EXPECT_EQ(a, aiApplicazioneUtente);
+            if (!righe.contains(id))
+                return std::nullopt;
+            return righe.value(id);
+        });
+    EXPECT_TRUE(guasti.isEmpty());
+    EXPECT_EQ(PrgConf.Impostazioni.ApplicazioneUtente.DocumentiRecenti, (QStringList{"A*b*c*d", " C * d "}));
 }
 
 TEST(Settings, ThisYearsDiskFileIsBuiltFromLastYearsOnce)
