@@ -57,10 +57,12 @@ bool eliminaFile(const QString& nome)
 bool memorizza(const QString& NomeTabella, const QString& NomeFile, const QVariant& Contenuto, bool Binario,
                const QString& UltimaModifica)
 {
+    // Stored in lower case as every lookup asks for it (the database may
+    // compare names with regard to case).
     const QString nome = NomeFile.toLower();
     if (nome.size() > MAX_NOME_FILE_TABELLA) {
         ViewMessaggio({QStringLiteral("Funzione: AggiornaFileTabella"),
-                       QStringLiteral("Lunghezza nome file ") + nome + QStringLiteral(" > di ")
+                       QStringLiteral("Lunghezza nome file ") + NomeFile + QStringLiteral(" > di ")
                            + QString::number(MAX_NOME_FILE_TABELLA)});
         return false;
     }
@@ -95,7 +97,7 @@ bool memorizza(const QString& NomeTabella, const QString& NomeFile, const QVaria
         return true;
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("AggiornaFileTabella"),
-                               {QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome file: ") + nome,
+                               {QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome file: ") + NomeFile,
                                 QStringLiteral("Ultima modifica file: ") + UltimaModifica,
                                 QStringLiteral("Ultima modifca tabella: ") + memorizzata});
         if (q)

@@ -75,6 +75,11 @@ TEST_P(DefFilesDb, KeepsAFileWhoseNameIsTooLongInTheFolder)
     EXPECT_TRUE(EsisteFileTabella(cinquanta));
     EXPECT_FALSE(EsisteFileTabella(cinquantuno));
     EXPECT_EQ(QDir(cartellaImporta()).entryList(QDir::Files), QStringList{cinquantuno});
+    // Stored directly: the name is told as it was given.
+    const QString maiuscolo = QString(47, 'C') + ".INI";
+    dialogs().expect("Lunghezza nome file " + maiuscolo + " > di 50");
+    EXPECT_FALSE(AggiornaFileTabella("tbl_file_gen", maiuscolo, "[c]", "20250101000000"));
+    EXPECT_EQ(dialogs().pendingExpectations(), 0);
 }
 
 TEST_P(DefFilesDb, GivesFilesBackByteForByte)

@@ -247,3 +247,50 @@ TEST_F(ResInfo, ShipsDefinitionFilesThatLoad)
     EXPECT_FALSE(IsTabellaMultiElemento(3));
     EXPECT_TRUE(IsTabellaMultiElemento(2));
 }
+
+TEST_F(ResInfo, RaisesTheFaultsOfOneDescriptionWithTheirExactLines)
+{
+    const QString q = "[globale]\nFileDBF=t\n";
+    const QString ok4 = colonna("key1", 1) + colonna("newstatus", 2) + colonna("ultmoddate", 3) + colonna("username", 4);
+    const QString daCreaResInfo = "Eccezione generata dalla funzione: CreaResInfo";
+    struct Caso {
+        const char* nome;
+        int idRes;
+        QString testo;
+        QStringList righe;  // the error's text, line by line
+    };
+    const std::vector<Caso> casi{
+        {"file not stored", 12, QString(), {"Eccezione generata dalla funzione: TResInfo", "File \"res\" non trovato: q.res"}},
+        {"one section", 150, q, {"Nome file Res: q.res", "Nome file Inf: x.inf", "Numero sezioni < 2"}},
+        {"section table without newstatus", 12, q + colonna("key1", 1) + colonna("ultmoddate", 2) + colonna("username", 3),
+         {"Sezione non trovata: newstatus", "Nome file res: q.res", "Nome file Inf: x.inf"}},
+        {"table name with digit", 150, "[globale]\nFileDBF=1Tab\n" + ok4,
+         {"Nome tabella non valida: 1tab", "Sezione: globale", "Nome file res: q.res", "Nome file Inf: x.inf"}},
+        {"upper case", 150, q + ok4 + colonna("ImpOrto", 5),
+         {"Nome file Res: q.res", "Nome file Inf: x.inf", "Sezione: ImpOrto", "Carattere non valido = IO"}},
+        {"input 17", 150, q + ok4 + colonna("a", 5, "A", "LenCampo=2\nTipoInput=17\n"),
+         {daCreaResInfo, "Nome file Res: q.res", "Nome file Inf: x.inf", "Sezione: a", "Identificativo: TipoInput",
+          "Valore non valido"}},
+        {"memo without length", 150, q + ok4 + colonna("a", 5, "M", ""),
+         {daCreaResInfo, "Nome file Res: q.res", "Nome file Inf: x.inf", "Sezione: a", "Identificativo: LenCampo",
+          "Identificativo non trovato"}},
+    };
+    for (const auto& c : casi) {
+        fonte.file.remove("q.res");
+        if (!c.testo.isNull())
+            fonte.file.insert("q.res", c.testo);
+        try {
+            CreaResInfo("q.res", c.idRes, "x.inf");
+            ADD_FAILURE() << c.nome << ": loaded";
+        } catch (const qrv::EEccezione& e) {
+            EXPECT_EQ(e.message(), c.righe.join("\r\n")) << c.nome;
+        }
+    }
+    // Outside the section tables the four standard columns are not required.
+    fonte.file["q.res"] = q + colonna("key1", 1) + colonna("ultmoddate", 2) + colonna("username", 3);
+    EXPECT_NO_THROW(CreaResInfo("q.res", 150, "x.inf"));
+    // A ".dbf" table name loses its extension, in mixed case too.
+    dialoghi().expect("Nome tabella non valida: q12_tab.dbf");
+    fonte.file["q.res"] = "[globale]\nFileDBF=Q12_Tab.DBF\n" + ok4;
+    EXPECT_EQ(CreaResInfo("q.res", 150, "x.inf")->GetNomeTabella(), "q12_tab");
+}
