@@ -431,9 +431,13 @@ QString ReadStringResEsterna(const QString& NomeFileInf, int Modo, int IdRes, co
         return QString();
     }
     if (suDisco) {
-        const QFileInfo fi(fileRes);
-        const QString descr = QString(PrgConf.OldDirs.Info).replace(QLatin1Char('\\'), QLatin1Char('/'))
-                              + fi.completeBaseName() + QStringLiteral(".res");
+        // "FileRes" with its extension replaced by ".res", under the folder.
+        QString nomeRes = QString(fileRes).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const int punto = nomeRes.lastIndexOf(QLatin1Char('.'));
+        if (punto > nomeRes.lastIndexOf(QLatin1Char('/')))
+            nomeRes.truncate(punto);
+        const QString descr = QString(PrgConf.OldDirs.Info).replace(QLatin1Char('\\'), QLatin1Char('/')) + nomeRes
+                              + QStringLiteral(".res");
         if (!QFileInfo::exists(descr)) {
             SegnalaErrore(Modo, {QStringLiteral("File non trovato: ") + descr, QStringLiteral("Nome file inf: ") + NomeFileInf},
                           fn);

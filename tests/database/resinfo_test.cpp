@@ -1,6 +1,10 @@
 // Resource descriptions and the definition index: the load checks and their
 // messages, the built-in entries, the lookups, and the shipped files loading
 // through the same loader.
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "database/resinfo.h"
@@ -293,4 +297,76 @@ TEST_F(ResInfo, RaisesTheFaultsOfOneDescriptionWithTheirExactLines)
     dialoghi().expect("Nome tabella non valida: q12_tab.dbf");
     fonte.file["q.res"] = "[globale]\nFileDBF=Q12_Tab.DBF\n" + ok4;
     EXPECT_EQ(CreaResInfo("q.res", 150, "x.inf")->GetNomeTabella(), "q12_tab");
+}
+
+TEST_F(ResInfo, ReadsTheDescriptionsOfAnExternalIndex)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString cartella = dir.path() + "/";
+    auto scrivi = [&](const QString& nome, const QByteArray& testo) {
+        QFile f(cartella + nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testo);
+    };
+    const auto vecchie = PrgConf.OldDirs;
+    PrgConf.OldDirs.Info = cartella;
+    PrgConf.OldDirs.Dati = cartella;
+    fonte.file["old.inf"] = "[12]\nAltro=1\n[13]\nFileRes=$(DatiComuni)x.res\n[14]\nFileRes=manca.res\n"
+                            "[15]\nFileRes=vecchio.res\n[16]\nFileRes=altra.res\n";
+    fonte.file["vecchio.res"] = "[globale]\nFileDBF=Vecchia.DBF\nTitolo=Quadro vecchio\n";
+    fonte.file["altra.res"] = "[globale]\nFileDBF=Altra_2024.x\n";
+    scrivi("old.inf", "[15]\r\nFileRes=sotto/Vecchio.old\r\n");
+    QDir().mkpath(cartella + "sotto");
+    scrivi("sotto/Vecchio.res", "[globale]\r\nTitolo=Dal disco\r\n");
+
+    EXPECT_EQ(ReadStringResEsterna("old.inf", 0, 15, "d", "Titolo", "globale"), "Quadro vecchio");
+    EXPECT_EQ(ReadStringResEsterna("old.inf", 0, 15, "d", "Manca", "globale"), "d");
+    EXPECT_EQ(ReadStringResEsterna("old.inf", 0, 13, "d", "Titolo", "globale"), "");
+    EXPECT_EQ(ReadStringResEsterna("old.inf", 0, 14, "d", "Titolo", "globale"), "d");
+    // An index with a folder is read from disk, its descriptions from the
+    // previous year's definitions folder with the extension ".res".
+    EXPECT_EQ(ReadStringResEsterna(cartella + "old.inf", 0, 15, "d", "Titolo", "globale"), "Dal disco");
+
+    const QString daRead = "Eccezione generata dalla funzione: ReadStringResEsterna";
+    const QString daTabella = "Eccezione generata dalla funzione: GetNomeTabellaResEsterna";
+    struct Caso {
+        const char* nome;
+        std::function<void()> chiamata;
+        QStringList righe;
+    };
+    const std::vector<Caso> casi{
+        {"index not stored", [] { ReadStringResEsterna("manca.inf", 2, 15, "", "Titolo", "globale"); },
+         {daRead, "File non trovato: manca.inf"}},
+        {"index not on disk", [&] { ReadStringResEsterna(cartella + "manca.inf", 2, 15, "", "Titolo", "globale"); },
+         {daRead, "File non trovato: " + cartella + "manca.inf"}},
+        {"no FileRes", [] { ReadStringResEsterna("old.inf", 2, 12, "", "Titolo", "globale"); },
+         {daRead, "Identificativo non assegnato: FileRes", "Sezione: 12", "Nome file inf: old.inf"}},
+        {"common data", [] { ReadStringResEsterna("old.inf", 2, 13, "", "Titolo", "globale"); },
+         {daRead, "Trovato identificativo $(DatiComuni", "Sezione: globale", "Nome file inf: old.inf"}},
+        {"description not stored", [] { ReadStringResEsterna("old.inf", 2, 14, "", "Titolo", "globale"); },
+         {daRead, "File non trovato: manca.res", "Nome file inf: old.inf"}},
+        {"old data file missing", [] { GetNomeTabellaResEsterna(15, 2, "old.inf"); },
+         {daTabella, "File non trovato: " + cartella + "vecchia.dbf", "Nome file inf: old.inf", "IdRes : 15"}},
+        {"no table", [] { GetNomeTabellaResEsterna(16, 2, "old.inf"); },
+         {daTabella, "Tabella non trovata: altra_2024", "Nome file inf: old.inf", "IdRes : 16"}},
+    };
+    for (const auto& c : casi) {
+        try {
+            c.chiamata();
+            ADD_FAILURE() << c.nome << ": nothing raised";
+        } catch (const qrv::EEccezione& e) {
+            EXPECT_EQ(e.message(), c.righe.join("\r\n")) << c.nome;
+        }
+    }
+    scrivi("vecchia.dbf", "x");
+    EXPECT_EQ(GetNomeTabellaResEsterna(15, 0, "old.inf"), cartella + "vecchia.dbf");
+    EXPECT_EQ(GetNomeTabellaRes(15, 0, "old.inf"), cartella + "vecchia.dbf");
+    PrgConf.OldDirs = vecchie;
+
+    // A description's table name as stored, without the loader's checks.
+    EXPECT_EQ(GetNomeTabellaDaFileRes("vecchio.res"), "vecchia.dbf");
+    dialoghi().expect("Nome file res: manca.res");
+    EXPECT_EQ(GetNomeTabellaDaFileRes("manca.res"), "");
+    EXPECT_EQ(dialoghi().pendingExpectations(), 0);
 }
