@@ -305,9 +305,16 @@ bool EsisteFileTabella(const QString& NomeFile)
 void GetTestoFileTabella(const QString& NomeFile, QString& Testo)
 {
     const QString nome = NomeFile.toLower();
-    Testo = SQLGetValoreCampo(GetNomeFileTabella(nome), QStringLiteral("key1"), nome, QStringLiteral("testofile"),
-                              QString(), true)
-                .toString();
+    const QString tabella = GetNomeFileTabella(nome);
+    Testo = SQLGetValoreCampo(tabella, QStringLiteral("key1"), nome, QStringLiteral("testofile"), QString(), true).toString();
+    // A text file kept as bytes (a byte the code page has no character for, a
+    // NUL) still reads as its text.
+    if (Testo.isEmpty() && EsisteCampo(tabella, {kColonnaDati})) {
+        const QByteArray dati =
+            SQLGetValoreCampo(tabella, QStringLiteral("key1"), nome, kColonnaDati, QVariant(), false).toByteArray();
+        if (!dati.isEmpty())
+            Testo = qrv::fromCp1252(dati);
+    }
 }
 
 QByteArray GetDatiFileTabella(const QString& NomeFile)

@@ -100,6 +100,9 @@ TEST_P(DefFilesDb, GivesFilesBackByteForByte)
     QString t;
     GetTestoFileTabella("mappa.ini", t);
     EXPECT_EQ(t, QString::fromUtf8("[Sezione]\r\nCaption=Attività € l'anno \"x\"\r\n"));
+    // A text kept as bytes still reads as its text.
+    GetTestoFileTabella("strano.ini", t);
+    EXPECT_EQ(t, QString::fromUtf8("a\xEF\xBF\xBD" "b") + QChar(0) + "c");
 
     // Written back: into the temporary folder, a given folder, a given file.
     ASSERT_TRUE(FileTabellaToFile("modello.pdf", ""));
