@@ -370,3 +370,23 @@ TEST_F(ResInfo, ReadsTheDescriptionsOfAnExternalIndex)
     EXPECT_EQ(GetNomeTabellaDaFileRes("manca.res"), "");
     EXPECT_EQ(dialoghi().pendingExpectations(), 0);
 }
+
+TEST_F(ResInfo, RefusesAFrontispieceWithoutTheCompilationState)
+{
+    const std::pair<QString, const char*> casi[] = {
+        {descrizione("qrv_2025_fd"), "Manca il campo: statosq nel quadro frontespizio"},
+        {descrizione("qrv_2025_fd", colonna("statosq", 5, "A", "LenCampo=100\n")), "Manca il campo: relazsq nel quadro frontespizio"},
+    };
+    for (const auto& [testo, messaggio] : casi) {
+        fonte.file["qrv-2025-fd.res"] = testo;
+        dialoghi().reset();
+        dialoghi().setMode(qrv::DialogMode::Scripted);
+        dialoghi().expect(messaggio);
+        EXPECT_FALSE(CreaResInfoList("QRV-2025.INF")) << messaggio;
+        ASSERT_EQ(dialoghi().shown().size(), 1u) << messaggio;
+        EXPECT_EQ(dialoghi().shown().front().text, messaggio);
+        // The descriptions already loaded stay until the list is freed.
+        EXPECT_TRUE(EsisteIdRes(3));
+        FreeResInfoList();
+    }
+}
