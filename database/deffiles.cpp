@@ -8,6 +8,7 @@
 #include "database/dataapi.h"
 #include "database/systables_trace.h"
 #include "framework/appinfo.h"
+#include "framework/fileansi.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/splash.h"
@@ -30,23 +31,6 @@ bool estensioneBinaria(const QString& nome)
     return e.contains(QFileInfo(nome).suffix().toLower());
 }
 
-// The files matching a mask (folder and wildcard), full names, ordinary
-// files only.
-QStringList listaFile(const QString& Maschera)
-{
-    const QString m = QString(Maschera).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const int sep = m.lastIndexOf(QLatin1Char('/'));
-    const QString cartella = sep >= 0 ? m.left(sep + 1) : QString();
-    const QString modello = sep >= 0 ? m.mid(sep + 1) : m;
-    QDir dir(cartella.isEmpty() ? QStringLiteral(".") : cartella);
-    QStringList r;
-    // The wildcard's extension is matched without regard to case, as the
-    // file systems the program came from did.
-    for (const QString& f : dir.entryList({modello}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
-        r << cartella + f;
-    return r;
-}
-
 bool eliminaFile(const QString& nome)
 {
     QFile f(nome);
@@ -57,10 +41,12 @@ bool eliminaFile(const QString& nome)
 bool memorizza(const QString& NomeTabella, const QString& NomeFile, const QVariant& Contenuto, bool Binario,
                const QString& UltimaModifica)
 {
+    // Stored in lower case as every lookup asks for it (the database may
+    // compare names with regard to case).
     const QString nome = NomeFile.toLower();
     if (nome.size() > MAX_NOME_FILE_TABELLA) {
         ViewMessaggio({QStringLiteral("Funzione: AggiornaFileTabella"),
-                       QStringLiteral("Lunghezza nome file ") + nome + QStringLiteral(" > di ")
+                       QStringLiteral("Lunghezza nome file ") + NomeFile + QStringLiteral(" > di ")
                            + QString::number(MAX_NOME_FILE_TABELLA)});
         return false;
     }
@@ -95,7 +81,7 @@ bool memorizza(const QString& NomeTabella, const QString& NomeFile, const QVaria
         return true;
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("AggiornaFileTabella"),
-                               {QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome file: ") + nome,
+                               {QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome file: ") + NomeFile,
                                 QStringLiteral("Ultima modifica file: ") + UltimaModifica,
                                 QStringLiteral("Ultima modifca tabella: ") + memorizzata});
         if (q)
@@ -198,7 +184,7 @@ bool AggiornaFileTabella(const QString& NomeTabella, const QString& Maschera)
     bool r = false;
     QString corrente;
     try {
-        const QStringList files = listaFile(Maschera);
+        const QStringList files = GetListaFile(Maschera);
         const int n = files.size();
         for (int i = 0; i < n; ++i) {
             corrente = files.at(i);
@@ -241,7 +227,7 @@ bool AggiornaFileTabella(const QString& NomeTabella, const QString& Maschera)
 void EliminoFileNonDiSistema(const QString& Maschera)
 {
     try {
-        for (const QString& f : listaFile(Maschera))
+        for (const QString& f : GetListaFile(Maschera))
             eliminaFile(f);
     } catch (...) {
         GestisciEccezione(QStringLiteral("EliminoFileNonDiSistema"));
@@ -319,9 +305,16 @@ bool EsisteFileTabella(const QString& NomeFile)
 void GetTestoFileTabella(const QString& NomeFile, QString& Testo)
 {
     const QString nome = NomeFile.toLower();
-    Testo = SQLGetValoreCampo(GetNomeFileTabella(nome), QStringLiteral("key1"), nome, QStringLiteral("testofile"),
-                              QString(), true)
-                .toString();
+    const QString tabella = GetNomeFileTabella(nome);
+    Testo = SQLGetValoreCampo(tabella, QStringLiteral("key1"), nome, QStringLiteral("testofile"), QString(), true).toString();
+    // A text file kept as bytes (a byte the code page has no character for, a
+    // NUL) still reads as its text.
+    if (Testo.isEmpty() && EsisteCampo(tabella, {kColonnaDati})) {
+        const QByteArray dati =
+            SQLGetValoreCampo(tabella, QStringLiteral("key1"), nome, kColonnaDati, QVariant(), false).toByteArray();
+        if (!dati.isEmpty())
+            Testo = qrv::fromCp1252(dati);
+    }
 }
 
 QByteArray GetDatiFileTabella(const QString& NomeFile)
@@ -370,14 +363,9 @@ bool FileTabellaToFile(const QString& NomeFile, const QString& Destinazione)
             bersaglio = destinazione + NomeFile;
         else
             bersaglio = destinazione;
-        QFile f(bersaglio);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw qrv::EFileCreateError(QStringLiteral("Impossibile creare il file ") + bersaglio + QStringLiteral(": ")
-                                        + f.errorString());
-        const QByteArray dati = GetDatiFileTabella(NomeFile);
-        if (f.write(dati) != dati.size())
-            throw qrv::EFileCreateError(QStringLiteral("Impossibile scrivere il file ") + bersaglio);
-        return true;
+        // Created anew, after waiting while another program holds it; a file
+        // that could not be written is reported there and gives false.
+        return AnsiStringToFile(bersaglio, GetDatiFileTabella(NomeFile));
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("FileTabellaToFile"),
                                {QStringLiteral("Nome file tabella: ") + NomeFile, QStringLiteral("Path dest: ") + bersaglio});

@@ -145,37 +145,39 @@ std::unique_ptr<TResInfo> CreaResInfo(const QString& res, int IdRes, const QStri
     ri->SetIdRes(IdRes);
     TMemIniFile& ini = ri->Ini();
     const QStringList& sez = ri->Sections();
-    const QString fn = kFunzioneCreaResInfo;
     const QString lRes = QStringLiteral("Nome file res: ") + res;
     const QString lResM = QStringLiteral("Nome file Res: ") + res;
     const QString lInf = QStringLiteral("Nome file Inf: ") + inf;
     const QString lGlob = QStringLiteral("Sezione: ") + RES_GLOBALE;
+    // A fault of the description as a whole: its lines are the error's text.
+    auto guasta = [](const QStringList& righe) { RaiseEccezioneRighe(righe); };
 
     if (ri->TestoVuoto())
-        RaiseEccezioneRighe({QStringLiteral("Res non trovata: ") + res}, fn);
+        guasta({QStringLiteral("Res non trovata: ") + res});
 
     // 1. the global section, first.
     const int iGlob = ri->IndexOfSection(RES_GLOBALE);
     if (iGlob < 0)
-        RaiseEccezioneRighe({QStringLiteral("Sezione non trovata: ") + RES_GLOBALE, lRes, lInf}, fn);
+        guasta({QStringLiteral("Sezione non trovata: ") + RES_GLOBALE, lRes, lInf});
     if (iGlob != 0)
-        RaiseEccezioneRighe({QStringLiteral("La sezione [") + RES_GLOBALE + QStringLiteral("] deve essere sempre la prima"),
-                             lRes, lInf},
-                            fn);
+        guasta({QStringLiteral("La sezione [") + RES_GLOBALE + QStringLiteral("] deve essere sempre la prima"), lRes, lInf});
 
-    // 2. table name: lower case, no digit first, no "-", no ".dbf".
+    // 2. table name: lower case, no digit first, no "-", no ".dbf" extension.
     QString tabella = ini.ReadString(RES_GLOBALE, RES_FILEDBF, QString()).toLower();
     if ((!tabella.isEmpty() && tabella.at(0).isDigit()) || tabella.contains(QLatin1Char('-')))
-        RaiseEccezioneRighe({QStringLiteral("Nome tabella non valida: ") + tabella, lGlob, lRes, lInf}, fn);
+        guasta({QStringLiteral("Nome tabella non valida: ") + tabella, lGlob, lRes, lInf});
     if (tabella.contains(QLatin1String(".dbf"))) {
         ViewMessaggio({QStringLiteral("Nome tabella non valida: ") + tabella, lGlob, lRes, lInf});
-        tabella.remove(QLatin1String(".dbf"));
+        // The extension goes: everything from the name's last dot.
+        const int punto = tabella.lastIndexOf(QLatin1Char('.'));
+        if (punto > std::max(tabella.lastIndexOf(QLatin1Char('/')), tabella.lastIndexOf(QLatin1Char('\\'))))
+            tabella.truncate(punto);
     }
     // A name that could break a statement is no table name (the loaded names
     // become parts of SQL texts everywhere).
     for (QChar c : tabella)
         if (!(c.isDigit() || c == QLatin1Char('_') || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))))
-            RaiseEccezioneRighe({QStringLiteral("Nome tabella non valida: ") + tabella, lGlob, lRes, lInf}, fn);
+            guasta({QStringLiteral("Nome tabella non valida: ") + tabella, lGlob, lRes, lInf});
     if (ini.ValueExists(RES_GLOBALE, RES_FILEDBF))
         ini.WriteString(RES_GLOBALE, RES_FILEDBF, tabella);
 
@@ -183,21 +185,21 @@ std::unique_ptr<TResInfo> CreaResInfo(const QString& res, int IdRes, const QStri
     const QString msk = ini.ReadString(RES_GLOBALE, RES_FILEMSK, QString()).toLower();
     if (!msk.isEmpty()) {
         if (msk.contains(QLatin1Char('$')))
-            RaiseEccezioneRighe({QStringLiteral("Trovato identificativo $(DatiComuni)"), lGlob, lRes, lInf}, fn);
+            guasta({QStringLiteral("Trovato identificativo $(DatiComuni)"), lGlob, lRes, lInf});
         if (!FonteDefinizioni().Esiste(msk))
-            RaiseEccezioneRighe({lResM, lInf, lGlob, QStringLiteral("File non trovato: ") + msk}, fn);
+            guasta({lResM, lInf, lGlob, QStringLiteral("File non trovato: ") + msk});
         ini.WriteString(RES_GLOBALE, RES_FILEMSK, msk);
     }
 
     // 4. at least one column.
     if (sez.size() < 2)
-        RaiseEccezioneRighe({lResM, lInf, QStringLiteral("Numero sezioni < 2")}, fn);
+        guasta({lResM, lInf, QStringLiteral("Numero sezioni < 2")});
 
     // 5. the columns every section table carries.
     if (IdRes >= 1 && IdRes <= 99)
         for (const QLatin1String& c : {RES_KEY1, RES_NEWSTATUS, RES_ULTMODDATE, RES_USERNAME})
             if (ri->IndexOfSection(c) < 0)
-                RaiseEccezioneRighe({QStringLiteral("Sezione non trovata: ") + c, lRes, lInf}, fn);
+                guasta({QStringLiteral("Sezione non trovata: ") + c, lRes, lInf});
 
     // 6. every column.
     std::vector<int> idMaskVisti;  // positive mask ids of the earlier columns, one per column
@@ -206,19 +208,21 @@ std::unique_ptr<TResInfo> CreaResInfo(const QString& res, int IdRes, const QStri
         const QString lSez = QStringLiteral("Sezione: ") + s;
         for (int j = 0; j < i; ++j)
             if (sez.at(j).compare(s, Qt::CaseInsensitive) == 0)
-                RaiseEccezioneRighe({lResM, lInf, lSez, QStringLiteral("Sezione duplicata")}, fn);
+                guasta({lResM, lInf, lSez, QStringLiteral("Sezione duplicata")});
 
         QString cattivi;
         for (QChar c : s)
             if (!IsCarattereNomeColonna(c))
                 cattivi += c;
         if (!cattivi.isEmpty())
-            RaiseEccezioneRighe({lResM, lInf, lSez, QStringLiteral("Carattere non valido = ") + cattivi}, fn);
+            guasta({lResM, lInf, lSez, QStringLiteral("Carattere non valido = ") + cattivi});
         if (IsNomeColonnaRiservato(s))
-            RaiseEccezioneRighe({lResM, lInf, lSez, QStringLiteral("Nome campo = comando SQL")}, fn);
+            guasta({lResM, lInf, lSez, QStringLiteral("Nome campo = comando SQL")});
 
+        // A fault of one key of the column, raised under the loader's name.
         auto guasto = [&](const QString& chiave, const QString& msg) {
-            RaiseEccezioneRighe({lResM, lInf, lSez, QStringLiteral("Identificativo: ") + chiave, msg}, fn);
+            RaiseEccezioneRighe({lResM, lInf, lSez, QStringLiteral("Identificativo: ") + chiave, msg},
+                                kFunzioneCreaResInfo);
         };
         const QString nonTrovato = QStringLiteral("Identificativo non trovato");
         const QString nonValido = QStringLiteral("Valore non valido");
@@ -292,8 +296,7 @@ bool CreaResInfoList(const QString& NomeFileInf)
         for (const auto& b : ResIncorporate()) {
             const QString sez = QString::number(b.IdRes);
             if (inf.SectionExists(sez))
-                RaiseEccezioneRighe({QStringLiteral("Res duplicata"), QStringLiteral("Id: ") + sez, lInf},
-                                    QStringLiteral("CreaResInfoList"));
+                RaiseEccezioneRighe({QStringLiteral("Res duplicata"), QStringLiteral("Id: ") + sez, lInf});
             inf.WriteString(sez, RES_FILERES, QString::fromLatin1(b.FileRes));
         }
 
@@ -303,10 +306,9 @@ bool CreaResInfoList(const QString& NomeFileInf)
         for (const QString& s : sezioni)
             massimo = std::max(massimo, idDaSezione(s));
         if (massimo > MAX_ID_RES)
-            RaiseEccezioneRighe({QStringLiteral("Max Section > 1000"), lInf}, QStringLiteral("CreaResInfoList"));
-        if (massimo < 0)
-            throw std::logic_error("");  // never: the built-in entries are numbered
-        ResInfoList->resize(size_t(massimo) + 1);
+            RaiseEccezioneRighe({QStringLiteral("Max Section > 1000"), lInf});
+        // No numbered section at all (the built-in entries prevent it): false.
+        ResInfoList->resize(size_t(massimo + 1));
 
         const int totale = sezioni.size();
         for (int pos = 0; pos < totale; ++pos) {
@@ -316,16 +318,17 @@ bool CreaResInfoList(const QString& NomeFileInf)
                 continue;  // not a resource id (names, -1 and negative numbers)
             const QString fileRes = inf.ReadString(s, RES_FILERES, QString());
             if (fileRes.isEmpty())
-                RaiseEccezioneRighe({QStringLiteral("Sezione: ") + s,
-                                     QStringLiteral("Valore non trovato: ") + RES_FILERES, lInf},
-                                    QStringLiteral("CreaResInfoList"));
+                RaiseEccezioneRighe(
+                    {QStringLiteral("Sezione: ") + s, QStringLiteral("Valore non trovato: ") + RES_FILERES, lInf});
             SetSplashDescr(QStringLiteral("Caricamento file res: ") + fileRes + QLatin1Char(' ')
                            + QString::number(pos + 1) + QStringLiteral(" di ") + QString::number(totale));
             (*ResInfoList)[size_t(id)] = CreaResInfo(fileRes, id, NomeFileInf);
         }
 
         // The frontispiece carries the compilation state of every return.
-        if (TResInfo* fr = GetResInfo(3, 1)) {
+        if (massimo < 0) {
+            risultato = false;
+        } else if (TResInfo* fr = GetResInfo(3, 1)) {
             risultato = true;
             for (const QLatin1String& c : {RES_STATOSQ, RES_RELAZSQ})
                 if (fr->Ini().ReadString(c, RES_TIPOCAMPO, QString()).isEmpty()) {
@@ -428,9 +431,13 @@ QString ReadStringResEsterna(const QString& NomeFileInf, int Modo, int IdRes, co
         return QString();
     }
     if (suDisco) {
-        const QFileInfo fi(fileRes);
-        const QString descr = QString(PrgConf.OldDirs.Info).replace(QLatin1Char('\\'), QLatin1Char('/'))
-                              + fi.completeBaseName() + QStringLiteral(".res");
+        // "FileRes" with its extension replaced by ".res", under the folder.
+        QString nomeRes = QString(fileRes).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const int punto = nomeRes.lastIndexOf(QLatin1Char('.'));
+        if (punto > nomeRes.lastIndexOf(QLatin1Char('/')))
+            nomeRes.truncate(punto);
+        const QString descr = QString(PrgConf.OldDirs.Info).replace(QLatin1Char('\\'), QLatin1Char('/')) + nomeRes
+                              + QStringLiteral(".res");
         if (!QFileInfo::exists(descr)) {
             SegnalaErrore(Modo, {QStringLiteral("File non trovato: ") + descr, QStringLiteral("Nome file inf: ") + NomeFileInf},
                           fn);

@@ -75,6 +75,11 @@ TEST_P(DefFilesDb, KeepsAFileWhoseNameIsTooLongInTheFolder)
     EXPECT_TRUE(EsisteFileTabella(cinquanta));
     EXPECT_FALSE(EsisteFileTabella(cinquantuno));
     EXPECT_EQ(QDir(cartellaImporta()).entryList(QDir::Files), QStringList{cinquantuno});
+    // Stored directly: the name is told as it was given.
+    const QString maiuscolo = QString(47, 'C') + ".INI";
+    dialogs().expect("Lunghezza nome file " + maiuscolo + " > di 50");
+    EXPECT_FALSE(AggiornaFileTabella("tbl_file_gen", maiuscolo, "[c]", "20250101000000"));
+    EXPECT_EQ(dialogs().pendingExpectations(), 0);
 }
 
 TEST_P(DefFilesDb, GivesFilesBackByteForByte)
@@ -95,6 +100,9 @@ TEST_P(DefFilesDb, GivesFilesBackByteForByte)
     QString t;
     GetTestoFileTabella("mappa.ini", t);
     EXPECT_EQ(t, QString::fromUtf8("[Sezione]\r\nCaption=Attività € l'anno \"x\"\r\n"));
+    // A text kept as bytes still reads as its text.
+    GetTestoFileTabella("strano.ini", t);
+    EXPECT_EQ(t, QString::fromUtf8("a\xEF\xBF\xBD" "b") + QChar(0) + "c");
 
     // Written back: into the temporary folder, a given folder, a given file.
     ASSERT_TRUE(FileTabellaToFile("modello.pdf", ""));

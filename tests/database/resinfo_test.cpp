@@ -1,6 +1,10 @@
 // Resource descriptions and the definition index: the load checks and their
 // messages, the built-in entries, the lookups, and the shipped files loading
 // through the same loader.
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "database/resinfo.h"
@@ -246,4 +250,143 @@ TEST_F(ResInfo, ShipsDefinitionFilesThatLoad)
     EXPECT_EQ(GetResInfo(3)->GetSection(42), "qtn");
     EXPECT_FALSE(IsTabellaMultiElemento(3));
     EXPECT_TRUE(IsTabellaMultiElemento(2));
+}
+
+TEST_F(ResInfo, RaisesTheFaultsOfOneDescriptionWithTheirExactLines)
+{
+    const QString q = "[globale]\nFileDBF=t\n";
+    const QString ok4 = colonna("key1", 1) + colonna("newstatus", 2) + colonna("ultmoddate", 3) + colonna("username", 4);
+    const QString daCreaResInfo = "Eccezione generata dalla funzione: CreaResInfo";
+    struct Caso {
+        const char* nome;
+        int idRes;
+        QString testo;
+        QStringList righe;  // the error's text, line by line
+    };
+    const std::vector<Caso> casi{
+        {"file not stored", 12, QString(), {"Eccezione generata dalla funzione: TResInfo", "File \"res\" non trovato: q.res"}},
+        {"one section", 150, q, {"Nome file Res: q.res", "Nome file Inf: x.inf", "Numero sezioni < 2"}},
+        {"section table without newstatus", 12, q + colonna("key1", 1) + colonna("ultmoddate", 2) + colonna("username", 3),
+         {"Sezione non trovata: newstatus", "Nome file res: q.res", "Nome file Inf: x.inf"}},
+        {"table name with digit", 150, "[globale]\nFileDBF=1Tab\n" + ok4,
+         {"Nome tabella non valida: 1tab", "Sezione: globale", "Nome file res: q.res", "Nome file Inf: x.inf"}},
+        {"upper case", 150, q + ok4 + colonna("ImpOrto", 5),
+         {"Nome file Res: q.res", "Nome file Inf: x.inf", "Sezione: ImpOrto", "Carattere non valido = IO"}},
+        {"input 17", 150, q + ok4 + colonna("a", 5, "A", "LenCampo=2\nTipoInput=17\n"),
+         {daCreaResInfo, "Nome file Res: q.res", "Nome file Inf: x.inf", "Sezione: a", "Identificativo: TipoInput",
+          "Valore non valido"}},
+        {"memo without length", 150, q + ok4 + colonna("a", 5, "M", ""),
+         {daCreaResInfo, "Nome file Res: q.res", "Nome file Inf: x.inf", "Sezione: a", "Identificativo: LenCampo",
+          "Identificativo non trovato"}},
+    };
+    for (const auto& c : casi) {
+        fonte.file.remove("q.res");
+        if (!c.testo.isNull())
+            fonte.file.insert("q.res", c.testo);
+        try {
+            CreaResInfo("q.res", c.idRes, "x.inf");
+            ADD_FAILURE() << c.nome << ": loaded";
+        } catch (const qrv::EEccezione& e) {
+            EXPECT_EQ(e.message(), c.righe.join("\r\n")) << c.nome;
+        }
+    }
+    // Outside the section tables the four standard columns are not required.
+    fonte.file["q.res"] = q + colonna("key1", 1) + colonna("ultmoddate", 2) + colonna("username", 3);
+    EXPECT_NO_THROW(CreaResInfo("q.res", 150, "x.inf"));
+    // A ".dbf" table name loses its extension, in mixed case too.
+    dialoghi().expect("Nome tabella non valida: q12_tab.dbf");
+    fonte.file["q.res"] = "[globale]\nFileDBF=Q12_Tab.DBF\n" + ok4;
+    EXPECT_EQ(CreaResInfo("q.res", 150, "x.inf")->GetNomeTabella(), "q12_tab");
+}
+
+TEST_F(ResInfo, ReadsTheDescriptionsOfAnExternalIndex)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString cartella = dir.path() + "/";
+    auto scrivi = [&](const QString& nome, const QByteArray& testo) {
+        QFile f(cartella + nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testo);
+    };
+    const auto vecchie = PrgConf.OldDirs;
+    PrgConf.OldDirs.Info = cartella;
+    PrgConf.OldDirs.Dati = cartella;
+    fonte.file["old.inf"] = "[12]\nAltro=1\n[13]\nFileRes=$(DatiComuni)x.res\n[14]\nFileRes=manca.res\n"
+                            "[15]\nFileRes=vecchio.res\n[16]\nFileRes=altra.res\n";
+    fonte.file["vecchio.res"] = "[globale]\nFileDBF=Vecchia.DBF\nTitolo=Quadro vecchio\n";
+    fonte.file["altra.res"] = "[globale]\nFileDBF=Altra_2024.x\n";
+    scrivi("old.inf", "[15]\r\nFileRes=sotto/Vecchio.old\r\n");
+    QDir().mkpath(cartella + "sotto");
+    scrivi("sotto/Vecchio.res", "[globale]\r\nTitolo=Dal disco\r\n");
+
+    EXPECT_EQ(ReadStringResEsterna("old.inf", 0, 15, "d", "Titolo", "globale"), "Quadro vecchio");
+    EXPECT_EQ(ReadStringResEsterna("old.inf", 0, 15, "d", "Manca", "globale"), "d");
+    EXPECT_EQ(ReadStringResEsterna("old.inf", 0, 13, "d", "Titolo", "globale"), "");
+    EXPECT_EQ(ReadStringResEsterna("old.inf", 0, 14, "d", "Titolo", "globale"), "d");
+    // An index with a folder is read from disk, its descriptions from the
+    // previous year's definitions folder with the extension ".res".
+    EXPECT_EQ(ReadStringResEsterna(cartella + "old.inf", 0, 15, "d", "Titolo", "globale"), "Dal disco");
+
+    const QString daRead = "Eccezione generata dalla funzione: ReadStringResEsterna";
+    const QString daTabella = "Eccezione generata dalla funzione: GetNomeTabellaResEsterna";
+    struct Caso {
+        const char* nome;
+        std::function<void()> chiamata;
+        QStringList righe;
+    };
+    const std::vector<Caso> casi{
+        {"index not stored", [] { ReadStringResEsterna("manca.inf", 2, 15, "", "Titolo", "globale"); },
+         {daRead, "File non trovato: manca.inf"}},
+        {"index not on disk", [&] { ReadStringResEsterna(cartella + "manca.inf", 2, 15, "", "Titolo", "globale"); },
+         {daRead, "File non trovato: " + cartella + "manca.inf"}},
+        {"no FileRes", [] { ReadStringResEsterna("old.inf", 2, 12, "", "Titolo", "globale"); },
+         {daRead, "Identificativo non assegnato: FileRes", "Sezione: 12", "Nome file inf: old.inf"}},
+        {"common data", [] { ReadStringResEsterna("old.inf", 2, 13, "", "Titolo", "globale"); },
+         {daRead, "Trovato identificativo $(DatiComuni", "Sezione: globale", "Nome file inf: old.inf"}},
+        {"description not stored", [] { ReadStringResEsterna("old.inf", 2, 14, "", "Titolo", "globale"); },
+         {daRead, "File non trovato: manca.res", "Nome file inf: old.inf"}},
+        {"old data file missing", [] { GetNomeTabellaResEsterna(15, 2, "old.inf"); },
+         {daTabella, "File non trovato: " + cartella + "vecchia.dbf", "Nome file inf: old.inf", "IdRes : 15"}},
+        {"no table", [] { GetNomeTabellaResEsterna(16, 2, "old.inf"); },
+         {daTabella, "Tabella non trovata: altra_2024", "Nome file inf: old.inf", "IdRes : 16"}},
+    };
+    for (const auto& c : casi) {
+        try {
+            c.chiamata();
+            ADD_FAILURE() << c.nome << ": nothing raised";
+        } catch (const qrv::EEccezione& e) {
+            EXPECT_EQ(e.message(), c.righe.join("\r\n")) << c.nome;
+        }
+    }
+    scrivi("vecchia.dbf", "x");
+    EXPECT_EQ(GetNomeTabellaResEsterna(15, 0, "old.inf"), cartella + "vecchia.dbf");
+    EXPECT_EQ(GetNomeTabellaRes(15, 0, "old.inf"), cartella + "vecchia.dbf");
+    PrgConf.OldDirs = vecchie;
+
+    // A description's table name as stored, without the loader's checks.
+    EXPECT_EQ(GetNomeTabellaDaFileRes("vecchio.res"), "vecchia.dbf");
+    dialoghi().expect("Nome file res: manca.res");
+    EXPECT_EQ(GetNomeTabellaDaFileRes("manca.res"), "");
+    EXPECT_EQ(dialoghi().pendingExpectations(), 0);
+}
+
+TEST_F(ResInfo, RefusesAFrontispieceWithoutTheCompilationState)
+{
+    const std::pair<QString, const char*> casi[] = {
+        {descrizione("qrv_2025_fd"), "Manca il campo: statosq nel quadro frontespizio"},
+        {descrizione("qrv_2025_fd", colonna("statosq", 5, "A", "LenCampo=100\n")), "Manca il campo: relazsq nel quadro frontespizio"},
+    };
+    for (const auto& [testo, messaggio] : casi) {
+        fonte.file["qrv-2025-fd.res"] = testo;
+        dialoghi().reset();
+        dialoghi().setMode(qrv::DialogMode::Scripted);
+        dialoghi().expect(messaggio);
+        EXPECT_FALSE(CreaResInfoList("QRV-2025.INF")) << messaggio;
+        ASSERT_EQ(dialoghi().shown().size(), 1u) << messaggio;
+        EXPECT_EQ(dialoghi().shown().front().text, messaggio);
+        // The descriptions already loaded stay until the list is freed.
+        EXPECT_TRUE(EsisteIdRes(3));
+        FreeResInfoList();
+    }
 }
