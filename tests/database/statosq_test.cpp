@@ -8,7 +8,7 @@
 #include "database/locks.h"
 #include "database/statosq.h"
 #include "framework/globals.h"
-#include "framework/mainform.h"
+#include "tests/support/db/mainformspia.h"
 #include "framework/messages.h"
 #include "tests/database/dbfixture.h"
 
@@ -182,23 +182,13 @@ TEST_P(StatoSQ, NoRowMeansNothingStored)
 }
 
 namespace {
-// The main window as the status routines see it: the messages it receives.
-class MainFormSpia : public TMainForm {
-public:
-    QList<QList<int>> ricevuti;
-    int Messaggio(int Msg, int wParam, int lParam) override
-    {
-        ricevuti.append({Msg, wParam, lParam});
-        return 0;
-    }
-};
 } // namespace
 
 TEST_P(StatoSQ, EveryStoredUpdateNotifiesTheMainWindowOnce)
 {
     MainFormSpia spia;
     MainForm = &spia;
-    const QList<int> atteso{1147, 50058, 0};
+    const MainFormSpia::Ricevuto atteso{1147, 50058, 0};
     struct {
         int idRes;
         const char* cf;

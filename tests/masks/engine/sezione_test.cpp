@@ -9,7 +9,7 @@
 #include "database/dataapi.h"
 #include "framework/globals.h"
 #include "framework/inputtypes.h"
-#include "framework/mainform.h"
+#include "tests/support/db/mainformspia.h"
 #include "framework/messages.h"
 #include "framework/services.h"
 #include "database/statosq.h"
@@ -451,21 +451,10 @@ TEST_P(Sezione, EditButtonsClicksAndASecondSaveWhileOneRuns)
     EXPECT_EQ(scalare("select qt002003 from qrv_2025_qt").toString(), "X");
 }
 
-namespace {
-// The main window as the section forms see it: the messages they post to it.
-struct MainRegistra : TMainForm {
-    std::vector<std::array<int, 3>> messaggi;
-    int Messaggio(int Msg, int w, int l) override
-    {
-        messaggi.push_back({Msg, w, l});
-        return 0;
-    }
-};
-} // namespace
 
 TEST_P(Sezione, AFreedFormTellsTheMainWindow)
 {
-    MainRegistra principale;
+    MainFormSpia principale;
     MainForm = &principale;
     ASSERT_TRUE(apri(ResQT, nullptr));
     inserisci(QStringLiteral("qrv_2025_qe"), {"key1", "key2", "qe002"}, {CodiceFiscale, 1, 5.0});
@@ -473,8 +462,8 @@ TEST_P(Sezione, AFreedFormTellsTheMainWindow)
     QCoreApplication::processEvents();
     MainForm = nullptr;
     using M = std::array<int, 3>;
-    std::erase_if(principale.messaggi, [](const M& m) { return m[0] != WM_MASKFORM_LIBERATA; });
-    EXPECT_EQ(principale.messaggi, (std::vector<M>{M{WM_MASKFORM_LIBERATA, ResQT, 0}, M{WM_MASKFORM_LIBERATA, ResQE, 1}}));
+    std::erase_if(principale.ricevuti, [](const M& m) { return m[0] != WM_MASKFORM_LIBERATA; });
+    EXPECT_EQ(principale.ricevuti, (std::vector<M>{M{WM_MASKFORM_LIBERATA, ResQT, 0}, M{WM_MASKFORM_LIBERATA, ResQE, 1}}));
 }
 
 TEST_P(Sezione, ACallbackMovesTheFocusWhileAFieldIsLeft)
@@ -529,7 +518,7 @@ TEST_P(Sezione, CarryInOnRequestSkipsFormsInManualCalculationOrReadOnly)
     ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) {
         // No main window: the application owns no section form.
         EXPECT_EQ(GetNumeroMaskForm(), 0);
-        MainRegistra principale;
+        MainFormSpia principale;
         MainForm = &principale;
         EXPECT_EQ(GetNumeroMaskForm(), 1);
         MainForm = nullptr;
