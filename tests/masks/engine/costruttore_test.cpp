@@ -199,3 +199,20 @@ TEST_F(Costruttore, ALabelIsCutToThePageByItsPlainWidth)
     // A plain piece just short of the page keeps its width; lines 13 + 11 apart.
     EXPECT_EQ(g.etichette[2].rect, QRect(3, 54, 180, 13));
 }
+
+TEST_F(Costruttore, FieldHelpsComeFromTheSectionsHelpFile)
+{
+    TMaskForm f;
+    BuildMaskForm(f, ResQM);
+    TMaskObj* campo = f.GetMaskObj(201, false);
+    ASSERT_NE(campo, nullptr);
+    EXPECT_TRUE(campo->HelpText.isEmpty());  // no help file stored: no helps, no message
+    fonte.file[QStringLiteral("qrv-2025-qm.hfc")] =
+        QStringLiteral("[%1]\nTitolo=Aiuto\nTesto=Prima riga$seconda riga\n[key1]\nTitolo=Chiave\n").arg(campo->NomeCampo());
+    TMaskForm g;
+    BuildMaskForm(g, ResQM);
+    EXPECT_EQ(g.GetMaskObj(201, false)->HelpCaption, "Aiuto");
+    EXPECT_EQ(g.GetMaskObj(201, false)->HelpText, "Prima riga\r\nseconda riga");
+    // A field without control and input type takes no help.
+    EXPECT_TRUE(g.GetMaskObjByNomeCampo(QStringLiteral("key1"))->HelpCaption.isEmpty());
+}
