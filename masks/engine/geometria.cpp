@@ -106,9 +106,13 @@ TGeometriaMaschera CalcolaGeometria(const TMaskForm& form, const TMisuratore& mi
                     e.aspetto = pezzo.aspetto;
                     const int w = misura.larghezza(pezzo.testoVisibile, pezzo.aspetto);
                     const int ht = misura.altezza(pezzo.aspetto);
-                    int larghezza = w;
+                    // The label is cut to the page while it still has the plain
+                    // font of a new label; the piece's own style comes after.
+                    int larghezza = misura.larghezza(pezzo.testoVisibile, AspettoPredefinito(tpNormale));
                     if (x + larghezza >= larghezzaPannello)
                         larghezza = larghezzaPannello - x - 8;
+                    else
+                        larghezza = w;
                     e.rect = QRect(x, y, std::max(0, larghezza), ht);
                     indicePezzo[{p.numero, r + 1, k}] = int(g.etichette.size());
                     g.etichette.push_back(e);

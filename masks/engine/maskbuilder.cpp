@@ -4,6 +4,9 @@
 #include <optional>
 
 #include "database/resinfo.h"
+#include "framework/messages.h"
+#include "platform/errors.h"
+#include "platform/inifile.h"
 #include "framework/waitform.h"
 #include "masks/core/layoutmask.h"
 #include "masks/engine/maskform.h"
@@ -34,6 +37,32 @@ QString TestoLayout(const QString& NomeFileMsk)
         return QString();
     TFonteDefinizioni& fonte = FonteDefinizioni();
     return fonte.Esiste(NomeFileMsk) ? fonte.Testo(NomeFileMsk) : QString();
+}
+
+void AssegnaHelpCampi(TMaskForm& Form, const QString& NomeFileHfc)
+{
+    try {
+        if (Form.Ricalcolo() || NomeFileHfc.isEmpty())
+            return;
+        TFonteDefinizioni& fonte = FonteDefinizioni();
+        if (!fonte.Esiste(NomeFileHfc))
+            return;
+        const QString testo = fonte.Testo(NomeFileHfc);
+        if (testo.isEmpty())
+            return;
+        TMemIniFile ini;
+        ini.SetText(testo);
+        for (auto& o : Form.MaskObjList) {
+            const QString sezione = o->NomeCampo();
+            if ((!o->HaControllo() && o->TipoInput() == 0) || sezione.isEmpty() || !ini.SectionExists(sezione))
+                continue;
+            o->HelpCaption = ini.ReadString(sezione, QStringLiteral("Titolo"), QString());
+            // A "$" in the stored text is always a line break.
+            o->HelpText = ini.ReadString(sezione, QStringLiteral("Testo"), QString()).replace(QLatin1Char('$'), QStringLiteral("\r\n"));
+        }
+    } catch (const std::exception& e) {
+        GestisciEccezione(QStringLiteral("AssegnaHelpCampi"), QString::fromStdString(e.what()));
+    }
 }
 
 void BuildMaskForm(TMaskForm& Form, int IdRes)
@@ -87,5 +116,8 @@ void BuildMaskForm(TMaskForm& Form, int IdRes)
             o->CompleteSetup();
     Form.Layout = layout;
     Form.Piazzamenti = std::move(piazzati);
+    const QString res = ri->NomeFileRes();
+    const int punto = int(res.lastIndexOf(QLatin1Char('.')));
+    AssegnaHelpCampi(Form, (punto > int(res.lastIndexOf(QLatin1Char('/'))) ? res.left(punto) : res) + QStringLiteral(".hfc"));
     footer(Form, "Elaborazione completata", 100);
 }

@@ -15,5 +15,9 @@ class TProgressForm;
 // description raise (their lines joined by CR LF); the caller reports them.
 void BuildMaskForm(TMaskForm& Form, int IdRes);
 
+// Gives the fields their help title and text from a stored field-help file
+// (one section per column name); a bad file is reported and never stops a build.
+void AssegnaHelpCampi(TMaskForm& Form, const QString& NomeFileHfc);
+
 // The stored text of a layout file; empty when it is not stored.
 QString TestoLayout(const QString& NomeFileMsk);

@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <QToolTip>
 
+#include "framework/globals.h"
 #include "masks/engine/maskobj.h"
 #include "masks/widgets/aspetto.h"
 
@@ -27,11 +28,15 @@ bool TControlloCampo::MostraHintCampo(QWidget* controllo, QEvent* evento)
 
 namespace {
 
+// The input font: bold everywhere when the user asked for bold input.
 void preparaInput(QWidget* w)
 {
-    w->setFont(FontMaschera());
+    w->setFont(FontMaschera(8, PrgConf.Impostazioni.Utente.BoldInput ? fsBold : fsNessuno));
     w->setAttribute(Qt::WA_MacShowFocusRect, false);
 }
+
+// Text, number and popup edits write their text on the bottom edge.
+constexpr Qt::Alignment kTestoInBasso = Qt::AlignLeft | Qt::AlignBottom;
 
 } // namespace
 
@@ -40,7 +45,7 @@ TMaskLabel::TMaskLabel(QWidget* parent) : QLabel(parent)
     setFont(FontMaschera());
     setAttribute(Qt::WA_TranslucentBackground);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setFixedHeight(19);
+    resize(width(), 19);
     setTextFormat(Qt::PlainText);
 }
 
@@ -57,7 +62,7 @@ TMaskLabelInput::TMaskLabelInput(QWidget* parent) : QLabel(parent)
     setFont(FontMaschera());
     setAttribute(Qt::WA_TranslucentBackground);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setFixedHeight(19);
+    resize(width(), 19);
     setTextFormat(Qt::PlainText);
 }
 
@@ -94,6 +99,7 @@ TMaskTextEdit::TMaskTextEdit(QWidget* parent) : QLineEdit(parent)
 {
     preparaInput(this);
     setFixedHeight(19);
+    setAlignment(kTestoInBasso);
 }
 
 bool TMaskTextEdit::event(QEvent* e)
@@ -112,6 +118,7 @@ TMaskPopupEdit::TMaskPopupEdit(QWidget* parent) : QLineEdit(parent)
     Freccia->setAutoRaise(true);
     connect(Freccia, &QToolButton::clicked, this, &TMaskPopupEdit::apriPopup);
     setTextMargins(0, 0, 16, 0);
+    setAlignment(kTestoInBasso);
 }
 
 bool TMaskPopupEdit::event(QEvent* e)
@@ -129,11 +136,16 @@ TMaskCurrencyEdit::TMaskCurrencyEdit(QWidget* parent) : QLineEdit(parent)
 {
     preparaInput(this);
     setFixedHeight(19);
-    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setAlignment(Qt::AlignRight | Qt::AlignBottom);
 }
 
 bool TMaskCurrencyEdit::event(QEvent* e)
 {
+    // Numbers stand right-aligned and are edited from the left.
+    if (e->type() == QEvent::FocusIn)
+        setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    else if (e->type() == QEvent::FocusOut)
+        setAlignment(Qt::AlignRight | Qt::AlignBottom);
     return MostraHintCampo(this, e) || QLineEdit::event(e);
 }
 

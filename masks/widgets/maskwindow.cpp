@@ -319,7 +319,9 @@ void TMaskWindow::creaEtichetta(QWidget* pannello, const TGeomEtichetta& g)
     l->ColoreTesto = ColoreBGR(g.aspetto.coloreTesto);
     l->Evidenzia(false);
     l->setText(g.testo);
-    l->setGeometry(g.rect.x(), g.rect.y(), g.rect.width(), std::max(g.rect.height(), 13));
+    // The label sizes itself to its text (cut to the page when it is too long).
+    l->setFixedSize(g.rect.size());
+    l->move(g.rect.topLeft());
     etichette_.push_back(l);
 }
 

@@ -59,8 +59,6 @@ void TVistaCampoQt::creaControllo(QWidget* pannello, const QRect& r)
     case coNumeroEdit: {
         auto* e = new TMaskCurrencyEdit(pannello);
         e->Campo = campo_;
-        if (IsTipoIntero(campo_->TipoInput()))
-            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         connect(e, &QLineEdit::textChanged, this, [this] { testoCambiato(); });
         controllo_ = e;
         break;

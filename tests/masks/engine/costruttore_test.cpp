@@ -178,3 +178,41 @@ TEST_F(Costruttore, LayoutErrorsStopTheBuildWithTheirLines)
     for (const auto& o : f.MaskObjList)
         EXPECT_EQ(o->TipoInput(), 0);
 }
+
+TEST_F(Costruttore, ALabelIsCutToThePageByItsPlainWidth)
+{
+    // Plain text 6 pixels a character, bold 8: a tilde piece is cut only when
+    // its plain width reaches the page, and otherwise keeps its bold width.
+    const TMisuratore misura{[](const QString& t, const TAspettoPezzo& a) { return (a.stile & fsBold ? 8 : 6) * int(t.size()); },
+                             [](const TAspettoPezzo&) { return 13; }};
+    fonte.file[QStringLiteral("qrv-2025-qm.msk")] =
+        QStringLiteral("[Pagina 1]\n###\n~%1~\n~%2~\n%3\n").arg(QString(30, QLatin1Char('A')), QString(40, QLatin1Char('B')),
+                                                                QString(30, QLatin1Char('C')));
+    TMaskForm f;
+    BuildMaskForm(f, ResQM);
+    const TGeometriaMaschera g = CalcolaGeometria(f, misura, 200);
+    ASSERT_EQ(g.etichette.size(), 3u);
+    // 3 + 180 < 200 in plain: the bold 240 stays and runs past the page.
+    EXPECT_EQ(g.etichette[0].rect, QRect(3, 6, 240, 13));
+    // 3 + 240 reaches the page: cut to 200 - 3 - 8.
+    EXPECT_EQ(g.etichette[1].rect, QRect(3, 30, 189, 13));
+    // A plain piece just short of the page keeps its width; lines 13 + 11 apart.
+    EXPECT_EQ(g.etichette[2].rect, QRect(3, 54, 180, 13));
+}
+
+TEST_F(Costruttore, FieldHelpsComeFromTheSectionsHelpFile)
+{
+    TMaskForm f;
+    BuildMaskForm(f, ResQM);
+    TMaskObj* campo = f.GetMaskObj(201, false);
+    ASSERT_NE(campo, nullptr);
+    EXPECT_TRUE(campo->HelpText.isEmpty());  // no help file stored: no helps, no message
+    fonte.file[QStringLiteral("qrv-2025-qm.hfc")] =
+        QStringLiteral("[%1]\nTitolo=Aiuto\nTesto=Prima riga$seconda riga\n[key1]\nTitolo=Chiave\n").arg(campo->NomeCampo());
+    TMaskForm g;
+    BuildMaskForm(g, ResQM);
+    EXPECT_EQ(g.GetMaskObj(201, false)->HelpCaption, "Aiuto");
+    EXPECT_EQ(g.GetMaskObj(201, false)->HelpText, "Prima riga\r\nseconda riga");
+    // A field without control and input type takes no help.
+    EXPECT_TRUE(g.GetMaskObjByNomeCampo(QStringLiteral("key1"))->HelpCaption.isEmpty());
+}

@@ -243,3 +243,25 @@ TEST_P(Finestra, TheSectionsOwnBarItemsRaiseTheMenuEvent)
 }
 
 QRV_DB_SUITE(Finestra);
+
+TEST_P(Finestra, PageLabelsSizeToTheirTextAndInputsTakeTheUsersBoldFont)
+{
+    const bool prima = PrgConf.Impostazioni.Utente.BoldInput;
+    PrgConf.Impostazioni.Utente.BoldInput = true;
+    ASSERT_TRUE(apriFinestra(ResQT, [&](TMaskWindow& w) {
+        // Every label stands exactly where the builder put it, as high as its text.
+        const TGeometriaMaschera& g = w.Geometria();
+        ASSERT_EQ(w.Etichette().size(), g.etichette.size());
+        for (size_t i = 0; i < g.etichette.size(); ++i)
+            EXPECT_EQ(w.Etichette()[i]->geometry(), g.etichette[i].rect) << i;
+        EXPECT_TRUE(edit(w, 101)->font().bold());
+        EXPECT_TRUE(edit(w, 102)->font().bold());
+        EXPECT_TRUE(qobject_cast<QPlainTextEdit*>(w.ControlloCampo(111))->font().bold());
+        w.Form().Esci(0);
+    }));
+    PrgConf.Impostazioni.Utente.BoldInput = prima;
+    // The description label of a lookup field is as high as the builder makes it.
+    TMaskLabelInput descrizione;
+    descrizione.setGeometry(10, 7, 100, 17);
+    EXPECT_EQ(descrizione.geometry(), QRect(10, 7, 100, 17));
+}
