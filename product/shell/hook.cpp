@@ -1,7 +1,9 @@
 #include "product/shell/hook.h"
 
 #include "database/backup.h"
+#include "database/dataapi.h"
 #include "database/dbstartup.h"
+#include "database/resinfo.h"
 #include "database/systables_avvio.h"
 #include "framework/app.h"
 #include "framework/globals.h"
@@ -73,16 +75,37 @@ void ImpostaSelezione()
     ImpostaAnniPrecedenti();
 }
 
+// The columns of the property tables' lists, buildings first.
+void ImpostaListeImmobili()
+{
+    ImpostaViewListaRes(51, QStringLiteral("key2,soggirpef,soggici,idfabbrica,idcontinua,codicecomu,indirizzo,possesso1_,"
+                                           "categoriac,rendita,fitto,partitacat,sezione,foglio,numero,subalterno,notaricord"),
+                        1, QString(), QString());
+    ImpostaViewListaRes(50, QStringLiteral("key2,soggirpef,soggici,idterreno,idcontinua,codicecomu,notaricord"), 1, QString(),
+                        QString());
+}
+
+// Section RX after its table was restructured: the elements of every
+// taxpayer numbered again 1..n.
+constexpr int ResRX = 15;
+
 } // namespace
 
-std::int32_t HandleEventPrg(std::uint32_t Msg, std::int32_t, std::int32_t, THandleEventParams&)
+std::int32_t HandleEventPrg(std::uint32_t Msg, std::int32_t wParam, std::int32_t, THandleEventParams&)
 {
     switch (Msg) {
     case MSG_INIT_APP:
         ImpostaIdentita();
         break;
+    case MSG_INIT_VIEW_LISTA_NOME_CAMPI:
+        ImpostaListeImmobili();
+        break;
     case MSG_INIT_PRG:
         ImpostaSelezione();
+        break;
+    case MSG_AFTER_RESTRUCTURE_FILE_DBF:
+        if (wParam == ResRX)
+            RicompattaElementiTutti(GetNomeTabellaRes(ResRX));
         break;
     default:
         break;

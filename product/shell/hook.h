@@ -7,7 +7,9 @@
 #include "framework/events.h"
 
 // Answers every application event with 0; fills the product's identity at
-// event 1 and its taxpayer selection at event 10.
+// event 1, the property tables' list columns at event 5 and its taxpayer
+// selection at event 10, and renumbers the elements of section RX after its
+// table was restructured (event 153).
 std::int32_t HandleEventPrg(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
 // Installs the service slots of every layer above the framework (called once,
