@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -245,8 +246,12 @@ TEST(Barre, TabsGroupsButtonsAndItemsByCommandNumber)
     QMenu* vuoto = AddBarSubItem(barra, QStringLiteral("Vuoto"), 9013);
     ClearPopupMenu(vuoto);
     EXPECT_TRUE(vuoto->actions().isEmpty());
+    QPointer<QMenu> sotto = AddBarSubItem(p.menuSkin, QStringLiteral("Altre"), 9014);
+    ASSERT_NE(GetBarItemByData(p.bm, 9014), nullptr);
     ClearPopupMenu(p.menuSkin);
     EXPECT_TRUE(p.menuSkin->actions().isEmpty());
+    EXPECT_TRUE(sotto.isNull());  // a drop-down inside goes with its item
+    EXPECT_EQ(GetBarItemByData(p.bm, 9014), nullptr);
     p.finestra.statusBar()->setVisible(true);
     SetStatusBarMainVisible(false);
     EXPECT_TRUE(p.finestra.statusBar()->isHidden());
