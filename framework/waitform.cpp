@@ -15,15 +15,6 @@ bool FinestreSoppresse()
 
 namespace {
 
-// True for a call through a null pointer: callers keep the window of a create
-// routine that may have failed and call its setters all the same. The address
-// goes through an empty asm so that the test is not folded away.
-bool nessuna(const void* p)
-{
-    asm("" : "+r"(p));
-    return p == nullptr;
-}
-
 void ElaboraMessaggi()
 {
     if (QCoreApplication::instance())
@@ -69,7 +60,7 @@ TWaitForm::~TWaitForm() = default;
 
 void TWaitForm::SetRiga(int Riga, const QString& Testo)
 {
-    if (nessuna(this) || Riga < 1 || Riga > righe_.size() || FinestreSoppresse())
+    if (Riga < 1 || Riga > righe_.size() || FinestreSoppresse())
         return;
     righe_[Riga - 1] = Testo;
     AggiornaRiga(Riga);
@@ -79,8 +70,6 @@ TProgressForm::~TProgressForm() = default;
 
 void TProgressForm::SetDescrizione(const QString& Testo, int Position)
 {
-    if (nessuna(this))
-        return;
     Descrizione = Testo;
     Posizione = Position;
     Aggiorna();
@@ -88,24 +77,18 @@ void TProgressForm::SetDescrizione(const QString& Testo, int Position)
 
 void TProgressForm::SetCaption(const QString& Testo)
 {
-    if (nessuna(this))
-        return;
     Titolo = Testo;
     Aggiorna();
 }
 
 void TProgressForm::SetTitolo(const QString& Testo)
 {
-    if (nessuna(this))
-        return;
     TestoTitolo = Testo;
     Aggiorna();
 }
 
 void TProgressForm::SetFooter(const QString& Testo, int Position)
 {
-    if (nessuna(this))
-        return;
     Footer = Testo;
     if (Position >= 0)
         Posizione = Position;

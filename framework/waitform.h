@@ -19,9 +19,9 @@ public:
     TWaitForm();
     virtual ~TWaitForm();
 
-    // Writes Testo on line Riga (1 to 9) and repaints it; ignored for no
-    // window (a call through a null pointer: the window failed to open), for a
-    // line outside the list and while the switch that suppresses windows is on.
+    // Writes Testo on line Riga (1 to 9) and repaints it; ignored for a line
+    // outside the list and while the switch that suppresses windows is on.
+    // A caller whose window failed to open holds null and must not call it.
     void SetRiga(int Riga, const QString& Testo);
 
     const QStringList& Righe() const { return righe_; }
@@ -49,8 +49,6 @@ class TProgressForm {
 public:
     virtual ~TProgressForm();
 
-    // Every setter does nothing for no window (a call through a null pointer:
-    // the window failed to open).
     // Sets the description line and the bar position (0 to 100) and repaints.
     void SetDescrizione(const QString& Testo, int Position);
     // The window's caption; the title line; the footer line, and the bar
