@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "framework/eventtrace.h"
 #include "framework/globals.h"
@@ -104,9 +105,12 @@ void SetSplashProgress(const QString& Caption, int Position, int Max)
         return;
     SplashForm->LabelCaption->setText(Caption);
     SplashForm->LabelCaption->repaint();
-    SplashForm->ProgressBar->setRange(0, Max > 0 ? Max : 1);
-    SplashForm->ProgressBar->setValue(Position);
-    SplashForm->ProgressBar->repaint();
+    // A range of 0..0 would be a busy indicator; a position beyond the range
+    // fills the bar (or empties it) instead of being ignored.
+    QProgressBar* bar = SplashForm->ProgressBar;
+    bar->setRange(0, Max > 0 ? Max : 1);
+    bar->setValue(std::clamp(Position, bar->minimum(), bar->maximum()));
+    bar->repaint();
 }
 
 void SetSplashDescr(const QString& Text)

@@ -13,7 +13,44 @@ bool FinestreSoppresse()
     return PrgConf.CommandLine.ExpoSV;
 }
 
-TWaitForm::TWaitForm(int NumeroRighe)
+namespace {
+
+void ElaboraMessaggi()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+bool conInterfaccia()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// The screen cursor as one value: the shape that overrides every window, -1
+// for none (the default cursor). Setting it replaces the shape in force
+// rather than stacking a new one, so each wait window puts back exactly what
+// it found, whatever the order in which nested windows are freed.
+int CursoreSchermo()
+{
+    const QCursor* c = QGuiApplication::overrideCursor();
+    return c ? int(c->shape()) : -1;
+}
+
+void SetCursoreSchermoValore(int Cursore)
+{
+    if (Cursore < 0) {
+        if (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+    } else if (QGuiApplication::overrideCursor()) {
+        QGuiApplication::changeOverrideCursor(QCursor(Qt::CursorShape(Cursore)));
+    } else {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::CursorShape(Cursore)));
+    }
+}
+
+} // namespace
+
+TWaitForm::TWaitForm()
 {
     for (int i = 0; i < NumeroRighe; ++i)
         righe_ << QString();
@@ -58,34 +95,35 @@ void TProgressForm::SetFooter(const QString& Testo, int Position)
     Aggiorna();
 }
 
-namespace {
-void ElaboraMessaggi()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-}
-} // namespace
-
 TWaitForm* CreateWaitForm(const QString& Testo, int Left, int Top)
 {
+    TWaitForm* w = nullptr;
     try {
         auto& s = qrv::services();
-        TWaitForm* w = s.CreaWaitForm ? s.CreaWaitForm() : new TWaitForm();
+        w = s.CreaWaitForm ? s.CreaWaitForm() : new TWaitForm();
         if (!w)
             return nullptr;
         w->Titolo = PrgConf.AppInfo.Titolo;
-        if (!w->righe_.isEmpty())
-            w->righe_[0] = Testo;
+        w->righe_[0] = Testo;
         if (!FinestreSoppresse()) {
             w->Mostra(Left, Top);
             ElaboraMessaggi();
-            if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-                QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            w->PortaInPrimoPiano();
+            if (conInterfaccia()) {
+                w->Tag = CursoreSchermo();
+                SetCursoreSchermoValore(Qt::WaitCursor);
                 w->cursoreImpostato_ = true;
             }
+            w->RipintaEAttiva();
+            ElaboraMessaggi();
         }
         return w;
     } catch (...) {
+        // No message: the caller works on without a window.
+        try {
+            FreeWaitForm(w);
+        } catch (...) {
+        }
         return nullptr;
     }
 }
@@ -94,27 +132,34 @@ void FreeWaitForm(TWaitForm*& WaitForm)
 {
     if (!WaitForm)
         return;
-    if (WaitForm->cursoreImpostato_)
-        QGuiApplication::restoreOverrideCursor();
-    delete WaitForm;
+    if (WaitForm->cursoreImpostato_ && conInterfaccia())
+        SetCursoreSchermoValore(WaitForm->Tag);
+    TWaitForm* w = WaitForm;
     WaitForm = nullptr;
+    delete w;
 }
 
 TProgressForm* CreateProgressForm(const QString& Header)
 {
+    TProgressForm* p = nullptr;
     try {
         auto& s = qrv::services();
-        TProgressForm* p = s.CreaProgressForm ? s.CreaProgressForm() : new TProgressForm();
+        p = s.CreaProgressForm ? s.CreaProgressForm() : new TProgressForm();
         if (!p)
             return nullptr;
         p->Titolo = PrgConf.AppInfo.Titolo;
         if (!Header.isEmpty())
             p->Header = Header;
         p->Footer.clear();
+        // Showing clears the title, description and footer and puts the bar at 0.
+        p->TestoTitolo.clear();
+        p->Descrizione.clear();
+        p->Posizione = 0;
         p->Mostra();
         ElaboraMessaggi();
         return p;
     } catch (...) {
+        FreeProgressForm(p);
         GestisciEccezione(QStringLiteral("CreateProgressForm"));
         return nullptr;
     }
@@ -122,6 +167,7 @@ TProgressForm* CreateProgressForm(const QString& Header)
 
 void FreeProgressForm(TProgressForm*& ProgressForm)
 {
-    delete ProgressForm;
+    TProgressForm* p = ProgressForm;
     ProgressForm = nullptr;
+    delete p;
 }

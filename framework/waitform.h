@@ -14,20 +14,28 @@ using TProgressCallBack = std::function<int(const QString& Descrizione, int Posi
 
 class TWaitForm {
 public:
-    // The number of lines is fixed with the window.
-    explicit TWaitForm(int NumeroRighe = 5);
+    // The list has nine lines, all empty at first.
+    static constexpr int NumeroRighe = 9;
+    TWaitForm();
     virtual ~TWaitForm();
 
-    // Writes Testo on line Riga (1-based) and repaints it; ignored for a line
+    // Writes Testo on line Riga (1 to 9) and repaints it; ignored for a line
     // outside the list and while the switch that suppresses windows is on.
+    // A caller whose window failed to open holds null and must not call it.
     void SetRiga(int Riga, const QString& Testo);
 
     const QStringList& Righe() const { return righe_; }
     QString Titolo;
+    // The screen cursor found when the window was created (-1: the default
+    // cursor); FreeWaitForm puts it back.
+    int Tag = -1;
 
-    // Widget implementations: put the window on screen (Left and Top -1: the
-    // designed place) and repaint a changed line.
+    // Widget implementations: put the window on screen (Left and Top -1:
+    // centred on the main window), bring it to the front, repaint it and give
+    // it the focus, repaint a changed line.
     virtual void Mostra(int Left, int Top) {}
+    virtual void PortaInPrimoPiano() {}
+    virtual void RipintaEAttiva() {}
     virtual void AggiornaRiga(int Riga) {}
 
 private:
@@ -51,7 +59,7 @@ public:
 
     QString Titolo;       // the window's caption (the program title)
     QString TestoTitolo;  // the title line
-    QString Header;
+    QString Header = QStringLiteral("Attendere completamento operazioni");
     QString Footer;
     QString Descrizione;
     int Posizione = 0;
@@ -61,15 +69,18 @@ public:
 };
 
 // Creates the wait window titled with the program's title, with Testo on its
-// first line, shown at Left/Top (-1, -1: its designed place) with the
-// hour-glass cursor; none on failure. With windows suppressed (batch runs) the
+// first line, shown at Left/Top (a coordinate of -1 keeps its designed value;
+// both -1: centred on the main window) with the hour-glass cursor; none on
+// failure, without a message. With windows suppressed (batch runs) the
 // object exists but is not shown and the cursor does not change.
 TWaitForm* CreateWaitForm(const QString& Testo, int Left = -1, int Top = -1);
-// Restores the cursor, frees the window and clears the variable; none is ignored.
+// Sets the screen cursor back to the one found at creation, frees the window
+// and clears the variable; none is ignored.
 void FreeWaitForm(TWaitForm*& WaitForm);
 
 // Creates and shows the progress window ("Attendere completamento operazioni")
-// with the header line Header; none on failure.
+// with the header line Header (empty: the default header stays); none on
+// failure, reported under "CreateProgressForm".
 TProgressForm* CreateProgressForm(const QString& Header);
 void FreeProgressForm(TProgressForm*& ProgressForm);
 

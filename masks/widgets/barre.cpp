@@ -296,7 +296,12 @@ void ClearPopupMenu(QMenu* Menu)
     const auto azioni = Menu->actions();
     for (QAction* a : azioni) {
         Menu->removeAction(a);
-        delete a;
+        // A drop-down's item is its menu: freeing the menu frees its action too.
+        auto* sotto = qobject_cast<QMenu*>(a->parent());
+        if (sotto && sotto->menuAction() == a)
+            delete sotto;
+        else
+            delete a;
     }
     Menu->clear();
 }

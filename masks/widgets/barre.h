@@ -40,9 +40,10 @@ class TRibbon : public QTabWidget {
     Q_OBJECT
 public:
     explicit TRibbon(QWidget* parent = nullptr);
-    // The colour scheme (a skin's name) and its accent.
+    // The colour scheme (a skin's name), its accent and the ribbon style.
     QString ColorScheme;
     QString Accento;
+    QString Style;
 };
 
 // The tab page of a ribbon and its groups.

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTreeView>
+#include <QAbstractItemView>
 #include <array>
 
 #include "framework/globals.h"
@@ -148,6 +148,7 @@ void SetSkinForm(QWidget* Form, bool BloccaRidisegno)
         const QString nome = PrgConf.Impostazioni.Utente.CurrentSkinName;
         if (TRibbon* r = GetRibbon(Form)) {
             r->ColorScheme = nome;
+            r->Style = QStringLiteral("rs2010");
             applica(r, nome);
         }
         const auto figli = Form->findChildren<QWidget*>();
@@ -163,7 +164,7 @@ void SetSkinForm(QWidget* Form, bool BloccaRidisegno)
                 // Only where the style already names a skin.
                 if (nominaSkin(w))
                     applica(w, nome);
-            } else if (qobject_cast<QTreeView*>(w) || qobject_cast<QTabWidget*>(w) || qobject_cast<QPushButton*>(w) ||
+            } else if (qobject_cast<QAbstractItemView*>(w) || qobject_cast<QTabWidget*>(w) || qobject_cast<QPushButton*>(w) ||
                        qobject_cast<QProgressBar*>(w) || qobject_cast<QStatusBar*>(w)) {
                 applica(w, nome);
             }

@@ -43,7 +43,7 @@ void ripinta(QWidget* w)
 
 // ================================================================ wait window
 
-TWaitFormQt::TWaitFormQt() : TWaitForm(NumeroRighe)
+TWaitFormQt::TWaitFormQt()
 {
     finestra_ = new FinestraAttesa(nullptr, senzaIcone());
     finestra_->setFont(FontMaschera());
@@ -95,9 +95,17 @@ void TWaitFormQt::Mostra(int Left, int Top)
         finestra_->move(s->availableGeometry().center() - QPoint(finestra_->width() / 2, finestra_->height() / 2));
     }
     finestra_->show();
+}
+
+void TWaitFormQt::PortaInPrimoPiano()
+{
     finestra_->raise();
-    finestra_->activateWindow();
+}
+
+void TWaitFormQt::RipintaEAttiva()
+{
     finestra_->repaint();
+    finestra_->activateWindow();
 }
 
 void TWaitFormQt::AggiornaRiga(int Riga)
@@ -144,11 +152,9 @@ void TProgressFormQt::Mostra()
 {
     finestra_->setWindowTitle(Titolo);
     LabelHeader->setText(Header.isEmpty() ? kIntestazione : Header);
-    // The show handler: title, description and footer empty, the bar at 0.
-    TestoTitolo.clear();
-    Descrizione.clear();
-    Footer.clear();
-    Posizione = 0;
+    // The show handler: the lines and the bar as the creator left them
+    // (title, description and footer empty, the bar at 0), whatever the
+    // designed texts.
     Aggiorna();
     if (QScreen* s = QGuiApplication::primaryScreen())
         finestra_->move(s->availableGeometry().center() - QPoint(finestra_->width() / 2, finestra_->height() / 2));

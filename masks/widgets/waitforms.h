@@ -15,12 +15,13 @@ class QProgressBar;
 // "Attendere completamento operazioni" over nine lines; the user cannot close it.
 class TWaitFormQt : public TWaitForm {
 public:
-    static constexpr int NumeroRighe = 9;
     static constexpr int LeftProgetto = 524;
     static constexpr int TopProgetto = 286;
     TWaitFormQt();
     ~TWaitFormQt() override;
     void Mostra(int Left, int Top) override;
+    void PortaInPrimoPiano() override;
+    void RipintaEAttiva() override;
     void AggiornaRiga(int Riga) override;
     QDialog* Finestra() const { return finestra_; }
     QListWidget* Lista() const { return lista_; }

@@ -212,6 +212,8 @@ TEST(Splash, SettersWithoutAWindowDoNothingAndTheWindowShowsTheIdentity)
     EXPECT_EQ(SplashForm->ProgressBar->value(), 20);
     EXPECT_EQ(SplashForm->ProgressBar->maximum(), 100);
     EXPECT_EQ(SplashForm->LabelDescr->text(), "Creazione tabella: tbl_accounts in corso..");
+    SetSplashProgress("Oltre", 12, 10);  // beyond the maximum: a full bar, not the old position
+    EXPECT_EQ(SplashForm->ProgressBar->value(), 10);
     CloseSplash();
     CloseSplash();
     EXPECT_FALSE(IsSplashForm());
@@ -236,6 +238,10 @@ TEST(Attesa, HeadlessWaitWindowKeepsItsLines)
     w->SetRiga(2, "Tentativo numero: 1");
     w->SetRiga(0, "ignorata");
     w->SetRiga(99, "ignorata");
+    w->SetRiga(10, "ignorata");
+    w->SetRiga(9, "ultima");
+    EXPECT_EQ(w->Righe().size(), 9);
+    EXPECT_EQ(w->Righe().value(8), "ultima");
     EXPECT_EQ(w->Righe().value(1), "Tentativo numero: 1");
     EXPECT_FALSE(w->Righe().contains("ignorata"));
     EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
@@ -263,6 +269,15 @@ TEST(Attesa, HeadlessWaitWindowKeepsItsLines)
     EXPECT_EQ(p->Header, "Intestazione");
     p->SetDescrizione("Elaborazione", 40);
     EXPECT_EQ(p->Posizione, 40);
+    p->SetFooter("Elemento 1 di 3", -1);
+    EXPECT_EQ(p->Posizione, 40);
+    EXPECT_EQ(p->Footer, "Elemento 1 di 3");
     FreeProgressForm(p);
     EXPECT_EQ(p, nullptr);
+    // An empty header keeps the default one.
+    p = CreateProgressForm(QString());
+    EXPECT_EQ(p->Header, "Attendere completamento operazioni");
+    EXPECT_TRUE(p->TestoTitolo.isEmpty() && p->Descrizione.isEmpty() && p->Footer.isEmpty());
+    EXPECT_EQ(p->Posizione, 0);
+    FreeProgressForm(p);
 }

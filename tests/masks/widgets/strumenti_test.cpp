@@ -5,12 +5,15 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPointer>
 #include <QStatusBar>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 #include "framework/globals.h"
 #include "framework/mainform.h"
 #include "framework/services.h"
+#include "platform/dialogs.h"
 #include "masks/widgets/barre.h"
 #include "masks/widgets/skins.h"
 #include "masks/widgets/waitforms.h"
@@ -83,6 +86,88 @@ TEST(FinestraAttesa, LinesPlaceAndCursor)
     // A window that could not be made: every call on it does nothing.
     TWaitForm* nessuna = nullptr;
     FreeWaitForm(nessuna);
+}
+
+TEST(FinestraAttesa, NestedWindowsPutBackTheCursorEachFound)
+{
+    ConFinestre c;
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // A designed coordinate stays where only the other one is given.
+    TWaitForm* w = CreateWaitForm(QStringLiteral("uno"), -1, 50);
+    EXPECT_EQ(static_cast<TWaitFormQt*>(w)->Finestra()->pos(), QPoint(TWaitFormQt::LeftProgetto, 50));
+    FreeWaitForm(w);
+    struct Caso {
+        bool inversa;
+        bool clessidraRimasta;
+    };
+    for (const Caso& k : {Caso{true, false}, Caso{false, true}}) {
+        TWaitForm* primo = CreateWaitForm(QStringLiteral("primo"));
+        TWaitForm* secondo = CreateWaitForm(QStringLiteral("secondo"));
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        if (k.inversa) {
+            FreeWaitForm(secondo);
+            FreeWaitForm(primo);
+        } else {
+            FreeWaitForm(primo);
+            FreeWaitForm(secondo);
+        }
+        const QCursor* dopo = QGuiApplication::overrideCursor();
+        EXPECT_EQ(dopo != nullptr, k.clessidraRimasta) << k.inversa;
+        if (dopo) {
+            EXPECT_EQ(dopo->shape(), Qt::WaitCursor);
+        }
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+namespace {
+struct Guasto : std::runtime_error {
+    Guasto() : std::runtime_error("finestra non creabile") {}
+};
+class AttesaGuasta : public TWaitForm {
+public:
+    static inline int vive = 0;
+    AttesaGuasta() { ++vive; }
+    ~AttesaGuasta() override { --vive; }
+    void RipintaEAttiva() override { throw Guasto(); }
+};
+class ProgressoGuasto : public TProgressForm {
+public:
+    static inline int vive = 0;
+    ProgressoGuasto() { ++vive; }
+    ~ProgressoGuasto() override { --vive; }
+    void Mostra() override { throw Guasto(); }
+};
+} // namespace
+
+TEST(FinestraAttesa, AFailedWindowIsFreedAndEveryCallOnItDoesNothing)
+{
+    ConFinestre c;
+    auto& d = qrv::DialogService::instance();
+    d.reset();
+    qrv::services().CreaWaitForm = [] { return new AttesaGuasta; };
+    TWaitForm* w = CreateWaitForm(QStringLiteral("Importazione da telematico"));
+    EXPECT_EQ(w, nullptr);
+    EXPECT_EQ(AttesaGuasta::vive, 0);
+    EXPECT_TRUE(d.shown().empty());  // no message
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    w->SetRiga(1, QStringLiteral("niente"));
+    FreeWaitForm(w);
+
+    qrv::services().CreaProgressForm = [] { return new ProgressoGuasto; };
+    d.expect(QStringLiteral("finestra non creabile"));
+    TProgressForm* p = CreateProgressForm(QStringLiteral("Elaborazione"));
+    EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(ProgressoGuasto::vive, 0);
+    EXPECT_EQ(d.pendingExpectations(), 0);  // reported
+    p->SetCaption(QStringLiteral("x"));
+    p->SetTitolo(QStringLiteral("x"));
+    p->SetDescrizione(QStringLiteral("x"), 10);
+    p->SetFooter(QStringLiteral("x"), 10);
+    FreeProgressForm(p);
+    d.reset();
 }
 
 TEST(FinestraProgresso, HeaderTitleDescriptionBarAndFooter)
@@ -161,8 +246,12 @@ TEST(Barre, TabsGroupsButtonsAndItemsByCommandNumber)
     QMenu* vuoto = AddBarSubItem(barra, QStringLiteral("Vuoto"), 9013);
     ClearPopupMenu(vuoto);
     EXPECT_TRUE(vuoto->actions().isEmpty());
+    QPointer<QMenu> sotto = AddBarSubItem(p.menuSkin, QStringLiteral("Altre"), 9014);
+    ASSERT_NE(GetBarItemByData(p.bm, 9014), nullptr);
     ClearPopupMenu(p.menuSkin);
     EXPECT_TRUE(p.menuSkin->actions().isEmpty());
+    EXPECT_TRUE(sotto.isNull());  // a drop-down inside goes with its item
+    EXPECT_EQ(GetBarItemByData(p.bm, 9014), nullptr);
     p.finestra.statusBar()->setVisible(true);
     SetStatusBarMainVisible(false);
     EXPECT_TRUE(p.finestra.statusBar()->isHidden());
@@ -195,8 +284,11 @@ TEST(Skin, SetSkinGlbAppliesSavesAndMovesTheCheckMark)
     QLabel* senzaSkin = new QLabel(&p.finestra);
     QLabel* conSkin = new QLabel(&p.finestra);
     conSkin->setProperty("skin", QStringLiteral("Blue"));
+    auto* griglia = new QTableView(&p.finestra);
 
     SetSkinGlb(26);
+    EXPECT_EQ(p.ribbon->Style, "rs2010");
+    EXPECT_EQ(griglia->property("skin").toString(), "Office2010Blue");
     EXPECT_EQ(PrgConf.Impostazioni.Utente.CurrentSkin, 26);
     EXPECT_EQ(PrgConf.Impostazioni.Utente.CurrentSkinName, "Office2010Blue");
     EXPECT_EQ(p.ribbon->ColorScheme, "Office2010Blue");
