@@ -1,6 +1,8 @@
 #include "database/dbstartup.h"
 
 #include <QDir>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QTemporaryFile>
 #include <memory>
@@ -69,6 +71,27 @@ std::optional<int> numeroMaggiore(const QString& Nome, const QString& Versione, 
     return intero(major);
 }
 
+// The database-wait cursor while the server is reached; the cursor shown
+// before comes back however the attempt ends.
+class CursoreAttesaDatabase {
+public:
+    CursoreAttesaDatabase() : attivo_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (attivo_)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~CursoreAttesaDatabase()
+    {
+        if (attivo_)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    CursoreAttesaDatabase(const CursoreAttesaDatabase&) = delete;
+    CursoreAttesaDatabase& operator=(const CursoreAttesaDatabase&) = delete;
+
+private:
+    bool attivo_;
+};
+
 } // namespace
 
 TServerParams ParametriServer(const TDBParams& p)
@@ -86,6 +109,7 @@ TServerParams ParametriServer(const TDBParams& p)
 bool VerificaConnessioneSQLServer(const TDBParams& Params)
 {
     try {
+        CursoreAttesaDatabase cursore;
         const TServerParams s = ParametriServer(Params);
         qrv::ConnectParams cp;
         cp.engine = s.Engine;
@@ -117,6 +141,7 @@ TUniDB* CreaConnessioneSQLServer(const TDBParams& Params)
 {
     TUniDB* db = nullptr;
     try {
+        CursoreAttesaDatabase cursore;
         db = new TUniDB();
         if (db->ConnettiServer(ParametriServer(Params)))
             return db;
@@ -152,9 +177,13 @@ bool VerificaVersioni(bool PostgreSQL, const QString& VersioneClient, const QStr
     if (maj < r.clientMajor) {
         ok = false;
     } else if (maj == r.clientMajor && r.clientMinor >= 0) {
+        // The minor number between the first and the second dot; one that is
+        // missing or not a number counts as -1, which is accepted.
         bool conv = false;
-        const int minor = VersioneClient.section('.', 1, 1).toInt(&conv);
-        if (conv && minor < r.clientMinor)
+        int minor = VersioneClient.section('.', 1, 1).toInt(&conv);
+        if (!conv)
+            minor = -1;
+        if (minor != -1 && minor < r.clientMinor)
             ok = false;
     }
     if (!ok) {

@@ -140,16 +140,20 @@ QStringList TUniDB::GetListaDatabase(bool* ok)
     if (!requireConnected())
         return {};
     try {
+        // The server's own databases and the names with "$" are not user databases.
+        static const QStringList kDiSistema{QStringLiteral("master"), QStringLiteral("tempdb"), QStringLiteral("model"),
+                                            QStringLiteral("msdb")};
+        auto utente = [](const QString& n) { return !n.contains('$') && !kDiSistema.contains(n, Qt::CaseInsensitive); };
         QStringList out;
         if (params_.Engine == DbEngine::SQLite) {
             for (const QFileInfo& f : QDir(params_.Server).entryInfoList({QStringLiteral("*.db")}, QDir::Files, QDir::Name))
-                if (!f.completeBaseName().contains('$') && !f.completeBaseName().endsWith(QLatin1String("-locks")))
+                if (utente(f.completeBaseName()) && !f.completeBaseName().endsWith(QLatin1String("-locks")))
                     out << f.completeBaseName();
         } else {
             for (const Row& r : run(QStringLiteral("select datname from pg_database where not datistemplate and datname <> 'postgres'"),
                                     {})
                                     .rows)
-                if (!r[0].toString().contains('$'))
+                if (utente(r[0].toString()))
                     out << r[0].toString();
         }
         if (ok)

@@ -50,9 +50,9 @@ bool IsNomeTabellaAmmesso(const QString& Nome);
 // The tables dropped as XML table files into the import folder: each file
 // (named after its table) replaces the rows of its table when it is newer
 // than the one imported last; a file handled leaves the folder, a file that
-// could not be loaded stays for the next start. Only the tables the program
-// knows are replaced: those of its resource descriptions and the general
-// tables ("tbgen_").
+// could not be loaded or replaced stays for the next start. A file whose name
+// cannot be a table's name stays too, and is reported.
 void AggiornaTabelleDaImportaDati();
-// Whether a file of the import folder may replace the table it names.
+// Whether a file of the import folder may replace the table it names: any
+// table, present or not, whose name is a plain table name.
 bool IsTabellaImportabile(const QString& NomeTabella);

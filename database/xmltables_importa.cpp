@@ -31,9 +31,7 @@ bool eliminaFile(const QString& nome)
 
 bool IsTabellaImportabile(const QString& NomeTabella)
 {
-    if (!IsNomeTabellaAmmesso(NomeTabella) || NomeTabella.size() > 28)
-        return false;
-    return GetIdResDaNomeTabella(NomeTabella) >= 0 || NomeTabella.startsWith(QLatin1String("tbgen_"));
+    return IsNomeTabellaAmmesso(NomeTabella);
 }
 
 void AggiornaTabelleDaImportaDati()
@@ -60,8 +58,8 @@ void AggiornaTabelleDaImportaDati()
             const QString tabella = QFileInfo(corrente).completeBaseName().toLower();
             SetSplashProgress(QStringLiteral("Aggiornamento tabella: ") + tabella, i + 1, n);
             SetSplashFooter(QStringLiteral("Tabella: ") + QString::number(i + 1) + QStringLiteral(" di ") + QString::number(n));
-            // A file's name becomes a table's name only for a table the
-            // program knows; the others stay in the folder.
+            // A file's name becomes a table's name in statements: a name that
+            // is not a plain table name stays in the folder, untouched.
             if (!IsTabellaImportabile(tabella)) {
                 rifiutati << QFileInfo(corrente).fileName();
                 continue;
@@ -92,14 +90,14 @@ void AggiornaTabelleDaImportaDati()
         }
         if (!rifiutati.isEmpty()) {
             QStringList righe{QStringLiteral("I file seguenti della cartella ") + cartella,
-                              QStringLiteral("non corrispondono a tabelle del programma e non sono stati importati:")};
+                              QStringLiteral("non hanno il nome di una tabella valido e non sono stati importati:")};
             righe += rifiutati;
             ViewMessaggio(righe, QString(), mtWarning);
         }
         SetSplashProgress(QStringLiteral("Aggiornamento tabelle completata"), 0, 0);
         SetSplashFooter(QString());
     } catch (...) {
-        GestisciEccezioneRighe(QStringLiteral("AggiornaTabelleDaImportaDati"), {QStringLiteral("Nome file: ") + corrente});
+        GestisciEccezione(QStringLiteral("AggiornaTabelleDaImportaDati"));
     }
     if (bloccata)
         RilasciaLock(kLock);

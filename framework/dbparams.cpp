@@ -1,56 +1,42 @@
 #include "framework/dbparams.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
 #include <functional>
 
+#include "framework/appinfo.h"
+#include "framework/cripta.h"
 #include "framework/globals.h"
+#include "framework/memini.h"
 #include "framework/messages.h"
 #include "framework/textutils.h"
-#include "platform/encoding.h"
-#include "platform/filelock.h"
 #include "platform/inifile.h"
 
 namespace {
 
 const QString kSezione = QStringLiteral("Database");
-// The framework's fixed key of the string cipher for stored passwords.
-constexpr std::uint16_t kChiave = 0x5A17;
 // The built-in password of the default access, as the program holds it.
 const char* const kPasswordPredefinita = "0BB95AC79733C2E8AB9AACB1FC9B";
 
-// The settings file is read and rewritten by several programs of the
-// workstation: the change is serialised on a lock file beside it.
-class Semaforo {
-public:
-    explicit Semaforo(const QString& file) : lock_(file + QStringLiteral(".lock"))
-    {
-        QDeadlineTimer deadline(5000);
-        while (!(ok_ = lock_.lock()) && !deadline.hasExpired())
-            QThread::msleep(50);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    qrv::FileLock lock_;
-    bool ok_ = false;
-};
-
-// Runs Lavoro on the settings file, loaded under its lock; a failure is
-// reported under Funzione with the file's name.
-bool conFileImpostazioni(const QString& Funzione, const QString& NomeFile, const std::function<bool(TMemIniFile&)>& Lavoro)
+// Runs Lavoro on the settings file, read as a memory INI under the work
+// semaphore (taken with Info + the file's name): several programs of the
+// workstation read and rewrite it. False when the semaphore is not had or the
+// file cannot be opened; a failure is reported under Funzione with the file's name.
+bool conFileImpostazioni(const QString& Funzione, const QString& Info, const QString& NomeFile,
+                         const std::function<bool(TMemIniFile&)>& Lavoro)
 {
+    auto& semaforo = SemaforoLavoro();
+    if (semaforo.Start && !semaforo.Start(Info + NomeFile))
+        return false;
+    bool r = false;
     try {
-        Semaforo semaforo(NomeFile);
-        if (!semaforo.ok())
-            return false;
-        TMemIniFile ini(NomeFile);
-        ini.Load();
-        return Lavoro(ini);
+        if (auto ini = OpenMemIniFile(NomeFile))
+            r = Lavoro(*ini);
     } catch (...) {
         GestisciEccezioneRighe(Funzione, {QStringLiteral("Nome file: ") + NomeFile});
-        return false;
+        r = false;
     }
+    if (semaforo.End)
+        semaforo.End();
+    return r;
 }
 
 bool isServer(const QString& a)
@@ -62,14 +48,16 @@ bool isServer(const QString& a)
 
 QString CriptaPasswordDatabase(const QString& Password)
 {
-    const QByteArray bytes = qrv::toCp1252(Password);
-    return QString::fromLatin1(StringaToHex(CriptaTesto(bytes, kChiave)));
+    QString cifrata;
+    CriptaStringa(Password, cifrata);
+    return QString::fromLatin1(StringaToHex(cifrata.toLatin1()));
 }
 
 QString DecriptaPasswordDatabase(const QString& Stored)
 {
     try {
-        return qrv::fromCp1252(DecriptaTesto(HexToStringa(Stored.toLatin1()), kChiave));
+        QString chiara;
+        return DecriptaStringa(QString::fromLatin1(HexToStringa(Stored.toLatin1())), chiara);
     } catch (...) {
         return QString();
     }
@@ -87,7 +75,7 @@ bool CaricaParametriDatabase(TDBParams& Params)
 
 bool CaricaParametriDatabase(TDBParams& Params, const QString& NomeFile)
 {
-    return conFileImpostazioni(QStringLiteral("CaricaParametriDatabase"), NomeFile, [&](TMemIniFile& ini) {
+    return conFileImpostazioni(QStringLiteral("CaricaParametriDatabase"), QStringLiteral("Lettura file: "), NomeFile, [&](TMemIniFile& ini) {
         const QString engine = ini.ReadString(kSezione, QStringLiteral("Engine"), QString());
         Params.Engine = engine.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0 ? dePostgreSQL : deSQLite;
         Params.CartellaDati = ini.ReadString(kSezione, QStringLiteral("CartellaDati"), QString());
@@ -133,7 +121,7 @@ bool SalvaParametriDatabase(const TDBParams& Params)
 
 bool SalvaParametriDatabase(const TDBParams& Params, const QString& NomeFile)
 {
-    return conFileImpostazioni(QStringLiteral("SalvaParametriDatabase"), NomeFile, [&](TMemIniFile& ini) {
+    return conFileImpostazioni(QStringLiteral("SalvaParametriDatabase"), QStringLiteral("Scrittura file: "), NomeFile, [&](TMemIniFile& ini) {
         ini.EraseSection(kSezione);
         ini.WriteString(kSezione, QStringLiteral("Server"), Params.Server);
         ini.WriteBool(kSezione, QStringLiteral("LoginModificato"), Params.LoginModificato);
@@ -159,6 +147,6 @@ bool SalvaParametriDatabase(const TDBParams& Params, const QString& NomeFile)
             if (!Params.Database.isEmpty() && Params.Database != kDatabasePredefinito)
                 ini.WriteString(kSezione, QStringLiteral("Database"), Params.Database);
         }
-        return ini.UpdateFile();
+        return UpdateMemIniFile(&ini);
     });
 }

@@ -6,6 +6,7 @@
 
 #include "database/dbstartup.h"
 #include "database/locks.h"
+#include "framework/appinfo.h"
 #include "framework/dbparams.h"
 #include "framework/globals.h"
 #include "framework/services.h"
@@ -107,6 +108,52 @@ TEST(ParametriDatabase, WhatIsStoredAndHowItReadsBack)
     EXPECT_EQ(DecriptaPasswordDatabase(QStringLiteral("ZZ")), QString());
 }
 
+// The file is read and rewritten under the work semaphore; without it nothing
+// is read or written. A password of any characters reads back as it was.
+TEST(ParametriDatabase, UnderTheWorkSemaphore)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Impostazioni_2025.txt"));
+    QStringList presi;
+    int rilasci = 0;
+    SemaforoLavoro() = {[&](const QString& info) {
+                            presi << info;
+                            return true;
+                        },
+                        [&] { ++rilasci; }};
+    TDBParams p;
+    p.LoginModificato = true;
+    p.Authentication = QStringLiteral("auServer");
+    p.Username = QStringLiteral("studio");
+    p.Password = QStringLiteral("Ωmega€ ß");
+    p.SalvaPassword = true;
+    ASSERT_TRUE(SalvaParametriDatabase(p, file));
+    TDBParams r;
+    ASSERT_TRUE(CaricaParametriDatabase(r, file));
+    EXPECT_EQ(r.Password, p.Password);
+    EXPECT_EQ(presi, (QStringList{QStringLiteral("Scrittura file: ") + file, QStringLiteral("Lettura file: ") + file}));
+    EXPECT_EQ(rilasci, 2);
+
+    // the keys in their order, each under its condition
+    const QString testo = leggiFile(file);
+    const QStringList chiavi{"Server=", "LoginModificato=1", "Authentication=auServer", "Username=studio", "SalvaPassword=1",
+                             "Password="};
+    qsizetype da = 0;
+    for (const QString& k : chiavi) {
+        const qsizetype at = testo.indexOf(k, da);
+        EXPECT_GE(at, da) << k.toStdString();
+        da = at < 0 ? da : at;
+    }
+
+    SemaforoLavoro() = {[](const QString&) { return false; }, [] { ADD_FAILURE() << "released without being taken"; }};
+    p.Username = QStringLiteral("altro");
+    EXPECT_FALSE(SalvaParametriDatabase(p, file));
+    EXPECT_FALSE(CaricaParametriDatabase(r, file));
+    SemaforoLavoro() = {};
+    ASSERT_TRUE(CaricaParametriDatabase(r, file));
+    EXPECT_EQ(r.Username, QStringLiteral("studio"));
+}
+
 TEST(VersioneDatabase, ClientAndServerVersions)
 {
     struct Case {
@@ -124,6 +171,17 @@ TEST(VersioneDatabase, ClientAndServerVersions)
         {true, "9.6", "15.1", false, "Versione della libreria client PostgreSQL (libpq) non valida: 9.6"},
         {true, "15.2", "12.4", false, "Versione/istanza PostgreSQL non valida: PostgreSQL 12.4 on x86"},
         {true, ".5", "15", false, "Versione della libreria client PostgreSQL (libpq) non corretta: .5"},
+        {true, "17.0", "", false, "Versione PostgreSQL non trovata"},
+        {true, "17.0", ".4", false, "Versione PostgreSQL non corretta: PostgreSQL .4 on x86"},
+        {true, "17.0", "13.0", true, nullptr},
+        // the client's minor number: one that is missing, not a number or -1 is accepted
+        {false, "3", "3.40", true, nullptr},
+        {false, "3.x.1", "3.40", true, nullptr},
+        {false, "3.-1.0", "3.40", true, nullptr},
+        {false, "3.35.0", "3.35.0", true, nullptr},
+        {false, "4.0", "4.0", true, nullptr},
+        {false, "2.99", "3.40", false, "Versione SQLite non valida: 2.99"},
+        {false, "3.40", "3.34.1", false, "Versione/istanza SQLite non valida: PostgreSQL 3.34.1 on x86"},
     };
     for (const auto& c : cases) {
         if (c.message)

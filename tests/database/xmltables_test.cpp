@@ -125,7 +125,7 @@ TEST_P(XmlTablesDb, TableToFileAndBack)
     EXPECT_FALSE(EsisteTabella("q3", false));
 }
 
-TEST_P(XmlTablesDb, TheImportFolderReplacesOnlyTablesTheProgramKnows)
+TEST_P(XmlTablesDb, TheImportFolderReplacesTheTablesItsFilesName)
 {
     caricaDaMemoria();
     ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
@@ -136,7 +136,7 @@ TEST_P(XmlTablesDb, TheImportFolderReplacesOnlyTablesTheProgramKnows)
     ASSERT_TRUE(TabellaToXML("tbgen_prova", temp, true));
     QFile::copy(temp, cartellaImporta() + "tbgen_prova.xml");
     QFile::copy(temp, cartellaImporta() + "utenti;drop.xml");  // not a table name
-    QFile::copy(temp, cartellaImporta() + "sconosciuta.xml");  // no table of the program
+    QFile::copy(temp, cartellaImporta() + "Nuova.xml");        // a table not there yet
     auto tocca = [&](const QString& n, const QDateTime& t) {
         QFile h(cartellaImporta() + n);
         h.open(QIODevice::ReadWrite);
@@ -144,23 +144,36 @@ TEST_P(XmlTablesDb, TheImportFolderReplacesOnlyTablesTheProgramKnows)
     };
     const QDateTime t1(QDate(2025, 5, 1), QTime(9, 0));
     tocca("tbgen_prova.xml", t1);
+    tocca("Nuova.xml", t1);
+    // A table that does not exist is imported whatever the trace holds.
+    ScriviTraceLog("ImportaDati_nuova", "20991231235959");
     exec("delete from tbgen_prova");
-    dialogs().expect("non corrispondono a tabelle del programma");
+    dialogs().expect("non hanno il nome di una tabella valido");
     AggiornaTabelleDaImportaDati();
     EXPECT_EQ(scalar("select descriz from tbgen_prova").toString(), "uno");
+    EXPECT_EQ(scalar("select descriz from nuova").toString(), "uno");
     QStringList restano = QDir(cartellaImporta()).entryList(QDir::Files);
-    restano.sort();
-    EXPECT_EQ(restano, (QStringList{"sconosciuta.xml", "utenti;drop.xml"}));
+    EXPECT_EQ(restano, (QStringList{"utenti;drop.xml"}));
     QString stamp;
     LeggiTraceLog("ImportaDati_tbgen_prova", stamp);
     EXPECT_EQ(stamp, "20250501090000");
+    LeggiTraceLog("ImportaDati_nuova", stamp);
+    EXPECT_EQ(stamp, "20250501090000");
 
-    // The same file again: deleted without importing.
+    // A newer file of the same table is imported again.
+    exec("delete from tbgen_prova");
     QDir(cartellaImporta()).removeRecursively();
     QDir().mkpath(cartellaImporta());
+    QFile::copy(temp, cartellaImporta() + "tbgen_prova.xml");
+    tocca("tbgen_prova.xml", t1.addSecs(1));
+    AggiornaTabelleDaImportaDati();
+    EXPECT_EQ(scalar("select count(*) from tbgen_prova").toInt(), 1);
+    EXPECT_TRUE(QDir(cartellaImporta()).entryList(QDir::Files).isEmpty());
+
+    // The same file again (a stamp equal to the stored one): deleted without importing.
     exec("delete from tbgen_prova");
     QFile::copy(temp, cartellaImporta() + "tbgen_prova.xml");
-    tocca("tbgen_prova.xml", t1);
+    tocca("tbgen_prova.xml", t1.addSecs(1));
     AggiornaTabelleDaImportaDati();
     EXPECT_EQ(scalar("select count(*) from tbgen_prova").toInt(), 0);
     EXPECT_TRUE(QDir(cartellaImporta()).entryList(QDir::Files).isEmpty());
