@@ -15,6 +15,23 @@
 #include "framework/splash.h"
 #include "framework/textutils.h"
 
+namespace {
+
+// The number by which the database engine names the logical kind of a dBASE
+// field that has no column type here: blob 3, long integer 6, time stamp
+// 11; 0 for a kind it does not know.
+int numeroTipoMotore(char tipo)
+{
+    switch (tipo) {
+    case 'B': case 'G': case 'P': return 3;
+    case 'I': case '+': return 6;
+    case '@': case 'T': return 11;
+    default: return 0;
+    }
+}
+
+} // namespace
+
 bool GetFieldDescListDBF(const qrv::TFileDBF& File, TListaCampiDef& ListaCampi)
 {
     ListaCampi.clear();
@@ -35,7 +52,7 @@ bool GetFieldDescListDBF(const qrv::TFileDBF& File, TListaCampiDef& ListaCampi)
                 break;
             default:
                 ViewMessaggio({QStringLiteral("Tipo campo non valido"), QStringLiteral("Nome campo: ") + c.Nome,
-                               QString::number(int(uchar(c.Tipo)))});
+                               QString::number(numeroTipoMotore(c.Tipo))});
                 ListaCampi.clear();
                 return false;
             }

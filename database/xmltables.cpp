@@ -1,9 +1,12 @@
 #include "database/xmltables.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QXmlStreamReader>
@@ -129,6 +132,58 @@ QVariant valoreDaXml(const QString& s, const TCampoDef& c, bool binaria, bool& o
     }
     default: return s;
     }
+}
+
+// The field a column's "s:datatype" loads as (kind name, size, precision) and
+// the column type it gives; only the kinds this format writes have a type.
+struct TipoLetto {
+    TTipoCampo tipo = tcUnknown;
+    QString kind;
+    int size = 0;
+    int precision = 0;
+};
+
+TipoLetto tipoLetto(const QXmlStreamAttributes& a)
+{
+    const QString tipo = a.value(QLatin1String("dt:type")).toString();
+    const QString db = a.value(QLatin1String("rs:dbtype")).toString();
+    const int lung = a.value(QLatin1String("dt:maxLength")).toString().toInt();
+    const int scala = a.value(QLatin1String("rs:scale")).toString().toInt();
+    const int precisione = a.value(QLatin1String("rs:precision")).toString().toInt();
+    const bool lungo = a.value(QLatin1String("rs:long")).toString() == QLatin1String("true");
+    TipoLetto t;
+    if (tipo == QLatin1String("string")) {
+        t.kind = lungo ? QStringLiteral("ftMemo") : QStringLiteral("ftString");
+        t.tipo = lungo ? tcMemo : tcText;
+        t.size = lungo ? 0 : lung;
+    } else if (tipo == QLatin1String("number") && db == QLatin1String("currency")) {
+        t.kind = QStringLiteral("ftCurrency");
+        t.tipo = tcInteger;
+    } else if (tipo == QLatin1String("number")) {
+        t.kind = QStringLiteral("ftFMTBcd");
+        t.size = scala;
+        t.precision = precisione;
+        t.tipo = scala == 5 ? tcFloat : scala == 3 ? tcPercent : scala == 6 ? tcExtended : tcUnknown;
+    } else if (tipo == QLatin1String("date")) {
+        t.kind = QStringLiteral("ftDate");
+        t.tipo = tcDate;
+    } else {
+        static const QHash<QString, QString> altri{
+            {QStringLiteral("dateTime"), QStringLiteral("ftDateTime")}, {QStringLiteral("time"), QStringLiteral("ftTime")},
+            {QStringLiteral("boolean"), QStringLiteral("ftBoolean")},   {QStringLiteral("int"), QStringLiteral("ftInteger")},
+            {QStringLiteral("i4"), QStringLiteral("ftInteger")},        {QStringLiteral("i2"), QStringLiteral("ftSmallint")},
+            {QStringLiteral("i1"), QStringLiteral("ftShortint")},       {QStringLiteral("ui1"), QStringLiteral("ftByte")},
+            {QStringLiteral("ui2"), QStringLiteral("ftWord")},          {QStringLiteral("ui4"), QStringLiteral("ftLongWord")},
+            {QStringLiteral("i8"), QStringLiteral("ftLargeint")},       {QStringLiteral("ui8"), QStringLiteral("ftLargeint")},
+            {QStringLiteral("r4"), QStringLiteral("ftSingle")},         {QStringLiteral("r8"), QStringLiteral("ftFloat")},
+            {QStringLiteral("float"), QStringLiteral("ftFloat")},       {QStringLiteral("uuid"), QStringLiteral("ftGuid")},
+            {QStringLiteral("bin.base64"), QStringLiteral("ftBlob")},
+        };
+        t.kind = altri.value(tipo, QStringLiteral("ftUnknown"));
+        if (tipo == QLatin1String("bin.base64"))
+            t.size = lung;
+    }
+    return t;
 }
 
 void progresso(const TProgressCallBack& P, const QString& t, int pos, int max)
@@ -263,32 +318,18 @@ TContenutoXML LeggiContenutoXML(const QString& NomeFileXML, const TProgressCallB
                 r.Binarie.push_back(false);
             } else if (inSchema && q == QLatin1String("s:datatype") && !r.Campi.empty()) {
                 TCampoDef& c = r.Campi.back();
-                const QString tipo = a.value(QLatin1String("dt:type")).toString();
-                const QString db = a.value(QLatin1String("rs:dbtype")).toString();
-                const QString scala = a.value(QLatin1String("rs:scale")).toString();
-                const int lung = a.value(QLatin1String("dt:maxLength")).toString().toInt();
-                const bool lungo = a.value(QLatin1String("rs:long")).toString() == QLatin1String("true");
-                if (tipo == QLatin1String("bin.hex"))
+                if (a.value(QLatin1String("dt:type")) == QLatin1String("bin.hex")) {
                     r.Binarie.back() = true;
-                else if (tipo == QLatin1String("string") && lungo)
-                    c.Tipo = tcMemo;
-                else if (tipo == QLatin1String("string"))
-                    c.Tipo = tcText, c.Size = lung;
-                else if (tipo == QLatin1String("date") || tipo == QLatin1String("dateTime"))
-                    c.Tipo = tcDate;
-                else if (tipo == QLatin1String("number") && db == QLatin1String("currency"))
-                    c.Tipo = tcInteger;
-                else if (tipo == QLatin1String("number") && db == QLatin1String("numeric") && scala == QLatin1String("5"))
-                    c.Tipo = tcFloat;
-                else if (tipo == QLatin1String("number") && db == QLatin1String("numeric") && scala == QLatin1String("3"))
-                    c.Tipo = tcPercent;
-                else if (tipo == QLatin1String("number") && db == QLatin1String("numeric") && scala == QLatin1String("6"))
-                    c.Tipo = tcExtended;
-                else if (r.TipoNonTrovato.isEmpty())
+                    continue;
+                }
+                const TipoLetto t = tipoLetto(a);
+                c.Tipo = t.tipo;
+                c.Size = t.tipo == tcText ? t.size : 0;
+                if (t.tipo == tcUnknown && r.TipoNonTrovato.isEmpty())
                     r.TipoNonTrovato = {QStringLiteral("Tipo non trovato:"), QStringLiteral("Nome campo: ") + c.Nome,
-                                        QStringLiteral("DataType: ") + tipo + (db.isEmpty() ? QString() : QLatin1Char('/') + db),
-                                        QStringLiteral("Precision: ") + a.value(QLatin1String("rs:precision")).toString(),
-                                        QStringLiteral("Size: ") + (scala.isEmpty() ? QString::number(lung) : scala)};
+                                        QStringLiteral("DataType: ") + t.kind,
+                                        QStringLiteral("Precision: %1").arg(t.precision),
+                                        QStringLiteral("Size: %1").arg(t.size)};
             } else if (q == QLatin1String("rs:data")) {
                 inDati = true;
             } else if (inDati && q == QLatin1String("z:row")) {
@@ -374,14 +415,10 @@ bool TabellaToXML(const QString& NomeTabella, const QString& NomeFileXML, bool E
 
 namespace {
 
-// Steps shared by the two readers: the file exists and is free, and its
-// columns are of known kinds.
+// Steps shared by the two readers, once the file was found: it is free and
+// still there, and its columns are of known kinds.
 bool leggiPerCaricare(const QString& Funzione, const QString& NomeFileXML, const TProgressCallBack& P, TContenutoXML& c)
 {
-    if (!QFileInfo::exists(NomeFileXML)) {
-        ViewMessaggio({QStringLiteral("Nome funzione: ") + Funzione, QStringLiteral("File XML non trovato: ") + NomeFileXML});
-        return false;
-    }
     progresso(P, QStringLiteral("Lettura file: ") + NomeFileXML + QStringLiteral(" in corso.."), 0, 0);
     const auto& attendi = qrv::services().CheckFileInUso;
     if (attendi && !attendi(NomeFileXML, {}))
@@ -440,14 +477,37 @@ qrv::TVirtualTable* XMLToTabellaVirtuale(const QString& NomeFileXML, const TProg
 {
     if (!Connesso())
         return nullptr;
+    if (!QFileInfo::exists(NomeFileXML)) {
+        ViewMessaggio({QStringLiteral("Nome funzione: XMLToTabellaVirtuale"), QStringLiteral("File XML non trovato: ") + NomeFileXML});
+        return nullptr;
+    }
+    qrv::TVirtualTable* caricata = nullptr;
     qrv::TVirtualTable* t = nullptr;
+    bool ok = false;
     try {
         TContenutoXML c;
-        if (leggiPerCaricare(QStringLiteral("XMLToTabellaVirtuale"), NomeFileXML, P, c))
-            t = tabellaVirtuale(c);
+        if (leggiPerCaricare(QStringLiteral("XMLToTabellaVirtuale"), NomeFileXML, P, c)) {
+            caricata = tabellaVirtuale(c);
+            // The result has the in-memory kinds of its column types; a column
+            // of bytes has no column type and is carried over as it was read.
+            const bool binarie = std::find(c.Binarie.begin(), c.Binarie.end(), true) != c.Binarie.end();
+            if (binarie) {
+                t = CreaTabellaVirtualeDaDataSet(caricata, false);
+                ok = t != nullptr;
+            } else {
+                t = CreaTabellaVirtualeListaCampi(c.Campi);
+                ok = t && CopiaDataSet(caricata, t, P);
+            }
+            if (ok)
+                t->First();
+        }
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("XMLToTabellaVirtuale"), {QStringLiteral("Nome file XML: ") + NomeFileXML});
-        delete t;
+        ok = false;
+    }
+    delete caricata;
+    if (!ok && t) {
+        ChiudiTabella(t);
         t = nullptr;
     }
     progresso(P, QString(), 0, 0);

@@ -133,6 +133,15 @@ TEST(Dbf, DecodesTheCodePageOfTheLanguageDriver)
               QString::fromUtf8("città"));
     EXPECT_EQ(qrv::LeggiDatiDBF(tabella(0x03, campi, {"citt\xE0"}, 0x57), {}).Righe[0][0].toString(),
               QString::fromUtf8("città"));
+    // The Italian drivers of the DOS code pages, and the ANSI ones.
+    const struct {
+        unsigned char driver;
+        const char* byte;
+    } casi[] = {{0x11, "\x85"}, {0x12, "\x85"}, {0x01, "\x85"}, {0x37, "\x85"}, {0x03, "\xE0"}, {0x58, "\xE0"}, {0x00, "\xE0"}};
+    for (const auto& c : casi)
+        EXPECT_EQ(qrv::LeggiDatiDBF(tabella(0x03, campi, {QByteArray("citt") + c.byte}, c.driver), {}).Righe[0][0].toString(),
+                  QString::fromUtf8("città"))
+            << int(c.driver);
 }
 
 TEST(Dbf, RefusesDamagedFilesAndTrustsOnlyTheRecordsPresent)

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <tuple>
 
 #include "database/dbf.h"
 #include "database/dbf_anagrafica.h"
@@ -147,8 +148,78 @@ TEST(Dbf, MapsTheFieldsToTheProgramsColumnTypes)
         EXPECT_EQ(l[i].Tipo, attesi[i].first) << i;
         EXPECT_EQ(l[i].Size, attesi[i].second) << i;
     }
-    f.Campi.push_back({"B", 'B', 10, 0});
-    qrv::DialogService::instance().expect("Tipo campo non valido");
-    EXPECT_FALSE(GetFieldDescListDBF(f, l));
+    // Another kind is refused, naming the field and the engine's number of its kind.
+    for (auto [tipo, numero] : {std::pair{'B', "3"}, std::pair{'G', "3"}, std::pair{'I', "6"}, std::pair{'@', "11"},
+                                std::pair{'Q', "0"}}) {
+        qrv::TFileDBF g = f;
+        g.Campi.push_back({"ALTRO", tipo, 10, 0});
+        qrv::DialogService::instance().expect("Tipo campo non valido");
+        EXPECT_FALSE(GetFieldDescListDBF(g, l));
+        EXPECT_EQ(qrv::DialogService::instance().shown().back().text,
+                  QString("Tipo campo non valido\r\nNome campo: ALTRO\r\n") + numero)
+            << tipo;
+    }
     EXPECT_EQ(ApriTabellaDBF("/nessuna/cartella/au-2008.txt"), nullptr);
+}
+
+namespace {
+
+// A dBASE III file of a code, a logical and three numbers, one record per key.
+QByteArray fileDbase(const QList<QByteArray>& chiavi)
+{
+    const std::vector<std::tuple<const char*, char, int, int>> campi{
+        {"KEY1", 'C', 4, 0}, {"ATTIVO", 'L', 1, 0}, {"PERC", 'N', 5, 2}, {"NUM", 'N', 5, 0}, {"IMP", 'N', 10, 2}};
+    const int header = 32 + 32 * int(campi.size()) + 1, rec = 1 + 4 + 1 + 5 + 5 + 10;
+    QByteArray b(32, '\0');
+    b[0] = 0x03;
+    b[4] = char(chiavi.size());
+    b[8] = char(header);
+    b[10] = char(rec);
+    for (auto [nome, tipo, len, dec] : campi) {
+        QByteArray d(32, '\0');
+        d.replace(0, int(qstrlen(nome)), nome);
+        d[11] = tipo;
+        d[16] = char(len);
+        d[17] = char(dec);
+        b += d;
+    }
+    b += '\x0D';
+    for (const QByteArray& k : chiavi)
+        b += " " + k.leftJustified(4, ' ') + "T" + QByteArray("12.50").rightJustified(5) + QByteArray("42").rightJustified(5)
+             + QByteArray("1234.56").rightJustified(10);
+    return b + '\x1A';
+}
+
+} // namespace
+
+TEST_P(Versione, ADbaseFileBecomesAnInMemoryTableOfTheProgramsTypes)
+{
+    const QString nome = cartella_.filePath("vecchia.dbf");
+    for (const auto& chiavi : {QList<QByteArray>{"A", "", "B"}, QList<QByteArray>{"", ""}}) {
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(fileDbase(chiavi));
+        f.close();
+        // Any extension names the file of the same name with ".dbf".
+        TVirtualTable* t = ApriTabellaDBF(cartella_.filePath("vecchia.txt"));
+        ASSERT_NE(t, nullptr);
+        const TListaCampiDef l = db()->GetListaCampiTabella(t);
+        const std::vector<TTipoCampo> tipi{tcText, tcText, tcPercent, tcInteger, tcFloat};
+        ASSERT_EQ(l.size(), tipi.size());
+        for (size_t i = 0; i < l.size(); ++i)
+            EXPECT_EQ(l[i].Tipo, tipi[i]) << i;
+        EXPECT_EQ(l[1].Size, 1);
+        // Rows with an empty first column are skipped.
+        ASSERT_EQ(t->RecordCount(), chiavi.size() == 3 ? 2 : 0);
+        if (t->RecordCount() > 0) {
+            t->First();
+            EXPECT_EQ(t->FieldByName("ATTIVO")->Value().toString(), "T");
+            EXPECT_EQ(t->FieldByName("PERC")->Value().toDouble(), 12.5);
+            EXPECT_EQ(t->FieldByName("NUM")->Value().toInt(), 42);
+            EXPECT_EQ(t->FieldByName("IMP")->Value().toDouble(), 1234.56);
+        }
+        ChiudiTabella(t);
+    }
+    QFile::remove(nome);
+    EXPECT_EQ(ApriTabellaDBF(nome), nullptr);  // no file, no message
 }

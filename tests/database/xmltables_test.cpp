@@ -182,3 +182,96 @@ TEST_P(XmlTablesDb, TheImportFolderReplacesTheTablesItsFilesName)
     AggiornaTabelleDaImportaDati();
     EXPECT_EQ(scalar("select count(*) from au_2025").toInt(), 1);
 }
+
+namespace {
+
+// A table file of one column with the given "s:datatype" attributes.
+void scriviFileTipo(const QString& nome, const char* datatype)
+{
+    QFile g(nome);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    g.write(QByteArray("<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+                       "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><s:Schema id='RowsetSchema'>"
+                       "<s:ElementType name='row'><s:AttributeType name='a' rs:number='1'><s:datatype ")
+            + datatype + "/></s:AttributeType></s:ElementType></s:Schema><rs:data><z:row a='1'/></rs:data></xml>");
+}
+
+} // namespace
+
+TEST_P(XmlTablesDb, KindsOutsideTheFormatAreRefusedWithTheirFieldDescription)
+{
+    struct Caso {
+        const char* datatype;
+        const char* righe;
+    };
+    const Caso casi[] = {
+        {"dt:type='dateTime' dt:maxLength='16'", "DataType: ftDateTime\nPrecision: 0\nSize: 0"},
+        {"dt:type='number' rs:dbtype='numeric' dt:maxLength='19' rs:scale='2' rs:precision='10'",
+         "DataType: ftFMTBcd\nPrecision: 10\nSize: 2"},
+        {"dt:type='boolean' dt:maxLength='2'", "DataType: ftBoolean\nPrecision: 0\nSize: 0"},
+        {"dt:type='int' dt:maxLength='4'", "DataType: ftInteger\nPrecision: 0\nSize: 0"},
+    };
+    const QString f = cartella_.filePath("tipo.xml");
+    for (const Caso& c : casi) {
+        scriviFileTipo(f, c.datatype);
+        int chiamate = 0;
+        dialogs().expect("Tipo non trovato:");
+        EXPECT_EQ(XMLToTabellaVirtuale(f, [&](const QString&, int, int) { ++chiamate; return 0; }), nullptr) << c.datatype;
+        const QString testo = dialogs().shown().back().text;
+        const QString attese = QString("Nome funzione: XMLToTabellaVirtuale\nNome tabella: " + f
+                                       + "\nTipo non trovato:\nNome campo: a\n" + QString::fromLatin1(c.righe))
+                                   .replace("\n", "\r\n");
+        EXPECT_TRUE(testo.contains(attese))
+            << testo.toStdString();
+        EXPECT_EQ(chiamate, 2);  // the reading notice, and the end
+    }
+    // A missing file says so, without any progress.
+    int chiamate = 0;
+    dialogs().expect("File XML non trovato: ");
+    EXPECT_EQ(XMLToTabellaVirtuale(cartella_.filePath("manca.xml"), [&](const QString&, int, int) { ++chiamate; return 0; }),
+              nullptr);
+    EXPECT_EQ(chiamate, 0);
+    EXPECT_TRUE(dialogs().shown().back().text.startsWith("Nome funzione: XMLToTabellaVirtuale"));
+}
+
+TEST_P(XmlTablesDb, AnInMemoryTableKeepsItsTypesAndNullsThroughAFile)
+{
+    TListaCampiDef campi{{"key1", tcText, 8}, {"perc", tcPercent, 0}, {"data", tcDate, 0}, {"imp", tcFloat, 0}};
+    TVirtualTable* t = CreaTabellaVirtualeListaCampi(campi);
+    ASSERT_NE(t, nullptr);
+    const QVariant date[] = {QDate(2025, 1, 31), QVariant(), QDate(2024, 12, 1)};
+    for (int i = 0; i < 3; ++i) {
+        t->Append();
+        t->FieldByName("key1")->SetValue(QString("K%1").arg(i));
+        t->FieldByName("perc")->SetValue("12.5");
+        t->FieldByName("imp")->SetValue("1234.56");
+        if (!date[i].isNull())
+            t->FieldByName("data")->SetValue(date[i]);
+        t->Post();
+    }
+    const QString f = cartella_.filePath("v.xml");
+    ASSERT_TRUE(TabellaToXML(t, f, true));
+    ChiudiTabella(t);
+    QFile file(f);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString testo = QString::fromUtf8(file.readAll());
+    EXPECT_EQ(testo.count("<z:row "), 3);
+    EXPECT_TRUE(testo.contains("<z:row key1='K1' perc='12,5' imp='1234,56'/>")) << testo.toStdString();
+
+    TVirtualTable* r = XMLToTabellaVirtuale(f, nullptr);
+    ASSERT_NE(r, nullptr);
+    const TListaCampiDef letti = db()->GetListaCampiTabella(r);
+    ASSERT_EQ(letti.size(), campi.size());
+    for (size_t i = 0; i < campi.size(); ++i) {
+        EXPECT_EQ(letti[i].Tipo, campi[i].Tipo) << i;
+    }
+    EXPECT_EQ(letti[0].Size, 8);
+    EXPECT_EQ(r->RecordCount(), 3);
+    r->First();
+    for (int i = 0; i < 3; ++i, r->Next()) {
+        EXPECT_EQ(r->FieldByName("perc")->Value().toDouble(), 12.5);
+        EXPECT_EQ(r->FieldByName("imp")->Value().toDouble(), 1234.56);
+        EXPECT_EQ(r->FieldByName("data")->Value().toDate(), date[i].toDate()) << i;
+    }
+    ChiudiTabella(r);
+}
