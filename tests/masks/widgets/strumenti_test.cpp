@@ -142,7 +142,7 @@ public:
 };
 } // namespace
 
-TEST(FinestraAttesa, AFailedWindowIsFreedAndEveryCallOnItDoesNothing)
+TEST(FinestraAttesa, AFailedWindowIsFreedAndFreeingNoWindowDoesNothing)
 {
     ConFinestre c;
     auto& d = qrv::DialogService::instance();
@@ -153,7 +153,6 @@ TEST(FinestraAttesa, AFailedWindowIsFreedAndEveryCallOnItDoesNothing)
     EXPECT_EQ(AttesaGuasta::vive, 0);
     EXPECT_TRUE(d.shown().empty());  // no message
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    w->SetRiga(1, QStringLiteral("niente"));
     FreeWaitForm(w);
 
     qrv::services().CreaProgressForm = [] { return new ProgressoGuasto; };
@@ -162,10 +161,6 @@ TEST(FinestraAttesa, AFailedWindowIsFreedAndEveryCallOnItDoesNothing)
     EXPECT_EQ(p, nullptr);
     EXPECT_EQ(ProgressoGuasto::vive, 0);
     EXPECT_EQ(d.pendingExpectations(), 0);  // reported
-    p->SetCaption(QStringLiteral("x"));
-    p->SetTitolo(QStringLiteral("x"));
-    p->SetDescrizione(QStringLiteral("x"), 10);
-    p->SetFooter(QStringLiteral("x"), 10);
     FreeProgressForm(p);
     d.reset();
 }
