@@ -45,6 +45,15 @@ TTipoCampo tipoDaColonna(const ColumnInfo& c)
     }
 }
 
+// The statement that creates a table only when it is missing, as it is
+// shown in the reports.
+QString testoCreaTabella(const QString& name, const QString& columns)
+{
+    QString lookup = TUniDB::IsTabellaTemporanea(name) ? QStringLiteral("tempdb..") + name : name;
+    lookup.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QStringLiteral("if object_id('%1', 'U') is null \r\ncreate table %2 %3").arg(lookup, name, columns);
+}
+
 bool tipoNoto(FieldKind k)
 {
     return k == FieldKind::String || k == FieldKind::Memo || k == FieldKind::Date || k == FieldKind::BCD ||
@@ -337,11 +346,21 @@ bool TUniDB::createTableFromDefs(const QString& name, const TListaCampiDef& defs
 {
     const QString plain = stripOwner(name);
     const bool temp = IsTabellaTempLocale(plain);
+    const QString testo = testoCreaTabella(name, ListaCampiToSQL(defs));
     QStringList cols;
-    for (const auto& d : defs) {
-        if (d.Tipo == tcText && params_.Engine == DbEngine::PostgreSQL && d.Size > 0)
-            ensureDomain(d.Size);
-        cols << columnSql(d);
+    try {
+        for (const auto& d : defs) {
+            if (d.Tipo == tcText && params_.Engine == DbEngine::PostgreSQL && d.Size > 0)
+                ensureDomain(d.Size);
+            cols << columnSql(d);
+        }
+    } catch (...) {
+        // A column the engine refuses (a text of no length) fails the
+        // statement as the server would.
+        GestisciEccezioneRighe(QStringLiteral("EseguiSQL"),
+                               {QStringLiteral("SQL: ") + testo, QStringLiteral("Nome tabelle di lock: ") + plain,
+                                QStringLiteral("Info lock: ") + lockInfo, QStringLiteral("Nome funzione: ") + routine});
+        return false;
     }
     QStringList statements{QStringLiteral("create %1table if not exists %2 (%3)")
                                .arg(temp ? QStringLiteral("temp ") : QString(), engineTableName(plain),
@@ -352,8 +371,7 @@ bool TUniDB::createTableFromDefs(const QString& name, const TListaCampiDef& defs
     bool began = false;
     if (statements.size() > 1 && depth_ == 0 && InizioTransazione())
         began = true;
-    const bool ok = eseguiNativo(statements, {plain}, rows, lockInfo, routine, true,
-                                 QStringLiteral("create table ") + name + QLatin1Char(' ') + ListaCampiToSQL(defs));
+    const bool ok = eseguiNativo(statements, {plain}, rows, lockInfo, routine, true, testo);
     if (began) {
         if (ok)
             ConsolidaTransazione();
@@ -457,7 +475,7 @@ bool TUniDB::CreaTabella(const QString& NomeTabella, const TListaCampiDef& Lista
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("CreaTabella"),
                                {QStringLiteral("Nome tabella: ") + NomeTabella,
-                                QStringLiteral("SQL: create table ") + NomeTabella + QLatin1Char(' ') + cols});
+                                QStringLiteral("SQL: ") + testoCreaTabella(NomeTabella, cols)});
         return false;
     }
 }
@@ -612,7 +630,7 @@ bool TUniDB::EsisteCampo(TDataSet* DataSet, const QStringList& NomeCampo)
 
 bool TUniDB::EsisteCampo(const TListaCampiDef& ListaCampi, const QStringList& NomeCampo)
 {
-    if (ListaCampi.empty() || NomeCampo.isEmpty())
+    if (ListaCampi.empty())
         return false;
     int count = 0;
     for (const auto& d : ListaCampi)
@@ -694,7 +712,10 @@ bool TUniDB::RebuildIndice(const QString& NomeTabella)
     return eseguiNativo({params_.Engine == DbEngine::SQLite ? QStringLiteral("reindex ") + idx
                                                             : QStringLiteral("reindex index ") + idx},
                         {}, rows, QString(), QStringLiteral("Rebuild indice"), true,
-                        QStringLiteral("alter index %1_idx on %1 rebuild").arg(NomeTabella));
+                        QStringLiteral("alter index %1_idx on %1 rebuild partition = all with ( pad_index = off, "
+                                       "statistics_norecompute = off, allow_row_locks = on, allow_page_locks = on, "
+                                       "online = off, sort_in_tempdb = off)")
+                            .arg(NomeTabella));
 }
 
 bool TUniDB::rimuoviIndiceEsistente(const QString& table)
