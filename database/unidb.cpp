@@ -855,6 +855,14 @@ void TUniDB::ChiudiDataSet(TVirtualTable*& V)
     V = nullptr;
 }
 
+void TUniDB::segnalaEseguiSQL(const QString& testo, const QStringList& NomeTabelleLock, const QString& InfoLock,
+                              const QString& NomeFunzione)
+{
+    GestisciEccezioneRighe(QStringLiteral("EseguiSQL"),
+                           {QStringLiteral("SQL: ") + testo, QStringLiteral("Nome tabelle di lock: ") + righe(NomeTabelleLock),
+                            QStringLiteral("Info lock: ") + InfoLock, QStringLiteral("Nome funzione: ") + NomeFunzione});
+}
+
 bool TUniDB::eseguiNativo(const QStringList& statements, const QStringList& NomeTabelleLock, int& RowsAffected,
                           const QString& InfoLock, const QString& NomeFunzione, bool ViewError, const QString& testo)
 {
@@ -884,9 +892,7 @@ bool TUniDB::eseguiNativo(const QStringList& statements, const QStringList& Nome
         ok = true;
     } catch (...) {
         if (ViewError)
-            GestisciEccezioneRighe(QStringLiteral("EseguiSQL"),
-                                   {QStringLiteral("SQL: ") + testo, QStringLiteral("Nome tabelle di lock: ") + righe(NomeTabelleLock),
-                                    QStringLiteral("Info lock: ") + InfoLock, QStringLiteral("Nome funzione: ") + NomeFunzione});
+            segnalaEseguiSQL(testo, NomeTabelleLock, InfoLock, NomeFunzione);
     }
     EndLockTabelle(taken);
     return ok;
@@ -903,9 +909,7 @@ bool TUniDB::EseguiSQL(const QString& SQL, const QStringList& NomeTabelleLock, i
         native = translate(SQL);
     } catch (...) {
         if (ViewError)
-            GestisciEccezioneRighe(QStringLiteral("EseguiSQL"),
-                                   {QStringLiteral("SQL: ") + SQL, QStringLiteral("Nome tabelle di lock: ") + righe(NomeTabelleLock),
-                                    QStringLiteral("Info lock: ") + InfoLock, QStringLiteral("Nome funzione: ") + NomeFunzione});
+            segnalaEseguiSQL(SQL, NomeTabelleLock, InfoLock, NomeFunzione);
         return false;
     }
     return eseguiNativo({native}, NomeTabelleLock, RowsAffected, InfoLock, NomeFunzione, ViewError, SQL);

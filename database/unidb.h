@@ -248,6 +248,9 @@ private:
     // as EseguiSQL does for the program's SQL.
     bool eseguiNativo(const QStringList& statements, const QStringList& NomeTabelleLock, int& RowsAffected,
                       const QString& InfoLock, const QString& NomeFunzione, bool ViewError, const QString& testo);
+    // The report of a statement that failed, as EseguiSQL gives it.
+    static void segnalaEseguiSQL(const QString& testo, const QStringList& NomeTabelleLock, const QString& InfoLock,
+                                 const QString& NomeFunzione);
     void openConnection(const QString& database, bool create);
     // Closes every dataset and the connection, and connects to a database.
     void riapri(const QString& database);

@@ -357,9 +357,7 @@ bool TUniDB::createTableFromDefs(const QString& name, const TListaCampiDef& defs
     } catch (...) {
         // A column the engine refuses (a text of no length) fails the
         // statement as the server would.
-        GestisciEccezioneRighe(QStringLiteral("EseguiSQL"),
-                               {QStringLiteral("SQL: ") + testo, QStringLiteral("Nome tabelle di lock: ") + plain,
-                                QStringLiteral("Info lock: ") + lockInfo, QStringLiteral("Nome funzione: ") + routine});
+        segnalaEseguiSQL(testo, {plain}, lockInfo, routine);
         return false;
     }
     QStringList statements{QStringLiteral("create %1table if not exists %2 (%3)")
@@ -407,7 +405,9 @@ bool TUniDB::EsisteTabella(const QString& NomeTabella, bool ShowError)
             exists = tableExistsNative(NomeTabella);
             break;
         } catch (...) {
-            GestisciEccezioneRighe(QStringLiteral("EsisteTabella"), {QStringLiteral("Nome tabella: ") + lookup});
+            GestisciEccezioneRighe(QStringLiteral("EseguiQuery"),
+                                   {QStringLiteral("SQL: if object_id('%1', 'U') is null select 'N' else select 'S'")
+                                        .arg(QString(lookup).replace(QLatin1Char('\''), QLatin1String("''")))});
             const int r = ViewQueryMessaggioRigheCaption({QStringLiteral("Impossibile completare l'operazione.")}, QString(),
                                                          mtError, {mbRetry, mbCancel}, mbRetry,
                                                          {QStringLiteral("Riprova"), QStringLiteral("Annulla")});
@@ -784,8 +784,7 @@ bool TUniDB::creaIndiceDaDescrizione(const TMemIniFile& res, const QString& tabl
     const QString second = sez.size() > 2 ? sez[2] : QString();
     if (second.compare(QLatin1String("key2"), Qt::CaseInsensitive) == 0)
         return creaIndiceColonne(table, false, {first, second});
-    const QString index = res.ReadString(QStringLiteral("globale"), QStringLiteral("Index"), QStringLiteral("1")).trimmed();
-    const bool unique = !(index == QLatin1String("0") || index.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+    const bool unique = res.ReadBool(QStringLiteral("globale"), QStringLiteral("Index"), true);
     if (unique || second.isEmpty())
         return creaIndiceColonne(table, true, {first});
     return creaIndiceColonne(table, false, {first, second});
@@ -947,7 +946,9 @@ bool TUniDB::EliminaVincoliTabella(const QString& NomeTabella)
                             {}, rows, QString(), QStringLiteral("EliminaVincoliTabella"), true,
                             QStringLiteral("alter table %1 drop constraint").arg(NomeTabella));
     } catch (...) {
-        GestisciEccezioneRighe(QStringLiteral("EliminaVincoliTabella"), {QStringLiteral("Nome tabella: ") + NomeTabella});
+        GestisciEccezioneRighe(QStringLiteral("EliminaVincoliTabella"),
+                               {QStringLiteral("Nome tabella: ") + NomeTabella,
+                                QStringLiteral("SQL: alter table %1 drop constraint").arg(NomeTabella)});
         return false;
     }
 }
@@ -960,6 +961,7 @@ bool TUniDB::CreaVincoliTabella(const QString& NomeTabella)
     if (defs.empty())
         return false;
     QStringList sets;
+    QString defaults;  // as the statement is shown
     for (const auto& d : defs) {
         if (d.Tipo == tcUnknown) {
             ViewMessaggio({QStringLiteral("Nome funzione: CreaVincoliTabella"), QStringLiteral("Nome tabella: ") + NomeTabella,
@@ -969,22 +971,33 @@ bool TUniDB::CreaVincoliTabella(const QString& NomeTabella)
         }
         if (d.Tipo == tcDate)
             continue;
+        defaults += QStringLiteral(" %1 for %2 ,\r\n")
+                        .arg((d.Tipo == tcText || d.Tipo == tcMemo) ? QStringLiteral("default ''") : QStringLiteral("default 0"),
+                             d.Nome);
         sets << QStringLiteral("alter column %1 set default %2")
                     .arg(quoteIdent(d.Nome, params_.Engine),
                          (d.Tipo == tcText || d.Tipo == tcMemo) ? QStringLiteral("''") : QStringLiteral("0"));
     }
-    try {
-        // an empty list of defaults is refused, as the server would refuse it
-        if (sets.isEmpty())
+    const QString testo = QStringLiteral("alter table %1 add %2").arg(NomeTabella, defaults.chopped(qMin(3, int(defaults.size()))));
+    // An empty list of defaults is refused, as the server would refuse it.
+    if (sets.isEmpty()) {
+        try {
             throw DbError(DbErrorKind::Syntax, QStringLiteral("Nessun valore predefinito da aggiungere"));
+        } catch (...) {
+            segnalaEseguiSQL(testo, {}, QString(), QStringLiteral("CreaVincoliTabella"));
+        }
+        return false;
+    }
+    try {
         if (params_.Engine == DbEngine::SQLite)
             return rebuildSqliteTable(NomeTabella, true);
         int rows = 0;
         return eseguiNativo({QStringLiteral("alter table %1 %2").arg(engineTableName(NomeTabella), sets.join(QStringLiteral(", ")))},
-                            {}, rows, QString(), QStringLiteral("CreaVincoliTabella"), true,
-                            QStringLiteral("alter table %1 add defaults").arg(NomeTabella));
+                            {}, rows, QString(), QStringLiteral("CreaVincoliTabella"), true, testo);
     } catch (...) {
-        GestisciEccezioneRighe(QStringLiteral("CreaVincoliTabella"), {QStringLiteral("Nome tabella: ") + NomeTabella});
+        GestisciEccezioneRighe(QStringLiteral("CreaVincoliTabella"),
+                               {QStringLiteral("Nome tabella: ") + NomeTabella,
+                                QStringLiteral("SQL: ") + testo});
         return false;
     }
 }

@@ -162,8 +162,11 @@ TEST_P(TablesTest, DropRenameListAndColumns)
     EXPECT_EQ(n, 5);
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("nuova")), 1);
     ASSERT_TRUE(CreaTabella(QStringLiteral("date"), {{QStringLiteral("d"), tcDate, 0}}));
-    expectReport(QStringLiteral("CreaVincoliTabella"));
+    // only dates: the list of defaults is empty and the statement is refused
+    expectReport(QStringLiteral("EseguiSQL"));
     EXPECT_FALSE(CreaVincoliTabella(QStringLiteral("date")));
+    EXPECT_TRUE(dialogs().shown().back().text.contains(QStringLiteral("SQL: alter table date add \r\n")) ||
+                dialogs().shown().back().detail.join(QStringLiteral("\r\n")).contains(QStringLiteral("SQL: alter table date add \r\n")));
     // emptying the database drops every table, only when it is the current one
     EXPECT_FALSE(db()->SvuotaDatabase(QStringLiteral("altro")));
     EXPECT_TRUE(db()->SvuotaDatabase(db()->GetDatabase()));
