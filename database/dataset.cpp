@@ -462,13 +462,11 @@ void TDataSet::doDelete(const Row&) {}
 
 void TUniQuery::doOpen()
 {
-    QString text = statementText();
-    if (!FilterSQL.trimmed().isEmpty())
-        text = QStringLiteral("select * from (%1) qrv_filter where %2").arg(text, FilterSQL);
+    const QString text = filteredText();
     QString table;
     const QString sql = db_->prepareSelect(text, &table);
-    ResultSet rs = db_->run(sql, {});
-    table_ = FilterSQL.trimmed().isEmpty() ? table : QString();
+    ResultSet rs = db_->run(sql, {}, className(), QStringLiteral("Open"));
+    table_ = table;
     columns_ = std::move(rs.columns);
     rows_ = std::move(rs.rows);
 }
@@ -584,6 +582,23 @@ void TUniQuery::doDelete(const Row& row)
 QString TUniTable::statementText() const
 {
     return QStringLiteral("select * from ") + TableName;
+}
+
+QString TUniQuery::filteredText() const
+{
+    // A query of any shape is filtered from outside: it reads no single
+    // table any more and is not written back.
+    if (FilterSQL.trimmed().isEmpty())
+        return statementText();
+    return QStringLiteral("select * from (%1) qrv_filter where %2").arg(statementText(), FilterSQL);
+}
+
+QString TUniTable::filteredText() const
+{
+    // A table keeps its rows editable: the condition is the statement's own.
+    if (FilterSQL.trimmed().isEmpty())
+        return statementText();
+    return statementText() + QStringLiteral(" where (") + FilterSQL + QLatin1Char(')');
 }
 
 // ---------------------------------------------------------------- TVirtualTable

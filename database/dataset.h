@@ -184,6 +184,8 @@ protected:
     void doUpdate(Row& row, const Row& old, const std::vector<bool>& modified) override;
     void doDelete(const Row& row) override;
     virtual QString statementText() const { return SQL; }
+    // The statement with the filter condition, as it is opened.
+    virtual QString filteredText() const;
 
     TUniDB* db_;
     QString table_;
@@ -202,6 +204,7 @@ public:
 
 protected:
     QString statementText() const override;
+    QString filteredText() const override;
 };
 
 // An in-memory table: columns added by definition, rows kept in memory.

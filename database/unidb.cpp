@@ -31,6 +31,16 @@ QString databaseDiServizio(DbEngine e)
     return e == DbEngine::PostgreSQL ? QStringLiteral("postgres") : QString();
 }
 
+// The information of a table lock: when the caller gives none, the
+// taxpayer in hand.
+QString infoLockTabella(const QString& InfoLock)
+{
+    if (!InfoLock.isEmpty())
+        return InfoLock;
+    const QString cf = qrv::codiceFiscaleCorrente();
+    return cf.isEmpty() ? QString() : QStringLiteral("Codice fiscale: ") + cf;
+}
+
 } // namespace
 
 // ================================================================ the retry
@@ -85,10 +95,9 @@ void ReExecuteDataSetOnError(TDataSet* DataSet)
     if (dynamic_cast<TUniQuery*>(DataSet) == nullptr)
         RaiseEccezioneRighe({QStringLiteral("DataSet non valido: ") + DataSet->className()},
                             QStringLiteral("ReExecuteDataSetOnError"));
-    ReExecuteDataSetOnError([DataSet] {
-        DataSet->Close();
-        DataSet->Open();
-    });
+    // An open dataset stays as it is; a failed attempt leaves it closed, so
+    // every attempt repeats the whole open.
+    ReExecuteDataSetOnError([DataSet] { DataSet->Open(); });
 }
 
 // ================================================================ life and connection
@@ -187,6 +196,7 @@ void TUniDB::DisconnettiServer()
         if (conn_ && conn_->inTransaction())
             conn_->rollback();
     } catch (...) {
+        // a connection already gone has nothing to roll back
     }
     conn_.reset();
     FConnesso = false;
@@ -215,7 +225,10 @@ bool TUniDB::handleConnectionLost(const QString& component, const QString& opera
         QString(), mtError, {mbRetry, mbCancel}, mbRetry, {QStringLiteral("Riprova"), QStringLiteral("Annulla")});
     if (r != mrRetry)
         return false;
-    return conn_ && conn_->reconnect();
+    if (!conn_ || !conn_->reconnect())
+        return false;
+    FSPID = GetSPID();  // a new connection is a new server process
+    return true;
 }
 
 ResultSet TUniDB::runOnce(const QString& nativeSql, const std::vector<QVariant>& params)
@@ -223,7 +236,8 @@ ResultSet TUniDB::runOnce(const QString& nativeSql, const std::vector<QVariant>&
     return connection().exec(nativeSql, params);
 }
 
-ResultSet TUniDB::run(const QString& nativeSql, const std::vector<QVariant>& params)
+ResultSet TUniDB::run(const QString& nativeSql, const std::vector<QVariant>& params, const QString& componente,
+                      const QString& operazione)
 {
     for (;;) {
         try {
@@ -238,7 +252,7 @@ ResultSet TUniDB::run(const QString& nativeSql, const std::vector<QVariant>& par
                 doomed_ = true;
                 throw;
             }
-            if (!handleConnectionLost(QStringLiteral("TUniSQL"), QStringLiteral("Execute")))
+            if (!handleConnectionLost(componente, operazione))
                 throw;
         }
     }
@@ -555,19 +569,35 @@ bool TUniDB::ModificaLinguaDatabase()
     }
 }
 
+// The files of a database: the data file bears its name, the log file its
+// name followed by "_log" (on SQLite the write-ahead log).
+namespace {
+enum class FileDb { Nessuno, Dati, Log };
+FileDb fileDatabase(const QString& NomeDatabase, const QString& NomeFile)
+{
+    if (NomeDatabase.trimmed().isEmpty())
+        return FileDb::Nessuno;
+    if (NomeFile.compare(NomeDatabase, Qt::CaseInsensitive) == 0)
+        return FileDb::Dati;
+    if (NomeFile.compare(NomeDatabase + QStringLiteral("_log"), Qt::CaseInsensitive) == 0)
+        return FileDb::Log;
+    return FileDb::Nessuno;
+}
+} // namespace
+
 double TUniDB::GetSizeDatabaseFile(const QString& NomeDatabase, const QString& NomeFile)
 {
     try {
+        const FileDb quale = fileDatabase(NomeDatabase, NomeFile);
+        if (quale == FileDb::Nessuno)
+            return 0;
         if (params_.Engine == DbEngine::SQLite) {
             const QString file = FileDatabase(NomeDatabase);
-            QString path = file;
-            if (NomeFile.compare(NomeDatabase + QStringLiteral("_log"), Qt::CaseInsensitive) == 0)
-                path = file + QStringLiteral("-wal");
-            else if (NomeFile.compare(NomeDatabase, Qt::CaseInsensitive) != 0)
-                return 0;
+            const QString path = quale == FileDb::Log ? file + QStringLiteral("-wal") : file;
             return double(QFileInfo(path).size()) / (1024.0 * 1024.0);
         }
-        if (!requireConnected())
+        // The server keeps one log for all its databases: none of its own.
+        if (!requireConnected() || quale == FileDb::Log)
             return 0;
         ResultSet rs = run(QStringLiteral("select pg_database_size($1)"), {NomeDatabase});
         return rs.rows.empty() ? 0 : rs.rows[0][0].toDouble() / (1024.0 * 1024.0);
@@ -578,9 +608,12 @@ double TUniDB::GetSizeDatabaseFile(const QString& NomeDatabase, const QString& N
     }
 }
 
-double TUniDB::GetMaxSizeDatabaseFile(const QString&, const QString&)
+double TUniDB::GetMaxSizeDatabaseFile(const QString& NomeDatabase, const QString& NomeFile)
 {
-    return -8.0 / 1024.0;  // no limit, as a server reports an unlimited file
+    // The engines set no limit on their files: an unlimited file is -1 page.
+    TGrowthType tipo = gtInMB;
+    int valore = 0;
+    return GetGrowthDatabaseFile(NomeDatabase, NomeFile, tipo, valore) ? -8.0 / 1024.0 : 0;
 }
 
 bool TUniDB::GetGrowthDatabaseFile(const QString& NomeDatabase, const QString& NomeFile, TGrowthType& GrowthType,
@@ -589,12 +622,17 @@ bool TUniDB::GetGrowthDatabaseFile(const QString& NomeDatabase, const QString& N
     // The engines grow their files by themselves: reported as 10 %.
     Valore = 0;
     GrowthType = gtInMB;
-    if (params_.Engine == DbEngine::SQLite) {
-        const bool known = NomeFile.compare(NomeDatabase, Qt::CaseInsensitive) == 0 ||
-                           NomeFile.compare(NomeDatabase + QStringLiteral("_log"), Qt::CaseInsensitive) == 0;
-        if (!known || !QFileInfo::exists(FileDatabase(NomeDatabase)))
+    if (fileDatabase(NomeDatabase, NomeFile) == FileDb::Nessuno)
+        return false;
+    try {
+        if (params_.Engine == DbEngine::SQLite) {
+            if (!QFileInfo::exists(FileDatabase(NomeDatabase)))
+                return false;
+        } else if (!requireConnected() || nomeSulServer(NomeDatabase.trimmed()).isEmpty()) {
             return false;
-    } else if (!requireConnected()) {
+        }
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("GetGrowthDatabaseFile"));
         return false;
     }
     Valore = 10;
@@ -751,16 +789,8 @@ TUniTable* TUniDB::ApriTabella(const QString& NomeTabella, const QString& InfoLo
         return nullptr;
     if (NomeTabella.contains('#'))
         AbilitaLock = false;
-    if (AbilitaLock) {
-        QString info = InfoLock;
-        if (info.isEmpty()) {
-            const QString cf = qrv::codiceFiscaleCorrente();
-            if (!cf.isEmpty())
-                info = QStringLiteral("Codice fiscale: ") + cf;
-        }
-        if (!StartLockTab(NomeTabella, info, AbortLockOp))
-            return nullptr;
-    }
+    if (AbilitaLock && !StartLockTab(NomeTabella, infoLockTabella(InfoLock), AbortLockOp))
+        return nullptr;
     auto* t = new TUniTable(this);
     try {
         if (!NomeValido(NomeTabella))
@@ -785,14 +815,18 @@ void TUniDB::ChiudiDataSet(TUniQuery*& Q)
 {
     if (!Q)
         return;
+    auto* table = dynamic_cast<TUniTable*>(Q);
     QString lockTable;
     if (TElemento* e = GetElemento(Q); e && e->LockAbilitato)
-        lockTable = dynamic_cast<TUniTable*>(Q) ? static_cast<TUniTable*>(Q)->TableName : GetNomeTabellaFromQuery(Q->SQL);
+        lockTable = table ? table->TableName : GetNomeTabellaFromQuery(Q->SQL);
     try {
         RimuoviElemento(Q);
         Q->Close();
     } catch (...) {
-        GestisciEccezione(QStringLiteral("ChiudiDataSet"));
+        if (table)
+            GestisciEccezioneRighe(QStringLiteral("ChiudiDataSet"), {QStringLiteral("Nome tabella: ") + table->TableName});
+        else
+            GestisciEccezione(QStringLiteral("ChiudiDataSet"));
     }
     delete Q;
     Q = nullptr;
@@ -819,6 +853,14 @@ void TUniDB::ChiudiDataSet(TVirtualTable*& V)
     }
     delete V;
     V = nullptr;
+}
+
+void TUniDB::segnalaEseguiSQL(const QString& testo, const QStringList& NomeTabelleLock, const QString& InfoLock,
+                              const QString& NomeFunzione)
+{
+    GestisciEccezioneRighe(QStringLiteral("EseguiSQL"),
+                           {QStringLiteral("SQL: ") + testo, QStringLiteral("Nome tabelle di lock: ") + righe(NomeTabelleLock),
+                            QStringLiteral("Info lock: ") + InfoLock, QStringLiteral("Nome funzione: ") + NomeFunzione});
 }
 
 bool TUniDB::eseguiNativo(const QStringList& statements, const QStringList& NomeTabelleLock, int& RowsAffected,
@@ -850,9 +892,7 @@ bool TUniDB::eseguiNativo(const QStringList& statements, const QStringList& Nome
         ok = true;
     } catch (...) {
         if (ViewError)
-            GestisciEccezioneRighe(QStringLiteral("EseguiSQL"),
-                                   {QStringLiteral("SQL: ") + testo, QStringLiteral("Nome tabelle di lock: ") + righe(NomeTabelleLock),
-                                    QStringLiteral("Info lock: ") + InfoLock, QStringLiteral("Nome funzione: ") + NomeFunzione});
+            segnalaEseguiSQL(testo, NomeTabelleLock, InfoLock, NomeFunzione);
     }
     EndLockTabelle(taken);
     return ok;
@@ -869,9 +909,7 @@ bool TUniDB::EseguiSQL(const QString& SQL, const QStringList& NomeTabelleLock, i
         native = translate(SQL);
     } catch (...) {
         if (ViewError)
-            GestisciEccezioneRighe(QStringLiteral("EseguiSQL"),
-                                   {QStringLiteral("SQL: ") + SQL, QStringLiteral("Nome tabelle di lock: ") + righe(NomeTabelleLock),
-                                    QStringLiteral("Info lock: ") + InfoLock, QStringLiteral("Nome funzione: ") + NomeFunzione});
+            segnalaEseguiSQL(SQL, NomeTabelleLock, InfoLock, NomeFunzione);
         return false;
     }
     return eseguiNativo({native}, NomeTabelleLock, RowsAffected, InfoLock, NomeFunzione, ViewError, SQL);
@@ -921,6 +959,26 @@ bool TUniDB::LoadFromDataSet(const QString& NomeTabellaDest, TDataSet* DataSet)
 {
     if (!requireConnected() || !DataSet)
         return false;
+    // Inside a transaction the rows go to the table as to a table opened
+    // with its lock: a missing table is told, the lock is held while loading.
+    QString locked;
+    if (TransazioneAperta()) {
+        if (!EsisteTabella(NomeTabellaDest, true))
+            return false;
+        if (!IsTabellaTemporanea(NomeTabellaDest)) {
+            if (!StartLockTab(NomeTabellaDest, infoLockTabella(QString()), false))
+                return false;
+            locked = NomeTabellaDest;
+        }
+    }
+    struct Sblocca {
+        const QString& t;
+        ~Sblocca()
+        {
+            if (!t.isEmpty())
+                EndLockTab(t);
+        }
+    } sblocca{locked};
     bool began = false;
     try {
         bool ok = false;
@@ -1112,8 +1170,13 @@ bool TUniDB::FilterSQL(TDataSet* DataSet, const QString& Filter)
         return false;
     try {
         if (auto* q = dynamic_cast<TUniQuery*>(DataSet)) {
+            // The condition goes into the statement; an open dataset is
+            // opened again with it, a closed one takes it when opened.
             q->FilterSQL = Filter;
-            ReExecuteDataSetOnError(q);
+            if (q->Active()) {
+                q->Close();
+                ReExecuteDataSetOnError(q);
+            }
             return true;
         }
         if (dynamic_cast<TVirtualTable*>(DataSet))

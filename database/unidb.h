@@ -209,8 +209,11 @@ public:
 
     // ------------------------------------------------ plumbing for datasets and tools
     qrv::DbConnection& connection();
-    // Runs one statement in the engine's SQL with the retry.
-    qrv::ResultSet run(const QString& nativeSql, const std::vector<QVariant>& params);
+    // Runs one statement in the engine's SQL with the retry. A lost
+    // connection is asked about naming the component and its operation.
+    qrv::ResultSet run(const QString& nativeSql, const std::vector<QVariant>& params,
+                       const QString& componente = QStringLiteral("TUniSQL"),
+                       const QString& operazione = QStringLiteral("Execute"));
     // Translates a statement of the program's SQL for the engine.
     QString translate(const QString& sql) const;
     // Translates a select and, when it reads one table, adds the row identity so
@@ -245,6 +248,9 @@ private:
     // as EseguiSQL does for the program's SQL.
     bool eseguiNativo(const QStringList& statements, const QStringList& NomeTabelleLock, int& RowsAffected,
                       const QString& InfoLock, const QString& NomeFunzione, bool ViewError, const QString& testo);
+    // The report of a statement that failed, as EseguiSQL gives it.
+    static void segnalaEseguiSQL(const QString& testo, const QStringList& NomeTabelleLock, const QString& InfoLock,
+                                 const QString& NomeFunzione);
     void openConnection(const QString& database, bool create);
     // Closes every dataset and the connection, and connects to a database.
     void riapri(const QString& database);

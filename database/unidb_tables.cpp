@@ -45,6 +45,15 @@ TTipoCampo tipoDaColonna(const ColumnInfo& c)
     }
 }
 
+// The statement that creates a table only when it is missing, as it is
+// shown in the reports.
+QString testoCreaTabella(const QString& name, const QString& columns)
+{
+    QString lookup = TUniDB::IsTabellaTemporanea(name) ? QStringLiteral("tempdb..") + name : name;
+    lookup.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QStringLiteral("if object_id('%1', 'U') is null \r\ncreate table %2 %3").arg(lookup, name, columns);
+}
+
 bool tipoNoto(FieldKind k)
 {
     return k == FieldKind::String || k == FieldKind::Memo || k == FieldKind::Date || k == FieldKind::BCD ||
@@ -337,11 +346,19 @@ bool TUniDB::createTableFromDefs(const QString& name, const TListaCampiDef& defs
 {
     const QString plain = stripOwner(name);
     const bool temp = IsTabellaTempLocale(plain);
+    const QString testo = testoCreaTabella(name, ListaCampiToSQL(defs));
     QStringList cols;
-    for (const auto& d : defs) {
-        if (d.Tipo == tcText && params_.Engine == DbEngine::PostgreSQL && d.Size > 0)
-            ensureDomain(d.Size);
-        cols << columnSql(d);
+    try {
+        for (const auto& d : defs) {
+            if (d.Tipo == tcText && params_.Engine == DbEngine::PostgreSQL && d.Size > 0)
+                ensureDomain(d.Size);
+            cols << columnSql(d);
+        }
+    } catch (...) {
+        // A column the engine refuses (a text of no length) fails the
+        // statement as the server would.
+        segnalaEseguiSQL(testo, {plain}, lockInfo, routine);
+        return false;
     }
     QStringList statements{QStringLiteral("create %1table if not exists %2 (%3)")
                                .arg(temp ? QStringLiteral("temp ") : QString(), engineTableName(plain),
@@ -352,8 +369,7 @@ bool TUniDB::createTableFromDefs(const QString& name, const TListaCampiDef& defs
     bool began = false;
     if (statements.size() > 1 && depth_ == 0 && InizioTransazione())
         began = true;
-    const bool ok = eseguiNativo(statements, {plain}, rows, lockInfo, routine, true,
-                                 QStringLiteral("create table ") + name + QLatin1Char(' ') + ListaCampiToSQL(defs));
+    const bool ok = eseguiNativo(statements, {plain}, rows, lockInfo, routine, true, testo);
     if (began) {
         if (ok)
             ConsolidaTransazione();
@@ -389,7 +405,9 @@ bool TUniDB::EsisteTabella(const QString& NomeTabella, bool ShowError)
             exists = tableExistsNative(NomeTabella);
             break;
         } catch (...) {
-            GestisciEccezioneRighe(QStringLiteral("EsisteTabella"), {QStringLiteral("Nome tabella: ") + lookup});
+            GestisciEccezioneRighe(QStringLiteral("EseguiQuery"),
+                                   {QStringLiteral("SQL: if object_id('%1', 'U') is null select 'N' else select 'S'")
+                                        .arg(QString(lookup).replace(QLatin1Char('\''), QLatin1String("''")))});
             const int r = ViewQueryMessaggioRigheCaption({QStringLiteral("Impossibile completare l'operazione.")}, QString(),
                                                          mtError, {mbRetry, mbCancel}, mbRetry,
                                                          {QStringLiteral("Riprova"), QStringLiteral("Annulla")});
@@ -457,7 +475,7 @@ bool TUniDB::CreaTabella(const QString& NomeTabella, const TListaCampiDef& Lista
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("CreaTabella"),
                                {QStringLiteral("Nome tabella: ") + NomeTabella,
-                                QStringLiteral("SQL: create table ") + NomeTabella + QLatin1Char(' ') + cols});
+                                QStringLiteral("SQL: ") + testoCreaTabella(NomeTabella, cols)});
         return false;
     }
 }
@@ -612,7 +630,7 @@ bool TUniDB::EsisteCampo(TDataSet* DataSet, const QStringList& NomeCampo)
 
 bool TUniDB::EsisteCampo(const TListaCampiDef& ListaCampi, const QStringList& NomeCampo)
 {
-    if (ListaCampi.empty() || NomeCampo.isEmpty())
+    if (ListaCampi.empty())
         return false;
     int count = 0;
     for (const auto& d : ListaCampi)
@@ -694,7 +712,10 @@ bool TUniDB::RebuildIndice(const QString& NomeTabella)
     return eseguiNativo({params_.Engine == DbEngine::SQLite ? QStringLiteral("reindex ") + idx
                                                             : QStringLiteral("reindex index ") + idx},
                         {}, rows, QString(), QStringLiteral("Rebuild indice"), true,
-                        QStringLiteral("alter index %1_idx on %1 rebuild").arg(NomeTabella));
+                        QStringLiteral("alter index %1_idx on %1 rebuild partition = all with ( pad_index = off, "
+                                       "statistics_norecompute = off, allow_row_locks = on, allow_page_locks = on, "
+                                       "online = off, sort_in_tempdb = off)")
+                            .arg(NomeTabella));
 }
 
 bool TUniDB::rimuoviIndiceEsistente(const QString& table)
@@ -763,8 +784,7 @@ bool TUniDB::creaIndiceDaDescrizione(const TMemIniFile& res, const QString& tabl
     const QString second = sez.size() > 2 ? sez[2] : QString();
     if (second.compare(QLatin1String("key2"), Qt::CaseInsensitive) == 0)
         return creaIndiceColonne(table, false, {first, second});
-    const QString index = res.ReadString(QStringLiteral("globale"), QStringLiteral("Index"), QStringLiteral("1")).trimmed();
-    const bool unique = !(index == QLatin1String("0") || index.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+    const bool unique = res.ReadBool(QStringLiteral("globale"), QStringLiteral("Index"), true);
     if (unique || second.isEmpty())
         return creaIndiceColonne(table, true, {first});
     return creaIndiceColonne(table, false, {first, second});
@@ -926,7 +946,9 @@ bool TUniDB::EliminaVincoliTabella(const QString& NomeTabella)
                             {}, rows, QString(), QStringLiteral("EliminaVincoliTabella"), true,
                             QStringLiteral("alter table %1 drop constraint").arg(NomeTabella));
     } catch (...) {
-        GestisciEccezioneRighe(QStringLiteral("EliminaVincoliTabella"), {QStringLiteral("Nome tabella: ") + NomeTabella});
+        GestisciEccezioneRighe(QStringLiteral("EliminaVincoliTabella"),
+                               {QStringLiteral("Nome tabella: ") + NomeTabella,
+                                QStringLiteral("SQL: alter table %1 drop constraint").arg(NomeTabella)});
         return false;
     }
 }
@@ -939,6 +961,7 @@ bool TUniDB::CreaVincoliTabella(const QString& NomeTabella)
     if (defs.empty())
         return false;
     QStringList sets;
+    QString defaults;  // as the statement is shown
     for (const auto& d : defs) {
         if (d.Tipo == tcUnknown) {
             ViewMessaggio({QStringLiteral("Nome funzione: CreaVincoliTabella"), QStringLiteral("Nome tabella: ") + NomeTabella,
@@ -948,22 +971,33 @@ bool TUniDB::CreaVincoliTabella(const QString& NomeTabella)
         }
         if (d.Tipo == tcDate)
             continue;
+        defaults += QStringLiteral(" %1 for %2 ,\r\n")
+                        .arg((d.Tipo == tcText || d.Tipo == tcMemo) ? QStringLiteral("default ''") : QStringLiteral("default 0"),
+                             d.Nome);
         sets << QStringLiteral("alter column %1 set default %2")
                     .arg(quoteIdent(d.Nome, params_.Engine),
                          (d.Tipo == tcText || d.Tipo == tcMemo) ? QStringLiteral("''") : QStringLiteral("0"));
     }
-    try {
-        // an empty list of defaults is refused, as the server would refuse it
-        if (sets.isEmpty())
+    const QString testo = QStringLiteral("alter table %1 add %2").arg(NomeTabella, defaults.chopped(qMin(3, int(defaults.size()))));
+    // An empty list of defaults is refused, as the server would refuse it.
+    if (sets.isEmpty()) {
+        try {
             throw DbError(DbErrorKind::Syntax, QStringLiteral("Nessun valore predefinito da aggiungere"));
+        } catch (...) {
+            segnalaEseguiSQL(testo, {}, QString(), QStringLiteral("CreaVincoliTabella"));
+        }
+        return false;
+    }
+    try {
         if (params_.Engine == DbEngine::SQLite)
             return rebuildSqliteTable(NomeTabella, true);
         int rows = 0;
         return eseguiNativo({QStringLiteral("alter table %1 %2").arg(engineTableName(NomeTabella), sets.join(QStringLiteral(", ")))},
-                            {}, rows, QString(), QStringLiteral("CreaVincoliTabella"), true,
-                            QStringLiteral("alter table %1 add defaults").arg(NomeTabella));
+                            {}, rows, QString(), QStringLiteral("CreaVincoliTabella"), true, testo);
     } catch (...) {
-        GestisciEccezioneRighe(QStringLiteral("CreaVincoliTabella"), {QStringLiteral("Nome tabella: ") + NomeTabella});
+        GestisciEccezioneRighe(QStringLiteral("CreaVincoliTabella"),
+                               {QStringLiteral("Nome tabella: ") + NomeTabella,
+                                QStringLiteral("SQL: ") + testo});
         return false;
     }
 }

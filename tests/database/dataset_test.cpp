@@ -2,6 +2,7 @@
 // locating, editing and its refusals; the register of open datasets;
 // temporary and in-memory tables; transactions.
 #include <QDate>
+#include <algorithm>
 #include <QThread>
 
 #include "database/dbui.h"
@@ -233,6 +234,146 @@ TEST_P(DatasetTest, InMemoryTables)
     TUniQuery* q = EseguiQuery(QStringLiteral("select * from t"));
     EXPECT_FALSE(db()->AggiungiCampoTabellaVirtuale(q, QStringLiteral("x"), tcFloat, 0));
     ChiudiQuery(q);
+}
+
+// The lock time-out retry: a time-out is tried again every second under the
+// wait window and its counter; any other error goes to the caller at once,
+// closing the window.
+TEST_P(DatasetTest, LockTimeoutIsRetriedOtherErrorsAreNot)
+{
+    struct Finestra : TWaitForm {
+        bool* chiusa;
+        explicit Finestra(bool* c) : chiusa(c) {}
+        ~Finestra() override { *chiusa = true; }
+    };
+    using K = qrv::DbErrorKind;
+    struct Caso {
+        std::vector<K> errori;  // one per failed attempt; then success or the last error
+        bool passa;
+        int finestre;
+        QString ultimoTentativo;
+    } casi[] = {
+        {{K::LockTimeout, K::LockTimeout, K::LockTimeout}, true, 1, QStringLiteral("Tentativo numero: 3")},
+        {{K::Syntax}, false, 0, QString()},
+        {{K::Deadlock}, false, 0, QString()},
+        {{K::LockTimeout, K::LockTimeout, K::Generic}, false, 1, QStringLiteral("Tentativo numero: 2")},
+    };
+    const int intervallo = db()->RetryInterval();
+    db()->SetRetryInterval(1000);  // the program's own: the waits are recorded, not slept
+    ASSERT_TRUE(InizioTransazione());
+    for (const Caso& c : casi) {
+        int finestre = 0;
+        bool chiusa = false;
+        Finestra* ultima = nullptr;
+        QStringList righe;
+        qrv::services().CreaWaitForm = [&]() -> TWaitForm* {
+            ++finestre;
+            return ultima = new Finestra(&chiusa);
+        };
+        std::vector<int> attese;
+        qrv::dbUi().attendi = [&](int ms) {
+            attese.push_back(ms);
+            if (ultima && !chiusa)
+                righe = ultima->Righe();
+        };
+        size_t tentativi = 0;
+        bool passata = false;
+        try {
+            ReExecuteDataSetOnError([&] {
+                if (tentativi < c.errori.size()) {
+                    const K k = c.errori[tentativi++];
+                    throw qrv::DbError(k, qrv::DbError::kindName(k));
+                }
+                ++tentativi;
+            });
+            passata = true;
+        } catch (const qrv::DbError& e) {
+            EXPECT_EQ(e.kind(), c.errori.back());
+        }
+        qrv::services().CreaWaitForm = nullptr;
+        qrv::dbUi().attendi = nullptr;
+        const int timeouts = int(std::count(c.errori.begin(), c.errori.end(), K::LockTimeout));
+        EXPECT_EQ(passata, c.passa);
+        EXPECT_EQ(tentativi, c.errori.size() + (c.passa ? 1 : 0));
+        EXPECT_EQ(finestre, c.finestre);
+        EXPECT_EQ(attese, std::vector<int>(size_t(timeouts), 1000));
+        if (c.finestre) {
+            EXPECT_TRUE(chiusa) << "the wait window stays open";
+            EXPECT_EQ(righe.value(0), QStringLiteral("Timeout della richiesta di blocco: Transazione in corso da un'altra applicazione"));
+            EXPECT_EQ(righe.value(1), QStringLiteral("Numero transazioni in corso: 1"));
+            EXPECT_EQ(righe.value(2), c.ultimoTentativo);
+        }
+    }
+    EXPECT_TRUE(FineTransazione());
+    db()->SetRetryInterval(intervallo);
+
+    // The dataset form opens a query or a table; an open one stays as it is.
+    ReExecuteDataSetOnError(static_cast<TDataSet*>(nullptr));
+    creaTabellaSezione(QStringLiteral("t"));
+    TUniTable* t = ApriTabella(QStringLiteral("t"), QString(), false, false, false, true);
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->Active());
+    ReExecuteDataSetOnError(t);
+    EXPECT_TRUE(t->Active());
+    t->Append();
+    t->FieldByName(QStringLiteral("key1"))->SetValue(QStringLiteral("A"));
+    ReExecuteDataSetOnError(t);
+    EXPECT_EQ(t->State(), dsInsert) << "a row being typed is not thrown away";
+    t->Cancel();
+    ChiudiTabella(t);
+}
+
+// A filter goes into the statement of a table, whose rows stay editable; a
+// closed dataset takes it when it is opened.
+TEST_P(DatasetTest, FilterOfTablesAndQueries)
+{
+    riempi(QStringLiteral("t"), 4);
+    TUniTable* t = ApriTabella(QStringLiteral("t"), QString(), true, false, false, true);
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(db()->FilterSQL(t, QStringLiteral("key2 > 1 or key2 = 1")));
+    EXPECT_EQ(t->RecordCount(), 4);
+    ASSERT_TRUE(db()->FilterSQL(t, QStringLiteral("key2 >= 3")));
+    EXPECT_EQ(t->RecordCount(), 2);
+    ASSERT_TRUE(t->Locate(QStringLiteral("key1"), QStringLiteral("K03")));
+    t->Edit();
+    t->FieldByName(QStringLiteral("rf002"))->SetValue(QStringLiteral("filtrata"));
+    t->Post();
+    ChiudiTabella(t);
+    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t"), QStringLiteral("key1"), QStringLiteral("K03"), QStringLiteral("rf002"), QString())
+                  .toString(),
+              QStringLiteral("filtrata"));
+
+    t = ApriTabella(QStringLiteral("t"), QString(), false, false, false, true);
+    ASSERT_TRUE(db()->FilterSQL(t, QStringLiteral("key2 = 2")));
+    EXPECT_FALSE(t->Active());
+    t->Open();
+    EXPECT_EQ(t->RecordCount(), 1);
+    ChiudiTabella(t);
+
+    TUniQuery* q = EseguiQuery(QStringLiteral("select key1, key2 from t order by key2"));
+    ASSERT_NE(q, nullptr);
+    ASSERT_TRUE(db()->FilterSQL(q, QStringLiteral("key2 < 3")));
+    EXPECT_EQ(q->RecordCount(), 2);
+    ChiudiQuery(q);
+}
+
+// Rows loaded into a table inside a transaction: a missing table is told as
+// a table opened with its check, and nothing is loaded.
+TEST_P(DatasetTest, LoadInsideTransactionChecksTheTable)
+{
+    riempi(QStringLiteral("src"), 3);
+    creaTabellaSezione(QStringLiteral("dst"));
+    TUniQuery* s = EseguiQuery(QStringLiteral("select * from src"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(InizioTransazione());
+    dialogs().expect(QStringLiteral("Tabella non trovata o non correttamente installata"));
+    EXPECT_FALSE(db()->LoadFromDataSet(QStringLiteral("manca"), s));
+    EXPECT_TRUE(db()->LoadFromDataSet(QStringLiteral("dst"), s));
+    ASSERT_TRUE(ConsolidaTransazione());
+    EXPECT_TRUE(FineTransazione());
+    ChiudiQuery(s);
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("dst")), 3);
+    EXPECT_EQ(dialogs().pendingExpectations(), 0);
 }
 
 TEST_P(DatasetTest, EmptyingTables)

@@ -72,10 +72,24 @@ TEST_P(TablesTest, TypeLettersAndTheCreateText)
               QStringLiteral("(\r\nkey1 varchar(16) default '',\r\nrf001 decimal(15,5) default 0)"));
     dialogs().expect(QStringLiteral("Tipo campo non trovato"));
     EXPECT_TRUE(db()->ListaCampiToSQL({{QStringLiteral("x"), tcUnknown, 0}}).isEmpty());
-    // a text column without length is refused, as the server would refuse varchar(0)
-    expectReport(QStringLiteral("CreaTabella"));
+    // a text column without length is refused, as the server would refuse
+    // varchar(0): the statement fails with its text, lock and routine
+    expectReport(QStringLiteral("EseguiSQL"));
+    const size_t prima = dialogs().shown().size();
     EXPECT_FALSE(CreaTabella(QStringLiteral("t0"), {{QStringLiteral("a"), tcText, 0}}));
+    ASSERT_EQ(dialogs().shown().size(), prima + 1);
+    const qrv::DialogRequest& r = dialogs().shown().back();
+    const QString tutto = r.text + QLatin1Char('\n') + r.detail.join(QLatin1Char('\n'));
+    for (const QString& riga : {QStringLiteral("SQL: if object_id('t0', 'U') is null \r\ncreate table t0 (\r\na varchar(0) default '')"),
+                                QStringLiteral("Nome tabelle di lock: t0"), QStringLiteral("Info lock: Crea tabella: t0"),
+                                QStringLiteral("Nome funzione: CreaTabella")})
+        EXPECT_TRUE(tutto.contains(riga)) << riga.toStdString() << "\n" << tutto.toStdString();
     EXPECT_FALSE(EsisteTabella(QStringLiteral("t0")));
+    // every name of none is there; an empty list holds none
+    EXPECT_TRUE(EsisteCampo(TListaCampiDef{{QStringLiteral("a"), tcText, 3}}, QStringList()));
+    EXPECT_FALSE(EsisteCampo(TListaCampiDef{}, QStringList()));
+    EXPECT_TRUE(EsisteCampo(TListaCampiDef{{QStringLiteral("A"), tcText, 3}, {QStringLiteral("b"), tcDate, 0}},
+                            {QStringLiteral("b"), QStringLiteral("a")}));
     // a description with an unknown letter stops at that column: no table
     dialogs().expect(QStringLiteral("Tipo campo non trovato: a"));
     const TListaCampiDef defs = db()->GetListaCampiTabella(14);
@@ -148,8 +162,11 @@ TEST_P(TablesTest, DropRenameListAndColumns)
     EXPECT_EQ(n, 5);
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("nuova")), 1);
     ASSERT_TRUE(CreaTabella(QStringLiteral("date"), {{QStringLiteral("d"), tcDate, 0}}));
-    expectReport(QStringLiteral("CreaVincoliTabella"));
+    // only dates: the list of defaults is empty and the statement is refused
+    expectReport(QStringLiteral("EseguiSQL"));
     EXPECT_FALSE(CreaVincoliTabella(QStringLiteral("date")));
+    EXPECT_TRUE(dialogs().shown().back().text.contains(QStringLiteral("SQL: alter table date add \r\n")) ||
+                dialogs().shown().back().detail.join(QStringLiteral("\r\n")).contains(QStringLiteral("SQL: alter table date add \r\n")));
     // emptying the database drops every table, only when it is the current one
     EXPECT_FALSE(db()->SvuotaDatabase(QStringLiteral("altro")));
     EXPECT_TRUE(db()->SvuotaDatabase(db()->GetDatabase()));
@@ -172,6 +189,28 @@ TEST_P(TablesTest, Databases)
     EXPECT_FALSE(EsisteDatabase(nome));
     TUniDB scollegato;
     EXPECT_FALSE(scollegato.EliminaDatabase(nome));  // not connected: no report
+
+    // The files of a database: its own name and the log; no other.
+    const QString db1 = db()->GetDatabase();
+    struct Caso {
+        QString file;
+        bool trovato;
+    } casi[] = {{db1, true}, {db1.toUpper() + QStringLiteral("_LOG"), true}, {QStringLiteral("tempdev"), false},
+                {db1 + QStringLiteral("_dati"), false}};
+    for (const Caso& c : casi) {
+        TGrowthType tipo = gtInPerc;
+        int valore = -1;
+        EXPECT_EQ(db()->GetGrowthDatabaseFile(db1, c.file, tipo, valore), c.trovato) << c.file.toStdString();
+        EXPECT_EQ(valore, c.trovato ? 10 : 0);
+        EXPECT_EQ(tipo, c.trovato ? gtInPerc : gtInMB);
+        EXPECT_EQ(db()->GetMaxSizeDatabaseFile(db1, c.file) < 0, c.trovato);
+        if (!c.trovato)
+            EXPECT_EQ(db()->GetSizeDatabaseFile(db1, c.file), 0.0);
+    }
+    EXPECT_GT(db()->GetSizeDatabaseFile(db1, db1), 0.0);
+    TGrowthType tipo = gtInPerc;
+    int valore = -1;
+    EXPECT_FALSE(db()->GetGrowthDatabaseFile(nome, nome, tipo, valore));  // dropped above
 }
 
 TEST_P(TablesTest, LostConnectionIsAskedAndRecovered)
@@ -187,6 +226,23 @@ TEST_P(TablesTest, LostConnectionIsAskedAndRecovered)
     dialogs().expectButton(QStringLiteral("Impossibile connettersi al server."), mrRetry);
     EXPECT_TRUE(InsertValoreCampo(QStringLiteral("t"), {QStringLiteral("key1")}, {QStringLiteral("A")}));
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("t")), 1);
+    // the question names the component and what it was doing
+    auto domanda = [&] {
+        const qrv::DialogRequest& r = dialogs().shown().back();
+        return r.text + QLatin1Char('\n') + r.detail.join(QLatin1Char('\n'));
+    };
+    EXPECT_TRUE(domanda().contains(QStringLiteral("Nome componente: TUniSQL\r\nTipo operazione: Execute"))) << domanda().toStdString();
+    {
+        TUniDB admin;
+        ASSERT_TRUE(admin.ConnettiServer(tdb_->params()));
+        admin.run(QStringLiteral("select pg_terminate_backend($1)"), {db()->SPID()});
+    }
+    dialogs().expectButton(QStringLiteral("Impossibile connettersi al server."), mrRetry);
+    TUniTable* t = ApriTabella(QStringLiteral("t"), QString(), true, false, false, false);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->RecordCount(), 1);
+    ChiudiTabella(t);
+    EXPECT_TRUE(domanda().contains(QStringLiteral("Nome componente: TUniTable\r\nTipo operazione: Open"))) << domanda().toStdString();
 }
 
 } // namespace
