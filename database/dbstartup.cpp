@@ -220,7 +220,39 @@ bool VerificaVersioneSQLServer()
 
 // ---------------------------------------------------------------- SQL monitor
 
-TDBMonitor::TDBMonitor() = default;
+namespace {
+TSQLMonitor* monitorAttivo = nullptr;  // the component the statements go to
+}
+
+TSQLMonitor::~TSQLMonitor()
+{
+    SetActive(false);
+}
+
+void TSQLMonitor::SetActive(bool Value)
+{
+    active_ = Value;
+    if (Value) {
+        monitorAttivo = this;
+        QLoggingCategory::setFilterRules(QStringLiteral("qrv.sql.info=true"));
+        qrv::DbConnection::setMonitor([this](const QString& sql) {
+            qCInfo(qrvSql).noquote() << sql;
+            if (OnSQL)
+                OnSQL(this, sql, 0);
+        });
+    } else if (monitorAttivo == this) {
+        monitorAttivo = nullptr;
+        qrv::DbConnection::setMonitor(nullptr);
+    }
+}
+
+TDBMonitor::TDBMonitor() : TDBMonitor(std::make_unique<TSQLMonitor>()) {}
+
+TDBMonitor::TDBMonitor(std::unique_ptr<TSQLMonitor> Component) : FSQLMonitor(std::move(Component))
+{
+    if (FSQLMonitor)
+        FSQLMonitor->OnSQL = [this](TSQLMonitor* Sender, const QString& Text, int Flag) { HandleOnDBEvent(Sender, Text, Flag); };
+}
 
 TDBMonitor::~TDBMonitor()
 {
@@ -230,17 +262,14 @@ TDBMonitor::~TDBMonitor()
 void TDBMonitor::SetAbilita(bool Value)
 {
     try {
-        attivo_ = Value;
-        if (Value) {
-            QLoggingCategory::setFilterRules(QStringLiteral("qrv.sql.info=true"));
-            qrv::DbConnection::setMonitor([](const QString& sql) { qCInfo(qrvSql).noquote() << sql; });
-        } else {
-            qrv::DbConnection::setMonitor(nullptr);
-        }
+        if (FSQLMonitor)
+            FSQLMonitor->SetActive(Value);
     } catch (...) {
         GestisciEccezione(QStringLiteral("SetDBMonitor"));
     }
 }
+
+void TDBMonitor::HandleOnDBEvent(TSQLMonitor*, const QString&, int) {}
 
 bool InitDBMonitor()
 {

@@ -5,6 +5,9 @@
 // (connection, lock manager, the database's existence and creation, the
 // switch to it).
 
+#include <functional>
+#include <memory>
+
 #include <QString>
 
 #include "framework/dbparams.h"
@@ -26,17 +29,41 @@ bool VerificaVersioneSQLServer();
 bool VerificaVersioni(bool PostgreSQL, const QString& VersioneClient, const QString& VersioneServer,
                       const QString& DescrizioneServer);
 
-// The SQL monitor: while on, every statement sent to the engines is written
-// to the log category "qrv.sql", where the monitoring tool reads it.
+// The data-access layer's SQL monitor. While active, every statement sent by
+// any connection of the process goes to the log category "qrv.sql", where the
+// monitoring tool reads it, and to the statement event OnSQL. One component
+// is active at a time: activating one takes the trace over from another.
+class TSQLMonitor {
+public:
+    ~TSQLMonitor();
+    bool Active() const { return active_; }
+    void SetActive(bool Value);
+    // Sender, the statement's text, a flag (0: a statement sent).
+    std::function<void(TSQLMonitor* Sender, const QString& Text, int Flag)> OnSQL;
+
+private:
+    bool active_ = false;
+};
+
+// The program's switch of the SQL monitor: it owns the component, created
+// inactive with its statement event handled by HandleOnDBEvent.
 class TDBMonitor {
 public:
     TDBMonitor();
+    // A monitor around a given component (none: a monitor without it).
+    explicit TDBMonitor(std::unique_ptr<TSQLMonitor> Component);
     ~TDBMonitor();
-    bool Abilita() const { return attivo_; }
+    TSQLMonitor* SQLMonitor() const { return FSQLMonitor.get(); }
+    // The component is active; False when there is none.
+    bool Abilita() const { return FSQLMonitor && FSQLMonitor->Active(); }
+    // Activates or deactivates the component; nothing when there is none.
     void SetAbilita(bool Value);
+    // The statements reach the monitoring tool through the log; the program
+    // itself neither shows nor keeps them.
+    void HandleOnDBEvent(TSQLMonitor* Sender, const QString& Text, int Flag);
 
 private:
-    bool attivo_ = false;
+    std::unique_ptr<TSQLMonitor> FSQLMonitor;
 };
 
 bool InitDBMonitor();

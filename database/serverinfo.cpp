@@ -1,5 +1,7 @@
 #include "database/serverinfo.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -74,10 +76,15 @@ int TUniDB::GetNumeroUtentiConnessi(const QString& ExeName)
     const QString exe = QFileInfo(QString(ExeName).replace('\\', '/')).fileName();
     const QString sql = QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
                                        "and backend_type = 'client backend' and application_name not in (") +
-                        esclusioni() + ')' + (exe.isEmpty() ? QString() : QStringLiteral(" and application_name = $1"));
+                        esclusioni() + ')' + (exe.isEmpty() ? QString() : QStringLiteral(" and lower(application_name) = lower($1)"));
     try {
-        if (Engine() == DbEngine::SQLite)
-            return int(sessioniSqlite(*this).size());
+        if (Engine() == DbEngine::SQLite) {
+            // Program names compare as file names of the workstations do: without regard to letter case.
+            const TListaUtentiConnessi s = sessioniSqlite(*this);
+            return int(exe.isEmpty() ? s.size() : std::count_if(s.begin(), s.end(), [&exe](const TUtenteConnesso& u) {
+                return u.ProgramName.compare(exe, Qt::CaseInsensitive) == 0;
+            }));
+        }
         std::vector<QVariant> p;
         if (!exe.isEmpty())
             p.push_back(exe);

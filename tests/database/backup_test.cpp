@@ -189,6 +189,12 @@ TEST_P(Backup, ConnectedProgramsCountEachProgramOnce)
 {
     EXPECT_EQ(GetNumeroUtentiConnessi(QString()), 1);
     ASSERT_EQ(GetListaUtentiConnessi().size(), 1u);
+    // A program named by its full path is compared by its file name only.
+    const QString nome = GetListaUtentiConnessi()[0].ProgramName;
+    ASSERT_FALSE(nome.isEmpty());
+    EXPECT_EQ(GetNumeroUtentiConnessi("C:\\Programmi\\App\\" + nome), 1);
+    EXPECT_EQ(GetNumeroUtentiConnessi("/opt/app/" + nome.toUpper()), 1);
+    EXPECT_EQ(GetNumeroUtentiConnessi("C:\\Programmi\\App\\altro.exe"), 0);
     QProcess altro;
     altro.start(QCoreApplication::applicationDirPath() + "/crash/qrv_crash", QStringList{"sessione"} + motore());
     ASSERT_TRUE(altro.waitForReadyRead(30000));

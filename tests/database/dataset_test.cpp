@@ -230,6 +230,16 @@ TEST_P(DatasetTest, InMemoryTables)
     EXPECT_EQ(db()->GetTipoCampo(QStringLiteral("copia"), QStringLiteral("p")), tcPercent);
     ChiudiTabella(v);
 
+    // a column of unknown type fails the creation: reported with the column
+    // in hand, and nothing is left open
+    const size_t aperti = db()->ListaElementi().size();
+    expectReport(QStringLiteral("CreaTabellaVirtuale"));
+    EXPECT_EQ(CreaTabellaVirtualeListaCampi({{QStringLiteral("s"), tcText, 10}, {QStringLiteral("z"), tcUnknown, 7}}), nullptr);
+    const QString testo = dialogs().shown().back().text + dialogs().shown().back().detail.join(QLatin1Char('\n'));
+    for (const char* riga : {"Nome campo: z", "Tipo campo: 0", "Len: 7"})
+        EXPECT_TRUE(testo.contains(QLatin1String(riga))) << riga << " in " << testo.toStdString();
+    EXPECT_EQ(db()->ListaElementi().size(), aperti);
+
     creaTabellaSezione(QStringLiteral("t"));
     TUniQuery* q = EseguiQuery(QStringLiteral("select * from t"));
     EXPECT_FALSE(db()->AggiungiCampoTabellaVirtuale(q, QStringLiteral("x"), tcFloat, 0));

@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "database/dbconnection.h"
 #include "database/dbstartup.h"
 #include "database/locks.h"
 #include "framework/appinfo.h"
@@ -195,6 +196,42 @@ TEST(VersioneDatabase, ClientAndServerVersions)
     EXPECT_EQ(qrv::DialogService::instance().pendingExpectations(), 0);
     // a version that is not a number stops the start with an error
     EXPECT_THROW(VerificaVersioni(true, QStringLiteral("dieci.1"), QStringLiteral("15"), QString()), qrv::EEccezione);
+}
+
+// The SQL monitor: its component traces every statement of the process while
+// the monitor is on, and nothing once it is off; a monitor without its
+// component reads off and ignores the switch.
+TEST(MonitorSQL, TracesStatementsOnlyWhileOn)
+{
+    qrv::ConnectParams cp;
+    cp.file = QStringLiteral(":memory:");
+    auto conn = qrv::DbConnection::open(cp);
+    QStringList visti;
+    {
+        TDBMonitor m;
+        ASSERT_NE(m.SQLMonitor(), nullptr);
+        EXPECT_FALSE(m.Abilita());
+        EXPECT_FALSE(m.SQLMonitor()->Active());
+        m.SQLMonitor()->OnSQL = [&](TSQLMonitor* s, const QString& t, int) {
+            EXPECT_EQ(s, m.SQLMonitor());
+            visti << t;
+        };
+        conn->exec(QStringLiteral("select 1"));
+        m.SetAbilita(true);
+        EXPECT_TRUE(m.Abilita());
+        conn->exec(QStringLiteral("select 2"));
+        m.SetAbilita(false);
+        EXPECT_FALSE(m.Abilita());
+        conn->exec(QStringLiteral("select 3"));
+        m.SetAbilita(true);
+    }
+    conn->exec(QStringLiteral("select 4"));  // the monitor's end switches the trace off
+    EXPECT_EQ(visti, QStringList{QStringLiteral("select 2")});
+
+    TDBMonitor senza(nullptr);
+    EXPECT_EQ(senza.SQLMonitor(), nullptr);
+    senza.SetAbilita(true);
+    EXPECT_FALSE(senza.Abilita());
 }
 
 // The start-up's database steps: connect, create the lock manager, find or
