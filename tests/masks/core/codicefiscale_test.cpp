@@ -252,3 +252,37 @@ TEST(Importi, RoundToCentsThenUnitsAndCompleteDecimals)
     EXPECT_EQ(CompletaDecimali(""), ",00");
     EXPECT_EQ(CompletaDecimali("1,2,3"), "1,2,3");
 }
+
+TEST(CodiceFiscale, SingleOmocodiaLettersAndTheBuildersSex)
+{
+    // One digit replaced at a time, at each of the seven digit positions: both
+    // checks pass with the right check letter and read the digit back; with a
+    // wrong one the plain check asks to verify the omocode.
+    const QString base = QStringLiteral("BNCGNN07H45F205");
+    for (int pos : {7, 8, 10, 11, 13, 14, 15}) {
+        QString c = base;
+        c[pos - 1] = LettereOmocodia.at(c.at(pos - 1).digitValue());
+        const QChar giusto = CarattereControllo(c);
+        ASSERT_FALSE(giusto.isNull()) << c;
+        EXPECT_TRUE(VerificaCodiceFiscale(c + giusto, "BIANCHI", "GIOVANNA").ok) << c;
+        QString data, sesso, comune;
+        EXPECT_TRUE(VerificaCodiceFiscaleEstraiDati(c + giusto, "BIANCHI", "GIOVANNA", data, sesso, comune).ok) << c;
+        EXPECT_EQ(data, "05/06/2007") << c;
+        EXPECT_EQ(sesso, "F") << c;
+        EXPECT_EQ(comune, "F205") << c;
+        const QChar sbagliato = giusto == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+        EXPECT_EQ(VerificaCodiceFiscale(c + sbagliato).righe,
+                  QStringList{"Codice fiscale errato: Verificare Omocodice."})
+            << c;
+    }
+    EXPECT_EQ(VerificaCodiceFiscale("RSSMRA80A0lH501U").righe,
+              (QStringList{"Codice fiscale errato: Omocodice non valido.", "Carattere: l"}));
+
+    // The builder's sex is its first character; the municipality code is
+    // appended as written.
+    EXPECT_EQ(CalcolaCodiceFiscale("ROSSI", "MARIO", "MASCHIO", "01/01/1980", "H501", false), "RSSMRA80A01H501U");
+    EXPECT_EQ(CalcolaCodiceFiscale("ROSSI", "MARIO", "FX", "01/01/1980", "H501", false),
+              Q("RSSMRA80A41H501") + CarattereControllo("RSSMRA80A41H501"));
+    EXPECT_EQ(CalcolaCodiceFiscale("ROSSI", "MARIO", "M", "01/01/1980", "H 501", true), "RSSMRA80A01H 501");
+    EXPECT_EQ(CalcolaCodiceFiscale("ROSSI", "MARIO", "M", "01/01/1980", "H 501", false), QString());
+}
