@@ -251,7 +251,11 @@ QString VariantToStrDef(const QVariant& Valore, const QString& Default)
     switch (Valore.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float: {
-        QString s = qrv::shortestDecimal(Valore.toDouble());
+        // The significant digits of the type (15 for a double, 7 for a
+        // float), so that a computed 0.1 + 0.2 reads "0,3"; plain notation.
+        const int cifre = Valore.typeId() == QMetaType::Float ? 7 : 15;
+        const double v = QString::number(Valore.toDouble(), 'g', cifre).toDouble();
+        QString s = qrv::shortestDecimal(v);
         return s.replace('.', ',');
     }
     case QMetaType::Bool:
