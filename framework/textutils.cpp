@@ -262,6 +262,8 @@ QString VariantToStrDef(const QVariant& Valore, const QString& Default)
         return Valore.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QDate:
         return qrv::formatDateIt(Valore.toDate());
+    case QMetaType::QTime:
+        return qrv::formatTimeIt(Valore.toTime());
     case QMetaType::QDateTime: {
         const QDateTime dt = Valore.toDateTime();
         return dt.time() == QTime(0, 0) ? qrv::formatDateIt(dt.date()) : qrv::formatDateTimeIt(dt);
