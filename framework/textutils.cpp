@@ -12,8 +12,10 @@
 
 TSetCaratteri::TSetCaratteri(const char* caratteri)
 {
-    for (const char* p = caratteri; p && *p; ++p)
-        bits_.set(static_cast<unsigned char>(*p));
+    // Sources are UTF-8: "àè" means à and è, not the bytes that encode them.
+    for (QChar c : QString::fromUtf8(caratteri))
+        if (c.unicode() < 256)
+            bits_.set(c.unicode());
 }
 
 TSetCaratteri TSetCaratteri::Intervallo(char da, char a)

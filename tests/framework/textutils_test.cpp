@@ -26,6 +26,9 @@ TEST(Testo, CharacterTestsAndSets)
     EXPECT_EQ(PosPrimoCarattereInSet(cifre, "abc"), 0);
     EXPECT_EQ(ContaCaratteriInSet(QString(QChar(0x1E9E)) + "1", cifre + TSetCaratteri("\xC3")), 1);  // ẞ is above 255
     EXPECT_EQ(EliminaCaratteri("12/05/2024", "/"), "12052024");
+    // A set written with accented letters holds those letters; € is above 255.
+    const TSetCaratteri accentate("àèé€");
+    EXPECT_EQ(FiltraCaratteri("perché è già 5€ Ã", accentate), "éèà");
     EXPECT_EQ(FiltraCaratteri("a1b2", cifre), "12");
     EXPECT_EQ(EliminaCaratteriIniziali("000120", '0'), "120");
     EXPECT_EQ(SostituisciCarattere("a$b$", '$', '\n'), "a\nb\n");
