@@ -112,10 +112,15 @@ QString SostituisciTesto(const QString& Cercato, const QString& Sostituto, const
     }
     // Text before the first occurrence holds none, so the search may resume
     // where an occurrence overlapping the replacement could begin.
+    // A longer replacement can also feed itself for ever with the text around
+    // it ("ab" by "bbaa" in "aab"): no text needs more replacements than a few
+    // per character it started with, so the work stops there.
+    const qsizetype limite = Sostituto.size() > Cercato.size() ? 4 * (Testo.size() + 1) : -1;
+    qsizetype fatte = 0;
     qsizetype da = 0;
     for (;;) {
         const qsizetype p = out.indexOf(Cercato, da);
-        if (p < 0)
+        if (p < 0 || (limite >= 0 && ++fatte > limite))
             return out;
         out.replace(p, Cercato.size(), Sostituto);
         da = std::max<qsizetype>(0, p - Cercato.size() + 1);

@@ -48,6 +48,9 @@ TEST(Testo, ReplacementRepeatsAndAlwaysEnds)
     };
     for (const C& c : casi)
         EXPECT_EQ(SostituisciTesto(c.cercato, c.sostituto, c.testo), c.atteso) << c.cercato << " " << c.testo;
+    // A longer replacement that feeds itself with the text around it still ends.
+    EXPECT_FALSE(SostituisciTesto("ab", "bbaa", "aab").isEmpty());
+    EXPECT_FALSE(SostituisciTesto("ba", "aabb", "baa").isEmpty());
 }
 
 TEST(Testo, PaddingZeroYesNoHex)
