@@ -12,8 +12,10 @@
 
 TSetCaratteri::TSetCaratteri(const char* caratteri)
 {
-    for (const char* p = caratteri; p && *p; ++p)
-        bits_.set(static_cast<unsigned char>(*p));
+    // Sources are UTF-8: "àè" means à and è, not the bytes that encode them.
+    for (QChar c : QString::fromUtf8(caratteri))
+        if (c.unicode() < 256)
+            bits_.set(c.unicode());
 }
 
 TSetCaratteri TSetCaratteri::Intervallo(char da, char a)
@@ -110,10 +112,15 @@ QString SostituisciTesto(const QString& Cercato, const QString& Sostituto, const
     }
     // Text before the first occurrence holds none, so the search may resume
     // where an occurrence overlapping the replacement could begin.
+    // A longer replacement can also feed itself for ever with the text around
+    // it ("ab" by "bbaa" in "aab"): no text needs more replacements than a few
+    // per character it started with, so the work stops there.
+    const qsizetype limite = Sostituto.size() > Cercato.size() ? 4 * (Testo.size() + 1) : -1;
+    qsizetype fatte = 0;
     qsizetype da = 0;
     for (;;) {
         const qsizetype p = out.indexOf(Cercato, da);
-        if (p < 0)
+        if (p < 0 || (limite >= 0 && ++fatte > limite))
             return out;
         out.replace(p, Cercato.size(), Sostituto);
         da = std::max<qsizetype>(0, p - Cercato.size() + 1);
@@ -251,13 +258,19 @@ QString VariantToStrDef(const QVariant& Valore, const QString& Default)
     switch (Valore.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float: {
-        QString s = qrv::shortestDecimal(Valore.toDouble());
+        // The significant digits of the type (15 for a double, 7 for a
+        // float), so that a computed 0.1 + 0.2 reads "0,3"; plain notation.
+        const int cifre = Valore.typeId() == QMetaType::Float ? 7 : 15;
+        const double v = QString::number(Valore.toDouble(), 'g', cifre).toDouble();
+        QString s = qrv::shortestDecimal(v);
         return s.replace('.', ',');
     }
     case QMetaType::Bool:
         return Valore.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QDate:
         return qrv::formatDateIt(Valore.toDate());
+    case QMetaType::QTime:
+        return qrv::formatTimeIt(Valore.toTime());
     case QMetaType::QDateTime: {
         const QDateTime dt = Valore.toDateTime();
         return dt.time() == QTime(0, 0) ? qrv::formatDateIt(dt.date()) : qrv::formatDateTimeIt(dt);

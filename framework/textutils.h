@@ -18,7 +18,7 @@
 class TSetCaratteri {
 public:
     TSetCaratteri() = default;
-    // Every character of `caratteri`.
+    // Every character of the UTF-8 text `caratteri` (those above 255 are left out).
     TSetCaratteri(const char* caratteri);
     static TSetCaratteri Intervallo(char da, char a);
     TSetCaratteri operator+(const TSetCaratteri& altro) const;

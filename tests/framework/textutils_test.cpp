@@ -26,6 +26,9 @@ TEST(Testo, CharacterTestsAndSets)
     EXPECT_EQ(PosPrimoCarattereInSet(cifre, "abc"), 0);
     EXPECT_EQ(ContaCaratteriInSet(QString(QChar(0x1E9E)) + "1", cifre + TSetCaratteri("\xC3")), 1);  // ẞ is above 255
     EXPECT_EQ(EliminaCaratteri("12/05/2024", "/"), "12052024");
+    // A set written with accented letters holds those letters; € is above 255.
+    const TSetCaratteri accentate("àèé€");
+    EXPECT_EQ(FiltraCaratteri("perché è già 5€ Ã", accentate), "éèà");
     EXPECT_EQ(FiltraCaratteri("a1b2", cifre), "12");
     EXPECT_EQ(EliminaCaratteriIniziali("000120", '0'), "120");
     EXPECT_EQ(SostituisciCarattere("a$b$", '$', '\n'), "a\nb\n");
@@ -45,6 +48,9 @@ TEST(Testo, ReplacementRepeatsAndAlwaysEnds)
     };
     for (const C& c : casi)
         EXPECT_EQ(SostituisciTesto(c.cercato, c.sostituto, c.testo), c.atteso) << c.cercato << " " << c.testo;
+    // A longer replacement that feeds itself with the text around it still ends.
+    EXPECT_FALSE(SostituisciTesto("ab", "bbaa", "aab").isEmpty());
+    EXPECT_FALSE(SostituisciTesto("ba", "aabb", "baa").isEmpty());
 }
 
 TEST(Testo, PaddingZeroYesNoHex)
@@ -91,6 +97,13 @@ TEST(Testo, ArraysAndVariants)
     EXPECT_EQ(UnisciVariant({QVariant(1), QVariant(), QVariant(2.5), QVariant("x"), QVariant(QDate(2024, 12, 31))}, "|"),
               "1||2,5|x|31/12/2024");
     EXPECT_EQ(VariantToStrDef(QVariant::fromValue(QPoint(1, 2)), "def"), "def");
+    // Numbers read with their own significant digits, without binary noise;
+    // times and date-times in the program's own formats.
+    struct F { QVariant v; const char* out; };
+    for (const F& f : {F{0.1 + 0.2, "0,3"}, F{QVariant(0.1f), "0,1"}, F{-1234.5, "-1234,5"}, F{1e20, "100000000000000000000"},
+                       F{0.0, "0"}, F{QVariant(QMetaType::fromType<double>()), ""}, F{QVariant(qlonglong(123456789012)), "123456789012"},
+                       F{QTime(7, 8, 9, 10), "07:08:09"}, F{QDateTime(QDate(2024, 12, 31), QTime(23, 5)), "31/12/2024 23:05:00"}})
+        EXPECT_EQ(VariantToStrDef(f.v, "def"), f.out) << f.out;
     EXPECT_EQ(VariantToIntDef(QVariant("12"), -1), 12);
     EXPECT_EQ(VariantToIntDef(QVariant("1,5"), -1), -1);
     EXPECT_EQ(VariantToIntDef(QVariant(2.5), -1), 2);
