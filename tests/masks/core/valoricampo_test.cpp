@@ -169,8 +169,10 @@ TEST(ValoriCampo, IntegerAndFloatWrites)
 TEST(ValoriCampo, CheckBoxTextAndButtons)
 {
     TCampoMaschera c = campo(12);
-    c.SetAsString("x");
-    EXPECT_FALSE(c.Spuntato());  // only "X" checks it
+    for (const char* testo : {"x", " X", "X ", "XX", "1"}) {
+        c.SetAsString(QString::fromUtf8(testo));
+        EXPECT_FALSE(c.Spuntato()) << testo;  // only the text "X" itself checks it
+    }
     c.SetAsString("X");
     EXPECT_TRUE(c.Spuntato());
     EXPECT_EQ(c.AsString(), "X");
