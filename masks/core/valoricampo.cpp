@@ -114,7 +114,8 @@ void TCampoMaschera::scriviTesto(const QString& testo)
         return;
     switch (t->controllo) {
     case coCheckBox:
-        spuntato_ = testo.trimmed() == QLatin1String("X");
+        // Only the text "X" itself checks the box: no blanks, no lower case.
+        spuntato_ = testo == QLatin1String("X");
         return;
     case coBottone:
     case coNessuno:

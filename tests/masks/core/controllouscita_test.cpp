@@ -57,6 +57,12 @@ TEST(ControlloUscita, FailedChecksGiveTheExactLines)
         {20, "132025", {"Formato data non valido", "Es.: 102010"}},
         {13, "X", {"Valore non presente nella lista."}},
         {14, "s", {"Valore non presente nella lista."}},  // the list compares with case
+        {10, "-100000", {"Valore fuori dai limiti.", "Min: -99999", "Max: 99999"}},
+        {24, "-1", {"Valore fuori dai limiti.", "Min: 0,00", "Max: 9999999999,00"}},
+        {26, "-99999999999", {"Valore fuori dai limiti.", "Min: -9999999999,00", "Max: 9999999999,00"}},
+        {50, "31121899", {"Data fuori dai limiti.", "Min: 01/01/1900", "Max: 31/12/2099"}},
+        {7, "290225", formato},  // 29/02/2025 is no date
+        {15, "13", {"Valore non presente nella lista."}},
     };
     for (const auto& c : casi) {
         Dialoghi dlg;
@@ -75,6 +81,9 @@ TEST(ControlloUscita, ValidValuesPassAndAreTidied)
         {2, "1234,5", "1.234,50"}, {9, "0", ""}, {7, "010225", "01/02/2025"}, {7, "", ""},
         {15, "3", "03"}, {19, "1802", "1802"}, {20, "022025", "022025"}, {13, "M", "M"},
         {23, "qualsiasi", "qualsiasi"},  // a list the section left empty accepts any value
+        {25, "-1", "-1"}, {9, "-0", ""}, {15, "00", ""}, {11, "01011900", "01/01/1900"},
+        {2, "9.999.999.999,004", "9.999.999.999,00"},  // rounded to the cent before the check
+        {20, "0225", "0225"},                          // 01 put in front: 01/02/2025
         {1, "testo", "testo"},
     };
     for (const auto& c : casi) {

@@ -53,6 +53,15 @@ TEST(ValoriCampo, WritingAStringShowsTheTypesFormat)
         {50, 0, "01012026", "01/01/2026", false},
         {101, 0, "IT 12345678903", "12345678903", false},
         {1, 0, "  testo  ", "testo", false},
+        {2, 0, "0,005", "0,01", false},
+        {3, 0, "-0,005", "-0,01", true},
+        {2, 0, "0,004", "", false},
+        {4, 0, "-0,005", "", false},     // rounds to zero: empty, not red
+        {4, 0, "0,5", "1,00", false},
+        {24, 0, "-0,5", "", true},       // decimals cut to zero, but the value was negative
+        {9, 0, "0,004", "4", false},     // only signs and digits are kept
+        {15, 0, "123", "12", false},     // cut to the list's two characters
+        {2, 0, "1e3", "13,00", false},   // letters are dropped before the conversion
     };
     for (const auto& c : casi) {
         TCampoMaschera f = campo(c.tipo, 15, c.shortView);
@@ -130,6 +139,12 @@ TEST(ValoriCampo, IntegerAndFloatWrites)
     EXPECT_EQ(d.TestoControllo(), "01/01/2025");
     d.SetAsFloat(0);
     EXPECT_EQ(d.TestoControllo(), "");
+    d.SetAsFloat(0.0000004);  // six decimals first: zero
+    EXPECT_EQ(d.TestoControllo(), "");
+    d.SetAsFloat(-1);
+    EXPECT_EQ(d.TestoControllo(), "29/12/1899");
+    d.SetAsFloat(1e9);  // no date
+    EXPECT_EQ(d.TestoControllo(), "");
 
     TCampoMaschera i = campo(4, 15, 1);
     i.SetAsInteger(1234567);
@@ -169,8 +184,10 @@ TEST(ValoriCampo, IntegerAndFloatWrites)
 TEST(ValoriCampo, CheckBoxTextAndButtons)
 {
     TCampoMaschera c = campo(12);
-    c.SetAsString("x");
-    EXPECT_FALSE(c.Spuntato());  // only "X" checks it
+    for (const char* testo : {"x", " X", "X ", "XX", "1"}) {
+        c.SetAsString(QString::fromUtf8(testo));
+        EXPECT_FALSE(c.Spuntato()) << testo;  // only the text "X" itself checks it
+    }
     c.SetAsString("X");
     EXPECT_TRUE(c.Spuntato());
     EXPECT_EQ(c.AsString(), "X");
