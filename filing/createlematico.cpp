@@ -536,7 +536,7 @@ void TCreaTelematico::ScriviValore(const QString& Modulo, const QString& Id, con
     if (!Codifica(f.Valore, Id, v))
         return;
     const QByteArray modulo = Modulo.toLatin1(), codice = Id.toLatin1();
-    if (f.Spezzabile) {
+    if (f.Spezzabile && v.size() > LUNGHEZZA_VALORE) {
         // Plain text continues in pieces of 15 marked "+".
         AggiungiRigaLavoro(modulo, codice + v.left(LUNGHEZZA_VALORE));
         for (qsizetype p = LUNGHEZZA_VALORE; p < v.size(); p += LUNGHEZZA_VALORE - 1)
