@@ -394,8 +394,8 @@ void TCreaTelematico::ScriviRigaDaMappa(const TMappaDef& Mappa, const TTabellaDa
                                         const QString& Modulo, int LineaModulo)
 {
     // The line within the module replaces characters 3-5 of the code; a line
-    // above 999 makes the code longer, and so refused.
-    const QString linea = LineaModulo >= 0 ? AddZeri(LineaModulo, 3) : QString();
+    // above 999 or below 0 makes a code that is refused.
+    const QString linea = LineaModulo != SENZA_LINEA ? AddZeri(LineaModulo, 3) : QString();
     for (const TRigaMappa& r : Mappa.Righe) {
         QString codice = r.Codice;
         if (!linea.isEmpty())

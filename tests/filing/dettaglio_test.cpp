@@ -264,8 +264,14 @@ TEST(ValoriTelematico, RowsPackedIntoModulesFromAMapOnDisk)
     w->Crea_Dett_Elem(mappa.fileName(), "di", 3, 0, 0);
     EXPECT_EQ(w->RigheDettaglio().mid(0, 3), (QByteArrayList{"001|DI000001CF1|", "001|DI000002              10|",
                                                              "001|DI001001CF2|"}));
+    // A start below 0 gives the first row no line of its own: its codes are refused, never written unchanged.
+    w->PuliscoFileTemporaneo();
+    w->Crea_Dett_Elem(mappa.fileName(), "di", 3, -1, 0);
+    EXPECT_EQ(w->RigheDettaglio().mid(0, 2), (QByteArrayList{"001|DI000001CF2|", "001|DI000002              20|"}));
+    EXPECT_TRUE(w->InErrore());
     w->Crea_Dett_Elem(dir.filePath("NESSUNA.DEF"), "di", 2, 1, 0);
-    EXPECT_EQ(Testi(w->Segnalazioni()).value(0), "Contribuente 01111111111: File di configurazione Telematico non "
+    EXPECT_EQ(Testi(w->Segnalazioni()).value(0), "Contribuente 01111111111, campo DI0-1001: codice di campo non valido");
+    EXPECT_EQ(Testi(w->Segnalazioni()).last(), "Contribuente 01111111111: File di configurazione Telematico non "
                                                  "trovato: " + dir.filePath("NESSUNA.DEF"));
 }
 
