@@ -450,6 +450,9 @@ const TAUdati* TCreaTelematico::Registro(const QString& CodiceFiscale, const QSt
 void TCreaTelematico::Crea_Dettaglio(const QString& NomeDelDrive, const QString& NomeFilediLavoro,
                                      const QString& Num_MODELLO, int Elemento)
 {
+    // Elements are numbered from 1: a negative one has no row.
+    if (Elemento < 0)
+        return;
     TTabellaDati d;
     LeggiRighe(NomeFilediLavoro, Elemento, d);
     if (d.Vuota())

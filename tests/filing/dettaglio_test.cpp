@@ -291,4 +291,10 @@ TEST(ValoriTelematico, MapWithABadColumnStillGivesItsOtherLines)
     ASSERT_FALSE(testi.isEmpty());
     EXPECT_EQ(testi.at(0), "Errore nella riga con id: RX002001 nfile: qrv-2025-RX.DEF riga: 3");
     EXPECT_TRUE(w->InErrore());
+    // An element the table does not hold writes nothing, a negative one included.
+    for (int elemento : {2, -1}) {
+        w->PuliscoFileTemporaneo();
+        w->Crea_Dettaglio("qrv-2025-RX", "rx", "001", elemento);
+        EXPECT_TRUE(w->RigheDettaglio().isEmpty()) << elemento;
+    }
 }
