@@ -21,7 +21,7 @@ TEST(ValoriTelematico, Helpers)
         {CheckQuota, "50", "50,00"}, {CheckQuota, "50.000", "50,00"}, {CheckQuota, "50,5", "50,5"},
         {TrasformoData, "05/03/2024", "05032024"}, {TrasformoData, "", ""}, {TrasformoData, "2024", "2024"},
         {TrasformoTel, " 02-12.34/56 ", "02123456"}, {TrasformoTel, " 06 123 ", "06 123"}, {TrasformoTel, "-/.", ""},
-        {CheckDec, "0.000", "0"}, {CheckDec, "", ""}, {CheckQuota, "", ",00"}, {CheckQuota, "-3", "-3,00"},
+        {CheckDec, "0.000", "0"}, {CheckDec, "1000.000", "1000"}, {CheckDec, "-12.50", "-12,5"}, {CheckDec, "", ""}, {CheckQuota, "", ",00"}, {CheckQuota, "-3", "-3,00"},
         {CheckQuota, "50.5", "50,"}, {DammiMMAAAA, "", ""},
         {TrasformoBarrata, "X", "1"}, {TrasformoBarrata, "x", "0"}, {__TrasformoBarrata, "X", "1"}, {__TrasformoBarrata, "", "0"},
         {DammiMMAAAA, "05/03/2024", "032024"}, {DammiMMAAAA, "5/3/2024", ""},
