@@ -394,8 +394,8 @@ void TCreaTelematico::ScriviRigaDaMappa(const TMappaDef& Mappa, const TTabellaDa
                                         const QString& Modulo, int LineaModulo)
 {
     // The line within the module replaces characters 3-5 of the code; a line
-    // above 999 makes the code longer, and so refused.
-    const QString linea = LineaModulo >= 0 ? AddZeri(LineaModulo, 3) : QString();
+    // above 999 or below 0 makes a code that is refused.
+    const QString linea = LineaModulo != SENZA_LINEA ? AddZeri(LineaModulo, 3) : QString();
     for (const TRigaMappa& r : Mappa.Righe) {
         QString codice = r.Codice;
         if (!linea.isEmpty())
@@ -450,6 +450,9 @@ const TAUdati* TCreaTelematico::Registro(const QString& CodiceFiscale, const QSt
 void TCreaTelematico::Crea_Dettaglio(const QString& NomeDelDrive, const QString& NomeFilediLavoro,
                                      const QString& Num_MODELLO, int Elemento)
 {
+    // Elements are numbered from 1: a negative one has no row.
+    if (Elemento < 0)
+        return;
     TTabellaDati d;
     LeggiRighe(NomeFilediLavoro, Elemento, d);
     if (d.Vuota())
@@ -536,7 +539,7 @@ void TCreaTelematico::ScriviValore(const QString& Modulo, const QString& Id, con
     if (!Codifica(f.Valore, Id, v))
         return;
     const QByteArray modulo = Modulo.toLatin1(), codice = Id.toLatin1();
-    if (f.Spezzabile) {
+    if (f.Spezzabile && v.size() > LUNGHEZZA_VALORE) {
         // Plain text continues in pieces of 15 marked "+".
         AggiungiRigaLavoro(modulo, codice + v.left(LUNGHEZZA_VALORE));
         for (qsizetype p = LUNGHEZZA_VALORE; p < v.size(); p += LUNGHEZZA_VALORE - 1)

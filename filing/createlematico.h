@@ -24,6 +24,7 @@
 #include <QVector>
 
 #include <array>
+#include <limits>
 #include <memory>
 
 #include "filing/anagraficaunica.h"
@@ -155,9 +156,10 @@ public:
     // The field map NomeDelDrive + ".DEF", read once per run; null when missing.
     const TMappaDef* MappaDef(const QString& NomeDelDrive);
     // The work lines of one row through a map, under module Modulo; with
-    // LineaModulo of 0 or more, the codes carry it as their line (positions 3-5).
+    // a LineaModulo, the codes carry it as their line (positions 3-5).
+    static constexpr int SENZA_LINEA = std::numeric_limits<int>::min();
     void ScriviRigaDaMappa(const TMappaDef& Mappa, const TTabellaDati& Dati, int Riga, const QString& Modulo,
-                           int LineaModulo = -1);
+                           int LineaModulo = SENZA_LINEA);
     // Detail lines waiting for ScrivoGenerico, as "module|code value|".
     QByteArrayList RigheDettaglio() const;
     // Records indexed so far (filing mode).

@@ -201,6 +201,10 @@ TValoreFormattato FormattaDettaglio(const QString& Valore, const QString& Tipo, 
     }
     r.Allineamento = f->allineamento;
     r.Classe = f->classe;
+    // Text kept as it is (DA) continues in "+" pieces like plain text: its
+    // first 16 characters fill the value, so the alignment only counts for a
+    // shorter one.
+    r.Spezzabile = f->conversione == V::Nessuna && f->classe == C::Testo;
     switch (f->conversione) {
     case V::Nessuna:
         break;

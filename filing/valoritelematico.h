@@ -29,6 +29,8 @@ QString TrasformoData(const QString& Valore);
 QString TrasformoTel(const QString& Valore);
 // "1" for "X", else "0".
 QString TrasformoBarrata(const QString& Valore);
+// The name the product's writers call it by.
+inline QString __TrasformoBarrata(const QString& Valore) { return TrasformoBarrata(Valore); }
 // mmyyyy of a dd/mm/yyyy value of exactly 10 characters; empty otherwise.
 QString DammiMMAAAA(const QString& Valore);
 // Valore1 followed by Valore2, a 2-character Valore2 taking "19" in front.
@@ -52,7 +54,7 @@ struct TValoreFormattato {
     QString Valore;         // converted, not yet aligned
     TAllineamento Allineamento = TAllineamento::Sinistra;
     TClasseValore Classe = TClasseValore::Testo;
-    bool Spezzabile = false;  // plain text: a longer value continues in "+" pieces
+    bool Spezzabile = false;  // text kept as it is: a longer value continues in "+" pieces
 };
 
 // Applies a format code (trimmed, compared exactly) to a value. Parametri are

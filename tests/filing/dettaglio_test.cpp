@@ -12,12 +12,18 @@ TEST(ValoriTelematico, Helpers)
 {
     EXPECT_EQ(AddZeri(7, 3), "007");
     EXPECT_EQ(AddZeri(1234, 3), "1234");
+    EXPECT_EQ(AddZeri(0, 3), "000");
+    EXPECT_EQ(AddZeri(-5, 3), "0-5");
+    EXPECT_EQ(AddZeri(5, 0), "5");
     struct Caso { QString (*f)(const QString&); const char* in; const char* out; };
     const Caso casi[] = {
         {CheckDec, "12.500", "12,5"}, {CheckDec, "12.000", "12"}, {CheckDec, "12,50", "12,50"},
         {CheckQuota, "50", "50,00"}, {CheckQuota, "50.000", "50,00"}, {CheckQuota, "50,5", "50,5"},
-        {TrasformoData, "05/03/2024", "05032024"}, {TrasformoTel, " 02-12.34/56 ", "02123456"},
-        {TrasformoBarrata, "X", "1"}, {TrasformoBarrata, "x", "0"},
+        {TrasformoData, "05/03/2024", "05032024"}, {TrasformoData, "", ""}, {TrasformoData, "2024", "2024"},
+        {TrasformoTel, " 02-12.34/56 ", "02123456"}, {TrasformoTel, " 06 123 ", "06 123"}, {TrasformoTel, "-/.", ""},
+        {CheckDec, "0.000", "0"}, {CheckDec, "1000.000", "1000"}, {CheckDec, "-12.50", "-12,5"}, {CheckDec, "", ""}, {CheckQuota, "", ",00"}, {CheckQuota, "-3", "-3,00"},
+        {CheckQuota, "50.5", "50,"}, {DammiMMAAAA, "", ""},
+        {TrasformoBarrata, "X", "1"}, {TrasformoBarrata, "x", "0"}, {__TrasformoBarrata, "X", "1"}, {__TrasformoBarrata, "", "0"},
         {DammiMMAAAA, "05/03/2024", "032024"}, {DammiMMAAAA, "5/3/2024", ""},
     };
     for (const auto& c : casi)
@@ -103,13 +109,44 @@ TEST(ValoriTelematico, FormatCodesGiveTheirSlotTexts)
         {"Milano", "AN", "", "Milano"},
         {"Milano", "", "", "Milano"},
         {"Milano", " XY ", "", "Milano"},
+        // Boundaries: zero with decimals, no integer part, the longest value,
+        // signs, trimmed and lower-case codes, text outside ASCII.
+        {"0,00", "NU", "", "               0"},
+        {",5", "NU", "", "                "},
+        {"1234567890123456", "NU", "", "1234567890123456"},
+        {"1234567890123456,78", "NU", "", "1234567890123456"},
+        {"0,000", "O", "", "               0"},
+        {"-0,5", "FZ", "", "              -0"},
+        {"7", " NU ", "", "               7"},
+        {"7", "nu", "", "7"},
+        {"-3", "Q", "", "-3,00"},
+        {"-3", "VN", "", "           -3,00"},
+        {"0,5", "NV", "", "             0,5"},
+        {"27.50", "PC", "", "            27,5"},
+        {"100", "$", "", "             100"},
+        {"0.000", "$", "", "               0"},
+        {"31/12/1999", "D6", "", "          121999"},
+        {"31/12/1999", "D4", "", "            3112"},
+        {"True", "CB", "", "               1"},
+        {"+39 06 1234", "P", "", ""},
+        {"+39 06 1234", "L", "", "39061234"},
+        {"5", "N1", "", "               5"},
+        {"-5", "N1", "", "               5"},
+        {"123", "N2", "", "             123"},
+        {"12345678901", "N11", "", "     12345678901"},
+        {"X", "UG", "X|| |", "                "},
+        {"X", "C", "|SX|", ""},
+        {"ABCDEFGHIJKLMNOP", "AN", "", "ABCDEFGHIJKLMNOP"},
+        {"Città", "AN", "", "Citt\xE0"},
+        {"Città", "DA", "", "           Citt\xE0"},
     };
     for (const auto& c : casi)
         EXPECT_EQ(d.Righe(c.valore, c.tipo, c.parametri), QByteArrayList{linea(c.slot)}) << c.tipo << " " << c.valore;
 
     // Left out of the file: empty and zero values of the other codes, UG on another value.
     const Caso vuoti[] = {{"0", "NU", ""}, {"", "NU", ""}, {"0,000", "AN", ""}, {"", "CB", ""},
-                          {"Y", "UG", "X|1|SX|"}, {"0", "D", ""}};
+                          {"Y", "UG", "X|1|SX|"}, {"0", "D", ""},
+                          {"0", "o", ""}, {"0,000", "VP", ""}, {"0", "C", "ABC|SX|"}, {"0", "UG", "0|1|SX|"}};
     for (const auto& c : vuoti)
         EXPECT_TRUE(d.Righe(c.valore, c.tipo, c.parametri).isEmpty()) << c.tipo << " " << c.valore;
     EXPECT_TRUE(d.w->Segnalazioni().isEmpty()) << Testi(d.w->Segnalazioni()).join('\n').toStdString();
@@ -125,6 +162,9 @@ TEST(ValoriTelematico, LongTextContinuesInPieces)
                                                      "2|RF002003+56789abcd|"}));
     // Through a map's text format the same; a numeric value never continues.
     EXPECT_EQ(d.Righe(testo, "AN").size(), 3);
+    // Right-aligned text continues the same way: its first piece fills the value.
+    EXPECT_EQ(d.Righe(testo, "DA"), (QByteArrayList{"001|RF001001ABCDEFGHIJKLMNOP|", "001|RF001001+QRSTUVWXYZ01234|",
+                                                    "001|RF001001+56789abcd|"}));
     EXPECT_TRUE(d.Righe("12345678901234567", "NU").isEmpty());
     ASSERT_EQ(d.w->Segnalazioni().size(), 1);
     EXPECT_EQ(d.w->Segnalazioni().at(0).Riga(),
@@ -224,8 +264,14 @@ TEST(ValoriTelematico, RowsPackedIntoModulesFromAMapOnDisk)
     w->Crea_Dett_Elem(mappa.fileName(), "di", 3, 0, 0);
     EXPECT_EQ(w->RigheDettaglio().mid(0, 3), (QByteArrayList{"001|DI000001CF1|", "001|DI000002              10|",
                                                              "001|DI001001CF2|"}));
+    // A start below 0 gives the first row no line of its own: its codes are refused, never written unchanged.
+    w->PuliscoFileTemporaneo();
+    w->Crea_Dett_Elem(mappa.fileName(), "di", 3, -1, 0);
+    EXPECT_EQ(w->RigheDettaglio().mid(0, 2), (QByteArrayList{"001|DI000001CF2|", "001|DI000002              20|"}));
+    EXPECT_TRUE(w->InErrore());
     w->Crea_Dett_Elem(dir.filePath("NESSUNA.DEF"), "di", 2, 1, 0);
-    EXPECT_EQ(Testi(w->Segnalazioni()).value(0), "Contribuente 01111111111: File di configurazione Telematico non "
+    EXPECT_EQ(Testi(w->Segnalazioni()).value(0), "Contribuente 01111111111, campo DI0-1001: codice di campo non valido");
+    EXPECT_EQ(Testi(w->Segnalazioni()).last(), "Contribuente 01111111111: File di configurazione Telematico non "
                                                  "trovato: " + dir.filePath("NESSUNA.DEF"));
 }
 
@@ -245,4 +291,10 @@ TEST(ValoriTelematico, MapWithABadColumnStillGivesItsOtherLines)
     ASSERT_FALSE(testi.isEmpty());
     EXPECT_EQ(testi.at(0), "Errore nella riga con id: RX002001 nfile: qrv-2025-RX.DEF riga: 3");
     EXPECT_TRUE(w->InErrore());
+    // An element the table does not hold writes nothing, a negative one included.
+    for (int elemento : {2, -1}) {
+        w->PuliscoFileTemporaneo();
+        w->Crea_Dettaglio("qrv-2025-RX", "rx", "001", elemento);
+        EXPECT_TRUE(w->RigheDettaglio().isEmpty()) << elemento;
+    }
 }
