@@ -341,13 +341,14 @@ std::vector<TPiazzamentoCampo> TLayoutMask::piazzaCampi(std::vector<TResInfoData
         }
     }
 
+    // Every field that came with an input type is completed: one that no marker
+    // placed loses it, and each takes its display override all the same.
     for (int i = 0; i < nCampi; ++i) {
         if (campi[i].TipoInput == 0)
             continue;
         if (!piazzato[i])
             campi[i].TipoInput = 0;
-        else
-            applicaOverride(campi[i]);
+        applicaOverride(campi[i]);
     }
     return piazzati;
 }

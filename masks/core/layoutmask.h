@@ -124,7 +124,7 @@ public:
 
     // Places the fields of the list on the pages by the markers of the page text
     // and completes them: a field that no marker placed gets input type 0; every
-    // placed field takes its display override. A field has one control: a
+    // field that came with an input type takes its display override. A field has one control: a
     // marker that reaches a field already placed places nothing (the ":" count
     // goes on as if it had). Raises "Sezione non trovata nel file Msk!!!." for a
     // "#" marker without its field and "Tipo input non trovato:" for a placed

@@ -206,6 +206,8 @@ TEST(LayoutMask, MarkersPlaceTheFields)
         {campo("key1", 1, 1), campo("rf001", 1, 101), campo("rf002", 0, 102), campo("key2", 9, 103),
          campo("rf003", 2, 0), campo("rf004", 4, 104), campo("rf005", 2, 105)},
         3);
+    campi[2].NumRighe = 3;
+    campi[4].NumRighe = 3;
     const auto piazzati = l.piazzaCampi(campi);
     ASSERT_EQ(piazzati.size(), 4u);
 
@@ -240,6 +242,10 @@ TEST(LayoutMask, MarkersPlaceTheFields)
     EXPECT_EQ(campi[3].TipoInput, 0);   // key2
     EXPECT_EQ(campi[4].TipoInput, 0);   // mask id 0
     EXPECT_EQ(campi[5].TipoInput, 4);
+    // Completion gives the display override to every field that came with an
+    // input type, placed or not; a field without one keeps its own values.
+    EXPECT_EQ(campi[4].NumRighe, 1);
+    EXPECT_EQ(campi[2].NumRighe, 3);
 
     // A "#" marker whose field does not exist, and a placed field of an unknown type.
     l.carica("[Pagina 1]\n###\nx #7\n");
@@ -276,4 +282,103 @@ TEST(LayoutMask, NoMarkersLeaveEveryFieldUnplaced)
     EXPECT_TRUE(l.piazzaCampi(campi).empty());
     for (const auto& c : campi)
         EXPECT_EQ(c.TipoInput, 0);
+}
+
+TEST(LayoutMask, PiecesOfEveryShape)
+{
+    struct Caso {
+        const char* riga;
+        std::vector<std::pair<TTipoPezzo, const char*>> pezzi;
+    };
+    const Caso casi[] = {
+        {"~a$b~", {{tpTilde, "a$b"}}},                                  // the other delimiter is text
+        {"$a~b$", {{tpDollaro, "a~b"}}},
+        {"~a~~b", {{tpTilde, "a"}, {tpNormale, ""}}},                   // unclosed after a closed piece
+        {"~b", {{tpNormale, ""}}},
+        {"x $a$ y", {{tpNormale, "x "}, {tpDollaro, "a"}, {tpNormale, " y"}}},
+        {"x $a ~b~", {{tpNormale, "x $a "}, {tpTilde, "b"}}},
+        {"~~x", {{tpTilde, ""}, {tpNormale, "x"}}},                     // an empty tilde piece
+        {"a~b~c~d~e~f~g~h~i~j~", {{tpNormale, "a"}, {tpTilde, "b"}, {tpNormale, "c"}, {tpTilde, "d"}, {tpNormale, "e"},
+                                  {tpTilde, "f"}, {tpNormale, "g"}, {tpTilde, "h"}, {tpNormale, "i"}, {tpTilde, "j"}}},
+    };
+    for (const auto& c : casi) {
+        const TRigaPagina r = ElaboraRigaPagina(QString::fromUtf8(c.riga));
+        ASSERT_EQ(r.pezzi.size(), c.pezzi.size()) << c.riga;
+        for (size_t i = 0; i < r.pezzi.size(); ++i) {
+            EXPECT_EQ(r.pezzi[i].tipo, c.pezzi[i].first) << c.riga << " piece " << i;
+            EXPECT_EQ(r.pezzi[i].testo, QString::fromUtf8(c.pezzi[i].second)) << c.riga << " piece " << i;
+        }
+    }
+    // Ten pieces are the most; the empty piece of an unclosed delimiter counts.
+    EXPECT_EQ(erroreDi([] { ElaboraRigaPagina("a~b~c~d~e~f~g~h~i~j~~k", "Pagina 2", 4); }),
+              "Numero elementi riga > 10\r\nSezione: Pagina 2\r\nRiga: 4");
+}
+
+TEST(LayoutMask, PageKeysStandBeforeThePageText)
+{
+    TLayoutMask l;
+    l.carica("\t[ pagina 1 ]\t\nPaginaPDF=abc\nPaginaPDFModello=$A\nTitolo=\n###\nTitolo=Testo\n"
+             "  rientro_\n[L1-1]\nTildeColor=clRed\nTildeFontColor=$00FF00\nTildeFontSize=10\nTildeFontStyle=fsItalic\n"
+             "FontColor=\nColor=0\n[Pagina 2]\n###\nx ~t~\n[L1-2]\nFontStyle=nulla\nColor=clBtnFace\n");
+    ASSERT_EQ(l.pagine().size(), 2u);
+    const TPaginaLayout& p = l.pagine()[0];
+    EXPECT_EQ(p.sezione, "pagina 1");
+    EXPECT_EQ(p.paginaPDF, 1);          // not a number: the default
+    EXPECT_EQ(p.paginaPDFModello, 10);  // hexadecimal
+    EXPECT_EQ(p.caption(), "Pagina 1"); // a key after "###" is page text
+    ASSERT_EQ(p.righe.size(), 2u);
+    EXPECT_EQ(p.righe[0].estesa, "Titolo=Testo");
+    EXPECT_EQ(p.righe[1].estesa, "  rientro_          ");
+    // L1-1 has only tilde keys and values that leave the plain look.
+    const TPezzoRiga& a = p.righe[0].pezzi[0];
+    EXPECT_EQ(a.aspetto.colore, -1);
+    EXPECT_EQ(a.aspetto.coloreTesto, 0);
+    EXPECT_EQ(a.aspetto.stile, fsNessuno);
+    // Page 2: a style value without style words clears the tilde's bold only
+    // through the tilde key, so the plain piece ends regular and the tilde stays bold.
+    const auto& r = l.pagine()[1].righe[0].pezzi;
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].aspetto.stile, fsNessuno);
+    EXPECT_NE(r[0].aspetto.colore, -1);
+    EXPECT_EQ(r[1].aspetto.stile, fsBold);
+    EXPECT_EQ(r[1].aspetto.coloreTesto, 0x984E00);
+
+    l.carica("[Pagina 1]\n###\n~T~ x\n[L1-1]\nTildeColor=clRed\nTildeFontColor=$00FF00\nTildeFontSize=10\n"
+             "TildeFontStyle=fsItalic\n");
+    const TPezzoRiga& t = l.pagine()[0].righe[0].pezzi[0];
+    EXPECT_EQ(t.aspetto.colore, 0x0000FF);
+    EXPECT_EQ(t.aspetto.coloreTesto, 0x00FF00);
+    EXPECT_EQ(t.aspetto.dimensione, 10);
+    EXPECT_EQ(t.aspetto.stile, fsItalic);  // exactly the styles named: bold goes
+    EXPECT_EQ(l.pagine()[0].righe[0].pezzi[1].aspetto.stile, fsNessuno);
+    EXPECT_EQ(l.pagine()[0].righe[0].pezzi[1].aspetto.dimensione, 8);
+}
+
+TEST(LayoutMask, MarkerRoomAndMarkersInEveryKindOfPiece)
+{
+    TLayoutMask l;
+    l.carica("[Pagina 1]\n###\nTotale:\n~Cod.:  ~ #12abc\n$x #13$ fine\n"
+             "[#12]\nTipoInput=1\nIdMask=12\n[#13]\nTipoInput=1\nIdMask=13\n");
+    std::vector<TResInfoData> campi = l.listaCampi({campo("key1", 1, 0), campo("a", 1, 5), campo("b", 1, 6)}, 3);
+    const auto p = l.piazzaCampi(campi);
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_EQ(p[0].campo, 1);
+    EXPECT_EQ(p[0].testoFinoAlMarcatore, "Totale ");
+    EXPECT_EQ(p[0].spaziDalMarcatore, 1);
+    EXPECT_TRUE(p[0].soloSpaziDopo);
+    EXPECT_EQ(p[1].campo, 2);  // a ":" in a tilde piece
+    EXPECT_EQ(p[1].pezzo, 0);
+    EXPECT_EQ(p[1].riga, 2);
+    EXPECT_TRUE(p[1].soloSpaziDopo);
+    EXPECT_EQ(p[2].campo, 3);  // "#12" then letters: only the marker and digits are room
+    EXPECT_EQ(p[2].testoFinoAlMarcatore, "  ");
+    EXPECT_EQ(p[2].spaziDalMarcatore, 3);
+    EXPECT_FALSE(p[2].soloSpaziDopo);
+    EXPECT_EQ(p[3].campo, 4);  // in a dollar piece
+    EXPECT_EQ(p[3].testoFinoAlMarcatore, "x  ");
+    EXPECT_EQ(p[3].spaziDalMarcatore, 3);
+    EXPECT_TRUE(p[3].soloSpaziDopo);  // the piece ends at its closing "$"
+    ASSERT_EQ(l.pagine()[0].righe[1].pezzi.size(), 2u);
+    EXPECT_EQ(l.pagine()[0].righe[1].pezzi[0].testoVisibile, "Cod.   ");
+    EXPECT_EQ(l.pagine()[0].righe[1].pezzi[1].testoVisibile, " #12abc");  // "#" markers stay drawn
 }
