@@ -155,6 +155,24 @@ TEST_P(StatoSQ, MarksToRecalculate)
     EXPECT_EQ(ReadRelazioniQuadri(cf), qrv::statosq::vuoto());
 }
 
+// Marking stores relazsq only: statosq stays as it was stored, and position
+// 100 of relazsq (no section) keeps its letter.
+TEST_P(StatoSQ, MarkingStoresOnlyTheSectionMarks)
+{
+    exec(R"(insert into sez_5 (key1, newstatus) values ("RSSMRA80A01H501U", ""))");
+    QString rel = qrv::statosq::vuoto();
+    rel[99] = 'R';
+    exec(R"(update qrv_2025_fd set statosq = "VVVVC", relazsq = ")" + rel + R"(")");
+    ASSERT_TRUE(SetQuadriDaRivedere(cf, {5, 12}));
+    EXPECT_EQ(colonna("statosq"), "VVVVC");
+    rel = colonna("relazsq");
+    EXPECT_EQ(rel.size(), 100);
+    EXPECT_EQ(pos(rel, 5), "R");
+    EXPECT_EQ(pos(rel, 12), "V");
+    EXPECT_EQ(pos(rel, 100), "R");
+    EXPECT_EQ(colonna("username"), "mario");
+}
+
 TEST_P(StatoSQ, NoRowMeansNothingStored)
 {
     const QString altro = "BNCLGU70B02F205X";
