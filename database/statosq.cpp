@@ -60,7 +60,7 @@ QString condizioneKey1(const QString& cf) { return QStringLiteral("key1 = ") + V
 bool leggiColonna(const QString& tabella, const QString& cf, const QString& colonna, QString& valore)
 {
     TUniQuery* q = EseguiQuery(QStringLiteral("select ") + colonna + QStringLiteral(" from ") + tabella +
-                                   QStringLiteral(" where ") + condizioneKey1(cf),
+                                   QStringLiteral(" where key1=") + Virgolette(cf),
                                false, QString(), true);
     if (!q)
         return false;

@@ -4,6 +4,7 @@
 #include <QProcess>
 
 #include "database/dbresources.h"
+#include "database/dbstartup.h"
 #include "database/lockforms.h"
 #include "database/locks.h"
 #include "database/statosq.h"
@@ -171,6 +172,24 @@ TEST_P(StatoSQ, MarkingStoresOnlyTheSectionMarks)
     EXPECT_EQ(pos(rel, 12), "V");
     EXPECT_EQ(pos(rel, 100), "R");
     EXPECT_EQ(colonna("username"), "mario");
+}
+
+// The statements that read the texts and derive a section's state.
+TEST_P(StatoSQ, StatementTexts)
+{
+    QStringList visti;
+    {
+        TDBMonitor m;
+        m.SQLMonitor()->OnSQL = [&](TSQLMonitor*, const QString& t, int) { visti << t.simplified(); };
+        m.SetAbilita(true);
+        ReadStatusSQ(cf);
+        ReadRelazioniQuadri(cf);
+        GetStatusCompilazione(5, cf);
+    }
+    const QString tutti = visti.join('\n');
+    for (const char* atteso : {"statosq from qrv_2025_fd where key1='RSSMRA80A01H501U'", "relazsq from qrv_2025_fd where key1='RSSMRA80A01H501U'",
+                               "newstatus from sez_5 where ( key1 = 'RSSMRA80A01H501U' ) and ( ( newstatus LIKE '%R%' ) )"})
+        EXPECT_TRUE(tutti.contains(QLatin1String(atteso))) << atteso << "\n" << tutti.toStdString();
 }
 
 TEST_P(StatoSQ, NoRowMeansNothingStored)
