@@ -60,7 +60,7 @@ QString condizioneKey1(const QString& cf) { return QStringLiteral("key1 = ") + V
 bool leggiColonna(const QString& tabella, const QString& cf, const QString& colonna, QString& valore)
 {
     TUniQuery* q = EseguiQuery(QStringLiteral("select ") + colonna + QStringLiteral(" from ") + tabella +
-                                   QStringLiteral(" where ") + condizioneKey1(cf),
+                                   QStringLiteral(" where key1=") + Virgolette(cf),
                                false, QString(), true);
     if (!q)
         return false;
@@ -90,9 +90,10 @@ enum class Esito { Ok, NessunaRiga, Errore };
 // one transaction whose first statement takes the row's write lock, so that
 // the read sees the last committed texts and nobody writes them until the
 // commit. `cambia` works on the normalised texts (and may read section rows
-// under the same lock); false from it leaves everything as it was.
+// under the same lock); false from it leaves everything as it was. Without
+// scriviStato only relazsq is stored: statosq stays as it was stored.
 Esito modificaStati(const QString& tabella, const QString& cf,
-                    const std::function<bool(QString& stato, QString& relazioni)>& cambia)
+                    const std::function<bool(QString& stato, QString& relazioni)>& cambia, bool scriviStato = true)
 {
     if (!InizioTransazione())
         return Esito::Errore;
@@ -112,9 +113,12 @@ Esito modificaStati(const QString& tabella, const QString& cf,
                     leggiColonna(tabella, cf, QStringLiteral("relazsq"), relazioni)) {
                     stato = normalizzaStatus(stato);
                     relazioni = normalizzaRelazioni(relazioni);
-                    if (cambia(stato, relazioni) &&
-                        scriviTesti(tabella, cf, {QStringLiteral("statosq"), QStringLiteral("relazsq")}, {stato, relazioni}) &&
-                        ConsolidaTransazione())
+                    const bool scritto =
+                        cambia(stato, relazioni) &&
+                        (scriviStato ? scriviTesti(tabella, cf, {QStringLiteral("statosq"), QStringLiteral("relazsq")},
+                                                   {stato, relazioni})
+                                     : scriviTesti(tabella, cf, {QStringLiteral("relazsq")}, {relazioni}));
+                    if (scritto && ConsolidaTransazione())
                         esito = Esito::Ok;
                 }
             }
@@ -292,7 +296,7 @@ bool SetQuadriDaRivedere(const QString& CodiceFiscale, const QList<int>& Quadri)
         return modificaStati(tabella, CodiceFiscale, [&](QString& stato, QString& relazioni) {
                    applicaQuadriDaRivedere(relazioni, stato, Quadri);
                    return true;
-               }) == Esito::Ok;
+               }, false) == Esito::Ok;
     } catch (const qrv::EAbort&) {
         throw;
     } catch (...) {

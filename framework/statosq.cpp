@@ -1,5 +1,7 @@
 #include "framework/statosq.h"
 
+#include <algorithm>
+
 namespace qrv::statosq {
 
 QString vuoto() { return QString(kLunghezza, QChar('V')); }
@@ -43,7 +45,8 @@ void applicaStato(QString& statosq, QString& relazsq, int idRes, QChar s, bool s
 
 void applicaQuadriDaRivedere(QString& relazsq, const QString& statosq, const QList<int>& quadri)
 {
-    const int n = std::min(relazsq.size(), statosq.size());
+    // Position 100 is not a section: it is never written.
+    const int n = std::min({relazsq.size(), statosq.size(), qsizetype(kUltimoQuadro)});
     for (int i = 0; i < n; ++i)
         if (statosq.at(i) == QChar('V'))
             relazsq[i] = QChar('V');

@@ -4,6 +4,7 @@
 #include <QProcess>
 
 #include "database/dbresources.h"
+#include "database/dbstartup.h"
 #include "database/lockforms.h"
 #include "database/locks.h"
 #include "database/statosq.h"
@@ -153,6 +154,42 @@ TEST_P(StatoSQ, MarksToRecalculate)
     // A stored relazsq holding anything but R and V reads as all V.
     exec(R"(update qrv_2025_fd set relazsq = "R?R")");
     EXPECT_EQ(ReadRelazioniQuadri(cf), qrv::statosq::vuoto());
+}
+
+// Marking stores relazsq only: statosq stays as it was stored, and position
+// 100 of relazsq (no section) keeps its letter.
+TEST_P(StatoSQ, MarkingStoresOnlyTheSectionMarks)
+{
+    exec(R"(insert into sez_5 (key1, newstatus) values ("RSSMRA80A01H501U", ""))");
+    QString rel = qrv::statosq::vuoto();
+    rel[99] = 'R';
+    exec(R"(update qrv_2025_fd set statosq = "VVVVC", relazsq = ")" + rel + R"(")");
+    ASSERT_TRUE(SetQuadriDaRivedere(cf, {5, 12}));
+    EXPECT_EQ(colonna("statosq"), "VVVVC");
+    rel = colonna("relazsq");
+    EXPECT_EQ(rel.size(), 100);
+    EXPECT_EQ(pos(rel, 5), "R");
+    EXPECT_EQ(pos(rel, 12), "V");
+    EXPECT_EQ(pos(rel, 100), "R");
+    EXPECT_EQ(colonna("username"), "mario");
+}
+
+// The statements that read the texts and derive a section's state.
+TEST_P(StatoSQ, StatementTexts)
+{
+    QStringList visti;
+    {
+        TDBMonitor m;
+        m.SQLMonitor()->OnSQL = [&](TSQLMonitor*, const QString& t, int) { visti << t.simplified(); };
+        m.SetAbilita(true);
+        ReadStatusSQ(cf);
+        ReadRelazioniQuadri(cf);
+        GetStatusCompilazione(5, cf);
+    }
+    const QString tutti = visti.join('\n');
+    for (const char* atteso : {"statosq from qrv_2025_fd where key1='RSSMRA80A01H501U'", "relazsq from qrv_2025_fd where key1='RSSMRA80A01H501U'",
+                               "newstatus from sez_5 where ( key1 = 'RSSMRA80A01H501U' ) and ( ( newstatus LIKE '%R%' ) )"})
+        EXPECT_TRUE(tutti.contains(QLatin1String(atteso))) << atteso << "\n" << tutti.toStdString();
 }
 
 TEST_P(StatoSQ, NoRowMeansNothingStored)

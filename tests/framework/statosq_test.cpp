@@ -79,6 +79,9 @@ TEST(StatoSQ, MarksToRecalculateTable)
         // a section marked and then cleared in the same list ends cleared
         {"7C", "", {7, -7}, ""},
         {"7O", "", {7}, "7R"},
+        // position 100 keeps what it holds, even under an empty letter
+        {"", "100R", {}, "100R"},
+        {"100V", "100R,3R", {-3, 3}, "100R"},
     };
     for (const auto& c : cases) {
         QString rl = testo(c.relaz);
