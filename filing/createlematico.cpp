@@ -54,9 +54,13 @@ QString NomeFileComodo(const QString& CartellaTemp, const QString& CodiceFiscale
 
 bool EliminaFilediComodo(const QString& CartellaTemp, const QString& CodiceFiscale)
 {
+    // Run before every return of a filing run: truncating in place leaves the
+    // same empty files as deleting and creating them, at half the cost.
+    QString nome = NomeFileComodo(CartellaTemp, CodiceFiscale, QStringLiteral("A"));
     for (char l = 'A'; l <= 'Z'; ++l) {
-        QFile f(NomeFileComodo(CartellaTemp, CodiceFiscale, QString(QLatin1Char(l))));
-        if ((f.exists() && !f.remove()) || !f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        nome.back() = QLatin1Char(l);
+        QFile f(nome);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return false;
     }
     return true;

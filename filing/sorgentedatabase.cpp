@@ -66,7 +66,14 @@ bool TSorgenteDatabase::LeggiRighe(const QString& Tabella, const QString& Key1, 
 
 bool TSorgenteDatabase::EsisteTabella(const QString& Tabella)
 {
-    return !Tabella.isEmpty() && ::EsisteTabella(Tabella, false);
+    // Asked for every return of a run: the catalogue is read once per table.
+    if (Tabella.isEmpty())
+        return false;
+    const QString chiave = Tabella.toLower();
+    auto it = FEsistenti.constFind(chiave);
+    if (it == FEsistenti.constEnd())
+        it = FEsistenti.insert(chiave, ::EsisteTabella(Tabella, false));
+    return *it;
 }
 
 bool TSorgenteDatabase::LeggiFileDefinizione(const QString& Nome, QString& Testo)

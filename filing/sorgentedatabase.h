@@ -26,5 +26,6 @@ private:
     const Struttura& struttura(const QString& Tabella);
 
     QHash<QString, Struttura> FStrutture;
+    QHash<QString, bool> FEsistenti;  // table (lower case) -> in the database
     QString FErrore;
 };

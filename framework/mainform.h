@@ -35,7 +35,8 @@ public:
     QLabel* LabelHeader = nullptr;
     // The application-wide Print Screen key of the internal screen print: off
     // until the start-up (and the settings dialog) switch it on from the user's
-    // PrintScreen setting; the main-window layer connects it to the capture.
+    // PrintScreen setting. Nothing is connected to it yet: the capture comes
+    // with the main window.
     QShortcut* JvApplicationHotKey1 = nullptr;
 
     // A window message, handled synchronously; the result of the handler.

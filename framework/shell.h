@@ -37,9 +37,10 @@ void RipristinaCursoreSchermo();
 // Copies the whole screen into Bitmap (nothing for none).
 void CatturaSchermo(QPixmap* Bitmap);
 
-// A colour as the other platform wrote it: "$BBGGRR" (lowest byte red) or a
-// name such as "clRed"; -1 for an empty or unknown text.
-// A colour in blue-green-red order, or one of the desktop's own colours:
-// kColoreSistema with the colour's index in the low byte.
+// One of the desktop's own colours: kColoreSistema with the colour's index in
+// the low byte; any other colour is in blue-green-red order.
 constexpr unsigned kColoreSistema = 0x80000000u;
+
+// A colour as the other platform wrote it: "$BBGGRR" (lowest byte red) or a
+// name such as "clRed" or "clBtnFace"; -1 for an empty or unknown text.
 int StrToColore(const QString& Testo);

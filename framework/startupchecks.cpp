@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "framework/config.h"
+#include "framework/dbparams.h"
 #include "framework/files.h"
 #include "framework/globals.h"
 #include "framework/mainform.h"
@@ -190,7 +191,7 @@ QString CercaServerDisponibile()
     // one such instance on the network: with two, nobody could tell which.
     QStringList standard;
     for (const QString& nome : s.ElencoServerSQL())
-        if (nome.toUpper().endsWith(QLatin1String("MIRTANO")))
+        if (nome.endsWith(kIstanzaPredefinita, Qt::CaseInsensitive))
             standard << nome;
     return standard.size() == 1 ? standard.first() : QString();
 }
