@@ -66,14 +66,7 @@ bool TSorgenteDatabase::LeggiRighe(const QString& Tabella, const QString& Key1, 
 
 bool TSorgenteDatabase::EsisteTabella(const QString& Tabella)
 {
-    // Asked for every return of a run: the catalogue is read once per table.
-    if (Tabella.isEmpty())
-        return false;
-    const QString chiave = Tabella.toLower();
-    auto it = FEsistenti.constFind(chiave);
-    if (it == FEsistenti.constEnd())
-        it = FEsistenti.insert(chiave, ::EsisteTabella(Tabella, false));
-    return *it;
+    return !Tabella.isEmpty() && ::EsisteTabella(Tabella, false);
 }
 
 bool TSorgenteDatabase::LeggiFileDefinizione(const QString& Nome, QString& Testo)

@@ -26,6 +26,5 @@ private:
     const Struttura& struttura(const QString& Tabella);
 
     QHash<QString, Struttura> FStrutture;
-    QHash<QString, bool> FEsistenti;  // table (lower case) -> in the database
     QString FErrore;
 };
