@@ -244,6 +244,9 @@ private:
     void SvuotaListaItem();
 
     bool requireConnected() const { return FConnesso && conn_; }
+    // The column names of a table; a table that cannot be read gives none,
+    // reported as GetListaNomeCampi only when `report` is set.
+    QStringList columnNames(const QString& NomeTabella, bool report, bool* ok);
     // Runs statements in the engine's SQL under the locks of the listed tables,
     // as EseguiSQL does for the program's SQL.
     bool eseguiNativo(const QStringList& statements, const QStringList& NomeTabelleLock, int& RowsAffected,

@@ -592,11 +592,17 @@ int TUniDB::GetNumeroCampi(const QString& NomeTabella)
 {
     if (!requireConnected())
         return 0;
+    // A table that is not there has no columns: a question, not an error.
     bool ok = false;
-    return int(GetListaNomeCampi(NomeTabella, &ok).size());
+    return int(columnNames(NomeTabella, false, &ok).size());
 }
 
 QStringList TUniDB::GetListaNomeCampi(const QString& NomeTabella, bool* ok)
+{
+    return columnNames(NomeTabella, true, ok);
+}
+
+QStringList TUniDB::columnNames(const QString& NomeTabella, bool report, bool* ok)
 {
     if (ok)
         *ok = false;
@@ -612,8 +618,9 @@ QStringList TUniDB::GetListaNomeCampi(const QString& NomeTabella, bool* ok)
             *ok = true;
         return out;
     } catch (...) {
-        GestisciEccezioneRighe(QStringLiteral("GetListaNomeCampi"),
-                               {QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("SQL: ") + sql});
+        if (report)
+            GestisciEccezioneRighe(QStringLiteral("GetListaNomeCampi"),
+                                   {QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("SQL: ") + sql});
         return {};
     }
 }
@@ -648,8 +655,9 @@ bool TUniDB::EsisteCampo(const QString& NomeTabella, const QStringList& NomeCamp
         return false;
     }
     try {
+        // A missing table has none of the columns: false, silently.
         bool ok = false;
-        const QStringList names = GetListaNomeCampi(NomeTabella, &ok);
+        const QStringList names = columnNames(NomeTabella, false, &ok);
         if (!ok)
             return false;
         int count = 0;

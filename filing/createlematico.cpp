@@ -4,6 +4,7 @@
 #include "filing/sorgentedati.h"
 #include "filing/telemcodifica.h"
 #include "filing/valoritelematico.h"
+#include "framework/appinfo.h"
 #include "framework/globals.h"
 #include "platform/encoding.h"
 
@@ -226,8 +227,11 @@ int TCreaTelematico::LeggoNum(int Da, int A)
 
 QString TCreaTelematico::VersioneTelematico()
 {
-    // Written in the user's space of every detail head: who produced the file.
-    return PrgConf.AppInfo.UserName.toUpper();
+    // The version of the software that wrote the file, the one the start
+    // read from the executable; the version it was built as when the start
+    // has not run. Never who ran it: a login does not leave the office.
+    const QString v = PrgConf.AppInfo.Build.isEmpty() ? VersioneProgramma() : PrgConf.AppInfo.Build;
+    return v.toUpper();
 }
 
 void TCreaTelematico::ScriviFileComodo(const QString& Nome, const QByteArray& Byte, bool Accoda)

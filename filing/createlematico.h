@@ -120,8 +120,7 @@ public:
     void ScrivoBufferC(int Start, const QString& Dettaglio);
     QString LeggoAlfa(int Da, int A) const;
     int LeggoNum(int Da, int A);
-    // The name of the user running the program, upper-cased: written in the
-    // user's space of every detail head.
+    // The software's version, upper-cased: written in every detail head.
     static QString VersioneTelematico();
 
     // --- records --------------------------------------------------------------

@@ -323,9 +323,9 @@ void Makeqrv_2025::ScrivoGenerico_Posizionale(const QString& N_Quadro)
     ScrivoBufferN(18, 8, N_Quadro, QStringLiteral("numero modulo"));
     // Placeholder: the final assembly writes the module number here.
     BufRec.Scrivi(26, QByteArrayLiteral("???"));
-    // The user's space takes the first 20 characters of a longer user name:
-    // nothing of the return is lost by cutting it.
-    ScrivoBufferA(54, 20, VersioneTelematico().left(20), QStringLiteral("spazio utente"));
+    // The software's version; a version text never outgrows the 20 places,
+    // and the head is no place to fail a return over it.
+    ScrivoBufferA(54, 20, VersioneTelematico().left(20), QStringLiteral("versione"));
     ScrivoBufferA(74, 16, QString::fromLatin1(CODICE_PRODUTTORE));
 }
 

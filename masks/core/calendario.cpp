@@ -61,7 +61,8 @@ QString CodificaData(int giorno, int mese, int anno)
 
 bool AnnoBisestile(int anno)
 {
-    return anno != 0 && anno % 4 == 0;
+    // Year 0 is the empty year of "00/00/00", never a leap one.
+    return anno != 0 && anno % 4 == 0 && (anno % 100 != 0 || anno % 400 == 0);
 }
 
 int GiorniNelMese(int mese, int anno)
@@ -72,6 +73,13 @@ int GiorniNelMese(int mese, int anno)
 }
 
 namespace {
+// The leap years from `da` to `a`, `a` excluded.
+int bisestiliDopo(int da, int a)
+{
+    const auto prima = [](int n) { return n / 4 - n / 100 + n / 400; };  // leap years in 1..n
+    return prima(a - 1) - prima(da - 1);
+}
+
 void indietroDiUno(int& g, int& m, int& a)
 {
     --g;
@@ -112,7 +120,7 @@ quint16 GetNumeroGiorno(const QString& data)
     int y = a - 1901;
     if (y < 0)
         y = a - 1801;
-    int giorni = y * 365 + y / 4;
+    int giorni = y * 365 + bisestiliDopo(a - y, a);
     for (int i = 0; i < m - 1 && i < 12; ++i)
         giorni += kGiorniMese[i];
     if (m > 2 && AnnoBisestile(a))

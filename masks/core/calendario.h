@@ -4,8 +4,10 @@
 // differences of dates and the comparison of two dates. The computations of
 // the return (carry-overs, instalments, the day calculator) use them.
 //
-// The calendar is a simple one: a leap year is any year divisible by 4 but 0
-// (2100 too), and day numbers have 16 bits (dates up to 2079 fit).
+// The calendar is the Gregorian one: a leap year is divisible by 4, a century
+// year only when divisible by 400 (2000 is a leap year, 1900 and 2100 are not;
+// year 0, the empty year, is none). Day numbers have 16 bits (dates up to 2079
+// fit).
 
 #include <QString>
 

@@ -1,6 +1,7 @@
 #include "masks/core/codicefiscale.h"
 
 #include "framework/textutils.h"
+#include "masks/core/calendario.h"
 #include "platform/italian.h"
 
 #include <QDate>
@@ -82,6 +83,36 @@ Somma sommaControllo(const QString& codice)
 // The day field: 1-31 for a man, 41-71 for a woman.
 bool giornoValido(int giorno) { return (giorno >= 1 && giorno <= 31) || (giorno >= 41 && giorno <= 71); }
 
+// The day of the day field (a woman's less 40) exists in its month and year.
+bool giornoEsiste(int giorno, int mese, int anno)
+{
+    if (giorno > 40)
+        giorno -= 40;
+    return giorno <= GiorniNelMese(mese, anno);
+}
+
+// An accented letter read as its plain letter (Ò is O, é is e); any other
+// character as it is. Letters that are not an accented Latin letter (ß, Æ)
+// stay what they are.
+QChar letteraSemplice(QChar c)
+{
+    if (c.unicode() < 0x80)
+        return c;
+    const QString d = QString(c).normalized(QString::NormalizationForm_D);
+    if (d.size() < 2 || d.at(0).unicode() >= 0x80 || !d.at(0).isLetter())
+        return c;
+    for (int i = 1; i < d.size(); ++i)
+        if (d.at(i).category() != QChar::Mark_NonSpacing)
+            return c;
+    return d.at(0);
+}
+
+bool isApostrofo(QChar c)
+{
+    return c == QLatin1Char('\'') || c == QChar(0x2019) || c == QChar(0x2018) || c == QLatin1Char('`') ||
+           c == QChar(0x00B4);
+}
+
 QChar letteraSomma(int somma) { return QChar(QLatin1Char('A').unicode() + somma % 26); }
 
 // Positions 7-8, 10-11, 13-15 with the omocodia letters turned back into digits.
@@ -138,12 +169,19 @@ QChar CarattereControllo(const QString& primi15)
 
 QString NormalizzaNominativo(const QString& testo)
 {
-    // Only a-z are raised: a letter outside A-Z stays one, however written
-    // (an upper-cased "ß" would otherwise become the letters "SS").
-    QString s = testo.trimmed();
-    for (QChar& c : s)
+    // Apostrophes go (D'ANGELO is DANGELO) and accented letters are read as
+    // their plain letters (NICOLÒ is NICOLO), as the tax code is built from
+    // them. Only a-z are raised: a letter outside A-Z stays one, however
+    // written (an upper-cased "ß" would otherwise become the letters "SS").
+    QString s;
+    for (QChar c : testo.trimmed()) {
+        if (isApostrofo(c))
+            continue;
+        c = letteraSemplice(c);
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
             c = QChar(c.unicode() - 'a' + 'A');
+        s += c;
+    }
     return EliminaCaratteri(s, " ");
 }
 
@@ -151,6 +189,7 @@ QString CodiceCognomeNome(const QString& testo, bool nome)
 {
     QString consonanti, vocali;
     for (QChar c : testo) {
+        c = letteraSemplice(c);
         if (!isLettera(c))
             continue;
         (isVocale(c) ? vocali : consonanti) += c;
@@ -235,9 +274,11 @@ TEsitoControllo VerificaPartitaIva(const QString& partitaIva)
 {
     if (partitaIva.isEmpty())
         return TEsitoControllo::Ok();
-    if (partitaIva.size() < 11)
+    // Exactly eleven: a longer text is not a VAT number whatever its first
+    // eleven characters are.
+    if (partitaIva.size() != 11)
         return TEsitoControllo::Errore({QStringLiteral("Errore lunghezza (Partita Iva = 11 caratteri)")});
-    const QString p = partitaIva.left(11);
+    const QString& p = partitaIva;
     int d[11];
     for (int i = 0; i < 11; ++i) {
         if (!isCifra(p.at(i)))
@@ -278,7 +319,10 @@ TEsitoControllo VerificaCodiceFiscale(const QString& codice, const QString& cogn
         return errore(kMeseNonValido);
 
     const int giorno = cifraDi(codice.at(9)) * 10 + cifraDi(codice.at(10));
-    if (!giornoValido(giorno))
+    // Of the two centuries a two-digit year may stand for, 20yy is the one
+    // that has every 29 February either may have (2000, not 1900).
+    const int anno = 2000 + cifraDi(codice.at(6)) * 10 + cifraDi(codice.at(7));
+    if (!giornoValido(giorno) || !giornoEsiste(giorno, mese, anno))
         return errore(kGiornoNonValido);
 
     if (!s.lettereValide || letteraSomma(s.somma) != codice.at(15))
@@ -339,10 +383,18 @@ TEsitoControllo VerificaCodiceFiscaleEstraiDati(const QString& codiceDato, const
         dataNascita.replace(8, 2, codice.mid(6, 2));
     }
 
+    // A date being filled is handed back only whole: a code that fails on its
+    // day or month leaves it empty, never half made or impossible.
+    const auto erroreData = [&](const QString& riga) {
+        if (riempi)
+            dataNascita.clear();
+        return errore(riga);
+    };
+
     // Day and sex.
     int giorno = codice.mid(9, 2).toInt();
     if (!giornoValido(giorno))
-        return errore(kGiornoNonValido);
+        return erroreData(kGiornoNonValido);
     if (giorno < 41) {
         sesso = QStringLiteral("M");
     } else {
@@ -358,7 +410,12 @@ TEsitoControllo VerificaCodiceFiscaleEstraiDati(const QString& codiceDato, const
     // Month.
     const int mese = int(LettereMese.indexOf(codice.at(8))) + 1;
     if (mese == 0)
-        return errore(kMeseNonValido);
+        return erroreData(kMeseNonValido);
+    // The day must exist in its month and year (no 30 February, no 29 in a
+    // year that is not a leap one).
+    const int anno = (riempi ? dataNascita.mid(6, 4) : cifre.mid(4, 4)).toInt();
+    if (giorno > GiorniNelMese(mese, anno))
+        return erroreData(kGiornoNonValido);
     const QString testoMese = QStringLiteral("%1").arg(mese, 2, 10, QLatin1Char('0'));
     if (riempi)
         dataNascita.replace(3, 2, testoMese);

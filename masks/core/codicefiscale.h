@@ -43,13 +43,15 @@ int ValorePari(QChar c);
 QChar CarattereControllo(const QString& primi15);
 
 // The three-letter code of a surname (nome false) or a name (nome true), from
-// the letters A-Z of the text in order; every other character (lower case,
-// accented letters, blanks, apostrophes) is dropped, so callers pass upper-case
-// text.
+// the letters A-Z of the text in order, an accented letter read as its plain
+// letter (Ù as U); every other character (lower case, blanks, apostrophes) is
+// dropped, so callers pass upper-case text.
 QString CodiceCognomeNome(const QString& testo, bool nome);
 
-// A surname or name as the builder takes it: trimmed, upper-cased and without
-// blanks. Anything but the letters A-Z left in it makes it invalid.
+// A surname or name as the builder takes it: trimmed, upper-cased, without
+// blanks and apostrophes, accented letters read as their plain letters
+// (D'ANGELO is DANGELO, NICOLÒ is NICOLO). Anything but the letters A-Z left
+// in it makes it invalid.
 QString NormalizzaNominativo(const QString& testo);
 
 // Builds a codice fiscale. Not partial: a complete 16-character code, or empty
@@ -62,7 +64,8 @@ QString CalcolaCodiceFiscale(const QString& cognome, const QString& nome, const 
 
 // Checks a codice fiscale, or with 11 characters a partita IVA, and, when given,
 // its agreement with surname and name. An empty code or one beginning with "#"
-// passes.
+// passes. The birth day must exist in its month (30 February never does; 29
+// February only when the two-digit year is a multiple of 4).
 TEsitoControllo VerificaCodiceFiscale(const QString& codice, const QString& cognome = QString(),
                                       const QString& nome = QString());
 
@@ -70,10 +73,12 @@ TEsitoControllo VerificaCodiceFiscale(const QString& codice, const QString& cogn
 // birth data. With an empty dataNascita it is filled ("dd/mm/yyyy") from the
 // code, a two-digit year up to 19 taken as 20yy and from 20 as 19yy; otherwise
 // it is compared with the code. sesso gets "M" or "F" and comune the cadastral
-// code. Characters after the 16th are ignored.
+// code. A day that does not exist in its month and year fails the check, and
+// a date being filled is left empty on a failed day or month. Characters after
+// the 16th are ignored.
 TEsitoControllo VerificaCodiceFiscaleEstraiDati(const QString& codice, const QString& cognome, const QString& nome,
                                                 QString& dataNascita, QString& sesso, QString& comune);
 
-// Checks a partita IVA: empty passes; 11 digits with the right check digit
-// (only the first 11 characters count).
+// Checks a partita IVA: empty passes; otherwise exactly 11 digits with the
+// right check digit (any other length is a length error).
 TEsitoControllo VerificaPartitaIva(const QString& partitaIva);

@@ -129,6 +129,26 @@ TEST_P(TablesTest, TablesFromResourceDescriptionsAndTheirIndexes)
     EXPECT_EQ(db()->GetTipoCampo(QStringLiteral("rf_multi"), QStringLiteral("rf002")), tcDate);
 }
 
+TEST_P(TablesTest, ColumnQuestionsOnAMissingTableAnswerSilently)
+{
+    // No dialog is expected: one shown fails the test.
+    EXPECT_EQ(db()->GetNumeroCampi(QStringLiteral("manca")), 0);
+    EXPECT_FALSE(EsisteCampo(QStringLiteral("manca"), {QStringLiteral("key1")}));
+    // Inside a transaction as well, which goes on as if nothing was asked.
+    ASSERT_TRUE(InizioTransazione());
+    EXPECT_EQ(db()->GetNumeroCampi(QStringLiteral("manca")), 0);
+    EXPECT_FALSE(EsisteCampo(QStringLiteral("manca"), {QStringLiteral("key1")}));
+    ASSERT_TRUE(CreaTabella(QStringLiteral("presente"), {{QStringLiteral("key1"), tcText, 16}}));
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("presente"), {QStringLiteral("key1")}, {QStringLiteral("A")}));
+    ASSERT_TRUE(ConsolidaTransazione());
+    ASSERT_TRUE(FineTransazione());
+    EXPECT_EQ(db()->GetNumeroCampi(QStringLiteral("presente")), 1);
+    EXPECT_TRUE(EsisteCampo(QStringLiteral("presente"), {QStringLiteral("key1")}));
+    // The list of a missing table's columns is still a reported failure.
+    expectReport(QStringLiteral("Eccezione catturata dalla funzione: GetListaNomeCampi"));
+    EXPECT_TRUE(GetListaNomeCampi(QStringLiteral("manca")).isEmpty());
+}
+
 TEST_P(TablesTest, DropRenameListAndColumns)
 {
     ASSERT_TRUE(CreaTabella(QStringLiteral("2024"), {{QStringLiteral("a"), tcText, 3}}));

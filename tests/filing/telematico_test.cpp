@@ -6,6 +6,7 @@
 
 #include "filing/filetelematico.h"
 #include "filing/intermediari.h"
+#include "framework/appinfo.h"
 #include "framework/globals.h"
 #include "platform/dialogs.h"
 
@@ -63,8 +64,10 @@ TEST(FileTelematico, FixtureReturnsGiveASortedFileWithCounters)
 {
     auto s = Dichiarazioni();
     const QString utente = std::exchange(PrgConf.AppInfo.UserName, QStringLiteral("mario.rossi"));
+    const QString build = std::exchange(PrgConf.AppInfo.Build, QStringLiteral("25.0.1.0"));
     Esecuzione r(*s, {CF2, CF1});  // written in descending order of tax code
     PrgConf.AppInfo.UserName = utente;
+    PrgConf.AppInfo.Build = build;
     ASSERT_TRUE(r.e.Completato) << r.riepilogo().toStdString();
     const QByteArray file = LeggiFile(r.o.NomeRisultato);
     ASSERT_EQ(file.size() % 1900, 0);
@@ -86,10 +89,18 @@ TEST(FileTelematico, FixtureReturnsGiveASortedFileWithCounters)
                                     "RK002001        01012024");
     EXPECT_EQ(Pos(rec[5], 90, 161), "RL001001              10RL002001               1RL003001NOTE            ");
 
-    // Record A: supply and supplier; the detail heads carry the user's name, upper-cased.
+    // Record A: supply and supplier; every detail head carries the software's
+    // version, and the login of who ran the program is nowhere in the file.
     EXPECT_EQ(Pos(rec[0], 16, 38), "RSC251001234567897     ");
     EXPECT_EQ(Pos(rec[0], 522, 529), "00000000");
-    EXPECT_EQ(Pos(rec[4], 54, 73), "MARIO.ROSSI         ");
+    for (const QByteArray& x : rec)
+        if (x[0] == 'C')
+            EXPECT_EQ(Pos(x, 54, 73), "25.0.1.0            ");
+    EXPECT_FALSE(file.toUpper().contains("MARIO.ROSSI"));
+    // Before the start has read the executable's version, the one it was built as.
+    const QString letta = std::exchange(PrgConf.AppInfo.Build, QString());
+    EXPECT_EQ(TCreaTelematico::VersioneTelematico(), VersioneProgramma().toUpper());
+    PrgConf.AppInfo.Build = letta;
     EXPECT_EQ(Pos(rec[4], 74, 89), "01234567897     ");
 
     // Z: two records B, six C, nothing else.

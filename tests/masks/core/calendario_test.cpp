@@ -23,13 +23,26 @@ TEST(Calendario, DecodeAndEncode)
     EXPECT_EQ(CodificaData(31, 12, 5), "31/12/05");
 }
 
-TEST(Calendario, DaysBackKnowNoCenturyRule)
+TEST(Calendario, LeapYearsFollowTheGregorianRule)
+{
+    struct Caso { int anno; bool bisestile; };
+    const Caso casi[] = {
+        {2024, true}, {2025, false}, {2000, true}, {1600, true}, {1900, false}, {2100, false}, {1800, false},
+        {2400, true}, {1996, true}, {4, true}, {0, false},
+    };
+    for (const auto& c : casi) {
+        EXPECT_EQ(AnnoBisestile(c.anno), c.bisestile) << c.anno;
+        EXPECT_EQ(GiorniNelMese(2, c.anno), c.bisestile ? 29 : 28) << c.anno;
+    }
+}
+
+TEST(Calendario, DaysBackFollowTheGregorianRule)
 {
     struct Caso { const char* data; int giorni; const char* risultato; };
     const Caso casi[] = {
-        {"01/03/2024", 1, "29/02/2024"}, {"01/03/2100", 1, "29/02/2100"}, {"01/03/2000", 1, "29/02/2000"},
+        {"01/03/2024", 1, "29/02/2024"}, {"01/03/2100", 1, "28/02/2100"}, {"01/03/2000", 1, "29/02/2000"},
         {"01/01/2025", 1, "31/12/2024"}, {"01/01/2025", 366, "01/01/2024"}, {"01/01/2025", 365, "02/01/2024"}, {"15/06/2025", 0, "15/06/2025"},
-        {"01/03/2025", 1, "28/02/2025"}, {"01/03/1900", 1, "29/02/1900"}, {"01/01/0001", 1, "31/12/00"},
+        {"01/03/2025", 1, "28/02/2025"}, {"01/03/1900", 1, "28/02/1900"}, {"01/01/0001", 1, "31/12/00"},
         {"01/03/0000", 1, "28/02/00"}, {"1/5/2025", 1, "30/04/2025"},
     };
     for (const auto& c : casi) {
@@ -44,13 +57,25 @@ TEST(Calendario, DayNumbersAndComparison)
     EXPECT_EQ(GetNumeroGiorno("01/01/1901"), 1);
     EXPECT_EQ(GetNumeroGiorno(""), 0);
     EXPECT_EQ(GetNumeroGiorno("01/03/2024") - GetNumeroGiorno("28/02/2024"), 2);
-    EXPECT_EQ(GetNumeroGiorno("01/03/2100") - GetNumeroGiorno("28/02/2100"), 2);
+    EXPECT_EQ(GetNumeroGiorno("01/03/2100") - GetNumeroGiorno("28/02/2100"), 1);
+    EXPECT_EQ(GetNumeroGiorno("01/03/2000") - GetNumeroGiorno("28/02/2000"), 2);
     EXPECT_EQ(GetNumeroGiorno("01/01/2001") - GetNumeroGiorno("01/01/2000"), 366);
     EXPECT_EQ(GetNumeroGiorno("01/01/2025"), 124 * 365 + 31 + 1);
     EXPECT_EQ(GetNumeroGiorno("31/12/2079"), 65379);  // the last day that fits in 16 bits
     // Years before 1901 count from 1801.
     EXPECT_EQ(GetNumeroGiorno("01/01/1900"), 99 * 365 + 24 + 1);
     EXPECT_EQ(GetNumeroGiorno("01/01/1801"), 1);
+    EXPECT_EQ(GetNumeroGiorno("01/03/1900") - GetNumeroGiorno("28/02/1900"), 1);
+    // Moving back by days and the day numbers agree, across 2000's 29 February.
+    for (const char* inizio : {"01/03/2000", "15/07/2025", "31/12/2079", "01/03/1950"}) {
+        for (int giorni : {1, 59, 366, 1461, 36524}) {
+            QString d = QString::fromLatin1(inizio);
+            if (GetNumeroGiorno(d) <= giorni)
+                continue;
+            SottraiGiorni(d, quint16(giorni));
+            EXPECT_EQ(GetNumeroGiorno(QString::fromLatin1(inizio)) - GetNumeroGiorno(d), giorni) << inizio << " " << giorni;
+        }
+    }
 
     EXPECT_TRUE(DataMaggiore("02/01/2025", "31/12/2024"));
     EXPECT_FALSE(DataMaggiore("31/12/2024", "02/01/2025"));

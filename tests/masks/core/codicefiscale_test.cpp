@@ -52,9 +52,11 @@ TEST(CodiceFiscale, SurnameAndNameCodes)
         {"ROSSI", false, "RSS"}, {"GIANFRANCO", true, "GFR"}, {"GIANFRANCO", false, "GNF"}, {"MARCO", true, "MRC"},
         {"AL", false, "LAX"}, {"LA", false, "LAX"}, {"EA", false, "EAX"}, {"O", false, "OXX"}, {"B", false, "BXX"},
         {"AIA", false, "AIA"}, {"BEA", false, "BEA"}, {"BRA", false, "BRA"}, {"", false, ""},
-        // Only the letters A-Z count: lower case and accented letters are dropped.
+        // Only the letters A-Z count, an accented letter as its plain letter;
+        // lower case, blanks and apostrophes are dropped.
         {"D'ANGELO", false, "DNG"}, {"DE LUCA", false, "DLC"}, {"NICOLÒ", true, "NCL"}, {"PERÙ", false, "PRE"},
-        {"Rossi", false, "RXX"}, {"rossi", false, ""}, {"ÀLVAREZ", false, "LVR"},
+        {"Rossi", false, "RXX"}, {"rossi", false, ""}, {"ÀLVAREZ", false, "LVR"}, {"GIÙ", false, "GIU"},
+        {"LÈ", false, "LEX"}, {"Ò", true, "OXX"}, {"STRAßE", false, "STR"},
     };
     for (const auto& c : casi)
         EXPECT_EQ(CodiceCognomeNome(Q(c.testo), c.nome), Q(c.codice)) << c.testo;
@@ -70,9 +72,8 @@ TEST(CodiceFiscale, BuilderRefusesInvalidInputAndBuildsPartially)
         {"ROSSI", "MARIO", "M", "01-01-1980", "H501"},   {"ROSSI", "MARIO", "M", "01/01/1980", "H50"},
         {"ROSSI", "MARIO", "M", "01/01/1980", "H5011"},  {"ROSSI", "MARIO", "M", "01/01/1980", "1501"},
         {"ROSSI", "MARIO", "M", "01/01/1980", "H-01"},   {"ROSSI", "MARIO", "M", "01/01/1980", "HA01"},
-        {"ROSSI", "MARIO", "M", "01/01/1980", "H-02"},   {"D'ANGELO", "MARIA", "F", "12/03/1985", "F839"},
-        {"ÀLVAREZ", "MARIO", "M", "01/01/1980", "H501"}, {"ROSSI", "NICOLÒ", "M", "01/01/1980", "H501"},
-        {"STRAßE", "MARIO", "M", "01/01/1980", "H501"},  {"àlvarez", "MARIO", "M", "01/01/1980", "H501"},
+        {"ROSSI", "MARIO", "M", "01/01/1980", "H-02"},   {"STRAßE", "MARIO", "M", "01/01/1980", "H501"},
+        {"ROSSI", "MARIO", "M", "29/02/1900", "H501"},   {"'", "MARIO", "M", "01/01/1980", "H501"},
     };
     for (const auto& c : invalidi)
         EXPECT_EQ(CalcolaCodiceFiscale(Q(c.cognome), Q(c.nome), Q(c.sesso), Q(c.data), Q(c.comune), false), QString())
@@ -83,13 +84,41 @@ TEST(CodiceFiscale, BuilderRefusesInvalidInputAndBuildsPartially)
     EXPECT_EQ(CalcolaCodiceFiscale("ROSSI", "MARIO", "", "01/01/1980", "", true), "RSSMRA80A41");
     EXPECT_EQ(CalcolaCodiceFiscale("", "MARIO", "M", "01/01/1980", "H501", true), "MRA80A01H501");
     EXPECT_EQ(CalcolaCodiceFiscale("ROSSI", "MARIO", "M", "01/01/1980", "H501", true), "RSSMRA80A01H501U");
-    EXPECT_EQ(CalcolaCodiceFiscale("D'ANGELO", "MARIO", "M", "01/01/1980", "H501", true), "MRA80A01H501");
+    EXPECT_EQ(CalcolaCodiceFiscale("STRAßE", "MARIO", "M", "01/01/1980", "H501", true), "MRA80A01H501");
     EXPECT_EQ(CalcolaCodiceFiscale("ROSSI", "MARIO", "X", "05/01/1980", "", true), "RSSMRA80A45");
     // The municipality code is a letter and a number, appended as written; only
     // a 15-character code gets its check letter.
     EXPECT_EQ(CalcolaCodiceFiscale("ROSSI", "MARIO", "M", "01/01/1980", "H5011", true), "RSSMRA80A01H5011");
     EXPECT_EQ(CalcolaCodiceFiscale("ROSSI", "MARIO", "M", "01/01/1980", "H-02", true), "RSSMRA80A01H-02");
     EXPECT_EQ(CalcolaCodiceFiscale("ROSSI", "MARIO", "M", "01/01/1980", "H-01", true), "RSSMRA80A01");
+}
+
+TEST(CodiceFiscale, BuilderReadsApostrophesAndAccentedLetters)
+{
+    struct Caso { const char* cognome; const char* nome; const char* sesso; const char* data; const char* codice; };
+    const Caso casi[] = {
+        {"D'ANGELO", "MARIA TERESA", "F", "12/03/1985", "DNGMTR85C52F839J"},
+        {"D’ANGELO", "MARIA TERESA", "F", "12/03/1985", "DNGMTR85C52F839J"},  // typographic apostrophe
+        {"ROSSI", "NICOLÒ", "M", "01/01/1980", "RSSNCL80A01H501D"},
+        {"GIÙ", "MARIO", "M", "01/01/1980", "GIUMRA80A01H501V"},
+        {"ÀLVAREZ", "MARIO", "M", "01/01/1980", "LVRMRA80A01H501P"},
+        {"àlvarez", "mario", "m", "01/01/1980", "LVRMRA80A01H501P"},
+        {"D'ANGELO", "MARIO", "M", "01/01/1980", "DNGMRA80A01H501R"},
+    };
+    for (const auto& c : casi) {
+        const QString comune = Q(c.codice).mid(11, 4);
+        const QString codice = CalcolaCodiceFiscale(Q(c.cognome), Q(c.nome), Q(c.sesso), Q(c.data), comune, false);
+        EXPECT_EQ(codice, Q(c.codice)) << c.cognome << " " << c.nome;
+        EXPECT_EQ(CalcolaCodiceFiscale(Q(c.cognome), Q(c.nome), "", "", "", true), Q(c.codice).left(6)) << c.cognome;
+        // The checks read the same names the same way.
+        const QString cognome = Q(c.cognome).toUpper(), nome = Q(c.nome).toUpper();
+        EXPECT_TRUE(VerificaCodiceFiscale(Q(c.codice), cognome, nome).ok) << c.cognome << " " << c.nome;
+        QString data, sesso, luogo;
+        EXPECT_TRUE(VerificaCodiceFiscaleEstraiDati(Q(c.codice), cognome, nome, data, sesso, luogo).ok) << c.cognome;
+        EXPECT_EQ(data, Q(c.data)) << c.cognome;
+    }
+    EXPECT_EQ(NormalizzaNominativo(" d'angelo "), "DANGELO");
+    EXPECT_EQ(NormalizzaNominativo("Nicolò De Gregorio"), "NICOLODEGREGORIO");
 }
 
 TEST(CodiceFiscale, ChecksGiveThePartsMessages)
@@ -130,13 +159,33 @@ TEST(CodiceFiscale, ChecksGiveThePartsMessages)
             EXPECT_EQ(e.caption, att) << c.codice;
         }
     }
-    // The day field is checked for its range only, not against the month.
-    for (const char* primi15 : {"RSSMRA80B30H501", "RSSMRA81B29H501", "RSSMRA80D31H501", "RSSMRA80B71H501"}) {
-        const QString codice = Q(primi15) + CarattereControllo(Q(primi15));
-        EXPECT_TRUE(VerificaCodiceFiscale(codice).ok) << primi15;
+    // The day must exist in its month and year: 30 February never, 29
+    // February only in a leap year, 31 April never (a woman's day less 40).
+    struct Giorno { const char* codice; bool ok; const char* data; };
+    const Giorno giorni[] = {
+        {"XZOVOF13B30Z172M", false, ""},           {"RSSMRA80B30H501X", false, ""},
+        {"RSSMRA81B29H501R", false, ""},           {"RSSMRA80D31H501D", false, ""},
+        {"RSSMRA80B71H501A", false, ""},           {"RSSMRA80B29H501Q", true, "29/02/1980"},
+        {"RSSMRA00B29H501Y", true, "29/02/2000"},  {"XUXLIX00B68Z210Z", true, "28/02/2000"},
+    };
+    for (const auto& g : giorni) {
+        const TEsitoControllo e = VerificaCodiceFiscale(Q(g.codice));
+        EXPECT_EQ(e.ok, g.ok) << g.codice;
         QString d, s, m;
-        EXPECT_TRUE(VerificaCodiceFiscaleEstraiDati(codice, "", "", d, s, m).ok) << primi15;
+        const TEsitoControllo x = VerificaCodiceFiscaleEstraiDati(Q(g.codice), "", "", d, s, m);
+        EXPECT_EQ(x.ok, g.ok) << g.codice;
+        EXPECT_EQ(d, Q(g.data)) << g.codice;  // never "30/02/2013"
+        if (!g.ok) {
+            EXPECT_EQ(e.righe, QStringList{"Codice fiscale errato: Giorno non valido."}) << g.codice;
+            EXPECT_EQ(x.righe, QStringList{"Codice fiscale errato: Giorno non valido."}) << g.codice;
+        }
     }
+    // Compared with a given date, the date's own year decides 29 February.
+    QString d = "29/02/1900", s, m;
+    EXPECT_EQ(VerificaCodiceFiscaleEstraiDati("RSSMRA00B29H501Y", "", "", d, s, m).righe,
+              QStringList{"Codice fiscale errato: Giorno non valido."});
+    d = "29/02/2000";
+    EXPECT_TRUE(VerificaCodiceFiscaleEstraiDati("RSSMRA00B29H501Y", "", "", d, s, m).ok);
 }
 
 TEST(CodiceFiscale, EveryOmocodeOfABuiltCodePasses)
@@ -217,7 +266,9 @@ TEST(PartitaIva, CheckDigitLengthAndDigits)
         {"", true, "", ""},
         {"12345678903", true, "", ""},
         {"00743110157", true, "", ""},
-        {"12345678903999", true, "", ""},  // judged on the first eleven
+        {"12345678903999", false, "Errore lunghezza (Partita Iva = 11 caratteri)", ""},  // exactly eleven
+        {"012345600175", false, "Errore lunghezza (Partita Iva = 11 caratteri)", ""},
+        {"12345678903 ", false, "Errore lunghezza (Partita Iva = 11 caratteri)", ""},
         {"12345678901", false, "Partita IVA: errata", "Attenzione"},
         {"1234567890", false, "Errore lunghezza (Partita Iva = 11 caratteri)", ""},
         {"1234567890A", false, "Partita IVA: errata", "Attenzione"},  // letters are no digits
@@ -233,12 +284,14 @@ TEST(PartitaIva, CheckDigitLengthAndDigits)
     }
 }
 
-TEST(Importi, RoundToCentsThenUnitsAndCompleteDecimals)
+TEST(Importi, RoundOnceInDecimalAndCompleteDecimals)
 {
+    // One rounding, half away from zero, of the decimal value: never cents
+    // first and then units (2.495 is 2 units, not 3).
     struct Caso { int modo; double valore; double atteso; };
     const Caso casi[] = {
-        {1, 2.495, 2.50}, {0, 2.495, 3.0}, {0, -2.495, -3.0}, {1, 2.4949, 2.49}, {0, 0.495, 1.0},
-        {1, 2.4999999, 2.50}, {0, 2.4999999, 3.0}, {1, 1e20, 1e20}, {1, 0.0049, 0.0}, {0, 12.0, 12.0}, {1, -2.495, -2.50}, {0, 2.4949, 2.0}, {0, 2.5, 3.0}, {0, -2.5, -3.0},
+        {1, 2.495, 2.50}, {0, 2.495, 2.0}, {0, -2.495, -2.0}, {1, 2.4949, 2.49}, {0, 0.495, 0.0},
+        {1, 2.4999999, 2.50}, {0, 2.4999999, 2.0}, {0, 0.5, 1.0}, {0, 1.4999, 1.0}, {1, 2.0049, 2.0}, {1, 1e20, 1e20}, {1, 0.0049, 0.0}, {0, 12.0, 12.0}, {1, -2.495, -2.50}, {0, 2.4949, 2.0}, {0, 2.5, 3.0}, {0, -2.5, -3.0},
         {1, 1.005, 1.01}, {1, 0.1 + 0.2, 0.30}, {0, 1234.567, 1235.0}, {1, -0.004, 0.0}, {2, 9.999, 10.0},
     };
     for (const auto& c : casi)

@@ -40,7 +40,7 @@ TEST(ValoriCampo, WritingAStringShowsTheTypesFormat)
         {2, 0, "0", "", false},
         {2, 0, "1.234.567,891", "1.234.567,89", false},
         {3, 0, "2,495", "2,50", false},
-        {5, 0, "2,495", "3,00", false},    // to the cent first (2,50), then to the unit
+        {5, 0, "2,495", "2,00", false},    // one rounding to the unit, never through 2,50
         {16, 0, "1,23456", "1,23456", false},  // written as given
         {9, 0, "12a3", "123", false},
         {10, 0, "-42", "-42", true},
