@@ -1,0 +1,112 @@
+#include "tests/product/ambiente.h"
+
+#include "database/dataapi.h"
+#include "database/locks.h"
+#include "database/resinfo.h"
+#include "framework/globals.h"
+#include "product/shell/servizi.h"
+
+namespace qrvtest {
+
+QString descrizione(const QString& tabella, bool elementi, const std::vector<TColonnaProva>& colonne)
+{
+    QString t = QStringLiteral("[globale]\nFileDBF=") + tabella + QStringLiteral("\n") + colonnaRes("key1", 1, "A", 16, "IdMask=0\n");
+    int pos = 1;
+    if (elementi)
+        t += colonnaRes("key2", ++pos, "S", 0, "IdMask=0\n");
+    for (const TColonnaProva& c : colonne) {
+        QString extra = QStringLiteral("IdMask=%1\n").arg(c.mask);
+        if (c.mask > 0)
+            extra += QStringLiteral("TipoInput=%1\nDescrizione=%2\n")
+                         .arg(QString::fromLatin1(c.tipo) == QLatin1String("N") ? 2 : 1)
+                         .arg(QString::fromLatin1(c.nome));
+        t += colonnaRes(QString::fromLatin1(c.nome), ++pos, QString::fromLatin1(c.tipo), c.len, extra);
+    }
+    for (const char* c : {"newstatus", "ultmoddate", "username"})
+        t += colonnaRes(QString::fromLatin1(c), ++pos, "A", 30, "IdMask=0\n");
+    return t;
+}
+
+void ProdottoTest::aggiungiDefinizioni(FonteMemoria& f)
+{
+    f.file["rf.res"] = descrizione("qrv_2025_rf", false,
+                                   {{"rf001001", "N", 15, 101}, {"rf057003a", "N", 15, 102}, {"rf057003b", "N", 15, 103},
+                                    {"rf057003d", "N", 15, 104}});
+    f.file["rs.res"] = descrizione("qrv_2025_rs", false,
+                                   {{"rf7801", "A", 2, 0}, {"rf116004n", "A", 2, 0}, {"rf7805", "A", 2, 0},
+                                    {"rf85eff", "N", 15, 0}, {"rf85pres", "N", 15, 0}, {"statup", "A", 1, 0},
+                                    {"rf7801b", "A", 2, 0}, {"impegno", "A", 1, 0}});
+    f.file["cp.res"] = descrizione("qrv_2025_cp", false, {{"cp001001", "N", 15, 0}, {"cp007001", "N", 15, 0}});
+    const std::vector<TColonnaProva> comuni{{"idcontinua", "A", 10, 0}, {"soggirpef", "A", 1, 0}, {"soggimpr", "A", 1, 0}};
+    auto terreni = comuni;
+    terreni.insert(terreni.begin(), {"idterreno", "A", 10, 0});
+    auto fabbricati = comuni;
+    fabbricati.insert(fabbricati.begin(), {"idfabbrica", "A", 10, 0});
+    for (const char* c : {"dataregist", "codcontratto", "contr30", "codice_cin", "nordine", "nmodello", "nordine_cin",
+                          "nmodello_cin"})
+        fabbricati.push_back({c, "A", 12, 0});
+    f.file["imu-terreni.res"] = descrizione("imu_2025_terreni", true, terreni);
+    f.file["imu-fabbricati.res"] = descrizione("imu_2025_fabbricati", true, fabbricati);
+    f.file["qrv-2025.inf"] += QStringLiteral("\n[6]\nFileRes=rf.res\n[7]\nFileRes=rs.res\n[27]\nFileRes=cp.res\n"
+                                             "[50]\nFileRes=imu-terreni.res\n[51]\nFileRes=imu-fabbricati.res\n");
+    f.file["ici-2025.inf"] = QStringLiteral("[50]\nFileRes=imu-terreni.res\n[51]\nFileRes=imu-fabbricati.res\n");
+}
+
+QList<int> ProdottoTest::tabelle() const
+{
+    return {3, 0, 500, 495, 6, 7, 27, 50, 51};
+}
+
+void ProdottoTest::SetUp()
+{
+    QRV_REQUIRE_ENGINE(GetParam());
+    db_ = std::make_unique<TestDatabase>(GetParam());
+    ASSERT_TRUE(db_->ok()) << db_->why().toStdString();
+    SetUniDB(db_->db());
+    ASSERT_TRUE(InitLocks(db_->name()));
+    ASSERT_TRUE(fonte_.AggiungiSpediti());
+    aggiungiDefinizioni(fonte_);
+    ImpostaFonteDefinizioni(&fonte_);
+    InstallaServiziRisorse();
+    ASSERT_TRUE(CreaResInfoList(QStringLiteral("QRV-2025.INF")));
+    for (int id : tabelle())
+        ASSERT_TRUE(CreaTabellaDaIdRes(id, QString(), QString(), false, false)) << id;
+    AzzeraPrgConf();
+    PrgConf.AppInfo.Titolo = QStringLiteral("Società di Capitali - 2025");
+    PrgConf.AppInfo.UserName = QStringLiteral("Prova");
+    PrgConf.CurrDich.CodFiscReale = Contribuente;
+    PrgConf.CurrDich.CodFiscEsteso = Contribuente;
+    PrgConf.SelDich.IdRes = 3;
+    PrgConf.GestioneVerificata = true;
+    inserisci(GetNomeTabellaRes(3), {QStringLiteral("key1")}, {Contribuente});
+}
+
+void ProdottoTest::TearDown()
+{
+    EXPECT_EQ(dialoghi().pendingExpectations(), 0) << "an expected dialog was not shown";
+    ServiziProdotto() = TServiziProdotto{};
+    if (db_ && db_->db())
+        EXPECT_TRUE(db_->db()->ListaElementi().empty()) << "datasets left open";
+    FreeResInfoList();
+    ImpostaFonteDefinizioni(nullptr);
+    db_.reset();
+}
+
+void ProdottoTest::inserisci(const QString& tabella, const QStringList& colonne, const QVariantList& valori)
+{
+    ASSERT_TRUE(InsertValoreCampo(tabella, colonne, valori)) << tabella.toStdString();
+}
+
+void ProdottoTest::aggiorna(const QString& tabella, const QStringList& colonne, const QVariantList& valori)
+{
+    ASSERT_TRUE(UpdateValoreCampo(tabella, QStringLiteral("key1"), Contribuente, colonne, valori)) << tabella.toStdString();
+}
+
+void ProdottoTest::anagrafica(const QString& natura, const QString& statoEstero)
+{
+    inserisci(GetNomeTabellaRes(0), {QStringLiteral("key1"), QStringLiteral("cogn_rag_s"), QStringLiteral("st_estero")},
+              {Contribuente, QStringLiteral("ACME SPA"), statoEstero});
+    inserisci(GetNomeTabellaRes(500), {QStringLiteral("key1"), QStringLiteral("cod_nat_gi")}, {Contribuente, natura});
+}
+
+} // namespace qrvtest
