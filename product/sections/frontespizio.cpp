@@ -11,6 +11,8 @@
 #include "masks/core/controllocodicefiscale.h"
 #include "masks/engine/createmaskform.h"
 #include "masks/engine/fieldapi.h"
+#include "masks/engine/maskobj.h"
+#include "framework/inputtypes.h"
 #include "product/shell/immobili.h"
 #include "product/shell/servizi.h"
 #include "product/shell/verifiche.h"
@@ -314,7 +316,9 @@ std::int32_t HandleEventFrontespizio(std::uint32_t Msg, std::int32_t wParam, std
 void InizializzaFrontespizio()
 {
     AddIdMaskEditButton(FD(195), 119, -1, QStringLiteral("Elenco"));
-    AssignIdMaskToAnagrUnica(FD(127), {}, {});
+    // A registry tax-code field carries the registry lookups already.
+    if (const TMaskObj* o = GetMaskObj(FD(127)); o && o->TipoInput() != TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA)
+        AssignIdMaskToAnagrUnica(FD(127), {}, {});
     AssignIdMaskToAnagrUnica(15, {QStringLiteral("cogn_rag_s")}, {FD(101)});
     SetIdMaskVisibleList({FD(159)}, false);
 }

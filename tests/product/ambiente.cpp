@@ -1,5 +1,7 @@
 #include "tests/product/ambiente.h"
 
+#include <QRegularExpression>
+
 #include "database/dataapi.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
@@ -25,6 +27,25 @@ QString descrizione(const QString& tabella, bool elementi, const std::vector<TCo
     for (const char* c : {"newstatus", "ultmoddate", "username"})
         t += colonnaRes(QString::fromLatin1(c), ++pos, "A", 30, "IdMask=0\n");
     return t;
+}
+
+void aggiungiLayoutDiProva(FonteMemoria& f)
+{
+    static const QRegularExpression fileRes(QStringLiteral("FileRes=(\\S+)"), QRegularExpression::CaseInsensitiveOption);
+    for (auto m = fileRes.globalMatch(f.file.value(QStringLiteral("qrv-2025.inf"))); m.hasNext();) {
+        const QString nome = m.next().captured(1).toLower();
+        QString& testo = f.file[nome];
+        if (testo.isEmpty() || testo.contains(QStringLiteral("FileMSK="), Qt::CaseInsensitive))
+            continue;
+        const QString msk = QStringLiteral("prova-") + QString(nome).replace(QStringLiteral(".res"), QStringLiteral(".msk"));
+        testo.replace(QRegularExpression(QStringLiteral("\\[globale\\]\\r?\\n"), QRegularExpression::CaseInsensitiveOption),
+                      QStringLiteral("[globale]\nFileMSK=") + msk + QStringLiteral("\n"));
+        QString layout = QStringLiteral("[Pagina 1]\nTitolo=Prova\n###\n");
+        const int colonne = int(testo.count(QStringLiteral("\n[")));
+        for (int i = 0; i < colonne; ++i)
+            layout += QStringLiteral("Campo %1  :          \n").arg(i + 1);
+        f.file[msk] = layout;
+    }
 }
 
 void ProdottoTest::aggiungiDefinizioni(FonteMemoria& f)
@@ -66,6 +87,7 @@ void ProdottoTest::SetUp()
     ASSERT_TRUE(InitLocks(db_->name()));
     ASSERT_TRUE(fonte_.AggiungiSpediti());
     aggiungiDefinizioni(fonte_);
+    aggiungiLayoutDiProva(fonte_);
     ImpostaFonteDefinizioni(&fonte_);
     InstallaServiziRisorse();
     ASSERT_TRUE(CreaResInfoList(QStringLiteral("QRV-2025.INF")));

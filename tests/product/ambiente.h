@@ -31,6 +31,11 @@ struct TColonnaProva {
 // one), the columns given, the row stamps.
 QString descrizione(const QString& tabella, bool elementi, const std::vector<TColonnaProva>& colonne);
 
+// A layout text placing every column of a description, in column order, for
+// each description of the product's index that comes without one (the
+// mask engine gives input only to the fields a layout places).
+void aggiungiLayoutDiProva(FonteMemoria& fonte);
+
 class ProdottoTest : public ::testing::TestWithParam<qrv::DbEngine> {
 protected:
     void SetUp() override;

@@ -1,0 +1,346 @@
+// The section-open dispatcher, the section units' shape and the frontispiece.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <map>
+
+#include "database/dataapi.h"
+#include "database/resinfo.h"
+#include "database/systables_trace.h"
+#include "framework/globals.h"
+#include "masks/engine/fieldapi.h"
+#include "masks/engine/maskdefs.h"
+#include "masks/engine/maskobj.h"
+#include "product/sections/frontespizio.h"
+#include "product/sections/quadri.h"
+#include "product/shell/apriquadro.h"
+#include "product/shell/flagfrontespizio.h"
+#include "product/shell/servizi.h"
+#include "tests/product/ambiente.h"
+#include "tests/product/apertura.h"
+
+using namespace qrvtest;
+
+namespace {
+
+// Every node of the section tree that opens something, and what.
+struct Nodo {
+    int valore;
+    int idRes;
+    bool (*apri)();
+    const char* versione;  // nullptr: not a section unit
+};
+const Nodo nodi[] = {
+    {315, 50, nullptr, nullptr},
+    {316, 51, nullptr, nullptr},
+    {405, 13, ApriQuadroIndicatori, "10.3.5"},
+    {410, 95, ApriQuadroACCondominio, "12.2.22"},
+    {411, 96, ApriQuadroACDettaglio, "8.2.5"},
+    {501, 3, ApriFrontespizio, "9.3.14"},
+    {502, 6, ApriQuadroRF, "10.3.5"},
+    {504, 4, ApriQuadroRO, "7.6.3"},
+    {505, 0, ApriQuadroRG, nullptr},
+    {507, 21, ApriQuadroRI, "7.6.3"},
+    {508, 0, ApriQuadroRY, nullptr},
+    {510, 22, ApriQuadroRV, "10.3.9"},
+    {513, 17, ApriQuadroRK, "7.6.3"},
+    {514, 7, ApriQuadroRS, "10.3.9"},
+    {515, 8, ApriQuadroRS2, "10.3.9"},
+    {518, 0, nullptr, nullptr},
+    {519, 0, nullptr, nullptr},
+    {520, 24, ApriQuadroRM, "8.3.4"},
+    {521, 89, ApriQuadroRU, "25.3.26"},
+    {524, 26, ApriQuadroRZ, "10.3.3"},
+    {530, 15, ApriQuadroRX, "10.3.5"},
+    {531, 5, ApriQuadroRN, "10.3.10"},
+    {532, 16, nullptr, nullptr},
+    {533, 0, RiepilogoTerreni, nullptr},
+    {534, 0, RiepilogoFabbricati, nullptr},
+    {535, 32, ApriQuadroTR, "10.3.5"},
+    {536, 18, ApriQuadroOP, "10.3.5"},
+    {537, 84, ApriQuadroDI, "25.3.20"},
+    {538, 27, ApriQuadroCP, "25.3.20"},
+    {545, 0, nullptr, nullptr},
+    {600, 38, ApriQuadroRQ, "10.3.4"},
+    {601, 39, ApriQuadroPN, "10.3.2"},
+    {633, 64, ApriQuadroRN64, "10.3.10"},
+    {701, 33, ApriQuadroTN, "7.6.3"},
+    {702, 34, ApriQuadroGN, "7.6.3"},
+    {703, 35, ApriQuadroGC, "8.4.14"},
+    {712, 63, ApriProspettoSoci, "7.6.3"},
+    {733, 37, ApriQuadroNI, "10.3.3"},
+    {900, 79, ApriQuadroVO, "23.3.9"},
+    {999, 99, nullptr, nullptr},
+    {1535, 65, ApriQuadroRH, "12.3.19"},
+    {1536, 66, ApriQuadroRL, "16.3.14"},
+    {1537, 67, ApriQuadroRT, "7.9.4"},
+};
+
+} // namespace
+
+TEST(AperturaQuadri, EveryNodeOpensItsSectionWithItsLayoutVersion)
+{
+    ASSERT_EQ(TabellaApertura().size(), std::size(nodi));
+    for (const Nodo& n : nodi) {
+        const TVoceApertura* v = VoceApertura(n.valore);
+        ASSERT_NE(v, nullptr) << n.valore;
+        EXPECT_EQ(v->IdRes, n.idRes) << n.valore;
+        if (n.apri)
+            EXPECT_EQ(v->Apri, n.apri) << n.valore;
+        if (!n.versione) {
+            EXPECT_EQ(v->Sezione, nullptr) << n.valore;
+            continue;
+        }
+        ASSERT_NE(v->Sezione, nullptr) << n.valore;
+        EXPECT_EQ(v->Sezione->IdRes, n.idRes) << n.valore;
+        EXPECT_STREQ(v->Sezione->Versione, n.versione) << n.valore;
+        EXPECT_EQ(v->Sezione->Apri, n.apri) << n.valore;
+    }
+    const std::pair<int, TCondizioneQuadro> condizioni[] = {
+        {405, cqFlagFrontespizio}, {410, cqFlagFrontespizio}, {411, cqFlagFrontespizio}, {900, cqFlagFrontespizio},
+        {1535, cqNonResidente},    {1536, cqNonResidente},    {1537, cqNonResidente},    {518, cqProssimoAggiornamento},
+        {519, cqProssimoAggiornamento}, {545, cqProssimoAggiornamento}};
+    for (const auto& [valore, condizione] : condizioni)
+        EXPECT_EQ(VoceApertura(valore)->Condizione, condizione) << valore;
+    EXPECT_EQ(VoceApertura(405)->TipoFlag, ffIndicatori);
+    EXPECT_EQ(VoceApertura(410)->TipoFlag, ffAC);
+    EXPECT_EQ(VoceApertura(411)->TipoFlag, ffAC);
+    EXPECT_EQ(VoceApertura(900)->TipoFlag, ffVO);
+    EXPECT_EQ(VoceApertura(502)->Condizione, cqNessuna);
+}
+
+TEST(AperturaQuadri, DependencyListsAndInstructionsOfTheSections)
+{
+    const std::map<const TSezione*, QList<int>> dipendenze{
+        {&QuadroRF, {-6, 5}}, {&QuadroRN, {-5, 15, 16}}, {&QuadroRN64, {-5, 15, 16}}, {&QuadroRX, {-15, 16}},
+        {&QuadroRQ, {16, 15}}, {&QuadroRS, {6}},         {&QuadroRS2, {6}},           {&QuadroGN, {5}},
+        {&QuadroRH, {5}},      {&QuadroRL, {5}},
+    };
+    const std::map<const TSezione*, int> istruzioni{{&QuadroIndicatori, 17}, {&QuadroCP, 12},          {&QuadroRH, 18},
+                                                    {&QuadroVO, 0},          {&QuadroDI, 0},           {&QuadroACCondominio, 0},
+                                                    {&QuadroACDettaglio, 0}, {&SezioneFrontespizio, 16}};
+    for (const TSezione* s : SezioniQuadri()) {
+        auto d = dipendenze.find(s);
+        EXPECT_EQ(s->Dipendenze, d == dipendenze.end() ? QList<int>{} : d->second) << s->Nome;
+        auto i = istruzioni.find(s);
+        EXPECT_EQ(s->IdIstruzioni, i == istruzioni.end() ? 16 : i->second) << s->Nome;
+        EXPECT_NE(s->Callback, nullptr) << s->Nome;
+    }
+    EXPECT_EQ(QuadroRN64.Callback, QuadroRN.Callback);
+    EXPECT_EQ(SezioneFrontespizio.IdIstruzioniRicalcolo, 0);
+}
+
+// The callback of the shape: each event to its handler, everything else 0.
+namespace {
+std::vector<std::string> chiamate;
+const TGestoriSezione gestoriProva{
+    .Inizializza = [] { chiamate.push_back("init"); },
+    .DopoInizializza = [] { chiamate.push_back("dopo"); },
+    .GestioneCampo = [](int id, int valore, int modo) {
+        chiamate.push_back("campo " + std::to_string(id) + " " + std::to_string(valore) + " " + std::to_string(modo));
+        return 7;
+    },
+    .UltimoModoCampo = mcBottone,
+    .ControlloSalvataggio = [] { chiamate.push_back("salva"); return 2; },
+    .Menu = [](int c) { chiamate.push_back("menu " + std::to_string(c)); },
+    .SetupCampi = [] { chiamate.push_back("setup"); },
+    .Ripresa = [] { chiamate.push_back("ripresa"); },
+    .Calcolo = [] { chiamate.push_back("calcolo"); },
+};
+} // namespace
+
+TEST(AperturaQuadri, SectionCallbackForwardsEachEventToItsHandler)
+{
+    struct Caso {
+        std::uint32_t msg;
+        int w, l;
+        int risultato;
+        const char* chiamata;  // nullptr: none
+    };
+    const Caso casi[] = {
+        {MSG_INIT_MASK_FORM, 0, 0, 0, "init"},     {MSG_AFTER_INIT_MASK_FORM, 0, 0, 0, "dopo"},
+        {MSG_ON_ENTER, 101, 5, 7, "campo 101 0 0"}, {MSG_ON_EXIT, 102, 5, 7, "campo 102 0 1"},
+        {MSG_ON_KEY_DOWN, 103, 13, 7, "campo 103 13 2"}, {MSG_ON_CLICK_EDIT_BUTTON, 104, 119, 7, "campo 104 119 3"},
+        {MSG_ON_CLICK, 105, 0, 0, nullptr},  // beyond this section's last mode
+        {MSG_ON_SAVE_DB, 0, 0, 2, "salva"},       {MSG_ON_MENU, 615, 0, 0, "menu 615"},
+        {MSG_SETUP_CAMPI, 0, 0, 0, "setup"},      {MSG_DORIPRESA, 0, 0, 0, "ripresa"},
+        {MSG_CALCOLO, 111, 0, 0, "calcolo"},      {MSG_ON_SAVE_DB_RICALCOLO, 0, 0, 0, nullptr},
+        {MSG_IF_ESEGUI_RICALCOLO, 0, 0, 0, nullptr}, {MSG_FREE_MASK_FORM, 0, 0, 0, nullptr},
+    };
+    for (const Caso& c : casi) {
+        chiamate.clear();
+        EXPECT_EQ(InoltraEventoSezione(gestoriProva, c.msg, c.w, c.l), c.risultato) << c.msg;
+        EXPECT_EQ(chiamate, c.chiamata ? std::vector<std::string>{c.chiamata} : std::vector<std::string>{}) << c.msg;
+    }
+    // A section without handlers answers 0 to everything.
+    THandleEventParams p;
+    for (std::uint32_t msg : {54u, 60u, 61u, 63u, 72u, 90u, 91u, 92u})
+        EXPECT_EQ(HandleEventQuadroRO(msg, 1, 1, p), 0) << msg;
+}
+
+// ---------------------------------------------------------------- with a database
+
+namespace {
+class Quadri : public ProdottoTest {
+protected:
+    void aggiungiDefinizioni(FonteMemoria& f) override
+    {
+        ProdottoTest::aggiungiDefinizioni(f);
+        f.file["ind.res"] = descrizione("qrv_2025_ind", false, {{"ind001", "A", 10, 101}});
+        f.file["rh.res"] = descrizione("qrv_2025_rh", true, {{"rh001001", "A", 10, 101}});
+        f.file["qrv-2025.inf"] += QStringLiteral("[13]\nFileRes=ind.res\n[65]\nFileRes=rh.res\n");
+        // The land table with the columns of its summary.
+        std::vector<TColonnaProva> terreni{{"idterreno", "A", 10, 0}, {"idcontinua", "A", 10, 0}, {"soggirpef", "A", 1, 0}};
+        for (const char* c : {"redditodom", "titolo", "redditoagr", "ggpossesso", "possesso", "canonefitt", "condizione",
+                              "continuaz", "esenteimu", "coltivdir", "quotadom", "quotacan", "quotaagr", "domnonsogg",
+                              "domxacc", "agrxacc"})
+            terreni.push_back({c, "A", 10, 0});
+        f.file["imu-terreni.res"] = descrizione("imu_2025_terreni", true, terreni);
+    }
+    QList<int> tabelle() const override { return ProdottoTest::tabelle() << 13 << 65; }
+    std::vector<Aperta> aperte;
+};
+QRV_DB_SUITE(Quadri);
+} // namespace
+
+TEST_P(Quadri, ConditionalNodesGiveTheirMessagesAndOpenOnlyWhenAllowed)
+{
+    scriptSezioni(aperte);
+    const QString fd = GetNomeTabellaRes(3);
+    // Nodes that open nothing and say nothing.
+    for (int valore : {505, 508, 4242, 0})
+        ApriQuadroPrg(valore);
+    // Not yet enabled.
+    for (int valore : {518, 519, 545}) {
+        dialoghi().expect(QStringLiteral("Abilitato con un prossimo aggiornamento"));
+        ApriQuadroPrg(valore);
+        EXPECT_TRUE(dialoghi().shown().back().systemBox);
+    }
+    // The frontispiece flags.
+    dialoghi().expect(QStringLiteral("Flag \"INDICATORI\" non inserito nel frontespizio"));
+    ApriQuadroPrg(405);
+    dialoghi().expect(QStringLiteral("Flag \"AC\" non inserito nel frontespizio"));
+    ApriQuadroPrg(410);
+    dialoghi().expect(QStringLiteral("Flag \"VO\" non inserito nel frontespizio"));
+    ApriQuadroPrg(900);
+    EXPECT_TRUE(aperte.empty());
+    aggiorna(fd, {"key10"}, {"X"});
+    ApriQuadroPrg(405);
+    ASSERT_EQ(aperte.size(), 1u);
+    EXPECT_EQ(aperte[0].idRes, 13);
+    EXPECT_EQ(aperte[0].versione, "10.3.5");
+
+    // The non-residents' sections: the period must start on or after
+    // 07/10/2015, whatever the registry says.
+    anagrafica(QStringLiteral("35"));
+    aggiorna(fd, {"daperiodo"}, {QStringLiteral("06/10/2015")});
+    const QString riservato = QStringLiteral("Quadro riservato alle società e enti commerciali non residenti (di cui alla "
+                                             "lettera d) del comma 1 dell’art. 73 del TUIR)");
+    for (int valore : {1535, 1536, 1537}) {
+        dialoghi().expect(riservato);
+        ApriQuadroPrg(valore);
+        EXPECT_TRUE(dialoghi().shown().back().systemBox);
+    }
+    EXPECT_EQ(aperte.size(), 1u);
+    aggiorna(fd, {"daperiodo"}, {QStringLiteral("01/01/2024")});
+    ApriQuadroPrg(1535);
+    ASSERT_EQ(aperte.size(), 2u);
+    EXPECT_EQ(aperte[1].idRes, 65);
+    EXPECT_EQ(aperte[1].versione, "12.3.19");
+}
+
+TEST_P(Quadri, NodesOfOtherLayersUseTheirServices)
+{
+    scriptSezioni(aperte);
+    for (int valore : {315, 316, 532, 999}) {
+        dialoghi().expect(QStringLiteral("Servizio non disponibile in questa installazione."));
+        ApriQuadroPrg(valore);
+    }
+    QStringList chiamati;
+    auto& s = ServiziProdotto();
+    s.ApriTerreni = [&] { chiamati << "terreni"; return true; };
+    s.ApriFabbricati = [&] { chiamati << "fabbricati"; return true; };
+    s.ApriAcconti = [&] { chiamati << "acconti"; return true; };
+    s.ApriAnagraficaUnicaDaQuadri = [&] { chiamati << "anagrafica"; };
+    for (int valore : {315, 316, 532, 999})
+        ApriQuadroPrg(valore);
+    EXPECT_EQ(chiamati, QStringList({"terreni", "fabbricati", "acconti", "anagrafica"}));
+    EXPECT_TRUE(aperte.empty());
+}
+
+TEST_P(Quadri, PropertySummariesShowTheTaxpayersElements)
+{
+    struct Griglia {
+        QString intestazione;
+        QStringList captions;
+        QList<int> larghezze;
+        int righe = 0;
+    };
+    std::vector<Griglia> griglie;
+    ServiziProdotto().ViewDBGridForm = [&](qrv::TDataSet* d, const QString& i, const QStringList& c, const QList<int>& l,
+                                           bool excel) {
+        EXPECT_TRUE(excel);
+        griglie.push_back({i, c, l, d->RecordCount()});
+    };
+    // No land flagged: no grid.
+    ApriQuadroPrg(533);
+    EXPECT_TRUE(griglie.empty());
+    const QString ter = GetNomeTabellaRes(50);
+    inserisci(ter, {"key1", "key2", "idterreno", "soggirpef"}, {Contribuente, 4, "T4", "X"});
+    inserisci(ter, {"key1", "key2", "idterreno", "soggirpef"}, {Contribuente, 2, "T2", "X"});
+    ApriQuadroPrg(533);
+    ASSERT_EQ(griglie.size(), 1u);
+    EXPECT_EQ(griglie[0].intestazione, "Riepilogo");
+    EXPECT_EQ(griglie[0].captions.size(), 17);
+    EXPECT_EQ(griglie[0].captions.first(), "Elemento");
+    EXPECT_EQ(griglie[0].captions.last(), "Quota agrario per acconti");
+    EXPECT_EQ(griglie[0].larghezze, QList<int>(17, 13));
+    EXPECT_EQ(griglie[0].righe, 2);
+    EXPECT_FALSE(EsisteTabella(QStringLiteral("#terreniirpef")));
+    // Mismatched columns and captions show nothing.
+    VisualizzaRiepilogoTabella(ter, {"key2"}, {});
+    VisualizzaRiepilogoTabella(QString(), {"key2"}, {"Elemento"});
+    EXPECT_EQ(griglie.size(), 1u);
+}
+
+// ---------------------------------------------------------------- the frontispiece
+
+TEST_P(Quadri, FrontispieceCarriesInTheBoxesOfFilledSectionsAndSavesWhateverItsChecksFind)
+{
+    const QString fd = GetNomeTabellaRes(3);
+    // Stale boxes from an earlier load; RF and RH hold rows, RS none.
+    aggiorna(fd, {"qrs", "qrf", "qrh", "canonerai", "tipocoop"}, {"X", "", "", "", "2"});
+    inserisci(GetNomeTabellaRes(6), {"key1"}, {Contribuente});
+    inserisci(GetNomeTabellaRes(65), {"key1", "key2"}, {Contribuente, 1});
+    ServiziMaschere().EseguiMaskForm = [this](TMaskForm& f) {
+        f.FormShow();
+        aperte.push_back({f.CurrIdRes, f.VersioneQuadro});
+        EXPECT_EQ(GetIdMaskAsString(208), "X");
+        EXPECT_EQ(GetIdMaskAsString(164), "X");
+        EXPECT_EQ(GetIdMaskAsString(2002), "X");
+        EXPECT_EQ(GetIdMaskAsString(175), "");
+        EXPECT_EQ(GetIdMaskAsString(2000), "");
+        EXPECT_EQ(GetIdMaskAsString(1154), "2");
+        EXPECT_EQ(GetIdMaskAsString(131), "");
+        SetIdMaskAsString(961, "X");
+        SetIdMaskAsString(962, "X");
+        SetIdMaskAsString(195, "01234567890");
+        SetIdMaskAsString(197, "01/03/2025");
+        dialoghi().expect(QStringLiteral("ATTENZIONE è stato compilato sia il flag \"CONSOLIDATO\" che \"TRASPARENZA\""));
+        dialoghi().expect(QStringLiteral("ATTENZIONE è stato compilato il codice fiscale dell'intermediario"));
+        f.PremiComando(cmSalva);
+        if (!f.ExitInProgress())
+            f.FormCloseQuery();
+        return f.ExitResult();
+    };
+    ApriQuadroPrg(501);
+    ASSERT_EQ(aperte.size(), 1u);
+    EXPECT_EQ(aperte[0].idRes, 3);
+    EXPECT_EQ(aperte[0].versione, "9.3.14");
+    const QString riga = QStringLiteral(" from %1 where key1 = \"%2\"").arg(fd, Contribuente);
+    const std::pair<const char*, const char*> salvati[] = {
+        {"consolida", "X"}, {"traspare", "X"}, {"key4", "01234567890"}, {"qrf", "X"}, {"qrh", "X"}, {"qrs", ""},
+        {"cas208", "X"},    {"canonerai", "2"}, {"tipocoop", ""}};
+    for (const auto& [colonna, atteso] : salvati)
+        EXPECT_EQ(valore(QStringLiteral("select ") + colonna + riga).toString(), atteso) << colonna;
+}
