@@ -344,3 +344,144 @@ TEST_P(Quadri, FrontispieceCarriesInTheBoxesOfFilledSectionsAndSavesWhateverItsC
     for (const auto& [colonna, atteso] : salvati)
         EXPECT_EQ(valore(QStringLiteral("select ") + colonna + riga).toString(), atteso) << colonna;
 }
+
+TEST_P(Quadri, FrontispieceFieldRules)
+{
+    const QString errata = QStringLiteral("Data errata");
+    const QString oltre180 =
+        QStringLiteral("La data del termine legale è maggiore di 180 giorni rispetto al termine del periodo d'imposta");
+    scriptSezioni(aperte, [&](TMaskForm&) {
+        auto entra = [](int id) { return GestioneCampoFrontespizio(id, 0, mcEntrata); };
+        auto esci = [](int id) { GestioneCampoFrontespizio(id, 0, mcUscita); };
+        for (int id : {101, 196, 208, 1716})
+            EXPECT_EQ(entra(id), 1) << id;
+        // The cooperative's activity only for kind "1".
+        for (const auto& [tipo, atteso] : {std::pair{"", 1}, {"2", 1}, {"1", 0}}) {
+            SetIdMaskAsString(131, tipo);
+            EXPECT_EQ(entra(132), atteso) << tipo;
+        }
+        // Boxes 160 and 1161 exclude each other on entry only.
+        SetIdMaskAsString(1161, "X");
+        EXPECT_EQ(entra(160), 1);
+        EXPECT_EQ(entra(1161), 0);
+        SetIdMaskAsString(1161, "");
+        EXPECT_EQ(entra(160), 0);
+        // The existing return keeps its progressive number.
+        SetIdMaskAsInteger(1101, 4);
+        EXPECT_EQ(entra(1101), 1);
+        EXPECT_EQ(GetIdMaskAsInteger(1101), 4);
+
+        // End of period before its start.
+        SetIdMaskAsString(108, "01/01/2024");
+        SetIdMaskAsString(109, "01/01/2024");
+        esci(109);
+        SetIdMaskAsString(109, "31/12/2023");
+        dialoghi().expect(errata);
+        esci(109);
+
+        // The legal deadline: 180 days after the end of the period at most.
+        struct Caso {
+            const char* d110;
+            const char* d111;
+            std::vector<QString> messaggi;
+        };
+        const Caso casi[] = {
+            {"", "29/06/2025", {}},
+            {"", "30/06/2025", {oltre180}},
+            {"", "30/12/2024", {errata}},  // before the period's end: no 180-day test
+            {"01/07/2025", "30/06/2025", {errata, oltre180}},
+            {"01/01/2025", "", {}},
+        };
+        SetIdMaskAsString(109, "31/12/2024");
+        for (const Caso& c : casi) {
+            SetIdMaskAsString(110, c.d110);
+            SetIdMaskAsString(111, c.d111);
+            for (const QString& m : c.messaggi)
+                dialoghi().expect(m);
+            esci(111);
+            EXPECT_EQ(dialoghi().pendingExpectations(), 0) << c.d110 << " " << c.d111;
+        }
+        // The signing representative is a natural person: 16 characters.
+        const QString persona = QStringLiteral(" Il rappresentante firmatario deve essere una persona fisica");
+        for (const char* cf : {"", "01234567890"}) {
+            SetIdMaskAsString(1343, cf);
+            dialoghi().expect(persona);
+            esci(1343);
+        }
+        SetIdMaskAsString(1343, "RSSMRA80A01H501U");
+        esci(1343);
+    });
+    ApriFrontespizio();
+    ASSERT_EQ(aperte.size(), 1u);
+}
+
+TEST_P(Quadri, NewReturnIsOfferedTheNextProgressiveNumber)
+{
+    const QString fd = GetNomeTabellaRes(3);
+    aggiorna(fd, {"key3"}, {7});
+    inserisci(fd, {"key1", "key3"}, {QStringLiteral("ALTRO"), 3});
+    PrgConf.CurrDich.CodFiscReale = PrgConf.CurrDich.CodFiscEsteso = QStringLiteral("NUOVA");
+    int offerto = 0;
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        EXPECT_EQ(f.EditMode(), emInserimento);
+        EXPECT_EQ(GestioneCampoFrontespizio(1101, 0, mcEntrata), 1);
+        offerto = GetIdMaskAsInteger(1101);
+    });
+    ApriQuadroPrg(501);
+    EXPECT_EQ(offerto, 8);
+}
+
+// Every section of the dispatch table whose definition the program ships
+// opens bound to the current taxpayer's row, keeps a value entered, saves it
+// and closes.
+namespace {
+class QuadriSpediti : public ProdottoTest {
+protected:
+    void aggiungiDefinizioni(FonteMemoria&) override {}
+    QList<int> tabelle() const override { return {3, 0, 500, 495}; }
+};
+QRV_DB_SUITE(QuadriSpediti);
+} // namespace
+
+TEST_P(QuadriSpediti, EverySectionOfTheDispatchTableOpensSavesAndCloses)
+{
+    std::vector<Aperta> aperte;
+    struct Scritto {
+        int idRes;
+        QString colonna, valore;
+    };
+    std::vector<Scritto> scritti;
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        for (const auto& o : f.MaskObjList) {
+            if (o->TipoInput() != 1 || o->TipoCampo() != QLatin1Char('A') || o->IdMask() == 15)
+                continue;
+            const QString v = QStringLiteral("PROVA").left(std::max(1, o->ResInfoData().LenCampo));
+            SetIdMaskAsString(o->IdMask(), v);
+            scritti.push_back({f.CurrIdRes, o->NomeCampo(), v});
+            break;
+        }
+        f.PremiComando(cmSalva);
+    });
+    int sezioni = 0;
+    for (const TVoceApertura& v : TabellaApertura()) {
+        if (!v.Sezione || !EsisteIdRes(v.IdRes))
+            continue;
+        const QString tabella = GetNomeTabellaRes(v.IdRes);
+        if (!EsisteTabella(tabella))
+            ASSERT_TRUE(CreaTabellaDaIdRes(v.IdRes, QString(), QString(), false, false)) << v.IdRes;
+        ++sezioni;
+        EXPECT_TRUE(v.Sezione->Apri()) << v.Valore;
+        ASSERT_EQ(int(aperte.size()), sezioni) << v.Valore;
+        EXPECT_EQ(aperte.back().idRes, v.IdRes) << v.Valore;
+        EXPECT_EQ(aperte.back().versione, v.Sezione->Versione) << v.Valore;
+    }
+    EXPECT_GE(sezioni, 1);
+    EXPECT_TRUE(std::any_of(aperte.begin(), aperte.end(), [](const Aperta& a) { return a.idRes == 3; }));
+    for (const Scritto& s : scritti)
+        EXPECT_EQ(valore(QStringLiteral("select %1 from %2 where key1 = \"%3\"")
+                             .arg(s.colonna, GetNomeTabellaRes(s.idRes), Contribuente))
+                      .toString(),
+                  s.valore)
+            << s.idRes;
+    EXPECT_EQ(scritti.size(), aperte.size());
+}
