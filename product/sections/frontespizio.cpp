@@ -13,6 +13,7 @@
 #include "masks/engine/fieldapi.h"
 #include "masks/engine/maskobj.h"
 #include "framework/inputtypes.h"
+#include "product/shell/anni.h"
 #include "product/shell/immobili.h"
 #include "product/shell/servizi.h"
 #include "product/shell/verifiche.h"
@@ -412,4 +413,45 @@ int BoxQuadroCompilato(int IdRes)
         if (b.IdRes == IdRes)
             return b.Box;
     return 0;
+}
+
+QString SpostaDataPeriodo(const QString& Data)
+{
+    // This edition declares the periods of the year before it.
+    constexpr int annoPeriodo = AnnoEdizione - 1;
+    const QString d = Data.trimmed();
+    if (d.length() != 10)
+        return Data;
+    const int anno = d.right(4).toInt();
+    if (anno == annoPeriodo - 1 || anno == annoPeriodo - 2)
+        return d.left(6) + QString::number(anno + 1);
+    return Data;
+}
+
+bool ElaboroFrontespizio()
+{
+    TUniTable* t = nullptr;
+    bool fatto = false;
+    try {
+        t = ApriTabella(GetNomeTabellaRes(ResFrontespizio), QStringLiteral("Lock ripresa anno precedente"), true, false, true,
+                        true);
+        if (t) {
+            const QString colonne[] = {QString::fromLatin1(QRV_COL(3, "daperiodo")), QString::fromLatin1(QRV_COL(3, "aperiodo"))};
+            for (t->First(); !t->Eof(); t->Next()) {
+                t->Edit();
+                for (const QString& c : colonne) {
+                    TField* f = t->FieldByName(c);
+                    const QString prima = f->DisplayText();
+                    if (!prima.isEmpty())
+                        f->SetValue(SpostaDataPeriodo(prima));
+                }
+                t->Post();
+            }
+            fatto = true;
+        }
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("ElaboroFrontespizio"));
+    }
+    ChiudiTabella(t);
+    return fatto;
 }

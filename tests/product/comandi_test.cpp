@@ -377,3 +377,36 @@ TEST_P(Comandi, SectionOpeningRefreshesThePropertiesFirst)
     dialoghi().expect(QStringLiteral("Tabella non ancora disponibile..."));
     EseguiComandoMenuPrg(719);
 }
+
+// The recalculation command runs RF, RN, RX, the advances and the
+// frontispiece without showing them.
+namespace {
+class Ricalcolo : public ProdottoTest {
+protected:
+    void aggiungiDefinizioni(FonteMemoria& f) override
+    {
+        ProdottoTest::aggiungiDefinizioni(f);
+        f.file["rn.res"] = descrizione("qrv_2025_rn", false, {{"rn001", "N", 15, 101}});
+        f.file["rx.res"] = descrizione("qrv_2025_rx", true, {{"rx001", "N", 15, 101}});
+        f.file["qrv-2025.inf"] += QStringLiteral("[5]\nFileRes=rn.res\n[15]\nFileRes=rx.res\n");
+    }
+    QList<int> tabelle() const override { return ProdottoTest::tabelle() << 5 << 15; }
+};
+QRV_DB_SUITE(Ricalcolo);
+} // namespace
+
+TEST_P(Ricalcolo, ChainEndsWithTheFrontispiecesCarryIn)
+{
+    ServiziRegistrati s;
+    inserisci(GetNomeTabellaRes(6), {"key1", "rf001001"}, {Contribuente, 10.0});
+    EseguiComandoMenuPrg(615);
+    EXPECT_EQ(registro(), QStringList{"ricalcolo acconti"});
+    const QString riga = QStringLiteral(" from %1 where key1 = \"%2\"").arg(GetNomeTabellaRes(3), Contribuente);
+    EXPECT_EQ(valore("select cas208" + riga).toString(), "X");  // the frontispiece was recalculated and saved
+    EXPECT_EQ(valore("select qrf" + riga).toString(), "X");
+    EXPECT_DOUBLE_EQ(valore(QStringLiteral("select rf001001 from %1").arg(GetNomeTabellaRes(6))).toDouble(), 10.0);
+    // Without the advances' recalculation the command says so and goes on.
+    ServiziProdotto().RicalcoloAcconti = nullptr;
+    dialoghi().expect(NonDisponibile);
+    EseguiComandoMenuPrg(615);
+}

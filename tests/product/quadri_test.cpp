@@ -16,6 +16,7 @@
 #include "product/shell/apriquadro.h"
 #include "product/shell/flagfrontespizio.h"
 #include "product/shell/servizi.h"
+#include "product/shell/verifiche.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
 
@@ -484,4 +485,31 @@ TEST_P(QuadriSpediti, EverySectionOfTheDispatchTableOpensSavesAndCloses)
                   s.valore)
             << s.idRes;
     EXPECT_EQ(scritti.size(), aperte.size());
+}
+
+TEST(AperturaQuadri, LastYearsPeriodMovesToThisEditionsPeriod)
+{
+    const std::pair<const char*, const char*> casi[] = {
+        {"31/12/2023", "31/12/2024"}, {"01/01/2023", "01/01/2024"}, {"01/07/2022", "01/07/2023"},
+        {"31/12/2024", "31/12/2024"}, {"01/01/2021", "01/01/2021"}, {"", ""},
+    };
+    for (const auto& [prima, dopo] : casi)
+        EXPECT_EQ(SpostaDataPeriodo(prima), dopo) << prima;
+}
+
+TEST_P(Quadri, CarriedOverFrontispiecesDeclareThisEditionsPeriod)
+{
+    const QString fd = GetNomeTabellaRes(3);
+    aggiorna(fd, {"daperiodo", "aperiodo"}, {QStringLiteral("01/07/2022"), QStringLiteral("30/06/2023")});
+    inserisci(fd, {"key1", "daperiodo", "aperiodo"}, {QStringLiteral("ALTRO"), QStringLiteral("01/01/2023"), QStringLiteral("31/12/2023")});
+    inserisci(fd, {"key1"}, {QStringLiteral("VUOTO")});
+    ASSERT_TRUE(ElaboroFrontespizio());
+    auto periodo = [&](const QString& cf) {
+        QVariantList v(2);
+        EXPECT_TRUE(GetValoreCampi(fd, QStringLiteral("key1"), cf, {"daperiodo", "aperiodo"}, v));
+        return TestoValore(v.value(0)) + "-" + TestoValore(v.value(1));
+    };
+    EXPECT_EQ(periodo(Contribuente), "01/07/2023-30/06/2024");
+    EXPECT_EQ(periodo(QStringLiteral("ALTRO")), "01/01/2024-31/12/2024");
+    EXPECT_EQ(periodo(QStringLiteral("VUOTO")), "-");
 }
