@@ -16,6 +16,7 @@
 #include "product/shell/apriquadro.h"
 #include "product/shell/flagfrontespizio.h"
 #include "product/shell/servizi.h"
+#include "product/shell/hook.h"
 #include "product/shell/verifiche.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
@@ -512,4 +513,29 @@ TEST_P(Quadri, CarriedOverFrontispiecesDeclareThisEditionsPeriod)
     EXPECT_EQ(periodo(Contribuente), "01/07/2023-30/06/2024");
     EXPECT_EQ(periodo(QStringLiteral("ALTRO")), "01/01/2024-31/12/2024");
     EXPECT_EQ(periodo(QStringLiteral("VUOTO")), "-");
+}
+
+TEST_P(Quadri, NewReturnOpensOnItsFrontispieceAndPicksTheIntermediary)
+{
+    ASSERT_TRUE(CreaTabellaDaIdRes(201, QString(), QString(), false, false));
+    QString titolo, chiave;
+    ServiziMaschere().ViewDBGridFormBySQL = [&](const QString&, const QString& t, const QString& k, const QString&, int,
+                                                QString& scelto) {
+        titolo = t;
+        chiave = k;
+        scelto = QStringLiteral("09876543210");
+        return true;
+    };
+    QString scelto;
+    scriptSezioni(aperte, [&](TMaskForm&) {
+        EXPECT_EQ(GestioneCampoFrontespizio(195, 119, mcBottone), 0);
+        scelto = GetIdMaskAsString(195);
+    });
+    THandleEventParams p;
+    EXPECT_EQ(HandleEventPrg(MSG_ON_NEW_DICH, 0, 0, p), 0);
+    ASSERT_EQ(aperte.size(), 1u);
+    EXPECT_EQ(aperte[0].idRes, 3);
+    EXPECT_EQ(titolo, "Tabella Fornitori");
+    EXPECT_EQ(chiave, GetListaNomeCampi(GetNomeTabellaRes(201)).value(0));
+    EXPECT_EQ(scelto, "09876543210");
 }
