@@ -4,12 +4,12 @@
 #include "database/dataapi.h"
 #include "database/dbstartup.h"
 #include "database/resinfo.h"
+#include "database/statosq.h"
 #include "database/systables_avvio.h"
+#include "database/systables_trace.h"
 #include "framework/app.h"
 #include "framework/globals.h"
 #include "framework/semaforo.h"
-#include "database/statosq.h"
-#include "database/systables_trace.h"
 #include "masks/widgets/barre.h"
 #include "masks/widgets/maskwindow.h"
 #include "product/sections/frontespizio.h"
@@ -74,7 +74,6 @@ void ImpostaListeImmobili()
 // Section RX after its table was restructured: the elements of every
 // taxpayer numbered again 1..n.
 constexpr int ResRX = 15;
-
 
 // A slot of an automatic event: nothing happens while its layer is missing.
 template <class... A>

@@ -464,13 +464,14 @@ TEST_P(QuadriSpediti, EverySectionOfTheDispatchTableOpensSavesAndCloses)
         }
         f.PremiComando(cmSalva);
     });
+    // Every defined table exists, as after a start.
+    for (const TVoceApertura& v : TabellaApertura())
+        if (v.Sezione && EsisteIdRes(v.IdRes) && !EsisteTabella(GetNomeTabellaRes(v.IdRes)))
+            ASSERT_TRUE(CreaTabellaDaIdRes(v.IdRes, QString(), QString(), false, false)) << v.IdRes;
     int sezioni = 0;
     for (const TVoceApertura& v : TabellaApertura()) {
         if (!v.Sezione || !EsisteIdRes(v.IdRes))
             continue;
-        const QString tabella = GetNomeTabellaRes(v.IdRes);
-        if (!EsisteTabella(tabella))
-            ASSERT_TRUE(CreaTabellaDaIdRes(v.IdRes, QString(), QString(), false, false)) << v.IdRes;
         ++sezioni;
         EXPECT_TRUE(v.Sezione->Apri()) << v.Valore;
         ASSERT_EQ(int(aperte.size()), sezioni) << v.Valore;
