@@ -540,3 +540,25 @@ TEST_P(Quadri, NewReturnOpensOnItsFrontispieceAndPicksTheIntermediary)
     EXPECT_EQ(chiave, GetListaNomeCampi(GetNomeTabellaRes(201)).value(0));
     EXPECT_EQ(scelto, "09876543210");
 }
+
+TEST_P(Quadri, CreditCodeFieldsAcceptOnlyTheListedCodes)
+{
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("create table TBGEN_2025_tributi_ru (key1 varchar(10), descriz varchar(60))")));
+    for (const char* codice : {"6830", "6831", "6900"})
+        inserisci(QStringLiteral("TBGEN_2025_tributi_ru"), {"key1", "descriz"}, {codice, QStringLiteral("credito")});
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        const TCampoMaschera& c = f.GetMaskObj(101, false)->Campo();
+        SelezionaCodiceTributo({101}, {"6831", "6830", "9999"});
+        ASSERT_TRUE(c.HaTabellaDiControllo());
+        EXPECT_TRUE(c.EsisteInTabellaDiControllo("6830"));
+        EXPECT_TRUE(c.EsisteInTabellaDiControllo("6831"));
+        EXPECT_FALSE(c.EsisteInTabellaDiControllo("6900"));
+        EXPECT_FALSE(c.EsisteInTabellaDiControllo("9999"));
+        // Codes that are not in the table leave no allowed value.
+        SelezionaCodiceTributo({101}, {"9999"});
+        EXPECT_FALSE(c.EsisteInTabellaDiControllo("6830"));
+    });
+    ApriQuadroRF();
+    ASSERT_EQ(aperte.size(), 1u);
+    EXPECT_EQ(aperte[0].versione, "10.3.5");
+}
