@@ -17,7 +17,7 @@
 namespace {
 
 // Images of the framework's shared list.
-enum : int { imgDocumento = 10, imgStampa = 20, imgTelematico = 30, imgTabella = 40, imgCalcolo = 50 };
+enum : int { imgDocumento = 217, imgIstruzioni = 38, imgStampa = 75, imgTelematico = 0, imgTabella = 84, imgCalcolo = 143 };
 
 void Apri(const QString& File)
 {
@@ -118,9 +118,9 @@ void CreaMenuPrg()
     QToolBar* documentazione = AddRibbonGroup(home, QStringLiteral("Documentazione"), true);
     grande(documentazione, "Novità", 303, imgDocumento);
     QToolBar* istruzioni = AddRibbonGroup(home, QStringLiteral("Istruzioni"), true);
-    QMenu* voci = AddBarSubItem(istruzioni, QStringLiteral("Istruzioni"), 0, imgDocumento, true, true);
-    grande(voci, "Redditi", 211, imgDocumento);
-    grande(voci, "Istruzioni generali per le società e gli enti", 1212, imgDocumento);
+    QMenu* voci = AddBarSubItem(istruzioni, QStringLiteral("Istruzioni"), 0, imgIstruzioni, true, true);
+    grande(voci, "Redditi", 211, imgIstruzioni);
+    grande(voci, "Istruzioni generali per le società e gli enti", 1212, imgIstruzioni);
 
     Comune(ServiziProdotto().CreaMenuStampe);
     QToolBar* modelli = AddRibbonGroup(home, QStringLiteral("Modelli"), true);
