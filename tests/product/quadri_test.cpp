@@ -1,6 +1,9 @@
 // The section-open dispatcher, the section units' shape and the frontispiece.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <map>
 
@@ -11,6 +14,7 @@
 #include "masks/engine/fieldapi.h"
 #include "masks/engine/maskdefs.h"
 #include "masks/engine/maskobj.h"
+#include "masks/widgets/maskwindow.h"
 #include "product/sections/frontespizio.h"
 #include "product/sections/quadri.h"
 #include "product/shell/apriquadro.h"
@@ -561,4 +565,44 @@ TEST_P(Quadri, CreditCodeFieldsAcceptOnlyTheListedCodes)
     ApriQuadroRF();
     ASSERT_EQ(aperte.size(), 1u);
     EXPECT_EQ(aperte[0].versione, "10.3.5");
+}
+
+// The frontispiece and RF as a user sees them, in their windows. With
+// QRV_SCREENSHOT_DIR=folder the pictures are kept there as "frontespizio.png"
+// and "rf.png" (see the README); without it they are grabbed and dropped.
+TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
+{
+    for (const TVoceApertura& v : TabellaApertura())
+        if (v.Sezione && EsisteIdRes(v.IdRes) && !EsisteTabella(GetNomeTabellaRes(v.IdRes)))
+            ASSERT_TRUE(CreaTabellaDaIdRes(v.IdRes, QString(), QString(), false, false)) << v.IdRes;
+    aggiorna(GetNomeTabellaRes(3), {"denominazi", "daperiodo", "aperiodo"},
+             {QStringLiteral("ROSSI COSTRUZIONI SRL"), QStringLiteral("01/01/2024"), QStringLiteral("31/12/2024")});
+    const QString cartella = qEnvironmentVariable("QRV_SCREENSHOT_DIR");
+    QString nome;
+    int mostrate = 0;
+    ServiziMaschere().EseguiMaskForm = [&](TMaskForm& f) {
+        TMaskWindow w(f);
+        w.show();
+        w.resize(1100, 775);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        const QPixmap p = w.grab();
+        EXPECT_EQ(p.size(), w.size());
+        if (!cartella.isEmpty())
+            EXPECT_TRUE(p.save(QDir(cartella).filePath(nome)));
+        ++mostrate;
+        w.close();
+        QApplication::processEvents();
+        return w.result();
+    };
+    int attese = 0;
+    for (const auto& [valore, file] : {std::pair{501, "frontespizio.png"}, {502, "rf.png"}}) {
+        if (!EsisteIdRes(VoceApertura(valore)->IdRes))
+            continue;
+        nome = QString::fromLatin1(file);
+        ++attese;
+        ApriQuadroPrg(valore);
+    }
+    EXPECT_GE(attese, 1);
+    EXPECT_EQ(mostrate, attese);
 }
