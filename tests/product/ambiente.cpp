@@ -29,6 +29,19 @@ QString descrizione(const QString& tabella, bool elementi, const std::vector<TCo
     return t;
 }
 
+void definisci(FonteMemoria& f, int IdRes, const QString& FileRes, const QString& Testo)
+{
+    const QString nome = QStringLiteral("prova-") + FileRes.toLower();
+    f.file[nome] = Testo;
+    QString& inf = f.file[QStringLiteral("qrv-2025.inf")];
+    // The shipped entry, from its header to the next one.
+    const QRegularExpression voce(QStringLiteral("(^|\\n)\\[%1\\][^\\n]*\\n(?:(?!\\[)[^\\n]*\\n?)*").arg(IdRes));
+    inf.replace(voce, QStringLiteral("\\1"));
+    if (!inf.endsWith(QLatin1Char('\n')))
+        inf += QLatin1Char('\n');
+    inf += QStringLiteral("[%1]\nFileRes=%2\n").arg(IdRes).arg(nome);
+}
+
 void aggiungiLayoutDiProva(FonteMemoria& f)
 {
     static const QRegularExpression fileRes(QStringLiteral("FileRes=(\\S+)"), QRegularExpression::CaseInsensitiveOption);
@@ -50,14 +63,15 @@ void aggiungiLayoutDiProva(FonteMemoria& f)
 
 void ProdottoTest::aggiungiDefinizioni(FonteMemoria& f)
 {
-    f.file["rf.res"] = descrizione("qrv_2025_rf", false,
-                                   {{"rf001001", "N", 15, 101}, {"rf057003a", "N", 15, 102}, {"rf057003b", "N", 15, 103},
-                                    {"rf057003d", "N", 15, 104}});
-    f.file["rs.res"] = descrizione("qrv_2025_rs", false,
-                                   {{"rf7801", "A", 2, 0}, {"rf116004n", "A", 2, 0}, {"rf7805", "A", 2, 0},
-                                    {"rf85eff", "N", 15, 0}, {"rf85pres", "N", 15, 0}, {"statup", "A", 1, 0},
-                                    {"rf7801b", "A", 2, 0}, {"impegno", "A", 1, 0}});
-    f.file["cp.res"] = descrizione("qrv_2025_cp", false, {{"cp001001", "N", 15, 0}, {"cp007001", "N", 15, 0}});
+    definisci(f, 6, "rf.res",
+              descrizione("qrv_2025_rf", false,
+                          {{"rf001001", "N", 15, 101}, {"rf057003a", "N", 15, 102}, {"rf057003b", "N", 15, 103},
+                           {"rf057003d", "N", 15, 104}}));
+    definisci(f, 7, "rs.res",
+              descrizione("qrv_2025_rs", false,
+                          {{"rf7801", "A", 2, 0}, {"rf116004n", "A", 2, 0}, {"rf7805", "A", 2, 0}, {"rf85eff", "N", 15, 0},
+                           {"rf85pres", "N", 15, 0}, {"statup", "A", 1, 0}, {"rf7801b", "A", 2, 0}, {"impegno", "A", 1, 0}}));
+    definisci(f, 27, "cp.res", descrizione("qrv_2025_cp", false, {{"cp001001", "N", 15, 0}, {"cp007001", "N", 15, 0}}));
     const std::vector<TColonnaProva> comuni{{"idcontinua", "A", 10, 0}, {"soggirpef", "A", 1, 0}, {"soggimpr", "A", 1, 0}};
     auto terreni = comuni;
     terreni.insert(terreni.begin(), {"idterreno", "A", 10, 0});
@@ -66,11 +80,9 @@ void ProdottoTest::aggiungiDefinizioni(FonteMemoria& f)
     for (const char* c : {"dataregist", "codcontratto", "contr30", "codice_cin", "nordine", "nmodello", "nordine_cin",
                           "nmodello_cin"})
         fabbricati.push_back({c, "A", 12, 0});
-    f.file["imu-terreni.res"] = descrizione("imu_2025_terreni", true, terreni);
-    f.file["imu-fabbricati.res"] = descrizione("imu_2025_fabbricati", true, fabbricati);
-    f.file["qrv-2025.inf"] += QStringLiteral("\n[6]\nFileRes=rf.res\n[7]\nFileRes=rs.res\n[27]\nFileRes=cp.res\n"
-                                             "[50]\nFileRes=imu-terreni.res\n[51]\nFileRes=imu-fabbricati.res\n");
-    f.file["ici-2025.inf"] = QStringLiteral("[50]\nFileRes=imu-terreni.res\n[51]\nFileRes=imu-fabbricati.res\n");
+    definisci(f, 50, "imu-terreni.res", descrizione("imu_2025_terreni", true, terreni));
+    definisci(f, 51, "imu-fabbricati.res", descrizione("imu_2025_fabbricati", true, fabbricati));
+    f.file["ici-2025.inf"] = QStringLiteral("[50]\nFileRes=prova-imu-terreni.res\n[51]\nFileRes=prova-imu-fabbricati.res\n");
 }
 
 QList<int> ProdottoTest::tabelle() const

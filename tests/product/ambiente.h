@@ -31,6 +31,11 @@ struct TColonnaProva {
 // one), the columns given, the row stamps.
 QString descrizione(const QString& tabella, bool elementi, const std::vector<TColonnaProva>& colonne);
 
+// Gives resource IdRes of the product's index the description Testo, kept
+// as "prova-" + FileRes: an entry the shipped index already has for it is replaced, so
+// that a test works on its own small description whatever is shipped.
+void definisci(FonteMemoria& fonte, int IdRes, const QString& FileRes, const QString& Testo);
+
 // A layout text placing every column of a description, in column order, for
 // each description of the product's index that comes without one (the
 // mask engine gives input only to the fields a layout places).

@@ -386,9 +386,8 @@ protected:
     void aggiungiDefinizioni(FonteMemoria& f) override
     {
         ProdottoTest::aggiungiDefinizioni(f);
-        f.file["rn.res"] = descrizione("qrv_2025_rn", false, {{"rn001", "N", 15, 101}});
-        f.file["rx.res"] = descrizione("qrv_2025_rx", true, {{"rx001", "N", 15, 101}});
-        f.file["qrv-2025.inf"] += QStringLiteral("[5]\nFileRes=rn.res\n[15]\nFileRes=rx.res\n");
+        definisci(f, 5, "rn.res", descrizione("qrv_2025_rn", false, {{"rn001", "N", 15, 101}}));
+        definisci(f, 15, "rx.res", descrizione("qrv_2025_rx", true, {{"rx001", "N", 15, 101}}));
     }
     QList<int> tabelle() const override { return ProdottoTest::tabelle() << 5 << 15; }
 };

@@ -9,6 +9,7 @@
 #include "product/shell/anni.h"
 #include "product/shell/hook.h"
 #include "qrv_definizioni.h"
+#include "tests/product/ambiente.h"
 #include "tests/support/db/fontememoria.h"
 #include "tests/support/db/testdb.h"
 
@@ -37,10 +38,9 @@ struct Definizioni {
                 t += colonnaRes(c, ++pos, "A", 30);
             return t;
         };
-        fonte.file["rx.res"] = desc("qrv_2025_rx", {"rx001"});
-        fonte.file["terreni.res"] = desc("imu_terreni", {"idterreno"});
-        fonte.file["fabbricati.res"] = desc("imu_fabbricati", {"idfabbrica"});
-        fonte.file["qrv-2025.inf"] += "\n[15]\nFileRes=rx.res\n[50]\nFileRes=terreni.res\n[51]\nFileRes=fabbricati.res\n";
+        qrvtest::definisci(fonte, 15, "rx.res", desc("qrv_2025_rx", {"rx001"}));
+        qrvtest::definisci(fonte, 50, "terreni.res", desc("imu_terreni", {"idterreno"}));
+        qrvtest::definisci(fonte, 51, "fabbricati.res", desc("imu_fabbricati", {"idfabbrica"}));
         ImpostaFonteDefinizioni(&fonte);
         InstallaServiziRisorse();
         return CreaResInfoList("QRV-2025.INF");

@@ -192,16 +192,15 @@ protected:
     void aggiungiDefinizioni(FonteMemoria& f) override
     {
         ProdottoTest::aggiungiDefinizioni(f);
-        f.file["ind.res"] = descrizione("qrv_2025_ind", false, {{"ind001", "A", 10, 101}});
-        f.file["rh.res"] = descrizione("qrv_2025_rh", true, {{"rh001001", "A", 10, 101}});
-        f.file["qrv-2025.inf"] += QStringLiteral("[13]\nFileRes=ind.res\n[65]\nFileRes=rh.res\n");
+        definisci(f, 13, "ind.res", descrizione("qrv_2025_ind", false, {{"ind001", "A", 10, 101}}));
+        definisci(f, 65, "rh.res", descrizione("qrv_2025_rh", true, {{"rh001001", "A", 10, 101}}));
         // The land table with the columns of its summary.
         std::vector<TColonnaProva> terreni{{"idterreno", "A", 10, 0}, {"idcontinua", "A", 10, 0}, {"soggirpef", "A", 1, 0}};
         for (const char* c : {"redditodom", "titolo", "redditoagr", "ggpossesso", "possesso", "canonefitt", "condizione",
                               "continuaz", "esenteimu", "coltivdir", "quotadom", "quotacan", "quotaagr", "domnonsogg",
                               "domxacc", "agrxacc"})
             terreni.push_back({c, "A", 10, 0});
-        f.file["imu-terreni.res"] = descrizione("imu_2025_terreni", true, terreni);
+        definisci(f, 50, "imu-terreni.res", descrizione("imu_2025_terreni", true, terreni));
     }
     QList<int> tabelle() const override { return ProdottoTest::tabelle() << 13 << 65; }
     std::vector<Aperta> aperte;
