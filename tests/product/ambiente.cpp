@@ -105,6 +105,12 @@ void ProdottoTest::SetUp()
     ASSERT_TRUE(CreaResInfoList(QStringLiteral("QRV-2025.INF")));
     for (int id : tabelle())
         ASSERT_TRUE(CreaTabellaDaIdRes(id, QString(), QString(), false, false)) << id;
+    // Every other section the index defines has its table, as after a start
+    // (the frontispiece's carry-in reads them all).
+    if (creaTutteLeSezioni())
+        for (int id = 1; id < 100; ++id)
+            if (EsisteIdRes(id) && !EsisteTabella(GetNomeTabellaRes(id, 0)))
+                ASSERT_TRUE(CreaTabellaDaIdRes(id, QString(), QString(), false, false)) << id;
     AzzeraPrgConf();
     PrgConf.AppInfo.Titolo = QStringLiteral("Società di Capitali - 2025");
     PrgConf.AppInfo.UserName = QStringLiteral("Prova");

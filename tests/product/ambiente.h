@@ -51,6 +51,8 @@ protected:
     virtual void aggiungiDefinizioni(FonteMemoria& fonte);
     // The section or table numbers whose tables SetUp creates.
     virtual QList<int> tabelle() const;
+    // Whether SetUp also creates the table of every other section defined.
+    virtual bool creaTutteLeSezioni() const { return true; }
     void inserisci(const QString& tabella, const QStringList& colonne, const QVariantList& valori);
     void aggiorna(const QString& tabella, const QStringList& colonne, const QVariantList& valori);
     QVariant valore(const QString& sql) { return scalarOf(sql); }
