@@ -12,6 +12,7 @@
 #include "masks/core/controllocodicefiscale.h"
 #include "masks/engine/createmaskform.h"
 #include "masks/engine/fieldapi.h"
+#include "masks/engine/maskdefs.h"
 #include "masks/engine/maskobj.h"
 #include "product/shell/anni.h"
 #include "product/shell/immobili.h"
@@ -320,7 +321,8 @@ void InizializzaFrontespizio()
     // A registry tax-code field carries the registry lookups already.
     if (const TMaskObj* o = GetMaskObj(FD(127)); o && o->TipoInput() != TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA)
         AssignIdMaskToAnagrUnica(FD(127), {}, {});
-    AssignIdMaskToAnagrUnica(15, {QStringLiteral("cogn_rag_s")}, {FD(101)});
+    // The form's code edit takes the name from the registry.
+    AssignIdMaskToAnagrUnica(IdMaskSelezione, {QStringLiteral("cogn_rag_s")}, {FD(101)});
     SetIdMaskVisibleList({FD(159)}, false);
 }
 
