@@ -4,16 +4,24 @@
 #include "database/dataapi.h"
 #include "database/dbstartup.h"
 #include "database/resinfo.h"
+#include "database/statosq.h"
 #include "database/systables_avvio.h"
+#include "database/systables_trace.h"
 #include "framework/app.h"
 #include "framework/globals.h"
 #include "framework/semaforo.h"
+#include "masks/widgets/barre.h"
 #include "masks/widgets/maskwindow.h"
+#include "product/sections/frontespizio.h"
+#include "product/shell/anni.h"
+#include "product/shell/apriquadro.h"
+#include "product/shell/immobili.h"
+#include "product/shell/menu.h"
+#include "product/shell/servizi.h"
+#include "product/shell/verifiche.h"
 
-QString CartellaDati2005, CartellaDati2006, CartellaDati2007;
-QString FileInf2003, FileInf2004, FileInf2005, FileInf2006, FileInf2007, FileInf2009, FileInf2010, FileInf2011,
-    FileInf2012, FileInf2013, FileInf2014, FileInf2015, FileInf2016, FileInf2017, FileInf2018, FileInf2019, FileInf2020,
-    FileInf2021, FileInf2022, FileInf2023, FileInf2024;
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -36,29 +44,6 @@ void ImpostaIdentita()
                          QStringLiteral("75-5"), QStringLiteral("76-5")});
 }
 
-// Consecutive years' names: the first variable gets year Primo, the next one
-// the year after, each Prefisso + Modello with the year for "%1".
-void PerAnno(std::initializer_list<QString*> Variabili, int Primo, const QString& Prefisso, const QString& Modello)
-{
-    for (QString* v : Variabili)
-        *v = Prefisso + Modello.arg(Primo++);
-}
-
-// Where the earlier years' programs kept their data and indexes.
-void ImpostaAnniPrecedenti()
-{
-    const QString base = PrgConf.Dirs.Base;
-    PerAnno({&CartellaDati2005, &CartellaDati2006, &CartellaDati2007}, 2005, base, QStringLiteral("%1/dati/"));
-    FileInf2003 = base + QStringLiteral("2003/03qrv/INFO/03qrv.INF");
-    PerAnno({&FileInf2004, &FileInf2005, &FileInf2006, &FileInf2007}, 2004, base, QStringLiteral("%1/INFO/qrv-%1.INF"));
-    PerAnno({&FileInf2009, &FileInf2010, &FileInf2011, &FileInf2012}, 2009, PrgConf.OldDirs.Info,
-            QStringLiteral("qrv-%1.INF"));
-    FileInf2013 = QStringLiteral("qrv-2013.INF");
-    PerAnno({&FileInf2014, &FileInf2015, &FileInf2016, &FileInf2017, &FileInf2018, &FileInf2019, &FileInf2020,
-             &FileInf2021, &FileInf2022, &FileInf2023, &FileInf2024},
-            2014, QString(), QStringLiteral("qrv-%1.inf"));
-}
-
 // The taxpayer-selection configuration: the list shows two columns, name and
 // tax code.
 void ImpostaSelezione()
@@ -72,7 +57,8 @@ void ImpostaSelezione()
     c.SelDich.View.NomeCampoIndice = QStringLiteral("key1");
     c.CurrDich.NomeCampoCognome = QStringLiteral("denominazi");
     c.CurrDich.NomeCampoNome.clear();
-    ImpostaAnniPrecedenti();
+    ImpostaAnniPrecedenti(c.Dirs.Base, c.OldDirs.Info);
+    CreaMenuPrg();
 }
 
 // The columns of the property tables' lists, buildings first.
@@ -89,28 +75,110 @@ void ImpostaListeImmobili()
 // taxpayer numbered again 1..n.
 constexpr int ResRX = 15;
 
+// A slot of an automatic event: nothing happens while its layer is missing.
+template <class... A>
+void Silenzioso(const std::function<void(A...)>& Slot, A... Argomenti)
+{
+    if (Slot)
+        Slot(Argomenti...);
+}
+
+// Last year's data of a table carried over, then its states rebuilt.
+void CatenaRipresa(int IdTabella)
+{
+    auto& s = ServiziProdotto();
+    Silenzioso(s.RiprendiAnagraficaAltriDati, IdTabella);
+    Silenzioso(s.RipresaAnnoPrecedente, IdTabella);
+    Silenzioso(s.RicostuisciStatusCompletoByIdFile, IdTabella);
+    Silenzioso<int, const QList<int>&>(s.ImpostaStatiAnnoPrecedente, IdTabella, QList<int>{});
+}
+
+using TAzioneEvento = std::function<void(std::int32_t wParam)>;
+
+const std::map<std::uint32_t, TAzioneEvento>& Eventi()
+{
+    static const std::map<std::uint32_t, TAzioneEvento> eventi{
+        {MSG_INIT_APP, [](int) { ImpostaIdentita(); }},
+        {MSG_INIT_VIEW_LISTA_NOME_CAMPI, [](int) { ImpostaListeImmobili(); }},
+        {MSG_INIT_PRG, [](int) { ImpostaSelezione(); }},
+        {MSG_BEFORE_RUN_PRG,
+         [](int) {
+             Silenzioso(ServiziProdotto().ImportazioneDaTelematico);
+             Silenzioso(ServiziProdotto().ImportazioneDaContabilita);
+         }},
+        {MSG_INIT_SQ_FORM, [](int) { CreaMenuAvanzate(); }},
+        {MSG_ON_NEW_DICH, [](int) { ApriFrontespizio(); }},
+        {MSG_ON_MENU,
+         [](int comando) {
+             EseguiComandoMenuPrg(comando);
+             Silenzioso(ServiziProdotto().EseguiComandoMenuComune, comando);
+         }},
+        {MSG_OPEN_MASKFORM,
+         [](int valore) {
+             AggiornaImmobiliDaTraccia();
+             ApriQuadroPrg(valore);
+         }},
+        {MSG_MODIFICA_AU,
+         [](int) {
+             ChiamaServizio(ServiziProdotto().ApriAnagraficaUnicaDaModificare, QStringLiteral("ApriAnagraficaUnicaDaModificare"));
+         }},
+        {MSG_AFTER_CONVALIDA_DICHIARANTE, [](int) { AggiornaImmobiliDaTraccia(); }},
+        {MSG_AFTER_FREE_MASKFORM, [](int idRes) { AfterFreeMaskFormPrg(idRes); }},
+        {MSG_DICHIARAZIONE_VERIFICATA, [](int) { AbilitaPassaggioF24(); }},
+        {MSG_AFTER_CREATE_FILE_DBF, CatenaRipresa},
+        {MSG_AFTER_RESTRUCTURE_FILE_DBF,
+         [](int idRes) {
+             if (idRes == ResRX)
+                 RicompattaElementiTutti(GetNomeTabellaRes(ResRX));
+         }},
+        {MSG_DISTURBA, [](int) { SetBarItemEnabled(GetBarManager(), 915, false); }},
+        {MSG_IMPORTA_DA_TELEMATICO, CatenaRipresa},
+        {MSG_GENERA_TELEMATICO_TUTTI,
+         [](int) { ChiamaServizio(ServiziProdotto().createlematicoSV, QStringLiteral("createlematicoSV")); }},
+    };
+    return eventi;
+}
+
 } // namespace
 
 std::int32_t HandleEventPrg(std::uint32_t Msg, std::int32_t wParam, std::int32_t, THandleEventParams&)
 {
-    switch (Msg) {
-    case MSG_INIT_APP:
-        ImpostaIdentita();
-        break;
-    case MSG_INIT_VIEW_LISTA_NOME_CAMPI:
-        ImpostaListeImmobili();
-        break;
-    case MSG_INIT_PRG:
-        ImpostaSelezione();
-        break;
-    case MSG_AFTER_RESTRUCTURE_FILE_DBF:
-        if (wParam == ResRX)
-            RicompattaElementiTutti(GetNomeTabellaRes(ResRX));
-        break;
-    default:
-        break;
+    const auto& eventi = Eventi();
+    if (auto it = eventi.find(Msg); it != eventi.end())
+        it->second(wParam);
+    return 0;
+}
+
+void AggiornaImmobiliDaTraccia()
+{
+    const QString cf = PrgConf.CurrDich.CodFiscReale;
+    const QString chiave = cf + QStringLiteral("-IMMOBILI-2025.RIC");
+    if (!EsisteTraceLog(chiave))
+        return;
+    // Without the income runs the trace stays, so that the incomes are
+    // recomputed once the property layer is there.
+    if (!ServiziProdotto().CalcoloTerreniIrpef || !ServiziProdotto().CalcoloFabbricatiIrpef)
+        return;
+    RicalcolaTerreniIrpef();
+    RicalcolaFabbricatiIrpef();
+    UpdateStatusSQ(0, cf);
+    CancellaTraceLog(chiave);
+}
+
+int AfterFreeMaskFormPrg(int IdRes)
+{
+    if (IdRes == 50)
+        AggiornaImmobiliDaTraccia();
+    else if (IdRes == 51) {
+        AggiornaImmobiliDaTraccia();
+        RicalcoloImmobiliImportati(PrgConf.CurrDich.CodFiscReale);
     }
     return 0;
+}
+
+void AbilitaPassaggioF24()
+{
+    SetBarItemEnabled(GetBarManager(), 406, IsDichiarazioneVerificata(PrgConf.CurrDich.CodFiscReale));
 }
 
 void InstallaServizi()

@@ -6,8 +6,10 @@
 #include "database/dataapi.h"
 #include "database/resinfo.h"
 #include "framework/globals.h"
+#include "product/shell/anni.h"
 #include "product/shell/hook.h"
 #include "qrv_definizioni.h"
+#include "tests/product/ambiente.h"
 #include "tests/support/db/fontememoria.h"
 #include "tests/support/db/testdb.h"
 
@@ -36,10 +38,9 @@ struct Definizioni {
                 t += colonnaRes(c, ++pos, "A", 30);
             return t;
         };
-        fonte.file["rx.res"] = desc("qrv_2025_rx", {"rx001"});
-        fonte.file["terreni.res"] = desc("imu_terreni", {"idterreno"});
-        fonte.file["fabbricati.res"] = desc("imu_fabbricati", {"idfabbrica"});
-        fonte.file["qrv-2025.inf"] += "\n[15]\nFileRes=rx.res\n[50]\nFileRes=terreni.res\n[51]\nFileRes=fabbricati.res\n";
+        qrvtest::definisci(fonte, 15, "rx.res", desc("qrv_2025_rx", {"rx001"}));
+        qrvtest::definisci(fonte, 50, "terreni.res", desc("imu_terreni", {"idterreno"}));
+        qrvtest::definisci(fonte, 51, "fabbricati.res", desc("imu_fabbricati", {"idfabbrica"}));
         ImpostaFonteDefinizioni(&fonte);
         InstallaServiziRisorse();
         return CreaResInfoList("QRV-2025.INF");
@@ -94,34 +95,41 @@ TEST(HookProdotto, SelectionAtEventTenAndNothingElsewhere)
     // Earlier editions: data folders and indexes under the base folder up to
     // 2007, in the old programs' Info folder from 2009 to 2012, by name alone
     // from 2013 (there is no 2008).
-    const std::pair<const QString*, const char*> anni[] = {
-        {&CartellaDati2005, "/srv/Norvestrande/2005/dati/"},
-        {&CartellaDati2006, "/srv/Norvestrande/2006/dati/"},
-        {&CartellaDati2007, "/srv/Norvestrande/2007/dati/"},
-        {&FileInf2003, "/srv/Norvestrande/2003/03qrv/INFO/03qrv.INF"},
-        {&FileInf2004, "/srv/Norvestrande/2004/INFO/qrv-2004.INF"},
-        {&FileInf2005, "/srv/Norvestrande/2005/INFO/qrv-2005.INF"},
-        {&FileInf2006, "/srv/Norvestrande/2006/INFO/qrv-2006.INF"},
-        {&FileInf2007, "/srv/Norvestrande/2007/INFO/qrv-2007.INF"},
-        {&FileInf2009, "/srv/Norvestrande/Fiscali/Info/qrv-2009.INF"},
-        {&FileInf2010, "/srv/Norvestrande/Fiscali/Info/qrv-2010.INF"},
-        {&FileInf2011, "/srv/Norvestrande/Fiscali/Info/qrv-2011.INF"},
-        {&FileInf2012, "/srv/Norvestrande/Fiscali/Info/qrv-2012.INF"},
-        {&FileInf2013, "qrv-2013.INF"},
-        {&FileInf2014, "qrv-2014.inf"},
-        {&FileInf2015, "qrv-2015.inf"},
-        {&FileInf2016, "qrv-2016.inf"},
-        {&FileInf2017, "qrv-2017.inf"},
-        {&FileInf2018, "qrv-2018.inf"},
-        {&FileInf2019, "qrv-2019.inf"},
-        {&FileInf2020, "qrv-2020.inf"},
-        {&FileInf2021, "qrv-2021.inf"},
-        {&FileInf2022, "qrv-2022.inf"},
-        {&FileInf2023, "qrv-2023.inf"},
-        {&FileInf2024, "qrv-2024.inf"},
+    const std::pair<QString, const char*> anni[] = {
+        {CartellaDatiAnno(2005), "/srv/Norvestrande/2005/dati/"},
+        {CartellaDatiAnno(2006), "/srv/Norvestrande/2006/dati/"},
+        {CartellaDatiAnno(2007), "/srv/Norvestrande/2007/dati/"},
+        {FileInfAnno(2003), "/srv/Norvestrande/2003/03qrv/INFO/03qrv.INF"},
+        {FileInfAnno(2004), "/srv/Norvestrande/2004/INFO/qrv-2004.INF"},
+        {FileInfAnno(2005), "/srv/Norvestrande/2005/INFO/qrv-2005.INF"},
+        {FileInfAnno(2006), "/srv/Norvestrande/2006/INFO/qrv-2006.INF"},
+        {FileInfAnno(2007), "/srv/Norvestrande/2007/INFO/qrv-2007.INF"},
+        {FileInfAnno(2009), "/srv/Norvestrande/Fiscali/Info/qrv-2009.INF"},
+        {FileInfAnno(2010), "/srv/Norvestrande/Fiscali/Info/qrv-2010.INF"},
+        {FileInfAnno(2011), "/srv/Norvestrande/Fiscali/Info/qrv-2011.INF"},
+        {FileInfAnno(2012), "/srv/Norvestrande/Fiscali/Info/qrv-2012.INF"},
+        {FileInfAnno(2013), "qrv-2013.INF"},
+        {FileInfAnno(2014), "qrv-2014.inf"},
+        {FileInfAnno(2015), "qrv-2015.inf"},
+        {FileInfAnno(2016), "qrv-2016.inf"},
+        {FileInfAnno(2017), "qrv-2017.inf"},
+        {FileInfAnno(2018), "qrv-2018.inf"},
+        {FileInfAnno(2019), "qrv-2019.inf"},
+        {FileInfAnno(2020), "qrv-2020.inf"},
+        {FileInfAnno(2021), "qrv-2021.inf"},
+        {FileInfAnno(2022), "qrv-2022.inf"},
+        {FileInfAnno(2023), "qrv-2023.inf"},
+        {FileInfAnno(2024), "qrv-2024.inf"},
     };
-    for (const auto& [variabile, atteso] : anni)
-        EXPECT_EQ(*variabile, atteso);
+    for (const auto& [valore, atteso] : anni)
+        EXPECT_EQ(valore, atteso);
+    // No edition in 2008, none before 2003, none from this edition on; last
+    // year's index is the one the carry-ins read.
+    for (int anno : {2002, 2008, 2025, 2026})
+        EXPECT_TRUE(FileInfAnno(anno).isEmpty()) << anno;
+    for (int anno : {2004, 2008})
+        EXPECT_TRUE(CartellaDatiAnno(anno).isEmpty()) << anno;
+    EXPECT_EQ(FileInfAnnoPrecedente(), "qrv-2024.inf");
 }
 
 TEST(HookProdotto, PropertyListColumnsAtEventFive)

@@ -1,0 +1,148 @@
+// Opening a section of the return as the user does: the dispatcher's opener
+// builds the form from the shipped definitions, loads the taxpayer's row,
+// runs the section's set-up, carry-in and computation, and shows the window;
+// the window then closes. RF, the largest section, when its definition is
+// shipped; the frontispiece (whose carry-in reads every section's table and
+// builds the two property work tables) always. Each section's layout is the
+// shipped one; a description shipped without a layout gets a plain one
+// placing every column, so that the fields are built as with a layout.
+// SQLite, offscreen; PostgreSQL too when QRV_TEST_PG names a server.
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+
+#include "bench/dbbench.h"
+#include "database/deffiles.h"
+#include "database/locks.h"
+#include "database/resinfo.h"
+#include "framework/globals.h"
+#include "masks/engine/createmaskform.h"
+#include "masks/widgets/maskwindow.h"
+#include "platform/encoding.h"
+#include "product/sections/frontespizio.h"
+#include "product/sections/quadri.h"
+#include "product/shell/apriquadro.h"
+
+namespace {
+
+const QString kCodice = QStringLiteral("01234567890");
+
+// The definition files the program ships, as the database would hand them.
+struct Spediti : TFonteDefinizioni {
+    QMap<QString, QString> file;
+    Spediti()
+    {
+        QDirIterator it(QStringLiteral(":/definizioni"), QDir::Files);
+        while (it.hasNext()) {
+            const QString p = it.next();
+            QFile f(p);
+            if (f.open(QIODevice::ReadOnly))
+                file.insert(QFileInfo(p).fileName().toLower(), qrv::fromCp1252(f.readAll()));
+        }
+        static const QRegularExpression fileRes(QStringLiteral("FileRes=(\\S+)"), QRegularExpression::CaseInsensitiveOption);
+        for (auto m = fileRes.globalMatch(file.value(QStringLiteral("qrv-2025.inf"))); m.hasNext();) {
+            const QString nome = m.next().captured(1).toLower();
+            QString& testo = file[nome];
+            if (testo.isEmpty() || testo.contains(QStringLiteral("FileMSK="), Qt::CaseInsensitive))
+                continue;
+            const QString msk = QStringLiteral("bench-") + QString(nome).replace(QStringLiteral(".res"), QStringLiteral(".msk"));
+            testo.replace(QRegularExpression(QStringLiteral("\\[globale\\]\\r?\\n"), QRegularExpression::CaseInsensitiveOption),
+                          QStringLiteral("[globale]\nFileMSK=") + msk + QStringLiteral("\n"));
+            QString layout = QStringLiteral("[Pagina 1]\nTitolo=Bench\n###\n");
+            for (int i = 0, n = int(testo.count(QStringLiteral("\n["))); i < n; ++i)
+                layout += QStringLiteral("Campo %1  :          \n").arg(i + 1);
+            file[msk] = layout;
+        }
+    }
+    bool Esiste(const QString& n) override { return file.contains(n.toLower()); }
+    QString Testo(const QString& n) override { return file.value(n.toLower()); }
+    QString NomeTabella(const QString& n) override { return GetNomeFileTabella(n); }
+};
+
+struct Ambiente {
+    qrvbench::Database db;
+    Spediti fonte;
+    bool ok = false;
+
+    explicit Ambiente(qrv::DbEngine e) : db(e)
+    {
+        if (!db.ok() || !InitLocks(db.name()))
+            return;
+        ImpostaFonteDefinizioni(&fonte);
+        InstallaServiziRisorse();
+        if (!CreaResInfoList(QStringLiteral("QRV-2025.INF")))
+            return;
+        // Every table of the dispatch table that is defined, as after a start.
+        for (int id : {3, 0, 500, 495})
+            CreaTabellaDaIdRes(id, QString(), QString(), false, false);
+        for (const TVoceApertura& v : TabellaApertura())
+            if (v.Sezione && EsisteIdRes(v.IdRes) && !EsisteTabella(GetNomeTabellaRes(v.IdRes, 0)))
+                CreaTabellaDaIdRes(v.IdRes, QString(), QString(), false, false);
+        AzzeraPrgConf();
+        PrgConf.AppInfo.UserName = QStringLiteral("bench");
+        PrgConf.SelDich.IdRes = 3;
+        PrgConf.CurrDich.CodFiscReale = PrgConf.CurrDich.CodFiscEsteso = kCodice;
+        InsertValoreCampo(GetNomeTabellaRes(3), {QStringLiteral("key1")}, {kCodice});
+        // The window is shown, drawn once, and closed.
+        ServiziMaschere().EseguiMaskForm = [](TMaskForm& f) {
+            TMaskWindow w(f);
+            w.show();
+            QApplication::processEvents();
+            benchmark::DoNotOptimize(w.Geometria().campi.size());
+            w.close();
+            QApplication::processEvents();
+            return w.result();
+        };
+        ok = true;
+    }
+    ~Ambiente()
+    {
+        ServiziMaschere() = TServiziMaschere{};
+        FreeResInfoList();
+        ImpostaFonteDefinizioni(nullptr);
+    }
+};
+
+void apri(benchmark::State& state, qrv::DbEngine e, const TSezione& sezione)
+{
+    Ambiente a(e);
+    if (!a.ok) {
+        state.SkipWithError("database not available");
+        return;
+    }
+    if (!EsisteIdRes(sezione.IdRes)) {
+        state.SkipWithError("section not shipped yet");
+        return;
+    }
+    for (auto _ : state)
+        if (!sezione.Apri())
+            state.SkipWithError("the section did not open");
+}
+
+void BM_ApriFrontespizio_SQLite(benchmark::State& s) { apri(s, qrv::DbEngine::SQLite, SezioneFrontespizio); }
+void BM_ApriFrontespizio_PostgreSQL(benchmark::State& s) { apri(s, qrv::DbEngine::PostgreSQL, SezioneFrontespizio); }
+void BM_ApriQuadroRF_SQLite(benchmark::State& s) { apri(s, qrv::DbEngine::SQLite, QuadroRF); }
+void BM_ApriQuadroRF_PostgreSQL(benchmark::State& s) { apri(s, qrv::DbEngine::PostgreSQL, QuadroRF); }
+BENCHMARK(BM_ApriFrontespizio_SQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ApriFrontespizio_PostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ApriQuadroRF_SQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ApriQuadroRF_PostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // A dialog never waits for an answer here.
+    qrv::DialogService::instance().setMode(qrv::DialogMode::NonInteractive);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,459 @@
+#include "product/sections/frontespizio.h"
+
+#include <QDate>
+#include <vector>
+
+#include "database/dataapi.h"
+#include "database/resinfo.h"
+#include "filing/anagraficaunica.h"
+#include "framework/globals.h"
+#include "framework/inputtypes.h"
+#include "framework/messages.h"
+#include "masks/core/controllocodicefiscale.h"
+#include "masks/engine/createmaskform.h"
+#include "masks/engine/fieldapi.h"
+#include "masks/engine/maskdefs.h"
+#include "masks/engine/maskobj.h"
+#include "product/shell/anni.h"
+#include "product/shell/immobili.h"
+#include "product/shell/servizi.h"
+#include "product/shell/verifiche.h"
+#include "qrv_definizioni.h"
+
+// A field of the frontispiece, checked against its description when compiled.
+#define FD(n) QRV_MASK(3, n)
+
+const TSezione SezioneFrontespizio{3, "Frontespizio", "9.3.14", HandleEventFrontespizio, {}, 16, 0, ApriFrontespizio};
+
+namespace {
+
+constexpr int ResFrontespizio = 3, ResIntermediari = 201;
+
+const TGestoriSezione Gestori{
+    .Inizializza = InizializzaFrontespizio,
+    .GestioneCampo = GestioneCampoFrontespizio,
+    .UltimoModoCampo = mcBottone,  // no click handling
+    .ControlloSalvataggio = ControlloSalvataggioFrontespizio,
+    .Menu = MenuFrontespizio,
+    .Ripresa = RipresaFrontespizio,
+};
+
+// ---------------------------------------------------------------- value lists
+struct TVoceLista {
+    const char* Codice;
+    const char* Descrizione;
+};
+struct TLista {
+    std::vector<int> Campi;
+    std::vector<TVoceLista> Voci;
+};
+
+const std::vector<TLista>& Liste()
+{
+    static const std::vector<TLista> liste{
+        {{FD(112), FD(118)},
+         {{"01", ""}, {"02", ""}, {"03", ""}, {"04", ""}, {"05", ""}, {"06", ""}, {"07", ""}, {"08", ""}, {"09", ""},
+          {"10", ""}, {"11", ""}, {"12", ""}}},
+        {{FD(124)},
+         {{"1", "Soggetto in normale attività"},
+          {"2", "Soggetto in liquidazione per cessazione attività"},
+          {"3", "Soggetto in fallimento o in liquidazione coatta amministrativa"},
+          {"4", "Soggetto estinto"}}},
+        {{FD(126)},
+         {{"1", "Periodo d’imposta che inizia dalla data di messa in liquidazione per cessazione di attività,per fallimento o per liquidazione coatta amministrativa"},
+          {"2", "Periodo imposta successivi a quello di dich. di fall. o di messa in liquidazione"},
+          {"3", "Periodo d’imposta in cui ha avuto termine la liquidazione per cessazione di attività, per fallimento o per liquidazione coatta amministrativa"},
+          {"4", "Periodo imposta in cui si e' verificata l'estinzione per fusione o incorporazione"},
+          {"5", "Periodo d’imposta in cui è avvenuta la trasformazione da società soggetta ad IRES in società non soggetta ad IRES o viceversa"},
+          {"6", "Periodo imposta normale e periodo compreso tra l'inizio del periodo d'imposta e la data di messa in liquidazione"},
+          {"7", "Periodo in cui si e' verificata l'estinzione del soggetto per scissione totale"}}},
+        {{FD(128)},
+         {{"1", "Vittime di richieste estorsive e dell’usura"},
+          {"2", "SOGGETTI COLPITI DAGLI EVENTI ECCEZIONALI DEL 26 NOVEMBRE 2022, VERIFICATISI NEL TERRITORIO DEI COMUNI DI CASAMICCIOLA TERME E DI LACCO AMENO DELL'ISOLA DI ISCHIA"},
+          {"3", "SOGGETTI COLPITI DAGLI EVENTI ALLUVIONALI VERIFICATISI A PARTIRE DAL 1° MAGGIO 2023"},
+          {"4", "SOGGETTI COLPITI DAGLI EVENTI CALAMITOSI VERIFICATISI IL 2 NOVEMBRE 2023"},
+          {"5", "SOGGETTI COLPITI DAGLI ECCEZIONALI EVENTI METEREOLOGICI VERIFICATISI A PARTIRE DAL 4 LUGLIO 2023"},
+          {"99", "SOGGETTI COLPITI DA ALTRI EVENTI ECCEZIONALI"}}},
+        {{FD(131)}, {{"1", "Società cooperative ONLUS"}, {"2", "Cooperative sociali"}}},
+        {{FD(132)},
+         {{"1", "Assistenza sociale e socio sanitaria"},
+          {"2", "Assistenza sanitaria"},
+          {"3", "Beneficenza"},
+          {"4", "Istruzione"},
+          {"5", "Formazione"},
+          {"6", "Sport dilettantistico"},
+          {"7", "Tutela, promozione e valorizazione artistiche"},
+          {"8", "Tutela e valorizazzione della natura e dell'ambiente"},
+          {"9", "Promozione della cultura e dell'arte"},
+          {"10", "Tutela dei diritti civili"},
+          {"11", "Ricerca scientifica"}}},
+        {{FD(140)},
+         {{"1", " Rappresentante legale, negoziale o di fatto, socio amministratore"},
+          {"2", " Rappresentante di minore, inabilitato o interdetto, ovvero curatore dell’eredità giacente, amministratore di eredità devoluta sotto condizione sospensiva o in favore di nascituro non ancora concepito"},
+          {"3", " Curatore fallimentare"},
+          {"4", " Commissario liquidatore (liquidazione coatta amministrativa ovvero amministrazione straordinaria)"},
+          {"5", " Commissario giudiziale (amministrazione controllata) ovvero custode giudiziario (custodia giudiziaria), ovvero amministratore giudiziario in qualità di rappresentante dei beni sequestrati"},
+          {"6", " Rappresentante fiscale di soggetto non residente"},
+          {"7", " Erede"},
+          {"8", " Liquidatore (liquidazione volontaria)"},
+          {"9", " Soggetto tenuto a presentare la dichiarazione ai fini IVA per conto del soggetto estinto a seguito di operazioni straordinarie o altre trasformazioni sostanziali soggettive (cessionario d’azienda, società beneficiaria,"},
+          {"10", " Rappresentante fiscale di soggetto non residente con le limitazioni di cui all’art. 44, comma 3, del D.L. n. 331/1993"},
+          {"11", " Soggetto esercente l’attività tutoria del minore o interdetto in relazione alla funzione istituzionale rivestita"},
+          {"12", " Liquidatore (liquidazione volontaria di ditta individuale - periodo ante messa in liquidazione)"},
+          {"13", " Amministratore di condominio"},
+          {"14", " Soggetto che sottoscrive la dichiarazione per conto di una pubblica amministrazione"},
+          {"15", " Commissario liquidatore di una pubblica amministrazione"}}},
+        {{FD(153), FD(1160), FD(2226)}, {{"1", ""}, {"2", ""}}},
+        {{FD(346)},
+         {{"1", "controllo esercitato dal revisore contabile"},
+          {"2", "controllo esercitato dalla società di revisione contabile"},
+          {"3", "controllo esercitato dal colleggio sindacale"}}},
+        {{FD(701), FD(704), FD(707), FD(710), FD(713)},
+         {{"1", "revisore contabile iscritto nel Registro istituito presso il Ministero della giustizia"},
+          {"2", "responsabile della revisione (ad esempio il socio o l’amministratore) se trattasi di società di revisione iscritta nel Registro istituito presso il Ministero della giustizia"},
+          {"3", "società di revisione iscritta nel Registro istituito presso il Ministero della giustizia"},
+          {"4", "collegio sindacale"}}},
+        {{FD(1154)},
+         {{"1", "la casella deve essere compilata dai contribuenti che detengono uno o più apparecchi atti o adattabili alla ricezione di trasmissioni radio in esercizi pubblici"},
+          {"2", "la casella deve essere compilata dai contribuenti che detengono uno o più apparecchi atti o adattabili alla ricezione di trasmissioni radio in esercizi pubblici o radio televisive, in locali aperti al pubblico "},
+          {"3", "Qualora il contribuente non detenga alcun apparecchio di cui sopra"}}},
+        {{FD(1198)},
+         {{"1", "impegno a presentare in via telematica la dichiarazione predisposta dal contribuente"},
+          {"2", "Impegno a presentare in via telematica la dichiarazione del contribuente predisposta dal soggetto che effetua l'invio"}}},
+        {{FD(1208)},
+         {{"1", "se l’attestazione si riferisce alla sola dichiarazione dei redditi"},
+          {"2", "se l’attestazione si riferisce alla sola dichiarazione IVA"},
+          {"3", "se l’attestazione si riferisce a entrambe le dichiarazioni."}}},
+        {{FD(1512)},
+         {{"0", ""}, {"1", ""}, {"2", ""}, {"3", ""}, {"4", ""}, {"5", ""}, {"6", ""}, {"7", ""}, {"8", ""}, {"9", ""},
+          {"10", ""}}},
+        {{FD(1962)}, {{"1", "Trust opaco"}, {"2", "Trust trasparente"}, {"3", "Trust misto"}}},
+        {{FD(152), FD(155), FD(156), FD(157), FD(158), FD(159)}, {{"X", ""}}},
+    };
+    return liste;
+}
+
+const TLista* ListaDi(int IdMask)
+{
+    for (const TLista& l : Liste())
+        for (int c : l.Campi)
+            if (c == IdMask)
+                return &l;
+    return nullptr;
+}
+
+void RiempiLista(int IdMask, const TLista& Lista)
+{
+    ClearIdMaskItemsComboBox(IdMask);
+    for (const TVoceLista& v : Lista.Voci)
+        AddIdMaskItemComboBox(IdMask, QString::fromUtf8(v.Codice), QString::fromUtf8(v.Descrizione));
+}
+
+// ---------------------------------------------------------------- boxes of filled sections
+// Cleared at every carry-in (the box of DI is not among them).
+constexpr int BoxDaAzzerare[] = {FD(2000), FD(2001), FD(2002), FD(2003), FD(2004), FD(164), FD(167),
+                                 FD(168),  FD(169),  FD(210),  FD(170),  FD(171),  FD(173), FD(175),
+                                 FD(176),  FD(177),  FD(178),  FD(1171), FD(180),  FD(300), FD(301),
+                                 FD(963),  FD(964),  FD(965),  FD(343),  FD(966),  FD(1342)};
+
+struct TBoxQuadro {
+    int IdRes;
+    int Box;
+};
+constexpr TBoxQuadro BoxQuadri[] = {
+    {65, FD(2002)}, {66, FD(2003)}, {67, FD(2004)}, {4, FD(171)},    {5, FD(170)},  {6, FD(164)},   {39, FD(966)},
+    {7, FD(175)},   {15, FD(178)},  {17, FD(169)},  {18, FD(1171)},  {21, FD(167)}, {33, FD(963)},  {34, FD(964)},
+    {35, FD(965)},  {36, FD(343)},  {37, FD(1342)}, {32, FD(168)},   {70, FD(301)}, {24, FD(210)},  {38, FD(173)},
+    {84, FD(12342)}, {89, FD(176)}, {22, FD(177)},  {26, FD(180)},   {62, FD(300)},
+};
+
+const QString X = QStringLiteral("X");
+
+void Informa(const QString& Testo)
+{
+    ViewMessaggio({Testo}, QString(), mtInformation);
+}
+
+// The land or buildings box: the taxpayer has flagged elements and is a
+// non-resident company.
+void BoxImmobili(int Tipo, const QString& Tabella, int Box)
+{
+    if (!GeneraTabellaImmobiliIrpef(Tipo, Tabella))
+        return;
+    if (EsistonoRigheDichiarante(Tabella) && IsNonResidenteDal2015())
+        SetIdMaskAsString(Box, X);
+    EliminaTabella(Tabella);
+}
+
+// The pick of a table's rows: column NumeroColonna (1 the first) of the
+// chosen row into field IdMask; nothing when the user gives up.
+void VediTabella(const QString& NomeTabella, const QString& Titolo, int IdMask, int NumeroColonna)
+{
+    auto& griglia = ServiziMaschere().ViewDBGridFormBySQL;
+    if (!griglia) {
+        ServizioNonDisponibile(QStringLiteral("VediTabella"));
+        return;
+    }
+    const QStringList colonne = GetListaNomeCampi(NomeTabella);
+    if (NumeroColonna < 1 || NumeroColonna > colonne.size())
+        return;
+    QString scelto;
+    if (griglia(SQLSelect({}) + SQLFrom(NomeTabella), Titolo, colonne[NumeroColonna - 1], GetIdMaskAsString(IdMask), -1, scelto))
+        SetIdMaskAsString(IdMask, scelto);
+}
+
+void UscitaTermineLegale()
+{
+    const QString d111 = GetIdMaskAsString(FD(111)).trimmed(), d110 = GetIdMaskAsString(FD(110)).trimmed(),
+                  d109 = GetIdMaskAsString(FD(109)).trimmed();
+    if (d111.isEmpty())
+        return;
+    if (!d110.isEmpty() && DataMinoreDi(d111, d110))
+        Informa(QStringLiteral("Data errata"));
+    if (d109.isEmpty())
+        return;
+    if (DataMinoreDi(d111, d109)) {
+        Informa(QStringLiteral("Data errata"));
+        return;
+    }
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    const qint64 giorni = QDate::fromString(d109, formato).daysTo(QDate::fromString(d111, formato));
+    if (giorni > 180)
+        Informa(QStringLiteral("La data del termine legale è maggiore di 180 giorni rispetto al termine del periodo d'imposta"));
+}
+
+// Boxes 158 and 159 against the central registry.
+void UscitaEsclusioni(int IdMask)
+{
+    if (!GetAnagraficaUnica(PrgConf.CurrDich.CodFiscEsteso))
+        return;
+    const bool barrato = GetIdMaskAsString(IdMask) == X;
+    if (IdMask == FD(158) && barrato && AUdati.Parametri == X)
+        Informa(QStringLiteral("Dato incompatibile con quanto indicato in Anagrafica Unica. Barrata casella PARAMETRI"));
+    if (IdMask == FD(159) && barrato && AUdati.Studi == X)
+        Informa(QStringLiteral("Dato incompatibile con quanto indicato in Anagrafica Unica. Barrata casella STUDI DI SETTORE"));
+}
+
+int Entrata(int IdMask)
+{
+    switch (IdMask) {
+    case FD(101):
+    case FD(196):
+    case FD(208):
+    case FD(1716):
+        return 1;
+    case FD(1101):
+        ProgressivoFrontespizio();
+        return 1;
+    case FD(132):
+        if (GetIdMaskAsString(FD(131)) != QLatin1String("1"))
+            return 1;
+        break;
+    case FD(160):
+        return GetIdMaskAsString(FD(1161)) == X ? 1 : 0;
+    case FD(1161):
+        return GetIdMaskAsString(FD(160)) == X ? 1 : 0;
+    case FD(108):
+    case FD(109):
+        SetIdMaskStringRange(IdMask, QStringLiteral("01/01/2022"), QStringLiteral("31/12/2024"));
+        return 0;
+    default:
+        break;
+    }
+    if (const TLista* l = ListaDi(IdMask))
+        RiempiLista(IdMask, *l);
+    return 0;
+}
+
+void Uscita(int IdMask)
+{
+    switch (IdMask) {
+    case FD(109): {
+        const QString d109 = GetIdMaskAsString(FD(109)).trimmed();
+        if (!d109.isEmpty() && DataMinoreDi(d109, GetIdMaskAsString(FD(108)).trimmed()))
+            Informa(QStringLiteral("Data errata"));
+        break;
+    }
+    case FD(111):
+        UscitaTermineLegale();
+        break;
+    case FD(127):
+    case FD(195):
+        ControllaCodiceFiscale(GetIdMaskAsString(IdMask).trimmed(), QString(), QString(), false);
+        break;
+    case FD(1343):
+        if (GetIdMaskAsString(FD(1343)).trimmed().length() != 16)
+            Informa(QStringLiteral(" Il rappresentante firmatario deve essere una persona fisica"));
+        break;
+    case FD(152):
+    case FD(155):
+    case FD(156):
+    case FD(157):
+    case FD(158):
+    case FD(159):
+        UscitaEsclusioni(IdMask);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+bool ApriFrontespizio()
+{
+    return ApriSezione(SezioneFrontespizio);
+}
+
+bool RicalcoloFrontespizio()
+{
+    return RicalcolaSezione(SezioneFrontespizio);
+}
+
+std::int32_t HandleEventFrontespizio(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
+{
+    return InoltraEventoSezione(Gestori, Msg, wParam, lParam);
+}
+
+void InizializzaFrontespizio()
+{
+    AddIdMaskEditButton(FD(195), 119, -1, QStringLiteral("Elenco"));
+    // A registry tax-code field carries the registry lookups already.
+    if (const TMaskObj* o = GetMaskObj(FD(127)); o && o->TipoInput() != TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA)
+        AssignIdMaskToAnagrUnica(FD(127), {}, {});
+    // The form's code edit takes the name from the registry.
+    AssignIdMaskToAnagrUnica(IdMaskSelezione, {QStringLiteral("cogn_rag_s")}, {FD(101)});
+    SetIdMaskVisibleList({FD(159)}, false);
+}
+
+int GestioneCampoFrontespizio(int IdMask, int, int Modo)
+{
+    switch (Modo) {
+    case mcEntrata:
+        return Entrata(IdMask);
+    case mcUscita:
+        Uscita(IdMask);
+        return 0;
+    case mcBottone:
+        if (IdMask == FD(195))
+            VediTabella(GetNomeTabellaRes(ResIntermediari, 0), QStringLiteral("Tabella Fornitori"), FD(195), 1);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+int ControlloSalvataggioFrontespizio()
+{
+    if (GetIdMaskAsString(FD(961)) == X && GetIdMaskAsString(FD(962)) == X)
+        ViewMessaggio({QStringLiteral("ATTENZIONE è stato compilato sia il flag \"CONSOLIDATO\" che \"TRASPARENZA\"")}, QString(),
+                      mtError);
+    if (!GetIdMaskAsString(FD(195)).trimmed().isEmpty() &&
+        (GetIdMaskAsString(FD(197)).trimmed().isEmpty() || GetIdMaskAsString(FD(1198)).trimmed().isEmpty() ||
+         GetIdMaskAsString(FD(1200)).trimmed().isEmpty()))
+        ViewMessaggio({QStringLiteral("ATTENZIONE è stato compilato il codice fiscale dell'intermediario"),
+                       QStringLiteral("devono essere compilati anche la data dell'impegno, tipo impegno e firma")},
+                      QString(), mtError);
+    return 0;
+}
+
+void MenuFrontespizio(int) {}
+
+void RipresaFrontespizio()
+{
+    SetIdMaskAsString(FD(208), X);
+    if (GetIdMaskAsString(FD(1154)).isEmpty() && !GetIdMaskAsString(FD(131)).isEmpty()) {
+        SetIdMaskAsString(FD(1154), GetIdMaskAsString(FD(131)));
+        SetIdMaskAsString(FD(131), QString());
+    }
+    for (int box : BoxDaAzzerare)
+        SetIdMaskAsString(box, QString());
+    BoxImmobili(tiTerreni, QStringLiteral("#TerreniIrpef"), FD(2000));
+    BoxImmobili(tiFabbricati, QStringLiteral("#FabbricatiIrpef"), FD(2001));
+    for (const TBoxQuadro& b : BoxQuadri)
+        if (EsistonoRigheQuadro(b.IdRes))
+            SetIdMaskAsString(b.Box, X);
+}
+
+bool EsistonoRigheDichiarante(const QString& NomeTabella)
+{
+    if (NomeTabella.isEmpty())
+        return false;
+    TUniQuery* q = EseguiQuery(SQLSelect({QStringLiteral("key1")}) + SQLFrom(NomeTabella) +
+                               SQLWhere(SQLCondizione(QStringLiteral("key1"), 0, PrgConf.CurrDich.CodFiscEsteso)));
+    if (!q)
+        return false;
+    const bool righe = q->RecordCount() > 0;
+    ChiudiQuery(q);
+    return righe;
+}
+
+bool EsistonoRigheQuadro(int IdRes)
+{
+    return EsistonoRigheDichiarante(GetNomeTabellaRes(IdRes, 0));
+}
+
+void ProgressivoFrontespizio()
+{
+    if (!IsMaskFormInserimento())
+        return;
+    TUniQuery* q = EseguiQuery(SQLSelect({QStringLiteral("max(key3)")}) + SQLFrom(GetNomeTabellaRes(ResFrontespizio, 0)));
+    if (!q)
+        return;
+    int massimo = 0;
+    if (!q->IsEmpty()) {
+        q->First();
+        massimo = q->Field(0)->Value().toInt();
+    }
+    ChiudiQuery(q);
+    SetIdMaskAsInteger(FD(1101), massimo + 1);
+}
+
+int BoxQuadroCompilato(int IdRes)
+{
+    for (const TBoxQuadro& b : BoxQuadri)
+        if (b.IdRes == IdRes)
+            return b.Box;
+    return 0;
+}
+
+QString SpostaDataPeriodo(const QString& Data)
+{
+    // This edition declares the periods of the year before it.
+    constexpr int annoPeriodo = AnnoEdizione - 1;
+    const QString d = Data.trimmed();
+    if (d.length() != 10)
+        return Data;
+    const int anno = d.right(4).toInt();
+    if (anno == annoPeriodo - 1 || anno == annoPeriodo - 2)
+        return d.left(6) + QString::number(anno + 1);
+    return Data;
+}
+
+bool ElaboroFrontespizio()
+{
+    TUniTable* t = nullptr;
+    bool fatto = false;
+    try {
+        t = ApriTabella(GetNomeTabellaRes(ResFrontespizio), QStringLiteral("Lock ripresa anno precedente"), true, false, true,
+                        true);
+        if (t) {
+            const QString colonne[] = {QString::fromLatin1(QRV_COL(3, "daperiodo")), QString::fromLatin1(QRV_COL(3, "aperiodo"))};
+            for (t->First(); !t->Eof(); t->Next()) {
+                t->Edit();
+                for (const QString& c : colonne) {
+                    TField* f = t->FieldByName(c);
+                    const QString prima = f->DisplayText();
+                    if (!prima.isEmpty())
+                        f->SetValue(SpostaDataPeriodo(prima));
+                }
+                t->Post();
+            }
+            fatto = true;
+        }
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("ElaboroFrontespizio"));
+    }
+    ChiudiTabella(t);
+    return fatto;
+}

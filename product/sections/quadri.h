@@ -1,0 +1,146 @@
+#pragma once
+// The sections of the return that open through the section-open dispatcher
+// with their layout version and save their row; the behaviour particular to
+// each (value lists, checks, carry-in, computation) joins its handlers as its
+// unit grows. RN and its advances page share one callback.
+
+#include <vector>
+
+#include "product/sections/sezione.h"
+
+extern const TSezione QuadroRO;
+bool ApriQuadroRO();
+std::int32_t HandleEventQuadroRO(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroRN;
+bool ApriQuadroRN();
+std::int32_t HandleEventQuadroRN(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroRF;
+bool ApriQuadroRF();
+std::int32_t HandleEventQuadroRF(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroRS;
+bool ApriQuadroRS();
+std::int32_t HandleEventQuadroRS(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroRS2;
+bool ApriQuadroRS2();
+std::int32_t HandleEventQuadroRS2(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroIndicatori;
+bool ApriQuadroIndicatori();
+std::int32_t HandleEventQuadroIndicatori(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroRX;
+bool ApriQuadroRX();
+std::int32_t HandleEventQuadroRX(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroRK;
+bool ApriQuadroRK();
+std::int32_t HandleEventQuadroRK(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroOP;
+bool ApriQuadroOP();
+std::int32_t HandleEventQuadroOP(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroRI;
+bool ApriQuadroRI();
+std::int32_t HandleEventQuadroRI(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroRV;
+bool ApriQuadroRV();
+std::int32_t HandleEventQuadroRV(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroRM;
+bool ApriQuadroRM();
+std::int32_t HandleEventQuadroRM(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroRZ;
+bool ApriQuadroRZ();
+std::int32_t HandleEventQuadroRZ(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroCP;
+bool ApriQuadroCP();
+std::int32_t HandleEventQuadroCP(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroTR;
+bool ApriQuadroTR();
+std::int32_t HandleEventQuadroTR(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroTN;
+bool ApriQuadroTN();
+std::int32_t HandleEventQuadroTN(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroGN;
+bool ApriQuadroGN();
+std::int32_t HandleEventQuadroGN(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroGC;
+bool ApriQuadroGC();
+std::int32_t HandleEventQuadroGC(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroNI;
+bool ApriQuadroNI();
+std::int32_t HandleEventQuadroNI(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroRQ;
+bool ApriQuadroRQ();
+std::int32_t HandleEventQuadroRQ(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroPN;
+bool ApriQuadroPN();
+std::int32_t HandleEventQuadroPN(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroRH;
+bool ApriQuadroRH();
+std::int32_t HandleEventQuadroRH(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroRL;
+bool ApriQuadroRL();
+std::int32_t HandleEventQuadroRL(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroRT;
+bool ApriQuadroRT();
+std::int32_t HandleEventQuadroRT(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroVO;
+bool ApriQuadroVO();
+std::int32_t HandleEventQuadroVO(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroDI;
+bool ApriQuadroDI();
+std::int32_t HandleEventQuadroDI(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroRU;
+bool ApriQuadroRU();
+std::int32_t HandleEventQuadroRU(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroACCondominio;
+bool ApriQuadroACCondominio();
+std::int32_t HandleEventQuadroACCondominio(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+extern const TSezione QuadroACDettaglio;
+bool ApriQuadroACDettaglio();
+std::int32_t HandleEventQuadroACDettaglio(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+// The advances page of RN: RN's opener on section 64, with RN's callback.
+extern const TSezione QuadroRN64;
+bool ApriQuadroRN64();
+
+// The shareholders' prospect (section 63).
+extern const TSezione SezioneProspettoSoci;
+bool ApriProspettoSoci();
+std::int32_t HandleEventProspettoSoci(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
+
+// RG and RY are not part of this model: their nodes open nothing.
+bool ApriQuadroRG();
+bool ApriQuadroRY();
+
+// The recalculation entries of the recalculation command.
+bool RicalcoloQuadroRF();
+bool RicalcoloQuadroRN();
+bool RicalcoloQuadroRX();
+
+// Every section above with an opener, for the dispatcher's table and its checks.
+const std::vector<const TSezione*>& SezioniQuadri();

@@ -1,0 +1,61 @@
+#include "product/sections/sezione.h"
+
+#include "masks/engine/createmaskform.h"
+
+std::int32_t InoltraEventoSezione(const TGestoriSezione& G, std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam)
+{
+    auto campo = [&](int valore, int modo) {
+        return G.GestioneCampo && modo <= G.UltimoModoCampo ? G.GestioneCampo(wParam, valore, modo) : 0;
+    };
+    auto esegui = [](void (*f)()) {
+        if (f)
+            f();
+        return 0;
+    };
+    switch (Msg) {
+    case MSG_INIT_MASK_FORM:
+        return esegui(G.Inizializza);
+    case MSG_AFTER_INIT_MASK_FORM:
+        return esegui(G.DopoInizializza);
+    case MSG_ON_ENTER:
+        return campo(0, mcEntrata);
+    case MSG_ON_EXIT:
+        return campo(0, mcUscita);
+    case MSG_ON_KEY_DOWN:
+        return campo(lParam, mcTasto);
+    case MSG_ON_CLICK_EDIT_BUTTON:
+        return campo(lParam, mcBottone);
+    case MSG_ON_CLICK:
+        return campo(0, mcClick);
+    case MSG_ON_SAVE_DB:
+        return G.ControlloSalvataggio ? G.ControlloSalvataggio() : 0;
+    case MSG_ON_MENU:
+        if (G.Menu)
+            G.Menu(wParam);
+        return 0;
+    case MSG_SETUP_CAMPI:
+        return esegui(G.SetupCampi);
+    case MSG_DORIPRESA:
+        return esegui(G.Ripresa);
+    case MSG_CALCOLO:
+        return esegui(G.Calcolo);
+    default:
+        return 0;
+    }
+}
+
+bool ApriSezione(const TSezione& S)
+{
+    return CreateMaskForm(S.IdRes, {}, QString::fromLatin1(S.Versione), S.Callback, S.Dipendenze, S.IdIstruzioni, false,
+                          true, false);
+}
+
+bool RicalcolaSezione(const TSezione& S)
+{
+    return RicalcolaSezione(S, S.Dipendenze);
+}
+
+bool RicalcolaSezione(const TSezione& S, const QList<int>& Dipendenze)
+{
+    return CreateMaskForm(S.IdRes, {}, QString(), S.Callback, Dipendenze, S.IdIstruzioniRicalcolo, false, false, true);
+}

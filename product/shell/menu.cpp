@@ -1,0 +1,177 @@
+#include "product/shell/menu.h"
+
+#include <QString>
+#include <functional>
+#include <map>
+
+#include "database/statosq.h"
+#include "framework/folders.h"
+#include "framework/globals.h"
+#include "framework/shell.h"
+#include "masks/widgets/barre.h"
+#include "product/sections/frontespizio.h"
+#include "product/sections/quadri.h"
+#include "product/shell/flagfrontespizio.h"
+#include "product/shell/servizi.h"
+
+namespace {
+
+// Images of the framework's shared list.
+enum : int { imgDocumento = 217, imgIstruzioni = 38, imgStampa = 75, imgTelematico = 0, imgTabella = 84, imgCalcolo = 143 };
+
+void Apri(const QString& File)
+{
+    RunShellOpen(File);
+}
+
+void ApriManuale(const char* Nome)
+{
+    Apri(PrgConf.Dirs.PdfManuali + QString::fromLatin1(Nome));
+}
+
+void ApriIstruzioni(int Indice)
+{
+    Apri(GetFilePdfIstruzioni(Indice));
+}
+
+void Comune(const std::function<void()>& Builder)
+{
+    if (Builder)
+        Builder();
+}
+
+// The payments of the return pass to F24 while it is unmarked; a return
+// changed by the passage is no longer the one that was verified, so it stays
+// unmarked and the command follows it.
+void PassaggioF24Prg()
+{
+    auto& passaggio = ServiziProdotto().PassaggioF24;
+    if (!passaggio) {
+        ServizioNonDisponibile(QStringLiteral("PassaggioF24"));
+        return;
+    }
+    const QString cf = PrgConf.CurrDich.CodFiscReale;
+    SetDichiarazioneVerificata(cf, false, false);
+    passaggio();
+    SetBarItemEnabled(GetBarManager(), 406, IsDichiarazioneVerificata(cf));
+}
+
+void RicalcoloPrg()
+{
+    RicalcoloQuadroRF();
+    RicalcoloQuadroRN();
+    RicalcoloQuadroRX();
+    ChiamaServizio(ServiziProdotto().RicalcoloAcconti, QStringLiteral("RicalcoloAcconti"));
+    RicalcoloFrontespizio();
+}
+
+template <class F>
+std::function<void()> Servizio(F TServiziProdotto::*Slot, const char* Nome)
+{
+    return [Slot, Nome] { ChiamaServizio(ServiziProdotto().*Slot, QString::fromLatin1(Nome)); };
+}
+
+const std::map<int, std::function<void()>>& Comandi()
+{
+    using S = TServiziProdotto;
+    static const std::map<int, std::function<void()>> comandi{
+        {105, [] { ChiamaServizio(ServiziProdotto().ApriSelezioneModelli, QStringLiteral("ApriSelezioneModelli"), true); }},
+        {106, [] { ChiamaServizio(ServiziProdotto().StampaDichiarazioneSostitutiva, QStringLiteral("StampaDichiarazioneSostitutiva"), true); }},
+        {211, [] { ApriIstruzioni(16); }},
+        {212, [] { ApriManuale("qrv-2025-mod.pdf"); }},
+        {216, [] { ApriIstruzioni(17); }},
+        {303, [] { ApriManuale("kt-qrv-2025.pdf"); }},
+        {342, [] { ChiamaServizio(ServiziProdotto().CreaTelematicoSelezione, QStringLiteral("CreaTelematicoSelezione"), PrgConf.CurrDich.CodFiscReale); }},
+        {406, PassaggioF24Prg},
+        {615, RicalcoloPrg},
+        {704, [] { ChiamaServizio(ServiziProdotto().ViewEditDBGridForm, QStringLiteral("ViewEditDBGridForm"), QStringLiteral("TBGEN_f24_2025_rtqrv"), QStringLiteral("Codice")); }},
+        {705, [] { ChiamaServizio(ServiziProdotto().ViewEditDBGridForm, QStringLiteral("ViewEditDBGridForm"), QStringLiteral("TBGEN_f24_2025_tdqrv"), QStringLiteral("Codice")); }},
+        {708, [] { ChiamaServizio(ServiziProdotto().StampaDichiarazioneSostitutiva, QStringLiteral("StampaDichiarazioneSostitutiva"), false); }},
+        {709, Servizio(&S::VisualizzaRiepilogoAcconti, "VisualizzaRiepilogoAcconti")},
+        {711, [] { ApriIstruzioni(20); }},
+        {713, Servizio(&S::GeneraProspettoSociTrasparenza, "GeneraProspettoSociTrasparenza")},
+        {714, Servizio(&S::VisualizzaRiepilogoAcconti, "VisualizzaRiepilogoAcconti")},
+        {717, Servizio(&S::ArchiviaStampaProspettoSoci, "ArchiviaStampaProspettoSoci")},
+        {718, [] { ChiamaServizio(ServiziProdotto().ApriSelezioneModelli, QStringLiteral("ApriSelezioneModelli"), false); }},
+        {719, VediTabellaStudi},
+        {720, Servizio(&S::RicalcoloQuadroRNSelezione, "RicalcoloQuadroRNSelezione")},
+        {722, [] { Apri(PrgConf.Dirs.Extra + QStringLiteral("interpello.doc")); }},
+        {723, Servizio(&S::PassaggioProspettoSociQuadroRH, "PassaggioProspettoSociQuadroRH")},
+        {810, Servizio(&S::RicalcoloSecondiAcconti, "RicalcoloSecondiAcconti")},
+        {915, Servizio(&S::OpenWizardAccontiDicembre, "OpenWizardAccontiDicembre")},
+        {1212, [] { ApriManuale("qrv-2025-istruzionigenerali.pdf"); }},
+        {1305, Servizio(&S::verificatramitetelematicoqrv, "verificatramitetelematicoqrv")},
+    };
+    return comandi;
+}
+
+} // namespace
+
+void CreaMenuPrg()
+{
+    TRibbonTab* home = AddRibbonTab(QStringLiteral("Home"), true);
+    if (!home)
+        return;
+    auto grande = [](QObject* contenitore, const char* caption, int comando, int immagine) {
+        return AddBarButton(contenitore, QString::fromUtf8(caption), comando, immagine, true, false, true, glTop);
+    };
+    QToolBar* documentazione = AddRibbonGroup(home, QStringLiteral("Documentazione"), true);
+    grande(documentazione, "Novità", 303, imgDocumento);
+    QToolBar* istruzioni = AddRibbonGroup(home, QStringLiteral("Istruzioni"), true);
+    QMenu* voci = AddBarSubItem(istruzioni, QStringLiteral("Istruzioni"), 0, imgIstruzioni, true, true);
+    grande(voci, "Redditi", 211, imgIstruzioni);
+    grande(voci, "Istruzioni generali per le società e gli enti", 1212, imgIstruzioni);
+
+    Comune(ServiziProdotto().CreaMenuStampe);
+    QToolBar* modelli = AddRibbonGroup(home, QStringLiteral("Modelli"), true);
+    grande(modelli, "Modelli Fiscali", 105, imgStampa);
+    AddBarButton(modelli, QStringLiteral("Prospetto soci"), 717, imgStampa, false, true, true, glTop);
+    QToolBar* riepiloghi = AddRibbonGroup(home, QStringLiteral("Riepiloghi"), true);
+    grande(riepiloghi, "Riepilogo", 714, imgCalcolo);
+    grande(riepiloghi, "Acconti", 709, imgCalcolo);
+
+    Comune(ServiziProdotto().CreaMenuTelematico);
+    QToolBar* telematico = AddRibbonGroup(AddRibbonTab(QStringLiteral("Telematico"), true), QStringLiteral("Telematico"), true);
+    grande(telematico, "Generazione", 342, imgTelematico);
+
+    Comune(ServiziProdotto().CreaMenuArchivi);
+    QToolBar* f24 = AddRibbonGroup(AddRibbonTab(QStringLiteral("Archivi"), true), QStringLiteral("Tabelle F24"), true);
+    grande(f24, "Tabella rateizzazione", 704, imgTabella);
+    grande(f24, "Tabella versamenti", 705, imgTabella);
+}
+
+void CreaMenuAvanzate()
+{
+    struct TVoce {
+        const char* Caption;
+        int Comando;
+        const char* Hint;
+    };
+    constexpr TVoce voci[] = {
+        {"Ricalcolo", 615, "Ricalcolo"},
+        {"Passaggio F24", 406, "Passaggio F24"},
+        {"Prospetto Soci trasparenza", 713, "Generazione del prospetto soci in trasparenza"},
+        {"TN --> RH/QRA", 723, ""},
+        {"Stampa modelli", 718, ""},
+        {"Controllo ENTRATEL", 1305, ""},
+    };
+    const int ultima = int(std::size(voci)) - 1;
+    for (int i = 0; i <= ultima; ++i)
+        AddMenuButton(nullptr, QString::fromUtf8(voci[i].Caption), voci[i].Comando, QString::fromUtf8(voci[i].Hint),
+                      imgCalcolo, i != ultima, true, false, glTop);
+}
+
+void EseguiComandoMenuPrg(int Comando)
+{
+    const auto& comandi = Comandi();
+    if (auto it = comandi.find(Comando); it != comandi.end())
+        it->second();
+}
+
+std::vector<int> ComandiPrg()
+{
+    std::vector<int> numeri;
+    for (const auto& [n, azione] : Comandi())
+        numeri.push_back(n);
+    return numeri;
+}

@@ -1,0 +1,160 @@
+#include "product/shell/verifiche.h"
+
+#include <QDate>
+
+#include "database/dataapi.h"
+#include "database/resinfo.h"
+#include "filing/anagraficaunica.h"
+#include "framework/globals.h"
+#include "framework/messages.h"
+#include "masks/engine/fieldapi.h"
+#include "product/shell/servizi.h"
+
+namespace {
+
+constexpr int ResFrontespizio = 3, ResRF = 6, ResRS = 7, ResCP = 27;
+
+// "dd/mm/yyyy" as "yyyymmdd".
+QString ChiaveData(const QString& d)
+{
+    return d.mid(6, 4) + d.mid(3, 2) + d.mid(0, 2);
+}
+
+double Numero(const QVariant& v)
+{
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+} // namespace
+
+QString TestoValore(const QVariant& Valore)
+{
+    if (Valore.typeId() == QMetaType::QDate)
+        return Valore.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (Valore.typeId() == QMetaType::QDateTime)
+        return Valore.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+    return Valore.toString();
+}
+
+bool LeggiRigaDichiarante(const QString& NomeTabella, const QString& Codice, const QStringList& Campi,
+                          QVariantList& Valori, bool& Trovata)
+{
+    Valori.clear();
+    Trovata = false;
+    if (NomeTabella.isEmpty())
+        return false;
+    TUniQuery* q = EseguiQuery(SQLSelect(Campi) + SQLFrom(NomeTabella) + SQLWhere(SQLCondizione(QStringLiteral("key1"), 0, Codice)));
+    if (!q)
+        return false;
+    if (!q->IsEmpty()) {
+        q->First();
+        for (const QString& c : Campi)
+            Valori << GetValoreCampo(q, c, QVariant());
+        Trovata = true;
+    }
+    ChiudiQuery(q);
+    return true;
+}
+
+bool DataMaggioreUguale(const QString& Data, const QString& Riferimento)
+{
+    if (Data.isEmpty())
+        return false;
+    return ChiaveData(Data) >= ChiaveData(Riferimento);
+}
+
+bool DataMinoreDi(const QString& Data1, const QString& Data2)
+{
+    if (Data1.trimmed().isEmpty() || Data2.trimmed().isEmpty())
+        return false;
+    return ChiaveData(Data1) < ChiaveData(Data2);
+}
+
+bool IsNonResidenteDal2015()
+{
+    bool a = false, b = false;
+    QVariantList v;
+    bool trovata = false;
+    if (LeggiRigaDichiarante(GetNomeTabellaRes(ResFrontespizio, 0), PrgConf.CurrDich.CodFiscEsteso,
+                             {QStringLiteral("daperiodo")}, v, trovata) &&
+        trovata)
+        a = DataMaggioreUguale(TestoValore(v.value(0)), QStringLiteral("07/10/2015"));
+    if (GetAnagraficaUnica(PrgConf.CurrDich.CodFiscReale)) {
+        if (AUdati.Cod_natura_giuridica.trimmed().isEmpty())
+            AUdati.Cod_natura_giuridica = QStringLiteral("0");
+        const int natura = AUdati.Cod_natura_giuridica.trimmed().toInt();
+        b = natura >= 30 && natura <= 45;
+    }
+    return a && b;
+}
+
+bool EsistonoValoriCPRF57()
+{
+    const QString cf = PrgConf.CurrDich.CodFiscEsteso;
+    QVariantList v;
+    bool trovata = false;
+    bool cp = false, rf = false;
+    if (!LeggiRigaDichiarante(GetNomeTabellaRes(ResCP, 0), cf, {QStringLiteral("cp001001"), QStringLiteral("cp007001")}, v,
+                              trovata))
+        return false;
+    if (trovata)
+        cp = Numero(v[0]) + Numero(v[1]) > 0;
+    if (!LeggiRigaDichiarante(GetNomeTabellaRes(ResRF, 0), cf,
+                              {QStringLiteral("rf057003a"), QStringLiteral("rf057003b"), QStringLiteral("rf057003d")}, v,
+                              trovata))
+        return false;
+    if (trovata)
+        rf = Numero(v[0]) + Numero(v[1]) > 0 || Numero(v[2]) > 0;
+    return cp || rf;
+}
+
+bool VerificaDatiRS78()
+{
+    const QStringList campi{QStringLiteral("rf7801"),  QStringLiteral("rf116004n"), QStringLiteral("rf7805"),
+                            QStringLiteral("rf85eff"), QStringLiteral("rf85pres"),  QStringLiteral("statup"),
+                            QStringLiteral("rf7801b"), QStringLiteral("impegno")};
+    QVariantList v;
+    bool trovata = false;
+    if (!LeggiRigaDichiarante(GetNomeTabellaRes(ResRS, 0), PrgConf.CurrDich.CodFiscEsteso, campi, v, trovata))
+        return false;
+    // No row is a section not filled in: the same answer as an empty row.
+    if (!trovata)
+        v = QVariantList(campi.size());
+    auto testo = [&](int i) { return TestoValore(v[i]).trimmed(); };
+    static const QStringList codici78b{QStringLiteral("2"), QStringLiteral("3"),  QStringLiteral("7"),
+                                       QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("99")};
+    return !testo(0).isEmpty() || !testo(5).isEmpty() || !testo(1).isEmpty() || !testo(7).isEmpty() ||
+           codici78b.contains(testo(6)) || testo(2) == QLatin1String("1") || Numero(v[3]) >= Numero(v[4]);
+}
+
+void SelezionaCodiceTributo(const QList<int>& IdMasks, const QStringList& Codici)
+{
+    try {
+        const QString tabella = QStringLiteral("TBGEN_2025_tributi_ru");
+        if (!EsisteTabella(tabella) || Codici.isEmpty())
+            return;
+        QString condizioni = SQLCondizione(QStringLiteral("key1"), 0, Codici.first());
+        for (int i = 1; i < Codici.size(); ++i)
+            condizioni += SQLOr(SQLCondizione(QStringLiteral("key1"), 0, Codici[i]));
+        TUniQuery* q = EseguiQuery(SQLSelect({}) + SQLFrom(tabella) + SQLWhere(condizioni) +
+                                   SQLOrderBy({QStringLiteral("key1")}, true));
+        if (!q)
+            return;
+        AssignIdMaskTabellaDiControllo(IdMasks, q, QStringLiteral("key1"), true);
+        ChiudiQuery(q);
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("SelezionaCodiceTributo"));
+    }
+}
+
+void RicalcolaTerreniIrpef()
+{
+    if (auto& calcolo = ServiziProdotto().CalcoloTerreniIrpef)
+        calcolo();
+}
+
+void RicalcolaFabbricatiIrpef()
+{
+    if (auto& calcolo = ServiziProdotto().CalcoloFabbricatiIrpef)
+        calcolo();
+}

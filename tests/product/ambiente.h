@@ -1,0 +1,67 @@
+#pragma once
+// What the product's database tests run under, once per engine: a database
+// of its own with the lock manager, the shipped definitions plus small
+// descriptions of the sections and property tables the product reads (RF 6,
+// RS 7, CP 27, land 50 and buildings 51, the latter also through the
+// property index "ICI-2025.INF"), their tables, and a current taxpayer with
+// a frontispiece row.
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "platform/dialogs.h"
+#include "tests/support/db/fontememoria.h"
+#include "tests/support/db/testdb.h"
+
+namespace qrvtest {
+
+inline const QString Contribuente = QStringLiteral("01234567890");
+
+struct TColonnaProva {
+    const char* nome;
+    const char* tipo;
+    int len;
+    int mask;
+};
+
+// A description of a section or table: key1 (and key2 for a multi-element
+// one), the columns given, the row stamps.
+QString descrizione(const QString& tabella, bool elementi, const std::vector<TColonnaProva>& colonne);
+
+// Gives resource IdRes of the product's index the description Testo, kept
+// as "prova-" + FileRes: an entry the shipped index already has for it is replaced, so
+// that a test works on its own small description whatever is shipped.
+void definisci(FonteMemoria& fonte, int IdRes, const QString& FileRes, const QString& Testo);
+
+// A layout text placing every column of a description, in column order, for
+// each description of the product's index that comes without one (the
+// mask engine gives input only to the fields a layout places).
+void aggiungiLayoutDiProva(FonteMemoria& fonte);
+
+class ProdottoTest : public ::testing::TestWithParam<qrv::DbEngine> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    qrv::DialogService& dialoghi() { return qrv::DialogService::instance(); }
+    // Adds definitions before the resource list is built (override and call first).
+    virtual void aggiungiDefinizioni(FonteMemoria& fonte);
+    // The section or table numbers whose tables SetUp creates.
+    virtual QList<int> tabelle() const;
+    // Whether SetUp also creates the table of every other section defined.
+    virtual bool creaTutteLeSezioni() const { return true; }
+    void inserisci(const QString& tabella, const QStringList& colonne, const QVariantList& valori);
+    void aggiorna(const QString& tabella, const QStringList& colonne, const QVariantList& valori);
+    QVariant valore(const QString& sql) { return scalarOf(sql); }
+    // The registry record of the current taxpayer with a legal-nature code.
+    void anagrafica(const QString& natura, const QString& statoEstero = QString());
+
+private:
+    std::unique_ptr<TestDatabase> db_;
+    FonteMemoria fonte_;
+};
+
+} // namespace qrvtest

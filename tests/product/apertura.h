@@ -1,0 +1,37 @@
+#pragma once
+// Opening the product's sections without a window: the mask engine's form is
+// shown (FormShow), the test's script acts on it, then it closes unless the
+// script closed it. Every opening is counted with its section and version.
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "masks/engine/createmaskform.h"
+#include "masks/engine/maskform.h"
+
+namespace qrvtest {
+
+struct Aperta {
+    int idRes;
+    QString versione;
+};
+
+using TScriptSezione = std::function<void(TMaskForm&)>;
+
+// Installs the engine's window slot for the scripts; the openings are
+// appended to Aperte.
+inline void scriptSezioni(std::vector<Aperta>& Aperte, TScriptSezione Script = nullptr)
+{
+    ServiziMaschere().EseguiMaskForm = [&Aperte, Script](TMaskForm& f) {
+        f.FormShow();
+        Aperte.push_back({f.CurrIdRes, f.VersioneQuadro});
+        if (Script)
+            Script(f);
+        if (!f.ExitInProgress())
+            f.FormCloseQuery();
+        return f.ExitResult();
+    };
+}
+
+} // namespace qrvtest

@@ -1,0 +1,411 @@
+// The product's commands and the hook's events that reach other layers:
+// each event and command to its routine or service, in order, and a service
+// not installed answers so instead of succeeding.
+#include <gtest/gtest.h>
+
+#include <QToolBar>
+#include <set>
+
+#include "database/dataapi.h"
+#include "database/resinfo.h"
+#include "database/statosq.h"
+#include "database/systables_trace.h"
+#include "framework/globals.h"
+#include "framework/mainform.h"
+#include "masks/widgets/barre.h"
+#include "product/shell/hook.h"
+#include "product/shell/menu.h"
+#include "product/shell/servizi.h"
+#include "tests/product/ambiente.h"
+
+using namespace qrvtest;
+
+namespace {
+
+std::int32_t Invia(std::uint32_t msg, std::int32_t w = 0)
+{
+    THandleEventParams p;
+    return HandleEventPrg(msg, w, 0, p);
+}
+
+const QString NonDisponibile = QStringLiteral("Servizio non disponibile in questa installazione.");
+
+// Every slot of the product's services records its call.
+QStringList& registro()
+{
+    static QStringList r;
+    return r;
+}
+
+void registraTutti()
+{
+    auto& s = ServiziProdotto();
+    auto voce = [](const char* nome) { return [nome] { registro() << nome; }; };
+    auto voceB = [](const char* nome) { return [nome] { registro() << nome; return true; }; };
+    auto voceI = [](const char* nome) { return [nome](int n) { registro() << QStringLiteral("%1 %2").arg(nome).arg(n); }; };
+    auto voceFlag = [](const char* nome) {
+        return [nome](bool b) { registro() << QStringLiteral("%1 %2").arg(nome, b ? "true" : "false"); };
+    };
+    s.EseguiComandoMenuComune = voceI("comune");
+    s.CreaMenuStampe = voce("stampe");
+    s.CreaMenuTelematico = voce("menu telematico");
+    s.CreaMenuArchivi = voce("archivi");
+    s.ApriAnagraficaUnicaDaModificare = voce("anagrafica da modificare");
+    s.ApriAnagraficaUnicaDaQuadri = voce("anagrafica da quadri");
+    s.RiprendiAnagraficaAltriDati = voceI("altri dati");
+    s.RipresaAnnoPrecedente = voceI("ripresa");
+    s.RicostuisciStatusCompletoByIdFile = voceI("stati");
+    s.ImpostaStatiAnnoPrecedente = [](int n, const QList<int>& vuoti) {
+        registro() << QStringLiteral("stati anno precedente %1 %2").arg(n).arg(vuoti.size());
+    };
+    s.ImportazioneDaTelematico = voce("import telematico");
+    s.ImportazioneDaContabilita = voce("import contabilita");
+    s.ApriTerreni = voceB("terreni");
+    s.ApriFabbricati = voceB("fabbricati");
+    s.RicalcoloFabbricati = voceB("ricalcolo fabbricati");
+    s.CalcoloTerreniIrpef = voce("calcolo terreni");
+    s.CalcoloFabbricatiIrpef = voce("calcolo fabbricati");
+    s.ApriAcconti = voceB("acconti");
+    s.RicalcoloAcconti = voceB("ricalcolo acconti");
+    s.PassaggioF24 = voce("f24");
+    s.createlematicoSV = voce("telematico tutti");
+    s.CreaTelematicoSelezione = [](const QString& cf) { registro() << "telematico " + cf; };
+    s.verificatramitetelematicoqrv = voce("verifica telematico");
+    s.ApriSelezioneModelli = voceFlag("modelli");
+    s.StampaDichiarazioneSostitutiva = voceFlag("sostitutiva");
+    s.VisualizzaRiepilogoAcconti = voce("riepilogo acconti");
+    s.GeneraProspettoSociTrasparenza = voce("prospetto soci");
+    s.ArchiviaStampaProspettoSoci = voce("stampa prospetto soci");
+    s.RicalcoloQuadroRNSelezione = voce("ricalcolo RN selezione");
+    s.PassaggioProspettoSociQuadroRH = voce("passaggio RH");
+    s.RicalcoloSecondiAcconti = voce("secondi acconti");
+    s.OpenWizardAccontiDicembre = voce("acconti dicembre");
+    s.ViewEditDBGridForm = [](const QString& t, const QString& c) { registro() << "griglia " + t + " " + c; };
+}
+
+struct ServiziRegistrati {
+    ServiziRegistrati()
+    {
+        registro().clear();
+        registraTutti();
+    }
+    ~ServiziRegistrati() { ServiziProdotto() = TServiziProdotto{}; }
+};
+
+// A main window with its ribbon, its bar manager and the "Avanzate" bar.
+struct Principale {
+    TMainForm finestra;
+    TBarManager* bm;
+    Principale()
+    {
+        bm = new TBarManager(&finestra);
+        new TRibbon(&finestra);
+        auto* avanzate = new QToolBar(&finestra);
+        avanzate->setObjectName(QStringLiteral("BarAvanzate"));
+        MainForm = &finestra;
+    }
+    ~Principale() { MainForm = nullptr; }
+    QAction* voce(int comando) const { return GetBarItemByData(bm, comando); }
+};
+
+} // namespace
+
+TEST(ComandiProdotto, EventsOutsideTheTableAnswerZeroAndDoNothing)
+{
+    ServiziRegistrati s;
+    AzzeraPrgConf();
+    const std::set<std::uint32_t> gestiti{1, 5, 10, 13, 50, 70, 80, 94, 95, 97, 99, 130, 151, 153, 170, 180, 200};
+    for (std::uint32_t ev = 0; ev <= 260; ++ev)
+        if (!gestiti.count(ev))
+            EXPECT_EQ(Invia(ev, 15), 0) << ev;
+    EXPECT_TRUE(registro().isEmpty()) << registro().join(", ").toStdString();
+    EXPECT_TRUE(PrgConf.AppInfo.Sigla.isEmpty());
+    EXPECT_TRUE(PrgConf.SelDich.LabelCaption.isEmpty());
+}
+
+TEST(ComandiProdotto, EventsReachTheirServicesInOrder)
+{
+    ServiziRegistrati s;
+    struct Caso {
+        std::uint32_t msg;
+        int w;
+        QStringList attese;
+    };
+    const Caso casi[] = {
+        {MSG_BEFORE_RUN_PRG, 0, {"import telematico", "import contabilita"}},
+        {MSG_ON_MENU, 709, {"riepilogo acconti", "comune 709"}},  // the product's first, then the common menu
+        {MSG_ON_MENU, 4242, {"comune 4242"}},
+        {MSG_MODIFICA_AU, 0, {"anagrafica da modificare"}},
+        {MSG_AFTER_CREATE_FILE_DBF, 7, {"altri dati 7", "ripresa 7", "stati 7", "stati anno precedente 7 0"}},
+        {MSG_IMPORTA_DA_TELEMATICO, 98, {"altri dati 98", "ripresa 98", "stati 98", "stati anno precedente 98 0"}},
+        {MSG_GENERA_TELEMATICO_TUTTI, 0, {"telematico tutti"}},
+    };
+    for (const Caso& c : casi) {
+        registro().clear();
+        EXPECT_EQ(Invia(c.msg, c.w), 0) << c.msg;
+        EXPECT_EQ(registro(), c.attese) << c.msg;
+    }
+}
+
+TEST(ComandiProdotto, MissingServicesOfAutomaticEventsStaySilentAndOfRequestsAnswerSo)
+{
+    // Automatic: nothing visible.
+    for (const auto& [msg, w] : {std::pair{MSG_BEFORE_RUN_PRG, 0}, {MSG_ON_MENU, 4242}, {MSG_AFTER_CREATE_FILE_DBF, 7},
+                                 {MSG_IMPORTA_DA_TELEMATICO, 7}, {MSG_DISTURBA, 0}, {MSG_INIT_SQ_FORM, 0}})
+        EXPECT_EQ(Invia(msg, w), 0) << msg;
+    // Asked for: told, under the routine's name.
+    for (const auto& [msg, nome] : {std::pair{MSG_MODIFICA_AU, "ApriAnagraficaUnicaDaModificare"},
+                                    {MSG_GENERA_TELEMATICO_TUTTI, "createlematicoSV"}}) {
+        qrv::DialogService::instance().expect(NonDisponibile);
+        EXPECT_EQ(Invia(msg), 0);
+        EXPECT_EQ(qrv::DialogService::instance().shown().back().caption, nome);
+    }
+}
+
+TEST(ComandiProdotto, RibbonTabAndAdvancedBar)
+{
+    ServiziRegistrati s;
+    Principale p;
+    // The common groups come between the product's.
+    ServiziProdotto().CreaMenuStampe = [&] {
+        registro() << QStringLiteral("stampe %1 %2").arg(p.voce(1212) != nullptr).arg(p.voce(105) != nullptr);
+    };
+    ServiziProdotto().CreaMenuTelematico = [&] {
+        registro() << QStringLiteral("telematico %1 %2").arg(p.voce(709) != nullptr).arg(p.voce(342) != nullptr);
+    };
+    ServiziProdotto().CreaMenuArchivi = [&] {
+        registro() << QStringLiteral("archivi %1 %2").arg(p.voce(342) != nullptr).arg(p.voce(704) != nullptr);
+    };
+    AzzeraPrgConf();
+    EXPECT_EQ(Invia(MSG_INIT_PRG), 0);
+    EXPECT_EQ(registro(), QStringList({"stampe 1 0", "telematico 1 0", "archivi 1 0"}));
+    ASSERT_NE(GetRibbonTab(QStringLiteral("Home")), nullptr);
+    const std::pair<int, const char*> voci[] = {
+        {303, "Novità"},          {211, "Redditi"},      {1212, "Istruzioni generali per le società e gli enti"},
+        {105, "Modelli Fiscali"}, {717, "Prospetto soci"}, {714, "Riepilogo"},
+        {709, "Acconti"},         {342, "Generazione"},  {704, "Tabella rateizzazione"},
+        {705, "Tabella versamenti"},
+    };
+    for (const auto& [comando, caption] : voci) {
+        QAction* a = p.voce(comando);
+        ASSERT_NE(a, nullptr) << comando;
+        EXPECT_EQ(a->text(), QString::fromUtf8(caption)) << comando;
+        EXPECT_EQ(a->isEnabled(), comando != 717) << comando;  // "Prospetto soci" starts disabled
+    }
+
+    EXPECT_EQ(Invia(MSG_INIT_SQ_FORM), 0);
+    const std::pair<int, const char*> avanzate[] = {
+        {615, "Ricalcolo"}, {406, "Passaggio F24"}, {713, "Prospetto Soci trasparenza"},
+        {723, "TN --> RH/QRA"}, {718, "Stampa modelli"}, {1305, "Controllo ENTRATEL"},
+    };
+    auto* barra = p.finestra.findChild<QToolBar*>(QStringLiteral("BarAvanzate"));
+    for (const auto& [comando, caption] : avanzate) {
+        QAction* a = p.voce(comando);
+        ASSERT_NE(a, nullptr) << comando;
+        EXPECT_EQ(a->text(), caption) << comando;
+        EXPECT_TRUE(barra->actions().contains(a)) << comando;
+    }
+    EXPECT_EQ(p.voce(713)->toolTip(), "Generazione del prospetto soci in trasparenza");
+
+    // Event 170 disables the December wizard's item.
+    AddMenuButton(nullptr, QStringLiteral("Acconti di dicembre"), 915);
+    ASSERT_TRUE(p.voce(915)->isEnabled());
+    EXPECT_EQ(Invia(MSG_DISTURBA), 0);
+    EXPECT_FALSE(p.voce(915)->isEnabled());
+}
+
+TEST(ComandiProdotto, EachCommandRunsItsRoutine)
+{
+    ServiziRegistrati s;
+    AzzeraPrgConf();
+    PrgConf.CurrDich.CodFiscReale = Contribuente;
+    const std::pair<int, const char*> casi[] = {
+        {105, "modelli true"},
+        {106, "sostitutiva true"},
+        {342, "telematico 01234567890"},
+        {704, "griglia TBGEN_f24_2025_rtqrv Codice"},
+        {705, "griglia TBGEN_f24_2025_tdqrv Codice"},
+        {708, "sostitutiva false"},
+        {709, "riepilogo acconti"},
+        {713, "prospetto soci"},
+        {714, "riepilogo acconti"},  // as 709
+        {717, "stampa prospetto soci"},
+        {718, "modelli false"},
+        {720, "ricalcolo RN selezione"},
+        {723, "passaggio RH"},
+        {810, "secondi acconti"},
+        {915, "acconti dicembre"},
+        {1305, "verifica telematico"},
+    };
+    for (const auto& [comando, atteso] : casi) {
+        registro().clear();
+        EseguiComandoMenuPrg(comando);
+        EXPECT_EQ(registro(), QStringList{atteso}) << comando;
+    }
+    registro().clear();
+    for (int comando : {0, 100, 4242, -1})
+        EseguiComandoMenuPrg(comando);
+    EXPECT_TRUE(registro().isEmpty());
+
+    // Every command of the table, without its service, answers so.
+    ServiziProdotto() = TServiziProdotto{};
+    for (const auto& [comando, atteso] : casi) {
+        qrv::DialogService::instance().expect(NonDisponibile);
+        EseguiComandoMenuPrg(comando);
+    }
+}
+
+TEST(ComandiProdotto, DocumentsOpenFromTheManualsFolder)
+{
+    AzzeraPrgConf();
+    PrgConf.Dirs.PdfManuali = QStringLiteral("/nessuna/cartella/manuali/");
+    PrgConf.Dirs.Extra = QStringLiteral("/nessuna/cartella/extra/");
+    const std::pair<int, const char*> casi[] = {
+        {211, "/nessuna/cartella/manuali/Qrv-2025-istruzioni.pdf"},
+        {212, "/nessuna/cartella/manuali/qrv-2025-mod.pdf"},
+        {216, "/nessuna/cartella/manuali/Qrv-2025-indicatori.pdf"},
+        {303, "/nessuna/cartella/manuali/kt-qrv-2025.pdf"},
+        {711, "/nessuna/cartella/manuali/Par-2025-impresa-istruzioni.pdf"},
+        {722, "/nessuna/cartella/extra/interpello.doc"},
+        {1212, "/nessuna/cartella/manuali/qrv-2025-istruzionigenerali.pdf"},
+    };
+    for (const auto& [comando, file] : casi) {
+        // A missing document is told by the shell routine, naming it.
+        qrv::DialogService::instance().expect(QStringLiteral("Nome file: ") + file);
+        EseguiComandoMenuPrg(comando);
+    }
+}
+
+// ---------------------------------------------------------------- with a database
+
+namespace {
+class Comandi : public ProdottoTest {};
+QRV_DB_SUITE(Comandi);
+} // namespace
+
+TEST_P(Comandi, PassageToF24LeavesTheChangedReturnUnverified)
+{
+    ServiziRegistrati s;
+    Principale p;
+    AddMenuButton(nullptr, QStringLiteral("Passaggio F24"), 406);
+    ASSERT_TRUE(SetDichiarazioneVerificata(Contribuente, true, false));
+    EXPECT_EQ(Invia(MSG_DICHIARAZIONE_VERIFICATA), 0);
+    EXPECT_TRUE(p.voce(406)->isEnabled());
+
+    bool verificataDurante = true;
+    ServiziProdotto().PassaggioF24 = [&] { verificataDurante = IsDichiarazioneVerificata(Contribuente); };
+    EseguiComandoMenuPrg(406);
+    EXPECT_FALSE(verificataDurante);
+    EXPECT_FALSE(IsDichiarazioneVerificata(Contribuente));
+    EXPECT_FALSE(p.voce(406)->isEnabled());
+
+    // Without the passage nothing changes: the return stays verified.
+    ASSERT_TRUE(SetDichiarazioneVerificata(Contribuente, true, false));
+    ServiziProdotto().PassaggioF24 = nullptr;
+    dialoghi().expect(NonDisponibile);
+    EseguiComandoMenuPrg(406);
+    EXPECT_TRUE(IsDichiarazioneVerificata(Contribuente));
+}
+
+TEST_P(Comandi, VerifiedStateDrivesThePassageCommand)
+{
+    Principale p;
+    AddMenuButton(nullptr, QStringLiteral("Passaggio F24"), 406);
+    for (bool verificata : {false, true, false}) {
+        ASSERT_TRUE(SetDichiarazioneVerificata(Contribuente, verificata, false));
+        EXPECT_EQ(Invia(MSG_DICHIARAZIONE_VERIFICATA), 0);
+        EXPECT_EQ(p.voce(406)->isEnabled(), verificata);
+    }
+}
+
+TEST_P(Comandi, PropertyTracesRecomputeTheIncomesOnce)
+{
+    ServiziRegistrati s;
+    const QString ric = Contribuente + QStringLiteral("-IMMOBILI-2025.RIC");
+    const QString imu = Contribuente + QStringLiteral("-IMMOBILI-2025.IMU");
+    // No trace: nothing.
+    for (const auto& [msg, w] : {std::pair{MSG_AFTER_CONVALIDA_DICHIARANTE, 0}, {MSG_AFTER_FREE_MASKFORM, 50},
+                                 {MSG_AFTER_FREE_MASKFORM, 51}})
+        EXPECT_EQ(Invia(msg, w), 0);
+    EXPECT_TRUE(registro().isEmpty());
+
+    struct Caso {
+        std::uint32_t msg;
+        int w;
+        bool tracciaRic, tracciaImu;
+        QStringList attese;
+    };
+    const Caso casi[] = {
+        {MSG_AFTER_CONVALIDA_DICHIARANTE, 0, true, true, {"calcolo terreni", "calcolo fabbricati"}},
+        {MSG_AFTER_FREE_MASKFORM, 50, true, true, {"calcolo terreni", "calcolo fabbricati"}},
+        {MSG_AFTER_FREE_MASKFORM, 51, true, true, {"calcolo terreni", "calcolo fabbricati", "ricalcolo fabbricati"}},
+        {MSG_AFTER_FREE_MASKFORM, 51, false, true, {"ricalcolo fabbricati"}},
+        {MSG_AFTER_FREE_MASKFORM, 12, true, true, {}},
+    };
+    for (const Caso& c : casi) {
+        CancellaTraceLog(ric);
+        CancellaTraceLog(imu);
+        if (c.tracciaRic)
+            ASSERT_TRUE(ScriviTraceLog(ric, QStringLiteral("immobili")));
+        if (c.tracciaImu)
+            ASSERT_TRUE(ScriviTraceLog(imu, QStringLiteral("import")));
+        registro().clear();
+        EXPECT_EQ(Invia(c.msg, c.w), 0);
+        EXPECT_EQ(registro(), c.attese) << c.msg << " " << c.w;
+        if (!c.attese.isEmpty())
+            EXPECT_FALSE(EsisteTraceLog(c.attese.last() == "ricalcolo fabbricati" ? imu : ric));
+    }
+    // Without the property layer the traces stay for later.
+    ServiziProdotto() = TServiziProdotto{};
+    ASSERT_TRUE(ScriviTraceLog(ric, QStringLiteral("immobili")));
+    ASSERT_TRUE(ScriviTraceLog(imu, QStringLiteral("import")));
+    EXPECT_EQ(Invia(MSG_AFTER_FREE_MASKFORM, 51), 0);
+    EXPECT_TRUE(EsisteTraceLog(ric));
+    EXPECT_TRUE(EsisteTraceLog(imu));
+}
+
+TEST_P(Comandi, SectionOpeningRefreshesThePropertiesFirst)
+{
+    ServiziRegistrati s;
+    ASSERT_TRUE(ScriviTraceLog(Contribuente + QStringLiteral("-IMMOBILI-2025.RIC"), QStringLiteral("immobili")));
+    EXPECT_EQ(Invia(MSG_OPEN_MASKFORM, 315), 0);
+    EXPECT_EQ(registro(), QStringList({"calcolo terreni", "calcolo fabbricati", "terreni"}));
+    registro().clear();
+    dialoghi().expect(QStringLiteral("Abilitato con un prossimo aggiornamento"));
+    EXPECT_EQ(Invia(MSG_OPEN_MASKFORM, 545), 0);
+    EXPECT_TRUE(registro().isEmpty());
+    dialoghi().expect(QStringLiteral("Tabella non ancora disponibile..."));
+    EseguiComandoMenuPrg(719);
+}
+
+// The recalculation command runs RF, RN, RX, the advances and the
+// frontispiece without showing them.
+namespace {
+class Ricalcolo : public ProdottoTest {
+protected:
+    void aggiungiDefinizioni(FonteMemoria& f) override
+    {
+        ProdottoTest::aggiungiDefinizioni(f);
+        definisci(f, 5, "rn.res", descrizione("qrv_2025_rn", false, {{"rn001", "N", 15, 101}}));
+        definisci(f, 15, "rx.res", descrizione("qrv_2025_rx", true, {{"rx001", "N", 15, 101}}));
+    }
+    QList<int> tabelle() const override { return ProdottoTest::tabelle() << 5 << 15; }
+};
+QRV_DB_SUITE(Ricalcolo);
+} // namespace
+
+TEST_P(Ricalcolo, ChainEndsWithTheFrontispiecesCarryIn)
+{
+    ServiziRegistrati s;
+    inserisci(GetNomeTabellaRes(6), {"key1", "rf001001"}, {Contribuente, 10.0});
+    EseguiComandoMenuPrg(615);
+    EXPECT_EQ(registro(), QStringList{"ricalcolo acconti"});
+    const QString riga = QStringLiteral(" from %1 where key1 = \"%2\"").arg(GetNomeTabellaRes(3), Contribuente);
+    EXPECT_EQ(valore("select cas208" + riga).toString(), "X");  // the frontispiece was recalculated and saved
+    EXPECT_EQ(valore("select qrf" + riga).toString(), "X");
+    EXPECT_DOUBLE_EQ(valore(QStringLiteral("select rf001001 from %1").arg(GetNomeTabellaRes(6))).toDouble(), 10.0);
+    // Without the advances' recalculation the command says so and goes on.
+    ServiziProdotto().RicalcoloAcconti = nullptr;
+    dialoghi().expect(NonDisponibile);
+    EseguiComandoMenuPrg(615);
+}

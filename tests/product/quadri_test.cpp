@@ -1,0 +1,607 @@
+// The section-open dispatcher, the section units' shape and the frontispiece.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <map>
+
+#include "database/dataapi.h"
+#include "database/resinfo.h"
+#include "database/systables_trace.h"
+#include "framework/globals.h"
+#include "masks/engine/fieldapi.h"
+#include "masks/engine/maskdefs.h"
+#include "masks/engine/maskobj.h"
+#include "masks/widgets/maskwindow.h"
+#include "product/sections/frontespizio.h"
+#include "product/sections/quadri.h"
+#include "product/shell/apriquadro.h"
+#include "product/shell/flagfrontespizio.h"
+#include "product/shell/servizi.h"
+#include "product/shell/hook.h"
+#include "product/shell/verifiche.h"
+#include "tests/product/ambiente.h"
+#include "tests/product/apertura.h"
+
+using namespace qrvtest;
+
+namespace {
+
+// Every node of the section tree that opens something, and what.
+struct Nodo {
+    int valore;
+    int idRes;
+    bool (*apri)();
+    const char* versione;  // nullptr: not a section unit
+};
+const Nodo nodi[] = {
+    {315, 50, nullptr, nullptr},
+    {316, 51, nullptr, nullptr},
+    {405, 13, ApriQuadroIndicatori, "10.3.5"},
+    {410, 95, ApriQuadroACCondominio, "12.2.22"},
+    {411, 96, ApriQuadroACDettaglio, "8.2.5"},
+    {501, 3, ApriFrontespizio, "9.3.14"},
+    {502, 6, ApriQuadroRF, "10.3.5"},
+    {504, 4, ApriQuadroRO, "7.6.3"},
+    {505, 0, ApriQuadroRG, nullptr},
+    {507, 21, ApriQuadroRI, "7.6.3"},
+    {508, 0, ApriQuadroRY, nullptr},
+    {510, 22, ApriQuadroRV, "10.3.9"},
+    {513, 17, ApriQuadroRK, "7.6.3"},
+    {514, 7, ApriQuadroRS, "10.3.9"},
+    {515, 8, ApriQuadroRS2, "10.3.9"},
+    {518, 0, nullptr, nullptr},
+    {519, 0, nullptr, nullptr},
+    {520, 24, ApriQuadroRM, "8.3.4"},
+    {521, 89, ApriQuadroRU, "25.3.26"},
+    {524, 26, ApriQuadroRZ, "10.3.3"},
+    {530, 15, ApriQuadroRX, "10.3.5"},
+    {531, 5, ApriQuadroRN, "10.3.10"},
+    {532, 16, nullptr, nullptr},
+    {533, 0, RiepilogoTerreni, nullptr},
+    {534, 0, RiepilogoFabbricati, nullptr},
+    {535, 32, ApriQuadroTR, "10.3.5"},
+    {536, 18, ApriQuadroOP, "10.3.5"},
+    {537, 84, ApriQuadroDI, "25.3.20"},
+    {538, 27, ApriQuadroCP, "25.3.20"},
+    {545, 0, nullptr, nullptr},
+    {600, 38, ApriQuadroRQ, "10.3.4"},
+    {601, 39, ApriQuadroPN, "10.3.2"},
+    {633, 64, ApriQuadroRN64, "10.3.10"},
+    {701, 33, ApriQuadroTN, "7.6.3"},
+    {702, 34, ApriQuadroGN, "7.6.3"},
+    {703, 35, ApriQuadroGC, "8.4.14"},
+    {712, 63, ApriProspettoSoci, "7.6.3"},
+    {733, 37, ApriQuadroNI, "10.3.3"},
+    {900, 79, ApriQuadroVO, "23.3.9"},
+    {999, 99, nullptr, nullptr},
+    {1535, 65, ApriQuadroRH, "12.3.19"},
+    {1536, 66, ApriQuadroRL, "16.3.14"},
+    {1537, 67, ApriQuadroRT, "7.9.4"},
+};
+
+} // namespace
+
+TEST(AperturaQuadri, EveryNodeOpensItsSectionWithItsLayoutVersion)
+{
+    ASSERT_EQ(TabellaApertura().size(), std::size(nodi));
+    for (const Nodo& n : nodi) {
+        const TVoceApertura* v = VoceApertura(n.valore);
+        ASSERT_NE(v, nullptr) << n.valore;
+        EXPECT_EQ(v->IdRes, n.idRes) << n.valore;
+        if (n.apri)
+            EXPECT_EQ(v->Apri, n.apri) << n.valore;
+        if (!n.versione) {
+            EXPECT_EQ(v->Sezione, nullptr) << n.valore;
+            continue;
+        }
+        ASSERT_NE(v->Sezione, nullptr) << n.valore;
+        EXPECT_EQ(v->Sezione->IdRes, n.idRes) << n.valore;
+        EXPECT_STREQ(v->Sezione->Versione, n.versione) << n.valore;
+        EXPECT_EQ(v->Sezione->Apri, n.apri) << n.valore;
+    }
+    const std::pair<int, TCondizioneQuadro> condizioni[] = {
+        {405, cqFlagFrontespizio}, {410, cqFlagFrontespizio}, {411, cqFlagFrontespizio}, {900, cqFlagFrontespizio},
+        {1535, cqNonResidente},    {1536, cqNonResidente},    {1537, cqNonResidente},    {518, cqProssimoAggiornamento},
+        {519, cqProssimoAggiornamento}, {545, cqProssimoAggiornamento}};
+    for (const auto& [valore, condizione] : condizioni)
+        EXPECT_EQ(VoceApertura(valore)->Condizione, condizione) << valore;
+    EXPECT_EQ(VoceApertura(405)->TipoFlag, ffIndicatori);
+    EXPECT_EQ(VoceApertura(410)->TipoFlag, ffAC);
+    EXPECT_EQ(VoceApertura(411)->TipoFlag, ffAC);
+    EXPECT_EQ(VoceApertura(900)->TipoFlag, ffVO);
+    EXPECT_EQ(VoceApertura(502)->Condizione, cqNessuna);
+}
+
+TEST(AperturaQuadri, DependencyListsAndInstructionsOfTheSections)
+{
+    const std::map<const TSezione*, QList<int>> dipendenze{
+        {&QuadroRF, {-6, 5}}, {&QuadroRN, {-5, 15, 16}}, {&QuadroRN64, {-5, 15, 16}}, {&QuadroRX, {-15, 16}},
+        {&QuadroRQ, {16, 15}}, {&QuadroRS, {6}},         {&QuadroRS2, {6}},           {&QuadroGN, {5}},
+        {&QuadroRH, {5}},      {&QuadroRL, {5}},
+    };
+    const std::map<const TSezione*, int> istruzioni{{&QuadroIndicatori, 17}, {&QuadroCP, 12},          {&QuadroRH, 18},
+                                                    {&QuadroVO, 0},          {&QuadroDI, 0},           {&QuadroACCondominio, 0},
+                                                    {&QuadroACDettaglio, 0}, {&SezioneFrontespizio, 16}};
+    for (const TSezione* s : SezioniQuadri()) {
+        auto d = dipendenze.find(s);
+        EXPECT_EQ(s->Dipendenze, d == dipendenze.end() ? QList<int>{} : d->second) << s->Nome;
+        auto i = istruzioni.find(s);
+        EXPECT_EQ(s->IdIstruzioni, i == istruzioni.end() ? 16 : i->second) << s->Nome;
+        EXPECT_NE(s->Callback, nullptr) << s->Nome;
+    }
+    EXPECT_EQ(QuadroRN64.Callback, QuadroRN.Callback);
+    EXPECT_EQ(SezioneFrontespizio.IdIstruzioniRicalcolo, 0);
+}
+
+// The callback of the shape: each event to its handler, everything else 0.
+namespace {
+std::vector<std::string> chiamate;
+const TGestoriSezione gestoriProva{
+    .Inizializza = [] { chiamate.push_back("init"); },
+    .DopoInizializza = [] { chiamate.push_back("dopo"); },
+    .GestioneCampo = [](int id, int valore, int modo) {
+        chiamate.push_back("campo " + std::to_string(id) + " " + std::to_string(valore) + " " + std::to_string(modo));
+        return 7;
+    },
+    .UltimoModoCampo = mcBottone,
+    .ControlloSalvataggio = [] { chiamate.push_back("salva"); return 2; },
+    .Menu = [](int c) { chiamate.push_back("menu " + std::to_string(c)); },
+    .SetupCampi = [] { chiamate.push_back("setup"); },
+    .Ripresa = [] { chiamate.push_back("ripresa"); },
+    .Calcolo = [] { chiamate.push_back("calcolo"); },
+};
+} // namespace
+
+TEST(AperturaQuadri, SectionCallbackForwardsEachEventToItsHandler)
+{
+    struct Caso {
+        std::uint32_t msg;
+        int w, l;
+        int risultato;
+        const char* chiamata;  // nullptr: none
+    };
+    const Caso casi[] = {
+        {MSG_INIT_MASK_FORM, 0, 0, 0, "init"},     {MSG_AFTER_INIT_MASK_FORM, 0, 0, 0, "dopo"},
+        {MSG_ON_ENTER, 101, 5, 7, "campo 101 0 0"}, {MSG_ON_EXIT, 102, 5, 7, "campo 102 0 1"},
+        {MSG_ON_KEY_DOWN, 103, 13, 7, "campo 103 13 2"}, {MSG_ON_CLICK_EDIT_BUTTON, 104, 119, 7, "campo 104 119 3"},
+        {MSG_ON_CLICK, 105, 0, 0, nullptr},  // beyond this section's last mode
+        {MSG_ON_SAVE_DB, 0, 0, 2, "salva"},       {MSG_ON_MENU, 615, 0, 0, "menu 615"},
+        {MSG_SETUP_CAMPI, 0, 0, 0, "setup"},      {MSG_DORIPRESA, 0, 0, 0, "ripresa"},
+        {MSG_CALCOLO, 111, 0, 0, "calcolo"},      {MSG_ON_SAVE_DB_RICALCOLO, 0, 0, 0, nullptr},
+        {MSG_IF_ESEGUI_RICALCOLO, 0, 0, 0, nullptr}, {MSG_FREE_MASK_FORM, 0, 0, 0, nullptr},
+    };
+    for (const Caso& c : casi) {
+        chiamate.clear();
+        EXPECT_EQ(InoltraEventoSezione(gestoriProva, c.msg, c.w, c.l), c.risultato) << c.msg;
+        EXPECT_EQ(chiamate, c.chiamata ? std::vector<std::string>{c.chiamata} : std::vector<std::string>{}) << c.msg;
+    }
+    // A section without handlers answers 0 to everything.
+    THandleEventParams p;
+    for (std::uint32_t msg : {54u, 60u, 61u, 63u, 72u, 90u, 91u, 92u})
+        EXPECT_EQ(HandleEventQuadroRO(msg, 1, 1, p), 0) << msg;
+}
+
+// ---------------------------------------------------------------- with a database
+
+namespace {
+class Quadri : public ProdottoTest {
+protected:
+    void aggiungiDefinizioni(FonteMemoria& f) override
+    {
+        ProdottoTest::aggiungiDefinizioni(f);
+        definisci(f, 13, "ind.res", descrizione("qrv_2025_ind", false, {{"ind001", "A", 10, 101}}));
+        definisci(f, 65, "rh.res", descrizione("qrv_2025_rh", true, {{"rh001001", "A", 10, 101}}));
+        // The land table with the columns of its summary.
+        std::vector<TColonnaProva> terreni{{"idterreno", "A", 10, 0}, {"idcontinua", "A", 10, 0}, {"soggirpef", "A", 1, 0}};
+        for (const char* c : {"redditodom", "titolo", "redditoagr", "ggpossesso", "possesso", "canonefitt", "condizione",
+                              "continuaz", "esenteimu", "coltivdir", "quotadom", "quotacan", "quotaagr", "domnonsogg",
+                              "domxacc", "agrxacc"})
+            terreni.push_back({c, "A", 10, 0});
+        definisci(f, 50, "imu-terreni.res", descrizione("imu_2025_terreni", true, terreni));
+    }
+    QList<int> tabelle() const override { return ProdottoTest::tabelle() << 13 << 65; }
+    std::vector<Aperta> aperte;
+};
+QRV_DB_SUITE(Quadri);
+} // namespace
+
+TEST_P(Quadri, ConditionalNodesGiveTheirMessagesAndOpenOnlyWhenAllowed)
+{
+    scriptSezioni(aperte);
+    const QString fd = GetNomeTabellaRes(3);
+    // Nodes that open nothing and say nothing.
+    for (int valore : {505, 508, 4242, 0})
+        ApriQuadroPrg(valore);
+    // Not yet enabled.
+    for (int valore : {518, 519, 545}) {
+        dialoghi().expect(QStringLiteral("Abilitato con un prossimo aggiornamento"));
+        ApriQuadroPrg(valore);
+        EXPECT_TRUE(dialoghi().shown().back().systemBox);
+    }
+    // The frontispiece flags.
+    dialoghi().expect(QStringLiteral("Flag \"INDICATORI\" non inserito nel frontespizio"));
+    ApriQuadroPrg(405);
+    dialoghi().expect(QStringLiteral("Flag \"AC\" non inserito nel frontespizio"));
+    ApriQuadroPrg(410);
+    dialoghi().expect(QStringLiteral("Flag \"VO\" non inserito nel frontespizio"));
+    ApriQuadroPrg(900);
+    EXPECT_TRUE(aperte.empty());
+    aggiorna(fd, {"key10"}, {"X"});
+    ApriQuadroPrg(405);
+    ASSERT_EQ(aperte.size(), 1u);
+    EXPECT_EQ(aperte[0].idRes, 13);
+    EXPECT_EQ(aperte[0].versione, "10.3.5");
+
+    // The non-residents' sections: the period must start on or after
+    // 07/10/2015, whatever the registry says.
+    anagrafica(QStringLiteral("35"));
+    aggiorna(fd, {"daperiodo"}, {QStringLiteral("06/10/2015")});
+    const QString riservato = QStringLiteral("Quadro riservato alle società e enti commerciali non residenti (di cui alla "
+                                             "lettera d) del comma 1 dell’art. 73 del TUIR)");
+    for (int valore : {1535, 1536, 1537}) {
+        dialoghi().expect(riservato);
+        ApriQuadroPrg(valore);
+        EXPECT_TRUE(dialoghi().shown().back().systemBox);
+    }
+    EXPECT_EQ(aperte.size(), 1u);
+    aggiorna(fd, {"daperiodo"}, {QStringLiteral("01/01/2024")});
+    ApriQuadroPrg(1535);
+    ASSERT_EQ(aperte.size(), 2u);
+    EXPECT_EQ(aperte[1].idRes, 65);
+    EXPECT_EQ(aperte[1].versione, "12.3.19");
+}
+
+TEST_P(Quadri, NodesOfOtherLayersUseTheirServices)
+{
+    scriptSezioni(aperte);
+    for (int valore : {315, 316, 532, 999}) {
+        dialoghi().expect(QStringLiteral("Servizio non disponibile in questa installazione."));
+        ApriQuadroPrg(valore);
+    }
+    QStringList chiamati;
+    auto& s = ServiziProdotto();
+    s.ApriTerreni = [&] { chiamati << "terreni"; return true; };
+    s.ApriFabbricati = [&] { chiamati << "fabbricati"; return true; };
+    s.ApriAcconti = [&] { chiamati << "acconti"; return true; };
+    s.ApriAnagraficaUnicaDaQuadri = [&] { chiamati << "anagrafica"; };
+    for (int valore : {315, 316, 532, 999})
+        ApriQuadroPrg(valore);
+    EXPECT_EQ(chiamati, QStringList({"terreni", "fabbricati", "acconti", "anagrafica"}));
+    EXPECT_TRUE(aperte.empty());
+}
+
+TEST_P(Quadri, PropertySummariesShowTheTaxpayersElements)
+{
+    struct Griglia {
+        QString intestazione;
+        QStringList captions;
+        QList<int> larghezze;
+        int righe = 0;
+    };
+    std::vector<Griglia> griglie;
+    ServiziProdotto().ViewDBGridForm = [&](qrv::TDataSet* d, const QString& i, const QStringList& c, const QList<int>& l,
+                                           bool excel) {
+        EXPECT_TRUE(excel);
+        griglie.push_back({i, c, l, d->RecordCount()});
+    };
+    // No land flagged: no grid.
+    ApriQuadroPrg(533);
+    EXPECT_TRUE(griglie.empty());
+    const QString ter = GetNomeTabellaRes(50);
+    inserisci(ter, {"key1", "key2", "idterreno", "soggirpef"}, {Contribuente, 4, "T4", "X"});
+    inserisci(ter, {"key1", "key2", "idterreno", "soggirpef"}, {Contribuente, 2, "T2", "X"});
+    ApriQuadroPrg(533);
+    ASSERT_EQ(griglie.size(), 1u);
+    EXPECT_EQ(griglie[0].intestazione, "Riepilogo");
+    EXPECT_EQ(griglie[0].captions.size(), 17);
+    EXPECT_EQ(griglie[0].captions.first(), "Elemento");
+    EXPECT_EQ(griglie[0].captions.last(), "Quota agrario per acconti");
+    EXPECT_EQ(griglie[0].larghezze, QList<int>(17, 13));
+    EXPECT_EQ(griglie[0].righe, 2);
+    EXPECT_FALSE(EsisteTabella(QStringLiteral("#terreniirpef")));
+    // Mismatched columns and captions show nothing.
+    VisualizzaRiepilogoTabella(ter, {"key2"}, {});
+    VisualizzaRiepilogoTabella(QString(), {"key2"}, {"Elemento"});
+    EXPECT_EQ(griglie.size(), 1u);
+}
+
+// ---------------------------------------------------------------- the frontispiece
+
+TEST_P(Quadri, FrontispieceCarriesInTheBoxesOfFilledSectionsAndSavesWhateverItsChecksFind)
+{
+    const QString fd = GetNomeTabellaRes(3);
+    // Stale boxes from an earlier load; RF and RH hold rows, RS none.
+    aggiorna(fd, {"qrs", "qrf", "qrh", "canonerai", "tipocoop"}, {"X", "", "", "", "2"});
+    inserisci(GetNomeTabellaRes(6), {"key1"}, {Contribuente});
+    inserisci(GetNomeTabellaRes(65), {"key1", "key2"}, {Contribuente, 1});
+    ServiziMaschere().EseguiMaskForm = [this](TMaskForm& f) {
+        f.FormShow();
+        aperte.push_back({f.CurrIdRes, f.VersioneQuadro});
+        EXPECT_EQ(GetIdMaskAsString(208), "X");
+        EXPECT_EQ(GetIdMaskAsString(164), "X");
+        EXPECT_EQ(GetIdMaskAsString(2002), "X");
+        EXPECT_EQ(GetIdMaskAsString(175), "");
+        EXPECT_EQ(GetIdMaskAsString(2000), "");
+        EXPECT_EQ(GetIdMaskAsString(1154), "2");
+        EXPECT_EQ(GetIdMaskAsString(131), "");
+        SetIdMaskAsString(961, "X");
+        SetIdMaskAsString(962, "X");
+        SetIdMaskAsString(195, "01234567890");
+        SetIdMaskAsString(197, "01/03/2025");
+        dialoghi().expect(QStringLiteral("ATTENZIONE è stato compilato sia il flag \"CONSOLIDATO\" che \"TRASPARENZA\""));
+        dialoghi().expect(QStringLiteral("ATTENZIONE è stato compilato il codice fiscale dell'intermediario"));
+        f.PremiComando(cmSalva);
+        if (!f.ExitInProgress())
+            f.FormCloseQuery();
+        return f.ExitResult();
+    };
+    ApriQuadroPrg(501);
+    ASSERT_EQ(aperte.size(), 1u);
+    EXPECT_EQ(aperte[0].idRes, 3);
+    EXPECT_EQ(aperte[0].versione, "9.3.14");
+    const QString riga = QStringLiteral(" from %1 where key1 = \"%2\"").arg(fd, Contribuente);
+    const std::pair<const char*, const char*> salvati[] = {
+        {"consolida", "X"}, {"traspare", "X"}, {"key4", "01234567890"}, {"qrf", "X"}, {"qrh", "X"}, {"qrs", ""},
+        {"cas208", "X"},    {"canonerai", "2"}, {"tipocoop", ""}};
+    for (const auto& [colonna, atteso] : salvati)
+        EXPECT_EQ(valore(QStringLiteral("select ") + colonna + riga).toString(), atteso) << colonna;
+}
+
+TEST_P(Quadri, FrontispieceFieldRules)
+{
+    const QString errata = QStringLiteral("Data errata");
+    const QString oltre180 =
+        QStringLiteral("La data del termine legale è maggiore di 180 giorni rispetto al termine del periodo d'imposta");
+    scriptSezioni(aperte, [&](TMaskForm&) {
+        auto entra = [](int id) { return GestioneCampoFrontespizio(id, 0, mcEntrata); };
+        auto esci = [](int id) { GestioneCampoFrontespizio(id, 0, mcUscita); };
+        for (int id : {101, 196, 208, 1716})
+            EXPECT_EQ(entra(id), 1) << id;
+        // The cooperative's activity only for kind "1".
+        for (const auto& [tipo, atteso] : {std::pair{"", 1}, {"2", 1}, {"1", 0}}) {
+            SetIdMaskAsString(131, tipo);
+            EXPECT_EQ(entra(132), atteso) << tipo;
+        }
+        // Boxes 160 and 1161 exclude each other on entry only.
+        SetIdMaskAsString(1161, "X");
+        EXPECT_EQ(entra(160), 1);
+        EXPECT_EQ(entra(1161), 0);
+        SetIdMaskAsString(1161, "");
+        EXPECT_EQ(entra(160), 0);
+        // The existing return keeps its progressive number.
+        SetIdMaskAsInteger(1101, 4);
+        EXPECT_EQ(entra(1101), 1);
+        EXPECT_EQ(GetIdMaskAsInteger(1101), 4);
+
+        // End of period before its start.
+        SetIdMaskAsString(108, "01/01/2024");
+        SetIdMaskAsString(109, "01/01/2024");
+        esci(109);
+        SetIdMaskAsString(109, "31/12/2023");
+        dialoghi().expect(errata);
+        esci(109);
+
+        // The legal deadline: 180 days after the end of the period at most.
+        struct Caso {
+            const char* d110;
+            const char* d111;
+            std::vector<QString> messaggi;
+        };
+        const Caso casi[] = {
+            {"", "29/06/2025", {}},
+            {"", "30/06/2025", {oltre180}},
+            {"", "30/12/2024", {errata}},  // before the period's end: no 180-day test
+            {"01/07/2025", "30/06/2025", {errata, oltre180}},
+            {"01/01/2025", "", {}},
+        };
+        SetIdMaskAsString(109, "31/12/2024");
+        for (const Caso& c : casi) {
+            SetIdMaskAsString(110, c.d110);
+            SetIdMaskAsString(111, c.d111);
+            for (const QString& m : c.messaggi)
+                dialoghi().expect(m);
+            esci(111);
+            EXPECT_EQ(dialoghi().pendingExpectations(), 0) << c.d110 << " " << c.d111;
+        }
+        // The signing representative is a natural person: 16 characters.
+        const QString persona = QStringLiteral(" Il rappresentante firmatario deve essere una persona fisica");
+        for (const char* cf : {"", "01234567890"}) {
+            SetIdMaskAsString(1343, cf);
+            dialoghi().expect(persona);
+            esci(1343);
+        }
+        SetIdMaskAsString(1343, "RSSMRA80A01H501U");
+        esci(1343);
+    });
+    ApriFrontespizio();
+    ASSERT_EQ(aperte.size(), 1u);
+}
+
+TEST_P(Quadri, NewReturnIsOfferedTheNextProgressiveNumber)
+{
+    const QString fd = GetNomeTabellaRes(3);
+    aggiorna(fd, {"key3"}, {7});
+    inserisci(fd, {"key1", "key3"}, {QStringLiteral("ALTRO"), 3});
+    PrgConf.CurrDich.CodFiscReale = PrgConf.CurrDich.CodFiscEsteso = QStringLiteral("NUOVA");
+    int offerto = 0;
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        EXPECT_EQ(f.EditMode(), emInserimento);
+        EXPECT_EQ(GestioneCampoFrontespizio(1101, 0, mcEntrata), 1);
+        offerto = GetIdMaskAsInteger(1101);
+    });
+    ApriQuadroPrg(501);
+    EXPECT_EQ(offerto, 8);
+}
+
+// Every section of the dispatch table whose definition the program ships
+// opens bound to the current taxpayer's row, keeps a value entered, saves it
+// and closes.
+namespace {
+class QuadriSpediti : public ProdottoTest {
+protected:
+    void aggiungiDefinizioni(FonteMemoria&) override {}
+    QList<int> tabelle() const override { return {3, 0, 500, 495}; }
+};
+QRV_DB_SUITE(QuadriSpediti);
+} // namespace
+
+TEST_P(QuadriSpediti, EverySectionOfTheDispatchTableOpensSavesAndCloses)
+{
+    std::vector<Aperta> aperte;
+    struct Scritto {
+        int idRes;
+        QString colonna, valore;
+    };
+    std::vector<Scritto> scritti;
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        for (const auto& o : f.MaskObjList) {
+            if (o->TipoInput() != 1 || o->TipoCampo() != QLatin1Char('A') || o->IdMask() == 15)
+                continue;
+            const QString v = QStringLiteral("PROVA").left(std::max(1, o->ResInfoData().LenCampo));
+            SetIdMaskAsString(o->IdMask(), v);
+            scritti.push_back({f.CurrIdRes, o->NomeCampo(), v});
+            break;
+        }
+        f.PremiComando(cmSalva);
+    });
+    // Every defined table exists, as after a start.
+    for (const TVoceApertura& v : TabellaApertura())
+        if (v.Sezione && EsisteIdRes(v.IdRes) && !EsisteTabella(GetNomeTabellaRes(v.IdRes)))
+            ASSERT_TRUE(CreaTabellaDaIdRes(v.IdRes, QString(), QString(), false, false)) << v.IdRes;
+    int sezioni = 0;
+    for (const TVoceApertura& v : TabellaApertura()) {
+        if (!v.Sezione || !EsisteIdRes(v.IdRes))
+            continue;
+        ++sezioni;
+        EXPECT_TRUE(v.Sezione->Apri()) << v.Valore;
+        ASSERT_EQ(int(aperte.size()), sezioni) << v.Valore;
+        EXPECT_EQ(aperte.back().idRes, v.IdRes) << v.Valore;
+        EXPECT_EQ(aperte.back().versione, v.Sezione->Versione) << v.Valore;
+    }
+    EXPECT_GE(sezioni, 1);
+    EXPECT_TRUE(std::any_of(aperte.begin(), aperte.end(), [](const Aperta& a) { return a.idRes == 3; }));
+    for (const Scritto& s : scritti)
+        EXPECT_EQ(valore(QStringLiteral("select %1 from %2 where key1 = \"%3\"")
+                             .arg(s.colonna, GetNomeTabellaRes(s.idRes), Contribuente))
+                      .toString(),
+                  s.valore)
+            << s.idRes;
+    EXPECT_EQ(scritti.size(), aperte.size());
+}
+
+TEST(AperturaQuadri, LastYearsPeriodMovesToThisEditionsPeriod)
+{
+    const std::pair<const char*, const char*> casi[] = {
+        {"31/12/2023", "31/12/2024"}, {"01/01/2023", "01/01/2024"}, {"01/07/2022", "01/07/2023"},
+        {"31/12/2024", "31/12/2024"}, {"01/01/2021", "01/01/2021"}, {"", ""},
+    };
+    for (const auto& [prima, dopo] : casi)
+        EXPECT_EQ(SpostaDataPeriodo(prima), dopo) << prima;
+}
+
+TEST_P(Quadri, CarriedOverFrontispiecesDeclareThisEditionsPeriod)
+{
+    const QString fd = GetNomeTabellaRes(3);
+    aggiorna(fd, {"daperiodo", "aperiodo"}, {QStringLiteral("01/07/2022"), QStringLiteral("30/06/2023")});
+    inserisci(fd, {"key1", "daperiodo", "aperiodo"}, {QStringLiteral("ALTRO"), QStringLiteral("01/01/2023"), QStringLiteral("31/12/2023")});
+    inserisci(fd, {"key1"}, {QStringLiteral("VUOTO")});
+    ASSERT_TRUE(ElaboroFrontespizio());
+    auto periodo = [&](const QString& cf) {
+        QVariantList v(2);
+        EXPECT_TRUE(GetValoreCampi(fd, QStringLiteral("key1"), cf, {"daperiodo", "aperiodo"}, v));
+        return TestoValore(v.value(0)) + "-" + TestoValore(v.value(1));
+    };
+    EXPECT_EQ(periodo(Contribuente), "01/07/2023-30/06/2024");
+    EXPECT_EQ(periodo(QStringLiteral("ALTRO")), "01/01/2024-31/12/2024");
+    EXPECT_EQ(periodo(QStringLiteral("VUOTO")), "-");
+}
+
+TEST_P(Quadri, NewReturnOpensOnItsFrontispieceAndPicksTheIntermediary)
+{
+    ASSERT_TRUE(CreaTabellaDaIdRes(201, QString(), QString(), false, false));
+    QString titolo, chiave;
+    ServiziMaschere().ViewDBGridFormBySQL = [&](const QString&, const QString& t, const QString& k, const QString&, int,
+                                                QString& scelto) {
+        titolo = t;
+        chiave = k;
+        scelto = QStringLiteral("09876543210");
+        return true;
+    };
+    QString scelto;
+    scriptSezioni(aperte, [&](TMaskForm&) {
+        EXPECT_EQ(GestioneCampoFrontespizio(195, 119, mcBottone), 0);
+        scelto = GetIdMaskAsString(195);
+    });
+    THandleEventParams p;
+    EXPECT_EQ(HandleEventPrg(MSG_ON_NEW_DICH, 0, 0, p), 0);
+    ASSERT_EQ(aperte.size(), 1u);
+    EXPECT_EQ(aperte[0].idRes, 3);
+    EXPECT_EQ(titolo, "Tabella Fornitori");
+    EXPECT_EQ(chiave, GetListaNomeCampi(GetNomeTabellaRes(201)).value(0));
+    EXPECT_EQ(scelto, "09876543210");
+}
+
+TEST_P(Quadri, CreditCodeFieldsAcceptOnlyTheListedCodes)
+{
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("create table TBGEN_2025_tributi_ru (key1 varchar(10), descriz varchar(60))")));
+    for (const char* codice : {"6830", "6831", "6900"})
+        inserisci(QStringLiteral("TBGEN_2025_tributi_ru"), {"key1", "descriz"}, {codice, QStringLiteral("credito")});
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        const TCampoMaschera& c = f.GetMaskObj(101, false)->Campo();
+        SelezionaCodiceTributo({101}, {"6831", "6830", "9999"});
+        ASSERT_TRUE(c.HaTabellaDiControllo());
+        EXPECT_TRUE(c.EsisteInTabellaDiControllo("6830"));
+        EXPECT_TRUE(c.EsisteInTabellaDiControllo("6831"));
+        EXPECT_FALSE(c.EsisteInTabellaDiControllo("6900"));
+        EXPECT_FALSE(c.EsisteInTabellaDiControllo("9999"));
+        // Codes that are not in the table leave no allowed value.
+        SelezionaCodiceTributo({101}, {"9999"});
+        EXPECT_FALSE(c.EsisteInTabellaDiControllo("6830"));
+    });
+    ApriQuadroRF();
+    ASSERT_EQ(aperte.size(), 1u);
+    EXPECT_EQ(aperte[0].versione, "10.3.5");
+}
+
+// The frontispiece and RF as a user sees them, in their windows. With
+// QRV_SCREENSHOT_DIR=folder the pictures are kept there as "frontespizio.png"
+// and "rf.png" (see the README); without it they are grabbed and dropped.
+TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
+{
+    for (const TVoceApertura& v : TabellaApertura())
+        if (v.Sezione && EsisteIdRes(v.IdRes) && !EsisteTabella(GetNomeTabellaRes(v.IdRes)))
+            ASSERT_TRUE(CreaTabellaDaIdRes(v.IdRes, QString(), QString(), false, false)) << v.IdRes;
+    aggiorna(GetNomeTabellaRes(3), {"denominazi", "daperiodo", "aperiodo"},
+             {QStringLiteral("ROSSI COSTRUZIONI SRL"), QStringLiteral("01/01/2024"), QStringLiteral("31/12/2024")});
+    const QString cartella = qEnvironmentVariable("QRV_SCREENSHOT_DIR");
+    QString nome;
+    int mostrate = 0;
+    ServiziMaschere().EseguiMaskForm = [&](TMaskForm& f) {
+        TMaskWindow w(f);
+        w.show();
+        w.resize(1100, 775);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        const QPixmap p = w.grab();
+        EXPECT_EQ(p.size(), w.size());
+        if (!cartella.isEmpty())
+            EXPECT_TRUE(p.save(QDir(cartella).filePath(nome)));
+        ++mostrate;
+        w.close();
+        QApplication::processEvents();
+        return w.result();
+    };
+    int attese = 0;
+    for (const auto& [valore, file] : {std::pair{501, "frontespizio.png"}, {502, "rf.png"}}) {
+        if (!EsisteIdRes(VoceApertura(valore)->IdRes))
+            continue;
+        nome = QString::fromLatin1(file);
+        ++attese;
+        ApriQuadroPrg(valore);
+    }
+    EXPECT_GE(attese, 1);
+    EXPECT_EQ(mostrate, attese);
+}
