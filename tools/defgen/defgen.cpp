@@ -52,6 +52,7 @@
 // "key84"), must be defined by some manifest.
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -436,7 +437,7 @@ void controllaLayout(const Descrizione& d)
 }
 
 // The layout text: one page per "pagina", the label of each model line, then
-// its boxes two to a text line; each ":" places the next field of the
+// its boxes one to a text line; each ":" places the next field of the
 // description, so the boxes follow the columns' order exactly.
 QString testoMsk(const Descrizione& d)
 {
@@ -463,7 +464,7 @@ QString testoMsk(const Descrizione& d)
         QStringList riga;  // boxes waiting on the current text line
         auto chiudi = [&] {
             if (!riga.isEmpty())
-                r << QStringLiteral("      ") + riga.join(QStringLiteral("                    "));
+                r << QStringLiteral("      ") + riga.join(QString(44, QLatin1Char(' ')));
             riga.clear();
         };
         bool vuota = true;
@@ -480,8 +481,7 @@ QString testoMsk(const Descrizione& d)
                 }
             }
             riga << casella(c);
-            if (riga.size() == 2)
-                chiudi();
+            chiudi();
         }
         chiudi();
         if (vuota)
@@ -668,6 +668,16 @@ QString intestazione(const QList<Descrizione>& tutte)
          "// QRV_VERSIONE(6) is the layout version of section 6.\n"
          "#define QRV_VERSIONE(idres) (qrv::def::Versione((idres)))\n";
     return h;
+}
+
+// The stamp of a generated file: its source's, or the generator's own when that
+// is newer, so that a change of the generator reaches the program (its files
+// are handed over when newer) and the build steps that read the file.
+QDateTime stampa(const QString& sorgente)
+{
+    const QDateTime s = QFileInfo(sorgente).lastModified();
+    const QDateTime g = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
+    return g > s ? g : s;
 }
 
 bool scriviSeDiverso(const QString& path, const QByteArray& dati)
@@ -880,7 +890,7 @@ int main(int argc, char** argv)
         // The file carries the stamp of its manifest, as an installer copies it.
         QFile out(dest);
         if (out.open(QIODevice::ReadWrite))
-            out.setFileTime(QFileInfo(d.manifest).lastModified(), QFileDevice::FileModificationTime);
+            out.setFileTime(stampa(d.manifest), QFileDevice::FileModificationTime);
         out.close();
         // The layout text and the field map come from the same manifest.
         QList<QPair<QString, QString>> altri;
@@ -894,7 +904,7 @@ int main(int argc, char** argv)
                 errori << QStringLiteral("impossibile scrivere ") + dest2;
             QFile o2(dest2);
             if (o2.open(QIODevice::ReadWrite))
-                o2.setFileTime(QFileInfo(d.manifest).lastModified(), QFileDevice::FileModificationTime);
+                o2.setFileTime(stampa(d.manifest), QFileDevice::FileModificationTime);
         }
     }
     if (!albero.isEmpty()) {
@@ -905,7 +915,7 @@ int main(int argc, char** argv)
             errori << QStringLiteral("impossibile scrivere ") + dest;
         QFile o2(dest);
         if (o2.open(QIODevice::ReadWrite))
-            o2.setFileTime(QFileInfo(albero).lastModified(), QFileDevice::FileModificationTime);
+            o2.setFileTime(stampa(albero), QFileDevice::FileModificationTime);
     }
     for (const QString& f : files.entryList(QDir::Files)) {
         QFile in(files.filePath(f));
