@@ -1,5 +1,7 @@
 #include "tests/masks/engine/ambiente.h"
 
+#include "platform/encoding.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -32,7 +34,7 @@ QString spedito(const QString& n)
         if (e.compare(n, Qt::CaseInsensitive) == 0) {
             QFile f(dir.filePath(e));
             if (f.open(QIODevice::ReadOnly))
-                return QString::fromUtf8(f.readAll());
+                return qrv::fromCp1252(f.readAll());  // shipped in the program's single-byte set
         }
     return QString();
 }
