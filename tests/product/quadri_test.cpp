@@ -457,13 +457,26 @@ TEST_P(QuadriSpediti, EverySectionOfTheDispatchTableOpensSavesAndCloses)
     };
     std::vector<Scritto> scritti;
     scriptSezioni(aperte, [&](TMaskForm& f) {
-        for (const auto& o : f.MaskObjList) {
-            if (o->TipoInput() != 1 || o->TipoCampo() != QLatin1Char('A') || o->IdMask() == 15)
-                continue;
-            const QString v = QStringLiteral("PROVA").left(std::max(1, o->ResInfoData().LenCampo));
-            SetIdMaskAsString(o->IdMask(), v);
-            scritti.push_back({f.CurrIdRes, o->NomeCampo(), v});
-            break;
+        // The first plain text field takes a word; a section of amounts only
+        // takes an amount in its first one.
+        const TMaskObj* scelto = nullptr;
+        for (const auto& o : f.MaskObjList)
+            if (o->TipoInput() == 1 && o->TipoCampo() == QLatin1Char('A') && o->IdMask() != 15) {
+                scelto = o.get();
+                break;
+            }
+        if (!scelto)
+            for (const auto& o : f.MaskObjList)
+                if (o->TipoInput() == 4 && o->TipoCampo() == QLatin1Char('N')) {
+                    scelto = o.get();
+                    break;
+                }
+        if (scelto) {
+            const bool testo = scelto->TipoCampo() == QLatin1Char('A');
+            const QString v = testo ? QStringLiteral("PROVA").left(std::max(1, scelto->ResInfoData().LenCampo))
+                                    : QStringLiteral("1234");
+            SetIdMaskAsString(scelto->IdMask(), v);
+            scritti.push_back({f.CurrIdRes, scelto->NomeCampo(), v});
         }
         f.PremiComando(cmSalva);
     });
@@ -486,7 +499,8 @@ TEST_P(QuadriSpediti, EverySectionOfTheDispatchTableOpensSavesAndCloses)
     for (const Scritto& s : scritti)
         EXPECT_EQ(valore(QStringLiteral("select %1 from %2 where key1 = \"%3\"")
                              .arg(s.colonna, GetNomeTabellaRes(s.idRes), Contribuente))
-                      .toString(),
+                      .toString()
+                      .replace(QRegularExpression(QStringLiteral("\\.0+$")), QString()),
                   s.valore)
             << s.idRes;
     EXPECT_EQ(scritti.size(), aperte.size());
