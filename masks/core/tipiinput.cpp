@@ -7,8 +7,9 @@
 
 namespace {
 
-// One row per input type, in code order. Number edits carry 10 decimal places,
-// integer edits -1 (no fixed places).
+// One row per input type of the framework's table, in its order (checked
+// below). Number edits carry 10 decimal places, integer edits -1 (no fixed
+// places).
 constexpr TTrattiTipoInput kTratti[] = {
     {0, coNessuno, cvNessuno, liLenCampo, 0, 0, ftLibero, roMaiCompilato, dpNessuno},
     {1, coTestoEdit, cvTesto, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
@@ -62,6 +63,18 @@ constexpr TTrattiTipoInput kTratti[] = {
     {122, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
 };
 
+// The traits cover exactly the codes of the one table, in its order.
+constexpr bool trattiSeguonoTabella()
+{
+    if (std::size(kTratti) != std::size(TipiInputCodici))
+        return false;
+    for (std::size_t i = 0; i < std::size(kTratti); ++i)
+        if (kTratti[i].codice != TipiInputCodici[i])
+            return false;
+    return true;
+}
+static_assert(trattiSeguonoTabella(), "the input-type traits must follow framework/inputtypes.h");
+
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 } // namespace
@@ -82,11 +95,28 @@ const TTrattiTipoInput& TrattiTipoInputOEccezione(int tipoInput)
     return *t;
 }
 
-bool IsTipoNumero(int t) { return (t >= 2 && t <= 6) || t == 16 || (t >= 24 && t <= 26); }
-bool IsTipoIntero(int t) { return t == 9 || t == 10; }
-bool IsTipoData(int t) { return t == 7 || t == 11 || t == 50; }
-bool IsTipoLista(int t) { return t == 13 || t == 14 || t == 15 || t == 23; }
-bool IsTipoLookup(int t) { return t >= 100 && t <= 122; }
+// The groups are read from the traits, so that a type added to the table
+// joins its group by its row alone.
+namespace {
+template <typename P>
+bool tratto(int t, P p)
+{
+    const TTrattiTipoInput* r = GetTrattiTipoInput(t);
+    return r && p(*r);
+}
+} // namespace
+
+bool IsTipoNumero(int t)
+{
+    return tratto(t, [](const TTrattiTipoInput& r) { return r.controllo == coNumeroEdit && r.classe != cvIntero; });
+}
+bool IsTipoIntero(int t) { return tratto(t, [](const TTrattiTipoInput& r) { return r.classe == cvIntero; }); }
+bool IsTipoData(int t) { return tratto(t, [](const TTrattiTipoInput& r) { return r.classe == cvData; }); }
+bool IsTipoLista(int t) { return tratto(t, [](const TTrattiTipoInput& r) { return r.controllo == coPopupLista; }); }
+bool IsTipoLookup(int t)
+{
+    return tratto(t, [](const TTrattiTipoInput& r) { return r.classe == cvLookup || r.classe == cvLookupPIva; });
+}
 bool IsTipoPopup(int t) { return IsTipoData(t) || IsTipoLista(t); }
 bool IsTipoCalcolatrice(int t) { return IsTipoNumero(t) || IsTipoIntero(t); }
 
