@@ -75,8 +75,6 @@ constexpr bool trattiSeguonoTabella()
 }
 static_assert(trattiSeguonoTabella(), "the input-type traits must follow framework/inputtypes.h");
 
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
 } // namespace
 
 const TTrattiTipoInput* GetTrattiTipoInput(int tipoInput)
@@ -141,9 +139,9 @@ QChar FiltraTastoCampo(int tipoInput, QChar tasto)
     const bool controllo = tasto.unicode() == kBackspace || tasto.unicode() == kInvio;
     switch (t->filtroTasti) {
     case ftData:
-        return (controllo || isDigit(tasto) || tasto == QLatin1Char('/')) ? tasto : QChar(kRifiutato);
+        return (controllo || IsCifra(tasto) || tasto == QLatin1Char('/')) ? tasto : QChar(kRifiutato);
     case ftCifre:
-        return (controllo || isDigit(tasto)) ? tasto : QChar(kRifiutato);
+        return (controllo || IsCifra(tasto)) ? tasto : QChar(kRifiutato);
     case ftSenzaVirgola:
         return tasto == QLatin1Char(',') ? QChar(kRifiutato) : tasto;
     case ftLibero:
@@ -161,7 +159,7 @@ TEsitoCambio FiltraCambioCampo(int tipoInput, const QString& testo)
     auto tieni = [&](const QString& insieme) {
         QString out;
         for (QChar c : testo)
-            if (isDigit(c) || insieme.contains(c))
+            if (IsCifra(c) || insieme.contains(c))
                 out += c;
         return out;
     };
