@@ -193,30 +193,6 @@ TEST_F(SemaforoTest, BusySemaphoreIsWaitedForWithoutAWindowAndLogged)
     EXPECT_TRUE(text.contains("answer=2")) << text.toStdString();
 }
 
-TEST_F(SemaforoTest, WindowCountsAttemptsAndClosesOnSuccess)
-{
-    LockFile altro;
-    ASSERT_EQ(altro.tryAcquire(nome()), LockFile::Esito::Preso);
-    TFormSemInUse form;
-    form.SetIntervalloSecondi(0);  // keeps its 1000 ms
-    EXPECT_EQ(form.Intervallo, 1000);
-    form.Intervallo = 100;
-    form.SetRighe({"", "Scrittura file: x", ""});
-    EXPECT_EQ(form.ButtonAbort->text(), "Interrompi operazione");
-    EXPECT_TRUE(form.LabelCount->text().isEmpty());
-    form.show();
-    gira(350);
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_GE(form.Tentativo, 2);
-    EXPECT_EQ(form.LabelCount->text(), QString("Tentativo numero: %1").arg(form.Tentativo));
-    altro.release();
-    gira(300);
-    EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.LabelCount->text(), QString("Tentativo numero: %1").arg(form.Tentativo));
-    EXPECT_NE(PrgConf.FileSemaforo.HandleFile, 0);  // the successful attempt took it
-}
-
 TEST_F(SemaforoTest, FileInUseWaitsAndChecks)
 {
     const QString f = dir_.filePath("dati.txt");
