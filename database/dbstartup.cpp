@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "database/dataapi.h"
+#include "database/dbintegrita.h"
 #include "database/locks.h"
 #include "database/unidb.h"
 #include "framework/globals.h"
@@ -336,6 +337,11 @@ void InstallaServiziDatabase()
     // its own step (50) the database may not exist yet.
     s.InitLocks = [](const QString&) { return EsisteConnessione(); };
     s.VerificaDatabase = [](const QString& database, bool& creato) {
+        // A run that ended badly may have left the file damaged: its pages
+        // are checked too, then.
+        const bool interrotta = SegnaAvvio(PrgConf.Dirs.Configs.UserConfig);
+        if (dbAvvio() && !VerificaFileDatabase(*dbAvvio(), database, interrotta))
+            return false;
         creato = !EsisteDatabase(database);
         if (creato && !CreaDatabase(database))
             return false;
@@ -356,6 +362,7 @@ void InstallaServiziDatabase()
     s.GetNumeroUtentiConnessi = [] { return GetNumeroUtentiConnessi(QString()); };
     s.DoneLocks = [] { DoneLocks(); };
     s.FreeConnessioneSQLServer = [] {
+        TogliSegnoAvvio();
         TUniDB* db = GetUniDB();
         if (db != dbAvvio())
             FreeConnessioneSQLServer(db);

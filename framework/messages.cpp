@@ -458,7 +458,7 @@ void DettaglioEccezione(bool MostraDettaglio, const QString& Funzione, const QSt
         // One block, one locked write: reports of several workstations never interleave.
         QStringList blocco;
         blocco << QString(50, '#') << QString() << l << QString() << QString();
-        if (!qrv::appendLocked(PrgConf.NomeFileLogEccezioni, qrv::toCp1252Lossy(blocco.join(CRLF) + CRLF)))
+        if (!qrv::appendLocked(PrgConf.NomeFileLogEccezioni, (blocco.join(CRLF) + CRLF).toUtf8()))
             throw qrv::EFileCreateError(PrgConf.NomeFileLogEccezioni);
     } catch (...) {
         MessageBoxSistema(QStringLiteral("Doppia eccezione in *DettaglioEccezione*: (") + Funzione + ')',

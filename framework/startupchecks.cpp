@@ -335,9 +335,8 @@ void SuggerisciPercorsiBackup()
     const QString cartella = qrv::services().GetDirectoryBackup ? qrv::services().GetDirectoryBackup() : QString();
     if (ViewMessaggio({QStringLiteral("Per una migliore pianificazione dei backup"),
                        QStringLiteral("si consiglia di inserire dei percorsi supplementari di backup."), QString(),
-                       QStringLiteral("Per inserirli posizionarsi sulla voce di menu:"),
-                       QStringLiteral("\"Strumenti-Configura -> Backup/Restore\""), QString(),
-                       QStringLiteral("Suggerimento: inserirli con drive differenti dall'attuale: ") + cartella.toUpper(),
+                       // The folder as it is: on this system letter case is part of the name.
+                       QStringLiteral("Suggerimento: inserirli con drive differenti dall'attuale: ") + cartella,
                        QString()},
                       QString(), mtWarning, false, QString(), QStringLiteral("Non ricordarmelo più")))
         imp.ApplicazioneUtente.RicordaInfoBackup = false;

@@ -179,9 +179,13 @@ TEST(Controlli, ExitBackupAndBackupReminder)
     DialogAnswer spunta;
     spunta.result = 1;
     spunta.verified = true;
-    DialogService::instance().expect("Suggerimento: inserirli con drive differenti dall'attuale: /VAR/BACKUPS/QRV/", spunta);
+    services().GetDirectoryBackup = [] { return QString("/srv/Dati/Backup/"); };
+    DialogService::instance().expect("Suggerimento: inserirli con drive differenti dall'attuale: /srv/Dati/Backup/", spunta);
     SuggerisciPercorsiBackup();
     EXPECT_EQ(ultimoDialogo().verifyText, "Non ricordarmelo più");
+    // The folder as it is, and no menu the program does not have.
+    EXPECT_FALSE(ultimoDialogo().text.contains("voce di menu")) << ultimoDialogo().text.toStdString();
+    EXPECT_FALSE(ultimoDialogo().text.contains("/SRV/"));
     EXPECT_FALSE(imp.ApplicazioneUtente.RicordaInfoBackup);
 }
 
