@@ -4,7 +4,10 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QTemporaryFile>
+#include <QFile>
+#include <cerrno>
+#include <cstdlib>
+#include <unistd.h>
 #include <memory>
 #include <optional>
 
@@ -12,6 +15,7 @@
 #include "database/dbintegrita.h"
 #include "database/locks.h"
 #include "database/unidb.h"
+#include "framework/files.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/services.h"
@@ -107,18 +111,40 @@ TServerParams ParametriServer(const TDBParams& p)
     return s;
 }
 
+QString& motivoConnessione()
+{
+    static QString motivo;
+    return motivo;
+}
+
 bool VerificaConnessioneSQLServer(const TDBParams& Params)
 {
+    motivoConnessione().clear();
     try {
         CursoreAttesaDatabase cursore;
         const TServerParams s = ParametriServer(Params);
         qrv::ConnectParams cp;
         cp.engine = s.Engine;
         if (s.Engine == qrv::DbEngine::SQLite) {
-            if (s.Server.trimmed().isEmpty() || !QDir().mkpath(s.Server))
+            if (s.Server.trimmed().isEmpty()) {
+                motivoConnessione() = QStringLiteral("cartella dei dati non indicata");
                 return false;
-            QTemporaryFile prova(QDir(s.Server).filePath(QStringLiteral(".verifica-XXXXXX")));
-            return prova.open();
+            }
+            // The folder must take new files: the database, its log, its backups.
+            errno = 0;
+            if (!QDir().mkpath(s.Server)) {
+                motivoConnessione() = MotivoErroreFile(errno ? errno : EACCES);
+                return false;
+            }
+            QByteArray prova = QFile::encodeName(QDir(s.Server).filePath(QStringLiteral(".verifica-XXXXXX")));
+            const int fd = ::mkstemp(prova.data());
+            if (fd < 0) {
+                motivoConnessione() = MotivoErroreFile(errno);
+                return false;
+            }
+            ::close(fd);
+            ::unlink(prova.constData());
+            return true;
         }
         cp.host = s.Server;
         cp.port = s.Port;
@@ -129,8 +155,10 @@ bool VerificaConnessioneSQLServer(const TDBParams& Params)
         try {
             auto c = qrv::DbConnection::open(cp);
             return c && c->isOpen();
-        } catch (const qrv::DbError&) {
-            return false;  // the connect error itself is not shown: the login dialog follows
+        } catch (const qrv::DbError& e) {
+            // Kept for the start-up's message: the server's own words.
+            motivoConnessione() = e.message().trimmed();
+            return false;
         }
     } catch (...) {
         GestisciEccezione(QStringLiteral("VerificaConnessioneSQLServer"));
@@ -325,6 +353,7 @@ void InstallaServiziDatabase()
     s.CaricaParametriDatabase = [](TDBParams& p) { return CaricaParametriDatabase(p); };
     s.SalvaParametriDatabase = [](const TDBParams& p) { return SalvaParametriDatabase(p); };
     s.VerificaConnessioneSQLServer = [](const TDBParams& p) { return VerificaConnessioneSQLServer(p); };
+    s.MotivoConnessioneFallita = [] { return motivoConnessione(); };
     s.CreaConnessioneSQLServer = [] {
         FreeConnessioneSQLServer(dbAvvio());
         dbAvvio() = CreaConnessioneSQLServer(PrgConf.DBParams);

@@ -66,6 +66,9 @@ struct Services {
     // Tests a connection with the given parameters. Empty: an embedded data
     // folder that exists or can be created passes; a server fails.
     std::function<bool(const TDBParams& Params)> VerificaConnessioneSQLServer;
+    // Why the last VerificaConnessioneSQLServer failed: the folder's or the
+    // server's own reason (empty when it did not fail or nobody knows).
+    std::function<QString()> MotivoConnessioneFallita;
     // The database server instances visible on the network; the start-up keeps
     // the one whose name ends with the program's standard instance name.
     std::function<QStringList()> ElencoServerSQL;

@@ -205,6 +205,26 @@ TEST(Avvio, RefusedStepStopsWithoutFurtherMessage)
     for (const auto& r : DialogService::instance().shown())
         EXPECT_TRUE(r.text.contains("risoluzione")) << r.text.toStdString();
 
+    // A step that swallowed the abort of a "Si" to "Chiudere l'applicazione?"
+    // ends the start all the same: no later step runs.
+    {
+        Avvio b;
+        b.PassiDatabaseRiusciti(false);
+        bool connesso = false;
+        services().VerificaDatabase = [](const QString&, bool&) {
+            try {
+                TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
+            } catch (const EAbort&) {
+            }
+            return true;
+        };
+        services().ConnettiDatabase = [&connesso](const QString&) { return connesso = true; };
+        DialogService::instance().expectButton("Chiudere l'applicazione?", mrYes);
+        EXPECT_EQ(StartApplication(HookDiProva), 1);
+        EXPECT_FALSE(connesso);
+        EXPECT_EQ(b.eventi(), (std::vector<std::uint32_t>{1, 51, 3}));
+    }
+
     // -1 at event 6 or 4 stops the start too; -1 at 5 does not.
     for (std::uint32_t ev : {6u, 4u, 5u}) {
         Avvio b;

@@ -344,7 +344,12 @@ TEST(Messaggi, FatalStopAsksAndStopsOnce)
     d.expectButton("Chiudere?", mrYes);
     EXPECT_THROW(TerminaApplicazione(true, "Chiudere?"), EAbort);
     EXPECT_TRUE(ApplicazioneTerminata);
-    EXPECT_NO_THROW(TerminaApplicazione(false, ""));  // already stopped: nothing, no dialog
+    // Already stopped: no dialog, and a caller that failed again is unwound
+    // too, so that nothing goes on after "Si"; shut-down is not stopped.
+    EXPECT_THROW(TerminaApplicazione(true, "Chiudere?"), EAbort);
+    ApplicazioneInChiusura = true;
+    EXPECT_NO_THROW(TerminaApplicazione(false, ""));
+    ApplicazioneInChiusura = false;
 
     ApplicazioneTerminata = false;
     d.expect("Applicazione terminata");

@@ -12,6 +12,7 @@
 
 #include "platform/singleinstance.h"
 #include "platform/system.h"
+#include "support/faultfs.h"
 
 using namespace qrv;
 
@@ -203,6 +204,122 @@ TEST(Programma, StartsCompletelyOnPostgreSQL)
         EXPECT_EQ(tabelle.count(152), 0);
         EXPECT_EQ(passiDi(e.trace).last(), avvio == 0 ? 75 : 100);
     }
+}
+
+namespace {
+
+// A key of the test server's connection string.
+QString parametroPg(const QString& chiave)
+{
+    for (const QString& p : qEnvironmentVariable("QRV_TEST_PG").split(' ', Qt::SkipEmptyParts))
+        if (p.startsWith(chiave + '='))
+            return p.mid(chiave.size() + 1);
+    return QString();
+}
+
+void scriviParametriPg(const Programma& prg, const QString& server, const QString& porta, const QString& utente,
+                       const QString& database)
+{
+    QDir().mkpath(prg.root + "/Configs");
+    QFile cfg(prg.root + "/Configs/Impostazioni_2025.txt");
+    ASSERT_TRUE(cfg.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cfg.write(QStringLiteral("[Database]\nEngine=PostgreSQL\nServer=%1\nPorta=%2\nLoginModificato=1\n"
+                             "Authentication=auServer\nUsername=%3\nDatabase=%4\n")
+                  .arg(server, porta, utente, database)
+                  .toUtf8());
+}
+
+} // namespace
+
+// A server that cannot be reached and a data folder that cannot be written
+// end the start with code 1 and a word: what failed, in the program's words,
+// with the server's or the folder's reason, on the screen and in the error log.
+TEST(Programma, UnreachableServerOrReadOnlyDataFolderAreNamedAndEndTheStart)
+{
+    const bool pg = !qEnvironmentVariable("QRV_TEST_PG").isEmpty();
+    if (!pg && qgetenv("QRV_REQUIRE_PG") == "1")
+        FAIL() << "QRV_REQUIRE_PG=1 but QRV_TEST_PG is not set";
+    struct Caso {
+        const char* nome;
+        bool serveServer;
+        QStringList attesi;  // pieces of the message
+        std::function<void(Programma&)> prepara;
+    };
+    const QString host = parametroPg("host"), porta = parametroPg("port");
+    const Caso casi[] = {
+        {"porta chiusa", false,
+         {"Impossibile connettersi al server: 127.0.0.1:1", "Database: qrv_guasti", "Utente: qrv", "Motivo: ",
+          "Connection refused"},
+         [](Programma& p) { scriviParametriPg(p, "127.0.0.1", "1", "qrv", "qrv_guasti"); }},
+        {"host sconosciuto", false,
+         {"Impossibile connettersi al server: host-inesistente.invalid:5432", "Utente: qrv", "Motivo: ",
+          "host-inesistente.invalid"},
+         [](Programma& p) { scriviParametriPg(p, "host-inesistente.invalid", "5432", "qrv", "qrv_guasti"); }},
+        {"ruolo sconosciuto", true,
+         {"Impossibile connettersi al server: " + host + ":" + porta, "Utente: nessuno_qrv", "Motivo: ",
+          "\"nessuno_qrv\" does not exist"},
+         [&](Programma& p) { scriviParametriPg(p, host, porta, "nessuno_qrv", "qrv_guasti"); }},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        if (c.serveServer && !pg)
+            continue;
+        Programma prg;
+        c.prepara(prg);
+        const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
+        EXPECT_EQ(e.codice, 1) << e.dialoghi.toStdString();
+        const QString log = leggi(prg.root + "/Configs/ErrorLog_QRV_2025.txt");
+        for (const QString& a : c.attesi) {
+            EXPECT_TRUE(e.dialoghi.contains(a)) << a.toStdString() << "\n" << e.dialoghi.toStdString();
+            EXPECT_TRUE(log.contains(a)) << a.toStdString() << "\n" << log.toStdString();
+        }
+    }
+
+    // The data folder made read-only after a first start.
+    Programma prg;
+    ASSERT_EQ(prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800)).codice, 0);
+    qrv::test::SolaLettura ro(prg.root + "/Dati");
+    if (!ro.ok())
+        GTEST_SKIP() << "mount not permitted here";
+    const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
+    EXPECT_EQ(e.codice, 1);
+    const QString log = leggi(prg.root + "/Configs/ErrorLog_QRV_2025.txt");
+    for (const QString& a : {"Impossibile usare la cartella dei dati: " + prg.root + "/Dati/",
+                             QString("Motivo: la cartella è in sola lettura o senza diritti di scrittura")}) {
+        EXPECT_TRUE(e.dialoghi.contains(a)) << e.dialoghi.toStdString();
+        EXPECT_TRUE(log.contains(a)) << log.toStdString();
+    }
+}
+
+// A disk that fills up during the first start, and an installation folder
+// that cannot be written: the start ends, says why, and never waits.
+TEST(Programma, AFullDiskOrAReadOnlyInstallationEndTheStartWithoutWaiting)
+{
+    // Sizes that fill up at different steps of the first start.
+    for (int kb : {900, 1600}) {
+        SCOPED_TRACE(kb);
+        qrv::test::PiccoloDisco disco(kb);
+        if (!disco.ok())
+            GTEST_SKIP() << "mount not permitted here";
+        Programma prg;
+        prg.root = disco.path() + "/Norvestrande/Fiscali";
+        const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
+        EXPECT_EQ(e.codice, 1) << e.dialoghi.toStdString();  // -1: still running after a minute
+        EXPECT_TRUE(e.dialoghi.contains("disk is full")) << e.dialoghi.toStdString();
+        EXPECT_FALSE(e.dialoghi.contains("Attendere completamento operazioni"));
+    }
+
+    Programma prg;
+    ASSERT_EQ(prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800)).codice, 0);
+    qrv::test::SolaLettura ro(prg.root);
+    if (!ro.ok())
+        GTEST_SKIP() << "mount not permitted here";
+    const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_TRUE(e.dialoghi.contains("Impossibile creare il file di semaforo: " + prg.root +
+                                    "/semaforo.txt (la cartella è in sola lettura o senza diritti di scrittura)"))
+        << e.dialoghi.toStdString();
+    EXPECT_FALSE(e.dialoghi.contains("Attendere completamento operazioni"));
 }
 
 TEST(Programma, SmallScreenIsWarnedAboutAndBatchRunsNeverWait)

@@ -11,7 +11,8 @@ PiccoloDisco::PiccoloDisco(int kilobytes)
 {
     if (!dir_.isValid())
         return;
-    const QByteArray opzioni = "size=" + QByteArray::number(kilobytes) + "k";
+    // One inode a kilobyte: a full disk runs out of both.
+    const QByteArray opzioni = "size=" + QByteArray::number(kilobytes) + "k,nr_inodes=" + QByteArray::number(kilobytes);
     montato_ = ::mount("qrvtest", QFile::encodeName(dir_.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
                        opzioni.constData()) == 0;
 }
@@ -34,6 +35,13 @@ void PiccoloDisco::riempi()
     while (::write(fd, blocco, 1) > 0) {
     }
     ::close(fd);
+    for (int i = 0;; ++i) {
+        const int f = ::open(QFile::encodeName(dir_.path() + QStringLiteral("/.inode%1").arg(i)).constData(),
+                             O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (f < 0)
+            break;
+        ::close(f);
+    }
 }
 
 SolaLettura::SolaLettura(const QString& cartella) : cartella_(cartella)

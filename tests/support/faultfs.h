@@ -19,7 +19,7 @@ public:
     PiccoloDisco& operator=(const PiccoloDisco&) = delete;
     bool ok() const { return montato_; }
     QString path() const { return dir_.path(); }
-    // Fills the file system with one file until no byte is left.
+    // Fills the file system until no byte and no new file is left.
     void riempi();
 
 private:
