@@ -1,6 +1,9 @@
 #include "database/dbstartup.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -19,6 +22,7 @@
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/services.h"
+#include "framework/splash.h"
 
 Q_LOGGING_CATEGORY(qrvSql, "qrv.sql", QtInfoMsg)
 
@@ -345,6 +349,80 @@ TUniDB*& dbAvvio()
     return db;
 }
 
+// Two workstations starting together on a server must not both create the
+// same database and its tables: whoever prepares a database holds a lock of
+// the server, in a session of its own on the maintenance database, until its
+// start has ended. The others wait for it, then find the database complete.
+std::unique_ptr<qrv::DbConnection>& sessionePreparazione()
+{
+    static std::unique_ptr<qrv::DbConnection> c;
+    return c;
+}
+
+constexpr int kNamespacePreparazione = 1364350465;  // beside the lock manager's own
+constexpr int kAttesaPreparazioneSecondi = 600;
+
+// A stable number for a database's name, the same on every workstation.
+qint32 chiaveDatabase(const QString& nome)
+{
+    quint32 h = 2166136261u;
+    for (const char c : nome.trimmed().toLower().toUtf8()) {
+        h ^= quint8(c);
+        h *= 16777619u;
+    }
+    return qint32(h);
+}
+
+// Waits (without a person: the other start ends by itself) until no other
+// start prepares `database`; true with the lock held. Says why when it
+// cannot be had.
+bool attendiPreparazione(const TUniDB& db, const QString& database)
+{
+    sessionePreparazione().reset();
+    const TServerParams& s = db.ServerParams();
+    qrv::ConnectParams cp;
+    cp.engine = qrv::DbEngine::PostgreSQL;
+    cp.host = s.Server;
+    cp.port = s.Port;
+    cp.database = QStringLiteral("postgres");
+    cp.user = s.Utente;
+    cp.password = s.Password;
+    cp.osAuthentication = s.Authentication.compare(QLatin1String("auWindows"), Qt::CaseInsensitive) == 0;
+    cp.applicationName = QStringLiteral("qrv-avvio");
+    cp.connectTimeoutSeconds = 10;
+    auto c = qrv::DbConnection::open(cp);
+    const QString sql = QStringLiteral("select pg_try_advisory_lock(%1, %2)").arg(kNamespacePreparazione).arg(chiaveDatabase(database));
+    QElapsedTimer t;
+    t.start();
+    bool avvisato = false;
+    for (;;) {
+        const qrv::ResultSet rs = c->exec(sql);
+        if (!rs.rows.empty() && rs.rows[0][0].toBool())
+            break;
+        if (!avvisato) {
+            SetSplashDescr(QStringLiteral("Attesa della preparazione del database ") + database +
+                           QStringLiteral(" da parte di un'altra postazione..."));
+            avvisato = true;
+        }
+        if (t.elapsed() > kAttesaPreparazioneSecondi * 1000) {
+            ViewMessaggio({QStringLiteral("Il database ") + database +
+                               QStringLiteral(" è in preparazione da un'altra postazione da più di 10 minuti."),
+                           QStringLiteral("Riavviare l'applicazione quando l'altra postazione ha terminato l'avvio.")},
+                          QString(), mtError);
+            return false;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(250, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (avvisato)
+        SetSplashDescr(QString());
+    sessionePreparazione() = std::move(c);
+    return true;
+}
+
+void finePreparazione() { sessionePreparazione().reset(); }
+
 } // namespace
 
 void InstallaServiziDatabase()
@@ -371,11 +449,24 @@ void InstallaServiziDatabase()
         const bool interrotta = SegnaAvvio(PrgConf.Dirs.Configs.UserConfig);
         if (dbAvvio() && !VerificaFileDatabase(*dbAvvio(), database, interrotta))
             return false;
+        if (dbAvvio() && dbAvvio()->Engine() == qrv::DbEngine::PostgreSQL) {
+            try {
+                if (!attendiPreparazione(*dbAvvio(), database))
+                    return false;
+            } catch (...) {
+                GestisciEccezioneRighe(QStringLiteral("VerificaDatabase"), {QStringLiteral("Nome database: ") + database});
+                return false;
+            }
+        }
         creato = !EsisteDatabase(database);
+        // A database that is there needs no one to wait for this start.
+        if (!creato)
+            finePreparazione();
         if (creato && !CreaDatabase(database))
             return false;
         return EsisteDatabase(database);
     };
+    s.AvvioConcluso = [] { finePreparazione(); };
     s.ConnettiDatabase = [](const QString& database) {
         if (!ConnettiDatabase(database))
             return false;
@@ -391,6 +482,7 @@ void InstallaServiziDatabase()
     s.GetNumeroUtentiConnessi = [] { return GetNumeroUtentiConnessi(QString()); };
     s.DoneLocks = [] { DoneLocks(); };
     s.FreeConnessioneSQLServer = [] {
+        finePreparazione();
         TogliSegnoAvvio();
         TUniDB* db = GetUniDB();
         if (db != dbAvvio())

@@ -327,7 +327,10 @@ bool InitApplication()
         ShowSplash();
 
         // 17: the steps reported on the splash.
-        if (!PassiAvvio())
+        const bool passi = PassiAvvio();
+        if (qrv::services().AvvioConcluso)
+            qrv::services().AvvioConcluso();
+        if (!passi)
             throw qrv::EAbort();
 
         // 18.

@@ -76,6 +76,9 @@ struct Services {
     std::function<QString()> CercaServerDisponibile;
     // The login dialog; true when the user confirmed working parameters.
     std::function<bool(TDBParams& Params)> LoginSQLServer;
+    // The start-up's steps are over (whatever their outcome): what the
+    // database layer held for them only may go.
+    std::function<void()> AvvioConcluso;
 
     // --- start-up steps that need the database (splash positions 40 to 98) --
     // Each returns false to stop the start (after its own message, if any).

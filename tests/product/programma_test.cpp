@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "database/dbconnection.h"
 #include "platform/singleinstance.h"
 #include "platform/system.h"
 #include "support/faultfs.h"
@@ -51,11 +52,18 @@ struct Programma {
     // Starts qrv and waits for its end, processing this process's events meanwhile.
     Esito avvia(const QStringList& args, const QString& piattaforma, std::function<void(QProcessEnvironment&)> env = {})
     {
+        QProcess p;
+        lancia(p, args, piattaforma, env);
+        return attendi(p);
+    }
+
+    void lancia(QProcess& p, const QStringList& args, const QString& piattaforma,
+                std::function<void(QProcessEnvironment&)> env = {})
+    {
         const QString trace = dir.filePath("trace.txt");
         const QString dialoghi = dir.filePath("dialoghi.txt");
         QFile::remove(trace);
         QFile::remove(dialoghi);
-        QProcess p;
         auto e = QProcessEnvironment::systemEnvironment();
         e.insert("QT_QPA_PLATFORM", piattaforma);
         e.insert("QRV_ROOT", root);
@@ -68,6 +76,12 @@ struct Programma {
             env(e);
         p.setProcessEnvironment(e);
         p.start(qEnvironmentVariable("QRV_BINARY_DIR") + "/app/qrv", args);
+    }
+
+    Esito attendi(QProcess& p)
+    {
+        const QString trace = dir.filePath("trace.txt");
+        const QString dialoghi = dir.filePath("dialoghi.txt");
         Esito r;
         if (!p.waitForStarted(10000))
             return r;
@@ -320,6 +334,79 @@ TEST(Programma, AFullDiskOrAReadOnlyInstallationEndTheStartWithoutWaiting)
                                     "/semaforo.txt (la cartella è in sola lettura o senza diritti di scrittura)"))
         << e.dialoghi.toStdString();
     EXPECT_FALSE(e.dialoghi.contains("Attendere completamento operazioni"));
+}
+
+// Two workstations starting together on a new database: one prepares it,
+// the other waits for it and goes on; tables are made once.
+TEST(Programma, TwoWorkstationsStartingTogetherOnANewServerDatabase)
+{
+    if (qEnvironmentVariable("QRV_TEST_PG").isEmpty()) {
+        if (qgetenv("QRV_REQUIRE_PG") == "1")
+            FAIL() << "QRV_REQUIRE_PG=1 but QRV_TEST_PG is not set";
+        GTEST_SKIP() << "QRV_TEST_PG is not set";
+    }
+    const QString database = QStringLiteral("qrv_due_%1").arg(QCoreApplication::applicationPid());
+    Programma a, b;
+    for (Programma* p : {&a, &b})
+        scriviParametriPg(*p, parametroPg("host"), parametroPg("port"), parametroPg("user"), database);
+    QProcess pa, pb;
+    a.lancia(pa, {"/EXPOSV=TRUE"}, a.schermo(1280, 800));
+    b.lancia(pb, {"/EXPOSV=TRUE"}, b.schermo(1280, 800));
+    const Esito ea = a.attendi(pa), eb = b.attendi(pb);
+    EXPECT_EQ(ea.codice, 0) << ea.dialoghi.toStdString();
+    EXPECT_EQ(eb.codice, 0) << eb.dialoghi.toStdString();
+    for (const Esito* e : {&ea, &eb}) {
+        EXPECT_FALSE(e->dialoghi.contains("duplicate key")) << e->dialoghi.toStdString();
+        EXPECT_FALSE(e->dialoghi.contains("already exists")) << e->dialoghi.toStdString();
+    }
+    EXPECT_EQ(eventiDi(ea.trace, true).count(150) + eventiDi(eb.trace, true).count(150), 11);
+}
+
+// A role that may not create the database or its tables is told, in one
+// sentence, which right it misses; the start ends.
+TEST(Programma, ARoleWithoutRightsIsToldWhichRightIsMissing)
+{
+    if (qEnvironmentVariable("QRV_TEST_PG").isEmpty()) {
+        if (qgetenv("QRV_REQUIRE_PG") == "1")
+            FAIL() << "QRV_REQUIRE_PG=1 but QRV_TEST_PG is not set";
+        GTEST_SKIP() << "QRV_TEST_PG is not set";
+    }
+    qrv::ConnectParams cp;
+    cp.engine = qrv::DbEngine::PostgreSQL;
+    cp.host = parametroPg("host");
+    cp.port = parametroPg("port").toInt();
+    cp.user = parametroPg("user");
+    cp.database = "postgres";
+    auto admin = qrv::DbConnection::open(cp);
+    const QString ruolo = QStringLiteral("qrv_senza_%1").arg(QCoreApplication::applicationPid());
+    const QString esistente = QStringLiteral("qrv_altrui_%1").arg(QCoreApplication::applicationPid());
+    admin->exec("create role " + ruolo + " login nocreatedb");
+    admin->exec("create database " + esistente);  // its owner's: the role may connect, not create
+    struct Caso {
+        QString database, frase;
+    };
+    const Caso casi[] = {
+        {QStringLiteral("qrv_nuovo_%1").arg(QCoreApplication::applicationPid()),
+         "L'utente " + ruolo + " non ha il diritto di creare database sul server (CREATEDB)."},
+        {esistente, "L'utente " + ruolo + " non ha il diritto di creare"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.database.toStdString());
+        Programma prg;
+        scriviParametriPg(prg, cp.host, parametroPg("port"), ruolo, c.database);
+        const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
+        EXPECT_EQ(e.codice, 1) << e.dialoghi.toStdString();
+        // The error's text is the one sentence, no statement after it.
+        QString testo;
+        for (const QString& r : e.dialoghi.split('\n'))
+            if (r.contains("instruction=Errore"))
+                testo = r.section("text=", 1).section('\t', 0, 0);
+        EXPECT_TRUE(testo.startsWith(c.frase)) << e.dialoghi.toStdString();
+        EXPECT_FALSE(testo.contains("SQL")) << testo.toStdString();
+        EXPECT_LT(testo.size(), 160) << testo.toStdString();
+    }
+    admin->exec("drop database if exists " + esistente + " with (force)");
+    admin->exec("drop role if exists " + ruolo);
 }
 
 TEST(Programma, SmallScreenIsWarnedAboutAndBatchRunsNeverWait)
