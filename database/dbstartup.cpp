@@ -16,6 +16,7 @@
 
 #include "database/dataapi.h"
 #include "database/dbintegrita.h"
+#include "database/dblogin.h"
 #include "database/locks.h"
 #include "database/unidb.h"
 #include "framework/files.h"
@@ -432,6 +433,8 @@ void InstallaServiziDatabase()
     s.SalvaParametriDatabase = [](const TDBParams& p) { return SalvaParametriDatabase(p); };
     s.VerificaConnessioneSQLServer = [](const TDBParams& p) { return VerificaConnessioneSQLServer(p); };
     s.MotivoConnessioneFallita = [] { return motivoConnessione(); };
+    // Only a server has parameters to choose; the embedded engine's folder is said in the failure.
+    s.LoginSQLServer = [](TDBParams& p) { return p.Engine == dePostgreSQL && LoginSQLServer(p); };
     s.CreaConnessioneSQLServer = [] {
         FreeConnessioneSQLServer(dbAvvio());
         dbAvvio() = CreaConnessioneSQLServer(PrgConf.DBParams);
