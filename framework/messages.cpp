@@ -418,6 +418,8 @@ void GestisciEccezioneRighe(const QString& Funzione, const QStringList& Righe)
         r.instruction = QStringLiteral("Errore");
         r.caption = PrgConf.AppInfo.Titolo;
         r.text = info.messaggio.trimmed();
+        if (suggerimenti == SuggerimentiSpazioEsaurito)
+            r.text = SuggerimentiSpazioEsaurito.first() + CRLF + r.text;
         r.detail = espanso.split(CRLF);
         r.buttons = {{QStringLiteral("OK"), mrOk}, {QStringLiteral("Dettaglio"), 100}};
         r.defaultResult = mrOk;

@@ -35,6 +35,7 @@ struct Esito {
 struct Programma {
     QTemporaryDir dir;
     QString root;
+    qint64 pid = 0;  // of the last start
     Programma() { root = dir.path() + "/Norvestrande/Fiscali"; }
 
     QString schermo(int w, int h)
@@ -76,6 +77,8 @@ struct Programma {
             env(e);
         p.setProcessEnvironment(e);
         p.start(qEnvironmentVariable("QRV_BINARY_DIR") + "/app/qrv", args);
+        p.waitForStarted(10000);
+        pid = p.processId();
     }
 
     Esito attendi(QProcess& p)
@@ -83,9 +86,9 @@ struct Programma {
         const QString trace = dir.filePath("trace.txt");
         const QString dialoghi = dir.filePath("dialoghi.txt");
         Esito r;
-        if (!p.waitForStarted(10000))
+        if (p.error() == QProcess::FailedToStart)
             return r;
-        r.pid = p.processId();
+        r.pid = pid;
         QElapsedTimer t;
         t.start();
         while (!p.waitForFinished(20) && t.elapsed() < 60000)
@@ -319,7 +322,8 @@ TEST(Programma, AFullDiskOrAReadOnlyInstallationEndTheStartWithoutWaiting)
         prg.root = disco.path() + "/Norvestrande/Fiscali";
         const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
         EXPECT_EQ(e.codice, 1) << e.dialoghi.toStdString();  // -1: still running after a minute
-        EXPECT_TRUE(e.dialoghi.contains("disk is full")) << e.dialoghi.toStdString();
+        EXPECT_TRUE(e.dialoghi.contains("Spazio su disco esaurito: liberare spazio sul disco e riavviare l'applicazione."))
+            << e.dialoghi.toStdString();
         EXPECT_FALSE(e.dialoghi.contains("Attendere completamento operazioni"));
     }
 
