@@ -165,6 +165,14 @@ TEST_P(Backup, DailyRunsOnceADayOnDemandAddsAStampedFileAndOldSetsGo)
     exec("delete from rf");
     ASSERT_TRUE(RestoreDatabase(tdb_->name(), cartella + diOggi));
     EXPECT_EQ(righe(), prima);
+
+    // Today's backup made by a former release, under the name with an empty
+    // instance part, counts as today's: no second one.
+    const QString vecchioNome = "backup__" + tdb_->name().toLower() + "_" + oggi() + ".bak";
+    ASSERT_TRUE(QFile::rename(cartella + diOggi, cartella + vecchioNome));
+    ASSERT_TRUE(EseguiBackupGiornaliero(MODO_BACKUP_GIORNALIERO));
+    EXPECT_FALSE(QFileInfo::exists(cartella + diOggi));
+    EXPECT_TRUE(QFileInfo::exists(cartella + vecchioNome));
 }
 
 TEST_P(Backup, SettingsDecideWhetherItRuns)
