@@ -60,6 +60,18 @@ QString ripristina(const QString& file, const QString& backup)
     return conservato;
 }
 
+// The start stops on a damaged file: the error log keeps what was said, for
+// a run nobody watched.
+void registraArresto(const QString& NomeDatabase, const QStringList& righe)
+{
+    try {
+        throw qrv::EEccezione(righe.join(QStringLiteral("\r\n")).trimmed());
+    } catch (...) {
+        DettaglioEccezione(false, QStringLiteral("VerificaFileDatabase"), {QStringLiteral("Nome database: ") + NomeDatabase},
+                           {}, 0);
+    }
+}
+
 } // namespace
 
 QString UltimoBackupVerificato(const QString& Cartella, const QString& NomeDatabase)
@@ -92,6 +104,7 @@ bool VerificaFileDatabase(TUniDB& DB, const QString& NomeDatabase, bool Approfon
         righe << QStringLiteral("Nessun backup verificato del database in: ") + cartella
               << QStringLiteral("Il file non è stato modificato; l'applicazione verrà chiusa.");
         ViewMessaggio(righe, QString(), mtError);
+        registraArresto(NomeDatabase, righe);
         return false;
     }
     righe << QStringLiteral("Ultimo backup verificato: ") + backup + QStringLiteral(" del ") +
@@ -99,8 +112,10 @@ bool VerificaFileDatabase(TUniDB& DB, const QString& NomeDatabase, bool Approfon
           << QString() << QStringLiteral("Ripristinare il database da questo backup?")
           << QStringLiteral("(No: il file non viene modificato e l'applicazione verrà chiusa)");
     // Without a person to answer, nothing is restored.
-    if (ViewQueryMessaggioRighe(righe, QString(), mtError, {mbYes, mbNo}, mbNo) != mrYes)
+    if (ViewQueryMessaggioRighe(righe, QString(), mtError, {mbYes, mbNo}, mbNo) != mrYes) {
+        registraArresto(NomeDatabase, righe);
         return false;
+    }
     try {
         const QString conservato = ripristina(file, backup);
         ViewMessaggio({QStringLiteral("Database ") + NomeDatabase + QStringLiteral(" ripristinato dal backup: ") + backup,

@@ -79,6 +79,7 @@ struct Cartella {
         p.CartellaDati = dir.path() + '/';
         p.Database = nome;
         PrgConf.Dirs.Configs.UserConfig = dir.path() + "/Configs/";
+        PrgConf.NomeFileLogEccezioni = dir.path() + "/Configs/ErrorLog_QRV_2025.txt";
         QDir().mkpath(PrgConf.Dirs.Configs.UserConfig);
         InstallaServiziDatabase();
     }
@@ -124,6 +125,10 @@ TEST(DatabaseDanneggiato, RefusedNamedAndLeftAsItIs)
         const auto& d = DialogService::instance().shown().back();
         EXPECT_TRUE(d.text.contains("File: " + c.file)) << d.text.toStdString();
         EXPECT_TRUE(d.text.contains("Ultimo backup verificato: " + c.backupBuono)) << d.text.toStdString();
+        // Written to the error log as well, for a run nobody watched.
+        const QString log = QString::fromUtf8(leggi(PrgConf.NomeFileLogEccezioni));
+        EXPECT_TRUE(log.contains(QStringLiteral("Il database Studio è danneggiato: ") + g.motivo)) << log.toStdString();
+        EXPECT_TRUE(log.contains("Ultimo backup verificato: " + c.backupBuono));
         // Nothing was created or replaced: the file is what it was.
         EXPECT_EQ(leggi(c.file), danneggiato);
         EXPECT_EQ(QDir(c.dir.path()).entryList({"*.danneggiato-*"}, QDir::Files).size(), 0);

@@ -308,6 +308,25 @@ TEST(Programma, UnreachableServerOrReadOnlyDataFolderAreNamedAndEndTheStart)
     }
 }
 
+// A database file cut to nothing is never taken for a new installation: the
+// batch start ends naming it and its newest verified backup, and leaves it.
+TEST(Programma, ADatabaseFileCutToNothingIsNamedAndLeftAsItIs)
+{
+    Programma prg;
+    ASSERT_EQ(prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800)).codice, 0);
+    const QString db = prg.root + "/Dati/Fiscali.db";
+    const QStringList backup = QDir(prg.root + "/Dati/Backup").entryList({"backup_fiscali_*.bak"}, QDir::Files);
+    ASSERT_EQ(backup.size(), 1);
+    ASSERT_TRUE(QFile::resize(db, 0));
+    const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_TRUE(e.dialoghi.contains("Il database Fiscali è danneggiato: il file è vuoto.")) << e.dialoghi.toStdString();
+    EXPECT_TRUE(e.dialoghi.contains("Ultimo backup verificato: " + prg.root + "/Dati/Backup/" + backup[0]));
+    EXPECT_TRUE(leggi(prg.root + "/Configs/ErrorLog_QRV_2025.txt").contains("Il database Fiscali è danneggiato"));
+    EXPECT_EQ(QFileInfo(db).size(), 0);
+    EXPECT_FALSE(e.trace.contains("event\t10\t"));  // no main window
+}
+
 // A disk that fills up during the first start, and an installation folder
 // that cannot be written: the start ends, says why, and never waits.
 TEST(Programma, AFullDiskOrAReadOnlyInstallationEndTheStartWithoutWaiting)
