@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "framework/appinfo.h"
+#include "framework/files.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/services.h"
@@ -32,10 +33,34 @@ void ChiudiFileSemaforo()
 
 void EndSemaforo() { ChiudiFileSemaforo(); }
 
+namespace {
+
+// The semaphore file cannot be made at all (a read-only folder, a full disk):
+// no holder will ever free it, so there is nothing to wait for. Says why, in
+// the error log too; true when that is the case.
+bool semaforoNonUtilizzabile(const QString& Info)
+{
+    const qrv::LockFile& s = qrv::semaforoProcesso();
+    if (s.held() || s.errorCode() == 0)
+        return false;
+    const QString motivo = MotivoErroreFile(s.errorCode());
+    try {
+        throw qrv::EEccezione(QStringLiteral("Impossibile creare il file di semaforo: ") + PrgConf.FileSemaforo.NomeFile +
+                              QStringLiteral(" (") + motivo + ')');
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("StartSemaforo"), {Info});
+    }
+    return true;
+}
+
+} // namespace
+
 bool StartSemaforo(const QString& Info)
 {
     if (ApriFileSemaforo())
         return true;
+    if (semaforoNonUtilizzabile(Info))
+        return false;
     return SemInUseWF(Info, 1);
 }
 

@@ -52,6 +52,8 @@ public:
     bool held() const { return fd_ >= 0; }
     int handle() const { return fd_; }
     QString error() const { return error_; }
+    // The system's error number of the last Errore (0 otherwise).
+    int errorCode() const { return errno_; }
     // The holder line written in a held file ("user@host pid n since ...").
     static QString holderOf(const QString& path);
 
@@ -59,6 +61,7 @@ private:
     int fd_ = -1;
     QString path_;
     QString error_;
+    int errno_ = 0;
 };
 
 // The attempt loop of a wait, without a window: calls `tentativo` every

@@ -111,6 +111,9 @@ struct Services {
     // Tests a connection with the given parameters. Empty: an embedded data
     // folder that exists or can be created passes; a server fails.
     std::function<bool(const TDBParams& Params)> VerificaConnessioneSQLServer;
+    // Why the last VerificaConnessioneSQLServer failed: the folder's or the
+    // server's own reason (empty when it did not fail or nobody knows).
+    std::function<QString()> MotivoConnessioneFallita;
     // The database server instances visible on the network; the start-up keeps
     // the one whose name ends with the program's standard instance name.
     std::function<QStringList()> ElencoServerSQL;
@@ -118,6 +121,9 @@ struct Services {
     std::function<QString()> CercaServerDisponibile;
     // The login dialog; true when the user confirmed working parameters.
     std::function<bool(TDBParams& Params)> LoginSQLServer;
+    // The start-up's steps are over (whatever their outcome): what the
+    // database layer held for them only may go.
+    std::function<void()> AvvioConcluso;
 
     // --- start-up steps that need the database (splash positions 40 to 98) --
     // Each returns false to stop the start (after its own message, if any).

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QTemporaryDir>
 #include <csignal>
+#include <memory>
 
 #include "framework/appinfo.h"
 #include "framework/globals.h"
@@ -17,6 +18,8 @@
 #include "framework/semaforo.h"
 #include "platform/dialogs.h"
 #include "platform/filelock.h"
+#include "support/faultfs.h"
+#include "helpers.h"
 
 using namespace qrv;
 
@@ -191,6 +194,51 @@ TEST_F(SemaforoTest, BusySemaphoreIsWaitedForWithoutAWindowAndLogged)
     EXPECT_TRUE(text.contains("Lettura file: Impostazioni_2025.txt")) << text.toStdString();
     EXPECT_TRUE(text.contains("answer=1")) << text.toStdString();
     EXPECT_TRUE(text.contains("answer=2")) << text.toStdString();
+}
+
+// A semaphore file that cannot be made (read-only folder, full disk) has no
+// holder to wait for: the start is told why, in the error log too, at once.
+TEST_F(SemaforoTest, UnusableFolderIsNamedAndNotWaitedFor)
+{
+    QTemporaryDir logDir;
+    PrgConf.NomeFileLogEccezioni = logDir.filePath("ErrorLog_QRV_2025.txt");
+    ApplicazioneInizializzata = true;
+    setAttesaMassimaSenzaFinestra(600);
+    const QString dialoghi = logDir.filePath("dialoghi.log");
+    qputenv("QRV_DIALOG_LOG", dialoghi.toUtf8());
+    struct Caso {
+        const char* nome;
+        const char* motivo;
+    };
+    for (const Caso& c : {Caso{"sola lettura", "la cartella è in sola lettura o senza diritti di scrittura"},
+                          Caso{"disco pieno", "spazio su disco esaurito"}}) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir cartella;
+        std::unique_ptr<qrv::test::SolaLettura> ro;
+        std::unique_ptr<qrv::test::PiccoloDisco> disco;
+        if (QByteArray(c.nome) == "sola lettura") {
+            ro = std::make_unique<qrv::test::SolaLettura>(cartella.path());
+            if (!ro->ok())
+                GTEST_SKIP() << "mount not permitted here";
+            PrgConf.FileSemaforo.NomeFile = cartella.filePath("semaforo.txt");
+        } else {
+            disco = std::make_unique<qrv::test::PiccoloDisco>(64);
+            if (!disco->ok())
+                GTEST_SKIP() << "mount not permitted here";
+            disco->riempi();
+            PrgConf.FileSemaforo.NomeFile = disco->path() + "/semaforo.txt";
+        }
+        const QString atteso = "Impossibile creare il file di semaforo: " + nome() + " (" + c.motivo + ")";
+        DialogService::instance().expect(atteso);
+        EXPECT_FALSE(StartSemaforo("Lettura file: Impostazioni_2025.txt"));
+        EXPECT_EQ(PrgConf.FileSemaforo.HandleFile, 0);
+        const QString log = leggiFile(PrgConf.NomeFileLogEccezioni);
+        EXPECT_TRUE(log.contains(atteso)) << log.toStdString();
+        EXPECT_TRUE(log.contains("Lettura file: Impostazioni_2025.txt"));
+    }
+    // No wait was begun.
+    EXPECT_FALSE(leggiFile(dialoghi).contains("Attendere completamento operazioni"));
+    qunsetenv("QRV_DIALOG_LOG");
 }
 
 TEST_F(SemaforoTest, FileInUseWaitsAndChecks)
