@@ -3,6 +3,7 @@
 // program runs as its own process, offscreen and in batch mode; the time is
 // taken when its event trace shows the first event raised after the main
 // window is on screen (13). The whole run, shut-down included, is reported too.
+// Every section of the return has its table, so each start checks them all.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include "qrv_definizioni.h"
 
 namespace {
 
@@ -108,6 +111,7 @@ void Avvio(benchmark::State& state, bool postgres)
         totale += fine;
     }
     state.counters["fino_alla_fine_ms"] = benchmark::Counter(totale / double(state.iterations()));
+    state.counters["tabelle_quadri"] = benchmark::Counter(double(std::size(qrv::def::sezioni)));
 }
 
 void AvvioSQLite(benchmark::State& s)

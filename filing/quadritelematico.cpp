@@ -174,8 +174,9 @@ void ScrivoQuadro(TCreaTelematico& w, const TQuadroTelematico& q)
     int moduli = int(d.Righe.size());
     if (q.Moduli != M::PerRiga) {
         moduli = 1;
-    } else {
+    } else if (d.Indice(QStringLiteral("key2")) >= 0) {
         // Module i is the row whose key2 is i: a gap would drop rows silently.
+        // A section of one row per return has no key2 and one module.
         for (int i = 0; i < moduli; ++i) {
             const QString k2 = d.Valore(i, QStringLiteral("key2"));
             if (k2.toInt() != i + 1) {

@@ -18,7 +18,7 @@ struct Esito {
 };
 
 Esito genera(const QTemporaryDir& dir, const QMap<QString, QByteArray>& manifesti,
-             const QMap<QString, QByteArray>& files = {})
+             const QMap<QString, QByteArray>& files = {}, const QStringList& altri = {})
 {
     QDir().mkpath(dir.filePath("m"));
     QDir().mkpath(dir.filePath("f"));
@@ -34,7 +34,7 @@ Esito genera(const QTemporaryDir& dir, const QMap<QString, QByteArray>& manifest
     }
     QProcess p;
     p.start(qEnvironmentVariable("QRV_BINARY_DIR") + "/tools/defgen/qrv_defgen",
-            {dir.filePath("m"), dir.filePath("f"), dir.filePath("out")});
+            QStringList{dir.filePath("m"), dir.filePath("f"), dir.filePath("out")} + altri);
     p.waitForFinished(30000);
     return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
 }
@@ -109,4 +109,113 @@ TEST(DefGen, WritesTheDescriptionInWindows1252WithTheManifestStamp)
     EXPECT_EQ(QFileInfo(f).lastModified(), QFileInfo(dir.filePath("m/prova.res.txt")).lastModified());
     EXPECT_TRUE(QFile::exists(dir.filePath("out/P.INF")));
     EXPECT_TRUE(QFile::exists(dir.filePath("out/qrv_definizioni.h")));
+}
+
+namespace {
+
+// A section of two model lines, mapped; its index entry.
+const QByteArray kSezione = "idres 12\nglobale FileDBF=qrv_qa\nglobale Titolo=Quadro QA\nsigla QA\nversione 7.6.3\n"
+                            "mappa qrv-2025-QA\n"
+                            "key1 A 16 - 0\n"
+                            "rigo QA1 Ricavi\n"
+                            "qa001001 N - 4 101 Importo\n"
+                            "qa001002 A 1 12 102 Casella\n"
+                            "rigo QA2 Altri dati\n"
+                            "qa002001 D - 7 103 Data\n"
+                            "qa002002 N - 4 104 Non trasmesso | | | -\n"
+                            "qa002003n N - 4 105 Colonna fuori schema | | | QA002003 VP\n"
+                            "nota A 30 1 106 Nota\n"
+                            "newstatus A 10 - 0\nultmoddate A 12 - 0\nusername A 30 - 0\n";
+const QByteArray kIndice = "[12]\r\nFileRes=qrv-2025-qa.res\r\n";
+
+QString leggi(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return qrv::fromCp1252(f.readAll());
+}
+
+} // namespace
+
+TEST(DefGen, ASectionGivesItsLayoutMapAndTree)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("a"));
+    QFile albero(dir.filePath("a/QRV-2025-SQ.MSK.txt"));
+    ASSERT_TRUE(albero.open(QIODevice::WriteOnly));
+    albero.write("gruppo Quadri\n502 12 QA | Quadro di prova\n999 0 AU | Anagrafica\n");
+    albero.close();
+    const auto e = genera(dir, {{"qrv-2025-qa.res.txt", kSezione}}, {{"QRV-2025.INF", kIndice}},
+                          {"--albero", albero.fileName()});
+    ASSERT_EQ(e.codice, 0) << e.errori.toStdString();
+    EXPECT_TRUE(leggi(dir.filePath("out/qrv-2025-qa.res")).contains("FileMSK=qrv-2025-qa.msk\r\n"));
+    // The map: codes from the names, formats from the types; "-" left out,
+    // an explicit code for a name outside the pattern; column numbers as "select *".
+    EXPECT_EQ(leggi(dir.filePath("out/qrv-2025-QA.DEF")),
+              "QA001001|2|NU|\r\nQA001002|3|CB|\r\nQA002001|4|D|\r\nQA002003|6|VP|\r\n");
+    // The layout: one labelled line per model line, one marker per placeable
+    // field in the columns' order, the version kept beside the pages.
+    const QString msk = leggi(dir.filePath("out/qrv-2025-qa.msk"));
+    EXPECT_TRUE(msk.contains("[Pagina 1]\r\nTitolo=Quadro QA\r\n###\r\n~QA1~ Ricavi\r\n")) << msk.toStdString();
+    EXPECT_LT(msk.indexOf("~QA1~"), msk.indexOf("~QA2~"));
+    EXPECT_EQ(msk.count(':'), 6);
+    EXPECT_TRUE(msk.contains("[Versione]\r\nVersione=7.6.3\r\n"));
+    EXPECT_EQ(leggi(dir.filePath("out/QRV-2025-SQ.MSK")),
+              "[Quadri]\r\nName1=QA\r\nDescr1=Quadro di prova\r\nValue1=502\r\nIdRes1=12\r\n"
+              "Name2=AU\r\nDescr2=Anagrafica\r\nValue2=999\r\nIdRes2=0\r\n");
+    const QString h = leggi(dir.filePath("out/qrv_definizioni.h"));
+    EXPECT_TRUE(h.contains("{12, \"QA\", \"7.6.3\", \"qrv-2025-qa.msk\", \"qrv-2025-QA\", \"qrv_qa\"}")) << h.toStdString();
+}
+
+TEST(DefGen, RefusesSectionsThatCannotBeLaidOutOrFiled)
+{
+    struct Caso {
+        const char* nome;
+        QByteArray da, a;
+        QByteArray indice;
+        const char* errore;
+    };
+    const std::vector<Caso> casi{
+        {"colonna senza codice", "nota A 30 1 106 Nota\n", "nota A 30 1 106 Nota | | | AN\n", kIndice,
+         "colonna mappata senza codice di 8 caratteri: nota"},
+        {"codice corto", "| | | QA002003 VP", "| | | QA0023 VP", kIndice, "colonna mappata senza codice di 8 caratteri"},
+        {"codice di un altro quadro", "| | | QA002003 VP", "| | | RF002003 VP", kIndice,
+         "il codice RF002003 non è del quadro QA"},
+        {"codice doppio", "| | | QA002003 VP", "| | | QA001001 VP", kIndice, "codice QA001001 già dato a qa001001"},
+        {"marcatore nella caption", "Importo\n", "Importo: totale\n", kIndice, "caption con caratteri riservati"},
+        {"rigo con marcatore", "rigo QA1 Ricavi", "rigo QA1 Ricavi~totale", kIndice, "testo del rigo QA1"},
+        {"fuori indice", "", "", "[3]\r\nFileRes=qrv-2025-fd.res\r\n", "il quadro 12 manca dall'indice"},
+    };
+    for (const auto& c : casi) {
+        QTemporaryDir dir;
+        QByteArray m = kSezione;
+        if (!c.da.isEmpty())
+            m.replace(c.da, c.a);
+        const auto e = genera(dir, {{"qrv-2025-qa.res.txt", m}}, {{"QRV-2025.INF", c.indice}});
+        EXPECT_EQ(e.codice, 1) << c.nome;
+        EXPECT_TRUE(e.errori.contains(QString::fromUtf8(c.errore))) << c.nome << ": " << e.errori.toStdString();
+    }
+}
+
+TEST(DefGen, RefusesProductCodeNamingWhatNoManifestDefines)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("src/quadri"));
+    auto sorgente = [&](const char* testo) {
+        QFile f(dir.filePath("src/quadri/qa.cpp"));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(testo);
+    };
+    const QStringList codice{"--codice", dir.filePath("src")};
+    sorgente("double a = GetIdMaskAsFloat(101);\nSetIdMaskReadOnlyRange(103, 104, true);\n"
+             "auto v = d.Valore(0, QStringLiteral(\"qa002003n\"));  // \"qa999999\" in a comment\n");
+    auto e = genera(dir, {{"qrv-2025-qa.res.txt", kSezione}}, {{"QRV-2025.INF", kIndice}}, codice);
+    EXPECT_EQ(e.codice, 0) << e.errori.toStdString();
+
+    sorgente("double a = GetIdMaskAsFloat(4242);\nSetIdMaskAsString(101, x);\nauto v = QStringLiteral(\"qa009009\");\n");
+    e = genera(dir, {{"qrv-2025-qa.res.txt", kSezione}}, {{"QRV-2025.INF", kIndice}}, codice);
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_TRUE(e.errori.contains("qa.cpp:1: id maschera 4242 non definito da nessun manifesto")) << e.errori.toStdString();
+    EXPECT_TRUE(e.errori.contains("qa.cpp:3: colonna qa009009 non definita da nessun manifesto"));
+    EXPECT_FALSE(e.errori.contains("qa.cpp:2"));
 }

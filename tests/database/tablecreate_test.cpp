@@ -1,6 +1,9 @@
 // Table creation at start: every description's table created once, checked
 // afterwards without rebuilding, the trace table first, the check events.
+#include <algorithm>
 #include <gtest/gtest.h>
+
+#include "qrv_definizioni.h"
 
 #include "database/resinfo.h"
 #include "database/restructure.h"
@@ -30,7 +33,8 @@ TEST_P(TableCreate, CreatesEveryTableOnceAndThenOnlyChecksThem)
         return 0;
     };
     ASSERT_TRUE(CreaTabelleDiPartenza(true, P));
-    const int tabelle = 13;  // 3 and the twelve built-in entries
+    // The twelve built-in entries and every section of the return.
+    const int tabelle = 12 + int(std::size(qrv::def::sezioni));
     EXPECT_EQ(conta(MSG_BEFORE_CHECK_FILE_DBF), tabelle);
     EXPECT_EQ(conta(MSG_BEFORE_CREATE_FILE_DBF), tabelle - 2);  // 99 and 98 find 0's and 500's tables
     EXPECT_EQ(conta(MSG_AFTER_CREATE_FILE_DBF), tabelle - 2);
@@ -43,6 +47,10 @@ TEST_P(TableCreate, CreatesEveryTableOnceAndThenOnlyChecksThem)
         EXPECT_TRUE(EsisteTabella(t, false)) << t;
     for (int id : {0, 2, 3, 98, 99, 201, 493, 494, 495, 496, 497, 498, 500})
         EXPECT_EQ(VerificaStruttura(id), 0) << id;
+    for (const auto& s : qrv::def::sezioni) {
+        EXPECT_TRUE(EsisteTabella(QString::fromLatin1(s.tabella.data(), int(s.tabella.size())), false)) << s.idres;
+        EXPECT_EQ(VerificaStruttura(s.idres), 0) << s.idres;
+    }
 
     eventi().clear();
     ASSERT_TRUE(CreaTabelleDiPartenza(true, nullptr));
@@ -57,7 +65,7 @@ TEST_P(TableCreate, CreatesEveryTableOnceAndThenOnlyChecksThem)
 
 TEST_P(TableCreate, StopsAtATableThatCannotBeChecked)
 {
-    fonte_.aggiungi(12, "q12.res", "[globale]\nFileDBF=q12\n" + colonnaRes("key1", 1, "A", 16) + colonnaRes("newstatus", 2, "A", 10)
+    fonte_.aggiungi(11, "q12.res", "[globale]\nFileDBF=q12\n" + colonnaRes("key1", 1, "A", 16) + colonnaRes("newstatus", 2, "A", 10)
                                        + colonnaRes("ultmoddate", 3, "A", 12) + colonnaRes("username", 4, "A", 30));
     caricaDaMemoria();
     exec("create table q12 (key1 varchar(16))");  // neither its columns nor creatable over
@@ -67,12 +75,15 @@ TEST_P(TableCreate, StopsAtATableThatCannotBeChecked)
     EXPECT_EQ(conta(MSG_AFTER_RESTRUCTURE_FILE_DBF), 1);
     // A description without a table name stops the pass.
     FreeResInfoList();
-    fonte_.aggiungi(13, "q13.res", "[globale]\nTitolo=x\n" + colonnaRes("key1", 1, "A", 16) + colonnaRes("newstatus", 2, "A", 10)
+    fonte_.aggiungi(12, "q13.res", "[globale]\nTitolo=x\n" + colonnaRes("key1", 1, "A", 16) + colonnaRes("newstatus", 2, "A", 10)
                                        + colonnaRes("ultmoddate", 3, "A", 12) + colonnaRes("username", 4, "A", 30));
     caricaDaMemoria();
     eventi().clear();
     EXPECT_FALSE(CreaTabelleDiPartenza(true, nullptr));
-    EXPECT_EQ(conta(MSG_BEFORE_CHECK_FILE_DBF), 5);  // 495, 0, 2, 3, 12; 13 stops before its event
+    // 495, 0, 2, 3, the sections below 11 and 11; 12 stops before its event
+    const auto prima = std::count_if(std::begin(qrv::def::sezioni), std::end(qrv::def::sezioni),
+                                     [](const auto& s) { return s.idres > 3 && s.idres < 11; });
+    EXPECT_EQ(conta(MSG_BEFORE_CHECK_FILE_DBF), 5 + int(prima));
 }
 
 TEST(TableCreateProgress, ShowsThePercentage)

@@ -29,17 +29,6 @@ struct Definizioni {
     {
         if (!fonte.AggiungiSpediti())
             return false;
-        auto desc = [](const QString& tabella, const QStringList& altre) {
-            QString t = "[globale]\nFileDBF=" + tabella + "\n" + colonnaRes("key1", 1, "A", 16) + colonnaRes("key2", 2, "S");
-            int pos = 2;
-            for (const QString& c : altre + QStringList{"newstatus", "ultmoddate", "username"})
-                t += colonnaRes(c, ++pos, "A", 30);
-            return t;
-        };
-        fonte.file["rx.res"] = desc("qrv_2025_rx", {"rx001"});
-        fonte.file["terreni.res"] = desc("imu_terreni", {"idterreno"});
-        fonte.file["fabbricati.res"] = desc("imu_fabbricati", {"idfabbrica"});
-        fonte.file["qrv-2025.inf"] += "\n[15]\nFileRes=rx.res\n[50]\nFileRes=terreni.res\n[51]\nFileRes=fabbricati.res\n";
         ImpostaFonteDefinizioni(&fonte);
         InstallaServiziRisorse();
         return CreaResInfoList("QRV-2025.INF");
@@ -213,12 +202,12 @@ protected:
         ASSERT_TRUE(def.carica());
         ASSERT_TRUE(CreaTabellaDaIdRes(15, QString(), QString(), false, false));
         for (const auto& [cf, k] : {std::pair{"AAA", 2}, {"AAA", 5}, {"BBB", 3}})
-            ASSERT_TRUE(InsertValoreCampo("qrv_2025_rx", {"key1", "key2", "rx001"}, {cf, k, QString::number(k)}));
+            ASSERT_TRUE(InsertValoreCampo("qrv_2025_rx", {"key1", "key2", "rx001001"}, {cf, k, QString::number(k)}));
     }
     void TearDown() override { db.reset(); }
     QString elementi()
     {
-        return qrvtest::scalarOf("select count(*) from qrv_2025_rx where key2 = cast(rx001 as integer)").toString() + "/" +
+        return qrvtest::scalarOf("select count(*) from qrv_2025_rx where key2 = cast(rx001001 as integer)").toString() + "/" +
                qrvtest::scalarOf("select max(key2) from qrv_2025_rx").toString();
     }
 };
@@ -232,5 +221,5 @@ TEST_P(HookTabelle, RenumbersSectionRXAfterItsRestructureOnly)
     EXPECT_EQ(Invia(MSG_AFTER_RESTRUCTURE_FILE_DBF, 15), 0);
     EXPECT_EQ(elementi(), "0/2");  // AAA 1, 2 and BBB 1
     EXPECT_EQ(qrvtest::scalarOf("select count(*) from qrv_2025_rx where key2 = 1").toInt(), 2);
-    EXPECT_EQ(qrvtest::scalarOf("select rx001 from qrv_2025_rx where key1 = \"AAA\" and key2 = 2").toString(), "5");
+    EXPECT_EQ(qrvtest::scalarOf("select rx001001 from qrv_2025_rx where key1 = \"AAA\" and key2 = 2").toInt(), 5);
 }

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "platform/singleinstance.h"
+#include "qrv_definizioni.h"
 #include "platform/system.h"
 
 using namespace qrv;
@@ -123,8 +124,11 @@ TEST(Programma, StartsCompletelyOnAnEmptyDataFolderAndOnlyChecksTheTablesTheSeco
     // A new database: the backup step comes after the last one.
     EXPECT_EQ(passiDi(e.trace), (QList<int>{5, 20, 30, 40, 50, 60, 70, 78, 80, 85, 90, 95, 96, 98, 100, 75}));
     const QList<int> tabelle = eventiDi(e.trace, true);
-    EXPECT_EQ(tabelle.count(150), 11);  // every table of the descriptions created once (0/99 and 500/98 share theirs)
-    EXPECT_EQ(tabelle.count(151), 11);
+    // Every table of the descriptions created once (0/99 and 500/98 share
+    // theirs), every section of the return among them.
+    const int sezioni = int(std::size(qrv::def::sezioni));
+    EXPECT_EQ(tabelle.count(150), 10 + sezioni);
+    EXPECT_EQ(tabelle.count(151), 10 + sezioni);
     EXPECT_TRUE(e.trace.contains("splash\t0\tAggiornamento tabella di sistema tbl_file_res completata\n"));
     // Only warnings, answered without waiting; no error, nothing in the error log.
     for (const QString& r : e.dialoghi.split('\n', Qt::SkipEmptyParts)) {
@@ -149,7 +153,7 @@ TEST(Programma, StartsCompletelyOnAnEmptyDataFolderAndOnlyChecksTheTablesTheSeco
     const QList<int> verifiche = eventiDi(f.trace, true);
     for (int codice : {150, 151, 152, 153})
         EXPECT_EQ(verifiche.count(codice), 0) << codice;
-    EXPECT_EQ(verifiche.count(155), 14);  // the trace table twice: with the special tables and first of the rest
+    EXPECT_EQ(verifiche.count(155), 13 + sezioni);  // the trace table twice: with the special tables and first of the rest
 }
 
 TEST(Programma, AMalformedDefinitionIndexStopsTheStartWhereItIsRead)
@@ -199,7 +203,7 @@ TEST(Programma, StartsCompletelyOnPostgreSQL)
         ASSERT_EQ(e.codice, 0) << e.dialoghi.toStdString();
         EXPECT_EQ(eventiDi(e.trace), (QList<int>{1, 6, 5, 4, 2, 10, 20, 13, 50, 11, 200, 12, 51, 3}));
         const QList<int> tabelle = eventiDi(e.trace, true);
-        EXPECT_EQ(tabelle.count(150), avvio == 0 ? 11 : 0) << avvio;
+        EXPECT_EQ(tabelle.count(150), avvio == 0 ? 10 + int(std::size(qrv::def::sezioni)) : 0) << avvio;
         EXPECT_EQ(tabelle.count(152), 0);
         EXPECT_EQ(passiDi(e.trace).last(), avvio == 0 ? 75 : 100);
     }

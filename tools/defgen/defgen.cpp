@@ -18,13 +18,42 @@
 //   file   <name>.res               (optional; defaults to the manifest name)
 //   idres  <id> [<id>...]           resource ids this description serves
 //   globale <Key>=<Value>           a key of the [globale] section
-//   <column> <type> <len> <input> <mask> [caption [| description [| Key=Value;...]]]
+//   <column> <type> <len> <input> <mask> [caption [| description [| Key=Value;... [| filing]]]]
 // where <type> is A N S $ D M E, <len> a number or "-" (types other than A
 // and M take their length from the type), <input> a TipoInput or "-", <mask>
 // the IdMask (0: not on the mask).
+//
+// A section of the return adds:
+//   sigla  <XX>                     its letters in the filing codes ("RF")
+//   versione <a.b.c>                its layout version; with it the layout text
+//                                   "<name>.msk" is generated and FileMSK set
+//   mappa  <map name>               its field map "<map name>.DEF" is generated
+//   pagina <title>                  starts a page of the layout
+//   rigo   <label> [caption]        starts a line of the model ("RF1"); the
+//                                   columns that follow are its boxes
+// The layout places every field that has an input type and a mask id, in the
+// order of the columns, line by line; a caption shown on the layout holds none
+// of the characters the layout reads as markers (: # ~ $ = [ ]).
+// With "mappa", every column named <sigla><3-digit line><3-digit column>
+// ("rf054001") goes into the map under its code ("RF054001"), in the format its
+// type gives (amounts NU, check boxes CB, dates D, text AN). The filing part of
+// a column overrides that: "-" leaves it out, "<format>" changes the format,
+// "<CODE> <format> [parameters]" gives the code of a column whose name does not
+// follow the pattern. Every code is 8 capitals or digits and begins with the
+// section's letters.
+//
+// The section tree (optional third folder argument "--albero <file>"): lines
+//   gruppo <caption>
+//   <value> <idres> <name> | <description>
+// give the file named like the list without ".txt".
+//
+// "--codice <folder>..." checks the sources of those folders: a field-API call
+// by mask id with a number, or a text that names a box column ("rf054001",
+// "key84"), must be defined by some manifest.
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -52,6 +81,18 @@ struct Colonna {
     QString descrizione;
     QStringList extra;  // Key=Value
     int riga = 0;
+    bool filingDato = false;  // the manifest gave the filing part
+    QString codice;           // filing code; empty: not mapped
+    QString formato;
+    QStringList parametri;
+    int rigo = -1;            // index of its model line, -1: none
+    int pagina = 0;           // index of its page
+};
+
+struct Rigo {
+    QString etichetta;
+    QString caption;
+    int pagina = 0;  // index into Descrizione::pagine
 };
 
 struct Descrizione {
@@ -60,6 +101,18 @@ struct Descrizione {
     QList<int> idres;
     QList<QPair<QString, QString>> globale;
     QList<Colonna> colonne;
+    QString sigla;
+    QString versione;
+    QString mappa;
+    QStringList pagine;
+    QList<Rigo> righi;
+    QString fileMsk() const
+    {
+        QString n = file;
+        if (n.endsWith(QLatin1String(".res"), Qt::CaseInsensitive))
+            n.chop(4);
+        return n + QStringLiteral(".msk");
+    }
 };
 
 QStringList errori;
@@ -138,6 +191,37 @@ Descrizione leggiManifest(const QString& path)
                 d.globale << qMakePair(resto.left(eq).trimmed(), resto.mid(eq + 1).trimmed());
             continue;
         }
+        // A column line may be named like a keyword ("versione A 30 1 106").
+        static const QRegularExpression colonna(QStringLiteral("^\\S+\\s+[ANS$DME]\\s+(\\d+|-)\\s+(\\d+|-)\\s+\\d+(\\s|$)"));
+        const bool eColonna = colonna.match(r).hasMatch();
+        if (!eColonna && primo == QLatin1String("sigla")) {
+            d.sigla = resto;
+            if (resto.size() != 2 || resto != resto.toUpper())
+                errore(path, n, QStringLiteral("sigla: attese due lettere maiuscole"));
+            continue;
+        }
+        if (!eColonna && primo == QLatin1String("versione")) {
+            d.versione = resto;
+            continue;
+        }
+        if (!eColonna && primo == QLatin1String("mappa")) {
+            d.mappa = resto;
+            continue;
+        }
+        if (!eColonna && primo == QLatin1String("pagina")) {
+            d.pagine << resto;
+            continue;
+        }
+        if (!eColonna && primo == QLatin1String("rigo")) {
+            if (d.pagine.isEmpty())
+                d.pagine << QString();
+            Rigo g;
+            g.etichetta = resto.section(spazi, 0, 0);
+            g.caption = resto.section(spazi, 1).trimmed();
+            g.pagina = int(d.pagine.size()) - 1;
+            d.righi << g;
+            continue;
+        }
         // A column.
         const QStringList campi = r.split(spazi);
         if (campi.size() < 5) {
@@ -177,6 +261,21 @@ Descrizione leggiManifest(const QString& path)
         if (parti.size() > 2)
             for (const QString& kv : parti.at(2).split(QLatin1Char(';'), Qt::SkipEmptyParts))
                 c.extra << kv.trimmed();
+        if (parti.size() > 3) {
+            c.filingDato = true;
+            const QStringList f = parti.at(3).trimmed().split(spazi, Qt::SkipEmptyParts);
+            if (f.value(0) == QLatin1String("-")) {
+                c.formato = QStringLiteral("-");
+            } else if (f.size() >= 2) {
+                c.codice = f.at(0);
+                c.formato = f.at(1);
+                c.parametri = f.mid(2);
+            } else {
+                c.formato = f.value(0);
+            }
+        }
+        c.rigo = int(d.righi.size()) - 1;
+        c.pagina = std::max(0, int(d.pagine.size()) - 1);
         d.colonne << c;
     }
     return d;
@@ -232,12 +331,190 @@ void controlla(const Descrizione& d)
         errore(p, 0, QStringLiteral("la prima colonna deve essere key1"));
 }
 
+
+bool placeabile(const Colonna& c)
+{
+    return !c.input.isEmpty() && c.input != QLatin1String("0") && c.mask > 0 && c.nome != QLatin1String("key1")
+           && c.nome != QLatin1String("key2");
+}
+
+bool codiceValido(const QString& k)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Z0-9]{8}$"));
+    return re.match(k).hasMatch();
+}
+
+// The box a column's name stands for: letters, 3-digit line, 3-digit column.
+QString codiceDaNome(const QString& sigla, const QString& nome)
+{
+    static const QRegularExpression re(QStringLiteral("^([a-z]{2})([0-9]{6})$"));
+    const auto m = re.match(nome);
+    if (!m.hasMatch() || m.captured(1).toUpper() != sigla)
+        return {};
+    return nome.toUpper();
+}
+
+QString formatoDaTipo(const Colonna& c)
+{
+    if (c.input == QLatin1String("12"))
+        return QStringLiteral("CB");
+    switch (c.tipo.unicode()) {
+    case 'N':
+    case '$':
+    case 'S':
+    case 'E': return QStringLiteral("NU");
+    case 'D': return QStringLiteral("D");
+    default: return QStringLiteral("AN");
+    }
+}
+
+// Fills the code and format of every mapped column; refuses what cannot be filed.
+void risolviMappa(Descrizione& d)
+{
+    const QString& p = d.manifest;
+    if (!d.mappa.isEmpty() && d.sigla.isEmpty())
+        errore(p, 0, QStringLiteral("mappa senza sigla del quadro"));
+    QMap<QString, QString> codici;
+    for (Colonna& c : d.colonne) {
+        if (c.formato == QLatin1String("-")) {
+            c.formato.clear();
+            continue;
+        }
+        if (d.mappa.isEmpty()) {
+            if (c.filingDato)
+                errore(p, c.riga, QStringLiteral("codice telematico in un quadro senza mappa: ") + c.nome);
+            continue;
+        }
+        if (c.codice.isEmpty())
+            c.codice = codiceDaNome(d.sigla, c.nome);
+        if (c.codice.isEmpty()) {
+            if (c.filingDato)
+                errore(p, c.riga, QStringLiteral("colonna mappata senza codice di 8 caratteri: ") + c.nome);
+            c.formato.clear();
+            continue;
+        }
+        if (!codiceValido(c.codice))
+            errore(p, c.riga, QStringLiteral("colonna mappata senza codice di 8 caratteri: %1 (%2)").arg(c.nome, c.codice));
+        else if (!c.codice.startsWith(d.sigla))
+            errore(p, c.riga, QStringLiteral("il codice %1 non è del quadro %2").arg(c.codice, d.sigla));
+        if (codici.contains(c.codice))
+            errore(p, c.riga, QStringLiteral("codice %1 già dato a %2").arg(c.codice, codici.value(c.codice)));
+        codici.insert(c.codice, c.nome);
+        if (c.formato.isEmpty())
+            c.formato = formatoDaTipo(c);
+    }
+}
+
+// Text the layout shows as it is: no marker, delimiter or key character.
+bool testoPiano(const QString& t)
+{
+    for (QChar ch : t)
+        if (QStringLiteral(":#~$=[];").contains(ch))
+            return false;
+    return !t.endsWith(QLatin1Char('_'));
+}
+
+void controllaLayout(const Descrizione& d)
+{
+    if (d.versione.isEmpty()) {
+        if (!d.pagine.isEmpty() || !d.righi.isEmpty())
+            errore(d.manifest, 0, QStringLiteral("pagine e righi senza versione del layout"));
+        return;
+    }
+    static const QRegularExpression ver(QStringLiteral("^[0-9]+(\\.[0-9]+)*$"));
+    if (!ver.match(d.versione).hasMatch())
+        errore(d.manifest, 0, QStringLiteral("versione del layout non valida: ") + d.versione);
+    for (const Rigo& g : d.righi)
+        if (!testoPiano(g.etichetta) || !testoPiano(g.caption))
+            errore(d.manifest, 0, QStringLiteral("testo del rigo %1 con caratteri riservati del layout").arg(g.etichetta));
+    for (const QString& t : d.pagine)
+        if (!testoPiano(t))
+            errore(d.manifest, 0, QStringLiteral("titolo di pagina con caratteri riservati del layout: ") + t);
+    for (const Colonna& c : d.colonne)
+        if (placeabile(c) && !testoPiano(c.caption))
+            errore(d.manifest, c.riga, QStringLiteral("caption con caratteri riservati del layout: ") + c.caption);
+}
+
+// The layout text: one page per "pagina", the label of each model line, then
+// its boxes two to a text line; each ":" places the next field of the
+// description, so the boxes follow the columns' order exactly.
+QString testoMsk(const Descrizione& d)
+{
+    QStringList r;
+    r << QStringLiteral("; Layout generated from the manifest of ") + d.file;
+    const int pagine = std::max<int>(1, int(d.pagine.size()));
+    auto casella = [](const Colonna& c) {
+        QString t = c.caption.isEmpty() ? c.nome : c.caption;
+        if (t.size() < 34)
+            t = t.leftJustified(34);
+        return t + QStringLiteral(" :");
+    };
+    for (int pg = 0; pg < pagine; ++pg) {
+        r << QStringLiteral("[Pagina %1]").arg(pg + 1);
+        QString titolo = d.pagine.value(pg);
+        if (titolo.isEmpty())
+            for (const auto& [k, v] : d.globale)
+                if (k == QLatin1String("Titolo"))
+                    titolo = v;
+        if (!titolo.isEmpty())
+            r << QStringLiteral("Titolo=") + titolo;
+        r << QStringLiteral("###");
+        int rigoCorrente = -2;
+        QStringList riga;  // boxes waiting on the current text line
+        auto chiudi = [&] {
+            if (!riga.isEmpty())
+                r << QStringLiteral("      ") + riga.join(QStringLiteral("                    "));
+            riga.clear();
+        };
+        bool vuota = true;
+        for (const Colonna& c : d.colonne) {
+            if (c.pagina != pg || !placeabile(c))
+                continue;
+            vuota = false;
+            if (c.rigo != rigoCorrente) {
+                chiudi();
+                rigoCorrente = c.rigo;
+                if (c.rigo >= 0) {
+                    const Rigo& g = d.righi.at(c.rigo);
+                    r << QStringLiteral("~%1~ %2").arg(g.etichetta, g.caption);
+                }
+            }
+            riga << casella(c);
+            if (riga.size() == 2)
+                chiudi();
+        }
+        chiudi();
+        if (vuota)
+            r << QStringLiteral("<>");
+    }
+    r << QString() << QStringLiteral("[Versione]") << QStringLiteral("Versione=") + d.versione;
+    return r.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+// The field map: code | column number as "select *" gives it | format | parameters.
+QString testoDef(const Descrizione& d)
+{
+    QStringList r;
+    for (int i = 0; i < d.colonne.size(); ++i) {
+        const Colonna& c = d.colonne.at(i);
+        if (c.codice.isEmpty() || c.formato.isEmpty())
+            continue;
+        QString l = QStringLiteral("%1|%2|%3|").arg(c.codice).arg(i + 1).arg(c.formato);
+        for (const QString& x : c.parametri)
+            l += x + QLatin1Char('|');
+        r << l;
+    }
+    return r.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
 QString testoRes(const Descrizione& d)
 {
     QStringList r;
     r << QStringLiteral("[globale]");
     for (const auto& [k, v] : d.globale)
         r << k + QLatin1Char('=') + v;
+    if (!d.versione.isEmpty())
+        r << QStringLiteral("FileMSK=") + d.fileMsk();
     for (int i = 0; i < d.colonne.size(); ++i) {
         const Colonna& c = d.colonne.at(i);
         r << QString() << QLatin1Char('[') + c.nome + QLatin1Char(']');
@@ -312,6 +589,37 @@ QString intestazione(const QList<Descrizione>& tutte)
         ++k;
     }
     o << "\ninline constexpr Risorsa risorse[] = {\n" << righeRisorse.join(QLatin1Char('\n')) << "\n};\n\n";
+    o << "// The sections of the return: their layout version, layout text and\n"
+         "// field map (empty: written by hand or not filed).\n"
+         "struct Sezione {\n"
+         "    int idres;\n"
+         "    std::string_view sigla;\n"
+         "    std::string_view versione;\n"
+         "    std::string_view fileMsk;\n"
+         "    std::string_view mappa;\n"
+         "    std::string_view tabella;\n"
+         "};\n\n"
+         "inline constexpr Sezione sezioni[] = {\n";
+    for (const Descrizione& d : tutte) {
+        if (d.versione.isEmpty())
+            continue;
+        QString tabella;
+        for (const auto& [key, v] : d.globale)
+            if (key == QLatin1String("FileDBF"))
+                tabella = v;
+        for (int id : d.idres)
+            o << "    {" << id << ", " << cString(d.sigla) << ", " << cString(d.versione) << ", "
+              << cString(d.fileMsk()) << ", " << cString(d.mappa) << ", " << cString(tabella) << "},\n";
+    }
+    o << "};\n\n"
+         "// The layout version of a section; a section without one stops the build.\n"
+         "consteval const char* Versione(int idres)\n"
+         "{\n"
+         "    for (const Sezione& s : sezioni)\n"
+         "        if (s.idres == idres)\n"
+         "            return s.versione.data();\n"
+         "    throw \"resource id without a layout version\";\n"
+         "}\n\n";
     o << "// A description of a resource id; a missing one stops the build.\n"
          "consteval const Risorsa& RisorsaDi(int idres)\n"
          "{\n"
@@ -356,7 +664,9 @@ QString intestazione(const QList<Descrizione>& tutte)
          "// QRV_POS(3, \"key1\") the column's position; each is a compile-time check.\n"
          "#define QRV_COL(idres, nome) (qrv::def::Col((idres), (nome)))\n"
          "#define QRV_MASK(idres, mask) (qrv::def::Mask((idres), (mask)))\n"
-         "#define QRV_POS(idres, nome) (qrv::def::Posizione((idres), (nome)))\n";
+         "#define QRV_POS(idres, nome) (qrv::def::Posizione((idres), (nome)))\n"
+         "// QRV_VERSIONE(6) is the layout version of section 6.\n"
+         "#define QRV_VERSIONE(idres) (qrv::def::Versione((idres)))\n";
     return h;
 }
 
@@ -372,14 +682,120 @@ bool scriviSeDiverso(const QString& path, const QByteArray& dati)
     return true;
 }
 
+
+// The section tree: one INI section per group, NameN/DescrN/ValueN/IdResN.
+QString testoAlbero(const QString& path, const QMap<QString, int>& perId)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        errore(path, 0, QStringLiteral("impossibile leggere l'albero dei quadri"));
+        return {};
+    }
+    QStringList r;
+    int n = 0;
+    QSet<int> valori;
+    static const QRegularExpression spazi(QStringLiteral("\\s+"));
+    const QStringList righe = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    for (int i = 0; i < righe.size(); ++i) {
+        QString l = righe.at(i);
+        const int nota = l.indexOf(QLatin1String(" #"));
+        if (nota >= 0)
+            l.truncate(nota);
+        l = l.trimmed();
+        if (l.isEmpty() || l.startsWith(QLatin1Char('#')))
+            continue;
+        if (l.startsWith(QLatin1String("gruppo "))) {
+            if (!r.isEmpty())
+                r << QString();
+            r << QLatin1Char('[') + l.mid(7).trimmed() + QLatin1Char(']');
+            n = 0;
+            continue;
+        }
+        const QString testa = l.section(QLatin1Char('|'), 0, 0).trimmed();
+        const QString descr = l.section(QLatin1Char('|'), 1).trimmed();
+        const QStringList t = testa.split(spazi, Qt::SkipEmptyParts);
+        bool ok1 = false, ok2 = false;
+        const int valore = t.value(0).toInt(&ok1);
+        const int idres = t.value(1).toInt(&ok2);
+        if (t.size() != 3 || !ok1 || !ok2 || r.isEmpty()) {
+            errore(path, i + 1, QStringLiteral("atteso: <valore> <idres> <nome> | <descrizione>, dopo un gruppo"));
+            continue;
+        }
+        if (idres > 0 && !perId.contains(QString::number(idres)))
+            errore(path, i + 1, QStringLiteral("idres %1 senza manifesto").arg(idres));
+        if (valore > 0 && valori.contains(valore))
+            errore(path, i + 1, QStringLiteral("valore %1 già usato").arg(valore));
+        valori.insert(valore);
+        if (++n > 50)
+            errore(path, i + 1, QStringLiteral("oltre 50 quadri nel gruppo"));
+        r << QStringLiteral("Name%1=%2").arg(n).arg(t.at(2)) << QStringLiteral("Descr%1=%2").arg(n).arg(descr)
+          << QStringLiteral("Value%1=%2").arg(n).arg(valore) << QStringLiteral("IdRes%1=%2").arg(n).arg(idres);
+    }
+    return r.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+// Product code names mask ids and box columns that some manifest defines.
+void controllaCodice(const QStringList& cartelle, const QList<Descrizione>& tutte)
+{
+    QSet<QString> colonne;
+    QSet<int> maschere;
+    for (const Descrizione& d : tutte)
+        for (const Colonna& c : d.colonne) {
+            colonne.insert(c.nome);
+            if (c.mask > 0)
+                maschere.insert(c.mask);
+        }
+    // A call of the field API by a literal mask id: GetIdMaskAsFloat(1148), SetIdMaskRange(120, ...).
+    static const QRegularExpression chiamata(QStringLiteral("\\b(\\w*IdMask\\w*|GetMaskObj)\\s*\\(\\s*([0-9]+)\\b"));
+    // A text that names a box column ("rf054001", "rs116012n", "key84").
+    static const QRegularExpression testo(QStringLiteral("\"((?:[a-z]{2}[0-9]{3,}[a-z0-9_]*)|(?:key[0-9]+))\""));
+    for (const QString& cartella : cartelle) {
+        QDirIterator it(cartella, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QStringList righe = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+            for (int i = 0; i < righe.size(); ++i) {
+                const QString& l = righe.at(i);
+                const QString codice = l.section(QLatin1String("//"), 0, 0);
+                for (auto m = chiamata.globalMatch(codice); m.hasNext();) {
+                    const auto x = m.next();
+                    if (!maschere.contains(x.captured(2).toInt()))
+                        errore(path, i + 1, QStringLiteral("id maschera %1 non definito da nessun manifesto").arg(x.captured(2)));
+                }
+                for (auto m = testo.globalMatch(codice); m.hasNext();) {
+                    const auto x = m.next();
+                    if (!colonne.contains(x.captured(1)))
+                        errore(path, i + 1, QStringLiteral("colonna %1 non definita da nessun manifesto").arg(x.captured(1)));
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 4) {
-        std::fprintf(stderr, "uso: qrv_defgen <cartella manifesti> <cartella file> <cartella di uscita>\n");
+    QString albero;
+    QStringList sorgenti;
+    for (int i = 4; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--albero") && i + 1 < args.size())
+            albero = args.at(++i);
+        else if (args.at(i) == QLatin1String("--codice"))
+            while (i + 1 < args.size() && !args.at(i + 1).startsWith(QLatin1String("--")))
+                sorgenti << args.at(++i);
+        else
+            sorgenti << QStringLiteral("?");
+    }
+    if (args.size() < 4 || sorgenti.contains(QStringLiteral("?"))) {
+        std::fprintf(stderr, "uso: qrv_defgen <cartella manifesti> <cartella file> <cartella di uscita> "
+                             "[--albero <elenco>] [--codice <cartella>...]\n");
         return 2;
     }
     const QDir manifesti(args.at(1)), files(args.at(2)), uscita(args.at(3));
@@ -390,6 +806,8 @@ int main(int argc, char** argv)
     for (const QString& m : manifesti.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
         Descrizione d = leggiManifest(manifesti.filePath(m));
         controlla(d);
+        risolviMappa(d);
+        controllaLayout(d);
         for (int id : d.idres) {
             if (perId.contains(QString::number(id)))
                 errore(d.manifest, 0, QStringLiteral("idres %1 già descritto da un altro manifesto").arg(id));
@@ -427,6 +845,32 @@ int main(int argc, char** argv)
         }
     }
 
+    // Every section of the return is in the definition index.
+    {
+        QSet<QString> indicizzati;
+        for (const QString& f : files.entryList(QDir::Files)) {
+            if (!f.endsWith(QLatin1String(".inf"), Qt::CaseInsensitive))
+                continue;
+            QFile in(files.filePath(f));
+            in.open(QIODevice::ReadOnly);
+            for (QString r : QString::fromLatin1(in.readAll()).split(QLatin1Char('\n'))) {
+                r = r.trimmed();
+                if (r.startsWith(QLatin1Char('[')) && r.endsWith(QLatin1Char(']')))
+                    indicizzati.insert(r.mid(1, r.size() - 2));
+            }
+        }
+        for (const Descrizione& d : tutte)
+            if (!d.versione.isEmpty())
+                for (int id : d.idres)
+                    if (!indicizzati.contains(QString::number(id)))
+                        errore(d.manifest, 0, QStringLiteral("il quadro %1 manca dall'indice delle definizioni").arg(id));
+    }
+    if (!sorgenti.isEmpty())
+        controllaCodice(sorgenti, tutte);
+    QString testoAlb;
+    if (!albero.isEmpty())
+        testoAlb = testoAlbero(albero, perId);
+
     bool ok = errori.isEmpty();
     for (const Descrizione& d : tutte) {
         const QByteArray dati = cp1252(testoRes(d), d.manifest, &ok);
@@ -437,6 +881,31 @@ int main(int argc, char** argv)
         QFile out(dest);
         if (out.open(QIODevice::ReadWrite))
             out.setFileTime(QFileInfo(d.manifest).lastModified(), QFileDevice::FileModificationTime);
+        out.close();
+        // The layout text and the field map come from the same manifest.
+        QList<QPair<QString, QString>> altri;
+        if (!d.versione.isEmpty())
+            altri << qMakePair(d.fileMsk(), testoMsk(d));
+        if (!d.mappa.isEmpty())
+            altri << qMakePair(d.mappa + QStringLiteral(".DEF"), testoDef(d));
+        for (const auto& [nome, testo] : altri) {
+            const QString dest2 = uscita.filePath(nome);
+            if (!scriviSeDiverso(dest2, cp1252(testo, d.manifest, &ok)))
+                errori << QStringLiteral("impossibile scrivere ") + dest2;
+            QFile o2(dest2);
+            if (o2.open(QIODevice::ReadWrite))
+                o2.setFileTime(QFileInfo(d.manifest).lastModified(), QFileDevice::FileModificationTime);
+        }
+    }
+    if (!albero.isEmpty()) {
+        QString nome = QFileInfo(albero).fileName();
+        nome.chop(4);
+        const QString dest = uscita.filePath(nome);
+        if (!scriviSeDiverso(dest, cp1252(testoAlb, albero, &ok)))
+            errori << QStringLiteral("impossibile scrivere ") + dest;
+        QFile o2(dest);
+        if (o2.open(QIODevice::ReadWrite))
+            o2.setFileTime(QFileInfo(albero).lastModified(), QFileDevice::FileModificationTime);
     }
     for (const QString& f : files.entryList(QDir::Files)) {
         QFile in(files.filePath(f));
