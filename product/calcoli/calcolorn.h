@@ -50,6 +50,10 @@ struct TRipresaRN {
     TImporto ImponibileMinimo, PerditeCompensabili, ImportiCodice50;
 };
 
+// The tax period whose uses of the IRES credit (tax code "2003") the button of
+// field 130 reads: the year the F24 passage registers this return's credits.
+inline constexpr int AnnoUtilizziCreditoIRES = 2024;
+
 // The unit state the computation sets: the upper bound of field 106.
 struct TStatoRN {
     TImporto LimitePerdite;
