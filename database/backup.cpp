@@ -241,8 +241,13 @@ bool EseguiBackupGiornaliero(int Modo)
             for (const QString& db : qrv::backup::databaseDaSalvare(GetListaDatabase(), GetNomeDatabase(), glb.BackupDiTuttiIDatabase)) {
                 const QString nomeFile = qrv::backup::backupFileName(istanza, db, data);
                 const QString file = cartella + nomeFile;
-                if (Modo == MODO_BACKUP_GIORNALIERO && EsisteFileBackup(file))
-                    continue;  // today's backup is there already
+                if (Modo == MODO_BACKUP_GIORNALIERO) {
+                    bool fatto = false;
+                    for (const QString& n : qrv::backup::backupFileNames(istanza, db, data))
+                        fatto = fatto || EsisteFileBackup(cartella + n);
+                    if (fatto)
+                        continue;  // today's backup is there already, under this name or the former one
+                }
                 if (!attesa)
                     attesa = apriAttesa();
                 const QString nome = QStringLiteral("Backup ") + db + QStringLiteral(" del ") + quando + QStringLiteral(" (") +

@@ -36,6 +36,10 @@ struct PgServer {
 void sqliteBackup(const QString& dbFile, const QString& backupFile);
 void sqliteVerify(const QString& backupFile);
 void sqliteRestore(const QString& dbFile, const QString& backupFile);
+// Why an existing database file cannot be used, in a few words, or empty
+// when it can: empty, not a database, shorter than its header says; with
+// `thorough` also the engine's quick check of every page.
+QString sqliteDamage(const QString& dbFile, bool thorough);
 
 // PostgreSQL
 void pgBackup(const PgServer& server, const QString& database, const QString& backupFile);
@@ -63,8 +67,15 @@ inline const QString kDatabaseBilancio = QStringLiteral("QBL_2025");
 char backupFileKind(const QString& file);
 
 // Backup file names: "backup_" + instance + "_" + database + "_" + stamp +
-// ".bak", lower-cased; stamp is 8 digits (daily and exit) or 14 (on demand).
+// ".bak", lower-cased, with no instance part for the default instance (no
+// name); stamp is 8 digits (daily and exit) or 14 (on demand).
 QString backupFileName(const QString& instance, const QString& database, const QString& stamp);
+// Every name a backup of that stamp may carry, the current one first: the
+// default instance's backups were once named "backup__" + database + ...
+QStringList backupFileNames(const QString& instance, const QString& database, const QString& stamp);
+// The backup files of `database` in `folder` under any of those names,
+// newest first.
+QStringList backupsOf(const QString& folder, const QString& database);
 // The date of one of our backup file names, or an invalid date for any
 // other name.
 QDate backupFileDate(const QString& fileName);

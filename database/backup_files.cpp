@@ -2,6 +2,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
+#include <vector>
 
 #include "database/backup_engine.h"
 
@@ -35,7 +37,37 @@ char backupFileKind(const QString& file)
 
 QString backupFileName(const QString& instance, const QString& database, const QString& stamp)
 {
-    return (QStringLiteral("backup_") + instance + '_' + database + '_' + stamp + QStringLiteral(".bak")).toLower();
+    // The default instance has no name, and its part goes with it.
+    const QString parteIstanza = instance.isEmpty() ? QString() : instance + '_';
+    return (QStringLiteral("backup_") + parteIstanza + database + '_' + stamp + QStringLiteral(".bak")).toLower();
+}
+
+QStringList backupFileNames(const QString& instance, const QString& database, const QString& stamp)
+{
+    QStringList out{backupFileName(instance, database, stamp)};
+    if (instance.isEmpty())
+        out << (QStringLiteral("backup__") + database + '_' + stamp + QStringLiteral(".bak")).toLower();
+    return out;
+}
+
+QStringList backupsOf(const QString& folder, const QString& database)
+{
+    // Any instance part, or none: the names of every release.
+    const QRegularExpression re(QStringLiteral("^backup_(?:.*_)?") + QRegularExpression::escape(database) +
+                                    QStringLiteral("_(\\d{8}(?:\\d{6})?)\\.bak$"),
+                                QRegularExpression::CaseInsensitiveOption);
+    const QDir dir(folder);
+    std::vector<std::pair<QString, QString>> trovati;  // stamp, path
+    for (const QString& name : dir.entryList(QDir::Files | QDir::NoSymLinks)) {
+        const auto m = re.match(name);
+        if (m.hasMatch())
+            trovati.emplace_back(m.captured(1).leftJustified(14, '0'), dir.filePath(name));
+    }
+    std::sort(trovati.begin(), trovati.end(), [](const auto& a, const auto& b) { return a > b; });
+    QStringList out;
+    for (const auto& t : trovati)
+        out << t.second;
+    return out;
 }
 
 QDate backupFileDate(const QString& fileName)

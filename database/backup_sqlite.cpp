@@ -138,6 +138,44 @@ void sqliteVerify(const QString& backupFile)
         fail(bad + QStringLiteral(" (") + check.mid(0, 3).join(QStringLiteral("; ")) + ')');
 }
 
+QString sqliteDamage(const QString& dbFile, bool thorough)
+{
+    QFile f(dbFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("il file non si può leggere (") + f.errorString() + ')';
+    const qint64 size = f.size();
+    if (size == 0)
+        return QStringLiteral("il file è vuoto");
+    const QByteArray head = f.read(100);
+    f.close();
+    if (head.size() < 100 || !head.startsWith(QByteArray("SQLite format 3", 16)))
+        return QStringLiteral("il file non è un database");
+    auto be = [&head](int at, int n) {
+        quint32 v = 0;
+        for (int i = 0; i < n; ++i)
+            v = (v << 8) | quint8(head[at + i]);
+        return v;
+    };
+    const quint32 pageSize = be(16, 2) == 1 ? 65536u : be(16, 2);
+    // The page count in the header holds when the two change counters agree;
+    // pages that a write-ahead log still holds are not in the file yet.
+    const QFileInfo wal(dbFile + QStringLiteral("-wal"));
+    const bool walPending = wal.exists() && wal.size() > 0;
+    if (be(24, 4) == be(92, 4) && !walPending && qint64(be(28, 4)) * pageSize > size)
+        return QStringLiteral("il file è incompleto (troncato)");
+    if (!thorough)
+        return {};
+    try {
+        Db db(dbFile, SQLITE_OPEN_READWRITE);
+        const QStringList check = db.column("pragma quick_check");
+        if (check != QStringList{QStringLiteral("ok")})
+            return QStringLiteral("il contenuto è danneggiato (") + check.mid(0, 3).join(QStringLiteral("; ")) + ')';
+    } catch (const EEccezione& e) {
+        return QStringLiteral("il contenuto è danneggiato (") + e.message() + ')';
+    }
+    return {};
+}
+
 void sqliteBackup(const QString& dbFile, const QString& backupFile)
 {
     if (!QFileInfo(dbFile).isFile())
@@ -147,6 +185,17 @@ void sqliteBackup(const QString& dbFile, const QString& backupFile)
     try {
         {
             Db src(dbFile, SQLITE_OPEN_READONLY);
+            // A damaged database gives a damaged copy: it is named for what it
+            // is before any copy is made.
+            QStringList check;
+            try {
+                check = src.column("pragma quick_check");
+            } catch (const EEccezione& e) {
+                check = QStringList{e.message()};
+            }
+            if (check != QStringList{QStringLiteral("ok")})
+                fail(QStringLiteral("Database danneggiato: ") + dbFile + QStringLiteral(" (") +
+                     check.mid(0, 3).join(QStringLiteral("; ")) + ')');
             Db dst(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
             copyDatabase(src, dst, QStringLiteral("Backup"));
             // A backup is a self-contained file: no write-ahead log beside it.

@@ -1,19 +1,29 @@
 #include "database/dbstartup.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QTemporaryFile>
+#include <QFile>
+#include <cerrno>
+#include <cstdlib>
+#include <unistd.h>
 #include <memory>
 #include <optional>
 
 #include "database/dataapi.h"
+#include "database/dbintegrita.h"
+#include "database/dblogin.h"
 #include "database/locks.h"
 #include "database/unidb.h"
+#include "framework/files.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/services.h"
+#include "framework/splash.h"
 
 Q_LOGGING_CATEGORY(qrvSql, "qrv.sql", QtInfoMsg)
 
@@ -106,18 +116,40 @@ TServerParams ParametriServer(const TDBParams& p)
     return s;
 }
 
+QString& motivoConnessione()
+{
+    static QString motivo;
+    return motivo;
+}
+
 bool VerificaConnessioneSQLServer(const TDBParams& Params)
 {
+    motivoConnessione().clear();
     try {
         CursoreAttesaDatabase cursore;
         const TServerParams s = ParametriServer(Params);
         qrv::ConnectParams cp;
         cp.engine = s.Engine;
         if (s.Engine == qrv::DbEngine::SQLite) {
-            if (s.Server.trimmed().isEmpty() || !QDir().mkpath(s.Server))
+            if (s.Server.trimmed().isEmpty()) {
+                motivoConnessione() = QStringLiteral("cartella dei dati non indicata");
                 return false;
-            QTemporaryFile prova(QDir(s.Server).filePath(QStringLiteral(".verifica-XXXXXX")));
-            return prova.open();
+            }
+            // The folder must take new files: the database, its log, its backups.
+            errno = 0;
+            if (!QDir().mkpath(s.Server)) {
+                motivoConnessione() = MotivoErroreFile(errno ? errno : EACCES);
+                return false;
+            }
+            QByteArray prova = QFile::encodeName(QDir(s.Server).filePath(QStringLiteral(".verifica-XXXXXX")));
+            const int fd = ::mkstemp(prova.data());
+            if (fd < 0) {
+                motivoConnessione() = MotivoErroreFile(errno);
+                return false;
+            }
+            ::close(fd);
+            ::unlink(prova.constData());
+            return true;
         }
         cp.host = s.Server;
         cp.port = s.Port;
@@ -128,8 +160,10 @@ bool VerificaConnessioneSQLServer(const TDBParams& Params)
         try {
             auto c = qrv::DbConnection::open(cp);
             return c && c->isOpen();
-        } catch (const qrv::DbError&) {
-            return false;  // the connect error itself is not shown: the login dialog follows
+        } catch (const qrv::DbError& e) {
+            // Kept for the start-up's message: the server's own words.
+            motivoConnessione() = e.message().trimmed();
+            return false;
         }
     } catch (...) {
         GestisciEccezione(QStringLiteral("VerificaConnessioneSQLServer"));
@@ -316,6 +350,80 @@ TUniDB*& dbAvvio()
     return db;
 }
 
+// Two workstations starting together on a server must not both create the
+// same database and its tables: whoever prepares a database holds a lock of
+// the server, in a session of its own on the maintenance database, until its
+// start has ended. The others wait for it, then find the database complete.
+std::unique_ptr<qrv::DbConnection>& sessionePreparazione()
+{
+    static std::unique_ptr<qrv::DbConnection> c;
+    return c;
+}
+
+constexpr int kNamespacePreparazione = 1364350465;  // beside the lock manager's own
+constexpr int kAttesaPreparazioneSecondi = 600;
+
+// A stable number for a database's name, the same on every workstation.
+qint32 chiaveDatabase(const QString& nome)
+{
+    quint32 h = 2166136261u;
+    for (const char c : nome.trimmed().toLower().toUtf8()) {
+        h ^= quint8(c);
+        h *= 16777619u;
+    }
+    return qint32(h);
+}
+
+// Waits (without a person: the other start ends by itself) until no other
+// start prepares `database`; true with the lock held. Says why when it
+// cannot be had.
+bool attendiPreparazione(const TUniDB& db, const QString& database)
+{
+    sessionePreparazione().reset();
+    const TServerParams& s = db.ServerParams();
+    qrv::ConnectParams cp;
+    cp.engine = qrv::DbEngine::PostgreSQL;
+    cp.host = s.Server;
+    cp.port = s.Port;
+    cp.database = QStringLiteral("postgres");
+    cp.user = s.Utente;
+    cp.password = s.Password;
+    cp.osAuthentication = s.Authentication.compare(QLatin1String("auWindows"), Qt::CaseInsensitive) == 0;
+    cp.applicationName = QStringLiteral("qrv-avvio");
+    cp.connectTimeoutSeconds = 10;
+    auto c = qrv::DbConnection::open(cp);
+    const QString sql = QStringLiteral("select pg_try_advisory_lock(%1, %2)").arg(kNamespacePreparazione).arg(chiaveDatabase(database));
+    QElapsedTimer t;
+    t.start();
+    bool avvisato = false;
+    for (;;) {
+        const qrv::ResultSet rs = c->exec(sql);
+        if (!rs.rows.empty() && rs.rows[0][0].toBool())
+            break;
+        if (!avvisato) {
+            SetSplashDescr(QStringLiteral("Attesa della preparazione del database ") + database +
+                           QStringLiteral(" da parte di un'altra postazione..."));
+            avvisato = true;
+        }
+        if (t.elapsed() > kAttesaPreparazioneSecondi * 1000) {
+            ViewMessaggio({QStringLiteral("Il database ") + database +
+                               QStringLiteral(" è in preparazione da un'altra postazione da più di 10 minuti."),
+                           QStringLiteral("Riavviare l'applicazione quando l'altra postazione ha terminato l'avvio.")},
+                          QString(), mtError);
+            return false;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(250, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (avvisato)
+        SetSplashDescr(QString());
+    sessionePreparazione() = std::move(c);
+    return true;
+}
+
+void finePreparazione() { sessionePreparazione().reset(); }
+
 } // namespace
 
 void InstallaServiziDatabase()
@@ -324,6 +432,9 @@ void InstallaServiziDatabase()
     s.CaricaParametriDatabase = [](TDBParams& p) { return CaricaParametriDatabase(p); };
     s.SalvaParametriDatabase = [](const TDBParams& p) { return SalvaParametriDatabase(p); };
     s.VerificaConnessioneSQLServer = [](const TDBParams& p) { return VerificaConnessioneSQLServer(p); };
+    s.MotivoConnessioneFallita = [] { return motivoConnessione(); };
+    // Only a server has parameters to choose; the embedded engine's folder is said in the failure.
+    s.LoginSQLServer = [](TDBParams& p) { return p.Engine == dePostgreSQL && LoginSQLServer(p); };
     s.CreaConnessioneSQLServer = [] {
         FreeConnessioneSQLServer(dbAvvio());
         dbAvvio() = CreaConnessioneSQLServer(PrgConf.DBParams);
@@ -336,11 +447,29 @@ void InstallaServiziDatabase()
     // its own step (50) the database may not exist yet.
     s.InitLocks = [](const QString&) { return EsisteConnessione(); };
     s.VerificaDatabase = [](const QString& database, bool& creato) {
+        // A run that ended badly may have left the file damaged: its pages
+        // are checked too, then.
+        const bool interrotta = SegnaAvvio(PrgConf.Dirs.Configs.UserConfig);
+        if (dbAvvio() && !VerificaFileDatabase(*dbAvvio(), database, interrotta))
+            return false;
+        if (dbAvvio() && dbAvvio()->Engine() == qrv::DbEngine::PostgreSQL) {
+            try {
+                if (!attendiPreparazione(*dbAvvio(), database))
+                    return false;
+            } catch (...) {
+                GestisciEccezioneRighe(QStringLiteral("VerificaDatabase"), {QStringLiteral("Nome database: ") + database});
+                return false;
+            }
+        }
         creato = !EsisteDatabase(database);
+        // A database that is there needs no one to wait for this start.
+        if (!creato)
+            finePreparazione();
         if (creato && !CreaDatabase(database))
             return false;
         return EsisteDatabase(database);
     };
+    s.AvvioConcluso = [] { finePreparazione(); };
     s.ConnettiDatabase = [](const QString& database) {
         if (!ConnettiDatabase(database))
             return false;
@@ -356,6 +485,8 @@ void InstallaServiziDatabase()
     s.GetNumeroUtentiConnessi = [] { return GetNumeroUtentiConnessi(QString()); };
     s.DoneLocks = [] { DoneLocks(); };
     s.FreeConnessioneSQLServer = [] {
+        finePreparazione();
+        TogliSegnoAvvio();
         TUniDB* db = GetUniDB();
         if (db != dbAvvio())
             FreeConnessioneSQLServer(db);

@@ -2,11 +2,9 @@
 
 #include <QHostInfo>
 #include <QSysInfo>
-#include <QTreeWidget>
 
 #include "database/dataapi.h"
 #include "database/dbui.h"
-#include "database/lockforms.h"
 #include "database/lockstore.h"
 #include "database/unidb.h"
 #include "framework/globals.h"
@@ -328,13 +326,13 @@ bool TLocks::RimuoviUserLocks()
     const QString detail = QStringLiteral(" Attesa sincronizzazione semaforo: ") + FNomeTabellaSemaforo + QStringLiteral("\r\n") +
                            QStringLiteral(" Attesa lettura tabella: ") + FNomeTabellaLocks;
     const bool ok = ExecuteUnlockForm(QString(), QStringLiteral("Attendere completamento operazione"), detail, 250, true,
-                                      [this](TLockForm*) { return RimuoviUser(0); }, ltKey);
+                                      [this](TFinestraLock*) { return RimuoviUser(0); }, ltKey);
     if (!ok)
         TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
     return ok;
 }
 
-void TLocks::RiempiFinestra(TLockForm* window, TLockType tipo, const QString& nome, int risultato)
+void TLocks::RiempiFinestra(TFinestraLock* window, TLockType tipo, const QString& nome, int risultato)
 {
     if (!window || !store_)
         return;
@@ -492,9 +490,9 @@ bool StartLock(const QString& Nome, TLockType Tipo, const QString& Info, bool Ab
     const QString nome = NomeLock(Nome, Tipo);
     if (locks->StartOperazione(Tipo, nome, Info, 1000) == 0)
         return true;
-    const bool ok = ExecuteLockForm(nome, Info, Tipo, 1000, AbortAllowed, [locks, Tipo, nome, Info](TLockForm* w) {
-        if (w && w->LockList)
-            w->LockList->clear();
+    const bool ok = ExecuteLockForm(nome, Info, Tipo, 1000, AbortAllowed, [locks, Tipo, nome, Info](TFinestraLock* w) {
+        if (w)
+            w->SvuotaRighe();
         const int r = locks->StartOperazione(Tipo, nome, Info, 0);
         if (r == 0)
             return true;
@@ -526,7 +524,7 @@ bool EndLock(const QString& Nome, TLockType Tipo)
                            locks->NomeTabellaSemaforo() + QStringLiteral("\r\n") +
                            QStringLiteral(" Attesa lettura tabella: ") + locks->NomeTabellaLocks();
     const bool ok = ExecuteUnlockForm(nome, QStringLiteral("Attendere completamento operazione"), detail, 250, true,
-                                      [locks, Tipo, nome](TLockForm*) { return locks->EndOperazione(Tipo, nome, 0); }, Tipo);
+                                      [locks, Tipo, nome](TFinestraLock*) { return locks->EndOperazione(Tipo, nome, 0); }, Tipo);
     if (!ok)
         TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
     if (ApplicazioneInizializzata)
@@ -570,4 +568,69 @@ bool EndLockTabelle(const QStringList& NomiTabelle)
         if (!EndLock(t, ltTabella))
             return false;
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// The wait windows, through the widgets layer's slot.
+
+namespace {
+
+// Without a window nobody can wait: the wait fails at once, and the caller
+// sees a lock not taken (or a release not confirmed), never a success.
+bool eseguiLockForm(const qrv::TRichiestaLockForm& r, const char* routine)
+{
+    if (!r.Tentativo)
+        return false;
+    try {
+        if (!qrv::services().EseguiLockForm)
+            return false;
+        return qrv::services().EseguiLockForm(r);
+    } catch (const qrv::EAbort&) {
+        throw;
+    } catch (...) {
+        GestisciEccezione(QString::fromLatin1(routine));
+        return false;
+    }
+}
+
+} // namespace
+
+bool ExecuteLockForm(const QString& Item, const QString& Info, TLockType LockType, int Intervallo, bool AbortAllowed,
+                     const TCallBackLock& CallBack)
+{
+    qrv::TRichiestaLockForm r;
+    r.Item = Item;
+    r.Info = Info;
+    r.TipoLock = LockType;
+    r.Intervallo = Intervallo;
+    r.AbortAllowed = AbortAllowed;
+    r.Tentativo = CallBack;
+    return eseguiLockForm(r, "ExecuteLockForm");
+}
+
+bool ExecuteUnlockForm(const QString& Item, const QString& Header, const QString& Detail, int Intervallo, bool AbortAllowed,
+                       const TCallBackLock& CallBack, TLockType LockType)
+{
+    qrv::TRichiestaLockForm r;
+    r.Unlock = true;
+    r.Item = Item;
+    r.Intestazione = Header;
+    r.Dettaglio = Detail;
+    r.TipoLock = LockType;
+    r.Intervallo = Intervallo;
+    r.AbortAllowed = AbortAllowed;
+    r.Tentativo = CallBack;
+    return eseguiLockForm(r, "ExecuteUnlockForm");
+}
+
+void LockFormImpostaIntestazione(TFinestraLock* window, const QString& testo)
+{
+    if (window)
+        window->ImpostaIntestazione(testo);
+}
+
+void LockFormAggiungiRiga(TFinestraLock* window, const QString& descrizione, const QString& valore)
+{
+    if (window)
+        window->AggiungiRiga(descrizione, valore);
 }

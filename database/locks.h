@@ -22,11 +22,25 @@
 #include <tuple>
 #include <vector>
 
+#include "framework/services.h"
+
 enum TLockType { ltKey = 0, ltTabella, ltShareKey, ltFull };
 
-class TLockForm;
-// One retry of a wait window; true when it succeeded.
-using TCallBackLock = std::function<bool(TLockForm* window)>;
+// One retry of a wait window; true when it succeeded. The window is the
+// widgets layer's (masks/widgets/lockforms.h), reached through the
+// EseguiLockForm slot; a retry sees only its holder lines.
+using TCallBackLock = std::function<bool(TFinestraLock* window)>;
+
+// The lock wait window: true when a retry took the lock.
+bool ExecuteLockForm(const QString& Item, const QString& Info, TLockType LockType, int Intervallo, bool AbortAllowed,
+                     const TCallBackLock& CallBack);
+// The unlock wait window: true when a retry succeeded.
+bool ExecuteUnlockForm(const QString& Item, const QString& Header, const QString& Detail, int Intervallo, bool AbortAllowed,
+                       const TCallBackLock& CallBack, TLockType LockType);
+
+// The lock manager's two helpers on the lock wait window.
+void LockFormImpostaIntestazione(TFinestraLock* window, const QString& testo);
+void LockFormAggiungiRiga(TFinestraLock* window, const QString& descrizione, const QString& valore);
 
 // Who a program is, as its locks show it to others.
 struct TLockIdentita {
@@ -76,7 +90,7 @@ public:
     bool EndOperazione(TLockType tipo, const QString& nome, unsigned timeout);
 
     // Fills the lock wait window with the holders that stand in the way.
-    void RiempiFinestra(TLockForm* window, TLockType tipo, const QString& nome, int risultato);
+    void RiempiFinestra(TFinestraLock* window, TLockType tipo, const QString& nome, int risultato);
 
     // Every live lock, for tools and tests.
     std::vector<TLockRiga> ListaLocks();

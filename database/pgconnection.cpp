@@ -163,6 +163,38 @@ void PgConnection::simple(const char* sql)
     PQclear(r);
 }
 
+namespace {
+
+// The server's "permission denied ..." in the program's words.
+QString dirittoMancante(const QString& utente, const QString& database, const QString& messaggio)
+{
+    static const QRegularExpression perOggetto(QStringLiteral("permission denied for (schema|database|table|relation|sequence) "
+                                                              "\"?([^\"\\s]+)\"?"));
+    const QString u = QStringLiteral("L'utente ") + utente;
+    if (messaggio.contains(QLatin1String("permission denied to create database")))
+        return u + QStringLiteral(" non ha il diritto di creare database sul server (CREATEDB).");
+    if (messaggio.contains(QLatin1String("permission denied to create role")))
+        return u + QStringLiteral(" non ha il diritto di creare ruoli sul server (CREATEROLE).");
+    const auto m = perOggetto.match(messaggio);
+    if (m.hasMatch()) {
+        const QString tipo = m.captured(1), nome = m.captured(2);
+        if (tipo == QLatin1String("schema"))
+            return u + QStringLiteral(" non ha il diritto di creare tabelle nello schema ") + nome +
+                   QStringLiteral(" del database ") + database + QStringLiteral(" (CREATE).");
+        if (tipo == QLatin1String("database"))
+            return u + QStringLiteral(" non ha il diritto di creare schemi nel database ") + nome + QStringLiteral(" (CREATE).");
+        return u + QStringLiteral(" non ha i diritti sulla tabella ") + nome + QStringLiteral(" del database ") + database +
+               QStringLiteral(" (SELECT, INSERT, UPDATE, DELETE).");
+    }
+    if (messaggio.contains(QLatin1String("must be owner of")))
+        return u + QStringLiteral(" non è il proprietario dell'oggetto da modificare nel database ") + database +
+               QStringLiteral(": ") + messaggio.section('\n', 0, 0).section(QStringLiteral("must be owner of "), 1);
+    return u + QStringLiteral(" non ha i diritti necessari nel database ") + database + QStringLiteral(": ") +
+           messaggio.section('\n', 0, 0);
+}
+
+} // namespace
+
 void PgConnection::fail(PGresult* res, const QString& sql)
 {
     QString state = res ? QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QString();
@@ -177,6 +209,11 @@ void PgConnection::fail(PGresult* res, const QString& sql)
         if (state.isEmpty())
             state = QStringLiteral("08006");
     }
+    // A missing right is said in one sentence that names it: the statement
+    // that met it says nothing more to the user (its caller lists it in the
+    // report's detail).
+    if (state == QLatin1String("42501") && conn_)
+        throw DbError(kind, dirittoMancante(QString::fromUtf8(PQuser(conn_)), QString::fromUtf8(PQdb(conn_)), msg), state);
     throw DbError(kind, msg + (sql.isEmpty() ? QString() : QStringLiteral("\nSQL: ") + sql), state);
 }
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "database/resinfochiavi.h"
+#include "framework/resinfochiavi.h"
 #include "database/resinforegole.h"
 #include "framework/memini.h"
 

@@ -7,6 +7,8 @@
 #include <QChar>
 #include <QString>
 
+#include "framework/inputtypes.h"  // IsTipoInputAmmesso: the codes a description may carry
+
 // A character a column name may hold: digits, '_' and lower-case letters.
 inline bool IsCarattereNomeColonna(QChar c)
 {
@@ -20,13 +22,6 @@ inline bool IsNomeColonnaRiservato(const QString& nome)
         if (nome.compare(QLatin1String(riservato), Qt::CaseInsensitive) == 0)
             return true;
     return false;
-}
-
-// Whether an input-type code may stand in a description.
-inline bool IsTipoInputAmmesso(int t)
-{
-    return (t >= 0 && t <= 16) || t == 19 || t == 20 || (t >= 23 && t <= 26) || t == 50 || t == 60 || t == 65
-           || t == 66 || (t >= 100 && t <= 122);
 }
 
 // The length a column of a fixed-length type letter (upper case) has; 0 for

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHostInfo>
-#include <QStorageInfo>
+#include <QFile>
+#include <climits>
+#include <sys/statvfs.h>
 #include <sqlite3.h>
 
 #include "database/dataapi.h"
@@ -132,8 +134,15 @@ bool GetDiskFree(const QString& Drive, int& Valore)
             Valore = -1;
             return true;
         }
-        const QStorageInfo si(percorso);
-        Valore = si.isValid() ? int(si.bytesAvailable() / (1024 * 1024)) : -1;
+        // The file system itself answers: the mount table may not list the
+        // folder at all (inside a chroot or a container).
+        struct statvfs st {};
+        if (::statvfs(QFile::encodeName(percorso).constData(), &st) != 0) {
+            Valore = -1;
+            return true;
+        }
+        const unsigned long long libero = static_cast<unsigned long long>(st.f_bavail) * st.f_frsize;
+        Valore = int(std::min<unsigned long long>(libero / (1024 * 1024), unsigned(INT_MAX)));
         return true;
     } catch (...) {
         GestisciEccezione(QStringLiteral("GetDiskFree"));

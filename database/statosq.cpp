@@ -6,7 +6,7 @@
 #include "database/dataapi.h"
 #include "database/dbresources.h"
 #include "database/locks.h"
-#include "database/resinfochiavi.h"
+#include "framework/resinfochiavi.h"
 #include "framework/globals.h"
 #include "framework/mainform.h"
 #include "framework/messages.h"

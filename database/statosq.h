@@ -1,6 +1,6 @@
 #pragma once
 // Compilation status of a return in the database: the texts statosq and
-// relazsq of the frontispiece row (rules in framework/statosq.h), the
+// relazsq of the frontispiece row (rules in framework/statosqregole.h), the
 // to-review flags of section rows, the verified flag of the declarant row,
 // and three helpers on taxpayer rows.
 //
@@ -16,7 +16,7 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include "framework/statosq.h"
+#include "framework/statosqregole.h"
 
 class TProgressForm;
 

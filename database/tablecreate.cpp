@@ -48,7 +48,15 @@ bool CreaTabellaDiPartenza(int IdRes, bool GeneraMessaggio, const TProgressCallB
             if (!RistrutturaTabella(IdRes, GeneraMessaggio, &MostraProgressoPercentuale))
                 return false;
             break;
-        default: break;
+        default: {
+            // A start cut short (a full disk, a kill) may have created the
+            // table and not its index: what the description asks is made now.
+            const QStringList& sez = ri->Sections();
+            if (sez.size() > 1 && sez.at(1).compare(QLatin1String("key1"), Qt::CaseInsensitive) == 0 &&
+                !EsisteIndice(tabella))
+                CreaIndice(tabella);
+            break;
+        }
         }
         if (GeneraMessaggio)
             RaiseEvent(MSG_AFTER_CHECK_FILE_DBF, IdRes, 0);

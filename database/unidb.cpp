@@ -2,8 +2,11 @@
 // statements and the lock time-out retry.
 #include "database/unidb.h"
 
+#include <cstdio>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -442,11 +445,19 @@ bool TUniDB::CreaDatabase(const QString& NomeDatabase)
         bool ok = true;
         if (params_.Engine == DbEngine::SQLite) {
             sql = QStringLiteral("create database ") + name;
+            // Made under another name and renamed once its header is written:
+            // a file under the database's name always holds a database, so an
+            // empty one is damage, never a creation cut short.
             ConnectParams cp;
             cp.engine = DbEngine::SQLite;
-            cp.file = FileDatabase(name);
+            const QString finale = FileDatabase(name);
+            cp.file = finale + QStringLiteral(".nuovo");
+            for (const char* lato : {"", "-wal", "-shm"})
+                QFile::remove(cp.file + QLatin1String(lato));
             cp.create = true;
-            auto c = DbConnection::open(cp);  // WAL is set by the connection
+            DbConnection::open(cp).reset();  // WAL is set by the connection
+            if (::rename(QFile::encodeName(cp.file).constData(), QFile::encodeName(finale).constData()) != 0)
+                throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Impossibile creare il database: ") + finale);
         } else {
             sql = QStringLiteral("create database \"%1\" encoding 'UTF8' template template0").arg(name);
             int rows = 0;

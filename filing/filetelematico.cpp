@@ -67,7 +67,7 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
     try {
         w = std::make_unique<Makeqrv_2025>(Sorgente, temp, Opzioni.NomeRisultato, Opzioni.NomeFileLavoro, true,
                                            TELEMATICO);
-        TelematicoCorrente = w.get();
+        TTelematicoCorrente corrente(*w);
         switch (Opzioni.RecordA) {
         case TRecordATelematico::Light:
             w->ScrivoRecordA(sigla, LIGHT);
@@ -134,7 +134,6 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
         DettaglioEccezione(false, QStringLiteral("CreaFileTelematico"), {}, {}, 0);
         fermaRun(QString(), {QString::fromLocal8Bit(e.what())});
     }
-    TelematicoCorrente = nullptr;
     if (w)
         esito.Segnalazioni = w->Segnalazioni() + esito.Segnalazioni;
     if (esito.Completato) {

@@ -13,6 +13,9 @@ public:
     using TCreaTelematico::TCreaTelematico;
 
     bool E_Quarvel = false;
+    // Real tax codes of the run's returns whose frontispiece has the ISA box,
+    // as the per-key callback notes them.
+    QStringList ListaCodiciISA;
 
     void ScrivoRecordB() override;
     void ScrivoRecordZ() override;

@@ -7,10 +7,9 @@
 
 #include <QDate>
 
-TCreaTelematico* TelematicoCorrente = nullptr;
-QStringList ListaCodiciISA;
-
 namespace {
+
+TCreaTelematico* telematicoCorrente = nullptr;
 
 using M = TModuliQuadro;
 using X = TExtraQuadro;
@@ -93,15 +92,24 @@ bool accontiInTN(TCreaTelematico& w)
 
 } // namespace
 
-int ContaModuli(int IdRes)
+TCreaTelematico* GetTelematicoCorrente() { return telematicoCorrente; }
+
+TTelematicoCorrente::TTelematicoCorrente(TCreaTelematico& Telematico) : precedente_(telematicoCorrente)
 {
-    if (!TelematicoCorrente)
-        return 0;
+    telematicoCorrente = &Telematico;
+}
+
+TTelematicoCorrente::~TTelematicoCorrente() { telematicoCorrente = precedente_; }
+
+int ContaModuli(TCreaTelematico& Telematico, int IdRes)
+{
     TTabellaDati d;
     bool definita = false;
-    leggiRighe(*TelematicoCorrente, IdRes, d, definita);
+    leggiRighe(Telematico, IdRes, d, definita);
     return int(d.Righe.size());
 }
+
+int ContaModuli(int IdRes) { return telematicoCorrente ? ContaModuli(*telematicoCorrente, IdRes) : 0; }
 
 bool IsNonResidenteDal2015(TCreaTelematico& w)
 {
@@ -132,8 +140,8 @@ const TQuadroTelematico* CercaQuadroTelematico(const QString& Codice)
 void ScrivoQuadro(const QString& Codice)
 {
     const TQuadroTelematico* q = CercaQuadroTelematico(Codice);
-    if (TelematicoCorrente && q)
-        ScrivoQuadro(*TelematicoCorrente, *q);
+    if (telematicoCorrente && q)
+        ScrivoQuadro(*telematicoCorrente, *q);
 }
 
 void ScrivoQuadro(TCreaTelematico& w, const TQuadroTelematico& q)
@@ -232,12 +240,12 @@ bool ElaboroDichiarazione(Makeqrv_2025& w, const QString& Key, bool* Isa)
 
 int ElaboroDichiarazione(const QString& Key, int, int)
 {
-    auto* w = dynamic_cast<Makeqrv_2025*>(TelematicoCorrente);
+    auto* w = dynamic_cast<Makeqrv_2025*>(telematicoCorrente);
     if (!w)
         return 0;
     bool isa = false;
     ElaboroDichiarazione(*w, Key, &isa);
     if (isa)
-        ListaCodiciISA << w->CodFiscReale();
+        w->ListaCodiciISA << w->CodFiscReale();
     return 0;
 }

@@ -11,8 +11,21 @@
 class TCreaTelematico;
 class Makeqrv_2025;
 
-// The writer of the run in progress, read by the quadro writers.
-extern TCreaTelematico* TelematicoCorrente;
+// The writer of the run in progress, for the entry points below that name no
+// writer (the per-code quadro writers, the per-key callback): set for the
+// length of a run by TTelematicoCorrente, nullptr between runs.
+TCreaTelematico* GetTelematicoCorrente();
+
+class TTelematicoCorrente {
+public:
+    explicit TTelematicoCorrente(TCreaTelematico& Telematico);
+    ~TTelematicoCorrente();
+    TTelematicoCorrente(const TTelematicoCorrente&) = delete;
+    TTelematicoCorrente& operator=(const TTelematicoCorrente&) = delete;
+
+private:
+    TCreaTelematico* precedente_;
+};
 
 enum class TModuliQuadro {
     PerRiga,         // module i from the row whose key2 is i
@@ -45,7 +58,9 @@ const QVector<TQuadroTelematico>& QuadriTelematico();
 const TQuadroTelematico* CercaQuadroTelematico(const QString& Codice);
 
 // The number of rows of the table of IdRes whose key1 is the current return's
-// key1 (CodFiscEsteso of TelematicoCorrente); 0 without a writer or a table.
+// key1 (CodFiscEsteso of the writer); 0 without a table.
+int ContaModuli(TCreaTelematico& Telematico, int IdRes);
+// The same on the writer of the run in progress; 0 without one.
 int ContaModuli(int IdRes);
 
 // True when the return's period starts on or after 7 October 2015 and the
@@ -55,7 +70,7 @@ bool IsNonResidenteDal2015(TCreaTelematico& Telematico);
 
 // Writes one quadro's work lines through Telematico.
 void ScrivoQuadro(TCreaTelematico& Telematico, const TQuadroTelematico& Quadro);
-// Writes the quadro of that code through TelematicoCorrente.
+// Writes the quadro of that code through the writer of the run in progress.
 void ScrivoQuadro(const QString& Codice);
 
 inline void ScrivoQuadroFC() { ScrivoQuadro(QStringLiteral("FC")); }
@@ -89,11 +104,9 @@ inline void ScrivoQuadroIV() { ScrivoQuadro(QStringLiteral("IV")); }
 // was refused; Isa tells whether its frontispiece has the ISA box.
 bool ElaboroDichiarazione(Makeqrv_2025& Telematico, const QString& Key, bool* Isa = nullptr);
 
-// Real tax codes of the run's returns whose frontispiece has the ISA box.
-extern QStringList ListaCodiciISA;
-
-// The same through TelematicoCorrente, in the shape of a per-key callback:
-// Key becomes the current return, its tax code joins ListaCodiciISA when it
-// has the ISA box; a refused value stays on the writer, which then makes no
-// file. Checked and DocuWare are not used. Always 0.
+// The same in the shape of a per-key callback, through the writer of the run
+// in progress: Key becomes the current return, its tax code joins the
+// writer's ListaCodiciISA when it has the ISA box; a refused value stays on
+// the writer, which then makes no file. Checked and DocuWare are not used.
+// Always 0.
 int ElaboroDichiarazione(const QString& Key, int Checked, int DocuWare);

@@ -2,12 +2,11 @@
 
 #include <array>
 
+#include "framework/textutils.h"
+
 QString AddZeri(long long Valore, int QuantiCaratteri)
 {
-    QString s = QString::number(Valore);
-    if (s.size() < QuantiCaratteri)
-        s.prepend(QString(QuantiCaratteri - s.size(), QLatin1Char('0')));
-    return s;
+    return PadSinistra(QString::number(Valore), QuantiCaratteri, QLatin1Char('0'));
 }
 
 QString CheckDec(const QString& AStr)

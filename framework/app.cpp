@@ -237,6 +237,10 @@ bool PassiAvvio()
         SetSplashProgress(p.testo(), p.posizione, 100);
         if (!p.esegui())
             return false;
+        // A step may end with the program closing (a failure the user chose
+        // not to wait for): the next step never runs then.
+        if (ApplicazioneTerminata)
+            return false;
     }
     return true;
 }
@@ -323,7 +327,10 @@ bool InitApplication()
         ShowSplash();
 
         // 17: the steps reported on the splash.
-        if (!PassiAvvio())
+        const bool passi = PassiAvvio();
+        if (qrv::services().AvvioConcluso)
+            qrv::services().AvvioConcluso();
+        if (!passi)
             throw qrv::EAbort();
 
         // 18.

@@ -94,7 +94,16 @@ void CaricaConfigurazione()
     ai.RootApp = NormalizzaPercorso(ini.ReadString(QStringLiteral("App"), QStringLiteral("AppDir"), ai.RootApp));
     while (ai.RootApp.endsWith('/'))
         ai.RootApp.chop(1);
-    rootConfigurazione = NormalizzaPercorso(ini.ReadString(QStringLiteral("App"), QStringLiteral("Root"), QString()).trimmed());
+    const QString root = ini.ReadString(QStringLiteral("App"), QStringLiteral("Root"), QString()).trimmed();
+    rootConfigurazione = NormalizzaPercorso(root);
+    // A drive letter or a relative path would be taken from whatever folder
+    // the program was started in: refused, with the value as it was written.
+    if (!rootConfigurazione.isEmpty() && !rootConfigurazione.startsWith('/') && !rootConfigurazione.startsWith(QLatin1String("~/"))) {
+        rootConfigurazione.clear();
+        RaiseEccezione(QStringLiteral("[Root] non valida: ") + root + QStringLiteral(" non è un percorso assoluto (") +
+                           c.NomeFileEsterni + ')',
+                       QStringLiteral("CaricaConfigurazione"));
+    }
     struct Riga { const char* chiave; QString* campo; };
     auto& cp = c.Copyright;
     for (const Riga& r : {Riga{"CompanyName", &cp.CompanyName}, Riga{"Azienda", &cp.Azienda}, Riga{"Indirizzo", &cp.Indirizzo},

@@ -1,5 +1,7 @@
 #include "framework/files.h"
 
+#include <cstring>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -235,5 +237,22 @@ bool AppendSecondFile(const QString& Sorgente, const QString& Destinazione)
         GestisciEccezioneRighe(QStringLiteral("AppendSecondFile"),
                                {QStringLiteral("FileNameSrc: ") + Sorgente, QStringLiteral("FileNameDest: ") + Destinazione});
         return false;
+    }
+}
+
+QString MotivoErroreFile(int Codice)
+{
+    switch (Codice) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("spazio su disco esaurito");
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("la cartella è in sola lettura o senza diritti di scrittura");
+    case ENOENT:
+        return QStringLiteral("la cartella non esiste");
+    default:
+        return QString::fromLocal8Bit(std::strerror(Codice));
     }
 }

@@ -10,6 +10,10 @@
 #include <functional>
 
 // Creates the folder and its parents; raises on failure.
+// Why a file or folder could not be made, in the program's words, from the
+// system's error number: a full disk and a read-only folder by name.
+QString MotivoErroreFile(int Codice);
+
 void SafeForceDirectories(const QString& Path);
 // Creates the folder tree only when it does not exist (raises as SafeForceDirectories).
 void CreaCartella(const QString& Path);

@@ -1,5 +1,7 @@
 #include "framework/messages.h"
 
+#include <cstdio>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -156,6 +158,10 @@ const QStringList SuggerimentiCreazioneFile = {
     QStringLiteral("Attributo del file impostato a sola lettura"),
     QStringLiteral("Verificare i diritti di lettura/scrittura del Server di rete"),
     QStringLiteral("Antivirus che interferisce con gli attributi del file (Provare a disabilitare l'antivirus)"),
+};
+
+const QStringList SuggerimentiSpazioEsaurito = {
+    QStringLiteral("Spazio su disco esaurito: liberare spazio sul disco e riavviare l'applicazione."),
 };
 
 // Engine error codes of a read-only file or missing rights.
@@ -328,8 +334,14 @@ void SegnalaErrore(int Modo, const QStringList& Righe, const QString& Funzione)
 
 void TerminaApplicazione(bool Chiedi, const QString& Messaggio)
 {
-    if (ApplicazioneTerminata)
-        return;
+    if (ApplicazioneTerminata) {
+        // Once the user chose to close, a caller that swallowed the first abort
+        // and failed again is unwound too, without asking again: the program
+        // never goes on (nor retries) after "Si". Shut-down goes on, though.
+        if (ApplicazioneInChiusura)
+            return;
+        throw qrv::EAbort();
+    }
     if (Chiedi) {
         // Only an explicit "Si" stops the program; closing the question goes on.
         if (ViewQueryMessaggioTesto(Messaggio, QString(), mtConfirmation, {mbYes, mbNo}, mbYes) != mrYes)
@@ -375,6 +387,12 @@ void GestisciEccezioneRighe(const QString& Funzione, const QStringList& Righe)
         }
     }
 
+    // A full disk is named whatever the engine calls it: the user can free
+    // space, and nothing else will help.
+    if (info.messaggio.contains(QLatin1String("disk is full"), Qt::CaseInsensitive) ||
+        info.messaggio.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive))
+        suggerimenti = SuggerimentiSpazioEsaurito;
+
     if (!FrameworkAttivo()) {
         ViewMessaggio({QStringLiteral("Tipo eccezione: ") + info.classe,
                        QStringLiteral("Eccezione catturata dalla funzione: ") + Funzione,
@@ -400,6 +418,8 @@ void GestisciEccezioneRighe(const QString& Funzione, const QStringList& Righe)
         r.instruction = QStringLiteral("Errore");
         r.caption = PrgConf.AppInfo.Titolo;
         r.text = info.messaggio.trimmed();
+        if (suggerimenti == SuggerimentiSpazioEsaurito)
+            r.text = SuggerimentiSpazioEsaurito.first() + CRLF + r.text;
         r.detail = espanso.split(CRLF);
         r.buttons = {{QStringLiteral("OK"), mrOk}, {QStringLiteral("Dettaglio"), 100}};
         r.defaultResult = mrOk;
@@ -458,8 +478,13 @@ void DettaglioEccezione(bool MostraDettaglio, const QString& Funzione, const QSt
         // One block, one locked write: reports of several workstations never interleave.
         QStringList blocco;
         blocco << QString(50, '#') << QString() << l << QString() << QString();
-        if (!qrv::appendLocked(PrgConf.NomeFileLogEccezioni, qrv::toCp1252Lossy(blocco.join(CRLF) + CRLF)))
+        const QByteArray testo = (blocco.join(CRLF) + CRLF).toUtf8();
+        if (!qrv::appendLocked(PrgConf.NomeFileLogEccezioni, testo)) {
+            // A log that cannot be written (a full disk, a read-only folder):
+            // the report still leaves a trace, on the error stream.
+            std::fwrite(testo.constData(), 1, size_t(testo.size()), stderr);
             throw qrv::EFileCreateError(PrgConf.NomeFileLogEccezioni);
+        }
     } catch (...) {
         MessageBoxSistema(QStringLiteral("Doppia eccezione in *DettaglioEccezione*: (") + Funzione + ')',
                           QStringLiteral("Errore"), qrv::DialogIcon::Error);

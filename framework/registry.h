@@ -1,11 +1,11 @@
 #pragma once
-// Registry values through the program's registry store (platform/registry.h).
+// Registry values through the program's registry store (platform/registrystore.h).
 // On a 64-bit system every key is opened in an explicit view: the 64-bit one
 // when the caller's Vista64 flag is set, else the 32-bit one.
 
 #include <QString>
 
-#include "platform/registry.h"
+#include "platform/registrystore.h"
 
 enum THKey : int { HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS, HKEY_CURRENT_CONFIG };
 

@@ -11,19 +11,14 @@
 //
 // A busy semaphore or file is waited for in a small window that retries once
 // a second ("Tentativo numero: " n) until it succeeds or the user presses
-// "Interrompi operazione". Without an interactive window (batch runs, tests)
+// "Interrompi operazione"; the window is the widgets layer's, reached through
+// the EseguiFormAttesa slot. Without an interactive window (batch runs, tests)
 // the same attempts run on a timer for at most attesaMassimaSenzaFinestra()
 // seconds, and the wait is written to the dialog log.
 
-#include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <functional>
-
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-class QTimer;
 
 bool StartSemaforo(const QString& Info);
 void EndSemaforo();
@@ -33,53 +28,6 @@ bool SemInUseWF(const QString& Info, int IntervalloSecondi);
 bool CheckFileInUso(const QString& FileName, const QStringList& Righe = QStringList());
 bool FileInUsoRiprova(const QString& FileName, const QStringList& Righe, bool SoloNome);
 bool FileInUseWF(const QString& NomeFile, int IntervalloSecondi, const QStringList& Messaggi = QStringList());
-
-// The waiting window of both waits: header, explanatory lines, attempt
-// counter, "Interrompi operazione". Each timer tick makes one attempt (never
-// two at once); success closes it with Accepted.
-class TFormAttesa : public QDialog {
-    Q_OBJECT
-public:
-    explicit TFormAttesa(QWidget* parent = nullptr);
-    void SetIntervalloSecondi(int secondi);
-    void SetRighe(const QStringList& righe);
-    int Intervallo = 1000;  // milliseconds between attempts
-    int Tentativo = 0;      // attempts made so far
-
-    QPlainTextEdit* MemoInfo = nullptr;
-    QLabel* LabelCount = nullptr;
-    QPushButton* ButtonAbort = nullptr;
-    QTimer* Timer1 = nullptr;
-
-protected:
-    virtual bool EseguiTentativo() = 0;
-    void showEvent(QShowEvent* e) override;
-    bool event(QEvent* e) override;
-
-private:
-    void Timer1Timer();
-    bool busy_ = false;
-};
-
-class TFormSemInUse : public TFormAttesa {
-    Q_OBJECT
-public:
-    explicit TFormSemInUse(QWidget* parent = nullptr);
-    QString Info;
-
-protected:
-    bool EseguiTentativo() override;
-};
-
-class TFormFileInUse : public TFormAttesa {
-    Q_OBJECT
-public:
-    explicit TFormFileInUse(QWidget* parent = nullptr);
-    QString FileName;
-
-protected:
-    bool EseguiTentativo() override;
-};
 
 namespace qrv {
 
@@ -104,6 +52,8 @@ public:
     bool held() const { return fd_ >= 0; }
     int handle() const { return fd_; }
     QString error() const { return error_; }
+    // The system's error number of the last Errore (0 otherwise).
+    int errorCode() const { return errno_; }
     // The holder line written in a held file ("user@host pid n since ...").
     static QString holderOf(const QString& path);
 
@@ -111,6 +61,7 @@ private:
     int fd_ = -1;
     QString path_;
     QString error_;
+    int errno_ = 0;
 };
 
 // The attempt loop of a wait, without a window: calls `tentativo` every

@@ -57,6 +57,7 @@ LockFile::Esito LockFile::tryAcquire(const QString& path)
     if (held())
         return Esito::Preso;
     error_.clear();
+    errno_ = 0;
     const QByteArray p = QFile::encodeName(path);
     // A few rounds only cover a holder that removes the file between our open
     // and our lock; each round fails or succeeds without waiting.
@@ -69,7 +70,8 @@ LockFile::Esito LockFile::tryAcquire(const QString& path)
                 // for us: a read lock tells whether a live holder still has it.
                 const int r = highFd(::open(p.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
                 if (r < 0) {
-                    error_ = errnoText(errno);
+                    errno_ = errno;
+                    error_ = errnoText(errno_);
                     return Esito::Errore;
                 }
                 if (!lockFd(r, F_RDLCK)) {
@@ -80,11 +82,13 @@ LockFile::Esito LockFile::tryAcquire(const QString& path)
                 const int ue = errno;
                 ::close(r);
                 if (!removed) {
+                    errno_ = ue;
                     error_ = errnoText(ue);
                     return Esito::Errore;
                 }
                 continue;
             }
+            errno_ = e;
             error_ = errnoText(e);
             return Esito::Errore;
         }
@@ -93,6 +97,7 @@ LockFile::Esito LockFile::tryAcquire(const QString& path)
             ::close(fd);
             if (e == EAGAIN || e == EACCES)
                 return Esito::Occupato;
+            errno_ = e;
             error_ = errnoText(e);
             return Esito::Errore;
         }

@@ -16,7 +16,44 @@ class TWaitForm;
 class TProgressForm;
 class TMainForm;
 
+// The lock manager's wait window as a retry sees it: the lines that say who
+// holds what stands in the way. The unlock wait window has none and ignores them.
+class TFinestraLock {
+public:
+    virtual ~TFinestraLock() = default;
+    virtual void SvuotaRighe() = 0;
+    virtual void ImpostaIntestazione(const QString& testo) = 0;
+    virtual void AggiungiRiga(const QString& descrizione, const QString& valore) = 0;
+};
+
 namespace qrv {
+
+// One wait of the lock manager: a retry every `Intervallo` milliseconds until
+// it succeeds (true) or the user gives up (false). The lock wait window shows
+// the holder lines its retries fill; the unlock wait window (`Unlock`) shows
+// `Intestazione` over `Dettaglio`.
+struct TRichiestaLockForm {
+    bool Unlock = false;
+    QString Item;
+    QString Info;
+    QString Intestazione;
+    QString Dettaglio;
+    int TipoLock = 0;  // the lock kind (TLockType)
+    int Intervallo = 1000;
+    bool AbortAllowed = false;
+    std::function<bool(TFinestraLock* window)> Tentativo;
+};
+
+// One wait of the semaphore or of a file in use: `Tentativo` every
+// `IntervalloMs` until it succeeds (true) or the user presses "Interrompi
+// operazione" (false). `Nome` is the window's name ("FormSemInUse",
+// "FormFileInUse"), `Righe` the lines it shows.
+struct TRichiestaFormAttesa {
+    QString Nome;
+    QStringList Righe;
+    int IntervalloMs = 1000;
+    std::function<bool()> Tentativo;
+};
 
 // Modes of the database backup.
 enum : int { BACKUP_GIORNALIERO = 0, BACKUP_SU_RICHIESTA = 1, BACKUP_USCITA = 2 };
@@ -30,6 +67,14 @@ struct Services {
     std::function<void(const QStringList& Righe, const QString& Intestazione)> ViewMsgMemoForm;
     // Waits while a file is in use by another program; true when it is free.
     std::function<bool(const QString& FileName, const QStringList& Righe)> CheckFileInUso;
+    // The wait window of the semaphore and of a file in use. Empty: the wait
+    // runs without a window for attesaMassimaSenzaFinestra() seconds at most.
+    std::function<bool(const TRichiestaFormAttesa& Richiesta)> EseguiFormAttesa;
+    // The lock manager's wait windows. Empty: nobody can wait, so the wait
+    // fails at once (the lock is not taken, the release not confirmed).
+    // Exceptions of the retries and qrv::EAbort (the program is stopping) pass
+    // through to the caller.
+    std::function<bool(const TRichiestaLockForm& Richiesta)> EseguiLockForm;
 
     // --- main window (mainwindow) ------------------------------------------
     std::function<TMainForm*()> CreaMainForm;
@@ -66,6 +111,9 @@ struct Services {
     // Tests a connection with the given parameters. Empty: an embedded data
     // folder that exists or can be created passes; a server fails.
     std::function<bool(const TDBParams& Params)> VerificaConnessioneSQLServer;
+    // Why the last VerificaConnessioneSQLServer failed: the folder's or the
+    // server's own reason (empty when it did not fail or nobody knows).
+    std::function<QString()> MotivoConnessioneFallita;
     // The database server instances visible on the network; the start-up keeps
     // the one whose name ends with the program's standard instance name.
     std::function<QStringList()> ElencoServerSQL;
@@ -73,6 +121,9 @@ struct Services {
     std::function<QString()> CercaServerDisponibile;
     // The login dialog; true when the user confirmed working parameters.
     std::function<bool(TDBParams& Params)> LoginSQLServer;
+    // The start-up's steps are over (whatever their outcome): what the
+    // database layer held for them only may go.
+    std::function<void()> AvvioConcluso;
 
     // --- start-up steps that need the database (splash positions 40 to 98) --
     // Each returns false to stop the start (after its own message, if any).

@@ -13,7 +13,7 @@
 
 #include "framework/messages.h"
 #include "platform/processes.h"
-#include "platform/shell.h"
+#include "platform/desktop.h"
 
 QString TestoErroreShell(int Codice, const QString& FileName)
 {

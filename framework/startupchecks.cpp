@@ -17,6 +17,7 @@
 #include "framework/messages.h"
 #include "framework/services.h"
 #include "framework/splash.h"
+#include "platform/dialogs.h"
 #include "platform/processes.h"
 #include "platform/singleinstance.h"
 #include "platform/system.h"
@@ -225,6 +226,27 @@ bool SalvaParametri()
     return qrv::services().SalvaParametriDatabase && qrv::services().SalvaParametriDatabase(PrgConf.DBParams);
 }
 
+// What failed, in the program's words and the folder's or server's reason,
+// on the screen and in the error log.
+void SegnalaConnessioneFallita(const TDBParams& p)
+{
+    const QString motivo = qrv::services().MotivoConnessioneFallita ? qrv::services().MotivoConnessioneFallita() : QString();
+    QStringList righe;
+    if (p.Engine == deSQLite) {
+        righe << QStringLiteral("Impossibile usare la cartella dei dati: ") + p.CartellaDati;
+    } else {
+        righe << QStringLiteral("Impossibile connettersi al server: ") + NomeServerDatabase()
+              << QStringLiteral("Database: ") + p.Database << QStringLiteral("Utente: ") + p.Username;
+    }
+    if (!motivo.isEmpty())
+        righe << QStringLiteral("Motivo: ") + motivo;
+    try {
+        throw qrv::EEccezione(righe.join(QStringLiteral("\r\n")));
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("CheckConnessioneAlServer"), {QStringLiteral("Server: ") + NomeServerDatabase()});
+    }
+}
+
 void ConnessioneVerificata()
 {
     SetSplashProgress(QStringLiteral("Connessione al server: ") + NomeServerDatabase() + QStringLiteral(" verificata"), 100, 100);
@@ -257,7 +279,11 @@ bool CheckConnessioneAlServer()
             }
             SetSplashProgress(QStringLiteral("Connessione al server ") + NomeServerDatabase() + QStringLiteral(" fallita"), 0, 100);
             SetSplashFooter(QString());
+            SegnalaConnessioneFallita(p);
         }
+        // Someone may choose other parameters; a run without a user never waits.
+        if (qrv::DialogService::instance().mode() == qrv::DialogMode::NonInteractive)
+            return false;
         if (!qrv::services().LoginSQLServer || !qrv::services().LoginSQLServer(p))
             return false;
         SalvaParametri();
@@ -335,9 +361,8 @@ void SuggerisciPercorsiBackup()
     const QString cartella = qrv::services().GetDirectoryBackup ? qrv::services().GetDirectoryBackup() : QString();
     if (ViewMessaggio({QStringLiteral("Per una migliore pianificazione dei backup"),
                        QStringLiteral("si consiglia di inserire dei percorsi supplementari di backup."), QString(),
-                       QStringLiteral("Per inserirli posizionarsi sulla voce di menu:"),
-                       QStringLiteral("\"Strumenti-Configura -> Backup/Restore\""), QString(),
-                       QStringLiteral("Suggerimento: inserirli con drive differenti dall'attuale: ") + cartella.toUpper(),
+                       // The folder as it is: on this system letter case is part of the name.
+                       QStringLiteral("Suggerimento: inserirli con drive differenti dall'attuale: ") + cartella,
                        QString()},
                       QString(), mtWarning, false, QString(), QStringLiteral("Non ricordarmelo più")))
         imp.ApplicazioneUtente.RicordaInfoBackup = false;

@@ -21,6 +21,8 @@ public:
 
     bool lock();
     void unlock();
+    // Releases the lock and removes the file, when it is still ours.
+    void unlockAndRemove();
     bool isLocked() const { return fd_ >= 0; }
     const QString& path() const { return path_; }
 

@@ -102,6 +102,14 @@ void SingleInstance::release()
         delete server_;
         server_ = nullptr;
     }
+    if (lock_ && lock_->isLocked()) {
+        // Nothing of an ended instance stays in the temporary folder: the
+        // lock file goes, and the private folder too when it is left empty.
+        lock_->unlockAndRemove();
+        const QString dir = runtimeDir();
+        if (dir.startsWith(QDir::tempPath() + QStringLiteral("/qrv-")))
+            ::rmdir(QFile::encodeName(dir).constData());
+    }
     lock_.reset();
 }
 

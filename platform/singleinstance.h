@@ -32,10 +32,12 @@ signals:
     // A later start asked this instance to come to the front.
     void activationRequested();
 
-private:
+public:
+    // The files the held lock stands on (removed on release).
     QString lockPath() const;
     QString socketPath() const;
 
+private:
     QString key_;
     std::unique_ptr<FileLock> lock_;
     QLocalServer* server_ = nullptr;

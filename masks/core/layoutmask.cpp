@@ -1,6 +1,6 @@
 #include "masks/core/layoutmask.h"
 
-#include "database/resinfochiavi.h"
+#include "framework/resinfochiavi.h"
 #include "framework/messages.h"
 #include "framework/shell.h"
 #include "masks/core/tipiinput.h"

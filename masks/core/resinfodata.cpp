@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <climits>
 
-#include "database/resinfochiavi.h"
+#include "framework/resinfochiavi.h"
 
 std::optional<int> LeggiInteroIni(const QString& testo)
 {

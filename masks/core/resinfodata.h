@@ -4,7 +4,7 @@
 // section of a layout text: both carry the same keys with the same defaults.
 // The reader takes any source of "key -> text" so that the database layer's
 // resource descriptions and the layout text feed it alike; the key names are
-// the loader's (database/resinfochiavi.h).
+// the loader's (framework/resinfochiavi.h).
 
 #include <QChar>
 #include <QString>

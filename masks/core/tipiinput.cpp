@@ -7,62 +7,73 @@
 
 namespace {
 
-// One row per input type, in code order. Number edits carry 10 decimal places,
-// integer edits -1 (no fixed places).
+// One row per input type of the framework's table, in its order (checked
+// below). Number edits carry 10 decimal places, integer edits -1 (no fixed
+// places).
 constexpr TTrattiTipoInput kTratti[] = {
-    {0, coNessuno, cvNessuno, liLenCampo, 0, 0, ftLibero, roMaiCompilato, dpNessuno},
-    {1, coTestoEdit, cvTesto, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
-    {2, coNumeroEdit, cvImportoCent, liLenCampo, 0, 10, ftLibero, roNumero, dpMinimoZero},
-    {3, coNumeroEdit, cvImportoCent, liLenCampo, 0, 10, ftLibero, roNumero, dpNessuno},
-    {4, coNumeroEdit, cvImportoUnita, liLenCampo, 0, 10, ftLibero, roNumero, dpMinimoZero},
-    {5, coNumeroEdit, cvImportoUnita, liLenCampo, 0, 10, ftLibero, roNumero, dpNessuno},
-    {6, coNumeroEdit, cvPercentuale, liLenCampo, 0, 10, ftLibero, roNumero, dpPercentuale},
-    {7, coPopupCalendario, cvData, liLenCampo, 0, 0, ftData, roTesto, dpDate},
-    {8, coTestoEdit, cvTesto, liLenCampo, 0, 0, ftCifre, roTesto, dpNessuno},
-    {9, coNumeroEdit, cvIntero, liLenCampo, 0, -1, ftLibero, roNumero, dpInteroMinimoZero},
-    {10, coNumeroEdit, cvIntero, liLenCampo, 0, -1, ftLibero, roNumero, dpNessuno},
-    {11, coPopupCalendario, cvData, liLenCampo, 0, 0, ftData, roTesto, dpDateOggi},
-    {12, coCheckBox, cvCheckBox, liFissa, 0, 0, ftLibero, roSempreCompilato, dpNessuno},
-    {13, coPopupLista, cvLista, liFissa, 1, 0, ftLibero, roTesto, dpListaMF},
-    {14, coPopupLista, cvLista, liFissa, 1, 0, ftLibero, roTesto, dpListaSN},
-    {15, coPopupLista, cvMese, liFissa, 2, 0, ftLibero, roNumero, dpMesi},
-    {16, coNumeroEdit, cvDecimali, liLenCampo, 0, 10, ftLibero, roNumero, dpNessuno},
-    {19, coTestoEdit, cvTesto, liLenCampo, 0, 0, ftCifre, roTesto, dpNessuno},
-    {20, coTestoEdit, cvTesto, liLenCampo, 0, 0, ftCifre, roTesto, dpNessuno},
-    {23, coPopupLista, cvLista, liLenCampo, 0, 0, ftLibero, roTesto, dpListaVuota},
-    {24, coNumeroEdit, cvTroncato, liLenCampo, 0, 10, ftSenzaVirgola, roNumero, dpMinimoZero},
-    {25, coNumeroEdit, cvTroncato, liLenCampo, 0, 10, ftSenzaVirgola, roNumero, dpNessuno},
-    {26, coNumeroEdit, cvNumeroLibero, liLenCampo, 0, 10, ftLibero, roNumero, dpNessuno},
-    {50, coPopupCalendario, cvData, liFissa, 10, 0, ftData, roTesto, dpDate},
-    {60, coMemo, cvTesto, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
-    {65, coTestoEdit, cvTesto, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
-    {66, coBottone, cvBottone, liFissa, 0, 0, ftLibero, roSempreCompilato, dpNessuno},
-    {100, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
-    {101, coTestoEdit, cvLookupPIva, liLenCampo, 0, 0, ftCifre, roTesto, dpNessuno},
-    {102, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
-    {103, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
-    {104, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
-    {105, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
-    {106, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
-    {107, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
-    {108, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
-    {109, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
-    {110, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
-    {111, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
-    {112, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
-    {113, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
-    {114, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
-    {115, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
-    {116, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
-    {117, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
-    {118, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
-    {119, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
-    {120, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
-    {121, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
-    {122, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
+    {TIPO_INPUT_NONE, coNessuno, cvNessuno, liLenCampo, 0, 0, ftLibero, roMaiCompilato, dpNessuno},
+    {TIPO_INPUT_STRINGA, coTestoEdit, cvTesto, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
+    {TIPO_INPUT_DOUBLE_0_MAX_NO_ARR, coNumeroEdit, cvImportoCent, liLenCampo, 0, 10, ftLibero, roNumero, dpMinimoZero},
+    {TIPO_INPUT_DOUBLE_MIN_MAX_NO_ARR, coNumeroEdit, cvImportoCent, liLenCampo, 0, 10, ftLibero, roNumero, dpNessuno},
+    {TIPO_INPUT_DOUBLE_0_MAX_ARR, coNumeroEdit, cvImportoUnita, liLenCampo, 0, 10, ftLibero, roNumero, dpMinimoZero},
+    {TIPO_INPUT_DOUBLE_MIN_MAX_ARR, coNumeroEdit, cvImportoUnita, liLenCampo, 0, 10, ftLibero, roNumero, dpNessuno},
+    {TIPO_INPUT_DECIMAL_0_100, coNumeroEdit, cvPercentuale, liLenCampo, 0, 10, ftLibero, roNumero, dpPercentuale},
+    {TIPO_INPUT_DATA, coPopupCalendario, cvData, liLenCampo, 0, 0, ftData, roTesto, dpDate},
+    {TIPO_INPUT_STRINGA_NUMERICA, coTestoEdit, cvTesto, liLenCampo, 0, 0, ftCifre, roTesto, dpNessuno},
+    {TIPO_INPUT_INT_0_MAX, coNumeroEdit, cvIntero, liLenCampo, 0, -1, ftLibero, roNumero, dpInteroMinimoZero},
+    {TIPO_INPUT_INT_MIN_MAX, coNumeroEdit, cvIntero, liLenCampo, 0, -1, ftLibero, roNumero, dpNessuno},
+    {TIPO_INPUT_DATA_DAY, coPopupCalendario, cvData, liLenCampo, 0, 0, ftData, roTesto, dpDateOggi},
+    {TIPO_INPUT_CHECKBOX, coCheckBox, cvCheckBox, liFissa, 0, 0, ftLibero, roSempreCompilato, dpNessuno},
+    {TIPO_INPUT_M_F, coPopupLista, cvLista, liFissa, 1, 0, ftLibero, roTesto, dpListaMF},
+    {TIPO_INPUT_S_N, coPopupLista, cvLista, liFissa, 1, 0, ftLibero, roTesto, dpListaSN},
+    {TIPO_INPUT_MESI, coPopupLista, cvMese, liFissa, 2, 0, ftLibero, roNumero, dpMesi},
+    {TIPO_INPUT_N_DECIMALI, coNumeroEdit, cvDecimali, liLenCampo, 0, 10, ftLibero, roNumero, dpNessuno},
+    {TIPO_INPUT_GG_MM, coTestoEdit, cvTesto, liLenCampo, 0, 0, ftCifre, roTesto, dpNessuno},
+    {TIPO_INPUT_MM_AAAA, coTestoEdit, cvTesto, liLenCampo, 0, 0, ftCifre, roTesto, dpNessuno},
+    {TIPO_INPUT_COMBOBOX, coPopupLista, cvLista, liLenCampo, 0, 0, ftLibero, roTesto, dpListaVuota},
+    {TIPO_INPUT_DOUBLE_0_MAX_NO_ARR_NO_DEC, coNumeroEdit, cvTroncato, liLenCampo, 0, 10, ftSenzaVirgola, roNumero, dpMinimoZero},
+    {TIPO_INPUT_DOUBLE_MIN_MAX_NO_ARR_NO_DEC, coNumeroEdit, cvTroncato, liLenCampo, 0, 10, ftSenzaVirgola, roNumero, dpNessuno},
+    {TIPO_INPUT_STRINGA_NUMERICA_DECIMAL, coNumeroEdit, cvNumeroLibero, liLenCampo, 0, 10, ftLibero, roNumero, dpNessuno},
+    {TIPO_INPUT_DATA_AAAA_MM_GG, coPopupCalendario, cvData, liFissa, 10, 0, ftData, roTesto, dpDate},
+    {TIPO_INPUT_MEMO, coMemo, cvTesto, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
+    {TIPO_INPUT_DBLOOKUP, coTestoEdit, cvTesto, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
+    {TIPO_INPUT_BUTTON, coBottone, cvBottone, liFissa, 0, 0, ftLibero, roSempreCompilato, dpNessuno},
+    {TIPO_INPUT_CODICI_ANAGRAFICA_UNICA, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
+    {TIPO_INPUT_PARTITAIVA_ANAGRAFICA_UNICA, coTestoEdit, cvLookupPIva, liLenCampo, 0, 0, ftCifre, roTesto, dpNessuno},
+    {TIPO_INPUT_REGIONI, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
+    {TIPO_INPUT_CODICEATTIVITA, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
+    {TIPO_INPUT_ENTILOCALI, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
+    {TIPO_INPUT_PAESI, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
+    {TIPO_INPUT_UFFICIOIVA, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
+    {TIPO_INPUT_CODICETRIBUTO, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
+    {TIPO_INPUT_CAUSALIINPS, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
+    {TIPO_INPUT_NATURAGIURIDICA, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
+    {TIPO_INPUT_INAIL, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
+    {TIPO_INPUT_INPDAI, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
+    {TIPO_INPUT_INPS, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
+    {TIPO_INPUT_TABB, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
+    {TIPO_INPUT_TABCATASTALI, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
+    {TIPO_INPUT_ENTIPREVIDENZIALI, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
+    {TIPO_INPUT_PROVINCE, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
+    {TIPO_INPUT_CAP, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
+    {TIPO_INPUT_CODICICARICA, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
+    {TIPO_INPUT_UFFICILOCALI, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
+    {TIPO_INPUT_CODCATASTCOMUNE, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
+    {TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
+    {TIPO_INPUT_CODICEATTIVITA2025, coTestoEdit, cvLookup, liLenCampo, 0, 0, ftLibero, roTesto, dpNessuno},
 };
 
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+// The traits cover exactly the codes of the one table, in its order.
+constexpr bool trattiSeguonoTabella()
+{
+    if (std::size(kTratti) != std::size(TipiInputCodici))
+        return false;
+    for (std::size_t i = 0; i < std::size(kTratti); ++i)
+        if (kTratti[i].codice != TipiInputCodici[i])
+            return false;
+    return true;
+}
+static_assert(trattiSeguonoTabella(), "the input-type traits must follow framework/inputtypes.h");
 
 } // namespace
 
@@ -82,11 +93,28 @@ const TTrattiTipoInput& TrattiTipoInputOEccezione(int tipoInput)
     return *t;
 }
 
-bool IsTipoNumero(int t) { return (t >= 2 && t <= 6) || t == 16 || (t >= 24 && t <= 26); }
-bool IsTipoIntero(int t) { return t == 9 || t == 10; }
-bool IsTipoData(int t) { return t == 7 || t == 11 || t == 50; }
-bool IsTipoLista(int t) { return t == 13 || t == 14 || t == 15 || t == 23; }
-bool IsTipoLookup(int t) { return t >= 100 && t <= 122; }
+// The groups are read from the traits, so that a type added to the table
+// joins its group by its row alone.
+namespace {
+template <typename P>
+bool tratto(int t, P p)
+{
+    const TTrattiTipoInput* r = GetTrattiTipoInput(t);
+    return r && p(*r);
+}
+} // namespace
+
+bool IsTipoNumero(int t)
+{
+    return tratto(t, [](const TTrattiTipoInput& r) { return r.controllo == coNumeroEdit && r.classe != cvIntero; });
+}
+bool IsTipoIntero(int t) { return tratto(t, [](const TTrattiTipoInput& r) { return r.classe == cvIntero; }); }
+bool IsTipoData(int t) { return tratto(t, [](const TTrattiTipoInput& r) { return r.classe == cvData; }); }
+bool IsTipoLista(int t) { return tratto(t, [](const TTrattiTipoInput& r) { return r.controllo == coPopupLista; }); }
+bool IsTipoLookup(int t)
+{
+    return tratto(t, [](const TTrattiTipoInput& r) { return r.classe == cvLookup || r.classe == cvLookupPIva; });
+}
 bool IsTipoPopup(int t) { return IsTipoData(t) || IsTipoLista(t); }
 bool IsTipoCalcolatrice(int t) { return IsTipoNumero(t) || IsTipoIntero(t); }
 
@@ -111,9 +139,9 @@ QChar FiltraTastoCampo(int tipoInput, QChar tasto)
     const bool controllo = tasto.unicode() == kBackspace || tasto.unicode() == kInvio;
     switch (t->filtroTasti) {
     case ftData:
-        return (controllo || isDigit(tasto) || tasto == QLatin1Char('/')) ? tasto : QChar(kRifiutato);
+        return (controllo || IsCifra(tasto) || tasto == QLatin1Char('/')) ? tasto : QChar(kRifiutato);
     case ftCifre:
-        return (controllo || isDigit(tasto)) ? tasto : QChar(kRifiutato);
+        return (controllo || IsCifra(tasto)) ? tasto : QChar(kRifiutato);
     case ftSenzaVirgola:
         return tasto == QLatin1Char(',') ? QChar(kRifiutato) : tasto;
     case ftLibero:
@@ -131,7 +159,7 @@ TEsitoCambio FiltraCambioCampo(int tipoInput, const QString& testo)
     auto tieni = [&](const QString& insieme) {
         QString out;
         for (QChar c : testo)
-            if (isDigit(c) || insieme.contains(c))
+            if (IsCifra(c) || insieme.contains(c))
                 out += c;
         return out;
     };

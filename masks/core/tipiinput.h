@@ -7,12 +7,9 @@
 
 #include <QString>
 
-// The input-type codes and their names come with the framework's code tables;
-// the push-button type 66 is handled by the field object only and has no entry
-// there.
+// The input-type codes, their constants and names are the framework's one
+// table (framework/inputtypes.h); the traits below cover exactly its codes.
 #include "framework/inputtypes.h"
-
-enum : int { TIPO_INPUT_BUTTON = 66 };
 
 // The control a field of that type gets on the page.
 enum TTipoControllo {

@@ -137,7 +137,7 @@ TGeometriaMaschera CalcolaGeometria(const TMaskForm& form, const TMisuratore& mi
         int x = e.rect.x() + w;
         int y = e.rect.y();
         const int tipo = campo.TipoInput();
-        if (tipo == 12 || tipo == 60 || tipo == 65) {
+        if (tipo == TIPO_INPUT_CHECKBOX || tipo == TIPO_INPUT_MEMO || tipo == TIPO_INPUT_DBLOOKUP) {
             x -= 5;
             y -= 3;
         } else {

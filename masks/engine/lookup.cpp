@@ -13,38 +13,48 @@
 namespace {
 
 constexpr std::array<TTipoLookup, 23> kTipi{{
-    {100, "Tabella anagrafica", "select cogn_rag_s, nome from @ where key1 = ", "key1"},
-    {101, "Tabella anagrafica", "select cogn_rag_s, nome from @ where part_iva = ", "part_iva"},
-    {102, "Regioni", "select regione from tbgen_regioni where key1 = ", "key1"},
-    {103, "Codici attivit\u00e0", "select descr from tbgen_2007_atecofin where key1 = ", "key1"},
-    {104, "Enti locali", "select ente from tbgen_eintiloc where key1 = ", "key1"},
-    {105, "Paesi", "select descr from tbgen_paesi where key1 = ", "key1"},
-    {106, "Ufficio I.V.A.", "select descr from tbgen_coiva where key1 = ", "key1"},
-    {107, "Codice tributo", "select descrizion from tbgen_f24_codici_tributo where key1 = ", "key1"},
-    {108, "Causali I.N.P.S.", "select descr from tbgen_cauinps where key1 = ", "key1"},
-    {109, "Natura giuridica", "select descr from tbgen_giuridica_2005 where key1 = ", "key1"},
-    {110, "I.N.A.I.L.", "select descr from tbgen_inail where key1 = ", "key1"},
-    {111, "I.N.P.D.A.I", "select campo2 from tbgen_inpdai where campo1 = ", "campo1"},
-    {112, "I.N.P.S.", "select comune from tbgen_inps where key1 = ", "key1"},
-    {113, "T.A.B.B", "select descr from tbgen_tabb where key1 = ", "key1"},
-    {114, "T.A.B. Catastali", "select key2, descrizion, sigla_prov from tbgen_tabcatas where key1 = ", "key1"},
-    {115, "Enti previdenziali", "select descr from tbgen_entiprev where key1 = ", "key1"},
-    {116, "Province", "select descrizion from tbgen_2009_prov2reg where key1 = ", "key1"},
-    {117, "C.A.P.", "select comune, prov from tbgen_cfdati15 where cap = ", "cap"},
-    {118, "Codice carica", "select descr from tbgen_carica2004 where key1 = ", "key1"},
-    {119, "Uffici locali", "select denominazi from tbgen_2007_uff_locali where key1 = ", "key1"},
-    {120, "Codici catastali", "select cap, comune, prov from tbgen_cfdati15 where key1 = ", "key1"},
-    {121, "Tabella anagrafica", "select cogn_rag_s, nome from @ where key1 = ", "key1"},
-    {122, "Codici attivit\u00e0 2025", "select descr from tbgen_ateco2025 where key1 = ", "key1"},
+    {TIPO_INPUT_CODICI_ANAGRAFICA_UNICA, "Tabella anagrafica", "select cogn_rag_s, nome from @ where key1 = ", "key1"},
+    {TIPO_INPUT_PARTITAIVA_ANAGRAFICA_UNICA, "Tabella anagrafica", "select cogn_rag_s, nome from @ where part_iva = ", "part_iva"},
+    {TIPO_INPUT_REGIONI, "Regioni", "select regione from tbgen_regioni where key1 = ", "key1"},
+    {TIPO_INPUT_CODICEATTIVITA, "Codici attivit\u00e0", "select descr from tbgen_2007_atecofin where key1 = ", "key1"},
+    {TIPO_INPUT_ENTILOCALI, "Enti locali", "select ente from tbgen_eintiloc where key1 = ", "key1"},
+    {TIPO_INPUT_PAESI, "Paesi", "select descr from tbgen_paesi where key1 = ", "key1"},
+    {TIPO_INPUT_UFFICIOIVA, "Ufficio I.V.A.", "select descr from tbgen_coiva where key1 = ", "key1"},
+    {TIPO_INPUT_CODICETRIBUTO, "Codice tributo", "select descrizion from tbgen_f24_codici_tributo where key1 = ", "key1"},
+    {TIPO_INPUT_CAUSALIINPS, "Causali I.N.P.S.", "select descr from tbgen_cauinps where key1 = ", "key1"},
+    {TIPO_INPUT_NATURAGIURIDICA, "Natura giuridica", "select descr from tbgen_giuridica_2005 where key1 = ", "key1"},
+    {TIPO_INPUT_INAIL, "I.N.A.I.L.", "select descr from tbgen_inail where key1 = ", "key1"},
+    {TIPO_INPUT_INPDAI, "I.N.P.D.A.I", "select campo2 from tbgen_inpdai where campo1 = ", "campo1"},
+    {TIPO_INPUT_INPS, "I.N.P.S.", "select comune from tbgen_inps where key1 = ", "key1"},
+    {TIPO_INPUT_TABB, "T.A.B.B", "select descr from tbgen_tabb where key1 = ", "key1"},
+    {TIPO_INPUT_TABCATASTALI, "T.A.B. Catastali", "select key2, descrizion, sigla_prov from tbgen_tabcatas where key1 = ", "key1"},
+    {TIPO_INPUT_ENTIPREVIDENZIALI, "Enti previdenziali", "select descr from tbgen_entiprev where key1 = ", "key1"},
+    {TIPO_INPUT_PROVINCE, "Province", "select descrizion from tbgen_2009_prov2reg where key1 = ", "key1"},
+    {TIPO_INPUT_CAP, "C.A.P.", "select comune, prov from tbgen_cfdati15 where cap = ", "cap"},
+    {TIPO_INPUT_CODICICARICA, "Codice carica", "select descr from tbgen_carica2004 where key1 = ", "key1"},
+    {TIPO_INPUT_UFFICILOCALI, "Uffici locali", "select denominazi from tbgen_2007_uff_locali where key1 = ", "key1"},
+    {TIPO_INPUT_CODCATASTCOMUNE, "Codici catastali", "select cap, comune, prov from tbgen_cfdati15 where key1 = ", "key1"},
+    {TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA, "Tabella anagrafica", "select cogn_rag_s, nome from @ where key1 = ", "key1"},
+    {TIPO_INPUT_CODICEATTIVITA2025, "Codici attivit\u00e0 2025", "select descr from tbgen_ateco2025 where key1 = ", "key1"},
 }};
+
+// Indexed by code from the first lookup type: one row per code, in order.
+constexpr bool righeInOrdine()
+{
+    for (size_t i = 0; i < kTipi.size(); ++i)
+        if (kTipi[i].codice != TIPO_INPUT_CODICI_ANAGRAFICA_UNICA + int(i))
+            return false;
+    return kTipi.back().codice == TIPO_INPUT_CODICEATTIVITA2025;
+}
+static_assert(righeInOrdine(), "one lookup row per code, in code order");
 
 } // namespace
 
 const TTipoLookup* GetTipoLookup(int tipoInput)
 {
-    if (tipoInput < 100 || tipoInput > 122)
+    if (tipoInput < TIPO_INPUT_CODICI_ANAGRAFICA_UNICA || tipoInput > TIPO_INPUT_CODICEATTIVITA2025)
         return nullptr;
-    return &kTipi[size_t(tipoInput - 100)];
+    return &kTipi[size_t(tipoInput - TIPO_INPUT_CODICI_ANAGRAFICA_UNICA)];
 }
 
 QString SQLDescrizioneLookup(int tipoInput, const QString& codice)
@@ -104,14 +114,14 @@ QString SQLBrowserLookup(int tipoInput)
                SQLCondizioneData(QStringLiteral("datafineval"), 2, qrv::formatDateIt(QDate::currentDate()));
     };
     switch (tipoInput) {
-    case 100:
+    case TIPO_INPUT_CODICI_ANAGRAFICA_UNICA:
         return QStringLiteral("select key1, cogn_rag_s, nome from ") + registro;
-    case 101:
+    case TIPO_INPUT_PARTITAIVA_ANAGRAFICA_UNICA:
         return QStringLiteral("select part_iva, cogn_rag_s, nome from ") + registro + QStringLiteral(" where part_iva <> \"\"");
-    case 117:
-    case 120:
+    case TIPO_INPUT_CAP:
+    case TIPO_INPUT_CODCATASTCOMUNE:
         return cap();
-    case 121:
+    case TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA:
         // The tax codes of persons (sixteen characters) only.
         return QStringLiteral("select key1, cogn_rag_s, nome from ") + registro + QStringLiteral(" where length(key1) >= 16");
     default: {

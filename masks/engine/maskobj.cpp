@@ -19,7 +19,11 @@ constexpr int ImmagineAvviso = 121;
 
 const QString kDescrizioneMancante = QStringLiteral("???");
 
-bool isRegistro(int tipo) { return tipo == 100 || tipo == 101 || tipo == 121; }
+bool isRegistro(int tipo)
+{
+    return tipo == TIPO_INPUT_CODICI_ANAGRAFICA_UNICA || tipo == TIPO_INPUT_PARTITAIVA_ANAGRAFICA_UNICA ||
+           tipo == TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA;
+}
 
 QString soloCifre(const QString& testo)
 {

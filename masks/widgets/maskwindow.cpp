@@ -29,6 +29,8 @@
 #include "masks/engine/createmaskform.h"
 #include "masks/widgets/aspetto.h"
 #include "masks/widgets/barre.h"
+#include "masks/widgets/formattesa.h"
+#include "masks/widgets/lockforms.h"
 #include "masks/widgets/maskcontrols.h"
 #include "masks/widgets/skins.h"
 #include "masks/widgets/vistacampo.h"
@@ -738,5 +740,7 @@ void InstallaServiziMaschere()
     };
     s.SetStatusBarMainVisible = [](bool v) { SetStatusBarMainVisible(v); };
     InstallaFinestreAttesa();
+    InstallaFormAttesa();
+    InstallaLockForm();
     qrv::services().SetSkinGlb = [](int indice) { SetSkinGlb(indice); };
 }

@@ -118,5 +118,6 @@ private:
 };
 
 // The window slots of the section forms: the modal run, the main window's
-// status bar, the wait and progress windows and the skins.
+// status bar, the wait and progress windows, the waits of the semaphore, of a
+// file in use and of the locks, and the skins.
 void InstallaServiziMaschere();

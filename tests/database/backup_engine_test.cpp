@@ -293,7 +293,12 @@ TEST(BackupEnginePg, PasswordReachesTheToolsOnlyThroughAPrivateFile)
 
 TEST(BackupFiles, NamesDatesAndRetentionTouchOnlyOurFiles)
 {
-    EXPECT_EQ(backupFileName("", "QRV_2025", "20250314"), "backup__qrv_2025_20250314.bak");
+    // The default instance has no name: no empty part in the file's name.
+    EXPECT_EQ(backupFileName("", "QRV_2025", "20250314"), "backup_qrv_2025_20250314.bak");
+    EXPECT_EQ(backupFileNames("", "QRV_2025", "20250314"),
+              (QStringList{"backup_qrv_2025_20250314.bak", "backup__qrv_2025_20250314.bak"}));
+    EXPECT_EQ(backupFileNames("Srv", "Db", "20250314"), QStringList{"backup_srv_db_20250314.bak"});
+    EXPECT_EQ(backupFileDate("backup_qrv_2025_20250314.bak"), QDate(2025, 3, 14));
     EXPECT_EQ(backupFileName("Srv", "Db", "20250314103000"), "backup_srv_db_20250314103000.bak");
     EXPECT_EQ(backupFileDate("backup__db_20250314.bak"), QDate(2025, 3, 14));
     EXPECT_EQ(backupFileDate("backup_srv_db_x_20250314103000.bak"), QDate(2025, 3, 14));
@@ -308,6 +313,7 @@ TEST(BackupFiles, NamesDatesAndRetentionTouchOnlyOurFiles)
     };
     const QByteArray sqlite("SQLite format 3\0xxxx", 20), pg("PGDMP....");
     make("backup__db_20250301.bak", sqlite);      // old, ours: goes
+    make("backup_db_20250302.bak", sqlite);       // old, ours under today's name: goes
     make("backup__db_20250302120000.bak", pg);    // old on-demand, ours: goes
     make("backup__db_20250310.bak", sqlite);      // on the limit: stays
     make("backup__db_20250314.bak", pg);          // recent: stays
@@ -317,6 +323,17 @@ TEST(BackupFiles, NamesDatesAndRetentionTouchOnlyOurFiles)
     make("foto.bak", sqlite);
     QStringList gone = deleteBackupsBefore(dir.path(), QDate(2025, 3, 10));
     gone.sort();
-    EXPECT_EQ(gone, (QStringList{"backup__db_20250301.bak", "backup__db_20250302120000.bak"}));
+    EXPECT_EQ(gone, (QStringList{"backup__db_20250301.bak", "backup__db_20250302120000.bak", "backup_db_20250302.bak"}));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 6);
+
+    // A database's backups under either name, newest first; another
+    // database's whose name ends the same are not its.
+    make("backup_db_20250312.bak", sqlite);
+    make("backup_srv_db_20250311103000.bak", sqlite);
+    make("backup_xdb_20250320.bak", sqlite);
+    QStringList nomi;
+    for (const QString& f : backupsOf(dir.path(), "DB"))
+        nomi << QFileInfo(f).fileName();
+    EXPECT_EQ(nomi, (QStringList{"backup__db_20250314.bak", "backup_db_20250312.bak", "backup_srv_db_20250311103000.bak",
+                                 "backup__db_20250310.bak"}));
 }

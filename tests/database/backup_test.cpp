@@ -17,6 +17,7 @@
 #include "framework/globals.h"
 #include "framework/services.h"
 #include "framework/startupchecks.h"
+#include "support/faultfs.h"
 #include "tests/database/dbfixture.h"
 
 using namespace qrvtest;
@@ -164,6 +165,14 @@ TEST_P(Backup, DailyRunsOnceADayOnDemandAddsAStampedFileAndOldSetsGo)
     exec("delete from rf");
     ASSERT_TRUE(RestoreDatabase(tdb_->name(), cartella + diOggi));
     EXPECT_EQ(righe(), prima);
+
+    // Today's backup made by a former release, under the name with an empty
+    // instance part, counts as today's: no second one.
+    const QString vecchioNome = "backup__" + tdb_->name().toLower() + "_" + oggi() + ".bak";
+    ASSERT_TRUE(QFile::rename(cartella + diOggi, cartella + vecchioNome));
+    ASSERT_TRUE(EseguiBackupGiornaliero(MODO_BACKUP_GIORNALIERO));
+    EXPECT_FALSE(QFileInfo::exists(cartella + diOggi));
+    EXPECT_TRUE(QFileInfo::exists(cartella + vecchioNome));
 }
 
 TEST_P(Backup, SettingsDecideWhetherItRuns)
@@ -222,6 +231,37 @@ TEST_P(Backup, ServerInformation)
     EXPECT_TRUE(GetListaDatabase().contains(tdb_->name(), Qt::CaseInsensitive));
 }
 
+// The free space comes from the file system itself, so a folder the mount
+// table does not list still answers; only what is not a folder gives -1.
+TEST_P(Backup, DiskFreeAsksTheFileSystem)
+{
+    qrv::test::PiccoloDisco disco(8 * 1024);
+    if (!disco.ok())
+        GTEST_SKIP() << "mount not permitted here";
+    QFile file(disco.path() + "/un_file.txt");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const struct {
+        QString percorso;
+        int minimo, massimo;
+    } casi[] = {
+        {disco.path(), 7, 8},
+        {disco.path() + "/", 7, 8},
+        {disco.path() + "/un_file.txt", -1, -1},
+        {disco.path() + "/non_esiste", -1, -1},
+    };
+    for (const auto& c : casi) {
+        int mb = 0;
+        EXPECT_TRUE(GetDiskFree(c.percorso, mb)) << c.percorso.toStdString();
+        EXPECT_GE(mb, c.minimo) << c.percorso.toStdString();
+        EXPECT_LE(mb, c.massimo) << c.percorso.toStdString();
+    }
+    disco.riempi();
+    int mb = -1;
+    EXPECT_TRUE(GetDiskFree(disco.path(), mb));
+    EXPECT_EQ(mb, 0);
+}
+
 QRV_DB_SUITE(Backup);
 
 TEST(BackupSelezione, EveryDatabaseButTheRegistryArchive)
@@ -251,7 +291,7 @@ TEST(BackupSelezione, EveryDatabaseOfTheDataFolderIsBackedUp)
     ASSERT_TRUE(EseguiBackupGiornaliero(MODO_BACKUP_SU_RICHIESTA));
     QStringList salvati;
     for (const QString& n : QDir(GetDirectoryBackup()).entryList({"*.bak"}, QDir::Files))
-        salvati << n.section('_', 2, -2);
+        salvati << n.section('_', 1, -2);  // the default instance has no part of its own
     salvati.sort();
     QStringList attesi{"archivio", "qzaltro", tdb.name().toLower()};
     attesi.sort();

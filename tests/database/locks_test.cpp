@@ -8,10 +8,10 @@
 
 #include "framework/messages.h"
 
-#include "database/lockforms.h"
 #include "database/locks.h"
 #include "framework/services.h"
 #include "framework/waitform.h"
+#include "masks/widgets/lockforms.h"
 #include "tests/database/dbfixture.h"
 #include "tests/database/helper.h"
 
@@ -39,6 +39,13 @@ protected:
         m->Identita = id;
         EXPECT_TRUE(m->Apri());
         return m;
+    }
+    // The wait windows are the widgets layer's; the lock manager reaches them
+    // through their slot.
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        InstallaLockForm();
     }
     void TearDown() override
     {
@@ -206,6 +213,24 @@ TEST_P(LocksTest, WaitWindowShowsTheHolderAndEndsWhenFreed)
     EXPECT_EQ(righe.value(6), QStringLiteral("="));
 }
 
+// Without the widgets layer's window nobody can wait: both waits fail at once
+// and no retry runs, so a lock is never reported as taken.
+TEST(LockWait, WithoutTheWindowNothingWaitsAndNothingSucceeds)
+{
+    const auto salvato = qrv::services().EseguiLockForm;
+    qrv::services().EseguiLockForm = nullptr;
+    int tentativi = 0;
+    auto riesce = [&](TFinestraLock*) {
+        ++tentativi;
+        return true;
+    };
+    EXPECT_FALSE(ExecuteLockForm(QStringLiteral("X"), QString(), ltKey, 10, true, riesce));
+    EXPECT_FALSE(ExecuteUnlockForm(QStringLiteral("X"), QStringLiteral("Attendere completamento operazione"), QString(), 10,
+                                   true, riesce, ltKey));
+    EXPECT_EQ(tentativi, 0);
+    qrv::services().EseguiLockForm = salvato;
+}
+
 // The two wait windows end without success only through their questions:
 // the lock wait window without abort through the data-loss question (and then
 // the program's own "close?" question), the unlock wait window through
@@ -215,7 +240,7 @@ TEST_P(LocksTest, WaitWindowsEndOnlyThroughTheirQuestions)
     EXPECT_FALSE(ExecuteLockForm(QStringLiteral("X"), QString(), ltKey, 10, true, nullptr));
     int tentativi = 0;
     bool riesce = false;  // the retry succeeds from the next tick
-    auto retry = [&](TLockForm*) { return riesce; };
+    auto retry = [&](TFinestraLock*) { return riesce; };
     QString conteggio;
     TLockForm::TickHook() = [&](TLockForm* w) {
         ++tentativi;

@@ -5,7 +5,7 @@
 
 #include "database/dbresources.h"
 #include "database/dbstartup.h"
-#include "database/lockforms.h"
+#include "masks/widgets/lockforms.h"
 #include "database/locks.h"
 #include "database/statosq.h"
 #include "framework/globals.h"
@@ -31,6 +31,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        InstallaLockForm();  // the lock wait window, through its slot
         salvate_ = qrv::dbResources();
         qrv::dbResources().nomeTabella = [](int id, bool, const QString&) {
             for (const auto& s : kSezioni)

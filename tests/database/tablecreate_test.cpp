@@ -63,6 +63,28 @@ TEST_P(TableCreate, CreatesEveryTableOnceAndThenOnlyChecksThem)
     EXPECT_TRUE(eventi().empty());
 }
 
+// A table whose index went missing (a first start cut short) gets it back at
+// the next start, with its rows.
+TEST_P(TableCreate, MissingIndexIsCreatedAtTheNextStart)
+{
+    caricaDaMemoria();
+    ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
+    QStringList conIndice;
+    for (const char* t : {"au_2025", "qrv_2025_fd", "tel_controlli", "distinte_2025"})
+        if (EsisteIndice(t))
+            conIndice << t;
+    ASSERT_TRUE(conIndice.contains("tel_controlli"));
+    exec("insert into tel_controlli (key1) values (\"A1\")");
+    for (const QString& t : conIndice)
+        exec("drop index " + t + "_idx");
+    for (const QString& t : conIndice)
+        ASSERT_FALSE(EsisteIndice(t)) << t.toStdString();
+    ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
+    for (const QString& t : conIndice)
+        EXPECT_TRUE(EsisteIndice(t)) << t.toStdString();
+    EXPECT_EQ(scalar("select count(*) from tel_controlli").toInt(), 1);
+}
+
 TEST_P(TableCreate, StopsAtATableThatCannotBeChecked)
 {
     fonte_.aggiungi(11, "q12.res", "[globale]\nFileDBF=q12\n" + colonnaRes("key1", 1, "A", 16) + colonnaRes("newstatus", 2, "A", 10)

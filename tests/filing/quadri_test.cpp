@@ -198,15 +198,18 @@ TEST(QuadriTelematico, ModuleCountAndPerKeyCallback)
     q.s->AggiungiRiga("rs", QStringList{"02222222222", "1"});
     auto w = ScrittoreStampa(*q.s, q.dir.path());
     EXPECT_EQ(ContaModuli(7), 0);  // no writer
-    TelematicoCorrente = w.get();
-    w->IniziaDichiarazione(CF);
-    EXPECT_EQ(ContaModuli(7), 2);
-    EXPECT_EQ(ContaModuli(17), 0);  // no such table
+    {
+        TTelematicoCorrente corrente(*w);
+        EXPECT_EQ(GetTelematicoCorrente(), w.get());
+        w->IniziaDichiarazione(CF);
+        EXPECT_EQ(ContaModuli(7), 2);
+        EXPECT_EQ(ContaModuli(17), 0);  // no such table
 
-    ListaCodiciISA.clear();
-    w->StringaElaborazione = "RX#";
-    EXPECT_EQ(ElaboroDichiarazione(CF, 0, 0), 0);
-    EXPECT_EQ(ListaCodiciISA, QStringList{CF});
-    TelematicoCorrente = nullptr;
-    ListaCodiciISA.clear();
+        w->StringaElaborazione = "RX#";
+        EXPECT_EQ(ElaboroDichiarazione(CF, 0, 0), 0);
+        EXPECT_EQ(w->ListaCodiciISA, QStringList{CF});  // noted on the run's own writer
+    }
+    EXPECT_EQ(GetTelematicoCorrente(), nullptr);  // the run is over
+    EXPECT_EQ(ContaModuli(7), 0);
+    EXPECT_EQ(ContaModuli(*w, 7), 2);
 }

@@ -159,7 +159,7 @@ TEST(Avvio, StopsAtTheConnectionStepUntilTheDatabaseIsThere)
     EXPECT_EQ(a.splash(trace), QStringList({"0", "5", "20", "30", "0", "100", "40"}));
     EXPECT_TRUE(leggiFile(trace).contains("splash\t40\tConnessione al server " + a.root + "/Dati/ in corso...\n"));
     // The start failed through its handler: reported under "InitApplication" and logged.
-    const QString log = leggiFileCp1252(a.root + "/Configs/ErrorLog_QRV_2025.txt");
+    const QString log = leggiFile(a.root + "/Configs/ErrorLog_QRV_2025.txt");
     EXPECT_TRUE(log.contains("Eccezione catturata dalla funzione: InitApplication"));
     EXPECT_TRUE(log.contains("Servizio non disponibile"));
     // The folders exist; this run's temporary folder is gone.
@@ -204,6 +204,26 @@ TEST(Avvio, RefusedStepStopsWithoutFurtherMessage)
     EXPECT_EQ(a.eventi(), (std::vector<std::uint32_t>{1, 51, 3}));
     for (const auto& r : DialogService::instance().shown())
         EXPECT_TRUE(r.text.contains("risoluzione")) << r.text.toStdString();
+
+    // A step that swallowed the abort of a "Si" to "Chiudere l'applicazione?"
+    // ends the start all the same: no later step runs.
+    {
+        Avvio b;
+        b.PassiDatabaseRiusciti(false);
+        bool connesso = false;
+        services().VerificaDatabase = [](const QString&, bool&) {
+            try {
+                TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
+            } catch (const EAbort&) {
+            }
+            return true;
+        };
+        services().ConnettiDatabase = [&connesso](const QString&) { return connesso = true; };
+        DialogService::instance().expectButton("Chiudere l'applicazione?", mrYes);
+        EXPECT_EQ(StartApplication(HookDiProva), 1);
+        EXPECT_FALSE(connesso);
+        EXPECT_EQ(b.eventi(), (std::vector<std::uint32_t>{1, 51, 3}));
+    }
 
     // -1 at event 6 or 4 stops the start too; -1 at 5 does not.
     for (std::uint32_t ev : {6u, 4u, 5u}) {
@@ -395,7 +415,7 @@ TEST(Esecuzione, ExceptionInAnEventHandlerIsReportedLoggedAndTheRunGoesOn)
     DialogService::instance().expect("guasto nel gestore dell'evento");
     EXPECT_TRUE(RunApplication());
     EXPECT_EQ(e.eventi(), (std::vector<std::uint32_t>{2, 10, 20, 13, 50, 11, 12}));
-    const QString log = leggiFileCp1252(e.dir.path() + "/Configs/ErrorLog_QRV_2025.txt");
+    const QString log = leggiFile(e.dir.path() + "/Configs/ErrorLog_QRV_2025.txt");
     EXPECT_TRUE(log.startsWith(QString(50, '#') + "\r\n\r\nData: "));
     EXPECT_TRUE(log.contains("Eccezione catturata dalla funzione: AppHandleEvent\r\nMessaggio: guasto nel gestore dell'evento\r\n"));
     EXPECT_TRUE(log.contains("\r\nMsg: 50\r\nWParam: 0\r\nLParam: 0\r\n"));

@@ -71,13 +71,18 @@ TEST(Eventi, TrampolineRecordsClearsAndTraces)
     EXPECT_TRUE(detail.contains("Eccezione catturata dalla funzione: \nAppHandleEvent"));
     EXPECT_TRUE(detail.contains("Parametro: \nMsg: 80\nWParam: 915\nLParam: 2"));
     EXPECT_EQ(SendEvent(MSG_DONE_APP), 7);
-    EXPECT_EQ(chiamate, 4);
+    // The two events outside the name table are named in the trace too.
+    EXPECT_EQ(RaiseEvent(MSG_BEFORE_LETTURA_INF), 7);
+    EXPECT_EQ(SendEvent(MSG_GENERA_TELEMATICO_TUTTI), 7);
+    EXPECT_EQ(chiamate, 6);
     qunsetenv("QRV_EVENT_TRACE");
 
     EXPECT_EQ(leggiFile(trace), "event\t1\tMSG_INIT_APP\t-1\t0\t0\n"
                                 "event\t80\tMSG_ON_MENU\texception\t3\t4\n"
                                 "event\t80\tMSG_ON_MENU\texception\t915\t2\n"
-                                "event\t3\tMSG_DONE_APP\t7\t0\t0\n");
+                                "event\t3\tMSG_DONE_APP\t7\t0\t0\n"
+                                "event\t6\tMSG_BEFORE_LETTURA_INF\t7\t0\t0\n"
+                                "event\t200\tMSG_GENERA_TELEMATICO_TUTTI\t7\t0\t0\n");
 }
 
 TEST(Eventi, NoHookNoCall)

@@ -235,6 +235,22 @@ TEST(Configurazione, FileBesideTheProgram)
     EXPECT_EQ(c.UpgradeInfo.UrlFileIni, "https://agg/set-qrv.txt");
     EXPECT_FALSE(c.UpgradeInfo.Disabled);
 
+    // A Root that is not an absolute path stops the start, named as written.
+    for (const QString root : {QString("C:\\Programmi\\Norvestrande\\Fiscali"), QString("Norvestrande/Fiscali")}) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("[App]\nRoot=" + root + "\n").toUtf8());
+        f.close();
+        preparaDefault();
+        try {
+            CaricaConfigurazione();
+            ADD_FAILURE() << "no exception for " << root.toStdString();
+        } catch (const EEccezione& e) {
+            EXPECT_EQ(e.message(), "Eccezione generata dalla funzione: CaricaConfigurazione\r\n[Root] non valida: " + root +
+                                       " non è un percorso assoluto (" + cfg + ")");
+        }
+        EXPECT_TRUE(RootConfigurazione().isEmpty());
+    }
+
     // A base folder that is not in the installation's path stops the start.
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(("[App]\nRoot=" + dir.path() + "/Norvestrande/Fiscali\nBaseDir=Altrove\\\n").toUtf8());

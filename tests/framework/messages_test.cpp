@@ -75,7 +75,11 @@ TEST(Messaggi, ExceptionReportIsShownAndAppendedToTheLog)
     EXPECT_TRUE(detail.contains("Parametro: \nNome file: x.txt\nRiga due"));
     EXPECT_FALSE(detail.contains("Suggerimento"));
 
-    const QString log = leggiFileCp1252(fw.log);
+    // UTF-8, so that accented letters read right on any terminal.
+    QFile grezzo(fw.log);
+    ASSERT_TRUE(grezzo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(grezzo.readAll().contains("Applicazione: Societ\xc3\xa0 di Capitali"));
+    const QString log = leggiFile(fw.log);
     const QStringList righe = log.split("\r\n");
     ASSERT_GT(righe.size(), 20);
     EXPECT_EQ(righe[0], QString(50, '#'));
@@ -108,7 +112,7 @@ TEST(Messaggi, ReportListsTheEventInProgressAndFileSuggestions)
         GestisciEccezione("ScriviFile", "Nome file: y");
     }
     EXPECT_EQ(d.pendingExpectations(), 0);
-    const QString log = leggiFileCp1252(fw.log);
+    const QString log = leggiFile(fw.log);
     EXPECT_TRUE(log.contains("\r\nSuggerimento:\r\nQuesto errore si verifica per i seguenti motivi\r\nNome file non valido\r\n"));
     EXPECT_TRUE(log.contains("Parametri HandleEvent\r\nMsg: 80\r\nwParam: 1234\r\nlParam: -5\r\n"));
 }
@@ -136,7 +140,7 @@ TEST(Messaggi, EngineErrorsGiveSuggestionsCodeAndDetails)
         const auto& r = ultimoDialogo();
         const QString detail = r.detail.join("\r\n");
         EXPECT_TRUE(detail.contains("ErrorCode: \r\n" + QString::number(c.atteso) + "\r\n")) << c.atteso;
-        const QString log = leggiFileCp1252(fw.log);
+        const QString log = leggiFile(fw.log);
         EXPECT_TRUE(log.contains("\r\nErrorCode: " + QString::number(c.atteso) + "\r\n")) << c.atteso;
         const QString quattro = "Suggerimento:\r\nQuesto errore si verifica per i seguenti motivi\r\n"
                                 "Attributo del file impostato a sola lettura\r\n"
@@ -178,7 +182,7 @@ TEST(Messaggi, OnlyDataAccessFailuresReportTheirCode)
     } catch (...) {
         GestisciEccezione("Salva");
     }
-    const QString log = leggiFileCp1252(fw.log);
+    const QString log = leggiFile(fw.log);
     EXPECT_TRUE(log.contains("Tipo eccezione: EOSError\r\nEccezione catturata dalla funzione: Apri\r\n"));
     EXPECT_TRUE(log.contains("\r\nErrorCode: 0\r\n"));
     EXPECT_TRUE(log.contains("Tipo eccezione: EUniError\r\nEccezione catturata dalla funzione: Salva\r\n"
@@ -340,7 +344,12 @@ TEST(Messaggi, FatalStopAsksAndStopsOnce)
     d.expectButton("Chiudere?", mrYes);
     EXPECT_THROW(TerminaApplicazione(true, "Chiudere?"), EAbort);
     EXPECT_TRUE(ApplicazioneTerminata);
-    EXPECT_NO_THROW(TerminaApplicazione(false, ""));  // already stopped: nothing, no dialog
+    // Already stopped: no dialog, and a caller that failed again is unwound
+    // too, so that nothing goes on after "Si"; shut-down is not stopped.
+    EXPECT_THROW(TerminaApplicazione(true, "Chiudere?"), EAbort);
+    ApplicazioneInChiusura = true;
+    EXPECT_NO_THROW(TerminaApplicazione(false, ""));
+    ApplicazioneInChiusura = false;
 
     ApplicazioneTerminata = false;
     d.expect("Applicazione terminata");
@@ -422,7 +431,7 @@ TEST(ErrorLog, ReportsOfSeveralProcessesNeverInterleave)
         ASSERT_TRUE(p->waitForFinished(60000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
     }
-    const QString testo = leggiFileCp1252(log);
+    const QString testo = leggiFile(log);
     const QStringList blocchi = testo.split(QString(50, '#') + "\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(blocchi.size(), 600);
     for (const QString& b : blocchi) {

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QTemporaryDir>
 #include <csignal>
+#include <memory>
 
 #include "framework/appinfo.h"
 #include "framework/globals.h"
@@ -17,6 +18,8 @@
 #include "framework/semaforo.h"
 #include "platform/dialogs.h"
 #include "platform/filelock.h"
+#include "support/faultfs.h"
+#include "helpers.h"
 
 using namespace qrv;
 
@@ -193,28 +196,49 @@ TEST_F(SemaforoTest, BusySemaphoreIsWaitedForWithoutAWindowAndLogged)
     EXPECT_TRUE(text.contains("answer=2")) << text.toStdString();
 }
 
-TEST_F(SemaforoTest, WindowCountsAttemptsAndClosesOnSuccess)
+// A semaphore file that cannot be made (read-only folder, full disk) has no
+// holder to wait for: the start is told why, in the error log too, at once.
+TEST_F(SemaforoTest, UnusableFolderIsNamedAndNotWaitedFor)
 {
-    LockFile altro;
-    ASSERT_EQ(altro.tryAcquire(nome()), LockFile::Esito::Preso);
-    TFormSemInUse form;
-    form.SetIntervalloSecondi(0);  // keeps its 1000 ms
-    EXPECT_EQ(form.Intervallo, 1000);
-    form.Intervallo = 100;
-    form.SetRighe({"", "Scrittura file: x", ""});
-    EXPECT_EQ(form.ButtonAbort->text(), "Interrompi operazione");
-    EXPECT_TRUE(form.LabelCount->text().isEmpty());
-    form.show();
-    gira(350);
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_GE(form.Tentativo, 2);
-    EXPECT_EQ(form.LabelCount->text(), QString("Tentativo numero: %1").arg(form.Tentativo));
-    altro.release();
-    gira(300);
-    EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.LabelCount->text(), QString("Tentativo numero: %1").arg(form.Tentativo));
-    EXPECT_NE(PrgConf.FileSemaforo.HandleFile, 0);  // the successful attempt took it
+    QTemporaryDir logDir;
+    PrgConf.NomeFileLogEccezioni = logDir.filePath("ErrorLog_QRV_2025.txt");
+    ApplicazioneInizializzata = true;
+    setAttesaMassimaSenzaFinestra(600);
+    const QString dialoghi = logDir.filePath("dialoghi.log");
+    qputenv("QRV_DIALOG_LOG", dialoghi.toUtf8());
+    struct Caso {
+        const char* nome;
+        const char* motivo;
+    };
+    for (const Caso& c : {Caso{"sola lettura", "la cartella è in sola lettura o senza diritti di scrittura"},
+                          Caso{"disco pieno", "spazio su disco esaurito"}}) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir cartella;
+        std::unique_ptr<qrv::test::SolaLettura> ro;
+        std::unique_ptr<qrv::test::PiccoloDisco> disco;
+        if (QByteArray(c.nome) == "sola lettura") {
+            ro = std::make_unique<qrv::test::SolaLettura>(cartella.path());
+            if (!ro->ok())
+                GTEST_SKIP() << "mount not permitted here";
+            PrgConf.FileSemaforo.NomeFile = cartella.filePath("semaforo.txt");
+        } else {
+            disco = std::make_unique<qrv::test::PiccoloDisco>(64);
+            if (!disco->ok())
+                GTEST_SKIP() << "mount not permitted here";
+            disco->riempi();
+            PrgConf.FileSemaforo.NomeFile = disco->path() + "/semaforo.txt";
+        }
+        const QString atteso = "Impossibile creare il file di semaforo: " + nome() + " (" + c.motivo + ")";
+        DialogService::instance().expect(atteso);
+        EXPECT_FALSE(StartSemaforo("Lettura file: Impostazioni_2025.txt"));
+        EXPECT_EQ(PrgConf.FileSemaforo.HandleFile, 0);
+        const QString log = leggiFile(PrgConf.NomeFileLogEccezioni);
+        EXPECT_TRUE(log.contains(atteso)) << log.toStdString();
+        EXPECT_TRUE(log.contains("Lettura file: Impostazioni_2025.txt"));
+    }
+    // No wait was begun.
+    EXPECT_FALSE(leggiFile(dialoghi).contains("Attendere completamento operazioni"));
+    qunsetenv("QRV_DIALOG_LOG");
 }
 
 TEST_F(SemaforoTest, FileInUseWaitsAndChecks)

@@ -59,15 +59,27 @@ TEST(Controlli, ServerCheckOnTheEmbeddedAndOnAServer)
     services().VerificaConnessioneSQLServer = [](const TDBParams& x) { return x.Server == "nuovo"; };
     services().LoginSQLServer = [&login](TDBParams&) { return ++login < 0; };
     services().SalvaParametriDatabase = [&salvati](const TDBParams&) { return ++salvati > 0; };
+    // What failed is said first, with the server's own reason.
+    p.Porta = 5433;
+    p.Username = "studio";
+    services().MotivoConnessioneFallita = [] { return QString("FATAL:  password authentication failed for user \"studio\""); };
+    DialogService::instance().expect("Impossibile connettersi al server: db.studio:5433\r\nDatabase: Fiscali\r\nUtente: studio\r\n"
+                                     "Motivo: FATAL:  password authentication failed for user \"studio\"");
     EXPECT_FALSE(CheckConnessioneAlServer());
     EXPECT_EQ(login, 1);
     EXPECT_EQ(salvati, 0);
+    // Without a user to answer, no login is offered.
+    DialogService::instance().setMode(DialogMode::NonInteractive);
+    EXPECT_FALSE(CheckConnessioneAlServer());
+    EXPECT_EQ(login, 1);
+    DialogService::instance().setMode(DialogMode::Scripted);
 
     // The user confirms new parameters: saved.
     services().LoginSQLServer = [](TDBParams& x) {
         x.Server = "nuovo";
         return true;
     };
+    DialogService::instance().expect("Impossibile connettersi al server: db.studio:5433");
     EXPECT_TRUE(CheckConnessioneAlServer());
     EXPECT_EQ(salvati, 1);
 
@@ -81,6 +93,7 @@ TEST(Controlli, ServerCheckOnTheEmbeddedAndOnAServer)
     // A server engine without any slot never passes.
     services() = Services{};
     p.Server = "db.studio";
+    DialogService::instance().expect("Impossibile connettersi al server: db.studio:5433\r\nDatabase: Fiscali\r\nUtente: studio");
     EXPECT_FALSE(CheckConnessioneAlServer());
 }
 
@@ -179,9 +192,13 @@ TEST(Controlli, ExitBackupAndBackupReminder)
     DialogAnswer spunta;
     spunta.result = 1;
     spunta.verified = true;
-    DialogService::instance().expect("Suggerimento: inserirli con drive differenti dall'attuale: /VAR/BACKUPS/QRV/", spunta);
+    services().GetDirectoryBackup = [] { return QString("/srv/Dati/Backup/"); };
+    DialogService::instance().expect("Suggerimento: inserirli con drive differenti dall'attuale: /srv/Dati/Backup/", spunta);
     SuggerisciPercorsiBackup();
     EXPECT_EQ(ultimoDialogo().verifyText, "Non ricordarmelo più");
+    // The folder as it is, and no menu the program does not have.
+    EXPECT_FALSE(ultimoDialogo().text.contains("voce di menu")) << ultimoDialogo().text.toStdString();
+    EXPECT_FALSE(ultimoDialogo().text.contains("/SRV/"));
     EXPECT_FALSE(imp.ApplicazioneUtente.RicordaInfoBackup);
 }
 

@@ -74,9 +74,15 @@ TEST(IstanzaUnica, SecondStartAsksTheFirstToComeForward)
     EXPECT_EQ(attivata, 1);
 
     // Once the first ends, the next start is the only one.
+    EXPECT_TRUE(QFileInfo::exists(prima.lockPath()));
     prima.release();
+    // An ended instance leaves no file behind.
+    EXPECT_FALSE(QFileInfo::exists(prima.lockPath()));
+    EXPECT_FALSE(QFileInfo::exists(prima.socketPath()));
     SingleInstance terza(chiave);
     EXPECT_TRUE(terza.acquire());
+    terza.release();
+    EXPECT_FALSE(QFileInfo::exists(terza.lockPath()));
 }
 
 TEST(Blocchi, FileInUseWhileLocked)

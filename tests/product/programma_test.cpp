@@ -10,9 +10,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "database/dbconnection.h"
 #include "platform/singleinstance.h"
 #include "qrv_definizioni.h"
 #include "platform/system.h"
+#include "support/faultfs.h"
 
 using namespace qrv;
 
@@ -34,6 +36,7 @@ struct Esito {
 struct Programma {
     QTemporaryDir dir;
     QString root;
+    qint64 pid = 0;  // of the last start
     Programma() { root = dir.path() + "/Norvestrande/Fiscali"; }
 
     QString schermo(int w, int h)
@@ -51,11 +54,18 @@ struct Programma {
     // Starts qrv and waits for its end, processing this process's events meanwhile.
     Esito avvia(const QStringList& args, const QString& piattaforma, std::function<void(QProcessEnvironment&)> env = {})
     {
+        QProcess p;
+        lancia(p, args, piattaforma, env);
+        return attendi(p);
+    }
+
+    void lancia(QProcess& p, const QStringList& args, const QString& piattaforma,
+                std::function<void(QProcessEnvironment&)> env = {})
+    {
         const QString trace = dir.filePath("trace.txt");
         const QString dialoghi = dir.filePath("dialoghi.txt");
         QFile::remove(trace);
         QFile::remove(dialoghi);
-        QProcess p;
         auto e = QProcessEnvironment::systemEnvironment();
         e.insert("QT_QPA_PLATFORM", piattaforma);
         e.insert("QRV_ROOT", root);
@@ -68,10 +78,18 @@ struct Programma {
             env(e);
         p.setProcessEnvironment(e);
         p.start(qEnvironmentVariable("QRV_BINARY_DIR") + "/app/qrv", args);
+        p.waitForStarted(10000);
+        pid = p.processId();
+    }
+
+    Esito attendi(QProcess& p)
+    {
+        const QString trace = dir.filePath("trace.txt");
+        const QString dialoghi = dir.filePath("dialoghi.txt");
         Esito r;
-        if (!p.waitForStarted(10000))
+        if (p.error() == QProcess::FailedToStart)
             return r;
-        r.pid = p.processId();
+        r.pid = pid;
         QElapsedTimer t;
         t.start();
         while (!p.waitForFinished(20) && t.elapsed() < 60000)
@@ -207,6 +225,215 @@ TEST(Programma, StartsCompletelyOnPostgreSQL)
         EXPECT_EQ(tabelle.count(152), 0);
         EXPECT_EQ(passiDi(e.trace).last(), avvio == 0 ? 75 : 100);
     }
+}
+
+namespace {
+
+// A key of the test server's connection string.
+QString parametroPg(const QString& chiave)
+{
+    for (const QString& p : qEnvironmentVariable("QRV_TEST_PG").split(' ', Qt::SkipEmptyParts))
+        if (p.startsWith(chiave + '='))
+            return p.mid(chiave.size() + 1);
+    return QString();
+}
+
+void scriviParametriPg(const Programma& prg, const QString& server, const QString& porta, const QString& utente,
+                       const QString& database)
+{
+    QDir().mkpath(prg.root + "/Configs");
+    QFile cfg(prg.root + "/Configs/Impostazioni_2025.txt");
+    ASSERT_TRUE(cfg.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cfg.write(QStringLiteral("[Database]\nEngine=PostgreSQL\nServer=%1\nPorta=%2\nLoginModificato=1\n"
+                             "Authentication=auServer\nUsername=%3\nDatabase=%4\n")
+                  .arg(server, porta, utente, database)
+                  .toUtf8());
+}
+
+} // namespace
+
+// A server that cannot be reached and a data folder that cannot be written
+// end the start with code 1 and a word: what failed, in the program's words,
+// with the server's or the folder's reason, on the screen and in the error log.
+TEST(Programma, UnreachableServerOrReadOnlyDataFolderAreNamedAndEndTheStart)
+{
+    const bool pg = !qEnvironmentVariable("QRV_TEST_PG").isEmpty();
+    if (!pg && qgetenv("QRV_REQUIRE_PG") == "1")
+        FAIL() << "QRV_REQUIRE_PG=1 but QRV_TEST_PG is not set";
+    struct Caso {
+        const char* nome;
+        bool serveServer;
+        QStringList attesi;  // pieces of the message
+        std::function<void(Programma&)> prepara;
+    };
+    const QString host = parametroPg("host"), porta = parametroPg("port");
+    const Caso casi[] = {
+        {"porta chiusa", false,
+         {"Impossibile connettersi al server: 127.0.0.1:1", "Database: qrv_guasti", "Utente: qrv", "Motivo: ",
+          "Connection refused"},
+         [](Programma& p) { scriviParametriPg(p, "127.0.0.1", "1", "qrv", "qrv_guasti"); }},
+        {"host sconosciuto", false,
+         {"Impossibile connettersi al server: host-inesistente.invalid:5432", "Utente: qrv", "Motivo: ",
+          "host-inesistente.invalid"},
+         [](Programma& p) { scriviParametriPg(p, "host-inesistente.invalid", "5432", "qrv", "qrv_guasti"); }},
+        {"ruolo sconosciuto", true,
+         {"Impossibile connettersi al server: " + host + ":" + porta, "Utente: nessuno_qrv", "Motivo: ",
+          "\"nessuno_qrv\" does not exist"},
+         [&](Programma& p) { scriviParametriPg(p, host, porta, "nessuno_qrv", "qrv_guasti"); }},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        if (c.serveServer && !pg)
+            continue;
+        Programma prg;
+        c.prepara(prg);
+        const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
+        EXPECT_EQ(e.codice, 1) << e.dialoghi.toStdString();
+        const QString log = leggi(prg.root + "/Configs/ErrorLog_QRV_2025.txt");
+        for (const QString& a : c.attesi) {
+            EXPECT_TRUE(e.dialoghi.contains(a)) << a.toStdString() << "\n" << e.dialoghi.toStdString();
+            EXPECT_TRUE(log.contains(a)) << a.toStdString() << "\n" << log.toStdString();
+        }
+    }
+
+    // The data folder made read-only after a first start.
+    Programma prg;
+    ASSERT_EQ(prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800)).codice, 0);
+    qrv::test::SolaLettura ro(prg.root + "/Dati");
+    if (!ro.ok())
+        GTEST_SKIP() << "mount not permitted here";
+    const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
+    EXPECT_EQ(e.codice, 1);
+    const QString log = leggi(prg.root + "/Configs/ErrorLog_QRV_2025.txt");
+    for (const QString& a : {"Impossibile usare la cartella dei dati: " + prg.root + "/Dati/",
+                             QString("Motivo: la cartella è in sola lettura o senza diritti di scrittura")}) {
+        EXPECT_TRUE(e.dialoghi.contains(a)) << e.dialoghi.toStdString();
+        EXPECT_TRUE(log.contains(a)) << log.toStdString();
+    }
+}
+
+// A database file cut to nothing is never taken for a new installation: the
+// batch start ends naming it and its newest verified backup, and leaves it.
+TEST(Programma, ADatabaseFileCutToNothingIsNamedAndLeftAsItIs)
+{
+    Programma prg;
+    ASSERT_EQ(prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800)).codice, 0);
+    const QString db = prg.root + "/Dati/Fiscali.db";
+    const QStringList backup = QDir(prg.root + "/Dati/Backup").entryList({"backup_fiscali_*.bak"}, QDir::Files);
+    ASSERT_EQ(backup.size(), 1);
+    ASSERT_TRUE(QFile::resize(db, 0));
+    const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_TRUE(e.dialoghi.contains("Il database Fiscali è danneggiato: il file è vuoto.")) << e.dialoghi.toStdString();
+    EXPECT_TRUE(e.dialoghi.contains("Ultimo backup verificato: " + prg.root + "/Dati/Backup/" + backup[0]));
+    EXPECT_TRUE(leggi(prg.root + "/Configs/ErrorLog_QRV_2025.txt").contains("Il database Fiscali è danneggiato"));
+    EXPECT_EQ(QFileInfo(db).size(), 0);
+    EXPECT_FALSE(e.trace.contains("event\t10\t"));  // no main window
+}
+
+// A disk that fills up during the first start, and an installation folder
+// that cannot be written: the start ends, says why, and never waits.
+TEST(Programma, AFullDiskOrAReadOnlyInstallationEndTheStartWithoutWaiting)
+{
+    // Sizes that fill up at different steps of the first start.
+    for (int kb : {900, 1600}) {
+        SCOPED_TRACE(kb);
+        qrv::test::PiccoloDisco disco(kb);
+        if (!disco.ok())
+            GTEST_SKIP() << "mount not permitted here";
+        Programma prg;
+        prg.root = disco.path() + "/Norvestrande/Fiscali";
+        const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
+        EXPECT_EQ(e.codice, 1) << e.dialoghi.toStdString();  // -1: still running after a minute
+        EXPECT_TRUE(e.dialoghi.contains("Spazio su disco esaurito: liberare spazio sul disco e riavviare l'applicazione."))
+            << e.dialoghi.toStdString();
+        EXPECT_FALSE(e.dialoghi.contains("Attendere completamento operazioni"));
+    }
+
+    Programma prg;
+    ASSERT_EQ(prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800)).codice, 0);
+    qrv::test::SolaLettura ro(prg.root);
+    if (!ro.ok())
+        GTEST_SKIP() << "mount not permitted here";
+    const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_TRUE(e.dialoghi.contains("Impossibile creare il file di semaforo: " + prg.root +
+                                    "/semaforo.txt (la cartella è in sola lettura o senza diritti di scrittura)"))
+        << e.dialoghi.toStdString();
+    EXPECT_FALSE(e.dialoghi.contains("Attendere completamento operazioni"));
+}
+
+// Two workstations starting together on a new database: one prepares it,
+// the other waits for it and goes on; tables are made once.
+TEST(Programma, TwoWorkstationsStartingTogetherOnANewServerDatabase)
+{
+    if (qEnvironmentVariable("QRV_TEST_PG").isEmpty()) {
+        if (qgetenv("QRV_REQUIRE_PG") == "1")
+            FAIL() << "QRV_REQUIRE_PG=1 but QRV_TEST_PG is not set";
+        GTEST_SKIP() << "QRV_TEST_PG is not set";
+    }
+    const QString database = QStringLiteral("qrv_due_%1").arg(QCoreApplication::applicationPid());
+    Programma a, b;
+    for (Programma* p : {&a, &b})
+        scriviParametriPg(*p, parametroPg("host"), parametroPg("port"), parametroPg("user"), database);
+    QProcess pa, pb;
+    a.lancia(pa, {"/EXPOSV=TRUE"}, a.schermo(1280, 800));
+    b.lancia(pb, {"/EXPOSV=TRUE"}, b.schermo(1280, 800));
+    const Esito ea = a.attendi(pa), eb = b.attendi(pb);
+    EXPECT_EQ(ea.codice, 0) << ea.dialoghi.toStdString();
+    EXPECT_EQ(eb.codice, 0) << eb.dialoghi.toStdString();
+    for (const Esito* e : {&ea, &eb}) {
+        EXPECT_FALSE(e->dialoghi.contains("duplicate key")) << e->dialoghi.toStdString();
+        EXPECT_FALSE(e->dialoghi.contains("already exists")) << e->dialoghi.toStdString();
+    }
+    EXPECT_EQ(eventiDi(ea.trace, true).count(150) + eventiDi(eb.trace, true).count(150), 11);
+}
+
+// A role that may not create the database or its tables is told, in one
+// sentence, which right it misses; the start ends.
+TEST(Programma, ARoleWithoutRightsIsToldWhichRightIsMissing)
+{
+    if (qEnvironmentVariable("QRV_TEST_PG").isEmpty()) {
+        if (qgetenv("QRV_REQUIRE_PG") == "1")
+            FAIL() << "QRV_REQUIRE_PG=1 but QRV_TEST_PG is not set";
+        GTEST_SKIP() << "QRV_TEST_PG is not set";
+    }
+    qrv::ConnectParams cp;
+    cp.engine = qrv::DbEngine::PostgreSQL;
+    cp.host = parametroPg("host");
+    cp.port = parametroPg("port").toInt();
+    cp.user = parametroPg("user");
+    cp.database = "postgres";
+    auto admin = qrv::DbConnection::open(cp);
+    const QString ruolo = QStringLiteral("qrv_senza_%1").arg(QCoreApplication::applicationPid());
+    const QString esistente = QStringLiteral("qrv_altrui_%1").arg(QCoreApplication::applicationPid());
+    admin->exec("create role " + ruolo + " login nocreatedb");
+    admin->exec("create database " + esistente);  // its owner's: the role may connect, not create
+    struct Caso {
+        QString database, frase;
+    };
+    const Caso casi[] = {
+        {QStringLiteral("qrv_nuovo_%1").arg(QCoreApplication::applicationPid()),
+         "L'utente " + ruolo + " non ha il diritto di creare database sul server (CREATEDB)."},
+        {esistente, "L'utente " + ruolo + " non ha il diritto di creare"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.database.toStdString());
+        Programma prg;
+        scriviParametriPg(prg, cp.host, parametroPg("port"), ruolo, c.database);
+        const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
+        EXPECT_EQ(e.codice, 1) << e.dialoghi.toStdString();
+        // The error's text is the one sentence, no statement after it.
+        QString testo;
+        for (const QString& r : e.dialoghi.split('\n'))
+            if (r.contains("instruction=Errore"))
+                testo = r.section("text=", 1).section('\t', 0, 0);
+        EXPECT_TRUE(testo.startsWith(c.frase)) << e.dialoghi.toStdString();
+        EXPECT_FALSE(testo.contains("SQL")) << testo.toStdString();
+        EXPECT_LT(testo.size(), 160) << testo.toStdString();
+    }
+    admin->exec("drop database if exists " + esistente + " with (force)");
+    admin->exec("drop role if exists " + ruolo);
 }
 
 TEST(Programma, SmallScreenIsWarnedAboutAndBatchRunsNeverWait)

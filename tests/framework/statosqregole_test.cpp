@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/statosq.h"
+#include "framework/statosqregole.h"
 
 using namespace qrv::statosq;
 

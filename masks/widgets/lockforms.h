@@ -3,7 +3,8 @@
 // retries once a second and shows who holds the lock, and the unlock wait
 // window, which retries four times a second while a release cannot reach the
 // lock list. Neither knows about locks: each calls its retry function on every
-// timer tick until it succeeds or the user gives up.
+// timer tick until it succeeds or the user gives up. The lock manager below
+// reaches them through the EseguiLockForm slot (InstallaLockForm).
 
 #include <QDialog>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <functional>
 
 #include "database/locks.h"
+#include "framework/services.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -18,10 +20,15 @@ class QPushButton;
 class QTimer;
 class QTreeWidget;
 
-class TLockForm : public QDialog {
+class TLockForm : public QDialog, public TFinestraLock {
     Q_OBJECT
 public:
     TLockForm(bool unlock, QWidget* parent = nullptr);
+
+    // The holder lines (lock wait window only; the unlock window ignores them).
+    void SvuotaRighe() override;
+    void ImpostaIntestazione(const QString& testo) override;
+    void AggiungiRiga(const QString& descrizione, const QString& valore) override;
 
     TCallBackLock CallBackLock;
     TLockType LockType = ltKey;
@@ -65,13 +72,10 @@ private:
     bool closing_ = false;
 };
 
-// The lock wait window: true when a retry took the lock.
-bool ExecuteLockForm(const QString& Item, const QString& Info, TLockType LockType, int Intervallo, bool AbortAllowed,
-                     const TCallBackLock& CallBack);
-// The unlock wait window: true when a retry succeeded.
-bool ExecuteUnlockForm(const QString& Item, const QString& Header, const QString& Detail, int Intervallo, bool AbortAllowed,
-                       const TCallBackLock& CallBack, TLockType LockType);
+// Runs one wait of the lock manager in its window: true when a retry
+// succeeded. qrv::EAbort when the program is stopping; a retry's exception
+// passes through.
+bool EseguiLockForm(const qrv::TRichiestaLockForm& Richiesta);
 
-// The lock manager's two helpers on the lock wait window.
-void LockFormImpostaIntestazione(TLockForm* window, const QString& testo);
-void LockFormAggiungiRiga(TLockForm* window, const QString& descrizione, const QString& valore);
+// Fills the framework's EseguiLockForm slot with these windows.
+void InstallaLockForm();

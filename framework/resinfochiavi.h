@@ -2,7 +2,8 @@
 // The key names of the definition texts, one set for every reader: the
 // database layer's loader of the resource descriptions, and the mask layer
 // that reads a field's description and the layout text of a section (whose
-// extra-field sections carry the same column keys).
+// extra-field sections carry the same column keys). It sits in the framework,
+// below both of them.
 
 #include <QLatin1String>
 

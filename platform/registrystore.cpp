@@ -1,4 +1,4 @@
-#include "platform/registry.h"
+#include "platform/registrystore.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "database/lockforms.h"
+#include "masks/widgets/lockforms.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -190,10 +190,45 @@ void TLockForm::reject()
     }
 }
 
-namespace {
-
-bool esegui(TLockForm& form)
+void TLockForm::SvuotaRighe()
 {
+    if (LockList)
+        LockList->clear();
+}
+
+void TLockForm::ImpostaIntestazione(const QString& testo)
+{
+    if (!LockList)
+        return;
+    LockList->clear();
+    LabelInfo->setText(QStringLiteral("  ") + testo);
+}
+
+void TLockForm::AggiungiRiga(const QString& descrizione, const QString& valore)
+{
+    if (!LockList)
+        return;
+    auto* item = new QTreeWidgetItem(LockList);
+    item->setText(0, descrizione);
+    item->setText(1, valore);
+}
+
+bool EseguiLockForm(const qrv::TRichiestaLockForm& r)
+{
+    TLockForm form(r.Unlock);
+    form.CallBackLock = r.Tentativo;
+    form.Item = r.Item;
+    form.Info = r.Info;
+    form.LockType = TLockType(r.TipoLock);
+    form.AbortAllowed = r.AbortAllowed;
+    form.Timer1->setInterval(r.Intervallo);
+    form.ButtonAbort->setVisible(r.AbortAllowed);
+    if (r.Unlock) {
+        form.LabelInfo->setText(QStringLiteral("  ") + r.Intestazione);
+        form.MemoLock->setPlainText(r.Dettaglio);
+    } else {
+        form.LabelInfo->clear();
+    }
     form.exec();
     if (form.Terminated)
         throw qrv::EAbort();
@@ -202,69 +237,7 @@ bool esegui(TLockForm& form)
     return form.Complete;
 }
 
-} // namespace
-
-bool ExecuteLockForm(const QString& Item, const QString& Info, TLockType LockType, int Intervallo, bool AbortAllowed,
-                     const TCallBackLock& CallBack)
+void InstallaLockForm()
 {
-    if (!CallBack)
-        return false;
-    try {
-        TLockForm form(false);
-        form.CallBackLock = CallBack;
-        form.Item = Item;
-        form.Info = Info;
-        form.LockType = LockType;
-        form.AbortAllowed = AbortAllowed;
-        form.Timer1->setInterval(Intervallo);
-        form.ButtonAbort->setVisible(AbortAllowed);
-        form.LabelInfo->clear();
-        return esegui(form);
-    } catch (const qrv::EAbort&) {
-        throw;
-    } catch (...) {
-        GestisciEccezione(QStringLiteral("ExecuteLockForm"));
-        return false;
-    }
-}
-
-bool ExecuteUnlockForm(const QString& Item, const QString& Header, const QString& Detail, int Intervallo, bool AbortAllowed,
-                       const TCallBackLock& CallBack, TLockType LockType)
-{
-    if (!CallBack)
-        return false;
-    try {
-        TLockForm form(true);
-        form.CallBackLock = CallBack;
-        form.Item = Item;
-        form.LockType = LockType;
-        form.AbortAllowed = AbortAllowed;
-        form.Timer1->setInterval(Intervallo);
-        form.ButtonAbort->setVisible(AbortAllowed);
-        form.LabelInfo->setText(QStringLiteral("  ") + Header);
-        form.MemoLock->setPlainText(Detail);
-        return esegui(form);
-    } catch (const qrv::EAbort&) {
-        throw;
-    } catch (...) {
-        GestisciEccezione(QStringLiteral("ExecuteUnlockForm"));
-        return false;
-    }
-}
-
-void LockFormImpostaIntestazione(TLockForm* window, const QString& testo)
-{
-    if (!window || !window->LockList)
-        return;
-    window->LockList->clear();
-    window->LabelInfo->setText(QStringLiteral("  ") + testo);
-}
-
-void LockFormAggiungiRiga(TLockForm* window, const QString& descrizione, const QString& valore)
-{
-    if (!window || !window->LockList)
-        return;
-    auto* item = new QTreeWidgetItem(window->LockList);
-    item->setText(0, descrizione);
-    item->setText(1, valore);
+    qrv::services().EseguiLockForm = [](const qrv::TRichiestaLockForm& r) { return EseguiLockForm(r); };
 }

@@ -1,4 +1,4 @@
-#include "platform/shell.h"
+#include "platform/desktop.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "framework/statosq.h"
+#include "framework/statosqregole.h"
 
 #include <algorithm>
 

@@ -1,0 +1,467 @@
+#include "product/calcoli/calcolorn.h"
+
+#include "product/calcoli/lettura.h"
+#include "qrv_definizioni.h"
+
+namespace qrv::calcoli {
+
+namespace {
+
+// Mask ids of the section, checked against its description at compile time;
+// the advances page carries the same ids.
+#define K(n) QRV_MASK(5, n)
+
+bool trustVuotoO1(const QString& t) { return t.isEmpty() || t == QLatin1String("1"); }
+
+// The share |RF063002| / |RF063003| of the trust with several kinds of
+// income, applied to an amount in one rounding; the whole amount when the
+// divisor is 0.
+TImporto quotaTrust(const TRipresaRN& r, TImporto v)
+{
+    if (r.RF063003.Zero())
+        return v;
+    return v.PerQuota(r.RF063002.Assoluto(), r.RF063003.Assoluto());
+}
+
+} // namespace
+
+void DerivaValoriRN(TRipresaRN& r)
+{
+    TImporto minimo = r.SommaRF057003;
+    if (!r.VerificaRS78)
+        minimo = minimo.AlmenoZero();
+    r.ImponibileMinimo = Max(minimo, r.RS184001n);
+    const TImporto rh = r.RH7 - r.RH7_1 - r.RH8;
+    r.PerditeCompensabili = (rh < TImporto() ? rh.Assoluto() : TImporto()) + r.RS184006n;
+}
+
+void CalcoloQuadroRN(TCampiSezione& c, const TRipresaRN& r, TStatoRN& stato)
+{
+    auto F = [&c](int id) { return c.Importo(id); };
+    auto W = [&c](int id, TImporto v) { c.SetImporto(id, v); };
+    const TImporto zero;
+    const QString& trust = r.Trust;
+    const bool trust3 = trust == QLatin1String("3");
+    const bool nr = r.NonResidente;
+
+    // 1. A refused section computes nothing unless TN asks for the advances.
+    if (r.QuadroRifiutato && !r.AccontiTN) {
+        c.Svuota(K(102), K(1113));
+        return;
+    }
+    // 2.
+    W(K(102), zero);
+    W(K(103), zero);
+    // 3. Field 124 keeps a larger entered value.
+    if (trust3)
+        W(K(124), zero);
+    else {
+        const TImporto x = r.RF065005 + r.rs111002n;
+        if (F(K(124)) <= x)
+            W(K(124), x);
+    }
+    // 4. Income (102) and loss (103) of the business.
+    const TImporto s = r.RF062001 + r.RF073002;
+    bool partePerdita = true;
+    if (!r.rq013002.Zero()) {
+        W(K(102), zero);
+        W(K(103), zero);
+        partePerdita = false;
+    } else if (r.rt015001 > zero) {
+        W(K(102), r.rt015001);
+    } else {
+        W(K(102), zero);
+        if (s > zero && (trustVuotoO1(trust) || trust == QLatin1String("2"))) {
+            // The income net of field 101, less the losses of participations
+            // down to the minimum income; field 101 is taken off once.
+            const TImporto b = (s - F(K(101))).AlmenoZero();
+            const TImporto x = b - r.ImponibileMinimo;
+            const TImporto d = (x < r.PerditeCompensabili ? x : r.PerditeCompensabili).AlmenoZero();
+            W(K(102), b - d);
+        }
+        if (r.rf063002 >= zero && trust3) {
+            const TImporto x = r.rf063002 - F(K(101)) - r.ImponibileMinimo;
+            const TImporto d = x < r.PerditeCompensabili ? x : r.PerditeCompensabili;
+            W(K(102), r.rf063002 - d);
+            if (r.RF063003 > zero && nr)
+                W(K(102), quotaTrust(r, r.RS184001n));
+        }
+        if (F(K(102)) < zero)
+            W(K(102), zero);
+    }
+    if (partePerdita) {
+        // The loss of RF is the negative sum tested above, taken once.
+        if (r.rt015001 < zero)
+            W(K(103), -r.rt015001);
+        else if (s < zero && trustVuotoO1(trust))
+            W(K(103), -s);
+        else
+            W(K(103), zero);
+        if (r.rf063002 < zero && trust3)
+            W(K(103), r.rf063002.Assoluto());
+        if (nr && r.RS184001n > zero)
+            W(K(103), zero);
+    }
+    // 5.
+    if (!trust3) {
+        W(K(2000), r.RF065002 + r.RH18_1 + r.Rl43);
+        W(K(2001), r.RF065008 + r.RH23 + r.RL49);
+    }
+    // 6.
+    W(K(105), nr ? zero : F(K(2000)) + F(K(2001)) + r.rs113016n);
+    // 7. Range of field 1107.
+    {
+        const TImporto x = F(K(102)) + F(K(105)) - F(K(1112)) - F(K(1106));
+        if (x > zero)
+            c.SetLimiti(K(1107), zero, x);
+    }
+    // 8. Losses of earlier years: those usable in a limited measure offset at
+    // most 80 % of the income (all of it in the situation "3"), the others in
+    // full; together never more than the income nor below the minimum income.
+    {
+        const TImporto reddito = (F(K(105)) + F(K(102)) - F(K(103))).AlmenoZero();
+        const TImporto quota =
+            r.Situazione == QLatin1String("3") ? reddito : reddito.PerQuota(TImporto(8), TImporto(10));
+        const TImporto limitate = Min(F(K(1106)), quota);
+        const TImporto a = limitate + F(K(1107)) + F(K(1108)) + r.RF059001 - r.RF072001;
+        const TImporto l1 = reddito;
+        const TImporto l2 = (F(K(102)) + F(K(105)) - F(K(1112))).AlmenoZero();
+        stato.LimitePerdite = Min(l1, l2);
+        W(K(106), Min(a, stato.LimitePerdite).AlmenoZero());
+    }
+    // 9.
+    {
+        const TImporto g = (F(K(102)) + F(K(105)) - F(K(1112)) + r.RH7_1).AlmenoZero();
+        const TImporto x = r.RF059001 - r.RF072001 - g;
+        W(K(1110), x >= zero ? x : zero);
+    }
+    // 10.
+    if (!nr)
+        for (int id : {K(2002), K(2003), K(2004), K(2005)})
+            W(id, zero);
+    // 11.
+    const TImporto n = F(K(102)) - F(K(103)) + F(K(105)) - F(K(106));
+    // 12, 13. Income (1200) and loss (111) of the year.
+    if (r.VerificaRS78) {
+        W(K(1200), Max(n, F(K(1112))));
+        if (F(K(1112)).Zero())
+            W(K(111), n >= zero ? zero : (n.Assoluto() - F(K(1111))).AlmenoZero());
+        else
+            W(K(111), (F(K(1110)) - F(K(1111))).AlmenoZero());
+    } else {
+        const TImporto m = r.rf87impmin;
+        const TImporto p = r.RF057003;
+        if (m < zero && p.Zero()) {
+            if (n > zero) {
+                W(K(1200), n);
+                W(K(111), zero);
+            } else if (n.Zero()) {
+                W(K(1200), zero);
+                W(K(111), zero);
+            } else {
+                W(K(111), Min(-m, (-n - F(K(1111))).AlmenoZero()));
+                W(K(1200), zero);
+            }
+        } else if (p >= zero) {
+            W(K(1200), Max(n, m));
+            W(K(111), zero);
+        }
+    }
+    // 14.
+    W(K(1112), r.EsisteGN ? r.RH7_1 : Max(r.RF057003, r.rf87impmin) + r.RH7_1);
+    // 15.
+    if (nr)
+        W(K(1200), zero);
+    // 16.
+    TImporto l = F(K(1200));
+    if (nr) {
+        TImporto t2 = F(K(2002)) + F(K(2003)) + F(K(2004)) + F(K(2005)) - F(K(2006));
+        t2 = t2.AlmenoZero();
+        l = Max(F(K(1112)), t2) - F(K(2007));
+    }
+    // 18. Field 1300.
+    {
+        const TImporto t = r.rs164001 + r.rs165002 + r.rs165003 + r.rs165004;
+        auto limitato = [&](TImporto x) { W(K(1300), x <= t ? x.AlmenoZero() : t); };
+        if (r.EsisteGN)
+            W(K(1300), t);
+        else if (trustVuotoO1(trust))
+            limitato(l - r.rs184001);
+        else if (trust3)
+            limitato(l - quotaTrust(r, r.rs184001));
+    }
+    // 19, 20.
+    {
+        const TImporto h = r.RH16 <= zero ? r.RH16 : zero;
+        TImporto j;
+        if (r.VerificaRS78) {
+            if (r.rs184002n > zero)
+                j = h.Assoluto() + r.RH14;
+            else if (r.rs184002n.Zero())
+                j = r.RH14;
+        }
+        const TImporto k = (F(K(2002)) + F(K(2003)) + F(K(2004)) + F(K(2005)) - F(K(1112))).AlmenoZero();
+        W(K(2006), Min(j, k));
+    }
+    // 21.
+    const TImporto u = F(K(1200)) - F(K(1300));
+    // 23. Field 1201: a limit of 0 or below leaves nothing to deduct; the
+    // second limit applies only when it is above 0.
+    {
+        const bool acconti = r.PaginaAcconti;
+        auto minimo = [&](TImporto a) {
+            if (a <= zero)
+                return zero;
+            TImporto v = Min(r.rs116012n, a);
+            const TImporto b = F(K(2002)) + r.RH14;
+            if (b > zero)
+                v = Min(v, b);
+            return v;
+        };
+        if (r.EsisteGN) {
+            if (!acconti)
+                W(K(1201), r.rs116012n);
+        } else if (trustVuotoO1(trust)) {
+            if (!acconti)
+                W(K(1201), minimo(u - r.rs184001));
+            if (u.Zero())
+                W(K(1201), zero);
+        } else if (nr && F(K(2002)) + r.RH14 > zero) {
+            if (!acconti)
+                W(K(1201), F(K(2002)) + r.RH14);
+        } else if (trust3) {
+            if (!acconti)
+                W(K(1201), minimo(u - quotaTrust(r, r.rs184001)));
+        }
+    }
+    // 24, 25.
+    W(K(2008), nr ? F(K(2002)) + F(K(2003)) + F(K(2004)) + F(K(2005)) - F(K(2006)) - F(K(2007)) - F(K(1300)) -
+                        F(K(1201))
+                  : zero);
+    W(K(2009), nr ? F(K(2000)) + F(K(2001)) : zero);
+    // 26. The income taxed.
+    {
+        const TImporto y = r.EsisteGN ? r.rs184002n : r.rs184001;
+        const TImporto z = r.EsisteGN ? zero : r.rs174004;
+        TImporto q = nr ? F(K(2008)) + F(K(2009)) - F(K(2010)) : F(K(1200)) - F(K(1300)) - F(K(1201));
+        q = q.AlmenoZero();
+        W(K(1113), Max(quotaTrust(r, y), q) + z);
+    }
+    // 27-30. The tax.
+    W(K(114), Percento(F(K(112)), TImporto::Da(c.Testo(K(113)))));
+    {
+        const TImporto x = F(K(1113)) - F(K(112));
+        W(K(115), x >= zero ? x : zero);
+    }
+    W(K(116), Percento(F(K(115)), TImporto(24)));
+    W(K(117), F(K(116)) + F(K(114)) + r.rs174002 + r.rs174005);
+    // 31, 32. What goes against the tax, never more than the tax.
+    W(K(2119), r.rs171002 + r.rs172002 + r.rs172003 + r.rs172004);
+    W(K(2120), r.rs156003);
+    {
+        TImporto x = F(K(2119)) + F(K(2120)) + F(K(1118)) + F(K(2011)) + F(K(2012)) + F(K(7012));
+        const TImporto netta = F(K(117)) - r.rs184002n;
+        if (netta < x)
+            x = netta;
+        W(K(118), x.AlmenoZero());
+    }
+    // 33, 34. The TR boxes.
+    if (r.Tr002001 == QLatin1String("1") && F(K(119)) > r.Tr002003)
+        W(K(1119), r.Tr002003);
+    if (r.Tr003001 == QLatin1String("1")) {
+        const TImporto x =
+            F(K(126)) - F(K(128)) - F(K(129)) + F(K(130)) + F(K(1130)) - F(K(132));
+        W(K(1133), x <= r.Tr003003 ? x : r.Tr003003);
+    }
+    // 35-40.
+    W(K(119), (F(K(117)) - F(K(118))).AlmenoZero());
+    W(K(121), F(K(2000)) >= zero ? F(K(2000)) : zero);
+    {
+        const TImporto x = F(K(119)) - r.rs184002;
+        W(K(1123), (x < r.rs142006 ? x : r.rs142006).AlmenoZero());
+    }
+    W(K(123), F(K(1123)) + F(K(2014)) + F(K(3014)) + F(K(7016)) + F(K(7017)) + F(K(7018)) + F(K(2015)) +
+                  F(K(7020)) + F(K(7021)));
+    W(K(125), F(K(121)) + F(K(122)) + F(K(123)) + F(K(124)));
+    W(K(126), F(K(119)) - F(K(1119)) - F(K(125)));
+    // 41-43. Advances, balance due or credit.
+    W(K(132), F(K(131)) + F(K(991)) - F(K(992)) + F(K(993)) + F(K(1993)));
+    {
+        const TImporto x =
+            F(K(126)) - F(K(128)) - F(K(129)) + F(K(130)) + F(K(1130)) - F(K(132));
+        if (x >= zero) {
+            W(K(134), x);
+            W(K(135), zero);
+        } else {
+            W(K(135), -x);
+            W(K(134), zero);
+        }
+    }
+    W(K(136), Min(F(K(135)), r.rk1));
+    // 44.
+    if (c.Testo(K(138)) != QLatin1String("X"))
+        W(K(139), F(K(126)) + F(K(137)).PerQuota(TImporto(7), TImporto(10)));
+    if (F(K(139)) < zero)
+        W(K(139), zero);
+}
+
+bool RipresaQuadroRN(TCampiSezione& c, const TContestoRN& ctx, TRipresaRN& r)
+{
+    // Every carried value starts from 0 for this taxpayer, so an early stop
+    // never leaves another taxpayer's figures behind.
+    r = TRipresaRN();
+    r.QuadroRifiutato = ctx.QuadroRifiutato;
+    r.AccontiTN = ctx.AccontiTN;
+    r.NonResidente = ctx.NonResidente;
+    r.VerificaRS78 = ctx.VerificaRS78;
+    r.Situazione = ctx.Situazione;
+    r.PaginaAcconti = c.IdRes() == 64;
+    const TLettoreQuadri db(ctx.CodFiscEsteso, ctx.NomeTabella);
+    QList<TImporto> v;
+    QStringList t;
+    r.EsisteGN = db.EsistonoRighe(34);
+
+    // RL, RH.
+    if (!db.Somme(66, {QRV_COL(66, "rl43"), QRV_COL(66, "rl49")}, v))
+        return false;
+    r.Rl43 = v[0];
+    r.RL49 = v[1];
+    if (!db.Somme(65,
+                  {QRV_COL(65, "rh7"), QRV_COL(65, "rh7_1"), QRV_COL(65, "rh8"), QRV_COL(65, "rh18_1"),
+                   QRV_COL(65, "rh23"), QRV_COL(65, "rh16"), QRV_COL(65, "rh14")},
+                  v))
+        return false;
+    r.RH7 = v[0];
+    r.RH7_1 = v[1];
+    r.RH8 = v[2];
+    r.RH18_1 = v[3];
+    r.RH23 = v[4];
+    r.RH16 = v[5];
+    r.RH14 = v[6];
+    // RF sums.
+    if (!db.Somme(6, {QRV_COL(6, "rf057003"), QRV_COL(6, "rf065002"), QRV_COL(6, "rf065008")}, v))
+        return false;
+    r.SommaRF057003 = v[0];
+    r.RF065002 = v[1];
+    r.RF065008 = v[2];
+    // RS: the minimum income and the losses of the participations.
+    if (!db.Somme(7, {QRV_COL(7, "rs184001n"), QRV_COL(7, "rs184006n")}, v))
+        return false;
+    r.RS184001n = v[0];
+    r.RS184006n = v[1];
+    DerivaValoriRN(r);
+    // TR.
+    if (!db.Riga(32, {QRV_COL(32, "tr002001"), QRV_COL(32, "tr002003"), QRV_COL(32, "tr003001"), QRV_COL(32, "tr003003")},
+                 t))
+        return false;
+    r.Tr002001 = t[0].trimmed();
+    r.Tr002003 = TImporto::Da(t[1]);
+    r.Tr003001 = t[2].trimmed();
+    r.Tr003003 = TImporto::Da(t[3]);
+    if (r.QuadroRifiutato && !r.AccontiTN)
+        return true;
+
+    // RS.
+    if (!db.Somme(7,
+                  {QRV_COL(7, "rs156003"), QRV_COL(7, "rs164001"), QRV_COL(7, "rs165002"), QRV_COL(7, "rs165003"),
+                   QRV_COL(7, "rs165004"), QRV_COL(7, "rs184001"), QRV_COL(7, "rs174004"), QRV_COL(7, "rs174002"),
+                   QRV_COL(7, "rs174005"), QRV_COL(7, "rs171002"), QRV_COL(7, "rs172002"), QRV_COL(7, "rs172003"),
+                   QRV_COL(7, "rs172004"), QRV_COL(7, "rs184002n"), QRV_COL(7, "rs184002")},
+                  v))
+        return false;
+    r.rs156003 = v[0];
+    r.rs164001 = v[1];
+    r.rs165002 = v[2];
+    r.rs165003 = v[3];
+    r.rs165004 = v[4];
+    r.rs184001 = v[5];
+    r.rs174004 = v[6];
+    r.rs174002 = v[7];
+    r.rs174005 = v[8];
+    r.rs171002 = v[9];
+    r.rs172002 = v[10];
+    r.rs172003 = v[11];
+    r.rs172004 = v[12];
+    r.rs184002n = v[13];
+    r.rs184002 = v[14];
+    if (!db.Somme(7,
+                  {QRV_COL(7, "rs114008"), QRV_COL(7, "rs114009"), QRV_COL(7, "rs115008"), QRV_COL(7, "rs115009"),
+                   QRV_COL(7, "rs111002n"), QRV_COL(7, "rs116012n"), QRV_COL(7, "rs142006"), QRV_COL(7, "rs113016n")},
+                  v))
+        return false;
+    r.rs114_115 = v[0] + v[1] + v[2] + v[3];
+    r.rs111002n = v[4];
+    r.rs116012n = v[5];
+    r.rs142006 = v[6];
+    r.rs113016n = v[7];
+    if (!db.Somme(6, {QRV_COL(6, "rf87impmin")}, v))
+        return false;
+    r.rf87impmin = v[0];
+    // Single values of other sections and the frontispiece.
+    if (!db.Riga(36, {QRV_COL(36, "ce026001")}, t))
+        return false;
+    r.ce026001 = TImporto::Da(t[0]);
+    if (!db.Riga(38, {QRV_COL(38, "rq013002")}, t))
+        return false;
+    r.rq013002 = TImporto::Da(t[0]);
+    if (!db.Riga(67, {QRV_COL(67, "rt015001")}, t))
+        return false;
+    r.rt015001 = TImporto::Da(t[0]);
+    if (!db.Riga(3, {QRV_COL(3, "trust")}, t))
+        return false;
+    r.Trust = t[0].trimmed();
+    // The RF row.
+    if (!db.Riga(6,
+                 {QRV_COL(6, "rf062001"), QRV_COL(6, "rf073002"), QRV_COL(6, "rf059001"), QRV_COL(6, "rf072001"),
+                  QRV_COL(6, "rf063002"), QRV_COL(6, "rf057003"), QRV_COL(6, "rf065005"), QRV_COL(6, "rf065003"),
+                  QRV_COL(6, "rf063003")},
+                 t))
+        return false;
+    r.RF062001 = TImporto::Da(t[0]);
+    r.RF073002 = TImporto::Da(t[1]);
+    r.RF059001 = TImporto::Da(t[2]);
+    r.RF072001 = TImporto::Da(t[3]);
+    r.rf063002 = TImporto::Da(t[4]);
+    r.RF057003 = TImporto::Da(t[5]);
+    r.RF065005 = TImporto::Da(t[6]);
+    r.rf065003 = TImporto::Da(t[7]);
+    r.RF063002 = r.rf063002;
+    r.RF063003 = TImporto::Da(t[8]);
+    // The advances page counts the decreases of code "50" of line rf054 in
+    // the income.
+    if (r.PaginaAcconti) {
+        QStringList colonne;
+        for (int i = 1; i <= 35; i += 2)
+            colonne << QStringLiteral("rf054%1").arg(i, 3, 10, QLatin1Char('0'))
+                    << QStringLiteral("rf054%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+        QList<QStringList> righe;
+        if (!db.Righe(6, colonne, righe))
+            return false;
+        for (const QStringList& riga : righe)
+            for (int i = 0; i + 1 < riga.size(); i += 2)
+                if (riga.at(i).trimmed() == QLatin1String("50"))
+                    r.ImportiCodice50 += TImporto::Da(riga.at(i + 1));
+        r.RF062001 += r.ImportiCodice50;
+    }
+    // Field 122.
+    c.SetImporto(K(122), r.Trust == QLatin1String("3") ? TImporto() : r.rf065003 + r.rs114_115 + r.ce026001);
+    // RU: field 128 follows the credits used while field 127 is empty.
+    {
+        const QString tabella = db.Tabella(89);
+        if (!db.Somme(89, {QRV_COL(89, "totaleirpe")}, v))
+            return false;
+        r.TotaleRU = v[0];
+        r.RigaRU = !tabella.isEmpty();
+        if (r.RigaRU && c.Testo(K(127)).trimmed().isEmpty())
+            c.SetImporto(K(128), r.TotaleRU);
+    }
+    // RK.
+    if (!db.Somme(17, {QRV_COL(17, "rk1")}, v))
+        return false;
+    r.rk1 = v[0];
+    return true;
+}
+
+#undef K
+
+} // namespace qrv::calcoli

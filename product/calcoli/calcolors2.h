@@ -1,0 +1,11 @@
+#pragma once
+// The second part of section RS: deductions spread over instalments, by year
+// and rate code within a ceiling, and the total of this year's instalments.
+
+#include "product/calcoli/campi.h"
+
+namespace qrv::calcoli {
+
+void CalcoloQuadroRS2(TCampiSezione& campi);
+
+} // namespace qrv::calcoli

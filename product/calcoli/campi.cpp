@@ -1,0 +1,119 @@
+#include "product/calcoli/campi.h"
+
+#include "masks/core/tipiinput.h"
+#include "masks/engine/fieldapi.h"
+#include "masks/engine/maskobj.h"
+
+namespace qrv::calcoli {
+
+namespace {
+
+// The places an amount keeps in a field of that input type: the field's own
+// rounding then finds nothing left to round.
+TImporto perTipo(int tipoInput, TImporto v)
+{
+    const TTrattiTipoInput* t = GetTrattiTipoInput(tipoInput);
+    if (!t)
+        return v;
+    switch (t->classe) {
+    case cvImportoUnita:
+        return v.Arrotonda(0);
+    case cvImportoCent:
+        return v.Arrotonda(2);
+    default:
+        return v;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the open form
+
+bool TCampiForm::Esiste(int idMask) const
+{
+    return EsisteIdMask(idMask);
+}
+
+TImporto TCampiForm::Importo(int idMask) const
+{
+    return TImporto::DaDouble(GetIdMaskAsFloat(idMask, false));
+}
+
+void TCampiForm::SetImporto(int idMask, TImporto valore)
+{
+    TMaskObj* o = GetMaskObj(idMask, false);
+    if (!o)
+        return;
+    SetIdMaskAsFloat(idMask, perTipo(o->TipoInput(), valore).ToDouble(), false);
+}
+
+QString TCampiForm::Testo(int idMask) const
+{
+    return GetIdMaskAsString(idMask, false);
+}
+
+void TCampiForm::SetTesto(int idMask, const QString& valore)
+{
+    SetIdMaskAsString(idMask, valore, false);
+}
+
+void TCampiForm::Svuota(int da, int a)
+{
+    ClearIdMaskRange(da, a, false);
+}
+
+void TCampiForm::SetLimiti(int idMask, TImporto minimo, TImporto massimo)
+{
+    SetIdMaskFloatRange(idMask, minimo.ToDouble(), massimo.ToDouble(), false);
+}
+
+int TCampiForm::IdDiColonna(const QString& nomeCampo) const
+{
+    return GetIdMaskByNomeCampo(nomeCampo);
+}
+
+int TCampiForm::IdRes() const
+{
+    return GetCurrIdRes();
+}
+
+// ---------------------------------------------------------------- fields in memory
+
+TImporto TCampiTabella::Importo(int idMask) const
+{
+    return Esiste(idMask) ? TImporto::Da(valori_.value(idMask)) : TImporto();
+}
+
+void TCampiTabella::SetImporto(int idMask, TImporto valore)
+{
+    if (Esiste(idMask))
+        valori_[idMask] = valore.Arrotonda(decimali_.value(idMask, 0)).Testo();
+}
+
+QString TCampiTabella::Testo(int idMask) const
+{
+    return Esiste(idMask) ? valori_.value(idMask) : QString();
+}
+
+void TCampiTabella::SetTesto(int idMask, const QString& valore)
+{
+    if (Esiste(idMask))
+        valori_[idMask] = valore;
+}
+
+void TCampiTabella::Svuota(int da, int a)
+{
+    for (auto it = valori_.begin(); it != valori_.end();)
+        if (it.key() >= da && it.key() <= a)
+            it = valori_.erase(it);
+        else
+            ++it;
+}
+
+void TCampiTabella::SetLimiti(int idMask, TImporto minimo, TImporto massimo)
+{
+    if (Esiste(idMask))
+        limiti_[idMask] = {minimo, massimo};
+}
+
+} // namespace qrv::calcoli

@@ -1,0 +1,84 @@
+#pragma once
+// The fields of the open section by mask id, as the computations see them.
+// The open form answers through its field API (TCampiForm); a batch or a test
+// answers from a table (TCampiTabella). A field the section does not have
+// reads 0 or empty and ignores writes, as the form does.
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include "product/calcoli/importo.h"
+
+namespace qrv::calcoli {
+
+class TCampiSezione {
+public:
+    virtual ~TCampiSezione() = default;
+
+    virtual bool Esiste(int idMask) const = 0;
+    virtual TImporto Importo(int idMask) const = 0;
+    // Writes the amount rounded once, as the field's input type says.
+    virtual void SetImporto(int idMask, TImporto valore) = 0;
+    virtual QString Testo(int idMask) const = 0;
+    virtual void SetTesto(int idMask, const QString& valore) = 0;
+    // Every field from `da` to `a` emptied.
+    virtual void Svuota(int da, int a) = 0;
+    // The bounds the field accepts when it is left.
+    virtual void SetLimiti(int idMask, TImporto minimo, TImporto massimo) = 0;
+    // The mask id of the field bound to a column; 0 when there is none.
+    virtual int IdDiColonna(const QString& nomeCampo) const = 0;
+    // The section open (its resource id).
+    virtual int IdRes() const = 0;
+};
+
+// The form whose callback runs, through the field API.
+class TCampiForm : public TCampiSezione {
+public:
+    bool Esiste(int idMask) const override;
+    TImporto Importo(int idMask) const override;
+    void SetImporto(int idMask, TImporto valore) override;
+    QString Testo(int idMask) const override;
+    void SetTesto(int idMask, const QString& valore) override;
+    void Svuota(int da, int a) override;
+    void SetLimiti(int idMask, TImporto minimo, TImporto massimo) override;
+    int IdDiColonna(const QString& nomeCampo) const override;
+    int IdRes() const override;
+};
+
+// Fields held in memory: every mask id exists unless a set of ids is given;
+// amounts are whole euros unless a field is given its decimals.
+class TCampiTabella : public TCampiSezione {
+public:
+    explicit TCampiTabella(int idRes = 0) : idRes_(idRes) {}
+
+    // Restricts the section to these mask ids (a missing one reads 0).
+    void SetIdMaschere(const QSet<int>& ids) { soli_ = ids; }
+    void SetDecimali(int idMask, int decimali) { decimali_[idMask] = decimali; }
+    void SetColonna(const QString& nomeCampo, int idMask) { colonne_[nomeCampo.toLower()] = idMask; }
+    // Plain values as a user types them, "1234.5"; for tests and batches.
+    void Imposta(int idMask, const QString& valore) { valori_[idMask] = valore; }
+    const QHash<int, QString>& Valori() const { return valori_; }
+    // The last bounds given to a field (both 0 when none).
+    QPair<TImporto, TImporto> Limiti(int idMask) const { return limiti_.value(idMask); }
+
+    bool Esiste(int idMask) const override { return soli_.isEmpty() || soli_.contains(idMask); }
+    TImporto Importo(int idMask) const override;
+    void SetImporto(int idMask, TImporto valore) override;
+    QString Testo(int idMask) const override;
+    void SetTesto(int idMask, const QString& valore) override;
+    void Svuota(int da, int a) override;
+    void SetLimiti(int idMask, TImporto minimo, TImporto massimo) override;
+    int IdDiColonna(const QString& nomeCampo) const override { return colonne_.value(nomeCampo.toLower()); }
+    int IdRes() const override { return idRes_; }
+
+private:
+    int idRes_;
+    QSet<int> soli_;
+    QHash<int, int> decimali_;
+    QHash<QString, int> colonne_;
+    QHash<int, QString> valori_;
+    QHash<int, QPair<TImporto, TImporto>> limiti_;
+};
+
+} // namespace qrv::calcoli

@@ -1,0 +1,126 @@
+#include "product/calcoli/importo.h"
+
+#include "platform/italian.h"
+
+namespace qrv::calcoli {
+
+namespace {
+
+// Division of a 128-bit value, rounded half away from zero.
+std::int64_t divisoArrotondato(__int128 n, __int128 d)
+{
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    const bool negativo = n < 0;
+    const __int128 a = negativo ? -n : n;
+    __int128 q = a / d;
+    if ((a % d) * 2 >= d)
+        ++q;
+    return std::int64_t(negativo ? -q : q);
+}
+
+} // namespace
+
+TImporto TImporto::Da(const QString& testo)
+{
+    QString t = testo.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (t.isEmpty())
+        return {};
+    bool negativo = false;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        negativo = t.at(0) == QLatin1Char('-');
+        t.remove(0, 1);
+    }
+    // Exponent form ("1e-07") from a double's shortest text.
+    int esponente = 0;
+    const int e = t.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+    if (e >= 0) {
+        bool ok = false;
+        esponente = t.mid(e + 1).toInt(&ok);
+        if (!ok)
+            return {};
+        t.truncate(e);
+    }
+    const int punto = t.indexOf(QLatin1Char('.'));
+    QString intera = punto < 0 ? t : t.left(punto);
+    QString decimali = punto < 0 ? QString() : t.mid(punto + 1);
+    for (const QString* p : {&intera, &decimali})
+        for (QChar c : *p)
+            if (!c.isDigit())
+                return {};
+    if (intera.isEmpty() && decimali.isEmpty())
+        return {};
+    // Move the decimal point by the exponent.
+    QString cifre = intera + decimali;
+    int posizionePunto = int(intera.size()) + esponente;
+    while (posizionePunto < 0) {
+        cifre.prepend(QLatin1Char('0'));
+        ++posizionePunto;
+    }
+    while (posizionePunto > cifre.size())
+        cifre.append(QLatin1Char('0'));
+    intera = cifre.left(posizionePunto);
+    decimali = cifre.mid(posizionePunto);
+    // Keep one digit more than the scale to round half away from zero.
+    __int128 valore = 0;
+    for (QChar c : intera)
+        valore = valore * 10 + (c.unicode() - '0');
+    for (int i = 0; i < Decimali; ++i)
+        valore = valore * 10 + (i < decimali.size() ? decimali.at(i).unicode() - '0' : 0);
+    if (decimali.size() > Decimali && decimali.at(Decimali).unicode() >= '5')
+        ++valore;
+    return DaMilionesimi(std::int64_t(negativo ? -valore : valore));
+}
+
+TImporto TImporto::DaDouble(double v)
+{
+    if (v != v)
+        return {};
+    return Da(shortestDecimal(v));
+}
+
+QString TImporto::Testo() const
+{
+    const bool negativo = v_ < 0;
+    const std::uint64_t a = negativo ? std::uint64_t(-(v_ + 1)) + 1 : std::uint64_t(v_);
+    QString intera = QString::number(a / Scala);
+    QString decimali = QStringLiteral("%1").arg(a % Scala, Decimali, 10, QLatin1Char('0'));
+    while (decimali.endsWith(QLatin1Char('0')))
+        decimali.chop(1);
+    QString t = negativo ? QStringLiteral("-") + intera : intera;
+    if (!decimali.isEmpty())
+        t += QLatin1Char('.') + decimali;
+    return t;
+}
+
+double TImporto::ToDouble() const
+{
+    return Testo().toDouble();
+}
+
+TImporto TImporto::Arrotonda(int decimali) const
+{
+    if (decimali >= Decimali)
+        return *this;
+    std::int64_t passo = 1;
+    for (int i = decimali; i < Decimali; ++i)
+        passo *= 10;
+    return DaMilionesimi(divisoArrotondato(__int128(v_), passo) * passo);
+}
+
+TImporto TImporto::operator*(TImporto o) const
+{
+    return DaMilionesimi(divisoArrotondato(__int128(v_) * o.v_, Scala));
+}
+
+TImporto TImporto::PerQuota(TImporto num, TImporto den) const
+{
+    if (den.v_ == 0)
+        return {};
+    return DaMilionesimi(divisoArrotondato(__int128(v_) * num.v_, den.v_));
+}
+
+} // namespace qrv::calcoli

@@ -1,0 +1,37 @@
+#pragma once
+// Reading other sections' rows of the current taxpayer through the data API,
+// for the carry-ins: sums over the taxpayer's rows and the values of one row.
+// A section without a table, a missing row or an empty value reads 0.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "product/calcoli/importo.h"
+
+namespace qrv::calcoli {
+
+class TLettoreQuadri {
+public:
+    // `nomeTabella` gives a section's table; empty uses the database's definitions.
+    TLettoreQuadri(const QString& codFiscEsteso, std::function<QString(int)> nomeTabella = {});
+
+    QString Tabella(int idRes) const;
+    // SUM of each column over the taxpayer's rows. False when the statement
+    // could not be run (the outputs are then 0).
+    bool Somme(int idRes, const QStringList& colonne, QList<TImporto>& valori) const;
+    // The columns of the taxpayer's first row, as text (empty without a row).
+    // `trovata` tells whether the row exists. False when the statement failed.
+    bool Riga(int idRes, const QStringList& colonne, QStringList& valori, bool* trovata = nullptr) const;
+    // Every row of the taxpayer, the columns as text, in key2 order when asked.
+    bool Righe(int idRes, const QStringList& colonne, QList<QStringList>& righe) const;
+    // Whether the taxpayer has rows in the section.
+    bool EsistonoRighe(int idRes) const;
+
+private:
+    QString cf_;
+    std::function<QString(int)> nomeTabella_;
+};
+
+} // namespace qrv::calcoli

@@ -1,0 +1,99 @@
+// The login dialog of the database server: the checks of its boxes, the
+// server's own reason when the connection fails, the parameters taken only
+// from a connection that worked.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include "database/dblogin.h"
+#include "database/dbstartup.h"
+#include "framework/services.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+using qrv::DialogService;
+
+QString parametroPg(const QString& chiave)
+{
+    for (const QString& p : qEnvironmentVariable("QRV_TEST_PG").split(' ', Qt::SkipEmptyParts))
+        if (p.startsWith(chiave + '='))
+            return p.mid(chiave.size() + 1);
+    return QString();
+}
+
+struct Login {
+    Login() { InstallaServiziDatabase(); }
+    ~Login() { qrv::services() = qrv::Services(); }
+    // A dialog with the access parameters changed to user and password.
+    std::unique_ptr<TLoginSQLForm> form(const QString& server, int porta, const QString& utente)
+    {
+        TDBParams p;
+        p.Engine = dePostgreSQL;
+        p.Server = "vecchio";
+        p.Porta = 5432;
+        p.Database = "Fiscali";
+        auto f = std::make_unique<TLoginSQLForm>(p);
+        f->EditServer->setEditText(server);
+        f->EditPorta->setValue(porta);
+        f->CheckBoxModificaLogin->setChecked(true);
+        f->EditAutent->setCurrentIndex(1);
+        f->EditUsername->setText(utente);
+        f->EditPassword->setText("segreta");
+        return f;
+    }
+};
+
+TEST(LoginServer, EmptyBoxesAndAClosedPortKeepTheDialogOpen)
+{
+    Login l;
+    auto f = l.form("", 5432, "qrv");
+    DialogService::instance().expect("Server non selezionato");
+    EXPECT_FALSE(f->Connetti(false));
+    f = l.form("127.0.0.1", 1, "");
+    DialogService::instance().expect("Nome utente non inserito");
+    EXPECT_FALSE(f->Connetti(false));
+
+    f = l.form("127.0.0.1", 1, "qrv");
+    DialogService::instance().expect("Impossibile connettersi al server: 127.0.0.1:1");
+    EXPECT_FALSE(f->Connetti(false));
+    const QString testo = DialogService::instance().shown().back().text;
+    EXPECT_TRUE(testo.contains("Ulteriori informazioni:")) << testo.toStdString();
+    EXPECT_TRUE(testo.contains("Connection refused")) << testo.toStdString();
+    EXPECT_EQ(f->DBParams.Server, "vecchio");
+    EXPECT_NE(f->result(), QDialog::Accepted);
+}
+
+TEST(LoginServer, AWorkingServerIsTestedAndTaken)
+{
+    if (qEnvironmentVariable("QRV_TEST_PG").isEmpty()) {
+        if (qgetenv("QRV_REQUIRE_PG") == "1")
+            FAIL() << "QRV_REQUIRE_PG=1 but QRV_TEST_PG is not set";
+        GTEST_SKIP() << "QRV_TEST_PG is not set";
+    }
+    Login l;
+    const QString host = parametroPg("host");
+    const int porta = parametroPg("port").toInt();
+    // An unknown role: the server's own words.
+    auto f = l.form(host, porta, "nessuno_qrv_login");
+    DialogService::instance().expect("Impossibile connettersi al server: " + host + ':' + QString::number(porta));
+    EXPECT_FALSE(f->Connetti(false));
+    EXPECT_TRUE(DialogService::instance().shown().back().text.contains("\"nessuno_qrv_login\" does not exist"));
+
+    f = l.form(host, porta, parametroPg("user"));
+    DialogService::instance().expect("Test di connessione al server: " + host + " avvenuta con successo");
+    EXPECT_TRUE(f->Connetti(true));
+    EXPECT_EQ(f->DBParams.Server, "vecchio");  // a test takes nothing
+    EXPECT_TRUE(f->Connetti(false));
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(f->DBParams.Server, host);
+    EXPECT_EQ(f->DBParams.Porta, porta);
+    EXPECT_EQ(f->DBParams.Username, parametroPg("user"));
+    EXPECT_TRUE(f->DBParams.LoginModificato);
+    EXPECT_EQ(f->DBParams.Database, "Fiscali");
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+// The waiting window of the work semaphore and of a file in use, and the slot
+// through which the framework runs it.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "framework/globals.h"
+#include "framework/semaforo.h"
+#include "framework/services.h"
+#include "masks/widgets/formattesa.h"
+
+using namespace qrv;
+
+namespace {
+
+// The semaphore file of a test, and the phase flag put back afterwards.
+class SemaforoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PrgConf.FileSemaforo.NomeFile = dir_.filePath("semaforo.txt");
+        setAttesaMassimaSenzaFinestra(5);
+    }
+    void TearDown() override
+    {
+        EndSemaforo();
+        ApplicazioneInizializzata = false;
+        setAttesaMassimaSenzaFinestra(600);
+        services().EseguiFormAttesa = nullptr;
+    }
+    // Runs the event loop for ms milliseconds.
+    static void gira(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    QTemporaryDir dir_;
+    QString nome() const { return PrgConf.FileSemaforo.NomeFile; }
+};
+
+} // namespace
+
+TEST_F(SemaforoTest, WindowCountsAttemptsAndClosesOnSuccess)
+{
+    LockFile altro;
+    ASSERT_EQ(altro.tryAcquire(nome()), LockFile::Esito::Preso);
+    TFormSemInUse form;
+    form.SetIntervalloSecondi(0);  // keeps its 1000 ms
+    EXPECT_EQ(form.Intervallo, 1000);
+    form.Intervallo = 100;
+    form.SetRighe({"", "Scrittura file: x", ""});
+    EXPECT_EQ(form.ButtonAbort->text(), "Interrompi operazione");
+    EXPECT_TRUE(form.LabelCount->text().isEmpty());
+    form.show();
+    gira(350);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_GE(form.Tentativo, 2);
+    EXPECT_EQ(form.LabelCount->text(), QString("Tentativo numero: %1").arg(form.Tentativo));
+    altro.release();
+    gira(300);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.LabelCount->text(), QString("Tentativo numero: %1").arg(form.Tentativo));
+    EXPECT_NE(PrgConf.FileSemaforo.HandleFile, 0);  // the successful attempt took it
+}
+
+// The slot runs the named window with the framework's attempt: true once an
+// attempt succeeds; "Interrompi operazione" gives up with false.
+TEST_F(SemaforoTest, SlotRunsTheWindowUntilSuccessOrAbort)
+{
+    EXPECT_FALSE(services().EseguiFormAttesa);
+    InstallaFormAttesa();
+    ASSERT_TRUE(services().EseguiFormAttesa);
+
+    int tentativi = 0;
+    QString nomeFinestra, righe;
+    TRichiestaFormAttesa r{QStringLiteral("FormFileInUse"), {QStringLiteral("Il file"), QStringLiteral("riga")}, 20,
+                           [&] {
+                               if (auto* f = qobject_cast<TFormAttesa*>(QApplication::activeModalWidget())) {
+                                   nomeFinestra = f->objectName();
+                                   righe = f->MemoInfo->toPlainText();
+                               }
+                               return ++tentativi == 3;
+                           }};
+    EXPECT_TRUE(services().EseguiFormAttesa(r));
+    EXPECT_EQ(tentativi, 3);
+    EXPECT_EQ(nomeFinestra, "FormFileInUse");
+    EXPECT_EQ(righe, "Il file\nriga");
+
+    tentativi = 0;
+    r.Nome = QStringLiteral("FormSemInUse");
+    r.Tentativo = [&] {
+        if (++tentativi == 2)
+            if (auto* f = qobject_cast<TFormAttesa*>(QApplication::activeModalWidget())) {
+                nomeFinestra = f->objectName();
+                QTimer::singleShot(0, f->ButtonAbort, &QPushButton::click);
+            }
+        return false;
+    };
+    EXPECT_FALSE(services().EseguiFormAttesa(r));
+    EXPECT_EQ(nomeFinestra, "FormSemInUse");
+    EXPECT_GE(tentativi, 2);
+}

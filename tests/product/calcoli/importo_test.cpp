@@ -1,0 +1,57 @@
+// Exact decimal amounts: no binary noise, one rounding half away from zero.
+#include <gtest/gtest.h>
+
+#include "product/calcoli/campi.h"
+#include "product/calcoli/importo.h"
+
+using namespace qrv::calcoli;
+
+namespace {
+TImporto E(const char* t) { return TImporto::Da(QString::fromLatin1(t)); }
+} // namespace
+
+TEST(Importo, LetturaEArrotondamento)
+{
+    struct {
+        const char *testo, *unita, *centesimi;
+    } casi[] = {
+        {"2.495", "2", "2.5"},     {"2.5", "3", "2.5"},       {"-2.5", "-3", "-2.5"},  {"0.005", "0", "0.01"},
+        {"16,5", "17", "16.5"},    {"1e-07", "0", "0"},       {"", "0", "0"},          {"abc", "0", "0"},
+        {"1234567890.125", "1234567890", "1234567890.13"},
+    };
+    for (const auto& k : casi) {
+        EXPECT_EQ(E(k.testo).Arrotonda(0), E(k.unita)) << k.testo;
+        EXPECT_EQ(E(k.testo).Arrotonda(2), E(k.centesimi)) << k.testo;
+    }
+    // A double stands for its shortest decimal: 0.1 + 0.2 is exactly 0.3.
+    EXPECT_EQ(TImporto::DaDouble(0.1) + TImporto::DaDouble(0.2), E("0.3"));
+    EXPECT_EQ(TImporto::DaDouble(1.005).Arrotonda(2), E("1.01"));
+    EXPECT_EQ(E("-12.5").Testo(), "-12.5");
+    EXPECT_EQ(E("3").Testo(), "3");
+}
+
+TEST(Importo, ProdottiEQuote)
+{
+    // 1,234 at 24 % = 296.16; 1/3 of 100 = 33.333333; 100 x 2 / 3 in one step.
+    EXPECT_EQ(Percento(E("1234"), E("24")), E("296.16"));
+    EXPECT_EQ(E("100").Diviso(E("3")), E("33.333333"));
+    EXPECT_EQ(E("100").PerQuota(E("2"), E("3")).Arrotonda(0), E("67"));
+    EXPECT_EQ(E("5").Diviso(E("0")), E("0"));
+    EXPECT_EQ(E("0.3") * E("86665"), E("25999.5"));
+    EXPECT_EQ(Max(E("-1"), E("0")), E("0"));
+    EXPECT_EQ(E("-7").AlmenoZero(), E("0"));
+}
+
+TEST(Importo, CampiInMemoriaArrotondanoAllaScrittura)
+{
+    TCampiTabella f;
+    f.SetDecimali(2, 2);
+    f.SetImporto(1, E("296.5"));
+    f.SetImporto(2, E("296.505"));
+    EXPECT_EQ(f.Testo(1), "297");
+    EXPECT_EQ(f.Testo(2), "296.51");
+    f.SetIdMaschere({1});
+    f.SetImporto(3, E("1"));
+    EXPECT_TRUE(f.Importo(3).Zero());
+    EXPECT_FALSE(f.Esiste(3));
+}

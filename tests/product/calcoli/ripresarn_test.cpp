@@ -1,0 +1,163 @@
+// The RN carry-in on both engines: the shipped section descriptions, a table
+// per section, two taxpayers whose rows must not mix.
+#include <gtest/gtest.h>
+
+#include "database/dataapi.h"
+#include "database/resinfo.h"
+#include "database/tablecreate.h"
+#include "product/calcoli/calcolorf.h"
+#include "product/calcoli/calcolorn.h"
+#include "tests/support/db/fontememoria.h"
+#include "tests/support/db/testdb.h"
+
+using namespace qrv::calcoli;
+
+namespace {
+
+TImporto E(const char* t) { return TImporto::Da(QString::fromLatin1(t)); }
+
+class RipresaRN : public ::testing::TestWithParam<qrv::DbEngine> {
+protected:
+    std::unique_ptr<qrvtest::TestDatabase> tdb;
+    qrvtest::FonteMemoria fonte;
+
+    void SetUp() override
+    {
+        QRV_REQUIRE_ENGINE(GetParam());
+        tdb = std::make_unique<qrvtest::TestDatabase>(GetParam());
+        ASSERT_TRUE(tdb->ok()) << tdb->why().toStdString();
+        SetUniDB(tdb->db());
+        ASSERT_TRUE(fonte.AggiungiSpediti());
+        ImpostaFonteDefinizioni(&fonte);
+        InstallaServiziRisorse();
+        ASSERT_TRUE(CreaResInfoList("QRV-2025.INF"));
+        for (int id : {3, 5, 6, 7, 8, 17, 27, 32, 34, 36, 38, 65, 66, 67, 89})
+            ASSERT_TRUE(CreaTabellaDiPartenza(id, false, {}, 0)) << id;
+    }
+
+    void TearDown() override
+    {
+        FreeResInfoList();
+        ImpostaFonteDefinizioni(nullptr);
+        tdb.reset();
+    }
+
+    static void riga(int idRes, const QStringList& campi, const QVariantList& valori)
+    {
+        ASSERT_TRUE(InsertValoreCampo(GetNomeTabellaRes(idRes), campi, valori)) << idRes;
+    }
+
+    // Two taxpayers; CF1 is the one read.
+    void popola()
+    {
+        riga(3, {"key1", "trust"}, {"CF1", ""});
+        riga(6, {"key1", "rf062001", "rf065005", "rf065003", "rf054001", "rf054002", "rf054003", "rf054004"},
+             {"CF1", 100000, 700, 100, 50, 400, 12, 9});
+        riga(6, {"key1", "rf062001"}, {"CF2", 777});
+        riga(7, {"key1", "key2", "rs116012n", "rs142006", "rs114008"}, {"CF1", 1, 2000, 1500, 10});
+        riga(7, {"key1", "key2", "rs142006"}, {"CF1", 2, 1000});
+        riga(7, {"key1", "key2", "rs142006"}, {"CF2", 1, 99999});
+        riga(8, {"key1", "key2", "rs410_1_19"}, {"CF1", 1, 60000});
+        riga(8, {"key1", "key2", "rs410_1_19"}, {"CF1", 2, 40000});
+        riga(65, {"key1", "key2", "rh7"}, {"CF1", 1, -10000});
+        riga(89, {"key1", "key2", "totaleirpe"}, {"CF1", 1, 300});
+        riga(17, {"key1", "rk1"}, {"CF1", 50});
+        riga(36, {"key1", "ce026001"}, {"CF1", 20});
+    }
+};
+
+TEST_P(RipresaRN, RaccoglieIValoriDelContribuente)
+{
+    popola();
+    TContestoRN ctx;
+    ctx.CodFiscEsteso = "CF1";
+    ctx.VerificaRS78 = true;
+    TCampiTabella f(5);
+    TRipresaRN r;
+    ASSERT_TRUE(RipresaQuadroRN(f, ctx, r));
+    EXPECT_EQ(r.RF062001, E("100000"));
+    EXPECT_EQ(r.rs142006, E("2500"));
+    EXPECT_EQ(r.rs116012n, E("2000"));
+    EXPECT_EQ(r.PerditeCompensabili, E("10000"));
+    EXPECT_EQ(r.rk1, E("50"));
+    EXPECT_FALSE(r.EsisteGN);
+    // 122 = rf065003 100 + rs114008 10 + ce026001 20; 128 from RU.
+    EXPECT_EQ(f.Importo(122), E("130"));
+    EXPECT_EQ(f.Importo(128), E("300"));
+
+    // The computation on what was carried: 100,000 less the losses of
+    // participations 10,000 (down to a minimum of 0) = 90,000; 1201 =
+    // 2,000; taxed 88,000, tax 21,120; withholdings 2,500.
+    TStatoRN s;
+    CalcoloQuadroRN(f, r, s);
+    EXPECT_EQ(f.Importo(102), E("90000"));
+    EXPECT_EQ(f.Importo(1201), E("2000"));
+    EXPECT_EQ(f.Importo(116), E("21120"));
+    EXPECT_EQ(f.Importo(1123), E("2500"));
+    // 125 = 130 + 2,500 + 700 (124 from rf065005); 126 = 21,120 - 3,330.
+    EXPECT_EQ(f.Importo(126), E("17790"));
+}
+
+TEST_P(RipresaRN, PaginaAccontiSommaICodici50)
+{
+    popola();
+    TContestoRN ctx;
+    ctx.CodFiscEsteso = "CF1";
+    TRipresaRN r;
+    TCampiTabella acconti(64);
+    ASSERT_TRUE(RipresaQuadroRN(acconti, ctx, r));
+    EXPECT_EQ(r.RF062001, E("100400"));
+    TCampiTabella quadro(5);
+    ASSERT_TRUE(RipresaQuadroRN(quadro, ctx, r));
+    EXPECT_EQ(r.RF062001, E("100000"));
+}
+
+TEST_P(RipresaRN, CampoCompilatoERifiuto)
+{
+    popola();
+    TContestoRN ctx;
+    ctx.CodFiscEsteso = "CF1";
+    TRipresaRN r;
+    // An entered 127 keeps 128 as the user left it.
+    TCampiTabella f(5);
+    f.Imposta(127, "1");
+    f.Imposta(128, "5");
+    ASSERT_TRUE(RipresaQuadroRN(f, ctx, r));
+    EXPECT_EQ(f.Importo(128), E("5"));
+    // A refused section reads no more than the derived values.
+    ctx.QuadroRifiutato = true;
+    TCampiTabella g(5);
+    ASSERT_TRUE(RipresaQuadroRN(g, ctx, r));
+    EXPECT_EQ(r.PerditeCompensabili, E("10000"));
+    EXPECT_TRUE(r.RF062001.Zero());
+    EXPECT_TRUE(g.Testo(122).isEmpty());
+}
+
+TEST_P(RipresaRN, SenzaRigheTuttoZero)
+{
+    TContestoRN ctx;
+    ctx.CodFiscEsteso = "NESSUNO";
+    TCampiTabella f(5);
+    TRipresaRN r;
+    ASSERT_TRUE(RipresaQuadroRN(f, ctx, r));
+    EXPECT_TRUE(r.ImponibileMinimo.Zero());
+    EXPECT_TRUE(r.PerditeCompensabili.Zero());
+    EXPECT_TRUE(r.RF062001.Zero());
+}
+
+TEST_P(RipresaRN, CampioneSommaOgniRiga)
+{
+    popola();
+    // 60,000 + 40,000 = 100,000: 30 % = 30,000 (the last row alone would give 26,000).
+    TContestoRF ctx;
+    ctx.CodFiscEsteso = "CF1";
+    ctx.NomeTabellaAnnoPrecedente = [](int) { return QString(); };
+    TCampiTabella f(6);
+    TStatoRF st;
+    ASSERT_TRUE(RipresaQuadroRF(f, ctx, st));
+    EXPECT_EQ(st.Campione, E("30000"));
+}
+
+QRV_DB_SUITE(RipresaRN);
+
+} // namespace
