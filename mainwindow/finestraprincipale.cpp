@@ -26,6 +26,7 @@
 #include "database/dataapi.h"
 #include "database/resinfo.h"
 #include "database/statosq.h"
+#include "database/systables_lookup.h"
 #include "framework/appinfo.h"
 #include "framework/messages.h"
 #include "framework/services.h"
@@ -46,15 +47,13 @@ TFinestraPrincipale* FinestraPrincipale()
     return qobject_cast<TFinestraPrincipale*>(MainForm);
 }
 
-void AggiornaLookupDichiaranti()
-{
-    if (auto* f = FinestraPrincipale())
-        f->AggiornaLookupAnagraficaDichiarante();
-}
-
 void InstallaServiziMainWindow()
 {
     qrv::services().CreaMainForm = []() -> TMainForm* { return new TFinestraPrincipale(); };
+    AggiornaLookupDichiaranti() = [] {
+        if (auto* f = FinestraPrincipale())
+            f->AggiornaLookupAnagraficaDichiarante();
+    };
 }
 
 namespace {
@@ -493,7 +492,7 @@ void TFinestraPrincipale::AggiornaIntestazione()
         return;
     }
     QString cognome, nome, gruppo;
-    QVariantList v;
+    QVariantList v{QVariant(), QVariant()};
     if (!c.CurrDich.CodFiscReale.isEmpty() &&
         GetValoreCampi(au, QStringLiteral("key1"), c.CurrDich.CodFiscReale, {QStringLiteral("cogn_rag_s"), QStringLiteral("nome")}, v)) {
         cognome = v.value(0).toString().trimmed();
@@ -501,7 +500,7 @@ void TFinestraPrincipale::AggiornaIntestazione()
     }
     QString parteGruppo;
     if (c.SelGruppo.Visibile) {
-        QVariantList g;
+        QVariantList g{QVariant()};
         if (!c.CurrGruppo.Gruppo.isEmpty() &&
             GetValoreCampi(au, QStringLiteral("key1"), c.CurrGruppo.Gruppo, {QStringLiteral("cogn_rag_s")}, g))
             gruppo = g.value(0).toString().trimmed();

@@ -199,9 +199,6 @@ private:
 // framework's plain window stands in.
 TFinestraPrincipale* FinestraPrincipale();
 
-// Rebuilds the main window's taxpayer lookup (the registry code calls it after
-// a change of the central registry).
-void AggiornaLookupDichiaranti();
-
-// Fills the framework's slot that creates the main window.
+// Fills the framework's slot that creates the main window and the registry
+// code's slot that rebuilds its taxpayer lookup.
 void InstallaServiziMainWindow();

@@ -255,6 +255,8 @@ bool TFinestraPrincipale::AccettaDichiarante(const QString& T, bool ChiediCreazi
         if (!c.CurrDich.NomeCampoNome.isEmpty())
             campi << c.CurrDich.NomeCampoNome;
         QVariantList valori;
+        for (int i = 0; i < campi.size(); ++i)
+            valori << QVariant();
         if (!campi.isEmpty() && GetValoreCampi(tabella, QStringLiteral("key1"), T, campi, valori, true)) {
             int i = 0;
             if (c.SelGruppo.Visibile && !c.SelGruppo.NomeCampoLinkFRD.isEmpty())
