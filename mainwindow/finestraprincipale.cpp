@@ -784,9 +784,13 @@ bool TFinestraPrincipale::eventFilter(QObject* o, QEvent* e)
             case Qt::Key_F8: ApriDichiarante(); return true;
             case Qt::Key_Return:
             case Qt::Key_Enter:
-                if (FiltroDichiaranti->rowCount() == 1 && !FiltroDichiaranti->Testo().isEmpty() &&
-                    ConvDenomToCodFisc(EditDichiarante->text()).isEmpty())
-                    EditDichiarante->setText(ModelloDichiaranti->Key1(FiltroDichiaranti->mapToSource(FiltroDichiaranti->index(0, 0)).row()));
+                if (FiltroDichiaranti->rowCount() == 1 && !FiltroDichiaranti->Testo().isEmpty()) {
+                    // Exactly one company holds the typed text: it is the one meant.
+                    const QString unico =
+                        ModelloDichiaranti->Key1(FiltroDichiaranti->mapToSource(FiltroDichiaranti->index(0, 0)).row());
+                    if (ConvDenomToCodFisc(EditDichiarante->text()).isEmpty())
+                        EditDichiarante->setText(unico);
+                }
                 if (ConvalidaDichiarante(false, true) && !PrgConf.CurrDich.CodFiscEsteso.isEmpty())
                     TreeListQuadri->setFocus();
                 return true;

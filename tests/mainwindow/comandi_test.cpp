@@ -1,0 +1,202 @@
+// The commands, keys and messages of the main window, and a picture of it.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTableView>
+#include <QKeyEvent>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include "database/dataapi.h"
+#include "database/statosq.h"
+#include "framework/globals.h"
+#include "mainwindow/finestraprincipale.h"
+#include "mainwindow/modellodichiaranti.h"
+#include "masks/engine/createmaskform.h"
+#include "masks/widgets/barre.h"
+#include "tests/mainwindow/ambiente.h"
+
+using namespace qrvtest;
+
+namespace {
+
+const QString A = PartitaIva(2000000001);
+const QString B = PartitaIva(2000000002);
+
+void tasto(QWidget* w, int key, const QString& testo = QString())
+{
+    QKeyEvent premuto(QEvent::KeyPress, key, Qt::NoModifier, testo);
+    QApplication::sendEvent(w, &premuto);
+    QKeyEvent rilasciato(QEvent::KeyRelease, key, Qt::NoModifier, testo);
+    QApplication::sendEvent(w, &rilasciato);
+}
+
+void scrivi(QWidget* w, const QString& testo)
+{
+    for (QChar c : testo)
+        tasto(w, Qt::Key_A + (c.toUpper().unicode() - 'A'), QString(c));
+}
+
+class Comandi : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        AggiungiSocieta(A, QStringLiteral("ALFA SRL"), true);
+        AggiungiSocieta(B, QStringLiteral("BETA SPA"), true);
+        finestra = CreaFinestra();
+    }
+};
+
+// The registry buttons of the ribbon validate the taxpayer in the field and
+// open its registry mask on the base code, with the current taxpayer put
+// back afterwards; they never raise 94.
+TEST_P(Comandi, RibbonRegistryButtonsOpenTheRegistryMask)
+{
+    QList<std::pair<int, QString>> aperti;
+    QString correnteDurante;
+    ServiziMainWindow().ApriMaskAnagrafica = [&](int id, const QString& cf) {
+        aperti.append({id, cf});
+        correnteDurante = PrgConf.CurrDich.CodFiscEsteso;
+    };
+    finestra->EditDichiarante->setText(A + "_2");
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("qrv_2025_fd"), {QStringLiteral("key1")}, {A + "_2"}));
+    QAction* modifica = GetBarItemByData(finestra->BarManagerMainForm, cmdAnagraficaDichiarante);
+    QAction* altri = GetBarItemByData(finestra->BarManagerMainForm, cmdAltriDatiDichiarante);
+    ASSERT_TRUE(modifica && altri);
+    modifica->trigger();
+    altri->trigger();
+    EXPECT_EQ(aperti, (QList<std::pair<int, QString>>{{99, A}, {98, A}}));
+    EXPECT_EQ(correnteDurante, A);
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, A + "_2");
+    EXPECT_TRUE(codiciTra({MSG_OPEN_MASKFORM}).empty());
+    std::vector<int> comandi;
+    for (const Evento& e : eventi())
+        if (e.msg == MSG_ON_MENU)
+            comandi.push_back(e.wParam);
+    EXPECT_EQ(comandi, (std::vector<int>{cmdAnagraficaDichiarante, cmdAltriDatiDichiarante}));
+    EXPECT_TRUE(finestra->PannelloVisibile());
+}
+
+// Event 158: a refresh request is answered by the window only while its
+// panel shows a taxpayer; any other wParam goes to the product untouched.
+TEST_P(Comandi, StateRefreshRequests)
+{
+    struct Caso {
+        bool seleziona, pannello;
+        int wParam;
+        bool inoltrato;
+    };
+    const Caso casi[] = {{false, true, WPARAM_STATO_QUADRI, false},
+                         {true, true, WPARAM_STATO_QUADRI, true},
+                         {true, false, WPARAM_STATO_QUADRI, false},
+                         {true, false, 7, true}};
+    for (const Caso& c : casi) {
+        if (c.seleziona) {
+            finestra->EditDichiarante->setText(A);
+            ASSERT_TRUE(finestra->ConvalidaDichiarante(false, true));
+        }
+        if (c.pannello)
+            finestra->MostraPannelloQuadri();
+        else
+            finestra->NascondiPannelloQuadri();
+        eventi().clear();
+        finestra->Messaggio(WM_MAIN_STATO_QUADRI, c.wParam, 0);
+        EXPECT_EQ(codiciTra({MSG_STATO_QUADRI}).size(), c.inoltrato ? 1u : 0u) << c.seleziona << c.pannello << c.wParam;
+    }
+}
+
+// F8 in the taxpayer field lists the returns with their state columns in
+// the table browser, and the chosen row is validated; F7 lists the central
+// registry; the list of the field filters as the user types.
+TEST_P(Comandi, KeysOfTheTaxpayerField)
+{
+    QStringList sql;
+    QString scelta = B;
+    ServiziMaschere().ViewDBGridFormBySQL = [&](const QString& s, const QString&, const QString& chiave, const QString&, int,
+                                                QString& scelto) {
+        sql << s;
+        EXPECT_EQ(chiave, "key1");
+        scelto = scelta;
+        return true;
+    };
+    finestra->activateWindow();
+    finestra->EditDichiarante->setFocus();
+    tasto(finestra->EditDichiarante, Qt::Key_F8);
+    ASSERT_EQ(sql.size(), 1);
+    EXPECT_TRUE(sql[0].contains("as R__") && sql[0].contains("as E__") && sql[0].contains("order by denominazi asc"));
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, B);
+    // The statement of the list runs on the engine.
+    TUniQuery* q = EseguiQuery(sql[0]);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->RecordCount(), 2);
+    ChiudiQuery(q);
+
+    scelta = A;
+    tasto(finestra->EditDichiarante, Qt::Key_F7);
+    ASSERT_EQ(sql.size(), 2);
+    EXPECT_TRUE(sql[1].startsWith("select key1, part_iva, cogn_rag_s, nome from au_2025"));
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, A);
+
+    finestra->EditDichiarante->clear();
+    scrivi(finestra->EditDichiarante, "beta");
+    EXPECT_EQ(finestra->EditDichiarante->text(), "BETA");
+    EXPECT_EQ(finestra->FiltroDichiaranti->rowCount(), 1);
+    tasto(finestra->EditDichiarante, Qt::Key_Return);
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, B);
+}
+
+// Closing the window stores the taxpayer shown as the last one and releases
+// its lock.
+TEST_P(Comandi, ClosingStoresLastTaxpayerAndReleases)
+{
+    finestra->EditDichiarante->setText(A);
+    ASSERT_TRUE(finestra->ConvalidaDichiarante(false, true));
+    EXPECT_EQ(lockTenuti(A), 1);
+    finestra->EditDichiarante->setText(QStringLiteral("BETA SPA"));  // typed, never validated
+    finestra->close();
+    EXPECT_EQ(PrgConf.Impostazioni.ApplicazioneUtente.UltimoCF, B);
+    EXPECT_EQ(lockTenuti(A), 0);
+    EXPECT_TRUE(PrgConf.CurrDich.CodFiscEsteso.isEmpty());
+}
+
+// A picture of the window as a user sees it: the companies, one chosen, its
+// tree with states and counts. QRV_SCREENSHOT=file.png keeps it (see the
+// README's development notes).
+TEST_P(Comandi, AScreenshotShowsCompaniesAndTree)
+{
+    const char* nomi[] = {"AURORA COSTRUZIONI SRL", "BIANCHI TRASPORTI SPA", "CASEIFICIO DEL LAGO SRL", "DELTA SERVIZI SRL",
+                          "EDILNORD SPA", "FERRAMENTA ROSSI SRL", "GALLERIA VERDI SRL", "IMMOBILIARE SOLE SRL",
+                          "LOGISTICA PADANA SPA", "MECCANICA FUTURA SRL", "NAUTICA ADRIATICA SRL", "OFFICINE RIUNITE SPA"};
+    int i = 0;
+    for (const char* n : nomi)
+        AggiungiSocieta(PartitaIva(3000000000LL + i++), QString::fromUtf8(n), true);
+    const QString scelto = PartitaIva(3000000002LL);
+    ASSERT_TRUE(WriteStatusSQ(scelto, QStringLiteral("VVCVVVVVVCRV")));
+    ASSERT_TRUE(WriteRelazioniQuadri(scelto, QStringLiteral("VVVVVVVVVVVR")));
+    for (int e = 1; e <= 3; ++e)
+        ASSERT_TRUE(InsertValoreCampo(QStringLiteral("qrv_2025_qe"), {QStringLiteral("key1"), QStringLiteral("key2")}, {scelto, e}));
+    finestra->AggiornaLookupAnagraficaDichiarante();
+    finestra->EditDichiarante->setText(scelto);
+    ASSERT_TRUE(finestra->ConvalidaDichiarante(false, true));
+    finestra->TreeListQuadri->expandAll();
+    finestra->MemoDich->setPlainText(QStringLiteral("Bilancio approvato il 28/04/2025"));
+    finestra->resize(1280, 800);
+    QApplication::processEvents();
+    const QPixmap p = finestra->grab();
+    EXPECT_EQ(p.size(), finestra->size());
+    const QString file = qEnvironmentVariable("QRV_SCREENSHOT");
+    if (!file.isEmpty())
+        EXPECT_TRUE(p.save(file));
+    EXPECT_EQ(finestra->ModelloDichiaranti->rowCount(), 14);
+    EXPECT_EQ(finestra->LabelHeader->text(), "[" + scelto + "] CASEIFICIO DEL LAGO SRL");
+}
+
+QRV_DB_SUITE(Comandi);
+
+} // namespace
