@@ -105,8 +105,13 @@ TFinestraPrincipale::TFinestraPrincipale(QWidget* parent) : TMainForm(parent)
     LabelHeader->setAlignment(Qt::AlignCenter);
     QFont fh = LabelHeader->font();
     fh.setBold(true);
-    fh.setPointSize(fh.pointSize() + 2);
+    if (fh.pixelSize() > 0)
+        fh.setPixelSize(fh.pixelSize() + 3);
+    else
+        fh.setPointSize(fh.pointSize() + 2);
     LabelHeader->setFont(fh);
+    // One line, whether or not it holds a text yet.
+    LabelHeader->setFixedHeight(QFontMetrics(fh).height() + 8);
     v->addWidget(LabelHeader);
     PanelSQ = new QWidget(centro);
     auto* h = new QHBoxLayout(PanelSQ);
@@ -179,7 +184,7 @@ QWidget* TFinestraPrincipale::CreaSelezione()
 {
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("LayoutSelezione"));
-    box->setFixedWidth(420);
+    box->setFixedWidth(600);
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(2, 2, 2, 2);
     auto* titolo = new QLabel(QStringLiteral("Selezione"), box);
