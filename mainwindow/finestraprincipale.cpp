@@ -32,6 +32,7 @@
 #include "framework/services.h"
 #include "framework/statosq.h"
 #include "mainwindow/modellodichiaranti.h"
+#include "mainwindow/noteform.h"
 #include "masks/widgets/aspetto.h"
 #include "masks/widgets/barre.h"
 #include "platform/dialogs.h"
@@ -50,6 +51,7 @@ TFinestraPrincipale* FinestraPrincipale()
 void InstallaServiziMainWindow()
 {
     qrv::services().CreaMainForm = []() -> TMainForm* { return new TFinestraPrincipale(); };
+    ServiziMainWindow().EditaAppunti = [](const QString& testo) { return EditaAppunti(testo); };
     AggiornaLookupDichiaranti() = [] {
         if (auto* f = FinestraPrincipale())
             f->AggiornaLookupAnagraficaDichiarante();
@@ -310,6 +312,10 @@ QWidget* TFinestraPrincipale::CreaListaModelli()
     TreeListQuadri->header()->resizeSection(2, 24);
     TreeListQuadri->installEventFilter(this);
     v->addWidget(TreeListQuadri, 1);
+    connect(TreeListQuadri, &QTreeView::clicked, this, [this](const QModelIndex& i) {
+        if (i.column() == 2)
+            ApriMaskFormByNodeElementi(i.sibling(i.row(), 0).data(Qt::UserRole).toInt());
+    });
     connect(TreeListQuadri, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) {
         const QModelIndex primo = i.sibling(i.row(), 0);
         ApriQuadroDaNodo(primo.data(Qt::UserRole).toInt());
@@ -839,6 +845,22 @@ bool TFinestraPrincipale::eventFilter(QObject* o, QEvent* e)
             default: break;
             }
         }
+    } else if (e->type() == QEvent::FocusOut && o == EditDichiarante && PannelloVisibile() && !FSkipEventEditDich &&
+               !FConvalidaDichiaranteInCorso && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason &&
+               static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason) {
+        // Leaving the field accepts what it shows: silently when nothing takes
+        // the focus; a refusal on the way to the tree, the verified box or
+        // the notes brings the focus back.
+        QTimer::singleShot(0, this, [this] {
+            if (FSkipEventEditDich || FConvalidaDichiaranteInCorso || !PannelloVisibile())
+                return;
+            QWidget* verso = QApplication::focusWidget();
+            if (verso == EditDichiarante)
+                return;
+            const bool ok = ConvalidaDichiarante(verso == nullptr, true);
+            if (!ok && (verso == TreeListQuadri || verso == CheckBoxVerificata || verso == MemoDich))
+                EditDichiarante->setFocus();
+        });
     } else if (e->type() == QEvent::FocusIn && o == MemoDich) {
         CaricaAppunti();
     } else if (e->type() == QEvent::FocusOut && o == MemoDich) {

@@ -119,6 +119,9 @@ public:
     // Lists opened from the window.
     void ApriDichiarante();
     void ElencoAnagraficaUnica();
+    // The list of the rows of a section node's table for the taxpayer in the
+    // field; the chosen element (or row) is opened.
+    void ApriMaskFormByNodeElementi(int Data);
     void EseguiComandoNascosto();
 
     // Components the tests and the screenshot reach.

@@ -493,3 +493,48 @@ QString SQLElencoDichiaranti(const QString& Tabella, const QString& Colonne, int
         sql += QStringLiteral(" order by ") + colonne.first() + QStringLiteral(" asc");
     return sql;
 }
+
+void TFinestraPrincipale::ApriMaskFormByNodeElementi(int Data)
+{
+    const int valore = Data & 0xFFFF;
+    const int idRes = int(unsigned(Data) >> 16);
+    if (valore == 0)
+        return;
+    try {
+        const QString tabella = GetNomeTabellaRes(idRes, 0);
+        if (tabella.isEmpty())
+            return;
+        const QString codice = ConvDenomToCodFisc(EditDichiarante->text());
+        QString colonne = ReadStringRes(idRes, QStringLiteral("globale"), QStringLiteral("ViewListaNomeCampi"), QString());
+        const int ordine = ReadIntegerRes(idRes, QStringLiteral("globale"), QStringLiteral("ViewListaSortOrder"), 0);
+        const bool multi = IsTabellaMultiElemento(idRes);
+        if (colonne.trimmed().isEmpty()) {
+            colonne = GetListaNomiCampiRes(idRes, 0);
+            if (multi && colonne.contains(QLatin1Char(',')))
+                colonne = colonne.section(QLatin1Char(','), 1);
+        }
+        QString sql = QStringLiteral("select ") + colonne + QStringLiteral(" from ") + tabella + QStringLiteral(" where key1=") +
+                      Virgolette(codice) + QLatin1Char(' ');
+        if (colonne.contains(QLatin1Char(','))) {
+            const QString prima = colonne.section(QLatin1Char(','), 0, 0).trimmed();
+            if (ordine == 1)
+                sql += QStringLiteral(" order by ") + prima + QStringLiteral(" asc");
+            else if (ordine == 2)
+                sql += QStringLiteral(" order by ") + prima + QStringLiteral(" desc");
+        } else {
+            sql += multi ? QStringLiteral("ORDER BY key2") : QStringLiteral("order by key1");
+        }
+        auto& browser = ServiziMaschere().ViewDBGridFormBySQL;
+        if (!browser)
+            return;
+        QString scelto;
+        if (!browser(sql, multi ? QStringLiteral("Lista elementi") : QStringLiteral("Elenco"),
+                     multi ? QStringLiteral("key2") : QStringLiteral("key1"), multi ? QString() : codice, idRes, scelto))
+            return;
+        if (multi)
+            PrgConf.CurrDich.Elemento = scelto.trimmed().toInt();
+        ApriQuadro(valore, idRes, false, true);
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("ApriMaskFormByNodeElementi"));
+    }
+}

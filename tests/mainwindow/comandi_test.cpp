@@ -15,6 +15,7 @@
 #include "framework/globals.h"
 #include "mainwindow/finestraprincipale.h"
 #include "mainwindow/modellodichiaranti.h"
+#include <QStandardItem>
 #include "masks/engine/createmaskform.h"
 #include "masks/widgets/barre.h"
 #include "tests/mainwindow/ambiente.h"
@@ -149,6 +150,36 @@ TEST_P(Comandi, KeysOfTheTaxpayerField)
     EXPECT_EQ(finestra->FiltroDichiaranti->rowCount(), 1);
     tasto(finestra->EditDichiarante, Qt::Key_Return);
     EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, B);
+}
+
+// The button column of a section node lists the taxpayer's rows of that
+// section; the chosen element is opened through event 94.
+TEST_P(Comandi, ElementListOfANodeOpensTheChosenElement)
+{
+    finestra->EditDichiarante->setText(A);
+    ASSERT_TRUE(finestra->ConvalidaDichiarante(false, true));
+    QStringList sql, chiavi;
+    ServiziMaschere().ViewDBGridFormBySQL = [&](const QString& s, const QString&, const QString& chiave, const QString&, int,
+                                                QString& scelto) {
+        sql << s;
+        chiavi << chiave;
+        scelto = chiave == "key2" ? QStringLiteral("2") : A;
+        return true;
+    };
+    eventi().clear();
+    finestra->ApriMaskFormByNodeElementi(finestra->ItemQuadro(1, 1)->data(Qt::UserRole).toInt());  // QE, elements
+    EXPECT_EQ(PrgConf.CurrDich.Elemento, 2);
+    finestra->ApriMaskFormByNodeElementi(finestra->ItemQuadro(1, 0)->data(Qt::UserRole).toInt());  // QT, one row
+    finestra->ApriMaskFormByNodeElementi(finestra->ItemQuadro(1, 2)->data(Qt::UserRole).toInt());  // QM, no value
+    EXPECT_EQ(chiavi, (QStringList{"key2", "key1"}));
+    ASSERT_EQ(sql.size(), 2);
+    EXPECT_TRUE(sql[0].startsWith("select key2,qe001") && sql[0].contains("where key1=" + Virgolette(A)))
+        << sql[0].toStdString();
+    std::vector<std::pair<int, int>> aperti;
+    for (const Evento& e : eventi())
+        if (e.msg == MSG_OPEN_MASKFORM)
+            aperti.push_back({e.wParam, e.lParam});
+    EXPECT_EQ(aperti, (std::vector<std::pair<int, int>>{{11, 11}, {10, 10}}));
 }
 
 // Closing the window stores the taxpayer shown as the last one and releases
