@@ -33,6 +33,7 @@
 #include "framework/statosq.h"
 #include "mainwindow/modellodichiaranti.h"
 #include "mainwindow/noteform.h"
+#include "mainwindow/strumenti.h"
 #include "masks/widgets/aspetto.h"
 #include "masks/widgets/barre.h"
 #include "platform/dialogs.h"
@@ -52,6 +53,8 @@ void InstallaServiziMainWindow()
 {
     qrv::services().CreaMainForm = []() -> TMainForm* { return new TFinestraPrincipale(); };
     ServiziMainWindow().EditaAppunti = [](const QString& testo) { return EditaAppunti(testo); };
+    qrv::services().CreaMenuStrumenti = [] { CreaMenuStrumenti(); };
+    qrv::services().EseguiComandoFramework = [](int w, int l) { EseguiComandoFramework(w, l); };
     AggiornaLookupDichiaranti() = [] {
         if (auto* f = FinestraPrincipale())
             f->AggiornaLookupAnagraficaDichiarante();

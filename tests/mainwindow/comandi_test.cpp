@@ -18,6 +18,9 @@
 #include <QStandardItem>
 #include "masks/engine/createmaskform.h"
 #include "masks/widgets/barre.h"
+#include "mainwindow/strumenti.h"
+#include "framework/services.h"
+#include "framework/events.h"
 #include "tests/mainwindow/ambiente.h"
 
 using namespace qrvtest;
@@ -180,6 +183,48 @@ TEST_P(Comandi, ElementListOfANodeOpensTheChosenElement)
         if (e.msg == MSG_OPEN_MASKFORM)
             aperti.push_back({e.wParam, e.lParam});
     EXPECT_EQ(aperti, (std::vector<std::pair<int, int>>{{11, 11}, {10, 10}}));
+}
+
+// The tools tab: settings always, updates only when update checks are on,
+// the 26 skins in menu order; the framework's commands run and the product
+// still sees every event 80.
+TEST_P(Comandi, ToolsTabAndFrameworkCommands)
+{
+    for (bool aggiornamenti : {false, true}) {
+        PrgConf.UpgradeInfo.Disabled = !aggiornamenti;
+        PrgConf.UpgradeInfo.UrlFileIni = QStringLiteral("https://esempio.invalid/set.txt");
+        if (TRibbonTab* vecchio = GetRibbonTab(QStringLiteral("Strumenti"), finestra->BarManagerMainForm))
+            delete vecchio;
+        CreaMenuStrumenti();
+        EXPECT_NE(GetBarItemByData(finestra->BarManagerMainForm, 50004), nullptr);
+        EXPECT_EQ(GetBarItemByData(finestra->BarManagerMainForm, 50007) != nullptr, aggiornamenti);
+    }
+    QAction* tema = GetBarItemByData(finestra->BarManagerMainForm, 50300);
+    ASSERT_TRUE(tema && tema->menu());
+    QStringList voci;
+    for (QAction* a : tema->menu()->actions())
+        voci << a->text() + "=" + QString::number(a->data().toInt());
+    ASSERT_EQ(voci.size(), 26);
+    EXPECT_EQ(voci.front(), "Blu=50301");
+    EXPECT_EQ(voci[18], "Office 2010 Nero=50326");
+    EXPECT_EQ(voci.back(), "VS 2010=50330");
+
+    QList<int> skin;
+    int disclaimer = 0;
+    qrv::services().SetSkinGlb = [&](int i) { skin << i; };
+    ServiziStrumenti().CreaResponsabilitaForm = [&] { ++disclaimer; };
+    GlobalHandleEvent = HookRegistra;
+    qrv::services().EseguiComandoFramework = [](int w, int l) { EseguiComandoFramework(w, l); };
+    eventi().clear();
+    for (int comando : {50305, 50319, 50333, 50012})
+        EXPECT_EQ(SendEvent(MSG_ON_MENU, comando, 0), 0);
+    GlobalHandleEvent = nullptr;
+    qrv::services().SetSkinGlb = nullptr;
+    qrv::services().EseguiComandoFramework = nullptr;
+    ServiziStrumenti() = TServiziStrumenti{};
+    EXPECT_EQ(skin, (QList<int>{4, 32}));
+    EXPECT_EQ(disclaimer, 1);
+    EXPECT_EQ(codiciTra({MSG_ON_MENU}).size(), 4u);
 }
 
 // Closing the window stores the taxpayer shown as the last one and releases
