@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QDir>
+#include <QFileInfo>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -30,6 +33,8 @@
 #include "framework/appinfo.h"
 #include "framework/messages.h"
 #include "framework/services.h"
+#include "framework/shell.h"
+#include "framework/textutils.h"
 #include "framework/statosq.h"
 #include "mainwindow/modellodichiaranti.h"
 #include "mainwindow/noteform.h"
@@ -53,6 +58,7 @@ void InstallaServiziMainWindow()
 {
     qrv::services().CreaMainForm = []() -> TMainForm* { return new TFinestraPrincipale(); };
     ServiziMainWindow().EditaAppunti = [](const QString& testo) { return EditaAppunti(testo); };
+    ServiziMainWindow().ApriFile = [](const QString& file) { RunShellOpen(file); };
     qrv::services().CreaMenuStrumenti = [] { CreaMenuStrumenti(); };
     qrv::services().EseguiComandoFramework = [](int w, int l) { EseguiComandoFramework(w, l); };
     AggiornaLookupDichiaranti() = [] {
@@ -135,6 +141,7 @@ TFinestraPrincipale::TFinestraPrincipale(QWidget* parent) : TMainForm(parent)
     JvApplicationHotKey1 = new QShortcut(QKeySequence(Qt::Key_Print), this);
     JvApplicationHotKey1->setContext(Qt::ApplicationShortcut);
     JvApplicationHotKey1->setEnabled(false);
+    connect(JvApplicationHotKey1, &QShortcut::activated, this, [this] { PrintScreen(); });
 
     auto* nascosto = new QShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F11), this);
     connect(nascosto, &QShortcut::activated, this, [this] { EseguiComandoNascosto(); });
@@ -870,4 +877,54 @@ bool TFinestraPrincipale::eventFilter(QObject* o, QEvent* e)
         SalvaAppunti();
     }
     return TMainForm::eventFilter(o, e);
+}
+
+void TFinestraPrincipale::PrintScreen()
+{
+    const auto& c = PrgConf;
+    if (!c.Impostazioni.Utente.PrintScreen)
+        return;
+    try {
+        QApplication::processEvents();
+        repaint();
+        QPixmap schermo;
+        CatturaSchermo(&schermo);
+        if (schermo.isNull())
+            return;
+        const QString base = QDir(c.Dirs.Temp).filePath(DataOraToStr14(QDateTime::currentDateTime(), false));
+        const QString bmp = base + QStringLiteral(".bmp");
+        const QString pdf = base + QStringLiteral(".pdf");
+        if (!schermo.save(bmp, "BMP"))
+            throw std::runtime_error("bmp");
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(schermo.size(), QPageSize::Point));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(72);
+        {
+            QPainter p(&writer);
+            p.drawPixmap(0, 0, schermo);
+        }
+        if (QFileInfo(pdf).size() > 0 && ServiziMainWindow().ApriFile)
+            ServiziMainWindow().ApriFile(pdf);
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("PrintScreen"));
+    }
+}
+
+void TFinestraPrincipale::ApriProgrammaDesktop()
+{
+    const QString programma = PrgConf.DesktopControl.FileName;
+    if (programma.isEmpty())
+        return;
+    // A process of that executable already runs: its window belongs to
+    // another program, which this one cannot raise; nothing is started twice.
+    const QString nome = QFileInfo(programma).fileName();
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!pid.front().isDigit())
+            continue;
+        if (QFileInfo(QStringLiteral("/proc/") + pid + QStringLiteral("/exe")).symLinkTarget().section(QLatin1Char('/'), -1) == nome)
+            return;
+    }
+    if (RunPrg(programma, QString(), SW_SHOWNORMAL))
+        showMinimized();
 }

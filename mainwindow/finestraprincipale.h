@@ -62,6 +62,8 @@ struct TServiziMainWindow {
     std::function<void(int IdRes, const QString& Codice)> ApriMaskAnagrafica;
     // The notes window over a text; returns the edited text.
     std::function<QString(const QString& Testo)> EditaAppunti;
+    // Opens a file with the desktop's program (the screen print's PDF).
+    std::function<void(const QString& FileName)> ApriFile;
 };
 TServiziMainWindow& ServiziMainWindow();
 
@@ -123,6 +125,12 @@ public:
     // field; the chosen element (or row) is opened.
     void ApriMaskFormByNodeElementi(int Data);
     void EseguiComandoNascosto();
+    // The Print Screen key: the screen as a picture and a one-page PDF in the
+    // temporary folder, then opened; nothing while the setting is off.
+    void PrintScreen();
+    // The program of the desktop-control setting: brought up when it runs,
+    // else started with the window minimised.
+    void ApriProgrammaDesktop();
 
     // Components the tests and the screenshot reach.
     TRibbon* RibbonMainForm = nullptr;

@@ -7,6 +7,8 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QKeyEvent>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -21,6 +23,8 @@
 #include "mainwindow/strumenti.h"
 #include "framework/services.h"
 #include "framework/events.h"
+#include "framework/messages.h"
+#include "platform/dialogs.h"
 #include "tests/mainwindow/ambiente.h"
 
 using namespace qrvtest;
@@ -225,6 +229,41 @@ TEST_P(Comandi, ToolsTabAndFrameworkCommands)
     EXPECT_EQ(skin, (QList<int>{4, 32}));
     EXPECT_EQ(disclaimer, 1);
     EXPECT_EQ(codiciTra({MSG_ON_MENU}).size(), 4u);
+}
+
+// The hidden command: a number typed in the input question is raised as
+// event 160; anything else is ignored. Print Screen does nothing while its
+// setting is off, else keeps the picture and its PDF and opens the PDF.
+TEST_P(Comandi, HiddenCommandAndScreenPrint)
+{
+    const std::pair<const char*, int> casi[] = {{"77", 77}, {"abc", 0}, {"0", 0}};
+    for (const auto& [testo, evento] : casi) {
+        qrv::DialogAnswer a;
+        a.result = mrOk;
+        a.value = QString::fromUtf8(testo);
+        dialoghi().expect(QStringLiteral("Inserire codice comando"), a);
+        eventi().clear();
+        finestra->EseguiComandoNascosto();
+        const auto codici = codiciTra({MSG_COMANDO_NASCOSTO});
+        EXPECT_EQ(codici.size(), evento ? 1u : 0u) << testo;
+        if (evento)
+            EXPECT_EQ(eventi().back().wParam, evento);
+    }
+
+    QTemporaryDir dir;
+    PrgConf.Dirs.Temp = dir.path() + "/";
+    QStringList aperti;
+    ServiziMainWindow().ApriFile = [&](const QString& f) { aperti << f; };
+    PrgConf.Impostazioni.Utente.PrintScreen = false;
+    finestra->PrintScreen();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    PrgConf.Impostazioni.Utente.PrintScreen = true;
+    finestra->PrintScreen();
+    const QStringList file = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(file.size(), 2) << file.join(' ').toStdString();
+    EXPECT_TRUE(file[0].endsWith(".bmp") && file[1].endsWith(".pdf"));
+    EXPECT_EQ(file[0].size(), 14 + 4);
+    EXPECT_EQ(aperti, QStringList{dir.path() + "/" + file[1]});
 }
 
 // Closing the window stores the taxpayer shown as the last one and releases
