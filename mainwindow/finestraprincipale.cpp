@@ -287,6 +287,13 @@ QWidget* TFinestraPrincipale::CreaSelezione()
     connect(EditGruppo, &QLineEdit::textEdited, this, [this](const QString& t) { EditGruppo->setText(t.toUpper()); });
     connect(ButtonSelezionaDichiarante, &QPushButton::clicked, this, [this] { ApriDichiarante(); });
     connect(ButtonNuovoDichiarante, &QPushButton::clicked, this, [this] { ElencoAnagraficaUnica(); });
+    connect(ButtonSelezionaGruppo, &QPushButton::clicked, this, [this] {
+        if (!EditGruppo->isEnabled())
+            return;
+        EditGruppo->setFocus();
+        ElencoGruppi();
+        AggiornaLookupAnagraficaDichiarante();  // the taxpayers listed depend on the group
+    });
     connect(ButtonDichiarantiRecenti, &QPushButton::clicked, this, [this] { MostraDichiarantiRecenti(); });
     connect(GridLookupAnagDich, &QTableView::activated, this, &TFinestraPrincipale::SceltaDaLookup);
     connect(CheckBoxVerificata, &QCheckBox::clicked, this, [this] { CambiaDichiarazioneVerificata(); });
@@ -828,6 +835,7 @@ bool TFinestraPrincipale::eventFilter(QObject* o, QEvent* e)
             }
         } else if (o == EditGruppo && nessunModificatore) {
             switch (k->key()) {
+            case Qt::Key_F8: ElencoGruppi(); return true;
             case Qt::Key_Return:
             case Qt::Key_Enter:
             case Qt::Key_Down: ConvalidaGruppo(true); return true;

@@ -121,6 +121,7 @@ public:
     // Lists opened from the window.
     void ApriDichiarante();
     void ElencoAnagraficaUnica();
+    void ElencoGruppi();
     // The list of the rows of a section node's table for the taxpayer in the
     // field; the chosen element (or row) is opened.
     void ApriMaskFormByNodeElementi(int Data);

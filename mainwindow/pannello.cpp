@@ -16,6 +16,7 @@
 #include "database/deffiles.h"
 #include "database/resinfo.h"
 #include "database/statosq.h"
+#include "framework/finestre.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/services.h"
@@ -487,8 +488,8 @@ QString SQLElencoDichiaranti(const QString& Tabella, const QString& Colonne, int
             sql += QStringLiteral(" ,") + QString::fromUtf8(f.espressione);
     sql += QStringLiteral(" from ") + Tabella;
     if (Gruppi && !Gruppo.isEmpty())
-        sql += QStringLiteral(" where ((") + LinkGruppo + QStringLiteral(" = ") + Virgolette(Gruppo) + QStringLiteral(" or ") +
-               LinkGruppo + QStringLiteral(" = \"\"))");
+        sql += QStringLiteral(" where ((") + LinkGruppo + QStringLiteral(" = ") + Virgolette(Gruppo) +
+               QStringLiteral(" or isnull(") + LinkGruppo + QStringLiteral(", \"\") = \"\"))");
     if (Colonne.contains(QLatin1Char(',')))
         sql += QStringLiteral(" order by ") + colonne.first() + QStringLiteral(" asc");
     return sql;
@@ -537,4 +538,35 @@ void TFinestraPrincipale::ApriMaskFormByNodeElementi(int Data)
     } catch (...) {
         GestisciEccezione(QStringLiteral("ApriMaskFormByNodeElementi"));
     }
+}
+
+void TFinestraPrincipale::ElencoGruppi()
+{
+    auto& c = PrgConf;
+    if (c.SelDich.DisabilitaListaCampi)
+        return;
+    const QString tabella = GetNomeTabellaRes(c.SelGruppo.IdRes);
+    if (tabella.isEmpty())
+        return;
+    auto& browser = ServiziMaschere().ViewDBGridFormBySQL;
+    if (!browser)
+        return;
+    const QString colonne = c.SelGruppo.View.ListaNomeCampi.isEmpty() ? QStringLiteral("*") : c.SelGruppo.View.ListaNomeCampi;
+    QString sql = QStringLiteral("select ") + colonne + QStringLiteral(" from ") + tabella + QLatin1Char(' ');
+    if (colonne.contains(QLatin1Char(',')))
+        sql += QStringLiteral(" order by ") + colonne.section(QLatin1Char(','), 0, 0).trimmed() + QStringLiteral(" asc");
+    QString scelto;
+    if (!browser(sql, c.SelGruppo.LabelCaption, QStringLiteral("key1"), EditGruppo->text().trimmed(), c.SelGruppo.IdRes, scelto))
+        return;
+    if (scelto.isEmpty() || scelto.compare(c.CurrGruppo.Gruppo, Qt::CaseInsensitive) == 0)
+        return;
+    EditGruppo->setText(scelto);
+    QString nome;
+    if (EsisteCampo(tabella, {QStringLiteral("cognome")}))
+        nome = SQLGetValoreCampo(tabella, QStringLiteral("key1"), scelto, QStringLiteral("cognome"), QString()).toString();
+    EditGruppo->setToolTip(nome);
+    SvuotaCodaMouse();
+    RilasciaDichiarante();
+    AzzeraDichiarante();
+    ConvalidaGruppo(true);
 }

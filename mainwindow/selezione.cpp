@@ -70,7 +70,7 @@ QString SQLLookupDichiaranti(const QString& TabellaDich, const QString& TabellaA
                               " when charindex(\"_\", frd.key1) = 12 then substring(frd.key1, 1, 11)"
                               " else frd.key1 end) = au.key1") +
                QStringLiteral(" where ((frd.") + LinkGruppo + QStringLiteral(" = ") + Virgolette(Gruppo) +
-               QStringLiteral(" or frd.") + LinkGruppo + QStringLiteral(" = \"\"))");
+               QStringLiteral(" or isnull(frd.") + LinkGruppo + QStringLiteral(", \"\") = \"\"))");
     } else {
         sql += QStringLiteral(" left join ") + TabellaAU + QStringLiteral(" au on frd.key1 = au.key1");
     }
