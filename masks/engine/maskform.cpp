@@ -1001,9 +1001,19 @@ void TMaskForm::PremiComando(int Comando)
         TestoSelezione = QString::number(MaxInputElemento);
         SelezionaElemento();
         break;
+    case cmElenco:
+        if (FTipoQuadro != tqSingolo && SetFocusEditSelezione())
+            Elenco();
+        break;
+    case cmCancella:
+        CancellaQuadro();
+        break;
+    case cmDuplica:
+        Duplica();
+        break;
     default:
-        // Lists, delete, duplicate, instructions, print, calculator and the
-        // tax-code builder are windows of their own.
+        // Instructions, print, calculator and the tax-code builder are
+        // windows of their own.
         break;
     }
 }

@@ -263,6 +263,15 @@ public:
     bool EditSelezioneExit();
     bool SelezionaElemento();
     bool ControllaNumeroElemento(int Numero);
+    // Whole rows: delete (after the question; the elements renumbered), the
+    // lists of codes and of elements, the copy of the shown row.
+    bool CancellaQuadro();
+    bool ConfermaCancellazione();
+    bool CancellaRecord();
+    void Elenco();
+    bool ElencoCodici();
+    bool ElencoElementi();
+    bool Duplica();
 
     // ---------------------------------------------------------------- commands
     void ImpostaComandi();

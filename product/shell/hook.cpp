@@ -11,6 +11,7 @@
 #include "framework/globals.h"
 #include "framework/semaforo.h"
 #include "masks/widgets/barre.h"
+#include "mainwindow/finestraprincipale.h"
 #include "masks/widgets/maskwindow.h"
 #include "product/sections/frontespizio.h"
 #include "product/shell/anni.h"
@@ -189,4 +190,5 @@ void InstallaServizi()
     InstallaServiziBackup();
     qrv::installaServiziSemaforo();
     InstallaServiziMaschere();
+    InstallaServiziMainWindow();
 }

@@ -1,0 +1,317 @@
+// The commands, keys and messages of the main window, and a picture of it.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTableView>
+#include <QKeyEvent>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include "database/dataapi.h"
+#include "database/statosq.h"
+#include "framework/globals.h"
+#include "mainwindow/finestraprincipale.h"
+#include "mainwindow/modellodichiaranti.h"
+#include <QStandardItem>
+#include "masks/engine/createmaskform.h"
+#include "masks/widgets/barre.h"
+#include "mainwindow/strumenti.h"
+#include "framework/services.h"
+#include "framework/events.h"
+#include "framework/messages.h"
+#include "platform/dialogs.h"
+#include "tests/mainwindow/ambiente.h"
+
+using namespace qrvtest;
+
+namespace {
+
+const QString A = PartitaIva(2000000001);
+const QString B = PartitaIva(2000000002);
+
+void tasto(QWidget* w, int key, const QString& testo = QString())
+{
+    QKeyEvent premuto(QEvent::KeyPress, key, Qt::NoModifier, testo);
+    QApplication::sendEvent(w, &premuto);
+    QKeyEvent rilasciato(QEvent::KeyRelease, key, Qt::NoModifier, testo);
+    QApplication::sendEvent(w, &rilasciato);
+}
+
+void scrivi(QWidget* w, const QString& testo)
+{
+    for (QChar c : testo)
+        tasto(w, Qt::Key_A + (c.toUpper().unicode() - 'A'), QString(c));
+}
+
+class Comandi : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        AggiungiSocieta(A, QStringLiteral("ALFA SRL"), true);
+        AggiungiSocieta(B, QStringLiteral("BETA SPA"), true);
+        finestra = CreaFinestra();
+    }
+};
+
+// The registry buttons of the ribbon validate the taxpayer in the field and
+// open its registry mask on the base code, with the current taxpayer put
+// back afterwards; they never raise 94.
+TEST_P(Comandi, RibbonRegistryButtonsOpenTheRegistryMask)
+{
+    QList<std::pair<int, QString>> aperti;
+    QString correnteDurante;
+    ServiziMainWindow().ApriMaskAnagrafica = [&](int id, const QString& cf) {
+        aperti.append({id, cf});
+        correnteDurante = PrgConf.CurrDich.CodFiscEsteso;
+    };
+    finestra->EditDichiarante->setText(A + "_2");
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("qrv_2025_fd"), {QStringLiteral("key1")}, {A + "_2"}));
+    QAction* modifica = GetBarItemByData(finestra->BarManagerMainForm, cmdAnagraficaDichiarante);
+    QAction* altri = GetBarItemByData(finestra->BarManagerMainForm, cmdAltriDatiDichiarante);
+    ASSERT_TRUE(modifica && altri);
+    modifica->trigger();
+    altri->trigger();
+    EXPECT_EQ(aperti, (QList<std::pair<int, QString>>{{99, A}, {98, A}}));
+    EXPECT_EQ(correnteDurante, A);
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, A + "_2");
+    EXPECT_TRUE(codiciTra({MSG_OPEN_MASKFORM}).empty());
+    std::vector<int> comandi;
+    for (const Evento& e : eventi())
+        if (e.msg == MSG_ON_MENU)
+            comandi.push_back(e.wParam);
+    EXPECT_EQ(comandi, (std::vector<int>{cmdAnagraficaDichiarante, cmdAltriDatiDichiarante}));
+    EXPECT_TRUE(finestra->PannelloVisibile());
+}
+
+// Event 158: a refresh request is answered by the window only while its
+// panel shows a taxpayer; any other wParam goes to the product untouched.
+TEST_P(Comandi, StateRefreshRequests)
+{
+    struct Caso {
+        bool seleziona, pannello;
+        int wParam;
+        bool inoltrato;
+    };
+    const Caso casi[] = {{false, true, WPARAM_STATO_QUADRI, false},
+                         {true, true, WPARAM_STATO_QUADRI, true},
+                         {true, false, WPARAM_STATO_QUADRI, false},
+                         {true, false, 7, true}};
+    for (const Caso& c : casi) {
+        if (c.seleziona) {
+            finestra->EditDichiarante->setText(A);
+            ASSERT_TRUE(finestra->ConvalidaDichiarante(false, true));
+        }
+        if (c.pannello)
+            finestra->MostraPannelloQuadri();
+        else
+            finestra->NascondiPannelloQuadri();
+        eventi().clear();
+        finestra->Messaggio(WM_MAIN_STATO_QUADRI, c.wParam, 0);
+        EXPECT_EQ(codiciTra({MSG_STATO_QUADRI}).size(), c.inoltrato ? 1u : 0u) << c.seleziona << c.pannello << c.wParam;
+    }
+}
+
+// F8 in the taxpayer field lists the returns with their state columns in
+// the table browser, and the chosen row is validated; F7 lists the central
+// registry; the list of the field filters as the user types.
+TEST_P(Comandi, KeysOfTheTaxpayerField)
+{
+    QStringList sql;
+    QString scelta = B;
+    ServiziMaschere().ViewDBGridFormBySQL = [&](const QString& s, const QString&, const QString& chiave, const QString&, int,
+                                                QString& scelto) {
+        sql << s;
+        EXPECT_EQ(chiave, "key1");
+        scelto = scelta;
+        return true;
+    };
+    finestra->activateWindow();
+    finestra->EditDichiarante->setFocus();
+    tasto(finestra->EditDichiarante, Qt::Key_F8);
+    ASSERT_EQ(sql.size(), 1);
+    EXPECT_TRUE(sql[0].contains("as R__") && sql[0].contains("as E__") && sql[0].contains("order by denominazi asc"));
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, B);
+    // The statement of the list runs on the engine.
+    TUniQuery* q = EseguiQuery(sql[0]);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->RecordCount(), 2);
+    ChiudiQuery(q);
+
+    scelta = A;
+    tasto(finestra->EditDichiarante, Qt::Key_F7);
+    ASSERT_EQ(sql.size(), 2);
+    EXPECT_TRUE(sql[1].startsWith("select key1, part_iva, cogn_rag_s, nome from au_2025"));
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, A);
+
+    finestra->EditDichiarante->clear();
+    scrivi(finestra->EditDichiarante, "beta");
+    EXPECT_EQ(finestra->EditDichiarante->text(), "BETA");
+    EXPECT_EQ(finestra->FiltroDichiaranti->rowCount(), 1);
+    tasto(finestra->EditDichiarante, Qt::Key_Return);
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, B);
+}
+
+// The button column of a section node lists the taxpayer's rows of that
+// section; the chosen element is opened through event 94.
+TEST_P(Comandi, ElementListOfANodeOpensTheChosenElement)
+{
+    finestra->EditDichiarante->setText(A);
+    ASSERT_TRUE(finestra->ConvalidaDichiarante(false, true));
+    QStringList sql, chiavi;
+    ServiziMaschere().ViewDBGridFormBySQL = [&](const QString& s, const QString&, const QString& chiave, const QString&, int,
+                                                QString& scelto) {
+        sql << s;
+        chiavi << chiave;
+        scelto = chiave == "key2" ? QStringLiteral("2") : A;
+        return true;
+    };
+    eventi().clear();
+    finestra->ApriMaskFormByNodeElementi(finestra->ItemQuadro(1, 1)->data(Qt::UserRole).toInt());  // QE, elements
+    EXPECT_EQ(PrgConf.CurrDich.Elemento, 2);
+    finestra->ApriMaskFormByNodeElementi(finestra->ItemQuadro(1, 0)->data(Qt::UserRole).toInt());  // QT, one row
+    finestra->ApriMaskFormByNodeElementi(finestra->ItemQuadro(1, 2)->data(Qt::UserRole).toInt());  // QM, no value
+    EXPECT_EQ(chiavi, (QStringList{"key2", "key1"}));
+    ASSERT_EQ(sql.size(), 2);
+    EXPECT_TRUE(sql[0].startsWith("select key2,qe001") && sql[0].contains("where key1=" + Virgolette(A)))
+        << sql[0].toStdString();
+    std::vector<std::pair<int, int>> aperti;
+    for (const Evento& e : eventi())
+        if (e.msg == MSG_OPEN_MASKFORM)
+            aperti.push_back({e.wParam, e.lParam});
+    EXPECT_EQ(aperti, (std::vector<std::pair<int, int>>{{11, 11}, {10, 10}}));
+}
+
+// The tools tab: settings always, updates only when update checks are on,
+// the 26 skins in menu order; the framework's commands run and the product
+// still sees every event 80.
+TEST_P(Comandi, ToolsTabAndFrameworkCommands)
+{
+    for (bool aggiornamenti : {false, true}) {
+        PrgConf.UpgradeInfo.Disabled = !aggiornamenti;
+        PrgConf.UpgradeInfo.UrlFileIni = QStringLiteral("https://esempio.invalid/set.txt");
+        if (TRibbonTab* vecchio = GetRibbonTab(QStringLiteral("Strumenti"), finestra->BarManagerMainForm))
+            delete vecchio;
+        CreaMenuStrumenti();
+        EXPECT_NE(GetBarItemByData(finestra->BarManagerMainForm, 50004), nullptr);
+        EXPECT_EQ(GetBarItemByData(finestra->BarManagerMainForm, 50007) != nullptr, aggiornamenti);
+    }
+    QAction* tema = GetBarItemByData(finestra->BarManagerMainForm, 50300);
+    ASSERT_TRUE(tema && tema->menu());
+    QStringList voci;
+    for (QAction* a : tema->menu()->actions())
+        voci << a->text() + "=" + QString::number(a->data().toInt());
+    ASSERT_EQ(voci.size(), 26);
+    EXPECT_EQ(voci.front(), "Blu=50301");
+    EXPECT_EQ(voci[18], "Office 2010 Nero=50326");
+    EXPECT_EQ(voci.back(), "VS 2010=50330");
+
+    QList<int> skin;
+    int disclaimer = 0;
+    qrv::services().SetSkinGlb = [&](int i) { skin << i; };
+    ServiziStrumenti().CreaResponsabilitaForm = [&] { ++disclaimer; };
+    GlobalHandleEvent = HookRegistra;
+    qrv::services().EseguiComandoFramework = [](int w, int l) { EseguiComandoFramework(w, l); };
+    eventi().clear();
+    for (int comando : {50305, 50319, 50333, 50012})
+        EXPECT_EQ(SendEvent(MSG_ON_MENU, comando, 0), 0);
+    GlobalHandleEvent = nullptr;
+    qrv::services().SetSkinGlb = nullptr;
+    qrv::services().EseguiComandoFramework = nullptr;
+    ServiziStrumenti() = TServiziStrumenti{};
+    EXPECT_EQ(skin, (QList<int>{4, 32}));
+    EXPECT_EQ(disclaimer, 1);
+    EXPECT_EQ(codiciTra({MSG_ON_MENU}).size(), 4u);
+}
+
+// The hidden command: a number typed in the input question is raised as
+// event 160; anything else is ignored. Print Screen does nothing while its
+// setting is off, else keeps the picture and its PDF and opens the PDF.
+TEST_P(Comandi, HiddenCommandAndScreenPrint)
+{
+    const std::pair<const char*, int> casi[] = {{"77", 77}, {"abc", 0}, {"0", 0}};
+    for (const auto& [testo, evento] : casi) {
+        qrv::DialogAnswer a;
+        a.result = mrOk;
+        a.value = QString::fromUtf8(testo);
+        dialoghi().expect(QStringLiteral("Inserire codice comando"), a);
+        eventi().clear();
+        finestra->EseguiComandoNascosto();
+        const auto codici = codiciTra({MSG_COMANDO_NASCOSTO});
+        EXPECT_EQ(codici.size(), evento ? 1u : 0u) << testo;
+        if (evento)
+            EXPECT_EQ(eventi().back().wParam, evento);
+    }
+
+    QTemporaryDir dir;
+    PrgConf.Dirs.Temp = dir.path() + "/";
+    QStringList aperti;
+    ServiziMainWindow().ApriFile = [&](const QString& f) { aperti << f; };
+    PrgConf.Impostazioni.Utente.PrintScreen = false;
+    finestra->PrintScreen();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    PrgConf.Impostazioni.Utente.PrintScreen = true;
+    finestra->PrintScreen();
+    const QStringList file = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(file.size(), 2) << file.join(' ').toStdString();
+    EXPECT_TRUE(file[0].endsWith(".bmp") && file[1].endsWith(".pdf"));
+    EXPECT_EQ(file[0].size(), 14 + 4);
+    EXPECT_EQ(aperti, QStringList{dir.path() + "/" + file[1]});
+}
+
+// Closing the window stores the taxpayer shown as the last one and releases
+// its lock.
+TEST_P(Comandi, ClosingStoresLastTaxpayerAndReleases)
+{
+    finestra->EditDichiarante->setText(A);
+    ASSERT_TRUE(finestra->ConvalidaDichiarante(false, true));
+    EXPECT_EQ(lockTenuti(A), 1);
+    finestra->EditDichiarante->setText(QStringLiteral("BETA SPA"));  // typed, never validated
+    finestra->close();
+    EXPECT_EQ(PrgConf.Impostazioni.ApplicazioneUtente.UltimoCF, B);
+    EXPECT_EQ(lockTenuti(A), 0);
+    EXPECT_TRUE(PrgConf.CurrDich.CodFiscEsteso.isEmpty());
+}
+
+// A picture of the window as a user sees it: the companies, one chosen, its
+// tree with states and counts. QRV_SCREENSHOT=file.png keeps it (see the
+// README's development notes).
+TEST_P(Comandi, AScreenshotShowsCompaniesAndTree)
+{
+    const char* nomi[] = {"AURORA COSTRUZIONI SRL", "BIANCHI TRASPORTI SPA", "CASEIFICIO DEL LAGO SRL", "DELTA SERVIZI SRL",
+                          "EDILNORD SPA", "FERRAMENTA ROSSI SRL", "GALLERIA VERDI SRL", "IMMOBILIARE SOLE SRL",
+                          "LOGISTICA PADANA SPA", "MECCANICA FUTURA SRL", "NAUTICA ADRIATICA SRL", "OFFICINE RIUNITE SPA"};
+    int i = 0;
+    for (const char* n : nomi)
+        AggiungiSocieta(PartitaIva(3000000000LL + i++), QString::fromUtf8(n), true);
+    const QString scelto = PartitaIva(3000000002LL);
+    ASSERT_TRUE(WriteStatusSQ(scelto, QStringLiteral("VVCVVVVVVCRV")));
+    ASSERT_TRUE(WriteRelazioniQuadri(scelto, QStringLiteral("VVVVVVVVVVVR")));
+    for (int e = 1; e <= 3; ++e)
+        ASSERT_TRUE(InsertValoreCampo(QStringLiteral("qrv_2025_qe"), {QStringLiteral("key1"), QStringLiteral("key2")}, {scelto, e}));
+    finestra->AggiornaLookupAnagraficaDichiarante();
+    finestra->EditDichiarante->setText(scelto);
+    ASSERT_TRUE(finestra->ConvalidaDichiarante(false, true));
+    finestra->TreeListQuadri->expandAll();
+    finestra->MemoDich->setPlainText(QStringLiteral("Bilancio approvato il 28/04/2025"));
+    finestra->resize(1280, 800);
+    QApplication::processEvents();
+    const QPixmap p = finestra->grab();
+    EXPECT_EQ(p.size(), finestra->size());
+    const QString file = qEnvironmentVariable("QRV_SCREENSHOT");
+    if (!file.isEmpty())
+        EXPECT_TRUE(p.save(file));
+    EXPECT_EQ(finestra->ModelloDichiaranti->rowCount(), 14);
+    EXPECT_EQ(finestra->LabelHeader->text(), "[" + scelto + "] CASEIFICIO DEL LAGO SRL");
+}
+
+QRV_DB_SUITE(Comandi);
+
+} // namespace

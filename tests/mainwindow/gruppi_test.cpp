@@ -1,0 +1,106 @@
+// Groups of taxpayers: the group is chosen first (events 100 and 101), the
+// taxpayer list holds the group's returns and those without a group, and a
+// return of another group is refused.
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include "database/dataapi.h"
+#include "database/locks.h"
+#include "framework/globals.h"
+#include "framework/messages.h"
+#include "mainwindow/finestraprincipale.h"
+#include "mainwindow/modellodichiaranti.h"
+#include "masks/engine/createmaskform.h"
+#include "tests/mainwindow/ambiente.h"
+
+using namespace qrvtest;
+
+namespace {
+
+const QString A = PartitaIva(4000000001);
+const QString B = PartitaIva(4000000002);
+const QString C = PartitaIva(4000000003);
+const QString G1 = PartitaIva(4000000011);
+const QString G2 = PartitaIva(4000000012);
+
+class Gruppi : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        ASSERT_TRUE(EseguiSQL("alter table qrv_2025_fd add gruppo varchar(16)"));
+        auto& c = PrgConf;
+        c.SelGruppo.Visibile = true;
+        c.SelGruppo.IdRes = 0;
+        c.SelGruppo.LabelCaption = QStringLiteral("Sostituto");
+        c.SelGruppo.NomeCampoLinkFRD = QStringLiteral("gruppo");
+        c.SelGruppo.View.ListaNomeCampi = QStringLiteral("key1,cogn_rag_s");
+        AggiungiSocieta(G1, QStringLiteral("STUDIO UNO"), false);
+        AggiungiSocieta(G2, QStringLiteral("STUDIO DUE"), false);
+        AggiungiSocieta(A, QStringLiteral("ALFA SRL"), true);
+        AggiungiSocieta(B, QStringLiteral("BETA SPA"), true);
+        AggiungiSocieta(C, QStringLiteral("GAMMA SRL"), true);
+        ASSERT_TRUE(UpdateValoreCampo("qrv_2025_fd", "key1", A, {"gruppo"}, {G1}));
+        ASSERT_TRUE(UpdateValoreCampo("qrv_2025_fd", "key1", B, {"gruppo"}, {G2}));
+        finestra = CreaFinestra();
+    }
+};
+
+TEST_P(Gruppi, GroupComesFirstAndBoundsTheTaxpayers)
+{
+    finestra->EditDichiarante->setText(A);
+    dialoghi().expect(QStringLiteral("\"Sostituto\" non selezionato"));
+    EXPECT_FALSE(finestra->ConvalidaDichiarante(false, true));
+
+    // The group list: the chosen group validates the taxpayer in the field.
+    ServiziMaschere().ViewDBGridFormBySQL = [&](const QString& sql, const QString& titolo, const QString&, const QString&, int,
+                                                QString& scelto) {
+        EXPECT_EQ(sql, "select key1,cogn_rag_s from au_2025  order by key1 asc");
+        EXPECT_EQ(titolo, "Sostituto");
+        scelto = G1;
+        return true;
+    };
+    eventi().clear();
+    finestra->ElencoGruppi();
+    EXPECT_EQ(finestra->EditGruppo->text(), G1);
+    EXPECT_EQ(codiciTra({MSG_BEFORE_CONVALIDA_GRUPPO, MSG_AFTER_CONVALIDA_GRUPPO, MSG_BEFORE_CONVALIDA_DICHIARANTE,
+                         MSG_AFTER_CONVALIDA_DICHIARANTE, MSG_REFRESH_SQ}),
+              (std::vector<std::uint32_t>{100, 101, 96, 97, 93}));
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, A);
+    EXPECT_EQ(PrgConf.CurrGruppo.Gruppo, G1);
+    EXPECT_EQ(finestra->LabelHeader->text(), "[" + G1 + "] STUDIO UNO  *  [" + A + "] ALFA SRL");
+
+    // The list of the group: its returns and those without a group.
+    finestra->AggiornaLookupAnagraficaDichiarante();
+    QStringList codici;
+    for (int r = 0; r < finestra->ModelloDichiaranti->rowCount(); ++r)
+        codici << finestra->ModelloDichiaranti->Key1(r);
+    codici.sort();
+    EXPECT_EQ(codici, (QStringList{A, C}));
+
+    // Another group's return is refused and the field emptied; one without
+    // a group is accepted.
+    finestra->EditDichiarante->setText(B);
+    dialoghi().expect(QStringLiteral("Anagrafica non appartente a: Sostituto selezionato"));
+    EXPECT_FALSE(finestra->ConvalidaDichiarante(false, true));
+    EXPECT_TRUE(finestra->EditDichiarante->text().isEmpty());
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, A);
+    finestra->EditDichiarante->setText(C);
+    EXPECT_TRUE(finestra->ConvalidaDichiarante(false, true));
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, C);
+
+    // A refusal of the group leaves the taxpayer as it was.
+    finestra->EditGruppo->setText(G2);
+    risposta() = [](const Evento& e) { return e.msg == MSG_AFTER_CONVALIDA_GRUPPO ? -1 : 0; };
+    EXPECT_FALSE(finestra->ConvalidaGruppo(true));
+    risposta() = nullptr;
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, C);
+    EXPECT_EQ(PrgConf.CurrGruppo.Gruppo, G1);
+}
+
+QRV_DB_SUITE(Gruppi);
+
+} // namespace
