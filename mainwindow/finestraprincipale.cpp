@@ -35,7 +35,7 @@
 #include "framework/services.h"
 #include "framework/shell.h"
 #include "framework/textutils.h"
-#include "framework/statosq.h"
+#include "framework/statosqregole.h"
 #include "mainwindow/modellodichiaranti.h"
 #include "mainwindow/noteform.h"
 #include "mainwindow/strumenti.h"

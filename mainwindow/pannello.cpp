@@ -20,7 +20,7 @@
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/services.h"
-#include "framework/statosq.h"
+#include "framework/statosqregole.h"
 #include "mainwindow/finestraprincipale.h"
 #include "masks/engine/createmaskform.h"
 #include "platform/dialogs.h"

@@ -20,7 +20,7 @@
 #include "database/resinfo.h"
 #include "database/statosq.h"
 #include "framework/messages.h"
-#include "framework/statosq.h"
+#include "framework/statosqregole.h"
 #include "mainwindow/finestraprincipale.h"
 #include "mainwindow/modellodichiaranti.h"
 #include "mainwindow/selezione.h"

@@ -11,7 +11,7 @@
 #include "database/statosq.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
-#include "framework/statosq.h"
+#include "framework/statosqregole.h"
 #include "masks/engine/createmaskform.h"
 #include "masks/engine/maskform.h"
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "database/dataapi.h"
-#include "database/lockforms.h"
+#include "masks/widgets/lockforms.h"
 #include "database/locks.h"
 #include "database/statosq.h"
 #include "framework/globals.h"
