@@ -12,6 +12,7 @@
 #include "framework/globals.h"
 #include "mainwindow/finestraprincipale.h"
 #include "masks/engine/createmaskform.h"
+#include "masks/widgets/lockforms.h"
 
 namespace qrvtest {
 
@@ -94,6 +95,8 @@ bool PreparaDefinizioni(FonteFinestra& fonte, bool creaTabelle, QString* why)
 {
     ImpostaFonteDefinizioni(&fonte);
     InstallaServiziRisorse();
+    // A held taxpayer is waited for in the lock window, as in the program.
+    InstallaLockForm();
     if (!CreaResInfoList(QStringLiteral("test-maschere.inf"))) {
         *why = QStringLiteral("resource list");
         return false;

@@ -386,7 +386,8 @@ TEST(Programma, TwoWorkstationsStartingTogetherOnANewServerDatabase)
         EXPECT_FALSE(e->dialoghi.contains("duplicate key")) << e->dialoghi.toStdString();
         EXPECT_FALSE(e->dialoghi.contains("already exists")) << e->dialoghi.toStdString();
     }
-    EXPECT_EQ(eventiDi(ea.trace, true).count(150) + eventiDi(eb.trace, true).count(150), 11);
+    EXPECT_EQ(eventiDi(ea.trace, true).count(150) + eventiDi(eb.trace, true).count(150),
+              10 + int(std::size(qrv::def::sezioni)));
 }
 
 // A role that may not create the database or its tables is told, in one
