@@ -409,6 +409,53 @@ ResultSet PgConnection::exec(const QString& sql, const std::vector<QVariant>& pa
     }
 }
 
+std::vector<ResultSet> PgConnection::execBatch(const QString& sql)
+{
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+        throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Connessione al server persa"), QStringLiteral("08003"));
+    monitor(sql);
+    if (!PQsendQuery(conn_, sql.toUtf8().constData()))
+        fail(nullptr, sql);
+    std::vector<PGresult*> results;
+    while (PGresult* r = PQgetResult(conn_))
+        results.push_back(r);
+    std::vector<ResultSet> out;
+    PGresult* error = nullptr;
+    for (PGresult* r : results) {
+        const auto st = PQresultStatus(r);
+        if (error || (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK)) {
+            if (!error)
+                error = r;
+            else
+                PQclear(r);
+            continue;
+        }
+        ResultSet rs;
+        if (const char* n = PQcmdTuples(r); n && *n)
+            rs.rowsAffected = QByteArray(n).toLongLong();
+        if (st == PGRES_TUPLES_OK)
+            readRows(r, rs);
+        PQclear(r);
+        out.push_back(std::move(rs));
+    }
+    if (error)
+        fail(error, sql);
+    return out;
+}
+
+QString PgConnection::literal(const QString& value) const
+{
+    // A NUL cannot travel in a statement's text: it would end it there.
+    QByteArray v = value.toUtf8();
+    v.replace('\0', QByteArray());
+    char* quoted = conn_ ? PQescapeLiteral(conn_, v.constData(), size_t(v.size())) : nullptr;
+    if (!quoted)
+        throw DbError(DbErrorKind::InvalidValue, QStringLiteral("Valore non valido: %1").arg(value));
+    const QString out = QString::fromUtf8(quoted);
+    PQfreemem(quoted);
+    return out;
+}
+
 void PgConnection::forgetPrepared()
 {
     if (prepared_.size() == 0)

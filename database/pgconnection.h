@@ -30,6 +30,13 @@ public:
     // failed statement does not abort the statements that follow it.
     void setStatementSavepoints(bool on) { savepoints_ = on; }
 
+    // Runs a text of several statements (no parameters) in one round trip and
+    // gives each statement's result, in order. The first error is thrown and
+    // the statements after it are not run.
+    std::vector<ResultSet> execBatch(const QString& sql);
+    // A value as a text literal of this server, for execBatch.
+    QString literal(const QString& value) const;
+
     // Server-side keepalives: a workstation that vanishes is noticed in seconds.
     void setKeepalives(int idleSeconds, int intervalSeconds, int count);
 
