@@ -233,6 +233,26 @@ public:
 
     void open(const TLockIdentita& id) override
     {
+        // The list is made (or brought up to this version) once; afterwards a
+        // start only checks the version mark on the take function.
+        const ResultSet versione = conn_->exec(
+            QStringLiteral("select obj_description(to_regprocedure('%1'), 'pg_proc')").arg(QLatin1String(kTakeIfFree)));
+        if (versione.rows.empty() || versione.rows[0][0].toString() != QLatin1String(kVersione))
+            crea();
+        // The session's life lock, then its row: a session row is never seen without its lock.
+        session_ = conn_->exec(QStringLiteral("select s.n, pg_advisory_lock(%1, s.n) from "
+                                              "(select nextval('qrv_locks.lock_session_seq')::integer as n) s")
+                                   .arg(kNamespace))
+                       .rows[0][0]
+                       .toLongLong();
+        const ProcessIdentity me = ProcessIdentity::current();
+        conn_->exec(QStringLiteral("insert into qrv_locks.lock_sessions (id, host, pid, backend, username, computer, sigla) "
+                                   "values ($1, $2, $3, pg_backend_pid(), $4, $5, $6)"),
+                    {session_, me.host, me.pid, id.NomeUtente, id.Computer, id.Sigla});
+    }
+
+    void crea()
+    {
         conn_->begin();
         try {
             conn_->exec(QStringLiteral("select pg_advisory_xact_lock(%1, 0)").arg(kNamespace));
@@ -268,19 +288,15 @@ public:
                 "insert into qrv_locks.locks (session_id, kind, name, shared, username, computer, sigla, applicazione, "
                 "anno, info) values (p_session, p_kind, p_name, p_shared, p_username, p_computer, p_sigla, p_applicazione, "
                 "p_anno, p_info) on conflict (session_id, kind, name, shared) do update set info = excluded.info; "
-                "return true; end $f$")
-                            .arg(kNamespace));
+                "return true; end $f$;"
+                "comment on function %2 is '%3'")
+                            .arg(kNamespace)
+                            .arg(QLatin1String(kTakeIfFree), QLatin1String(kVersione)));
             conn_->commit();
         } catch (...) {
             conn_->rollback();
             throw;
         }
-        session_ = conn_->exec(QStringLiteral("select nextval('qrv_locks.lock_session_seq')")).rows[0][0].toLongLong();
-        conn_->exec(QStringLiteral("select pg_advisory_lock(%1, %2)").arg(kNamespace).arg(session_));
-        const ProcessIdentity me = ProcessIdentity::current();
-        conn_->exec(QStringLiteral("insert into qrv_locks.lock_sessions (id, host, pid, backend, username, computer, sigla) "
-                                   "values ($1, $2, $3, pg_backend_pid(), $4, $5, $6)"),
-                    {session_, me.host, me.pid, id.NomeUtente, id.Computer, id.Sigla});
     }
 
     qint64 session() const override { return session_; }
@@ -429,6 +445,10 @@ public:
     }
 
 private:
+    static constexpr const char* kTakeIfFree =
+        "qrv_locks.take_if_free(integer, integer, text, text, boolean, text, text, text, text, text, text, text)";
+    // Changes with every change of the list's tables or functions.
+    static constexpr const char* kVersione = "qrv-locks 2";
     static constexpr const char* kColonne =
         "session_id, kind, name, shared, username, computer, sigla, applicazione, anno, info";
     static constexpr const char* kSeGiaPresente = "on conflict (session_id, kind, name, shared) do update set info = excluded.info";

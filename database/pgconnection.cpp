@@ -183,6 +183,11 @@ void PgConnection::fail(PGresult* res, const QString& sql)
 int PgConnection::varcharSize(unsigned tableOid, int column)
 {
     auto it = tableTypes_.find(tableOid);
+    if (it == tableTypes_.end() && varcharSource_) {
+        QHash<int, int> known;
+        if (varcharSource_(tableOid, known))
+            it = tableTypes_.insert(tableOid, known);
+    }
     if (it == tableTypes_.end()) {
         static const QRegularExpression domainRe(QStringLiteral("^qrv_varchar_(\\d+)$"));
         const QByteArray oid = QByteArray::number(tableOid);
@@ -209,8 +214,13 @@ void PgConnection::describe(PGresult* res, ResultSet& rs)
     for (int c = 0; c < n; ++c) {
         ColumnInfo& ci = rs.columns[size_t(c)];
         ci.name = QString::fromUtf8(PQfname(res, c));
-        const unsigned type = PQftype(res, c);
-        const int mod = PQfmod(res, c);
+        describeColumn(ci, PQftype(res, c), PQfmod(res, c), PQftable(res, c), PQftablecol(res, c));
+    }
+}
+
+void PgConnection::describeColumn(ColumnInfo& ci, unsigned type, int mod, unsigned table, int col)
+{
+    {
         switch (type) {
         case kBool: ci.kind = FieldKind::Boolean; break;
         case kBytea: ci.kind = FieldKind::Bytes; break;
@@ -238,8 +248,6 @@ void PgConnection::describe(PGresult* res, ResultSet& rs)
         default:
             if (type == citextOid_ && citextOid_ != 0) {
                 ci.kind = FieldKind::Memo;
-                const unsigned table = PQftable(res, c);
-                const int col = PQftablecol(res, c);
                 if (table != 0 && col > 0) {
                     if (const int size = varcharSize(table, col); size >= 0) {
                         ci.kind = FieldKind::String;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <functional>
 
 #include "database/dbconnection.h"
 
@@ -41,6 +42,16 @@ public:
     void setKeepalives(int idleSeconds, int intervalSeconds, int count);
 
     void clearMetadata() { tableTypes_.clear(); }
+    // A column as a result set of this server describes it, from its type
+    // (the base type of a domain), its type modifier, its table and number.
+    void describeColumn(ColumnInfo& ci, unsigned type, int mod, unsigned table, int column);
+    // Where the lengths of the program's text columns of a table are known
+    // already (the database object's catalogue): column number -> length.
+    // False when the table is not known there: the server is asked.
+    void setVarcharSource(std::function<bool(unsigned table, QHash<int, int>& sizes)> source)
+    {
+        varcharSource_ = std::move(source);
+    }
     unsigned citextOid() const { return citextOid_; }
     void refreshTypes();
 
@@ -64,7 +75,8 @@ private:
     bool savepoints_ = true;
     bool savepointOpen_ = false;
     unsigned citextOid_ = 0;
-    QHash<unsigned, QHash<int, int>> tableTypes_;  // table oid -> column number -> length of its text type
+    QHash<unsigned, QHash<int, int>> tableTypes_;
+    std::function<bool(unsigned, QHash<int, int>&)> varcharSource_;  // table oid -> column number -> length of its text type
     static constexpr int kPreparedKept = 64;
     StatementCache<QByteArray> prepared_;  // statement text -> name on the server
     quint64 preparedSeq_ = 0;

@@ -212,6 +212,8 @@ TListaCampiDef TUniDB::GetListaCampiTabella(const QString& NomeTabella)
     if (!requireConnected())
         return {};
     try {
+        if (const TabellaCatalogo* t = tabellaCatalogo(stripOwner(NomeTabella)))
+            return listaDaColonne(t->colonne, NomeTabella, nullptr);
         ResultSet rs = run(QStringLiteral("select * from %1 limit 1").arg(engineTableName(NomeTabella)), {});
         return listaDaColonne(rs.columns, NomeTabella, nullptr);
     } catch (...) {
@@ -389,9 +391,7 @@ bool TUniDB::tableExistsNative(const QString& name)
                            {plain});
         return !rs.rows.empty();
     }
-    ResultSet rs = run(QStringLiteral("select 1 from pg_class where oid = to_regclass($1) and relkind in ('r','p')"),
-                       {quoteIdent(plain, DbEngine::PostgreSQL)});
-    return !rs.rows.empty();
+    return tabellaCatalogo(plain) != nullptr;
 }
 
 bool TUniDB::EsisteTabella(const QString& NomeTabella, bool ShowError)
@@ -604,8 +604,15 @@ QStringList TUniDB::GetListaNomeCampi(const QString& NomeTabella, bool* ok)
         return {};
     const QString sql = QStringLiteral("select top 1 * from ") + NomeTabella;
     try {
-        ResultSet rs = run(QStringLiteral("select * from %1 limit 1").arg(engineTableName(NomeTabella)), {});
         QStringList out;
+        if (const TabellaCatalogo* t = tabellaCatalogo(stripOwner(NomeTabella))) {
+            for (const auto& c : t->colonne)
+                out << c.name;
+            if (ok)
+                *ok = true;
+            return out;
+        }
+        ResultSet rs = run(QStringLiteral("select * from %1 limit 1").arg(engineTableName(NomeTabella)), {});
         for (const auto& c : rs.columns)
             out << c.name;
         if (ok)
@@ -679,9 +686,8 @@ bool TUniDB::EsisteIndice(const QString& NomeTabella)
                                {plain});
             return !rs.rows.empty();
         }
-        ResultSet rs = run(QStringLiteral("select 1 from pg_index where indrelid = to_regclass($1)"),
-                           {quoteIdent(plain, DbEngine::PostgreSQL)});
-        return !rs.rows.empty();
+        const TabellaCatalogo* t = tabellaCatalogo(plain);
+        return t && t->indice;
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("EsisteIndice"), {QStringLiteral("Nome tabella: ") + NomeTabella});
         return false;
