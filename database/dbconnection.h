@@ -144,6 +144,11 @@ public:
     virtual ~DbConnection() = default;
 
     static std::unique_ptr<DbConnection> open(const ConnectParams& params);
+    // Keeps an open connection for the next open() with the same server,
+    // database and login, which takes it instead of connecting again (the
+    // start-up's check of the server hands its connection on). One is kept;
+    // an open() with other parameters lets it go.
+    static void park(std::unique_ptr<DbConnection> connection);
 
     DbEngine engine() const { return params_.engine; }
     virtual bool isOpen() const = 0;

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QThread>
+#include <future>
+#include <optional>
 #include <unistd.h>
 
 #include "database/pgconnection.h"
@@ -216,9 +218,9 @@ private:
 
 class PgLockStore : public LockStore {
 public:
-    explicit PgLockStore(const ConnectParams& p)
+    PgLockStore(const ConnectParams& p, std::unique_ptr<PgConnection> made)
     {
-        conn_ = std::make_unique<PgConnection>(p);
+        conn_ = made ? std::move(made) : std::make_unique<PgConnection>(p);
         conn_->setStatementSavepoints(false);
         conn_->setLockTimeout(0);
         // A workstation that vanishes without closing its connection is
@@ -516,14 +518,10 @@ bool ProcessIdentity::alive() const
     return start == startTime;  // the same pid reused by another process is not it
 }
 
-std::unique_ptr<LockStore> LockStore::create(TUniDB& db, const QString& database)
+namespace {
+
+ConnectParams parametriServer(const TServerParams& sp, const QString& database)
 {
-    const TServerParams& sp = db.ServerParams();
-    if (sp.Engine == DbEngine::SQLite) {
-        const QFileInfo main(db.FileDatabase(database));
-        const QString file = main.absolutePath() + QLatin1Char('/') + main.completeBaseName() + QStringLiteral("-locks.db");
-        return std::make_unique<SqliteLockStore>(file);
-    }
     ConnectParams p;
     p.engine = DbEngine::PostgreSQL;
     p.host = sp.Server;
@@ -533,7 +531,55 @@ std::unique_ptr<LockStore> LockStore::create(TUniDB& db, const QString& database
     p.password = sp.Password;
     p.osAuthentication = sp.Authentication.compare(QLatin1String("auWindows"), Qt::CaseInsensitive) == 0;
     p.applicationName = QStringLiteral("qrv-locks");
-    return std::make_unique<PgLockStore>(p);
+    return p;
+}
+
+struct Preparata {
+    ConnectParams params;
+    std::future<std::unique_ptr<PgConnection>> connessione;
+};
+
+std::optional<Preparata>& preparata()
+{
+    static std::optional<Preparata> p;
+    return p;
+}
+
+} // namespace
+
+void LockStore::prepare(TUniDB& db, const QString& database)
+{
+    if (db.ServerParams().Engine != DbEngine::PostgreSQL)
+        return;
+    Preparata p;
+    p.params = parametriServer(db.ServerParams(), database);
+    p.connessione = std::async(std::launch::async, [cp = p.params] { return std::make_unique<PgConnection>(cp); });
+    preparata() = std::move(p);
+}
+
+std::unique_ptr<LockStore> LockStore::create(TUniDB& db, const QString& database)
+{
+    const TServerParams& sp = db.ServerParams();
+    if (sp.Engine == DbEngine::SQLite) {
+        const QFileInfo main(db.FileDatabase(database));
+        const QString file = main.absolutePath() + QLatin1Char('/') + main.completeBaseName() + QStringLiteral("-locks.db");
+        return std::make_unique<SqliteLockStore>(file);
+    }
+    const ConnectParams p = parametriServer(sp, database);
+    std::unique_ptr<PgConnection> fatta;
+    if (preparata()) {
+        Preparata pronta = std::move(*preparata());
+        preparata().reset();
+        try {
+            auto c = pronta.connessione.get();
+            if (pronta.params.database == p.database && pronta.params.host == p.host && pronta.params.port == p.port &&
+                pronta.params.user == p.user && pronta.params.password == p.password)
+                fatta = std::move(c);
+        } catch (...) {
+            // made again below, where a failure is reported
+        }
+    }
+    return std::make_unique<PgLockStore>(p, std::move(fatta));
 }
 
 } // namespace qrv

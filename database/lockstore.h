@@ -19,6 +19,10 @@ public:
 
     // The store of the engine the database object is on.
     static std::unique_ptr<LockStore> create(TUniDB& db, const QString& database);
+    // Starts making the store's connection to `database` in the background,
+    // for the create() that follows (at start the database connection and the
+    // lock list's are made at the same time). Nothing on an engine without one.
+    static void prepare(TUniDB& db, const QString& database);
 
     // Creates the tables when missing and opens this process's session.
     virtual void open(const TLockIdentita& identita) = 0;

@@ -14,16 +14,16 @@ namespace {
 // text type) and whether it has an index. A temporary table comes after the
 // table of the same name, which it hides.
 const char* const kCatalogo =
-    "select c.oid, c.relname, exists (select 1 from pg_index i where i.indrelid = c.oid), a.attnum, a.attname, "
-    "case when t.typtype = 'd' then t.typbasetype else a.atttypid end, "
-    "case when t.typtype = 'd' then t.typtypmod else a.atttypmod end, t.typname "
-    "from pg_class c join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped "
-    "join pg_type t on t.oid = a.atttypid "
-    "where c.relkind in ('r', 'p') and ";
-const char* const kTutte =
-    "(c.relnamespace = current_schema()::regnamespace or c.relnamespace = pg_my_temp_schema()) "
-    "order by c.relnamespace = pg_my_temp_schema(), c.oid, a.attnum";
-const char* const kUna = "c.oid = to_regclass($1) order by a.attnum";
+    "with t as (select c.oid, c.relname, c.relnamespace = pg_my_temp_schema() as temp, "
+    "exists (select 1 from pg_index i where i.indrelid = c.oid) as indice from pg_class c "
+    "where c.relkind in ('r', 'p') and %1) "
+    "select t.oid, t.relname, t.indice, a.attnum, a.attname, "
+    "case when y.typtype = 'd' then y.typbasetype else a.atttypid end, "
+    "case when y.typtype = 'd' then y.typtypmod else a.atttypmod end, y.typname "
+    "from t join pg_attribute a on a.attrelid = t.oid and a.attnum > 0 and not a.attisdropped "
+    "join pg_type y on y.oid = a.atttypid order by t.temp, t.oid, a.attnum";
+const char* const kTutte = "(c.relnamespace = current_schema()::regnamespace or c.relnamespace = pg_my_temp_schema())";
+const char* const kUna = "c.oid = to_regclass($1)";
 
 } // namespace
 
@@ -39,8 +39,8 @@ void TUniDB::leggiCatalogo(const QString& solo)
     auto* pg = dynamic_cast<PgConnection*>(conn_.get());
     if (!pg)
         return;
-    const ResultSet rs = solo.isEmpty() ? run(QString::fromLatin1(kCatalogo) + QLatin1String(kTutte), {})
-                                        : run(QString::fromLatin1(kCatalogo) + QLatin1String(kUna),
+    const ResultSet rs = solo.isEmpty() ? run(QString::fromLatin1(kCatalogo).arg(QLatin1String(kTutte)), {})
+                                        : run(QString::fromLatin1(kCatalogo).arg(QLatin1String(kUna)),
                                               {quoteIdent(solo, DbEngine::PostgreSQL)});
     if (solo.isEmpty())
         azzeraCatalogo();

@@ -263,6 +263,16 @@ void TUniDB::ensureDomain(int size)
 {
     if (domains_.contains(size))
         return;
+    // the lengths the database has already, asked for once per connection
+    if (!domains_.contains(0)) {
+        domains_.insert(0);
+        static const QRegularExpression nome(QStringLiteral("^qrv_varchar_(\\d+)$"));
+        for (const Row& r : run(QStringLiteral("select typname from pg_type where typtype = 'd' and typname like 'qrv\\_varchar\\_%'"), {}).rows)
+            if (auto m = nome.match(r[0].toString()); m.hasMatch())
+                domains_.insert(m.captured(1).toInt());
+        if (domains_.contains(size))
+            return;
+    }
     // A text of fixed maximum length that compares without regard to case.
     run(QStringLiteral("do $$ begin create domain qrv_varchar_%1 as citext check (char_length(value) <= %1); "
                        "exception when duplicate_object then null; end $$")
