@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "database/dberror.h"
+#include "database/dialetto.h"
 #include "database/sqltranslate.h"
 
 namespace qrv {
@@ -176,11 +177,9 @@ public:
     virtual bool reconnect() = 0;
 
     // Placeholder of the n-th parameter (1-based).
-    QString placeholder(int n) const
-    {
-        return engine() == DbEngine::SQLite ? QStringLiteral("?") : QStringLiteral("$") + QString::number(n);
-    }
-    QString quote(const QString& ident) const { return quoteIdent(ident, engine()); }
+    QString placeholder(int n) const { return Dialetto(engine()).Segnaposto(n); }
+    QString quote(const QString& ident) const { return Dialetto(engine()).Quota(ident); }
+    const TDialetto& dialetto() const { return Dialetto(engine()); }
 
     // True for a statement that changes the structure of the database
     // (create, alter, drop): what was kept about tables goes with it.

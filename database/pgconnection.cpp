@@ -58,6 +58,13 @@ QByteArray paramText(const QVariant& v)
 
 } // namespace
 
+const TDialetto& PgConnection::dialetto()
+{
+    // The row's physical address, cast back from its text; names folded as the server folds them.
+    static const TDialetto d{QStringLiteral("ctid"), QStringLiteral("::tid"), true, true};
+    return d;
+}
+
 PgConnection::PgConnection(const ConnectParams& p)
     : DbConnection(p, DbEngine::PostgreSQL), prepared_(kPreparedKept, [this](QByteArray& name) { dropPrepared(name); })
 {

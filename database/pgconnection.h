@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "database/dbconnection.h"
+#include "database/dialetto.h"
 
 struct pg_conn;
 struct pg_result;
@@ -12,6 +13,8 @@ namespace qrv {
 class PgConnection : public DbConnection {
 public:
     explicit PgConnection(const ConnectParams& params);
+    // How this engine's SQL differs from the others'.
+    static const TDialetto& dialetto();
     ~PgConnection() override;
 
     bool isOpen() const override;
