@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "bench/rawpg.h"
 #include "database/backup_engine.h"
 
 namespace {
@@ -116,6 +117,8 @@ void BM_BackupSQLite(benchmark::State& state)
         qrv::backup::sqliteBackup(a.sqlite, f);
     state.counters["MB"] = double(QFileInfo(f).size()) / 1e6;
 }
+// The round trip the figures below are made of, on the same server.
+QRV_BENCH_RAW_SELECT1();
 BENCHMARK(BM_BackupSQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RestoreSQLite(benchmark::State& state)

@@ -8,6 +8,7 @@
 #include <libpq-fe.h>
 #include <memory>
 
+#include "bench/rawpg.h"
 #include "database/dataapi.h"
 #include "platform/dialogs.h"
 

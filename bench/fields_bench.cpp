@@ -124,6 +124,8 @@ void BM_UpdateByKey_PostgreSQL(benchmark::State& s) { writeByKey(s, qrv::DbEngin
 void BM_SetValoreCampo_SQLite(benchmark::State& s) { writeDatasetByKey(s, qrv::DbEngine::SQLite); }
 void BM_SetValoreCampo_PostgreSQL(benchmark::State& s) { writeDatasetByKey(s, qrv::DbEngine::PostgreSQL); }
 
+// The round trip the figures below are made of, on the same server.
+QRV_BENCH_RAW_SELECT1();
 BENCHMARK(BM_Fetch10000_SQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Fetch10000_PostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadByKey_SQLite)->Unit(benchmark::kMicrosecond)->UseRealTime();

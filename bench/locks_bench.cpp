@@ -1,5 +1,7 @@
 // Multi-user locks taken and released per second, on each engine: a record
 // key and a table lock, each a take and a release through the lock list.
+// Beside them, on the same PostgreSQL server, the engine's own figures: a
+// session advisory lock taken and released, and a bare `select 1`.
 #include <benchmark/benchmark.h>
 #include <QApplication>
 
@@ -46,6 +48,8 @@ void BM_LockKey_PostgreSQL(benchmark::State& s) { lockCycle(s, qrv::DbEngine::Po
 void BM_LockTable_SQLite(benchmark::State& s) { lockCycle(s, qrv::DbEngine::SQLite, ltTabella); }
 void BM_LockTable_PostgreSQL(benchmark::State& s) { lockCycle(s, qrv::DbEngine::PostgreSQL, ltTabella); }
 
+QRV_BENCH_RAW_ADVISORY_PAIR();
+QRV_BENCH_RAW_SELECT1();
 BENCHMARK(BM_LockKey_SQLite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_LockKey_PostgreSQL)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_LockTable_SQLite)->Unit(benchmark::kMicrosecond)->UseRealTime();

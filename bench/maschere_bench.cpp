@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <libpq-fe.h>
 
+#include "bench/rawpg.h"
 #include "database/dataapi.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
@@ -178,6 +179,8 @@ void costruisciEMostra(benchmark::State& state, bool postgres)
 
 void BM_CostruisciEMostra_SQLite(benchmark::State& s) { costruisciEMostra(s, false); }
 void BM_CostruisciEMostra_PostgreSQL(benchmark::State& s) { costruisciEMostra(s, true); }
+// The round trip the figures below are made of, on the same server.
+QRV_BENCH_RAW_SELECT1();
 BENCHMARK(BM_CostruisciEMostra_SQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CostruisciEMostra_PostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
 

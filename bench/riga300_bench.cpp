@@ -113,6 +113,9 @@ void aggiorna(benchmark::State& state, qrv::DbEngine engine)
 
 } // namespace
 
+// The round trip the figures below are made of, on the same server.
+QRV_BENCH_RAW_SELECT1();
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

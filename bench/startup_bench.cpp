@@ -4,6 +4,9 @@
 // taken when its event trace shows the first event raised after the main
 // window is on screen (13). The whole run, shut-down included, is reported too.
 // Every section of the return has its table, so each start checks them all.
+// Beside it, measured in the same run and timed the same way, a bare Qt main
+// window started and shown (bench_finestra_vuota), and the server's bare
+// `select 1`; each start reports how many bare windows it is worth.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "qrv_definizioni.h"
+#include "bench/rawpg.h"
 
 namespace {
 
@@ -20,6 +24,9 @@ struct Installazione {
     QTemporaryDir dir;
     QString root;
     QString errore;
+
+    // The bare window's mean start (ms) in this run; 0 until measured.
+    static inline double finestraVuota = 0;
 
     explicit Installazione(bool postgres)
     {
@@ -49,7 +56,8 @@ struct Installazione {
 
     // Runs the program once; the milliseconds until the main window was up and
     // until the process ended (-1 when it failed).
-    std::pair<double, double> avvia()
+    std::pair<double, double> avvia(const QString& programma = QStringLiteral("/../app/qrv"),
+                                    const QStringList& argomenti = {QStringLiteral("/EXPOSV=TRUE")})
     {
         const QString trace = dir.filePath("trace.txt");
         QFile::remove(trace);
@@ -64,7 +72,7 @@ struct Installazione {
         p.setProcessEnvironment(e);
         QElapsedTimer t;
         t.start();
-        p.start(QCoreApplication::applicationDirPath() + "/../app/qrv", {"/EXPOSV=TRUE"});
+        p.start(QCoreApplication::applicationDirPath() + programma, argomenti);
         double finestra = -1;
         QFile f(trace);
         if (!p.waitForStarted(10000))
@@ -100,7 +108,7 @@ void Avvio(benchmark::State& state, bool postgres)
         state.SkipWithError("the first start failed");
         return;
     }
-    double totale = 0;
+    double totale = 0, finestre = 0;
     for (auto _ : state) {
         const auto [finestra, fine] = inst.avvia();
         if (finestra < 0) {
@@ -109,9 +117,31 @@ void Avvio(benchmark::State& state, bool postgres)
         }
         state.SetIterationTime(finestra / 1000.0);
         totale += fine;
+        finestre += finestra;
     }
     state.counters["fino_alla_fine_ms"] = benchmark::Counter(totale / double(state.iterations()));
     state.counters["tabelle_quadri"] = benchmark::Counter(double(std::size(qrv::def::sezioni)));
+    if (Installazione::finestraVuota > 0)
+        state.counters["x_finestra_vuota"] =
+            benchmark::Counter(finestre / double(state.iterations()) / Installazione::finestraVuota);
+}
+
+// The yardstick: a bare Qt main window, started and shown, timed the same way.
+void FinestraVuota(benchmark::State& state)
+{
+    Installazione inst(false);
+    inst.avvia(QStringLiteral("/bench_finestra_vuota"), {});  // the libraries in the cache, as for the program
+    double totale = 0;
+    for (auto _ : state) {
+        const auto [finestra, fine] = inst.avvia(QStringLiteral("/bench_finestra_vuota"), {});
+        if (finestra < 0) {
+            state.SkipWithError("the bare window did not start");
+            return;
+        }
+        state.SetIterationTime(finestra / 1000.0);
+        totale += finestra;
+    }
+    Installazione::finestraVuota = totale / double(state.iterations());
 }
 
 void AvvioSQLite(benchmark::State& s)
@@ -126,6 +156,8 @@ void AvvioPostgreSQL(benchmark::State& s)
 
 } // namespace
 
+BENCHMARK(FinestraVuota)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+QRV_BENCH_RAW_SELECT1();
 BENCHMARK(AvvioSQLite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(AvvioPostgreSQL)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "bench/rawpg.h"
 #include "database/dataapi.h"
 #include "database/dbresources.h"
 #include "database/statosq.h"
@@ -143,6 +144,8 @@ void BM_UpdateStatusSQ_Sezione(benchmark::State& state)
 {
     corri(state, [](const QString& c) { return UpdateStatusSQ(12, c); });
 }
+// The round trip the figures below are made of, on the same server.
+QRV_BENCH_RAW_SELECT1();
 BENCHMARK(BM_UpdateStatusSQ_Sezione)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_SetQuadriDaRivedere(benchmark::State& state)

@@ -516,7 +516,7 @@ void TUniQuery::doInsert(Row& row, const std::vector<bool>& modified)
         params.push_back(row[c]);
         marks << cn.placeholder(int(params.size()));
     }
-    const QString rid = cn.engine() == DbEngine::SQLite ? QStringLiteral("rowid") : QStringLiteral("ctid");
+    const QString& rid = cn.dialetto().RowId;
     QString sql = QStringLiteral("insert into %1 ").arg(cn.quote(table_));
     if (names.isEmpty())
         sql += QStringLiteral("default values");
@@ -547,11 +547,10 @@ void TUniQuery::doUpdate(Row& row, const Row& old, const std::vector<bool>& modi
     if (sets.isEmpty())
         return;
     params.push_back(old[size_t(ridCol)]);
-    const bool sqlite = cn.engine() == DbEngine::SQLite;
+    const TDialetto& d = cn.dialetto();
     const QString sql = QStringLiteral("update %1 set %2 where %3 = %4%5 returning %3 as qrv_rid, *")
-                            .arg(cn.quote(table_), sets.join(QStringLiteral(", ")),
-                                 sqlite ? QStringLiteral("rowid") : QStringLiteral("ctid"),
-                                 cn.placeholder(int(params.size())), sqlite ? QString() : QStringLiteral("::tid"));
+                            .arg(cn.quote(table_), sets.join(QStringLiteral(", ")), d.RowId,
+                                 cn.placeholder(int(params.size())), d.CastRowId);
     ResultSet rs = db_->run(sql, params);
     if (rs.rows.size() != 1)
         throw DbError(DbErrorKind::Generic,
@@ -567,10 +566,9 @@ void TUniQuery::doDelete(const Row& row)
     requireTable();
     DbConnection& cn = db_->connection();
     const int ridCol = rowIdColumn();
-    const bool sqlite = cn.engine() == DbEngine::SQLite;
+    const TDialetto& d = cn.dialetto();
     const QString sql = QStringLiteral("delete from %1 where %2 = %3%4")
-                            .arg(cn.quote(table_), sqlite ? QStringLiteral("rowid") : QStringLiteral("ctid"),
-                                 cn.placeholder(1), sqlite ? QString() : QStringLiteral("::tid"));
+                            .arg(cn.quote(table_), d.RowId, cn.placeholder(1), d.CastRowId);
     ResultSet rs = db_->run(sql, {row[size_t(ridCol)]});
     if (rs.rowsAffected != 1)
         throw DbError(DbErrorKind::Generic,

@@ -1,5 +1,8 @@
 #include "database/dbconnection.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <malloc.h>
 
 #include "database/pgconnection.h"
@@ -52,8 +55,34 @@ void tieniMemoriaLibera()
 
 } // namespace
 
+namespace {
+
+std::unique_ptr<DbConnection>& parcheggiata()
+{
+    static std::unique_ptr<DbConnection> c;
+    return c;
+}
+
+bool stessoServer(const ConnectParams& a, const ConnectParams& b)
+{
+    // a server connection without a database goes to the service database
+    const auto db = [](const ConnectParams& p) { return p.database.isEmpty() ? QStringLiteral("postgres") : p.database; };
+    return a.engine == b.engine && a.host == b.host && a.port == b.port && db(a) == db(b) &&
+           a.user == b.user && a.password == b.password && a.osAuthentication == b.osAuthentication &&
+           a.file == b.file;
+}
+
+} // namespace
+
+void DbConnection::park(std::unique_ptr<DbConnection> connection)
+{
+    parcheggiata() = std::move(connection);
+}
+
 std::unique_ptr<DbConnection> DbConnection::open(const ConnectParams& params)
 {
+    if (auto c = std::move(parcheggiata()); c && c->isOpen() && stessoServer(c->params_, params) && !c->inTransaction())
+        return c;
     tieniMemoriaLibera();
     if (params.engine == DbEngine::SQLite)
         return std::make_unique<SqliteConnection>(params);
@@ -82,6 +111,10 @@ void DbConnection::setMonitor(std::function<void(const QString&)> sink)
 
 void DbConnection::monitor(const QString& sql)
 {
+    // The monitor is the main thread's; a connection made beforehand in the
+    // background (the lock list's, at start) sends only its session settings.
+    if (const auto* app = QCoreApplication::instance(); app && QThread::currentThread() != app->thread())
+        return;
     if (monitorSink())
         monitorSink()(sql);
 }

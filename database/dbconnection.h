@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "database/dberror.h"
+#include "database/dialetto.h"
 #include "database/sqltranslate.h"
 
 namespace qrv {
@@ -144,6 +145,11 @@ public:
     virtual ~DbConnection() = default;
 
     static std::unique_ptr<DbConnection> open(const ConnectParams& params);
+    // Keeps an open connection for the next open() with the same server,
+    // database and login, which takes it instead of connecting again (the
+    // start-up's check of the server hands its connection on). One is kept;
+    // an open() with other parameters lets it go.
+    static void park(std::unique_ptr<DbConnection> connection);
 
     DbEngine engine() const { return params_.engine; }
     virtual bool isOpen() const = 0;
@@ -171,11 +177,9 @@ public:
     virtual bool reconnect() = 0;
 
     // Placeholder of the n-th parameter (1-based).
-    QString placeholder(int n) const
-    {
-        return engine() == DbEngine::SQLite ? QStringLiteral("?") : QStringLiteral("$") + QString::number(n);
-    }
-    QString quote(const QString& ident) const { return quoteIdent(ident, engine()); }
+    QString placeholder(int n) const { return Dialetto(engine()).Segnaposto(n); }
+    QString quote(const QString& ident) const { return Dialetto(engine()).Quota(ident); }
+    const TDialetto& dialetto() const { return Dialetto(engine()); }
 
     // True for a statement that changes the structure of the database
     // (create, alter, drop): what was kept about tables goes with it.

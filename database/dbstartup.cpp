@@ -18,6 +18,7 @@
 #include "database/dbintegrita.h"
 #include "database/dblogin.h"
 #include "database/locks.h"
+#include "database/lockstore.h"
 #include "database/unidb.h"
 #include "framework/files.h"
 #include "framework/globals.h"
@@ -157,9 +158,15 @@ bool VerificaConnessioneSQLServer(const TDBParams& Params)
         cp.password = s.Password;
         cp.osAuthentication = s.Authentication.compare(QLatin1String("auWindows"), Qt::CaseInsensitive) == 0;
         cp.connectTimeoutSeconds = 10;
+        cp.applicationName = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("qrv")
+                                                                           : QCoreApplication::applicationName();
         try {
             auto c = qrv::DbConnection::open(cp);
-            return c && c->isOpen();
+            const bool ok = c && c->isOpen();
+            // the database object's connection to the server, a moment later
+            if (ok)
+                qrv::DbConnection::park(std::move(c));
+            return ok;
         } catch (const qrv::DbError& e) {
             // Kept for the start-up's message: the server's own words.
             motivoConnessione() = e.message().trimmed();
@@ -471,6 +478,9 @@ void InstallaServiziDatabase()
     };
     s.AvvioConcluso = [] { finePreparazione(); };
     s.ConnettiDatabase = [](const QString& database) {
+        // the lock list's connection is made meanwhile
+        if (TUniDB* db = GetUniDB(); db && !database.trimmed().isEmpty())
+            qrv::LockStore::prepare(*db, database.trimmed());
         if (!ConnettiDatabase(database))
             return false;
         TLockIdentita id;

@@ -183,34 +183,48 @@ int TLocks::StartOperazione(TLockType tipo, const QString& nomeDato, const QStri
         return 0;
     }
     bool open = false;
+    // Only the locks of the name and the exclusive ones can stand in the way
+    // (every lock, for the exclusive lock).
+    const QString letti = tipo == ltFull ? QString() : nome;
+    TLockRiga x;
+    x.Tipo = QString::fromLatin1(tipoRiga(tipo));
+    x.Nome = tipo == ltFull ? QStringLiteral("FULL_LOCK") : nome;
+    x.Shared = tipo == ltShareKey;
+    x.NomeUtente = Identita.NomeUtente;
+    x.Computer = Identita.Computer;
+    x.Sigla = Identita.Sigla;
+    x.Applicazione = Identita.Applicazione;
+    x.Anno = Identita.Anno;
+    x.Info = info;
     try {
-        if (!store_->begin(tentativi(timeout)))
+        // Nothing at all on the name: taken at once, whatever the rules.
+        switch (store_->takeIfFree(x, letti, int(timeout))) {
+        case 1:
+            counts_[key] = 1;
+            return 0;
+        case -1:
+            return -1;
+        default:
+            break;
+        }
+        std::vector<TLockRiga> list;
+        if (!store_->beginAndRead(tentativi(timeout), letti, list))
             return -1;
         open = true;
-        auto list = store_->read();
         const TLockRiga* holder = nullptr;
         int r = decide(tipo, nome, list, &holder);
         if (r != 0) {
             // Something stands in the way: it may belong to a session that is
             // dead; those go first, then the list is read again.
             store_->purgeDead();
-            list = store_->read();
+            list = store_->readFor(letti);
             r = decide(tipo, nome, list, &holder);
         }
         if (r == 0) {
-            TLockRiga x;
-            x.Tipo = QString::fromLatin1(tipoRiga(tipo));
-            x.Nome = tipo == ltFull ? QStringLiteral("FULL_LOCK") : nome;
-            x.Shared = tipo == ltShareKey;
-            x.NomeUtente = Identita.NomeUtente;
-            x.Computer = Identita.Computer;
-            x.Sigla = Identita.Sigla;
-            x.Applicazione = Identita.Applicazione;
-            x.Anno = Identita.Anno;
-            x.Info = info;
-            store_->insert(x);
+            store_->insertAndCommit(x);
+        } else {
+            store_->commit();
         }
-        store_->commit();
         open = false;
         if (r == 0)
             counts_[key] = 1;

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QThread>
+#include <future>
+#include <optional>
 #include <unistd.h>
 
 #include "database/pgconnection.h"
@@ -79,7 +81,8 @@ public:
                 "started text, boot_id text, username text, computer text, sigla text, since text default current_timestamp);"
                 "create table if not exists locks (session_id integer not null, kind text not null, name text not null, "
                 "shared integer not null default 0, username text, computer text, sigla text, applicazione text, anno text, "
-                "info text, primary key (session_id, kind, name, shared));"));
+                "info text, primary key (session_id, kind, name, shared));"
+                "create index if not exists locks_name on locks (name);"));
             conn_->exec(QStringLiteral("insert into lock_sessions (host, pid, started, boot_id, username, computer, sigla) "
                                        "values (?, ?, ?, ?, ?, ?, ?)"),
                         {me_.host, me_.pid, me_.startTime, me_.bootId, id.NomeUtente, id.Computer, id.Sigla});
@@ -134,6 +137,19 @@ public:
     {
         std::vector<TLockRiga> out;
         for (const Row& r : conn_->exec(QString::fromLatin1(kSelect) + QStringLiteral("from locks order by rowid")).rows)
+            out.push_back(rigaDa(r));
+        return out;
+    }
+
+    std::vector<TLockRiga> readFor(const QString& name) override
+    {
+        if (name.isEmpty())
+            return read();
+        std::vector<TLockRiga> out;
+        for (const Row& r : conn_->exec(QString::fromLatin1(kSelect) +
+                                            QStringLiteral("from locks where name = ? or kind = 'FULL' order by rowid"),
+                                        {name})
+                                .rows)
             out.push_back(rigaDa(r));
         return out;
     }
@@ -202,17 +218,42 @@ private:
 
 class PgLockStore : public LockStore {
 public:
-    explicit PgLockStore(const ConnectParams& p)
+    PgLockStore(const ConnectParams& p, std::unique_ptr<PgConnection> made)
     {
-        conn_ = std::make_unique<PgConnection>(p);
+        conn_ = made ? std::move(made) : std::make_unique<PgConnection>(p);
         conn_->setStatementSavepoints(false);
         conn_->setLockTimeout(0);
         // A workstation that vanishes without closing its connection is
         // noticed by the server in a few seconds, and its session ends.
         conn_->setKeepalives(2, 1, 3);
+        // The lock rows live and die with the sessions of this server: after
+        // a crash of the server every session is dead and so is every row.
+        // Their tables are unlogged (emptied by the server after a crash) and
+        // their commits need not wait for the disk.
+        conn_->exec(QStringLiteral("SET synchronous_commit = off"));
     }
 
     void open(const TLockIdentita& id) override
+    {
+        // The list is made (or brought up to this version) once; afterwards a
+        // start only checks the version mark on the take function.
+        const ResultSet versione = conn_->exec(
+            QStringLiteral("select obj_description(to_regprocedure('%1'), 'pg_proc')").arg(QLatin1String(kTakeIfFree)));
+        if (versione.rows.empty() || versione.rows[0][0].toString() != QLatin1String(kVersione))
+            crea();
+        // The session's life lock, then its row: a session row is never seen without its lock.
+        session_ = conn_->exec(QStringLiteral("select s.n, pg_advisory_lock(%1, s.n) from "
+                                              "(select nextval('qrv_locks.lock_session_seq')::integer as n) s")
+                                   .arg(kNamespace))
+                       .rows[0][0]
+                       .toLongLong();
+        const ProcessIdentity me = ProcessIdentity::current();
+        conn_->exec(QStringLiteral("insert into qrv_locks.lock_sessions (id, host, pid, backend, username, computer, sigla) "
+                                   "values ($1, $2, $3, pg_backend_pid(), $4, $5, $6)"),
+                    {session_, me.host, me.pid, id.NomeUtente, id.Computer, id.Sigla});
+    }
+
+    void crea()
     {
         conn_->begin();
         try {
@@ -220,22 +261,44 @@ public:
             conn_->exec(QStringLiteral(
                 "create schema if not exists qrv_locks;"
                 "create sequence if not exists qrv_locks.lock_session_seq as integer cycle;"
-                "create table if not exists qrv_locks.lock_sessions (id integer primary key, host text, pid integer, "
+                "create unlogged table if not exists qrv_locks.lock_sessions (id integer primary key, host text, pid integer, "
                 "backend integer, username text, computer text, sigla text, since timestamp default localtimestamp);"
-                "create table if not exists qrv_locks.locks (seq bigserial, session_id integer not null, kind text not null, "
+                "create unlogged table if not exists qrv_locks.locks (seq bigserial, session_id integer not null, kind text not null, "
                 "name text not null, shared boolean not null default false, username text, computer text, sigla text, "
-                "applicazione text, anno text, info text, primary key (session_id, kind, name, shared))"));
+                "applicazione text, anno text, info text, primary key (session_id, kind, name, shared));"
+                "create index if not exists locks_name on qrv_locks.locks (name);"
+                // Lists made before they were unlogged become so once.
+                "do $$ begin "
+                "if (select relpersistence from pg_class where oid = 'qrv_locks.locks'::regclass) = 'p' then "
+                "alter table qrv_locks.locks set unlogged; end if; "
+                "if (select relpersistence from pg_class where oid = 'qrv_locks.lock_sessions'::regclass) = 'p' then "
+                "alter table qrv_locks.lock_sessions set unlogged; end if; end $$;"
+                // A lock taken when nothing stands on its name: the wait for
+                // the semaphore, the look and the row in one call, planned once
+                // per session. Each statement of the function has a snapshot of
+                // its own, so the look sees every lock committed before the
+                // semaphore was obtained.
+                "create or replace function qrv_locks.take_if_free(p_timeout integer, p_session integer, p_kind text, "
+                "p_name text, p_shared boolean, p_username text, p_computer text, p_sigla text, p_applicazione text, "
+                "p_anno text, p_info text, p_in_way text) returns boolean language plpgsql as $f$ begin "
+                "perform set_config('lock_timeout', p_timeout::text, true); "
+                "perform pg_advisory_xact_lock(%1, 0); "
+                "perform set_config('lock_timeout', '0', true); "
+                "if p_in_way is null then perform 1 from qrv_locks.locks limit 1; "
+                "else perform 1 from qrv_locks.locks where name = p_in_way or kind = 'FULL' limit 1; end if; "
+                "if found then return false; end if; "
+                "insert into qrv_locks.locks (session_id, kind, name, shared, username, computer, sigla, applicazione, "
+                "anno, info) values (p_session, p_kind, p_name, p_shared, p_username, p_computer, p_sigla, p_applicazione, "
+                "p_anno, p_info) on conflict (session_id, kind, name, shared) do update set info = excluded.info; "
+                "return true; end $f$;"
+                "comment on function %2 is '%3'")
+                            .arg(kNamespace)
+                            .arg(QLatin1String(kTakeIfFree), QLatin1String(kVersione)));
             conn_->commit();
         } catch (...) {
             conn_->rollback();
             throw;
         }
-        session_ = conn_->exec(QStringLiteral("select nextval('qrv_locks.lock_session_seq')")).rows[0][0].toLongLong();
-        conn_->exec(QStringLiteral("select pg_advisory_lock(%1, %2)").arg(kNamespace).arg(session_));
-        const ProcessIdentity me = ProcessIdentity::current();
-        conn_->exec(QStringLiteral("insert into qrv_locks.lock_sessions (id, host, pid, backend, username, computer, sigla) "
-                                   "values ($1, $2, $3, pg_backend_pid(), $4, $5, $6)"),
-                    {session_, me.host, me.pid, id.NomeUtente, id.Computer, id.Sigla});
     }
 
     qint64 session() const override { return session_; }
@@ -276,6 +339,76 @@ public:
         return out;
     }
 
+    std::vector<TLockRiga> readFor(const QString& name) override
+    {
+        if (name.isEmpty())
+            return read();
+        std::vector<TLockRiga> out;
+        for (const Row& r : conn_->exec(QString::fromLatin1(kSelect) + QStringLiteral("from qrv_locks.locks where name = $1 "
+                                                                                      "or kind = 'FULL' order by seq"),
+                                        {name})
+                                .rows)
+            out.push_back(rigaDa(r));
+        return out;
+    }
+
+    // The transaction, the semaphore and the read in one round trip (each
+    // statement of the text has a snapshot of its own, so the read sees every
+    // change committed before the semaphore was obtained).
+    bool beginAndRead(int attempts, const QString& name, std::vector<TLockRiga>& rows) override
+    {
+        const QString read = QString::fromLatin1(kSelect) + QStringLiteral("from qrv_locks.locks ") +
+                             (name.isEmpty() ? QString()
+                                             : QStringLiteral("where name = %1 or kind = 'FULL' ").arg(conn_->literal(name))) +
+                             QStringLiteral("order by seq");
+        const QString tryLock = QStringLiteral("select pg_try_advisory_xact_lock(%1, 0)").arg(kNamespace);
+        for (int i = 0; i < attempts; ++i) {
+            std::vector<ResultSet> rs;
+            try {
+                rs = conn_->execBatch((i == 0 ? QStringLiteral("begin; ") : QString()) + tryLock + QStringLiteral("; ") + read);
+            } catch (...) {
+                conn_->rollback();
+                throw;
+            }
+            const ResultSet& got = rs[rs.size() - 2];
+            if (!got.rows.empty() && got.rows[0][0].toBool()) {
+                rows.clear();
+                for (const Row& r : rs.back().rows)
+                    rows.push_back(rigaDa(r));
+                return true;
+            }
+            if (i + 1 < attempts)
+                QThread::msleep(50);
+        }
+        conn_->rollback();
+        return false;
+    }
+
+    // The row and the commit in one round trip.
+    void insertAndCommit(const TLockRiga& x) override
+    {
+        conn_->execBatch(QStringLiteral("insert into qrv_locks.locks (%1) values (%2) %3; commit")
+                             .arg(QLatin1String(kColonne), valori(x), QLatin1String(kSeGiaPresente)));
+        if (conn_->inTransaction())
+            throw DbError(DbErrorKind::Generic, QStringLiteral("La transazione è stata annullata dal server"));
+    }
+
+    // One statement, committed on its own (see take_if_free).
+    int takeIfFree(const TLockRiga& x, const QString& name, int timeout) override
+    {
+        try {
+            const ResultSet rs = conn_->exec(
+                QStringLiteral("select qrv_locks.take_if_free($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)"),
+                {qMax(timeout, 1), session_, x.Tipo, x.Nome, x.Shared, x.NomeUtente, x.Computer, x.Sigla, x.Applicazione,
+                 x.Anno, x.Info, name.isEmpty() ? QVariant() : QVariant(name)});
+            return !rs.rows.empty() && rs.rows[0][0].toBool() ? 1 : 0;
+        } catch (const DbError& e) {
+            if (e.isLockTimeout())
+                return -1;
+            throw;
+        }
+    }
+
     void insert(const TLockRiga& x) override
     {
         conn_->exec(QStringLiteral("insert into qrv_locks.locks (session_id, kind, name, shared, username, computer, sigla, "
@@ -314,11 +447,50 @@ public:
     }
 
 private:
+    static constexpr const char* kTakeIfFree =
+        "qrv_locks.take_if_free(integer, integer, text, text, boolean, text, text, text, text, text, text, text)";
+    // Changes with every change of the list's tables or functions.
+    static constexpr const char* kVersione = "qrv-locks 2";
+    static constexpr const char* kColonne =
+        "session_id, kind, name, shared, username, computer, sigla, applicazione, anno, info";
+    static constexpr const char* kSeGiaPresente = "on conflict (session_id, kind, name, shared) do update set info = excluded.info";
+
+    // A lock's values as literals, in the order of kColonne.
+    QString valori(const TLockRiga& x) const
+    {
+        QStringList v{QString::number(session_)};
+        for (const QString* t : {&x.Tipo, &x.Nome})
+            v << conn_->literal(*t);
+        v << QLatin1String(x.Shared ? "true" : "false");
+        for (const QString* t : {&x.NomeUtente, &x.Computer, &x.Sigla, &x.Applicazione, &x.Anno, &x.Info})
+            v << conn_->literal(*t);
+        return v.join(QStringLiteral(", "));
+    }
+
     std::unique_ptr<PgConnection> conn_;
     qint64 session_ = 0;
 };
 
 } // namespace
+
+bool LockStore::beginAndRead(int attempts, const QString& name, std::vector<TLockRiga>& rows)
+{
+    if (!begin(attempts))
+        return false;
+    rows = readFor(name);
+    return true;
+}
+
+int LockStore::takeIfFree(const TLockRiga&, const QString&, int)
+{
+    return 0;
+}
+
+void LockStore::insertAndCommit(const TLockRiga& riga)
+{
+    insert(riga);
+    commit();
+}
 
 ProcessIdentity ProcessIdentity::current()
 {
@@ -346,14 +518,10 @@ bool ProcessIdentity::alive() const
     return start == startTime;  // the same pid reused by another process is not it
 }
 
-std::unique_ptr<LockStore> LockStore::create(TUniDB& db, const QString& database)
+namespace {
+
+ConnectParams parametriServer(const TServerParams& sp, const QString& database)
 {
-    const TServerParams& sp = db.ServerParams();
-    if (sp.Engine == DbEngine::SQLite) {
-        const QFileInfo main(db.FileDatabase(database));
-        const QString file = main.absolutePath() + QLatin1Char('/') + main.completeBaseName() + QStringLiteral("-locks.db");
-        return std::make_unique<SqliteLockStore>(file);
-    }
     ConnectParams p;
     p.engine = DbEngine::PostgreSQL;
     p.host = sp.Server;
@@ -363,7 +531,55 @@ std::unique_ptr<LockStore> LockStore::create(TUniDB& db, const QString& database
     p.password = sp.Password;
     p.osAuthentication = sp.Authentication.compare(QLatin1String("auWindows"), Qt::CaseInsensitive) == 0;
     p.applicationName = QStringLiteral("qrv-locks");
-    return std::make_unique<PgLockStore>(p);
+    return p;
+}
+
+struct Preparata {
+    ConnectParams params;
+    std::future<std::unique_ptr<PgConnection>> connessione;
+};
+
+std::optional<Preparata>& preparata()
+{
+    static std::optional<Preparata> p;
+    return p;
+}
+
+} // namespace
+
+void LockStore::prepare(TUniDB& db, const QString& database)
+{
+    if (db.ServerParams().Engine != DbEngine::PostgreSQL)
+        return;
+    Preparata p;
+    p.params = parametriServer(db.ServerParams(), database);
+    p.connessione = std::async(std::launch::async, [cp = p.params] { return std::make_unique<PgConnection>(cp); });
+    preparata() = std::move(p);
+}
+
+std::unique_ptr<LockStore> LockStore::create(TUniDB& db, const QString& database)
+{
+    const TServerParams& sp = db.ServerParams();
+    if (sp.Engine == DbEngine::SQLite) {
+        const QFileInfo main(db.FileDatabase(database));
+        const QString file = main.absolutePath() + QLatin1Char('/') + main.completeBaseName() + QStringLiteral("-locks.db");
+        return std::make_unique<SqliteLockStore>(file);
+    }
+    const ConnectParams p = parametriServer(sp, database);
+    std::unique_ptr<PgConnection> fatta;
+    if (preparata()) {
+        Preparata pronta = std::move(*preparata());
+        preparata().reset();
+        try {
+            auto c = pronta.connessione.get();
+            if (pronta.params.database == p.database && pronta.params.host == p.host && pronta.params.port == p.port &&
+                pronta.params.user == p.user && pronta.params.password == p.password)
+                fatta = std::move(c);
+        } catch (...) {
+            // made again below, where a failure is reported
+        }
+    }
+    return std::make_unique<PgLockStore>(p, std::move(fatta));
 }
 
 } // namespace qrv

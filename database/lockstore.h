@@ -19,6 +19,10 @@ public:
 
     // The store of the engine the database object is on.
     static std::unique_ptr<LockStore> create(TUniDB& db, const QString& database);
+    // Starts making the store's connection to `database` in the background,
+    // for the create() that follows (at start the database connection and the
+    // lock list's are made at the same time). Nothing on an engine without one.
+    static void prepare(TUniDB& db, const QString& database);
 
     // Creates the tables when missing and opens this process's session.
     virtual void open(const TLockIdentita& identita) = 0;
@@ -33,7 +37,21 @@ public:
     // Removes the sessions that are no longer alive, with their locks.
     virtual void purgeDead() = 0;
     virtual std::vector<TLockRiga> read() = 0;
+    // The locks that can stand in the way of a lock on `name`: those of the
+    // name and the exclusive ones, in the order they were taken (every lock
+    // when `name` is empty).
+    virtual std::vector<TLockRiga> readFor(const QString& name) = 0;
+    // begin() then readFor(name); false when the semaphore was not obtained.
+    virtual bool beginAndRead(int attempts, const QString& name, std::vector<TLockRiga>& rows);
+    // Takes `riga` at once when nothing at all stands on `name` (no lock of
+    // the name, no exclusive lock; no lock whatever when `name` is empty), in
+    // one go with the semaphore, waited for up to `timeout` ms. 1: taken; 0:
+    // something is there, to be decided on the rows (nothing was changed);
+    // -1: the semaphore was not obtained.
+    virtual int takeIfFree(const TLockRiga& riga, const QString& name, int timeout);
     virtual void insert(const TLockRiga& riga) = 0;
+    // insert() then commit().
+    virtual void insertAndCommit(const TLockRiga& riga);
     // Removes one lock of this session (inside a change).
     virtual void remove(const QString& tipo, const QString& nome, bool shared) = 0;
     // Removes one lock of this session on its own, without the semaphore: a

@@ -58,6 +58,13 @@ QByteArray paramText(const QVariant& v)
 
 } // namespace
 
+const TDialetto& PgConnection::dialetto()
+{
+    // The row's physical address, cast back from its text; names folded as the server folds them.
+    static const TDialetto d{QStringLiteral("ctid"), QStringLiteral("::tid"), true, true};
+    return d;
+}
+
 PgConnection::PgConnection(const ConnectParams& p)
     : DbConnection(p, DbEngine::PostgreSQL), prepared_(kPreparedKept, [this](QByteArray& name) { dropPrepared(name); })
 {
@@ -220,6 +227,11 @@ void PgConnection::fail(PGresult* res, const QString& sql)
 int PgConnection::varcharSize(unsigned tableOid, int column)
 {
     auto it = tableTypes_.find(tableOid);
+    if (it == tableTypes_.end() && varcharSource_) {
+        QHash<int, int> known;
+        if (varcharSource_(tableOid, known))
+            it = tableTypes_.insert(tableOid, known);
+    }
     if (it == tableTypes_.end()) {
         static const QRegularExpression domainRe(QStringLiteral("^qrv_varchar_(\\d+)$"));
         const QByteArray oid = QByteArray::number(tableOid);
@@ -246,8 +258,13 @@ void PgConnection::describe(PGresult* res, ResultSet& rs)
     for (int c = 0; c < n; ++c) {
         ColumnInfo& ci = rs.columns[size_t(c)];
         ci.name = QString::fromUtf8(PQfname(res, c));
-        const unsigned type = PQftype(res, c);
-        const int mod = PQfmod(res, c);
+        describeColumn(ci, PQftype(res, c), PQfmod(res, c), PQftable(res, c), PQftablecol(res, c));
+    }
+}
+
+void PgConnection::describeColumn(ColumnInfo& ci, unsigned type, int mod, unsigned table, int col)
+{
+    {
         switch (type) {
         case kBool: ci.kind = FieldKind::Boolean; break;
         case kBytea: ci.kind = FieldKind::Bytes; break;
@@ -275,8 +292,6 @@ void PgConnection::describe(PGresult* res, ResultSet& rs)
         default:
             if (type == citextOid_ && citextOid_ != 0) {
                 ci.kind = FieldKind::Memo;
-                const unsigned table = PQftable(res, c);
-                const int col = PQftablecol(res, c);
                 if (table != 0 && col > 0) {
                     if (const int size = varcharSize(table, col); size >= 0) {
                         ci.kind = FieldKind::String;
@@ -444,6 +459,53 @@ ResultSet PgConnection::exec(const QString& sql, const std::vector<QVariant>& pa
         }
         fail(error, sql);
     }
+}
+
+std::vector<ResultSet> PgConnection::execBatch(const QString& sql)
+{
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+        throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Connessione al server persa"), QStringLiteral("08003"));
+    monitor(sql);
+    if (!PQsendQuery(conn_, sql.toUtf8().constData()))
+        fail(nullptr, sql);
+    std::vector<PGresult*> results;
+    while (PGresult* r = PQgetResult(conn_))
+        results.push_back(r);
+    std::vector<ResultSet> out;
+    PGresult* error = nullptr;
+    for (PGresult* r : results) {
+        const auto st = PQresultStatus(r);
+        if (error || (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK)) {
+            if (!error)
+                error = r;
+            else
+                PQclear(r);
+            continue;
+        }
+        ResultSet rs;
+        if (const char* n = PQcmdTuples(r); n && *n)
+            rs.rowsAffected = QByteArray(n).toLongLong();
+        if (st == PGRES_TUPLES_OK)
+            readRows(r, rs);
+        PQclear(r);
+        out.push_back(std::move(rs));
+    }
+    if (error)
+        fail(error, sql);
+    return out;
+}
+
+QString PgConnection::literal(const QString& value) const
+{
+    // A NUL cannot travel in a statement's text: it would end it there.
+    QByteArray v = value.toUtf8();
+    v.replace('\0', QByteArray());
+    char* quoted = conn_ ? PQescapeLiteral(conn_, v.constData(), size_t(v.size())) : nullptr;
+    if (!quoted)
+        throw DbError(DbErrorKind::InvalidValue, QStringLiteral("Valore non valido: %1").arg(value));
+    const QString out = QString::fromUtf8(quoted);
+    PQfreemem(quoted);
+    return out;
 }
 
 void PgConnection::forgetPrepared()

@@ -1,7 +1,9 @@
 #pragma once
 #include <QHash>
+#include <functional>
 
 #include "database/dbconnection.h"
+#include "database/dialetto.h"
 
 struct pg_conn;
 struct pg_result;
@@ -11,6 +13,8 @@ namespace qrv {
 class PgConnection : public DbConnection {
 public:
     explicit PgConnection(const ConnectParams& params);
+    // How this engine's SQL differs from the others'.
+    static const TDialetto& dialetto();
     ~PgConnection() override;
 
     bool isOpen() const override;
@@ -30,10 +34,27 @@ public:
     // failed statement does not abort the statements that follow it.
     void setStatementSavepoints(bool on) { savepoints_ = on; }
 
+    // Runs a text of several statements (no parameters) in one round trip and
+    // gives each statement's result, in order. The first error is thrown and
+    // the statements after it are not run.
+    std::vector<ResultSet> execBatch(const QString& sql);
+    // A value as a text literal of this server, for execBatch.
+    QString literal(const QString& value) const;
+
     // Server-side keepalives: a workstation that vanishes is noticed in seconds.
     void setKeepalives(int idleSeconds, int intervalSeconds, int count);
 
     void clearMetadata() { tableTypes_.clear(); }
+    // A column as a result set of this server describes it, from its type
+    // (the base type of a domain), its type modifier, its table and number.
+    void describeColumn(ColumnInfo& ci, unsigned type, int mod, unsigned table, int column);
+    // Where the lengths of the program's text columns of a table are known
+    // already (the database object's catalogue): column number -> length.
+    // False when the table is not known there: the server is asked.
+    void setVarcharSource(std::function<bool(unsigned table, QHash<int, int>& sizes)> source)
+    {
+        varcharSource_ = std::move(source);
+    }
     unsigned citextOid() const { return citextOid_; }
     void refreshTypes();
 
@@ -57,7 +78,8 @@ private:
     bool savepoints_ = true;
     bool savepointOpen_ = false;
     unsigned citextOid_ = 0;
-    QHash<unsigned, QHash<int, int>> tableTypes_;  // table oid -> column number -> length of its text type
+    QHash<unsigned, QHash<int, int>> tableTypes_;
+    std::function<bool(unsigned, QHash<int, int>&)> varcharSource_;  // table oid -> column number -> length of its text type
     static constexpr int kPreparedKept = 64;
     StatementCache<QByteArray> prepared_;  // statement text -> name on the server
     quint64 preparedSeq_ = 0;

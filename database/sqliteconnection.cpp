@@ -206,6 +206,12 @@ DbErrorKind classify(int ext, const QString& msg)
 
 } // namespace
 
+const TDialetto& SqliteConnection::dialetto()
+{
+    static const TDialetto d{QStringLiteral("rowid"), QString(), false, false};
+    return d;
+}
+
 SqliteConnection::SqliteConnection(const ConnectParams& p)
     : DbConnection(p, DbEngine::SQLite),
       statements_(kStatementsKept, [](sqlite3_stmt*& st) { sqlite3_finalize(st); }, kStatementsMemory)

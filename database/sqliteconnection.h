@@ -1,5 +1,6 @@
 #pragma once
 #include "database/dbconnection.h"
+#include "database/dialetto.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -9,6 +10,8 @@ namespace qrv {
 class SqliteConnection : public DbConnection {
 public:
     explicit SqliteConnection(const ConnectParams& params);
+    // How this engine's SQL differs from the others'.
+    static const TDialetto& dialetto();
     ~SqliteConnection() override;
 
     bool isOpen() const override { return db_ != nullptr; }

@@ -1,5 +1,7 @@
 #include "database/sqltranslate.h"
 
+#include "database/dialetto.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <functional>
@@ -568,11 +570,7 @@ QString translateSql(const QString& sql, DbEngine engine)
 
 QString quoteIdent(const QString& name, DbEngine engine)
 {
-    QString n = name;
-    if (engine == DbEngine::PostgreSQL)
-        n = n.toLower();
-    n.replace('"', QLatin1String("\"\""));
-    return '"' + n + '"';
+    return Dialetto(engine).Quota(name);
 }
 
 QString editableSelect(const QString& sql, DbEngine engine, QString* table)
@@ -659,7 +657,7 @@ QString editableSelect(const QString& sql, DbEngine engine, QString* table)
     }
     if (k < sig.size() && !isFollow(k) && !isPunct(k, ";"))
         return sql;
-    const QString rid = engine == DbEngine::SQLite ? QStringLiteral("rowid") : QStringLiteral("ctid");
+    const QString& rid = Dialetto(engine).RowId;
     QString out;
     for (int i = 0; i < int(toks.size()); ++i) {
         out += toks[size_t(i)].text;

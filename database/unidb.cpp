@@ -152,6 +152,15 @@ void TUniDB::openConnection(const QString& database, bool create)
     }
     auto c = DbConnection::open(cp);
     c->setLockTimeout(lockTimeoutMs_);
+    azzeraCatalogo();
+    if (auto* pg = dynamic_cast<PgConnection*>(c.get()))
+        pg->setVarcharSource([this](unsigned oid, QHash<int, int>& sizes) {
+            const auto it = catalogoOid_.constFind(oid);
+            if (it == catalogoOid_.constEnd() || !catalogo_.contains(*it))
+                return false;
+            sizes = catalogo_.value(*it).varchar;
+            return true;
+        });
     conn_ = std::move(c);
     currentDb_ = database.isEmpty() ? databaseDiServizio(params_.Engine) : conn_->currentDatabase();
     domains_.clear();
@@ -230,12 +239,14 @@ bool TUniDB::handleConnectionLost(const QString& component, const QString& opera
         return false;
     if (!conn_ || !conn_->reconnect())
         return false;
+    azzeraCatalogo();  // a new session: its temporary tables are gone
     FSPID = GetSPID();  // a new connection is a new server process
     return true;
 }
 
 ResultSet TUniDB::runOnce(const QString& nativeSql, const std::vector<QVariant>& params)
 {
+    dimenticaCatalogo(nativeSql);
     return connection().exec(nativeSql, params);
 }
 
@@ -297,8 +308,18 @@ QHash<QString, TUniDB::TipoColonna> TUniDB::TipiColonne(const QString& NomeTabel
     if (!requireConnected() || !NomeValido(key))
         return cols;
     try {
-        ResultSet rs = run(QStringLiteral("select * from %1 limit 1").arg(engineTableName(key)), {});
-        for (const auto& c : rs.columns) {
+        std::vector<ColumnInfo> columns;
+        if (params_.Engine == DbEngine::PostgreSQL) {
+            // asked at every save: the catalogue answers, and is itself kept
+            // up to date with this process's changes
+            const TabellaCatalogo* t = tabellaCatalogo(key);
+            if (!t)
+                return cols;
+            columns = t->colonne;
+        } else {
+            columns = run(QStringLiteral("select * from %1 limit 1").arg(engineTableName(key)), {}).columns;
+        }
+        for (const auto& c : columns) {
             if (c.rowId)
                 continue;
             TipoColonna t;
@@ -312,7 +333,8 @@ QHash<QString, TUniDB::TipoColonna> TUniDB::TipiColonne(const QString& NomeTabel
             }
             cols.insert(c.name.toLower(), t);
         }
-        strutture_.insert(key, cols);
+        if (params_.Engine != DbEngine::PostgreSQL)
+            strutture_.insert(key, cols);
     } catch (const DbError&) {
         // not a table (yet): values are written as they are
     }

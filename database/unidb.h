@@ -274,6 +274,23 @@ private:
     TListaCampiDef listaDaColonne(const std::vector<qrv::ColumnInfo>& cols, const QString& table, bool* ok);
     bool rebuildSqliteTable(const QString& table, bool withDefaults);
 
+    // The server's catalogue of the tables this connection sees (PostgreSQL):
+    // read in one statement at the first question, a table forgotten when a
+    // statement of this process changes it, a table not there asked for on
+    // its own (another program may have created it since).
+    struct TabellaCatalogo {
+        unsigned oid = 0;
+        bool indice = false;
+        std::vector<qrv::ColumnInfo> colonne;
+        QHash<int, int> varchar;  // column number -> length of its text type
+    };
+    // The table (a plain name) as this connection resolves it; none when it
+    // is not a table here or the engine keeps no catalogue.
+    const TabellaCatalogo* tabellaCatalogo(const QString& nome);
+    void leggiCatalogo(const QString& solo);
+    void dimenticaCatalogo(const QString& sql);
+    void azzeraCatalogo();
+
     QString FNomeProvider;
     QString FServer;
     QString FUtente;
@@ -294,6 +311,9 @@ private:
     std::vector<bool> levelCommitted_;
     QSet<int> domains_;
     QHash<QString, QHash<QString, TipoColonna>> strutture_;
+    QHash<QString, TabellaCatalogo> catalogo_;  // lower-case name -> table
+    QHash<unsigned, QString> catalogoOid_;
+    bool catalogoLetto_ = false;
     // Translations of the statement texts that come again (the same row read
     // at every save, the same lookups): a text is translated once.
     struct SelectPreparata {

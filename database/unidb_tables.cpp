@@ -212,6 +212,8 @@ TListaCampiDef TUniDB::GetListaCampiTabella(const QString& NomeTabella)
     if (!requireConnected())
         return {};
     try {
+        if (const TabellaCatalogo* t = tabellaCatalogo(stripOwner(NomeTabella)))
+            return listaDaColonne(t->colonne, NomeTabella, nullptr);
         ResultSet rs = run(QStringLiteral("select * from %1 limit 1").arg(engineTableName(NomeTabella)), {});
         return listaDaColonne(rs.columns, NomeTabella, nullptr);
     } catch (...) {
@@ -261,6 +263,16 @@ void TUniDB::ensureDomain(int size)
 {
     if (domains_.contains(size))
         return;
+    // the lengths the database has already, asked for once per connection
+    if (!domains_.contains(0)) {
+        domains_.insert(0);
+        static const QRegularExpression nome(QStringLiteral("^qrv_varchar_(\\d+)$"));
+        for (const Row& r : run(QStringLiteral("select typname from pg_type where typtype = 'd' and typname like 'qrv\\_varchar\\_%'"), {}).rows)
+            if (auto m = nome.match(r[0].toString()); m.hasMatch())
+                domains_.insert(m.captured(1).toInt());
+        if (domains_.contains(size))
+            return;
+    }
     // A text of fixed maximum length that compares without regard to case.
     run(QStringLiteral("do $$ begin create domain qrv_varchar_%1 as citext check (char_length(value) <= %1); "
                        "exception when duplicate_object then null; end $$")
@@ -389,9 +401,7 @@ bool TUniDB::tableExistsNative(const QString& name)
                            {plain});
         return !rs.rows.empty();
     }
-    ResultSet rs = run(QStringLiteral("select 1 from pg_class where oid = to_regclass($1) and relkind in ('r','p')"),
-                       {quoteIdent(plain, DbEngine::PostgreSQL)});
-    return !rs.rows.empty();
+    return tabellaCatalogo(plain) != nullptr;
 }
 
 bool TUniDB::EsisteTabella(const QString& NomeTabella, bool ShowError)
@@ -610,8 +620,15 @@ QStringList TUniDB::columnNames(const QString& NomeTabella, bool report, bool* o
         return {};
     const QString sql = QStringLiteral("select top 1 * from ") + NomeTabella;
     try {
-        ResultSet rs = run(QStringLiteral("select * from %1 limit 1").arg(engineTableName(NomeTabella)), {});
         QStringList out;
+        if (const TabellaCatalogo* t = tabellaCatalogo(stripOwner(NomeTabella))) {
+            for (const auto& c : t->colonne)
+                out << c.name;
+            if (ok)
+                *ok = true;
+            return out;
+        }
+        ResultSet rs = run(QStringLiteral("select * from %1 limit 1").arg(engineTableName(NomeTabella)), {});
         for (const auto& c : rs.columns)
             out << c.name;
         if (ok)
@@ -687,9 +704,8 @@ bool TUniDB::EsisteIndice(const QString& NomeTabella)
                                {plain});
             return !rs.rows.empty();
         }
-        ResultSet rs = run(QStringLiteral("select 1 from pg_index where indrelid = to_regclass($1)"),
-                           {quoteIdent(plain, DbEngine::PostgreSQL)});
-        return !rs.rows.empty();
+        const TabellaCatalogo* t = tabellaCatalogo(plain);
+        return t && t->indice;
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("EsisteIndice"), {QStringLiteral("Nome tabella: ") + NomeTabella});
         return false;

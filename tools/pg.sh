@@ -2,7 +2,18 @@
 # Sourced by the test command: starts a throw-away PostgreSQL cluster in a
 # temporary folder, exports QRV_TEST_PG (a libpq connection string) and stops
 # the cluster when the calling shell exits.
+#
+# qrv_pg_start            the tests' cluster: fsync off, nothing waits for the disk
+# qrv_pg_start --durable  the server's own durability (fsync and synchronous
+#                         commit on), as an office runs it: for the benchmarks
 qrv_pg_start() {
+  local durability="-c fsync=off"
+  if [ "${1:-}" = "--durable" ]; then
+    durability="-c fsync=on -c synchronous_commit=on"
+  elif [ -n "${1:-}" ]; then
+    echo "qrv_pg_start: unknown option $1 (only --durable)" >&2
+    return 1
+  fi
   local pgbin
   pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
   if [ -z "$pgbin" ]; then
@@ -20,13 +31,13 @@ qrv_pg_start() {
       --encoding=UTF8 --locale=C.UTF-8 >"$QRV_PG_DIR/initdb.log" 2>&1 || {
     cat "$QRV_PG_DIR/initdb.log" >&2; return 1; }
   "${run[@]}" "$pgbin/pg_ctl" -D "$QRV_PG_DIR/data" -l "$QRV_PG_DIR/server.log" -w \
-      -o "-p $port -k $QRV_PG_DIR -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" \
+      -o "-p $port -k $QRV_PG_DIR -c listen_addresses=127.0.0.1 $durability -c max_connections=200" \
       start >/dev/null || { cat "$QRV_PG_DIR/server.log" >&2; return 1; }
   export QRV_PG_BIN="$pgbin"
   export QRV_PG_DIR
   export QRV_TEST_PG="host=127.0.0.1 port=$port user=qrv dbname=postgres"
   trap qrv_pg_stop EXIT
-  echo "PostgreSQL test cluster on port $port"
+  echo "PostgreSQL test cluster on port $port ($durability)"
 }
 
 qrv_pg_stop() {

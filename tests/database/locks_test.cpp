@@ -8,7 +8,11 @@
 
 #include "framework/messages.h"
 
+#include <QFileInfo>
+
 #include "database/locks.h"
+#include "database/pgconnection.h"
+#include "database/sqliteconnection.h"
 #include "framework/services.h"
 #include "framework/waitform.h"
 #include "masks/widgets/lockforms.h"
@@ -326,6 +330,71 @@ TEST_P(LocksTest, HolderLinesWhenAnExclusiveLockStandsInTheWay)
         EXPECT_EQ(intestazione, QString::fromUtf8(c.intestazione));
         EXPECT_EQ(righe, c.righe) << int(c.tipo) << ' ' << c.chiavePresa;
     }
+}
+
+// The semaphore that serialises the changes of the lock list, held by another
+// connection: a take waits for it up to its time-out and fails (-1) without
+// leaving anything behind; once it is free the same take succeeds.
+TEST_P(LocksTest, BusySemaphoreIsWaitedForUpToTheTimeOut)
+{
+    auto a = manager(identita("mario", "pc1", "RSC"));
+    auto b = manager(identita("luigi", "pc2", "RSC"));
+    ASSERT_EQ(b->StartLockKey(QStringLiteral("ALTRO"), QString(), 1000), 0);  // something else in the list
+    const TServerParams& sp = db()->ServerParams();
+    qrv::ConnectParams cp;
+    cp.engine = GetParam();
+    std::unique_ptr<qrv::DbConnection> holder;
+    if (sqlite()) {
+        const QFileInfo main(db()->FileDatabase(db()->GetDatabase()));
+        cp.file = main.absolutePath() + QLatin1Char('/') + main.completeBaseName() + QStringLiteral("-locks.db");
+        holder = std::make_unique<qrv::SqliteConnection>(cp);
+        holder->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    } else {
+        cp.host = sp.Server;
+        cp.port = sp.Port;
+        cp.user = sp.Utente;
+        cp.password = sp.Password;
+        cp.database = db()->GetDatabase();
+        holder = std::make_unique<qrv::PgConnection>(cp);
+        holder->begin();
+        holder->exec(QStringLiteral("select pg_advisory_xact_lock(1364350464, 0)"));
+    }
+    for (const TLockType tipo : {ltKey, ltTabella, ltFull})
+        EXPECT_EQ(a->StartOperazione(tipo, QStringLiteral("CF1"), QString(), 100), -1) << int(tipo);
+    EXPECT_EQ(a->Conteggio(ltKey, QStringLiteral("CF1")), 0);
+    holder->rollback();
+    EXPECT_EQ(a->ListaLocks().size(), 1u);  // b's only
+    EXPECT_EQ(a->StartLockKey(QStringLiteral("CF1"), QString(), 100), 0);
+    EXPECT_EQ(b->StartLockKey(QStringLiteral("CF1"), QString(), 100), 1);
+    EXPECT_EQ(a->Conteggio(ltKey, QStringLiteral("CF1")), 1);
+}
+
+// On a server the lock list is kept in unlogged tables, which the server
+// empties after a crash (when every session is dead anyway); a list made by
+// an earlier version as ordinary tables becomes unlogged when a program opens it.
+TEST_P(LocksTest, ServerLockListIsUnlogged)
+{
+    if (sqlite())
+        GTEST_SKIP() << "a server's tables only";
+    auto& c = db()->connection();
+    c.exec(QStringLiteral(
+        "drop schema if exists qrv_locks cascade; create schema qrv_locks;"
+        "create table qrv_locks.lock_sessions (id integer primary key, host text, pid integer, backend integer, "
+        "username text, computer text, sigla text, since timestamp default localtimestamp);"
+        "create table qrv_locks.locks (seq bigserial, session_id integer not null, kind text not null, name text not null, "
+        "shared boolean not null default false, username text, computer text, sigla text, applicazione text, anno text, "
+        "info text, primary key (session_id, kind, name, shared))"));
+    auto a = manager(identita("mario", "pc1", "RSC"));
+    const auto persistenza = [&c](const char* t) {
+        return c.exec(QStringLiteral("select relpersistence from pg_class where oid = '%1'::regclass").arg(QLatin1String(t)))
+            .rows[0][0]
+            .toString();
+    };
+    EXPECT_EQ(persistenza("qrv_locks.locks"), QStringLiteral("u"));
+    EXPECT_EQ(persistenza("qrv_locks.lock_sessions"), QStringLiteral("u"));
+    EXPECT_EQ(a->StartLockKey(QStringLiteral("CF1"), QStringLiteral("Dichiarazione"), 1000), 0);
+    ASSERT_EQ(a->ListaLocks().size(), 1u);
+    EXPECT_EQ(a->ListaLocks()[0].Info, QStringLiteral("Dichiarazione"));
 }
 
 // Two processes: A holds a record lock, B waits with A's user, computer,

@@ -266,3 +266,58 @@ TEST_P(TablesTest, LostConnectionIsAskedAndRecovered)
 }
 
 } // namespace
+
+// The server's catalogue is read once: existence, columns, their types and
+// the index are answered without a statement, a table another connection
+// creates is found, and a change this process makes is seen at once. The
+// column types read from the catalogue are those a select describes.
+TEST_P(TablesTest, CatalogueAnswersAndFollowsChanges)
+{
+    const TListaCampiDef campi{{QStringLiteral("key1"), tcText, 16}, {QStringLiteral("testo"), tcText, 7},
+                               {QStringLiteral("importo"), tcFloat, 0}, {QStringLiteral("intero"), tcInteger, 0},
+                               {QStringLiteral("perc"), tcPercent, 0}, {QStringLiteral("data"), tcDate, 0},
+                               {QStringLiteral("note"), tcMemo, 0}, {QStringLiteral("esteso"), tcExtended, 0}};
+    ASSERT_TRUE(CreaTabella(QStringLiteral("rf_cat"), campi));
+    ASSERT_TRUE(db()->CreaIndice(QStringLiteral("rf_cat")));
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("RF_CAT")));
+    const qrv::ResultSet sel = db()->run(QStringLiteral("select * from rf_cat limit 1"), {});
+    TListaCampiDef descritti;
+    for (const auto& c : sel.columns)
+        descritti.push_back({c.name, TTipoCampo(0), 0});
+    const TListaCampiDef letti = db()->GetListaCampiTabella(QStringLiteral("rf_cat"));
+    ASSERT_EQ(letti.size(), campi.size());
+    for (size_t i = 0; i < campi.size(); ++i) {
+        EXPECT_EQ(letti[i].Nome, campi[i].Nome);
+        EXPECT_EQ(letti[i].Tipo, campi[i].Tipo) << letti[i].Nome.toStdString();
+        EXPECT_EQ(letti[i].Size, campi[i].Tipo == tcText ? campi[i].Size : letti[i].Size);
+        EXPECT_EQ(letti[i].Nome, descritti[i].Nome);
+    }
+    EXPECT_EQ(db()->TipiColonne(QStringLiteral("rf_cat")).value(QStringLiteral("testo")).size, 7);
+
+    // asked again: nothing goes to the server
+    int inviati = 0;
+    qrv::DbConnection::setMonitor([&inviati](const QString&) { ++inviati; });
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("rf_cat")));
+    EXPECT_TRUE(db()->EsisteIndice(QStringLiteral("rf_cat")));
+    EXPECT_EQ(db()->GetNumeroCampi(QStringLiteral("rf_cat")), int(campi.size()));
+    EXPECT_EQ(db()->TipiColonne(QStringLiteral("rf_cat")).value(QStringLiteral("perc")).tipo, tcPercent);
+    qrv::DbConnection::setMonitor(nullptr);
+    if (!sqlite())
+        EXPECT_EQ(inviati, 0);
+
+    // another program creates a table: found
+    {
+        TUniDB altro;
+        ASSERT_TRUE(altro.ConnettiServer(db()->ServerParams()));
+        ASSERT_TRUE(altro.ConnettiDatabase(db()->GetDatabase()));
+        altro.run(QStringLiteral("create table rf_altro (key1 varchar(5))"), {});
+    }
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("rf_altro")));
+    // this process changes a table: seen at once
+    db()->run(QStringLiteral("alter table rf_cat add column extra varchar(9)"), {});
+    EXPECT_TRUE(EsisteCampo(QStringLiteral("rf_cat"), {QStringLiteral("extra")}));
+    ASSERT_TRUE(db()->EliminaIndice(QStringLiteral("rf_cat")));
+    EXPECT_FALSE(db()->EsisteIndice(QStringLiteral("rf_cat")));
+    ASSERT_TRUE(EliminaTabella(QStringLiteral("rf_cat")));
+    EXPECT_FALSE(EsisteTabella(QStringLiteral("rf_cat")));
+}

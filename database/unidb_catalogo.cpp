@@ -1,0 +1,126 @@
+// The database object: the server's catalogue of tables, columns and indexes,
+// read once and answered from.
+#include <QRegularExpression>
+
+#include "database/pgconnection.h"
+#include "database/unidb.h"
+
+using namespace qrv;
+
+namespace {
+
+// Every table of the program's schema and of this session's temporary one,
+// with its columns (the base type of a domain, the length of the program's
+// text type) and whether it has an index. A temporary table comes after the
+// table of the same name, which it hides.
+const char* const kCatalogo =
+    "with t as (select c.oid, c.relname, c.relnamespace = pg_my_temp_schema() as temp, "
+    "exists (select 1 from pg_index i where i.indrelid = c.oid) as indice from pg_class c "
+    "where c.relkind in ('r', 'p') and %1) "
+    "select t.oid, t.relname, t.indice, a.attnum, a.attname, "
+    "case when y.typtype = 'd' then y.typbasetype else a.atttypid end, "
+    "case when y.typtype = 'd' then y.typtypmod else a.atttypmod end, y.typname "
+    "from t join pg_attribute a on a.attrelid = t.oid and a.attnum > 0 and not a.attisdropped "
+    "join pg_type y on y.oid = a.atttypid order by t.temp, t.oid, a.attnum";
+const char* const kTutte = "(c.relnamespace = current_schema()::regnamespace or c.relnamespace = pg_my_temp_schema())";
+const char* const kUna = "c.oid = to_regclass($1)";
+
+} // namespace
+
+void TUniDB::azzeraCatalogo()
+{
+    catalogo_.clear();
+    catalogoOid_.clear();
+    catalogoLetto_ = false;
+}
+
+void TUniDB::leggiCatalogo(const QString& solo)
+{
+    auto* pg = dynamic_cast<PgConnection*>(conn_.get());
+    if (!pg)
+        return;
+    const ResultSet rs = solo.isEmpty() ? run(QString::fromLatin1(kCatalogo).arg(QLatin1String(kTutte)), {})
+                                        : run(QString::fromLatin1(kCatalogo).arg(QLatin1String(kUna)),
+                                              {quoteIdent(solo, DbEngine::PostgreSQL)});
+    if (solo.isEmpty())
+        azzeraCatalogo();
+    static const QRegularExpression dominio(QStringLiteral("^qrv_varchar_(\\d+)$"));
+    // The lengths first: describing a column of the program's text type asks for them.
+    QHash<unsigned, TabellaCatalogo> lette;
+    QHash<unsigned, QString> nomi;
+    std::vector<unsigned> ordine;
+    for (const Row& r : rs.rows) {
+        const unsigned oid = unsigned(r[0].toLongLong());
+        auto it = lette.find(oid);
+        if (it == lette.end()) {
+            it = lette.insert(oid, TabellaCatalogo{});
+            it->oid = oid;
+            it->indice = r[2].toBool();
+            nomi.insert(oid, r[1].toString().toLower());
+            ordine.push_back(oid);
+        }
+        if (auto m = dominio.match(r[7].toString()); m.hasMatch())
+            it->varchar.insert(r[3].toInt(), m.captured(1).toInt());
+    }
+    for (const unsigned oid : ordine) {
+        // a temporary table hides the table of the same name
+        const QString& nome = nomi[oid];
+        if (auto vecchia = catalogo_.find(nome); vecchia != catalogo_.end())
+            catalogoOid_.remove(vecchia->oid);
+        catalogo_.insert(nome, lette[oid]);
+        catalogoOid_.insert(oid, nome);
+    }
+    for (const Row& r : rs.rows) {
+        const unsigned oid = unsigned(r[0].toLongLong());
+        TabellaCatalogo& t = catalogo_[nomi[oid]];
+        if (t.oid != oid)
+            continue;
+        ColumnInfo ci;
+        ci.name = r[4].toString();
+        pg->describeColumn(ci, unsigned(r[5].toLongLong()), r[6].toInt(), oid, r[3].toInt());
+        t.colonne.push_back(ci);
+    }
+    if (solo.isEmpty())
+        catalogoLetto_ = true;
+}
+
+const TUniDB::TabellaCatalogo* TUniDB::tabellaCatalogo(const QString& nome)
+{
+    if (params_.Engine != DbEngine::PostgreSQL || !conn_)
+        return nullptr;
+    if (!catalogoLetto_)
+        leggiCatalogo(QString());
+    const QString chiave = nome.toLower();
+    if (auto it = catalogo_.constFind(chiave); it != catalogo_.constEnd())
+        return &*it;
+    leggiCatalogo(nome);
+    auto it = catalogo_.constFind(chiave);
+    return it == catalogo_.constEnd() ? nullptr : &*it;
+}
+
+void TUniDB::dimenticaCatalogo(const QString& sql)
+{
+    if (catalogo_.isEmpty() && !catalogoLetto_)
+        return;
+    static const QRegularExpression ddl(QStringLiteral("\\b(create|alter|drop)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (!ddl.match(sql).hasMatch())
+        return;
+    // What may change tables it does not name (a domain, a schema, an index
+    // of any name) makes the whole catalogue be read again.
+    static const QRegularExpression tutto(QStringLiteral("\\b(schema|domain|type|extension|owned|database|index)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (tutto.match(sql).hasMatch()) {
+        azzeraCatalogo();
+        return;
+    }
+    const QString testo = sql.toLower();
+    for (auto it = catalogo_.begin(); it != catalogo_.end();) {
+        if (testo.contains(it.key())) {
+            catalogoOid_.remove(it->oid);
+            it = catalogo_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
