@@ -109,15 +109,18 @@ quint16 GetNumeroGiorno(const QString& data)
         return 0;
     int g, m, a;
     DecodificaData(data, g, m, a);
-    int y = a - 1901;
+    // Counted in 64 bits: a year or a day of any size the text can hold
+    // (up to 2147483647) fits, and the 16-bit day number wraps as it does
+    // past 2079.
+    qint64 y = qint64(a) - 1901;
     if (y < 0)
-        y = a - 1801;
-    int giorni = y * 365 + y / 4;
+        y = qint64(a) - 1801;
+    qint64 giorni = y * 365 + y / 4;
     for (int i = 0; i < m - 1 && i < 12; ++i)
         giorni += kGiorniMese[i];
     if (m > 2 && AnnoBisestile(a))
         ++giorni;
-    return quint16(giorni + g);
+    return quint16(quint64(giorni + g) & 0xFFFF);
 }
 
 bool DataMaggiore(const QString& data1, const QString& data2)
