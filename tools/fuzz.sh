@@ -50,9 +50,9 @@ run_target() {
 summary() {
   local t=$1 log=$2
   local execs cov rate
-  execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -n 1 | awk '{print $2}')
+  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -n 1 | awk '{print $2}')
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | awk '{print $2}')
-  rate=$(grep -o 'stat::average_exec_per_sec: [0-9]*' "$log" | tail -n 1 | awk '{print $2}')
+  rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | tail -n 1 | awk '{print $2}')
   printf '%-20s executions %-10s cov %-6s exec/s %s\n' "$t" "${execs:-?}" "${cov:-?}" "${rate:-?}"
 }
 
