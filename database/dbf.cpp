@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <iconv.h>
 
+#include <algorithm>
+
 #include "platform/encoding.h"
 
 namespace qrv {
@@ -92,37 +94,77 @@ QString decodeWith(const char* cp, const QByteArray& bytes)
     return QString::fromUtf8(out);
 }
 
-// Memo file reader for the three layouts the table versions use.
+// Memo file reader for the three layouts the table versions use. A block
+// number must name a block inside the memo file, and a block's declared
+// length must end inside it: anything else is a damaged memo.
 struct Memo {
     QByteArray data;
     enum Kind { None, DBase3, DBase4, Fox } kind = None;
-    int blockSize = 512;
+    qint64 blockSize = 512;
 
-    QByteArray block(qint64 n) const
+    // The text of block `n` (0 and less: no memo); false when the block or
+    // its length lies outside the file.
+    bool block(qint64 n, QByteArray& out) const
     {
-        if (kind == None || n <= 0)
-            return {};
+        out.clear();
+        if (n <= 0)
+            return true;
+        // Compared by division: the product of a huge block number and the
+        // block size would not fit.
+        if (kind == None || n >= qint64(data.size()) / blockSize + 1)
+            return false;
         const qint64 at = n * blockSize;
-        if (at >= data.size())
-            return {};
+        const qint64 size = data.size();
+        if (at >= size)
+            return false;
         if (kind == Fox) {
-            if (at + 8 > data.size())
-                return {};
+            if (at + 8 > size)
+                return false;
             const qint64 len = be32(data, at + 4);
-            return data.mid(at + 8, qMin<qint64>(len, data.size() - at - 8));
+            if (len > size - at - 8)
+                return false;
+            out = data.mid(at + 8, len);
+            return true;
         }
-        if (kind == DBase4 && at + 8 <= data.size() && uchar(data[at]) == 0xFF && uchar(data[at + 1]) == 0xFF
+        if (kind == DBase4 && at + 8 <= size && uchar(data[at]) == 0xFF && uchar(data[at + 1]) == 0xFF
             && uchar(data[at + 2]) == 0x08 && uchar(data[at + 3]) == 0x00) {
-            const qint64 len = le32(data, int(at + 4));
-            return data.mid(at + 8, qMin<qint64>(qMax<qint64>(len - 8, 0), data.size() - at - 8));
+            const qint64 len = qint64(le32(data, int(at + 4))) - 8;  // the length counts the 8 bytes before the text
+            if (len < 0 || len > size - at - 8)
+                return false;
+            out = data.mid(at + 8, len);
+            return true;
         }
-        // dBASE III: text up to the end-of-memo mark.
-        qint64 end = data.indexOf('\x1A', at);
-        if (end < 0)
-            end = data.size();
-        return data.mid(at, end - at);
+        // dBASE III (and a dBASE IV block without its mark): the text up to
+        // the two-byte end mark; a lone 0x1A is part of the text. A last memo
+        // whose mark is missing ends with the file, less the zeros that pad
+        // its block.
+        qint64 end = data.indexOf(QByteArrayView("\x1A\x1A", 2), at);
+        if (end < 0) {
+            end = size;
+            while (end > at && data[end - 1] == '\0')
+                --end;
+        }
+        out = data.mid(at, end - at);
+        return true;
     }
 };
+
+// The block number of a memo field: a blank field has no memo; anything but
+// digits (FoxPro's binary form apart) is a damaged pointer, given as -1.
+qint64 memoBlockNumber(const QByteArray& raw, const Memo& memo)
+{
+    if (raw.size() == 4 && memo.kind == Memo::Fox)
+        return le32(raw, 0);
+    const QByteArray t = raw.trimmed();
+    if (t.isEmpty())
+        return 0;
+    for (char ch : t)
+        if (ch < '0' || ch > '9')
+            return -1;
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    return ok ? n : -1;
+}
 
 QVariant valueOf(const TCampoDBF& c, const QByteArray& raw, const Memo& memo, const char* cp)
 {
@@ -155,17 +197,9 @@ QVariant valueOf(const TCampoDBF& c, const QByteArray& raw, const Memo& memo, co
             return QStringLiteral("F");
         return {};
     }
-    case 'M': {
-        qint64 n = 0;
-        if (raw.size() == 4 && memo.kind == Memo::Fox)
-            n = le32(raw, 0);
-        else
-            n = raw.trimmed().toLongLong();
-        QByteArray t = memo.block(n);
-        while (!t.isEmpty() && (t.endsWith('\0') || t.endsWith('\x1A')))
-            t.chop(1);
-        return t.isEmpty() ? QVariant() : QVariant(decodeWith(cp, t));
-    }
+    case 'M':
+        // Read by the caller, which can refuse the table.
+        return {};
     default:
         return {};
     }
@@ -250,43 +284,79 @@ TFileDBF LeggiDatiDBF(const QByteArray& b, const QByteArray& memoBytes)
         row.reserve(r.Campi.size());
         qint64 pos = at + 1;
         for (const auto& c : r.Campi) {
-            row.push_back(valueOf(c, b.mid(pos, c.Lunghezza), memo, cp));
+            const QByteArray raw = b.mid(pos, c.Lunghezza);
             pos += c.Lunghezza;
+            if (c.Tipo != 'M') {
+                row.push_back(valueOf(c, raw, memo, cp));
+                continue;
+            }
+            // A memo that cannot be read refuses the whole table: its rows
+            // would be loaded with texts silently lost.
+            QByteArray text;
+            const qint64 block = memoBlockNumber(raw, memo);
+            if (block < 0 || !memo.block(block, text)) {
+                const QString dove = QStringLiteral("File memo danneggiato: il campo %1 del record %2 ").arg(c.Nome).arg(i + 1);
+                r.Errore = block < 0 ? dove + QStringLiteral("non contiene un numero di blocco")
+                                     : dove + QStringLiteral("punta al blocco %1, che non è nel file memo").arg(block);
+                r.Campi.clear();
+                r.Righe.clear();
+                return r;
+            }
+            row.push_back(text.isEmpty() ? QVariant() : QVariant(decodeWith(cp, text)));
         }
         r.Righe.push_back(std::move(row));
     }
     return r;
 }
 
+bool HaCampiMemo(const TFileDBF& File)
+{
+    return std::any_of(File.Campi.begin(), File.Campi.end(), [](const TCampoDBF& c) { return c.Tipo == 'M'; });
+}
+
+QString CercaFileDBF(const QString& NomeFile)
+{
+    const QFileInfo fi(NomeFile);
+    if (fi.exists())
+        return NomeFile;
+    // Files copied from another system keep the letter case they had there.
+    const QDir dir = fi.dir();
+    const QStringList voci = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& voce : voci)
+        if (voce.compare(fi.fileName(), Qt::CaseInsensitive) == 0)
+            return dir.filePath(voce);
+    return {};
+}
+
 TFileDBF LeggiFileDBF(const QString& NomeFile)
 {
-    QFile f(NomeFile);
-    if (!f.open(QIODevice::ReadOnly)) {
+    const QString nome = CercaFileDBF(NomeFile);
+    QFile f(nome.isEmpty() ? NomeFile : nome);
+    if (nome.isEmpty() || !f.open(QIODevice::ReadOnly)) {
         TFileDBF r;
         r.Errore = QStringLiteral("Impossibile aprire il file: ") + NomeFile;
         return r;
     }
     const QByteArray table = f.readAll();
-    QByteArray memo;
-    const bool hasMemo = table.size() > 0 && (uchar(table[0]) & 0x80 || uchar(table[0]) == 0xF5
-                                              || uchar(table[0]) == 0x30 || uchar(table[0]) == 0x31);
-    if (hasMemo) {
-        const QFileInfo fi(NomeFile);
-        const QDir dir = fi.dir();
-        const QStringList wanted{fi.completeBaseName() + QStringLiteral(".dbt"),
-                                 fi.completeBaseName() + QStringLiteral(".fpt")};
-        for (const QString& entry : dir.entryList(QDir::Files)) {
-            for (const QString& w : wanted)
-                if (entry.compare(w, Qt::CaseInsensitive) == 0) {
-                    QFile m(dir.filePath(entry));
-                    if (m.open(QIODevice::ReadOnly))
-                        memo = m.readAll();
-                }
-            if (!memo.isEmpty())
-                break;
-        }
+    // The descriptors first: a memo file is needed only by a table with memo fields.
+    TFileDBF campi = LeggiDatiDBF(table.left(qMax(33, table.size() > 10 ? int(le16(table, 8)) : 0)), {});
+    if (!campi.Errore.isEmpty() || !HaCampiMemo(campi))
+        return LeggiDatiDBF(table, {});
+    const unsigned char version = uchar(table[0]);
+    const bool fox = version == 0xF5 || version == 0x30 || version == 0x31;
+    const QFileInfo fi(f.fileName());
+    const QString base = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName();
+    const QString atteso = base + (fox ? QStringLiteral(".fpt") : QStringLiteral(".dbt"));
+    QString memoName = CercaFileDBF(atteso);
+    if (memoName.isEmpty())
+        memoName = CercaFileDBF(base + (fox ? QStringLiteral(".dbt") : QStringLiteral(".fpt")));
+    QFile m(memoName);
+    if (memoName.isEmpty() || !m.open(QIODevice::ReadOnly)) {
+        TFileDBF r;
+        r.Errore = QStringLiteral("File memo non trovato: ") + atteso;
+        return r;
     }
-    return LeggiDatiDBF(table, memo);
+    return LeggiDatiDBF(table, m.readAll());
 }
 
 } // namespace qrv

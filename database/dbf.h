@@ -21,7 +21,8 @@ struct TCampoDBF {
 };
 
 // The whole table: the descriptors and, per record not marked deleted, one
-// value per field: C and M as text (trailing blanks removed), N and F as
+// value per field: C as text without the blanks that pad the field, M as the
+// memo's text exactly as written (trailing blanks kept), N and F as
 // decimal text with '.' (exact, never a binary double), D as QDate, L as "T"
 // or "F"; a blank or unreadable value is a null QVariant.
 struct TFileDBF {
@@ -30,14 +31,26 @@ struct TFileDBF {
     QString Errore;  // empty when the file was read
 };
 
-// Reads a dBASE file; a memo file beside it (same name, ".dbt" or ".fpt",
-// any letter case) is read when the table declares one. Text is decoded with
-// the code page named by the file's language driver (Windows-1252 unless it
-// names a DOS code page). Never throws: a damaged file gives Errore.
+// Reads a dBASE file, found whatever the letter case of its name. A table
+// with memo fields needs its memo file beside it (same name, ".dbt", or
+// ".fpt" for FoxPro tables, any letter case): without it the table is refused
+// naming the missing file. Text is decoded with the code page named by the
+// file's language driver (Windows-1252 unless it names a DOS code page).
+// Never throws: a damaged file gives Errore.
 TFileDBF LeggiFileDBF(const QString& NomeFile);
 
-// Same, from the bytes of the table and of its memo file.
+// Same, from the bytes of the table and of its memo file. A memo pointer that
+// is not a block number, or names a block (or a length) outside the memo
+// file, refuses the whole table; a dBASE III memo ends at its two-byte end
+// mark (a lone 0x1A is text).
 TFileDBF LeggiDatiDBF(const QByteArray& Tabella, const QByteArray& Memo);
+
+// Whether the table has memo fields.
+bool HaCampiMemo(const TFileDBF& File);
+
+// The name of an existing file: the name itself, else a file of the same
+// folder whose name differs only in letter case; empty when there is none.
+QString CercaFileDBF(const QString& NomeFile);
 
 // The name with its extension replaced by ".dbf".
 QString NomeFileDBF(const QString& NomeFile);
@@ -53,7 +66,8 @@ class TVirtualTable;
 // types (texts, dates, memos; logical fields as one-character texts; numbers
 // below 7 digits as whole numbers or percentages, longer ones as amounts).
 // Rows whose first column is empty are skipped. The caller closes the table
-// (ChiudiTabella). Nothing when the file (its name with ".dbf") is missing.
+// (ChiudiTabella). Nothing when the file (its name with ".dbf", any letter
+// case) is missing; a damaged file is reported and gives nothing.
 qrv::TVirtualTable* ApriTabellaDBF(const QString& NomeFile);
 qrv::TVirtualTable* QueryDBF(const QString& SQL);
 // The column list of a dBASE file's fields; false for a field of another kind.

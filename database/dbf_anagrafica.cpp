@@ -124,8 +124,8 @@ qrv::TVirtualTable* QueryDBF(const QString& SQL)
 
 qrv::TVirtualTable* ApriTabellaDBF(const QString& NomeFile)
 {
-    const QString nome = qrv::NomeFileDBF(QString(NomeFile).replace(QLatin1Char('\\'), QLatin1Char('/')));
-    if (!QFileInfo::exists(nome))
+    const QString nome = qrv::CercaFileDBF(qrv::NomeFileDBF(QString(NomeFile).replace(QLatin1Char('\\'), QLatin1Char('/'))));
+    if (nome.isEmpty())
         return nullptr;
     return QueryDBF(QStringLiteral("select * from \"") + nome + QLatin1Char('"'));
 }
@@ -152,8 +152,10 @@ bool AggiornaAnagraficaUnicaDaDBF()
         if (GetNumeroRecord(tabella) != 0)
             return false;  // a filled registry is never touched
         SetSplashProgress(QStringLiteral("Verifica aggiornamento tabella anagrafica unica in corso... "), 0, 0);
-        const QString file = QString(PrgConf.OldDirs.Dati).replace(QLatin1Char('\\'), QLatin1Char('/'))
-                             + QStringLiteral("au-2008.dbf");
+        const QString file = qrv::CercaFileDBF(QString(PrgConf.OldDirs.Dati).replace(QLatin1Char('\\'), QLatin1Char('/'))
+                                               + QStringLiteral("au-2008.dbf"));
+        if (file.isEmpty())
+            return false;
         dbf = ApriTabellaDBF(file);
         if (!dbf)
             return false;

@@ -1,6 +1,7 @@
 #include "database/xmltables.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QDate>
 #include <QDateTime>
@@ -302,6 +303,8 @@ TContenutoXML LeggiContenutoXML(const QString& NomeFileXML, const TProgressCallB
     QStringList nomiXml;
     bool inSchema = false, inDati = false;
     bool schemaVisto = false;
+    bool tipoVisto = true;  // of the column being described
+    QString senzaTipo;      // the first column described without its type
     while (!x.atEnd()) {
         x.readNext();
         if (x.isStartElement()) {
@@ -316,8 +319,10 @@ TContenutoXML LeggiContenutoXML(const QString& NomeFileXML, const TProgressCallB
                                                                   : nomiXml.last();
                 r.Campi.push_back(c);
                 r.Binarie.push_back(false);
+                tipoVisto = false;
             } else if (inSchema && q == QLatin1String("s:datatype") && !r.Campi.empty()) {
                 TCampoDef& c = r.Campi.back();
+                tipoVisto = true;
                 if (a.value(QLatin1String("dt:type")) == QLatin1String("bin.hex")) {
                     r.Binarie.back() = true;
                     continue;
@@ -349,7 +354,11 @@ TContenutoXML LeggiContenutoXML(const QString& NomeFileXML, const TProgressCallB
                     progresso(P, QStringLiteral("Caricamento dati in corso: "), int(r.Righe.size()), -1);
             }
         } else if (x.isEndElement()) {
-            if (x.qualifiedName() == QLatin1String("s:Schema")) {
+            if (inSchema && x.qualifiedName() == QLatin1String("s:AttributeType")) {
+                if (!tipoVisto && senzaTipo.isNull())
+                    senzaTipo = r.Campi.back().Nome;
+                tipoVisto = true;
+            } else if (x.qualifiedName() == QLatin1String("s:Schema")) {
                 inSchema = false;
                 schemaVisto = true;
             } else if (x.qualifiedName() == QLatin1String("rs:data")) {
@@ -362,6 +371,12 @@ TContenutoXML LeggiContenutoXML(const QString& NomeFileXML, const TProgressCallB
                    + QString::number(x.lineNumber()) + QLatin1Char(')');
     else if (!schemaVisto || r.Campi.empty())
         r.Errore = QStringLiteral("File XML non valido: manca la descrizione delle colonne");
+    else if (!senzaTipo.isNull())
+        r.Errore = QStringLiteral("File XML non valido: manca il tipo della colonna ") + senzaTipo;
+    if (!r.Errore.isEmpty()) {
+        // Nothing of a refused file is handed on.
+        r.Righe.clear();
+    }
     return r;
 }
 
@@ -439,9 +454,11 @@ bool leggiPerCaricare(const QString& Funzione, const QString& NomeFileXML, const
     return true;
 }
 
+// The rows in an in-memory table; a value its column refuses throws, and the
+// table goes with it.
 qrv::TVirtualTable* tabellaVirtuale(const TContenutoXML& c)
 {
-    auto* t = new qrv::TVirtualTable();
+    auto t = std::make_unique<qrv::TVirtualTable>();
     for (size_t i = 0; i < c.Campi.size(); ++i) {
         const TCampoDef& d = c.Campi[i];
         if (c.Binarie[i]) {
@@ -456,7 +473,7 @@ qrv::TVirtualTable* tabellaVirtuale(const TContenutoXML& c)
         case tcPercent: t->AddField(d.Nome, qrv::FieldKind::FMTBCD, 3); break;
         case tcFloat: t->AddField(d.Nome, qrv::FieldKind::FMTBCD, 5); break;
         case tcExtended: t->AddField(d.Nome, qrv::FieldKind::FMTBCD, 6); break;
-        default: break;
+        default: throw qrv::EEccezione(QStringLiteral("Tipo campo non trovato: ") + d.Nome);
         }
     }
     t->Open();
@@ -468,7 +485,7 @@ qrv::TVirtualTable* tabellaVirtuale(const TContenutoXML& c)
         t->Post();
     }
     t->First();
-    return t;
+    return t.release();
 }
 
 } // namespace

@@ -73,12 +73,16 @@ void RimuoviAlbero(const QString& cartella, bool attendi)
         if (attendi) {
             if (qrv::services().CheckFileInUso)
                 qrv::services().CheckFileInUso(fi.absoluteFilePath(), QStringList());
-            SafeDeleteFile(fi.absoluteFilePath());
+            // Another program (another run of the same user cleaning the same
+            // orphans) may have removed it meanwhile: what is gone is done.
+            if (::unlink(QFile::encodeName(fi.absoluteFilePath()).constData()) != 0 && errno != ENOENT)
+                RaiseErroreSistemaRighe(errno, {QStringLiteral("SafeDeleteFile"), QStringLiteral("File: ") + fi.absoluteFilePath()},
+                                        QString());
         } else {
             ::unlink(QFile::encodeName(fi.absoluteFilePath()).constData());
         }
     }
-    if (::rmdir(QFile::encodeName(cartella).constData()) != 0 && attendi)
+    if (::rmdir(QFile::encodeName(cartella).constData()) != 0 && attendi && errno != ENOENT)
         RaiseErroreSistemaRighe(errno, {QStringLiteral("SafeRemoveDir"), QStringLiteral("Directory: ") + cartella}, QString());
 }
 

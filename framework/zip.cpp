@@ -222,10 +222,15 @@ void zipWrite(const QString& zipFile, const std::vector<std::pair<QString, QByte
         Archive a(tmp, ZIP_CREATE | ZIP_TRUNCATE);
         for (const auto& [name, data] : entries) {
             // The source owns a copy of the bytes until the archive is closed.
-            void* copy = ::malloc(size_t(std::max<qsizetype>(data.size(), 1)));
-            if (!copy)
-                fail(QStringLiteral("Memoria insufficiente"));
-            memcpy(copy, data.constData(), size_t(data.size()));
+            // An empty entry has no bytes to own: a buffer handed over with a
+            // length of 0 would never be freed.
+            void* copy = nullptr;
+            if (!data.isEmpty()) {
+                copy = ::malloc(size_t(data.size()));
+                if (!copy)
+                    fail(QStringLiteral("Memoria insufficiente"));
+                memcpy(copy, data.constData(), size_t(data.size()));
+            }
             zip_error_t err;
             zip_error_init(&err);
             zip_source_t* src = zip_source_buffer_create(copy, zip_uint64_t(data.size()), 1, &err);

@@ -9,6 +9,7 @@ PACKAGES=(
   libzip-dev libpugixml-dev libsodium-dev
   libpodofo-dev libqpdf-dev poppler-utils libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   fonts-dejavu-core xvfb xauth
 )
 

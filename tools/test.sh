@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite, PostgreSQL included.
+# Builds everything and runs the whole test suite, PostgreSQL included, then
+# the fuzz targets (tools/fuzz.sh).
 # Works on a fresh Debian 12 machine: missing packages are installed first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,3 +16,6 @@ qrv_pg_start
 export QRV_REQUIRE_PG=1
 
 ctest --preset default -j "$(nproc)" "$@"
+
+# Every fuzz target over its corpus, and a short fresh run of each.
+tools/fuzz.sh

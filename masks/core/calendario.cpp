@@ -74,9 +74,9 @@ int GiorniNelMese(int mese, int anno)
 
 namespace {
 // The leap years from `da` to `a`, `a` excluded.
-int bisestiliDopo(int da, int a)
+qint64 bisestiliDopo(qint64 da, qint64 a)
 {
-    const auto prima = [](int n) { return n / 4 - n / 100 + n / 400; };  // leap years in 1..n
+    const auto prima = [](qint64 n) { return n / 4 - n / 100 + n / 400; };  // leap years in 1..n
     return prima(a - 1) - prima(da - 1);
 }
 
@@ -117,15 +117,18 @@ quint16 GetNumeroGiorno(const QString& data)
         return 0;
     int g, m, a;
     DecodificaData(data, g, m, a);
-    int y = a - 1901;
+    // Counted in 64 bits: a year or a day of any size the text can hold
+    // (up to 2147483647) fits, and the 16-bit day number wraps as it does
+    // past 2079.
+    qint64 y = qint64(a) - 1901;
     if (y < 0)
-        y = a - 1801;
-    int giorni = y * 365 + bisestiliDopo(a - y, a);
+        y = qint64(a) - 1801;
+    qint64 giorni = y * 365 + bisestiliDopo(qint64(a) - y, a);
     for (int i = 0; i < m - 1 && i < 12; ++i)
         giorni += kGiorniMese[i];
     if (m > 2 && AnnoBisestile(a))
         ++giorni;
-    return quint16(giorni + g);
+    return quint16(quint64(giorni + g) & 0xFFFF);
 }
 
 bool DataMaggiore(const QString& data1, const QString& data2)

@@ -30,7 +30,9 @@ void GiornoPrecedente(QString& data);
 quint16 SottraiGiorni(QString& data, quint16 giorni);
 
 // The day number of a date, for differences of dates: 01/01/1901 is 1; years
-// before 1901 count from 1801. An empty text gives 0.
+// before 1901 count from 1801. An empty text gives 0. Any day and year a text
+// holds (up to 2147483647) is counted: past 2079 the number wraps within its
+// 16 bits.
 quint16 GetNumeroGiorno(const QString& data);
 
 // True when the first date is later than the second, comparing the texts

@@ -9,6 +9,9 @@ namespace {
 constexpr double kLimite = 1e37;     // overflow beyond this
 constexpr double kCifreMax = 1e36;   // a further digit beyond this is too big
 constexpr double kEsponenteMax = 37;
+// Brackets (those of function arguments too) nest at most this deep: each
+// level is a call of the evaluator, and the stack is not unlimited.
+constexpr int kProfonditaMax = 100;
 
 thread_local QString g_ultimoErrore;
 
@@ -67,6 +70,14 @@ public:
 private:
     QChar c() const { return fine() ? QChar() : s_.at(pos_ - 1); }
 
+    // One level of brackets, for as long as the bracket is being read.
+    struct Livello {
+        explicit Livello(Valutatore& v) : v_(v) { ++v_.profondita_; }
+        ~Livello() { --v_.profondita_; }
+        Valutatore& v_;
+    };
+    bool troppoProfondo() const { return profondita_ > kProfonditaMax; }
+
     double errore(const QString& testo)
     {
         if (!errore_) {
@@ -107,6 +118,9 @@ private:
         if (fine())
             return errore("end of expression encountered where factor expected");
         if (c() == QLatin1Char('(')) {
+            const Livello livello(*this);
+            if (troppoProfondo())
+                return errore("expressions nested too deeply");
             ++pos_;
             const double v = espressione();
             if (errore_)
@@ -209,6 +223,9 @@ private:
         spazi();
         QVector<double> argomenti;
         if (!fine() && c() == QLatin1Char('(')) {
+            const Livello livello(*this);
+            if (troppoProfondo())
+                return errore("expressions nested too deeply");
             ++pos_;
             for (;;) {
                 const double a = espressione();
@@ -325,6 +342,7 @@ private:
     int pos_ = 1;
     bool virgola_;
     bool errore_ = false;
+    int profondita_ = 0;
     QString testoErrore_;
 };
 

@@ -2,8 +2,10 @@
 // Evaluation of an arithmetic expression in infix notation: + - * /, brackets,
 // a leading sign, real constants with an optional exponent and the functions
 // ABS, ARCTAN, COS, EXP, LN, PI, SIN, SQR, SQRT. Every operation is guarded
-// against overflow beyond 10^37; underflow gives 0 silently. An error is told
-// only by the position at which evaluation stopped.
+// against overflow beyond 10^37; underflow gives 0 silently. Brackets, those
+// of function arguments included, nest at most 100 deep: a deeper one stops
+// evaluation at its position ("expressions nested too deeply"). An error is
+// told only by the position at which evaluation stopped.
 
 #include <QString>
 

@@ -10,6 +10,8 @@
 #include <QPixmap>
 #include <QStyle>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 QFont FontMaschera(int punti, int stile)
 {
@@ -65,14 +67,24 @@ QColor ColoreSistema(int indice)
 TMisuratore MisuratoreMaschera()
 {
     // Metrics of a font are cached by its key: a section of 300 fields
-    // measures thousands of texts in a handful of fonts.
+    // measures thousands of texts in a handful of fonts. The cache lives as
+    // long as the application: fonts are not to outlive it, so it is emptied
+    // by the application's own clean-up.
     auto metriche = [](const TAspettoPezzo& a) -> const QFontMetrics& {
-        static QHash<int, QFontMetrics*> cache;
+        static std::unordered_map<int, std::unique_ptr<QFontMetrics>> cache;
+        static bool pulizia = false;
+        if (!pulizia) {
+            qAddPostRoutine([] {
+                cache.clear();
+                pulizia = false;
+            });
+            pulizia = true;
+        }
         const int chiave = (a.dimensione << 4) | (a.stile & 0xF);
-        auto it = cache.find(chiave);
-        if (it == cache.end())
-            it = cache.insert(chiave, new QFontMetrics(FontPezzo(a)));
-        return **it;
+        auto& m = cache[chiave];
+        if (!m)
+            m = std::make_unique<QFontMetrics>(FontPezzo(a));
+        return *m;
     };
     TMisuratore m;
     m.larghezza = [metriche](const QString& testo, const TAspettoPezzo& a) { return metriche(a).horizontalAdvance(testo); };

@@ -169,11 +169,126 @@ TEST(Dbf, FindsTheMemoFileBesideTheTableInAnyLetterCase)
     t.close();
     QFile m(dir.filePath("AU-2008.DBT"));
     ASSERT_TRUE(m.open(QIODevice::WriteOnly));
-    m.write(QByteArray(512, '\0') + QByteArray("memo\x1A").leftJustified(512, '\0'));
+    m.write(QByteArray(512, '\0') + QByteArray("memo\x1A\x1A").leftJustified(512, '\0'));
     m.close();
     const auto r = qrv::LeggiFileDBF(dir.filePath("au-2008.dbf"));
     ASSERT_EQ(r.Righe.size(), 1u);
     EXPECT_EQ(r.Righe[0][1].toString(), "memo");
     EXPECT_EQ(qrv::NomeFileDBF("/dati/au-2008.txt"), "/dati/au-2008.dbf");
     EXPECT_FALSE(qrv::LeggiFileDBF(dir.filePath("manca.dbf")).Errore.isEmpty());
+}
+
+namespace {
+
+// A table and its memo file as kept in the fixtures: the table's bytes, a line
+// "=====", then the memo file's bytes.
+std::pair<QByteArray, QByteArray> tabellaEMemo(const char* nome)
+{
+    QFile f(qEnvironmentVariable("QRV_FIXTURES") + "/dbf/" + nome);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray tutto = f.readAll();
+    const qsizetype sep = tutto.indexOf("\n=====\n");
+    return {tutto.left(sep), tutto.mid(sep + 7)};
+}
+
+void scrivi(const QString& nome, const QByteArray& dati)
+{
+    QFile f(nome);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(dati);
+}
+
+} // namespace
+
+TEST(Dbf, ADamagedMemoRefusesTheTable)
+{
+    const std::vector<Campo> campi{{"KEY1", 'C', 4, 0}, {"NOTE", 'M', 10, 0}};
+    const auto rec = [](const QByteArray& blocco) { return campo("A", 4) + campo(blocco, 10, true); };
+    QByteArray dbt3(512, '\0');
+    dbt3 += QByteArray("nota\x1A\x1A").leftJustified(512, '\0');
+    QByteArray fpt(64, '\0');
+    fpt[7] = 64;
+    fpt += QByteArray("\x00\x00\x00\x01\x00\x00\x01\x00" "abc", 11).leftJustified(64, '\0');  // 256 bytes declared
+    QByteArray dbt4(64, '\0');
+    dbt4[20] = 64;
+    dbt4 += QByteArray("\xFF\xFF\x08\x00\x00\x10\x00\x00" "abc", 11).leftJustified(64, '\0');  // 4 KiB declared
+    const struct {
+        unsigned char versione;
+        QByteArray blocco;
+        QByteArray memo;
+        const char* errore;
+    } casi[] = {
+        {0x83, "9", dbt3, "punta al blocco 9, che non è nel file memo"},
+        {0x83, "2", dbt3, "punta al blocco 2"},  // the block would start at the end of the file
+        {0x83, "1x", dbt3, "non contiene un numero di blocco"},
+        {0x83, "-1", dbt3, "non contiene un numero di blocco"},
+        {0x83, "1", {}, "punta al blocco 1"},  // a table with memos but no memo file given
+        {0xF5, "1", fpt, "punta al blocco 1"},  // length beyond the file
+        {0x8B, "1", dbt4, "punta al blocco 1"},
+        {0xF5, "9999999999", fpt, "punta al blocco 9999999999"},
+    };
+    for (const auto& c : casi) {
+        const auto r = qrv::LeggiDatiDBF(tabella(c.versione, campi, {rec(c.blocco)}), c.memo);
+        EXPECT_TRUE(r.Errore.startsWith(QString::fromUtf8("File memo danneggiato: il campo NOTE del record 1 ")))
+            << r.Errore.toStdString();
+        EXPECT_TRUE(r.Errore.contains(QString::fromUtf8(c.errore))) << r.Errore.toStdString();
+        EXPECT_TRUE(r.Righe.empty() && r.Campi.empty());
+    }
+    // The inputs that once read before the memo's buffer.
+    for (const char* nome : {"fox-memo-pointer.input", "iv-memo-pointer.input"}) {
+        const auto [t, m] = tabellaEMemo(nome);
+        ASSERT_FALSE(t.isEmpty()) << nome;
+        const auto r = qrv::LeggiDatiDBF(t, m);
+        EXPECT_TRUE(r.Errore.startsWith("File memo danneggiato")) << nome << ": " << r.Errore.toStdString();
+    }
+}
+
+TEST(Dbf, MemoTextIsKeptAsWritten)
+{
+    const std::vector<Campo> campi{{"KEY1", 'C', 4, 0}, {"NOTE", 'M', 10, 0}};
+    const auto rec = [](const char* blocco) { return campo("A", 4) + campo(blocco, 10, true); };
+    // dBASE III: a lone 0x1A is text, only the pair ends the memo; trailing
+    // blanks are kept; a last memo without its mark ends with the file.
+    QByteArray dbt3(512, '\0');
+    dbt3 += QByteArray("a\x1A" "b  \x1A\x1A").leftJustified(512, '\0');
+    dbt3 += QByteArray("ultima ").leftJustified(512, '\0');
+    const auto r3 = qrv::LeggiDatiDBF(tabella(0x83, campi, {rec("1"), rec("2")}), dbt3);
+    ASSERT_EQ(r3.Righe.size(), 2u) << r3.Errore.toStdString();
+    EXPECT_EQ(r3.Righe[0][1].toString(), QString("a\x1A" "b  "));
+    EXPECT_EQ(r3.Righe[1][1].toString(), "ultima ");
+    // FoxPro: exactly the declared bytes, blanks and a trailing 0x1A included.
+    QByteArray fpt(64, '\0');
+    fpt[7] = 64;
+    fpt += QByteArray("\x00\x00\x00\x01\x00\x00\x00\x05" "ab \x1A ", 13).leftJustified(64, '\0');
+    const auto rf = qrv::LeggiDatiDBF(tabella(0xF5, campi, {rec("1")}), fpt);
+    ASSERT_EQ(rf.Righe.size(), 1u) << rf.Errore.toStdString();
+    EXPECT_EQ(rf.Righe[0][1].toString(), QString("ab \x1A "));
+}
+
+TEST(Dbf, FilesAreFoundInAnyLetterCaseAndAMissingMemoFileIsNamed)
+{
+    QTemporaryDir dir;
+    const std::vector<Campo> campi{{"KEY1", 'C', 4, 0}, {"NOTE", 'M', 10, 0}};
+    const QByteArray memo = QByteArray(512, '\0') + QByteArray("memo\x1A\x1A").leftJustified(512, '\0');
+    scrivi(dir.filePath("AU-2008.DBF"), tabella(0x83, campi, {campo("A", 4) + campo("1", 10, true)}));
+
+    auto r = qrv::LeggiFileDBF(dir.filePath("au-2008.dbf"));
+    EXPECT_EQ(r.Errore, "File memo non trovato: " + dir.filePath("AU-2008.dbt"));
+    EXPECT_TRUE(r.Righe.empty());
+
+    for (const char* nomeMemo : {"AU-2008.DBT", "au-2008.Dbt"}) {
+        scrivi(dir.filePath(nomeMemo), memo);
+        r = qrv::LeggiFileDBF(dir.filePath("au-2008.dbf"));
+        ASSERT_EQ(r.Righe.size(), 1u) << nomeMemo << ": " << r.Errore.toStdString();
+        EXPECT_EQ(r.Righe[0][1].toString(), "memo");
+        QFile::remove(dir.filePath(nomeMemo));
+    }
+    // A FoxPro table names its own memo file; a table without memo fields needs none.
+    scrivi(dir.filePath("f.dbf"), tabella(0xF5, campi, {campo("A", 4) + campo("1", 10, true)}));
+    EXPECT_EQ(qrv::LeggiFileDBF(dir.filePath("f.dbf")).Errore, "File memo non trovato: " + dir.filePath("f.fpt"));
+    scrivi(dir.filePath("SENZA.DBF"), tabella(0x83, {{"KEY1", 'C', 4, 0}}, {"A"}));
+    EXPECT_TRUE(qrv::LeggiFileDBF(dir.filePath("senza.dbf")).Errore.isEmpty());
+    EXPECT_EQ(qrv::CercaFileDBF(dir.filePath("Senza.Dbf")), dir.filePath("SENZA.DBF"));
+    EXPECT_EQ(qrv::CercaFileDBF(dir.filePath("altro.dbf")), "");
 }

@@ -85,6 +85,24 @@ TEST_P(Versione, AnEmptyRegistryIsFilledOnceFromTheOldDbaseFile)
     ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
     // Without the file: nothing.
     EXPECT_FALSE(AggiornaAnagraficaUnicaDaDBF());
+    // A damaged file, named in upper case as copied from an old installation,
+    // is found, reported and refused; the start goes on with an empty registry.
+    {
+        QFile danneggiato(qEnvironmentVariable("QRV_FIXTURES") + "/dbf/fox-memo-pointer.input");
+        ASSERT_TRUE(danneggiato.open(QIODevice::ReadOnly));
+        const QList<QByteArray> parti = danneggiato.readAll().split('\n');
+        QFile t(PrgConf.OldDirs.Dati + "AU-2008.DBF"), m(PrgConf.OldDirs.Dati + "AU-2008.FPT");
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly) && m.open(QIODevice::WriteOnly));
+        t.write(parti.value(0));
+        m.write(parti.value(2));
+        t.close();
+        m.close();
+        dialogs().expect("File memo danneggiato: il campo M del record 1 punta al blocco");
+        EXPECT_FALSE(AggiornaAnagraficaUnicaDaDBF());
+        EXPECT_EQ(scalar("select count(*) from au_2025").toInt(), 0);
+        QFile::remove(t.fileName());
+        QFile::remove(m.fileName());
+    }
     // A dBASE table of two taxpayers and a row without a code.
     auto campo = [](const QByteArray& v, int n) { return v.leftJustified(n, ' ', true); };
     QByteArray b(32, '\0');

@@ -275,3 +275,21 @@ TEST_P(XmlTablesDb, AnInMemoryTableKeepsItsTypesAndNullsThroughAFile)
     }
     ChiudiTabella(r);
 }
+
+TEST_P(XmlTablesDb, DamagedFilesAreRefusedAndNothingIsLeftBehind)
+{
+    const QString cartella = qEnvironmentVariable("QRV_FIXTURES") + "/xml/";
+    // A column described without its type.
+    const TContenutoXML c = LeggiContenutoXML(cartella + "no-datatype.xml");
+    EXPECT_EQ(c.Errore, "File XML non valido: manca il tipo della colonna b");
+    EXPECT_TRUE(c.Righe.empty());
+    // A value its column refuses (two characters in a column of one).
+    for (const char* nome : {"no-datatype.xml", "value-too-long.xml"}) {
+        dialogs().expect("XMLToTabellaVirtuale");
+        EXPECT_EQ(XMLToTabellaVirtuale(cartella + nome, nullptr), nullptr) << nome;
+        dialogs().expect("XMLToTabella");
+        EXPECT_FALSE(XMLToTabella(cartella + nome, "tbgen_rifiutata", nullptr)) << nome;
+        EXPECT_FALSE(EsisteTabella("tbgen_rifiutata", false)) << nome;
+    }
+    EXPECT_TRUE(dialogs().shown().back().text.contains("Nome tabella: tbgen_rifiutata"));
+}

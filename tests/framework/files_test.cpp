@@ -13,6 +13,7 @@
 #include "framework/files.h"
 #include "framework/messages.h"
 #include "framework/registry.h"
+#include "framework/services.h"
 #include "framework/shell.h"
 #include "helpers.h"
 
@@ -49,6 +50,27 @@ TEST(File, FolderRemovalDescendsIntoSubfolders)
     EliminaCartella(dir.filePath("e/"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("e")));
     EliminaCartella(dir.filePath("manca"));  // silent
+}
+
+TEST(File, WhatAnotherProgramRemovesMeanwhileIsNotAnError)
+{
+    // Two runs of the same user clean the same orphan folder at once: each
+    // finds entries the other has just removed.
+    StatoPulito stato;
+    QTemporaryDir dir;
+    for (const char* f : {"o/uno.txt", "o/s/due.txt", "o/s/tre.txt"})
+        Scrivi(dir.filePath(f), "x");
+    auto& controllo = qrv::services().CheckFileInUso;
+    const auto prima = controllo;
+    controllo = [&dir](const QString& file, const QStringList&) {
+        QFile::remove(file);
+        QDir(dir.filePath("o/s")).removeRecursively();
+        return true;
+    };
+    SafeRemoveDir(dir.filePath("o"));
+    controllo = prima;
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("o")));
+    EXPECT_TRUE(DialogService::instance().shown().empty());
 }
 
 TEST(File, SafeRoutinesRaiseWithTheirLinesOthersReport)

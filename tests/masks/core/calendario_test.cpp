@@ -62,6 +62,14 @@ TEST(Calendario, DayNumbersAndComparison)
     EXPECT_EQ(GetNumeroGiorno("01/01/2001") - GetNumeroGiorno("01/01/2000"), 366);
     EXPECT_EQ(GetNumeroGiorno("01/01/2025"), 124 * 365 + 31 + 1);
     EXPECT_EQ(GetNumeroGiorno("31/12/2079"), 65379);  // the last day that fits in 16 bits
+    // Past 2079 the day number wraps, also for a year or a day at the limit
+    // of the text (these once overflowed).
+    EXPECT_EQ(GetNumeroGiorno("01/01/2080"), quint16(65380));
+    EXPECT_EQ(GetNumeroGiorno("01/01/2080"), quint16(GetNumeroGiorno("31/12/2079") + 1));
+    EXPECT_EQ(GetNumeroGiorno("2147483647/01/2000"), quint16((99LL * 365 + 24 + 2147483647LL) & 0xFFFF));
+    EXPECT_EQ(GetNumeroGiorno("01/01/5885418"), quint16(((5885418LL - 1901) * 365 + (5885418LL - 1901) / 4 + 1) & 0xFFFF));
+    const long long y = 2147483647LL - 1901;
+    EXPECT_EQ(GetNumeroGiorno("31/12/2147483647"), quint16((y * 365 + y / 4 + 334 + 31) & 0xFFFF));
     // Years before 1901 count from 1801.
     EXPECT_EQ(GetNumeroGiorno("01/01/1900"), 99 * 365 + 24 + 1);
     EXPECT_EQ(GetNumeroGiorno("01/01/1801"), 1);

@@ -95,6 +95,32 @@ TEST(Espressioni, ErrorTextsAreKept)
     EXPECT_EQ(UltimoErroreEspressione(), "Error:  division by zero attempted.");
 }
 
+TEST(Espressioni, NestingIsLimitedTo100Brackets)
+{
+    struct Caso { QString testo; double valore; int posizione; };
+    const auto annidate = [](int n, const QString& apre, const QString& centro, const QString& chiude = ")") {
+        return apre.repeated(n) + centro + chiude.repeated(n);
+    };
+    const Caso casi[] = {
+        {annidate(100, "(", "7"), 7, 0},
+        {annidate(100, "ABS(", "-7"), 7, 0},
+        {annidate(50, "(ABS(", "-7", "))"), 7, 0},
+        {annidate(101, "(", "7"), 0, 101},
+        {annidate(101, "ABS(", "-7"), 0, 404},
+        {"2+" + annidate(101, "(", "7"), 2, 103},
+        {QString(1400, QLatin1Char('(')), 0, 101},  // once overflowed the stack
+    };
+    for (const auto& c : casi) {
+        double v = -123;
+        int pos = -1;
+        EvaluateExpression(c.testo, v, pos);
+        EXPECT_DOUBLE_EQ(v, c.valore) << c.testo.left(12).toStdString();
+        EXPECT_EQ(pos, c.posizione) << c.testo.left(12).toStdString();
+        if (c.posizione)
+            EXPECT_EQ(UltimoErroreEspressione(), "Error:  expressions nested too deeply.");
+    }
+}
+
 TEST(Calcolatrice, CommaIsTheDecimalSeparator)
 {
     double v;
