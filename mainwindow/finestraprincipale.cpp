@@ -432,6 +432,16 @@ void TFinestraPrincipale::ImpostaAllaPrimaVisualizzazione()
     InitDichiarantiRecenti();
     ImpostaViewListaRes(0, QStringLiteral("key1,part_iva,cogn_rag_s,nome"), 1, QString(), QString());
     AggiornaLookupAnagraficaDichiarante();
+    // The window opens on the "Compilazione" tab, and there is no application
+    // button to reach it from another one: the selection panel (with the last
+    // taxpayer, when there is one) is shown as soon as the loop runs. A batch
+    // run shows nothing, and a taxpayer given on the command line is opened
+    // by the start itself.
+    if (!c.CommandLine.ExpoSV && !c.CommandLine.StartConBarraCF)
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && !PannelloVisibile() && RibbonMainForm->currentWidget() == RibbonTabStatoQuadri)
+                Messaggio(WM_MAIN_APRI_DICHIARANTE);
+        });
 }
 
 void TFinestraPrincipale::closeEvent(QCloseEvent* e)

@@ -67,9 +67,16 @@ TEST(Calendario, DayNumbersAndComparison)
     EXPECT_EQ(GetNumeroGiorno("01/01/2080"), quint16(65380));
     EXPECT_EQ(GetNumeroGiorno("01/01/2080"), quint16(GetNumeroGiorno("31/12/2079") + 1));
     EXPECT_EQ(GetNumeroGiorno("2147483647/01/2000"), quint16((99LL * 365 + 24 + 2147483647LL) & 0xFFFF));
-    EXPECT_EQ(GetNumeroGiorno("01/01/5885418"), quint16(((5885418LL - 1901) * 365 + (5885418LL - 1901) / 4 + 1) & 0xFFFF));
+    // Gregorian leap years from 1901 up to the year before a.
+    const auto bisestili = [](long long a) {
+        const auto fino = [](long long n) { return n / 4 - n / 100 + n / 400; };
+        return fino(a - 1) - fino(1900);
+    };
+    EXPECT_EQ(GetNumeroGiorno("01/01/5885418"),
+              quint16(((5885418LL - 1901) * 365 + bisestili(5885418LL) + 1) & 0xFFFF));
     const long long y = 2147483647LL - 1901;
-    EXPECT_EQ(GetNumeroGiorno("31/12/2147483647"), quint16((y * 365 + y / 4 + 334 + 31) & 0xFFFF));
+    // 2147483647 is not a leap year (it is odd): December ends 334 + 31 days in.
+    EXPECT_EQ(GetNumeroGiorno("31/12/2147483647"), quint16((y * 365 + bisestili(2147483647LL) + 334 + 31) & 0xFFFF));
     // Years before 1901 count from 1801.
     EXPECT_EQ(GetNumeroGiorno("01/01/1900"), 99 * 365 + 24 + 1);
     EXPECT_EQ(GetNumeroGiorno("01/01/1801"), 1);
