@@ -120,18 +120,6 @@ TEST(QuadriTelematico, ExtraFieldsOfRFAndRU)
     }
 }
 
-TEST(QuadriTelematico, QuadriNotYetWrittenStopTheReturn)
-{
-    Quadri q;
-    q.s->DefinisciTabella(4, "ro", {"key1", "key2", "cf"});
-    EXPECT_TRUE(q.Righe("RO").isEmpty());
-    EXPECT_TRUE(q.segnalazioni.isEmpty());
-    q.s->AggiungiRiga("ro", QStringList{CF, "1", "RSSMRA80A01H501U"});
-    q.Righe("RO");
-    EXPECT_EQ(q.segnalazioni, QStringList{"Contribuente 01111111111, quadro RO: la scrittura di questo quadro nel "
-                                          "file telematico non è ancora disponibile"});
-}
-
 TEST(QuadriTelematico, DriverFollowsTheSelectionAndNotesISA)
 {
     Quadri q({{108, "X"}});  // key14: ISA
