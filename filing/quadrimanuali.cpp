@@ -3,6 +3,7 @@
 #include "filing/anagraficaunica.h"
 #include "filing/createlematico.h"
 #include "filing/sorgentedati.h"
+#include "masks/core/importi.h"
 
 #include <cmath>
 
@@ -272,4 +273,132 @@ void ScrivoQuadroAC(TCreaTelematico& w)
                 scriviCondominio(w, condomini, k, QString::number(stato.Modulo));
         }
     }
+}
+
+namespace {
+
+constexpr int ID_RES_RN = 5;
+constexpr int ID_RES_TERRENI = 50;
+constexpr int ID_RES_FABBRICATI = 51;
+
+// The return's land or building rows that count for income tax: every main
+// row in its order, followed by its continuation rows.
+TTabellaDati immobiliIrpef(TCreaTelematico& w, int IdRes, const QString& Identificativo)
+{
+    const TTabellaDati tutti = righe(w, IdRes);
+    TTabellaDati d;
+    d.Colonne = tutti.Colonne;
+    const auto soggetto = [&](int r) { return tutti.Valore(r, QStringLiteral("soggirpef")).trimmed() == QLatin1String("X"); };
+    const auto continua = [&](int r) { return tutti.Valore(r, QStringLiteral("idcontinua")).trimmed(); };
+    for (int r = 0; r < int(tutti.Righe.size()); ++r) {
+        if (!soggetto(r) || !continua(r).isEmpty())
+            continue;
+        d.Righe << tutti.Righe.at(r);
+        const QString id = tutti.Valore(r, Identificativo).trimmed();
+        if (id.isEmpty())
+            continue;
+        for (int c = 0; c < int(tutti.Righe.size()); ++c)
+            if (soggetto(c) && continua(c) == id)
+                d.Righe << tutti.Righe.at(c);
+    }
+    return d;
+}
+
+// An amount rounded to whole units, halves away from zero; empty counts as 0.
+QString unita(const QString& Valore)
+{
+    return QString::number(qint64(ArrotondaImporto(0, millesimi(Valore) / 1000.0)));
+}
+
+void scriviTerreno(TCreaTelematico& w, const TTabellaDati& d, int Riga, const QString& Modulo, int Linea)
+{
+    const auto c = [Linea](const char* Colonna) { return codice("RA", Linea, Colonna); };
+    const auto v = [&](const char* Colonna) { return d.Valore(Riga, QString::fromLatin1(Colonna)); };
+    scriviFormato(w, Modulo, c("001"), unita(v("valoredom")), "NU");
+    scriviFormato(w, Modulo, c("002"), v("titolo"), "N");
+    scriviFormato(w, Modulo, c("003"), unita(v("valoreagr")), "NU");
+    scriviFormato(w, Modulo, c("004"), v("ggpossesso"), "N");
+    scriviFormato(w, Modulo, c("005"), v("possesso"), "$");
+    scriviFormato(w, Modulo, c("006"), v("canonefitt"), "NU");
+    scriviFormato(w, Modulo, c("007"), v("condizione"), "N");
+    scriviFormato(w, Modulo, c("008"), v("continuaz"), "CB");
+    scriviFormato(w, Modulo, c("009"), importo(millesimi(v("quotadom")) + millesimi(v("quotacan"))), "NU");
+    scriviFormato(w, Modulo, c("010"), v("quotaagr"), "NU");
+}
+
+void scriviFabbricato(TCreaTelematico& w, const TTabellaDati& d, int Riga, const QString& Modulo, int Linea)
+{
+    const auto c = [Linea](const char* Colonna) { return codice("RB", Linea, Colonna); };
+    const auto v = [&](const char* Colonna) { return d.Valore(Riga, QString::fromLatin1(Colonna)); };
+    scriviFormato(w, Modulo, c("001"), unita(v("renditair")), "NU");
+    scriviFormato(w, Modulo, c("002"), v("utilizzo"), "N");
+    scriviFormato(w, Modulo, c("003"), v("giorniposs"), "N");
+    scriviFormato(w, Modulo, c("004"), v("possesso"), "$");
+    scriviFormato(w, Modulo, c("005"), v("storico"), "CB");
+    scriviFormato(w, Modulo, c("006"), v("fitto"), "NU");
+    scriviFormato(w, Modulo, c("008"), v("dest_uniti"), "N");
+    scriviFormato(w, Modulo, c("009"), v("continuaz"), "CB");
+    scriviFormato(w, Modulo, c("010"), v("impirpef"), "NU");
+    scriviFormato(w, Modulo, c("011"), v("codicecomu"), "AN");
+}
+
+// The rental contracts of the buildings let (uses 8, 14 and 15) with a
+// registration number, 15 to a module from module 1, whatever the building
+// lines of those modules.
+void scriviContrattiRB(TCreaTelematico& w, const TTabellaDati& d)
+{
+    int modulo = 1, riga = 0;
+    for (int r = 0; r < int(d.Righe.size()); ++r) {
+        const QString utilizzo = d.Valore(r, QStringLiteral("utilizzo")).trimmed();
+        if ((utilizzo != QLatin1String("8") && utilizzo != QLatin1String("14") && utilizzo != QLatin1String("15")) ||
+            d.Valore(r, QStringLiteral("nordine")).trimmed().isEmpty())
+            continue;
+        if (++riga > RIGHE_CONTRATTI_RB) {
+            ++modulo;
+            riga = 1;
+        }
+        const int linea = riga + 35;
+        const QString m = QString::number(modulo);
+        const auto c = [linea](const char* Colonna) { return codice("RB", linea, Colonna); };
+        const auto v = [&](const char* Colonna) { return d.Valore(r, QString::fromLatin1(Colonna)); };
+        scriviFormato(w, m, c("001"), v("nordine"), "N");
+        scriviFormato(w, m, c("002"), v("nmodello"), "N");
+        scriviFormato(w, m, c("003"), v("dataregist"), "D");
+        scriviTesto(w, m, c("004"), v("serie"));
+        scriviTesto(w, m, c("A05"), v("ncontratto"));
+        scriviTesto(w, m, c("B05"), v("sottonum"));
+        scriviTesto(w, m, c("006"), v("ufficio1"));
+        scriviTesto(w, m, c("007"), v("codcontratto"));
+        scriviFormato(w, m, c("008"), v("contr30"), "CB");
+        scriviFormato(w, m, c("009"), v("annopresen"), "N");
+    }
+}
+
+} // namespace
+
+void ScrivoQuadroRA(TCreaTelematico& w)
+{
+    const TTabellaDati d = immobiliIrpef(w, ID_RES_TERRENI, QStringLiteral("idterreno"));
+    if (d.Vuota())
+        return;
+    scriviImpaccati(d, RIGHE_RA, [&](int r, const QString& modulo, int linea) { scriviTerreno(w, d, r, modulo, linea); });
+    long long domenicale = 0, agrario = 0;
+    for (int r = 0; r < int(d.Righe.size()); ++r) {
+        domenicale += millesimi(d.Valore(r, QStringLiteral("quotadom"))) + millesimi(d.Valore(r, QStringLiteral("quotacan")));
+        agrario += millesimi(d.Valore(r, QStringLiteral("quotaagr")));
+    }
+    scriviFormato(w, QStringLiteral("1"), QStringLiteral("RA052009"), importo(domenicale), "NU");
+    scriviFormato(w, QStringLiteral("1"), QStringLiteral("RA052010"), importo(agrario), "NU");
+}
+
+void ScrivoQuadroRB(TCreaTelematico& w)
+{
+    const TTabellaDati d = immobiliIrpef(w, ID_RES_FABBRICATI, QStringLiteral("idfabbrica"));
+    if (d.Vuota())
+        return;
+    scriviImpaccati(d, RIGHE_RB, [&](int r, const QString& modulo, int linea) { scriviFabbricato(w, d, r, modulo, linea); });
+    const TTabellaDati rn = righe(w, ID_RES_RN);
+    if (!rn.Vuota())
+        scriviFormato(w, QStringLiteral("1"), QStringLiteral("RB035010"), rn.Valore(0, QStringLiteral("rn2")), "NU");
+    scriviContrattiRB(w, d);
 }

@@ -14,6 +14,9 @@ struct TTabellaDati;
 constexpr int RIGHE_RO = 13;
 constexpr int RIGHE_DI = 20;
 constexpr int RIGHE_AC = 7;
+constexpr int RIGHE_RA = 51;
+constexpr int RIGHE_RB = 34;
+constexpr int RIGHE_CONTRATTI_RB = 15;
 
 // Administrators with a qualifica, 13 lines to a module.
 void ScrivoQuadroRO(TCreaTelematico& Telematico);
@@ -31,3 +34,9 @@ void ScrivoQuadroDI(TCreaTelematico& Telematico);
 // module repeats its condominium's fields. Writes work lines only: the caller
 // assembles them.
 void ScrivoQuadroAC(TCreaTelematico& Telematico);
+// Land and buildings of the rows subject to income tax (soggirpef "X"), each
+// main row followed by its continuation rows: 51 land lines to a RA module
+// with the totals in module 1; 34 building lines to a RB module with the
+// return's RN rn2 in module 1, and the rental contracts from line 36.
+void ScrivoQuadroRA(TCreaTelematico& Telematico);
+void ScrivoQuadroRB(TCreaTelematico& Telematico);

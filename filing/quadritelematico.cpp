@@ -41,8 +41,8 @@ const QVector<TQuadroTelematico>& QuadriTelematico()
         {"DI", 84, "", M::Proprio},
         {"RV", 22, "qrv-2025-RV", M::PerRiga, X::RegistroRV},
         {"OP", 18, "qrv-2025-OP", M::PerRiga},
-        {"RA", ID_RES_TERRENI, "", M::NonDisponibile, X::NonResidente},
-        {"RB", ID_RES_FABBRICATI, "", M::NonDisponibile, X::NonResidente},
+        {"RA", ID_RES_TERRENI, "", M::Proprio, X::NonResidente},
+        {"RB", ID_RES_FABBRICATI, "", M::Proprio, X::NonResidente},
         {"RU", 89, "qrv-2025-RU", M::PerRiga, X::RigoRU},
         {"IV", 79, "iva-2025-Q-VO", M::UnoSenzaConteggio, X::FlagVO},
         {"RQ", 38, "qrv-2025-RQ", M::PerRiga},
@@ -175,6 +175,10 @@ void ScrivoQuadro(TCreaTelematico& w, const TQuadroTelematico& q)
             ScrivoQuadroDI(w);
         else if (codice == QLatin1String("AC"))
             ScrivoQuadroAC(w);
+        else if (codice == QLatin1String("RA"))
+            ScrivoQuadroRA(w);
+        else if (codice == QLatin1String("RB"))
+            ScrivoQuadroRB(w);
         return;
     }
     if (q.Moduli == M::NonDisponibile) {

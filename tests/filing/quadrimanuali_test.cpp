@@ -364,3 +364,104 @@ TEST(QuadriManuali, WholeFileWithTheHandBuiltQuadri)
     EXPECT_EQ(Pos(rec.last(), 16, 24), QByteArray::number(b).rightJustified(9, '0'));
     EXPECT_EQ(Pos(rec.last(), 25, 33), QByteArray::number(cc).rightJustified(9, '0'));
 }
+
+namespace {
+
+// A non-resident entity (period from 2024, legal nature 35).
+std::unique_ptr<Ritorno> nonResidente()
+{
+    auto q = std::make_unique<Ritorno>();
+    q->s->DefinisciTabella(3, "fr", {"key1", "daperiodo"});
+    q->s->AggiungiRiga("fr", QStringList{CF, "01/01/2024"});
+    q->s->DefinisciTabella(500, "altri", {"key1", "cod_nat_gi"});
+    q->s->AggiungiRiga("altri", QStringList{CF, "35"});
+    return q;
+}
+
+} // namespace
+
+TEST(QuadriManuali, LandFiftyOneToAModuleWithTotalsOnce)
+{
+    auto q = nonResidente();
+    q->s->DefinisciTabella(50, "terreni", {"key1", "key2", "idterreno", "idcontinua", "soggirpef", "valoredom",
+                                           "possesso", "continuaz", "quotadom", "quotacan", "quotaagr"});
+    // 52 main rows subject to income tax, a continuation of row 1 given last,
+    // and rows not subject to it.
+    for (int i = 1; i <= 51; ++i)
+        q->s->AggiungiRiga("terreni", {CF, QString::number(i), QStringLiteral("T%1").arg(i), "", "X",
+                                       i == 1 ? "123,50" : i == 2 ? "123,49" : "10", "100", "", "1,5", "1", "2"});
+    q->s->AggiungiRiga("terreni", {CF, "52", "T52", "T1", "X", "7", "50", "X", "", "", ""});
+    q->s->AggiungiRiga("terreni", {CF, "53", "T53", "", "", "999", "", "", "100", "", ""});
+    q->s->AggiungiRiga("terreni", {CF, "54", "T54", "T1", "", "998", "", "", "", "", ""});
+    const QByteArrayList righe = q->righe("RA");
+    codiciDelQuadro(righe, "RA");
+    const Campi c = campi(righe);
+    ASSERT_EQ(c.keys(), (QStringList{"1", "2"}));
+    EXPECT_EQ(c["1"].value("RA001001"), "124");  // half up to whole units
+    EXPECT_EQ(c["1"].value("RA001009"), "2");    // 1,5 + 1 in whole units
+    EXPECT_EQ(c["1"].value("RA002001"), "7");    // the continuation follows its main row
+    EXPECT_EQ(c["1"].value("RA002005"), "50");
+    EXPECT_EQ(c["1"].value("RA002008"), "1");
+    EXPECT_EQ(c["1"].value("RA003001"), "123");
+    EXPECT_EQ(c["2"].value("RA001001"), "10");   // row 51 is line 1 of module 2
+    EXPECT_EQ(c["2"].size(), 4);
+    EXPECT_EQ(c["1"].value("RA052009"), "127");  // 51 x 2,5
+    EXPECT_EQ(c["1"].value("RA052010"), "102");
+    EXPECT_FALSE(c["2"].contains("RA052009"));
+    for (const auto& m : c)
+        EXPECT_NE(m.value("RA001001"), "999");
+    EXPECT_TRUE(q->segnalazioni.isEmpty()) << q->segnalazioni.join('\n').toStdString();
+}
+
+TEST(QuadriManuali, BuildingsAndTheirRentalContracts)
+{
+    struct Caso {
+        int fabbricati;  // building rows, all let with a contract
+        bool rn;         // the return has an RN row
+    };
+    for (const Caso& caso : {Caso{35, true}, Caso{2, false}}) {
+        auto q = nonResidente();
+        q->s->DefinisciTabella(51, "fabbricati", {"key1", "key2", "idfabbrica", "idcontinua", "soggirpef",
+                                                  "renditair", "utilizzo", "nordine", "dataregist", "serie",
+                                                  "contr30", "impirpef"});
+        q->s->DefinisciTabella(5, "rn", {"key1", "key2", "rn2"});
+        if (caso.rn)
+            q->s->AggiungiRiga("rn", {CF, "1", "4500"});
+        const char* utilizzi[] = {"8", "14", "15", "2"};
+        for (int i = 1; i <= caso.fabbricati; ++i)
+            q->s->AggiungiRiga("fabbricati", {CF, QString::number(i), QStringLiteral("F%1").arg(i), "", "X", "500,5",
+                                              utilizzi[(i - 1) % 4], QStringLiteral("%1").arg(100 + i),
+                                              "01/02/2023", "3T", "X", "300"});
+        // Use 8 without a registration number: no contract line.
+        q->s->AggiungiRiga("fabbricati", {CF, "99", "F99", "", "X", "1", "8", "", "", "", "", ""});
+        const QByteArrayList righe = q->righe("RB");
+        codiciDelQuadro(righe, "RB");
+        const Campi c = campi(righe);
+        EXPECT_EQ(c["1"].value("RB001001"), "501");
+        EXPECT_EQ(c["1"].value("RB001002"), "8");
+        EXPECT_EQ(c["1"].value("RB001010"), "300");
+        EXPECT_FALSE(c["1"].contains("RB001007"));
+        EXPECT_EQ(c["1"].value("RB035010"), caso.rn ? "4500" : "");
+        // Contracts: rows 1, 2, 3 on lines 36-38; row 4 (use 2) none.
+        EXPECT_EQ(c["1"].value("RB036001"), "101");
+        EXPECT_EQ(c["1"].value("RB036003"), "01022023");
+        EXPECT_EQ(c["1"].value("RB036004"), "3T");
+        EXPECT_EQ(c["1"].value("RB036008"), "1");
+        EXPECT_EQ(c["1"].value("RB037001"), caso.fabbricati >= 2 ? "102" : "");
+        if (caso.fabbricati == 35) {
+            ASSERT_EQ(c.keys(), (QStringList{"1", "2"}));
+            EXPECT_EQ(c["1"].value("RB038001"), "103");
+            EXPECT_EQ(c["1"].value("RB039001"), "105");  // row 4 skipped
+            EXPECT_EQ(c["1"].value("RB034001"), "501");
+            EXPECT_EQ(c["2"].value("RB001001"), "501");  // building 35
+            // 27 contracts (rows with use 2 left out): the 16th starts module 2.
+            EXPECT_EQ(c["1"].value("RB050001"), "119");
+            EXPECT_EQ(c["2"].value("RB036001"), "121");
+            EXPECT_FALSE(c["2"].contains("RB035010"));
+        } else {
+            EXPECT_EQ(c.keys(), QStringList{"1"});
+            EXPECT_FALSE(c["1"].contains("RB038001"));  // F99 gives none
+        }
+        EXPECT_TRUE(q->segnalazioni.isEmpty()) << q->segnalazioni.join('\n').toStdString();
+    }
+}
