@@ -121,6 +121,14 @@ void TCreaTelematico::Segnala(TLivelloSegnalazione Livello, const QString& Campo
         FSegnalazioni << s;
 }
 
+void TCreaTelematico::ScartaDichiarazione(int Indicizzati)
+{
+    if (Indicizzati >= 0 && Indicizzati < FIndice.size())
+        FIndice.resize(Indicizzati);
+    FErrori -= FErroriDichiarazione;
+    FErroriDichiarazione = 0;
+}
+
 void TCreaTelematico::segnalaComune(const QString& Testo)
 {
     TSegnalazione s;

@@ -87,6 +87,10 @@ public:
     void ImpostaSoggetto(const QString& Soggetto) { FSoggetto = Soggetto; }
     // Refused values of the current return.
     int ErroriDichiarazione() const { return FErroriDichiarazione; }
+    // Leaves the current return out of the file: its records (those indexed
+    // after the first Indicizzati) are not assembled, and its refused values
+    // no longer stop the file; they stay among the messages.
+    void ScartaDichiarazione(int Indicizzati);
 
     // --- messages -------------------------------------------------------------
     void Segnala(TLivelloSegnalazione Livello, const QString& Campo, const QString& Testo);

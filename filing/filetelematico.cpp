@@ -39,6 +39,12 @@ QStringList TEsitoTelematico::Riepilogo() const
             r << QString() << QStringLiteral("Dichiarazioni da correggere: ") + InErrore.join(QStringLiteral(", "));
         if (!NonElaborate.isEmpty())
             r << QStringLiteral("Dichiarazioni non elaborate: ") + NonElaborate.join(QStringLiteral(", "));
+    } else if (!InErrore.isEmpty()) {
+        r << QStringLiteral("Il file telematico è stato creato senza le dichiarazioni da correggere.");
+        r << errori;
+        r << QString() << QStringLiteral("Dichiarazioni da correggere, non presenti nel file: ") +
+                              InErrore.join(QStringLiteral(", "));
+        r << QStringLiteral("Dichiarazioni presenti nel file: ") + Scritte.join(QStringLiteral(", "));
     }
     if (!avvisi.isEmpty()) {
         if (!r.isEmpty())
@@ -88,20 +94,27 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
         for (; !senzaTesta && fatte < Chiavi.size(); ++fatte) {
             const QString& k = Chiavi.at(fatte);
             bool isa = false;
+            // A return with a refused value is left out of the file, which
+            // holds exactly the returns written whole.
+            const int indicizzati = w->RecordIndicizzati();
             try {
                 w->IniziaDichiarazione(k);
                 if (codici.contains(w->CodFiscReale().toUpper())) {
                     // Two returns of one taxpayer would merge into one in the sort.
                     w->SegnalaErrore(QString(), QStringLiteral("un'altra dichiarazione dello stesso contribuente è già "
                                                                "nel file"));
+                    w->ScartaDichiarazione(indicizzati);
                     esito.InErrore << k;
                     continue;
                 }
                 codici.insert(w->CodFiscReale().toUpper());
-                if (ElaboroDichiarazione(*w, k, &isa))
+                if (ElaboroDichiarazione(*w, k, &isa)) {
                     esito.Scritte << k;
-                else
+                } else {
+                    w->ScartaDichiarazione(indicizzati);
                     esito.InErrore << k;
+                    isa = false;
+                }
             } catch (const qrv::EEccezione& e) {
                 esito.InErrore << k;
                 DettaglioEccezione(false, QStringLiteral("CreaFileTelematico"), {QStringLiteral("Key: ") + k}, {}, 0);
@@ -122,8 +135,9 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
         // Returns not reached after a stop are not written either.
         for (int i = fatte; i < Chiavi.size(); ++i)
             esito.NonElaborate << Chiavi.at(i);
-        // A run with a failed return is not assembled at all.
-        if (esito.InErrore.isEmpty() && esito.NonElaborate.isEmpty() && !w->InErrore()) {
+        // A run stopped part way is not assembled at all, nor is a file
+        // that would hold none of the returns asked for.
+        if (esito.NonElaborate.isEmpty() && !w->InErrore() && (!esito.Scritte.isEmpty() || Chiavi.isEmpty())) {
             esito.Completato = w->Dealloca(true);
             esito.TotRecordRis = w->TotRecordRis;
         }
@@ -138,6 +152,7 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
         esito.Segnalazioni = w->Segnalazioni() + esito.Segnalazioni;
     if (esito.Completato) {
         esito.NomeFile = Opzioni.NomeRisultato;
+        esito.NonScritte = esito.InErrore;
     } else {
         // The returns that were in order are not in any file either.
         esito.NonScritte = Chiavi;

@@ -2,6 +2,7 @@
 
 #include "filing/anagraficaunica.h"
 #include "filing/makeqrv2025.h"
+#include "filing/quadrimanuali.h"
 #include "filing/sorgentedati.h"
 #include "qrv_definizioni.h"
 
@@ -25,9 +26,9 @@ const QVector<TQuadroTelematico>& QuadriTelematico()
 {
     // The return's fixed order.
     static const QVector<TQuadroTelematico> quadri{
-        {"RO", 4, "", M::NonDisponibile},
+        {"RO", 4, "", M::Proprio},
         {"RF", 6, "qrv-2025-rf", M::PerRiga, X::AttivitaRF},
-        {"RS", 7, "QRV-2025-rS", M::NonDisponibile, X::Nessuna, 8},
+        {"RS", 7, "QRV-2025-rS", M::PerRiga, X::ProspettiRS, 8},
         {"RX", 15, "qrv-2025-rx", M::Uno},
         {"RN", 5, "qrv-2025-RN", M::Uno, X::SaltaSeAcconti},
         {"TN", 33, "qrv-2025-TN", M::PerRiga},
@@ -36,12 +37,12 @@ const QVector<TQuadroTelematico>& QuadriTelematico()
         {"RK", 17, "qrv-2025-RK", M::PerRiga},
         {"RM", 24, "qrv-2025-RM", M::PerRiga},
         {"NI", 37, "qrv-2025-NI", M::PerRiga},
-        {"RZ", 26, "qrv-2025-RZ", M::NonDisponibile},
-        {"DI", 84, "", M::NonDisponibile},
-        {"RV", 22, "qrv-2025-RV", M::NonDisponibile},
+        {"RZ", 26, "qrv-2025-RZ", M::PerRiga, X::UnioneRZ},
+        {"DI", 84, "", M::Proprio},
+        {"RV", 22, "qrv-2025-RV", M::PerRiga, X::RegistroRV},
         {"OP", 18, "qrv-2025-OP", M::PerRiga},
-        {"RA", ID_RES_TERRENI, "", M::NonDisponibile, X::NonResidente},
-        {"RB", ID_RES_FABBRICATI, "", M::NonDisponibile, X::NonResidente},
+        {"RA", ID_RES_TERRENI, "", M::Proprio, X::NonResidente},
+        {"RB", ID_RES_FABBRICATI, "", M::Proprio, X::NonResidente},
         {"RU", 89, "qrv-2025-RU", M::PerRiga, X::RigoRU},
         {"IV", 79, "iva-2025-Q-VO", M::UnoSenzaConteggio, X::FlagVO},
         {"RQ", 38, "qrv-2025-RQ", M::PerRiga},
@@ -62,7 +63,9 @@ const QVector<TQuadroTelematico>& QuadriTelematico()
 namespace {
 
 // Quadro AC follows the return's other records C and assembles its own.
-const TQuadroTelematico QUADRO_AC{"AC", 95, "", M::NonDisponibile, X::FlagAC, 96};
+const TQuadroTelematico QUADRO_AC{"AC", 95, "", M::Proprio, X::FlagAC, 96};
+// The second table of RS, written through its own map after RS's fields.
+const TQuadroTelematico QUADRO_RS2{"RS", 8, "qrv-2025-rs2", M::PerRiga};
 
 bool leggiRighe(TCreaTelematico& w, int IdRes, TTabellaDati& d, bool& definita)
 {
@@ -137,6 +140,10 @@ const TQuadroTelematico* CercaQuadroTelematico(const QString& Codice)
     return Codice == QLatin1String("AC") ? &QUADRO_AC : nullptr;
 }
 
+namespace {
+void scriviModuliMappati(TCreaTelematico& w, const TQuadroTelematico& q);
+} // namespace
+
 void ScrivoQuadro(const QString& Codice)
 {
     const TQuadroTelematico* q = CercaQuadroTelematico(Codice);
@@ -159,8 +166,21 @@ void ScrivoQuadro(TCreaTelematico& w, const TQuadroTelematico& q)
         (q.Extra == X::SaltaSeAcconti && accontiInTN(w)) || (q.Extra == X::NonResidente && !IsNonResidenteDal2015(w)))
         return;
 
-    TTabellaDati d;
     bool definita = false;
+    if (q.Moduli == M::Proprio) {
+        const QString codice = QString::fromLatin1(q.Codice);
+        if (codice == QLatin1String("RO"))
+            ScrivoQuadroRO(w);
+        else if (codice == QLatin1String("DI"))
+            ScrivoQuadroDI(w);
+        else if (codice == QLatin1String("AC"))
+            ScrivoQuadroAC(w);
+        else if (codice == QLatin1String("RA"))
+            ScrivoQuadroRA(w);
+        else if (codice == QLatin1String("RB"))
+            ScrivoQuadroRB(w);
+        return;
+    }
     if (q.Moduli == M::NonDisponibile) {
         // Leaving the quadro out would give a file that looks complete but is not.
         for (int id : {q.IdRes, q.AltroIdRes}) {
@@ -173,6 +193,20 @@ void ScrivoQuadro(TCreaTelematico& w, const TQuadroTelematico& q)
         }
         return;
     }
+    scriviModuliMappati(w, q);
+    if (q.Extra == X::ProspettiRS) {
+        ScrivoQuadroRS(w);
+        scriviModuliMappati(w, QUADRO_RS2);
+        ScrivoQuadroRS2(w);
+    }
+}
+
+namespace {
+
+void scriviModuliMappati(TCreaTelematico& w, const TQuadroTelematico& q)
+{
+    TTabellaDati d;
+    bool definita = false;
     if (!leggiRighe(w, q.IdRes, d, definita) || d.Vuota())
         return;
     const TMappaDef* mappa = w.MappaDef(QString::fromLatin1(q.Mappa));
@@ -211,9 +245,15 @@ void ScrivoQuadro(TCreaTelematico& w, const TQuadroTelematico& q)
             w.Scrividettaglio(modulo, QStringLiteral("RU001000"), d.Valore(i, QStringLiteral("ru001000")),
                               QStringLiteral("AN"), false);
         }
+        if (q.Extra == X::RegistroRV)
+            ScrivoExtraRV(w, d, i, modulo);
+        if (q.Extra == X::UnioneRZ)
+            ScrivoExtraRZ(w, d, i, modulo);
         w.ScriviRigaDaMappa(*mappa, d, i, modulo);
     }
 }
+
+} // namespace
 
 bool ElaboroDichiarazione(Makeqrv_2025& w, const QString& Key, bool* Isa)
 {
@@ -232,6 +272,7 @@ bool ElaboroDichiarazione(Makeqrv_2025& w, const QString& Key, bool* Isa)
     if (w.ElaboroQuadro(QStringLiteral("AC#"))) {
         w.PuliscoFileTemporaneo();
         ScrivoQuadro(w, QUADRO_AC);
+        w.ScrivoGenerico();
     }
     if (Isa)
         *Isa = flagFrontespizio(w, QRV_COL(ID_RES_FRONTESPIZIO, "key14"));

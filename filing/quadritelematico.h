@@ -31,6 +31,7 @@ enum class TModuliQuadro {
     PerRiga,         // module i from the row whose key2 is i
     Uno,             // module 1 from the first row
     UnoSenzaConteggio,  // module 1 through the map, with no count of rows (VO)
+    Proprio,         // its own writer packs the rows into modules (RO, DI, AC)
     NonDisponibile,  // its writer is not built yet: a return with rows in it is not written
 };
 
@@ -42,6 +43,9 @@ enum class TExtraQuadro {
     FlagVO,          // only when the frontispiece box VO (key12) is set
     FlagAC,          // only when the frontispiece box AC (key13) is set
     NonResidente,    // only for entities that IsNonResidenteDal2015 accepts
+    ProspettiRS,     // after the modules: RS's own fields, then the second table's modules and total
+    RegistroRV,      // names and activity codes from the central registry, before each module
+    UnioneRZ,        // joined values of lines 29-39, before each module
 };
 
 struct TQuadroTelematico {

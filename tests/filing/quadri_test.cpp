@@ -120,18 +120,6 @@ TEST(QuadriTelematico, ExtraFieldsOfRFAndRU)
     }
 }
 
-TEST(QuadriTelematico, QuadriNotYetWrittenStopTheReturn)
-{
-    Quadri q;
-    q.s->DefinisciTabella(4, "ro", {"key1", "key2", "cf"});
-    EXPECT_TRUE(q.Righe("RO").isEmpty());
-    EXPECT_TRUE(q.segnalazioni.isEmpty());
-    q.s->AggiungiRiga("ro", QStringList{CF, "1", "RSSMRA80A01H501U"});
-    q.Righe("RO");
-    EXPECT_EQ(q.segnalazioni, QStringList{"Contribuente 01111111111, quadro RO: la scrittura di questo quadro nel "
-                                          "file telematico non è ancora disponibile"});
-}
-
 TEST(QuadriTelematico, DriverFollowsTheSelectionAndNotesISA)
 {
     Quadri q({{108, "X"}});  // key14: ISA
@@ -169,16 +157,16 @@ TEST(QuadriTelematico, LandAndBuildingsOnlyForNonResidentEntities)
         q.s->AggiungiRiga("fr", QStringList{CF, c.inizio});
         q.s->DefinisciTabella(500, "altri", {"key1", "cod_nat_gi"});
         q.s->AggiungiRiga("altri", QStringList{CF, c.natura});
-        q.s->DefinisciTabella(50, "terreni", {"key1", "key2"});
-        q.s->AggiungiRiga("terreni", QStringList{CF, "1"});
+        q.s->DefinisciTabella(50, "terreni", {"key1", "key2", "soggirpef", "titolo"});
+        q.s->AggiungiRiga("terreni", QStringList{CF, "1", "X", "2"});
         auto w = ScrittoreStampa(*q.s, q.dir.path());
         w->IniziaDichiarazione(CF);
         EXPECT_EQ(IsNonResidenteDal2015(*w), c.nonResidente) << c.inizio.toStdString() << " " << c.natura.toStdString();
-        // Their land rows cannot be written yet: the return is held back
-        // rather than filed without them.
-        q.Righe("RA");
-        EXPECT_EQ(q.segnalazioni.size(), c.nonResidente ? 1 : 0) << c.inizio.toStdString();
-        q.Righe("RB");  // no building rows
+        // Only such entities file their land.
+        EXPECT_EQ(q.Righe("RA"), c.nonResidente ? QByteArrayList{"1|RA001002               2|"} : QByteArrayList{})
+            << c.inizio.toStdString();
+        EXPECT_TRUE(q.segnalazioni.isEmpty());
+        EXPECT_TRUE(q.Righe("RB").isEmpty());  // no building rows
         EXPECT_TRUE(q.segnalazioni.isEmpty());
     }
     // Missing from the central registry: not such an entity.

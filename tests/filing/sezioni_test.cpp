@@ -55,18 +55,27 @@ TEST(SezioniTelematico, EveryMappedSectionIsWrittenWithItsOwnCodes)
         if (q.Moduli == TModuliQuadro::NonDisponibile)
             continue;
         SCOPED_TRACE(q.Codice);
-        const auto* r = Risorsa(q.IdRes);
-        ASSERT_NE(r, nullptr) << "no description for " << q.IdRes;
-        QFile mappa(generati.filePath(QString::fromLatin1(q.Mappa) + QStringLiteral(".DEF")));
-        ASSERT_TRUE(mappa.open(QIODevice::ReadOnly)) << mappa.fileName().toStdString();
-        s->DefinisciFile(QString::fromLatin1(q.Mappa) + QStringLiteral(".DEF"), QString::fromLatin1(mappa.readAll()));
-        QStringList colonne, riga;
-        for (int i = 0; i < r->numero; ++i) {
-            colonne << Testo(r->colonne[i].nome);
-            riga << (i == 0 ? CF : colonne.last() == QLatin1String("key2") ? QStringLiteral("1") : Valore(r->colonne[i]));
+        // RS's second table comes with its own map.
+        QList<std::pair<int, QString>> tabelle{{q.IdRes, QString::fromLatin1(q.Mappa)}};
+        if (q.AltroIdRes)
+            tabelle.append({q.AltroIdRes, QStringLiteral("qrv-2025-rs2")});
+        for (const auto& [id, nomeMappa] : tabelle) {
+            const auto* r = Risorsa(id);
+            ASSERT_NE(r, nullptr) << "no description for " << id;
+            // The quadri that pack their rows by hand have no map.
+            if (!nomeMappa.isEmpty()) {
+                QFile mappa(generati.filePath(nomeMappa + QStringLiteral(".DEF")));
+                ASSERT_TRUE(mappa.open(QIODevice::ReadOnly)) << mappa.fileName().toStdString();
+                s->DefinisciFile(nomeMappa + QStringLiteral(".DEF"), QString::fromLatin1(mappa.readAll()));
+            }
+            QStringList colonne, riga;
+            for (int i = 0; i < r->numero; ++i) {
+                colonne << Testo(r->colonne[i].nome);
+                riga << (i == 0 ? CF : colonne.last() == QLatin1String("key2") ? QStringLiteral("1") : Valore(r->colonne[i]));
+            }
+            s->DefinisciTabella(id, Testo(r->tabella), colonne);
+            s->AggiungiRiga(Testo(r->tabella), riga);
         }
-        s->DefinisciTabella(q.IdRes, Testo(r->tabella), colonne);
-        s->AggiungiRiga(Testo(r->tabella), riga);
     }
     QTemporaryDir dir;
     auto w = ScrittoreStampa(*s, dir.path());
@@ -88,6 +97,10 @@ TEST(SezioniTelematico, EveryMappedSectionIsWrittenWithItsOwnCodes)
         }
         w->PuliscoFileTemporaneo();
     }
-    EXPECT_TRUE(Testi(w->Segnalazioni()).isEmpty()) << Testi(w->Segnalazioni()).join('\n').toStdString();
+    // The tax codes of the sample rows (administrators, RV's subjects) are
+    // not in the registry: those warnings only.
+    for (const TSegnalazione& x : w->Segnalazioni())
+        EXPECT_TRUE(x.Livello == TLivelloSegnalazione::Avviso && x.Testo.endsWith("non è presente in Anagrafica centrale"))
+            << x.Riga().toStdString();
     EXPECT_GT(scritti, 0);
 }

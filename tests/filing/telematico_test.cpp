@@ -151,11 +151,44 @@ TEST(FileTelematico, BaseWriterSortsAndCountsByType)
     EXPECT_EQ(tutti, 4);  // W is copied but counted nowhere
 }
 
-TEST(FileTelematico, FailedReturnLeavesNoFileAndListsWhatWasNotWritten)
+TEST(FileTelematico, FailedReturnIsLeftOutAndTheFileHoldsTheOthers)
 {
     auto s = Dichiarazioni();
     AggiungiContribuente(*s, "03333333333", "GAMMA SRL");
     s->AggiungiRiga("qrv_2025_rk", {"03333333333", "1", "12X", "", ""});  // a non-digit in a numeric field
+    QTemporaryDir dir;
+    IntermediarioAttivo = {};
+    TOpzioniTelematico o;
+    o.CartellaTemp = dir.path();
+    o.NomeRisultato = dir.filePath("RSC25.tel");
+
+    const TEsitoTelematico e = CreaFileTelematico(*s, {CF1, "03333333333", CF2}, o);
+    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
+    EXPECT_EQ(e.InErrore, QStringList{"03333333333"});
+    EXPECT_EQ(e.NonScritte, QStringList{"03333333333"});
+    EXPECT_EQ(e.Scritte, (QStringList{CF1, CF2}));
+    EXPECT_EQ(e.Riepilogo(),
+              (QStringList{"Il file telematico è stato creato senza le dichiarazioni da correggere.",
+                           "Contribuente 03333333333, quadro RK, campo RK001001: il valore \"12X\" non è numerico",
+                           "", "Dichiarazioni da correggere, non presenti nel file: 03333333333",
+                           "Dichiarazioni presenti nel file: 01111111111, 02222222222"}));
+    // The file holds the two good returns only, counted as such in record Z.
+    const QByteArrayList rec = Record(LeggiFile(o.NomeRisultato));
+    QStringList contribuenti;
+    for (const QByteArray& x : rec)
+        if (x[0] == 'B' || x[0] == 'C')
+            contribuenti << QString::fromLatin1(x.mid(1, 11));
+    contribuenti.removeDuplicates();
+    EXPECT_EQ(contribuenti, (QStringList{CF1, CF2}));
+    EXPECT_EQ(Pos(rec.last(), 16, 33), "000000002000000006");
+    EXPECT_EQ(e.TotRecordRis[0], 2);
+}
+
+TEST(FileTelematico, NoFileWhenNoReturnCanBeWritten)
+{
+    auto s = Dichiarazioni();
+    AggiungiContribuente(*s, "03333333333", "GAMMA SRL");
+    s->AggiungiRiga("qrv_2025_rk", {"03333333333", "1", "12X", "", ""});
     QTemporaryDir dir;
     IntermediarioAttivo = {};
     TOpzioniTelematico o;
@@ -166,11 +199,10 @@ TEST(FileTelematico, FailedReturnLeavesNoFileAndListsWhatWasNotWritten)
     vecchio.write(QByteArray(3800, 'x'));
     vecchio.close();
 
-    const TEsitoTelematico e = CreaFileTelematico(*s, {CF1, "03333333333", CF2}, o);
+    const TEsitoTelematico e = CreaFileTelematico(*s, {"03333333333"}, o);
     EXPECT_FALSE(e.Completato);
     EXPECT_FALSE(QFile::exists(o.NomeRisultato));
-    EXPECT_EQ(e.InErrore, QStringList{"03333333333"});
-    EXPECT_EQ(e.NonScritte, (QStringList{CF1, "03333333333", CF2}));
+    EXPECT_EQ(e.NonScritte, QStringList{"03333333333"});
     EXPECT_TRUE(e.Scritte.isEmpty());
     EXPECT_EQ(e.Riepilogo(),
               (QStringList{"Il file telematico non è stato creato: nessuna dichiarazione è stata scritta.",
@@ -242,8 +274,10 @@ TEST(FileTelematico, OneReturnPerTaxpayer)
     auto s = Dichiarazioni();
     AggiungiContribuente(*s, CF1 + "_2", "ALFA SRL BIS");
     Esecuzione r(*s, {CF1, CF1 + "_2"});
-    EXPECT_FALSE(r.e.Completato);
+    ASSERT_TRUE(r.e.Completato) << r.riepilogo().toStdString();
+    EXPECT_EQ(r.e.Scritte, QStringList{CF1});
     EXPECT_EQ(r.e.InErrore, QStringList{CF1 + "_2"});
+    EXPECT_EQ(r.e.TotRecordRis[0], 1);
     EXPECT_TRUE(Testi(r.e.Segnalazioni).contains("Contribuente 01111111111: un'altra dichiarazione dello stesso "
                                                  "contribuente è già nel file"));
 }

@@ -1,0 +1,42 @@
+#pragma once
+// The quadri whose detail fields are not all given by a field map: lines
+// packed from several rows into one module (RO, DI, AC), values from the
+// central registry (RO, RV, AC), totals and joined values computed while
+// writing (RS, RZ). All write through the writer given, under its current
+// section.
+
+#include <QString>
+
+class TCreaTelematico;
+struct TTabellaDati;
+
+// Lines per module of the packed quadri.
+constexpr int RIGHE_RO = 13;
+constexpr int RIGHE_DI = 20;
+constexpr int RIGHE_AC = 7;
+constexpr int RIGHE_RA = 51;
+constexpr int RIGHE_RB = 34;
+constexpr int RIGHE_CONTRATTI_RB = 15;
+
+// Administrators with a qualifica, 13 lines to a module.
+void ScrivoQuadroRO(TCreaTelematico& Telematico);
+// RS after its mapped modules: the boxes of line 26 per module and the total
+// of rs152001 in module 1 (in print, the joined names of lines 153-155).
+void ScrivoQuadroRS(TCreaTelematico& Telematico);
+// RS's second table after its mapped modules: the total of rs123006.
+void ScrivoQuadroRS2(TCreaTelematico& Telematico);
+// The fields of module Modulo from row Riga that come before its mapped ones.
+void ScrivoExtraRV(TCreaTelematico& Telematico, const TTabellaDati& Dati, int Riga, const QString& Modulo);
+void ScrivoExtraRZ(TCreaTelematico& Telematico, const TTabellaDati& Dati, int Riga, const QString& Modulo);
+// Participations, 20 lines to a module.
+void ScrivoQuadroDI(TCreaTelematico& Telematico);
+// Condominiums and their suppliers, 7 supplier lines to a module; every
+// module repeats its condominium's fields. Writes work lines only: the caller
+// assembles them.
+void ScrivoQuadroAC(TCreaTelematico& Telematico);
+// Land and buildings of the rows subject to income tax (soggirpef "X"), each
+// main row followed by its continuation rows: 51 land lines to a RA module
+// with the totals in module 1; 34 building lines to a RB module with the
+// return's RN rn2 in module 1, and the rental contracts from line 36.
+void ScrivoQuadroRA(TCreaTelematico& Telematico);
+void ScrivoQuadroRB(TCreaTelematico& Telematico);
