@@ -1,9 +1,279 @@
 #include "product/sections/quadri.h"
 
+#include <QVariantList>
+
+#include "database/resinfo.h"
+#include "framework/globals.h"
+#include "framework/messages.h"
+#include "masks/engine/fieldapi.h"
+#include "masks/engine/maskform.h"
+#include "product/calcoli/calcolorf.h"
+#include "product/calcoli/calcolorn.h"
+#include "product/calcoli/calcolors.h"
+#include "product/calcoli/calcolors2.h"
+#include "product/shell/immobili.h"
+#include "product/shell/verifiche.h"
+
+using namespace qrv::calcoli;
+
 namespace {
 
 // No handler yet: every event answers 0 and the mask engine loads and saves the row.
 const TGestoriSezione SenzaGestori{};
+
+constexpr double MassimoImporto = 9999999999.0;
+
+QString CodFiscCorrente() { return PrgConf.CurrDich.CodFiscEsteso; }
+
+double F(int IdMask) { return GetIdMaskAsFloat(IdMask, false); }
+
+void Limiti(int IdMask, double Minimo, double Massimo) { SetIdMaskFloatRange(IdMask, Minimo, Massimo, false); }
+
+// ---------------------------------------------------------------- RN
+// What the openers learn of the taxpayer and the carry-in and computation read.
+bool gAccontiTN = false;
+bool gQuadroRifiutato = false;
+QString gSituazione;
+TRipresaRN gRipresaRN;
+TStatoRN gStatoRN;
+
+// The openers of both pages: the TN advances flag, then the frontispiece
+// decides whether RN applies to this taxpayer at all.
+bool ApriPaginaRN(const TSezione& Sezione)
+{
+    const QString cf = CodFiscCorrente();
+    QVariantList v;
+    bool trovata = false;
+    gAccontiTN = false;
+    if (LeggiRigaDichiarante(GetNomeTabellaRes(33, 0), cf, {QStringLiteral("acconti")}, v, trovata) && trovata)
+        gAccontiTN = TestoValore(v.value(0)).trimmed() == QLatin1String("X");
+
+    gQuadroRifiutato = false;
+    if (!LeggiRigaDichiarante(GetNomeTabellaRes(3, 0), cf,
+                              {QStringLiteral("traspare"), QStringLiteral("consolida"), QStringLiteral("trust"),
+                               QStringLiteral("situazione")},
+                              v, trovata) ||
+        !trovata)
+        return false;
+    const bool traspare = TestoValore(v.value(0)).trimmed() == QLatin1String("X");
+    const bool consolida = TestoValore(v.value(1)).trimmed() == QLatin1String("X");
+    const bool trust2 = TestoValore(v.value(2)).trimmed() == QLatin1String("2");
+    if (IsNonResidenteDal2015()) {
+        if (traspare || trust2) {
+            gQuadroRifiutato = true;
+            ViewMessaggio({QStringLiteral("Quadro da non compilare. Ente non residente e barrata la casella Trasparenza "
+                                          "o Trust = 2")},
+                          QString(), mtInformation);
+            return false;
+        }
+    } else if (traspare || consolida || trust2) {
+        gQuadroRifiutato = true;
+        ViewMessaggio({QStringLiteral("Quadro da non compilare")}, QString(), mtInformation);
+        return false;
+    }
+    gSituazione = TestoValore(v.value(3));
+    return ApriSezione(Sezione);
+}
+
+void InizializzaQuadroRN()
+{
+    AddIdMaskEditButton(129, 116, 143, QStringLiteral("Ripresa Eccedenza "), false, QString(), QString(), true);
+    AddIdMaskEditButton(132, 116, 143, QStringLiteral("Ripresa Acconti"), false, QString(), QString(), true);
+    AddIdMaskEditButton(130, 116, 143, QStringLiteral("Ripresa utilizzo credito"), false, QString(), QString(), true);
+}
+
+void SetupCampiQuadroRN() { SetIdMaskVisibleList({2006}, false, false); }
+
+int GestioneCampoQuadroRN(int IdMask, int, int Modo)
+{
+    switch (IdMask) {
+    case 102:
+    case 103:
+        if (gRipresaRN.EsisteGN) {
+            SetIdMaskAsFloat(IdMask, 0, false);
+            return 1;
+        }
+        return 0;
+    case 105:
+    case 118:
+    case 126:
+        return 1;
+    case 106:
+        Limiti(106, 0, gStatoRN.LimitePerdite.ToDouble());
+        return 0;
+    case 113:
+        if (Modo == mcEntrata) {
+            ClearIdMaskItemsComboBox(113, false);
+            for (const char* c : {"20", "16,5", "12,0", "3,5"})
+                AddIdMaskItemComboBox(113, QString::fromLatin1(c), QString(), false);
+        }
+        return 0;
+    case 124:
+        Limiti(124, 0, MassimoImporto);
+        return 0;
+    case 128:
+        Limiti(128, 0, F(126));
+        return 0;
+    case 129:
+        if (Modo == mcEntrata) {
+            DisplayInfoMask(true, QStringLiteral("Premere il bottone per la ripresa del valore dell'eccedenza IRES dal "
+                                                 "quadro RX del'anno precedente"));
+            Limiti(129, 0, MassimoImporto);
+        }
+        return 0;
+    case 130:
+        if (Modo == mcUscita)
+            Limiti(130, 0, F(129));
+        return 0;
+    case 132:
+        if (Modo == mcEntrata)
+            DisplayInfoMask(true, QStringLiteral("Premere il bottone per la ripresa del valore degli acconti versati "
+                                                 "nella precedente dichiarazione"));
+        return 0;
+    case 1111:
+        if (Modo == mcEntrata)
+            return F(103) == 0 ? 1 : 0;
+        if (Modo == mcUscita)
+            Limiti(1111, 0, F(103));
+        return 0;
+    case 1118:
+        Limiti(1118, 0, F(117) - gRipresaRN.rs184002n.ToDouble());
+        return 0;
+    case 1123:
+        Limiti(1123, 0, 16000);
+        return 0;
+    case 1130:
+        if (gRipresaRN.Trust.trimmed() == QLatin1String("3")) {
+            Limiti(1130, 0, F(129) - F(130));
+            return 0;
+        }
+        return 1;
+    case 1201:
+        if (Modo == mcUscita && GetCurrIdRes() != 64) {
+            const double rs = gRipresaRN.rs116012n.ToDouble();
+            Limiti(1201, 0, F(1200) <= rs ? F(1200) : rs);
+        }
+        return 0;
+    case 2002:
+    case 2003:
+    case 2004:
+    case 2005:
+        return IsNonResidenteDal2015() ? 0 : 1;
+    default:
+        return 0;
+    }
+}
+
+void RipresaRN()
+{
+    // The property incomes first, so that what RN reads of them is current.
+    RicalcolaTerreniIrpef();
+    RicalcolaFabbricatiIrpef();
+    ScrivoRiferimentoAffitto(34);
+    TContestoRN ctx;
+    ctx.CodFiscEsteso = CodFiscCorrente();
+    ctx.QuadroRifiutato = gQuadroRifiutato;
+    ctx.AccontiTN = gAccontiTN;
+    ctx.NonResidente = IsNonResidenteDal2015();
+    ctx.VerificaRS78 = VerificaDatiRS78();
+    ctx.Situazione = gSituazione;
+    TCampiForm campi;
+    RipresaQuadroRN(campi, ctx, gRipresaRN);
+}
+
+void CalcoloRN()
+{
+    TCampiForm campi;
+    CalcoloQuadroRN(campi, gRipresaRN, gStatoRN);
+}
+
+const TGestoriSezione GestoriRN{
+    .Inizializza = InizializzaQuadroRN,
+    .GestioneCampo = GestioneCampoQuadroRN,
+    .UltimoModoCampo = mcBottone,
+    .SetupCampi = SetupCampiQuadroRN,
+    .Ripresa = RipresaRN,
+    .Calcolo = CalcoloRN,
+};
+
+// ---------------------------------------------------------------- RF
+TStatoRF gStatoRF;
+int gEtichettaRF23 = -1;
+
+void InizializzaQuadroRF()
+{
+    gEtichettaRF23 = CreateLabelSezione(9, 15, 455, QStringLiteral("RF23 = 0"), 9, 0, 50, 0xFF0000);
+}
+
+int GestioneCampoQuadroRF(int IdMask, int, int Modo)
+{
+    if (Modo == mcUscita)
+        switch (IdMask) {
+        case 428: case 429: case 430: case 431: case 432: case 433: case 436: case 437: case 1431: case 1436:
+            gStatoRF.CompattaRF54 = true;
+            break;
+        default:
+            break;
+        }
+    return 0;
+}
+
+void RipresaRF()
+{
+    TCampiForm campi;
+    RipresaQuadroRF(campi, TContestoRF{CodFiscCorrente(), {}, {}}, gStatoRF);
+}
+
+void CalcoloRF()
+{
+    TCampiForm campi;
+    TContestoRF ctx{CodFiscCorrente(), {}, {}};
+    auto cp = LeggiDatiCP(ctx);
+    cp.EsistonoValoriCPRF57 = EsistonoValoriCPRF57();
+    CalcoloQuadroRF(campi, gStatoRF, cp);
+    // The label added at set-up shows the computed RF23.
+    if (TMaskForm* f = MaskFormCorrente(); f && gEtichettaRF23 >= 0 &&
+                                           gEtichettaRF23 < static_cast<int>(f->EtichetteSezione.size()))
+        f->EtichetteSezione[gEtichettaRF23].testo = gStatoRF.EtichettaRF23;
+}
+
+const TGestoriSezione GestoriRF{
+    .Inizializza = InizializzaQuadroRF,
+    .GestioneCampo = GestioneCampoQuadroRF,
+    .UltimoModoCampo = mcBottone,
+    .Ripresa = RipresaRF,
+    .Calcolo = CalcoloRF,
+};
+
+// ---------------------------------------------------------------- RS, RS2
+TRipresaRS gRipresaRS;
+
+void RipresaRS()
+{
+    SetIdMaskVisibleList({924}, false, false);
+    TCampiForm campi;
+    RipresaQuadroRS(campi, TContestoRS{CodFiscCorrente(), VerificaDatiRS78(), {}, {}}, gRipresaRS);
+}
+
+void CalcoloRS()
+{
+    try {
+        TCampiForm campi;
+        CalcoloQuadroRS(campi, gRipresaRS);
+    } catch (const std::exception& e) {
+        GestisciEccezione(QStringLiteral("Calcolo RS"), QString::fromLocal8Bit(e.what()));
+    }
+}
+
+const TGestoriSezione GestoriRS{.Ripresa = RipresaRS, .Calcolo = CalcoloRS};
+
+void CalcoloRS2()
+{
+    TCampiForm campi;
+    CalcoloQuadroRS2(campi);
+}
+
+const TGestoriSezione GestoriRS2{.Calcolo = CalcoloRS2};
 
 } // namespace
 
@@ -15,31 +285,31 @@ std::int32_t HandleEventQuadroRO(std::uint32_t Msg, std::int32_t wParam, std::in
 }
 
 const TSezione QuadroRN{5, "RN", "10.3.10", HandleEventQuadroRN, {-5, 15, 16}, 16, 16, ApriQuadroRN};
-bool ApriQuadroRN() { return ApriSezione(QuadroRN); }
+bool ApriQuadroRN() { return ApriPaginaRN(QuadroRN); }
 std::int32_t HandleEventQuadroRN(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
 {
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
+    return InoltraEventoSezione(GestoriRN, Msg, wParam, lParam);
 }
 
 const TSezione QuadroRF{6, "RF", "10.3.5", HandleEventQuadroRF, {-6, 5}, 16, 16, ApriQuadroRF};
 bool ApriQuadroRF() { return ApriSezione(QuadroRF); }
 std::int32_t HandleEventQuadroRF(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
 {
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
+    return InoltraEventoSezione(GestoriRF, Msg, wParam, lParam);
 }
 
 const TSezione QuadroRS{7, "RS", "10.3.9", HandleEventQuadroRS, {6}, 16, 16, ApriQuadroRS};
 bool ApriQuadroRS() { return ApriSezione(QuadroRS); }
 std::int32_t HandleEventQuadroRS(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
 {
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
+    return InoltraEventoSezione(GestoriRS, Msg, wParam, lParam);
 }
 
 const TSezione QuadroRS2{8, "RS2", "10.3.9", HandleEventQuadroRS2, {6}, 16, 16, ApriQuadroRS2};
 bool ApriQuadroRS2() { return ApriSezione(QuadroRS2); }
 std::int32_t HandleEventQuadroRS2(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
 {
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
+    return InoltraEventoSezione(GestoriRS2, Msg, wParam, lParam);
 }
 
 const TSezione QuadroIndicatori{13, "Indicatori", "10.3.5", HandleEventQuadroIndicatori, {}, 17, 16, ApriQuadroIndicatori};
@@ -211,7 +481,7 @@ std::int32_t HandleEventQuadroACDettaglio(std::uint32_t Msg, std::int32_t wParam
 }
 
 const TSezione QuadroRN64{64, "RN64", "10.3.10", HandleEventQuadroRN, {-5, 15, 16}, 16, 16, ApriQuadroRN64};
-bool ApriQuadroRN64() { return ApriSezione(QuadroRN64); }
+bool ApriQuadroRN64() { return ApriPaginaRN(QuadroRN64); }
 
 const TSezione SezioneProspettoSoci{63, "ProspettoSoci", "7.6.3", HandleEventProspettoSoci, {}, 16, 16, ApriProspettoSoci};
 bool ApriProspettoSoci() { return ApriSezione(SezioneProspettoSoci); }
