@@ -11,6 +11,7 @@
 #include "product/calcoli/calcolorn.h"
 #include "product/calcoli/calcolors.h"
 #include "product/calcoli/calcolors2.h"
+#include "product/calcoli/lettura.h"
 #include "product/shell/immobili.h"
 #include "product/shell/verifiche.h"
 
@@ -187,10 +188,24 @@ void CalcoloRN()
     CalcoloQuadroRN(campi, gRipresaRN, gStatoRN);
 }
 
+// An ACE excess used in RN while RS still carries one forward: RS must be
+// computed again. The row is saved all the same; a failed read skips the check.
+int ControlloSalvataggioQuadroRN()
+{
+    QList<TImporto> somme;
+    if (F(1201) > 0 && TLettoreQuadri(CodFiscCorrente()).Somme(7, {QStringLiteral("rs116013n")}, somme) &&
+        !somme.isEmpty() && somme.first().ToDouble() > 0)
+        ViewMessaggio({QStringLiteral("Presenza di eccedenza ripotatbile in RS113015 con RN006006 compilata. Ricalcolare il "
+                                      "quadro RS")},
+                      QString(), mtWarning);
+    return 0;
+}
+
 const TGestoriSezione GestoriRN{
     .Inizializza = InizializzaQuadroRN,
     .GestioneCampo = GestioneCampoQuadroRN,
     .UltimoModoCampo = mcBottone,
+    .ControlloSalvataggio = ControlloSalvataggioQuadroRN,
     .SetupCampi = SetupCampiQuadroRN,
     .Ripresa = RipresaRN,
     .Calcolo = CalcoloRN,

@@ -158,3 +158,46 @@ TEST_P(QuadroRNForm, SavingRFMarksRNToReviewAndItsRecalculationClearsIt)
     ApriQuadroRN();
     EXPECT_EQ(relazione(5), "V");
 }
+
+TEST_P(QuadroRNForm, FieldRulesAndTheSaveCheck)
+{
+    anagrafica(QStringLiteral("1"));
+    inserisci(GetNomeTabellaRes(34), {"key1", "key2"}, {Contribuente, 1});
+    inserisci(GetNomeTabellaRes(7), {"key1", "key2", "rs116013n"}, {Contribuente, 1, 300});
+    struct Caso {
+        std::uint32_t msg;
+        int idMask;
+        int risultato;  // 1: read-only for this visit
+    };
+    const Caso casi[] = {
+        // The taxpayer has GN rows: 102 and 103 are emptied and closed.
+        {MSG_ON_ENTER, 102, 1}, {MSG_ON_EXIT, 103, 1},
+        {MSG_ON_ENTER, 105, 1}, {MSG_ON_ENTER, 118, 1}, {MSG_ON_ENTER, 126, 1},
+        // 1111 is closed while 103 is 0.
+        {MSG_ON_ENTER, 1111, 1},
+        // Without trust code "3" and for a resident company.
+        {MSG_ON_ENTER, 1130, 1}, {MSG_ON_ENTER, 2002, 1}, {MSG_ON_ENTER, 2005, 1},
+        {MSG_ON_ENTER, 116, 0}, {MSG_ON_ENTER, 106, 0},
+    };
+    std::vector<int> risultati;
+    QString v102;
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        SetIdMaskAsString(102, QStringLiteral("500"));
+        THandleEventParams p;
+        for (const Caso& c : casi)
+            risultati.push_back(HandleEventQuadroRN(c.msg, c.idMask, 0, p));
+        v102 = GetIdMaskAsString(102);
+        // An ACE excess used here while RS still carries one: warned, saved.
+        SetIdMaskAsString(1201, QStringLiteral("100"));
+        dialoghi().expect(QStringLiteral("Presenza di eccedenza ripotatbile in RS113015 con RN006006 compilata. "
+                                         "Ricalcolare il quadro RS"));
+        f.PremiComando(cmSalva);
+    });
+    ApriQuadroRN();
+    ASSERT_EQ(risultati.size(), std::size(casi));
+    for (size_t i = 0; i < risultati.size(); ++i)
+        EXPECT_EQ(risultati[i], casi[i].risultato) << casi[i].idMask;
+    EXPECT_EQ(TImporto::Da(v102), E("0"));
+    EXPECT_EQ(dialoghi().shown().back().icon, qrv::DialogIcon::Warning);
+    EXPECT_EQ(stato(5), "C");
+}
