@@ -2,6 +2,8 @@
 
 #include <QVariantList>
 
+#include "database/dataapi.h"
+#include "database/deffiles.h"
 #include "database/resinfo.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
@@ -85,6 +87,61 @@ void InizializzaQuadroRN()
 
 void SetupCampiQuadroRN() { SetIdMaskVisibleList({2006}, false, false); }
 
+// Last year's edition of the product, whose tables the buttons read.
+const QString InfAnnoPrecedente = QStringLiteral("qrv-2024.INF");
+
+// A value of the taxpayer's row in last year's table of a section; 0 without
+// the table or the row.
+double ValoreAnnoPrecedente(int IdRes, const QString& Colonna, const QString& CodiceFiscale)
+{
+    const QString tabella = GetNomeTabellaRes(IdRes, 0, InfAnnoPrecedente);
+    if (tabella.isEmpty())
+        return 0;
+    return SQLGetValoreCampo(tabella, QStringLiteral("key1"), CodiceFiscale, Colonna, 0.0).toDouble();
+}
+
+// Field 129 from the excess of last year's RX.
+void RiprendiEccedenzaRX()
+{
+    if (!GetNomeTabellaRes(15, 0, InfAnnoPrecedente).isEmpty())
+        SetIdMaskAsFloat(129, ValoreAnnoPrecedente(15, QStringLiteral("rx001005"), CodFiscCorrente()), false);
+}
+
+double RiprendiAccontiRN(const QString& CodiceFiscale)
+{
+    return ValoreAnnoPrecedente(16, QStringLiteral("rata1irpeg"), CodiceFiscale) +
+           ValoreAnnoPrecedente(16, QStringLiteral("rata2irpeg"), CodiceFiscale);
+}
+
+bool Spuntato(const QVariant& v)
+{
+    return TestoValore(v).trimmed() == QLatin1String("1") || v.toDouble() == 1;
+}
+
+// Fields 992 (the advances transferred in RK) and 991 (last year's advances).
+void riprendoacconti()
+{
+    if (!EsisteFileTabella(InfAnnoPrecedente))
+        return;
+    try {
+        QVariantList v;
+        bool trovata = false;
+        if (LeggiRigaDichiarante(GetNomeTabellaRes(17, 0), CodFiscCorrente(),
+                                 {QStringLiteral("rk102"), QStringLiteral("rk104"), QStringLiteral("rk112"),
+                                  QStringLiteral("rk114")},
+                                 v, trovata) &&
+            trovata) {
+            double x = Spuntato(v.value(0)) ? v.value(1).toDouble() : 0;
+            if (Spuntato(v.value(2)))
+                x += v.value(3).toDouble();
+            SetIdMaskAsFloat(992, x, false);
+        }
+        SetIdMaskAsFloat(991, RiprendiAccontiRN(CodFiscCorrente()), false);
+    } catch (const std::exception& e) {
+        GestisciEccezioneRighe(QStringLiteral("riprendoacconti"), {QString::fromLocal8Bit(e.what())});
+    }
+}
+
 int GestioneCampoQuadroRN(int IdMask, int, int Modo)
 {
     switch (IdMask) {
@@ -116,6 +173,8 @@ int GestioneCampoQuadroRN(int IdMask, int, int Modo)
         Limiti(128, 0, F(126));
         return 0;
     case 129:
+        if (Modo == mcBottone)
+            RiprendiEccedenzaRX();
         if (Modo == mcEntrata) {
             DisplayInfoMask(true, QStringLiteral("Premere il bottone per la ripresa del valore dell'eccedenza IRES dal "
                                                  "quadro RX del'anno precedente"));
@@ -127,6 +186,8 @@ int GestioneCampoQuadroRN(int IdMask, int, int Modo)
             Limiti(130, 0, F(129));
         return 0;
     case 132:
+        if (Modo == mcBottone)
+            riprendoacconti();
         if (Modo == mcEntrata)
             DisplayInfoMask(true, QStringLiteral("Premere il bottone per la ripresa del valore degli acconti versati "
                                                  "nella precedente dichiarazione"));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "database/dataapi.h"
+#include "database/deffiles.h"
 #include "database/resinfo.h"
 #include "database/statosq.h"
 #include "framework/globals.h"
@@ -200,4 +201,41 @@ TEST_P(QuadroRNForm, FieldRulesAndTheSaveCheck)
     EXPECT_EQ(TImporto::Da(v102), E("0"));
     EXPECT_EQ(dialoghi().shown().back().icon, qrv::DialogIcon::Warning);
     EXPECT_EQ(stato(5), "C");
+}
+
+TEST_P(QuadroRNForm, AdvancesButtonReadsRKAndLastYearsEdition)
+{
+    anagrafica(QStringLiteral("1"));
+    inserisci(GetNomeTabellaRes(17), {"key1", "rk102", "rk104", "rk112", "rk114"}, {Contribuente, 1, 300, 1, 50});
+    struct Letto {
+        QString f991, f992;
+    };
+    std::vector<Letto> letti;
+    // The table of stored definition files, as after a start.
+    const QString tabella = GetNomeFileTabella(QStringLiteral("qrv-2024.inf"));
+    ASSERT_TRUE(EsisteTabella(tabella) || CreaFileTabella(tabella));
+    scriptSezioni(aperte, [&](TMaskForm&) {
+        THandleEventParams p;
+        auto premi = [&] {
+            SetIdMaskAsString(991, QStringLiteral("9"));
+            SetIdMaskAsString(992, QStringLiteral("7"));
+            HandleEventQuadroRN(MSG_ON_CLICK_EDIT_BUTTON, 132, 116, p);
+            letti.push_back({GetIdMaskAsString(991), GetIdMaskAsString(992)});
+        };
+        // Last year's edition not stored: nothing changes.
+        premi();
+        // Stored, without last year's advances table: 991 is 0; 992 takes
+        // both flagged amounts, 300 + 50, then only the first.
+        ASSERT_TRUE(AggiornaFileTabella(tabella, QStringLiteral("qrv-2024.inf"), QStringLiteral("[Generale]\n"), QString()));
+        premi();
+        ASSERT_TRUE(UpdateValoreCampo(GetNomeTabellaRes(17), QStringLiteral("key1"), Contribuente, {"rk112"}, {0}));
+        premi();
+    });
+    ApriQuadroRN();
+    ASSERT_EQ(letti.size(), 3u);
+    const std::pair<const char*, const char*> attesi[] = {{"9", "7"}, {"0", "350"}, {"0", "300"}};
+    for (size_t i = 0; i < letti.size(); ++i) {
+        EXPECT_EQ(TImporto::Da(letti[i].f991), E(attesi[i].first)) << i;
+        EXPECT_EQ(TImporto::Da(letti[i].f992), E(attesi[i].second)) << i;
+    }
 }
