@@ -279,19 +279,63 @@ int gEtichettaRF23 = -1;
 void InizializzaQuadroRF()
 {
     gEtichettaRF23 = CreateLabelSezione(9, 15, 455, QStringLiteral("RF23 = 0"), 9, 0, 50, 0xFF0000);
+    SetStatoSezioni({5}, true, true, false);
+    const QString ripresa = QStringLiteral("Ripresa");
+    AddIdMaskEditButton(227, 116, 143, ripresa, false, QString(), QString(), true);
+    AddIdMaskEditButton(229, 116, 143, ripresa, false, QString(), QString(), true);
+    AddIdMaskEditButton(1113, 116, 143, ripresa, false, QString(), QString(), false);
+    AddIdMaskEditButton(1115, 116, 143, QStringLiteral("Calcolo aliquota media"), false, QString(), QString(), true);
+    SetIdMaskVisibleList({1104, 105, 2101}, false, false);
 }
 
 int GestioneCampoQuadroRF(int IdMask, int, int Modo)
 {
-    if (Modo == mcUscita)
-        switch (IdMask) {
-        case 428: case 429: case 430: case 431: case 432: case 433: case 436: case 437: case 1431: case 1436:
+    switch (IdMask) {
+    // Written by the computation only.
+    case 132: case 181: case 182: case 185: case 259: case 2101: case 2300: case 2301: case 7010:
+        return 1;
+    case 106:
+        return F(104) != 0 ? 1 : 0;
+    case 111:
+    case 112:
+        return GetIdMaskAsString(110, false).trimmed().isEmpty() ? 1 : 0;
+    case 125:
+    case 187:
+        return F(124) == 0 ? 1 : 0;
+    // Either column of line 113/114, never both.
+    case 113:
+        if (Modo == mcUscita && F(113) > 0)
+            SetIdMaskAsFloat(114, 0, false);
+        return 0;
+    case 114:
+        if (Modo == mcUscita && F(114) > 0)
+            SetIdMaskAsFloat(113, 0, false);
+        return 0;
+    case 227:
+        if (Modo == mcBottone)
+            SetIdMaskAsFloat(227, 0, false);
+        else if (Modo == mcUscita)
+            Limiti(227, 0, MassimoImporto);
+        return 0;
+    case 229:
+        if (Modo == mcBottone)
+            SetIdMaskAsFloat(229, 0, false);
+        else if (Modo == mcUscita)
+            Limiti(229, 0, F(227) + F(228));
+        return 0;
+    case 428: case 429: case 430: case 431: case 432: case 433: case 436: case 437: case 1431: case 1436:
+        // Leaving an interest-expense field rebuilds the rf054 pairs at the next computation.
+        if (Modo == mcUscita) {
             gStatoRF.CompattaRF54 = true;
-            break;
-        default:
-            break;
+            if (IdMask == 436)
+                Limiti(436, 0, F(437) - F(1436));
+            else if (IdMask == 1436)
+                Limiti(1436, 0, F(437) - F(436));
         }
-    return 0;
+        return 0;
+    default:
+        return 0;
+    }
 }
 
 void RipresaRF()
