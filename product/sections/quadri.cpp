@@ -1,9 +1,399 @@
 #include "product/sections/quadri.h"
 
+#include <QVariantList>
+
+#include "database/dataapi.h"
+#include "database/deffiles.h"
+#include "database/resinfo.h"
+#include "framework/globals.h"
+#include "framework/messages.h"
+#include "masks/engine/fieldapi.h"
+#include "masks/engine/maskform.h"
+#include "product/calcoli/calcolorf.h"
+#include "product/calcoli/calcolorn.h"
+#include "product/calcoli/calcolors.h"
+#include "product/calcoli/calcolors2.h"
+#include "product/calcoli/lettura.h"
+#include "product/shell/immobili.h"
+#include "product/shell/verifiche.h"
+
+using namespace qrv::calcoli;
+
 namespace {
 
 // No handler yet: every event answers 0 and the mask engine loads and saves the row.
 const TGestoriSezione SenzaGestori{};
+
+constexpr double MassimoImporto = 9999999999.0;
+
+QString CodFiscCorrente() { return PrgConf.CurrDich.CodFiscEsteso; }
+
+double F(int IdMask) { return GetIdMaskAsFloat(IdMask, false); }
+
+void Limiti(int IdMask, double Minimo, double Massimo) { SetIdMaskFloatRange(IdMask, Minimo, Massimo, false); }
+
+// ---------------------------------------------------------------- RN
+// What the openers learn of the taxpayer and the carry-in and computation read.
+bool gAccontiTN = false;
+bool gQuadroRifiutato = false;
+QString gSituazione;
+TRipresaRN gRipresaRN;
+TStatoRN gStatoRN;
+
+// The openers of both pages: the TN advances flag, then the frontispiece
+// decides whether RN applies to this taxpayer at all.
+bool ApriPaginaRN(const TSezione& Sezione)
+{
+    const QString cf = CodFiscCorrente();
+    QVariantList v;
+    bool trovata = false;
+    gAccontiTN = false;
+    if (LeggiRigaDichiarante(GetNomeTabellaRes(33, 0), cf, {QStringLiteral("acconti")}, v, trovata) && trovata)
+        gAccontiTN = TestoValore(v.value(0)).trimmed() == QLatin1String("X");
+
+    gQuadroRifiutato = false;
+    if (!LeggiRigaDichiarante(GetNomeTabellaRes(3, 0), cf,
+                              {QStringLiteral("traspare"), QStringLiteral("consolida"), QStringLiteral("trust"),
+                               QStringLiteral("situazione")},
+                              v, trovata) ||
+        !trovata)
+        return false;
+    const bool traspare = TestoValore(v.value(0)).trimmed() == QLatin1String("X");
+    const bool consolida = TestoValore(v.value(1)).trimmed() == QLatin1String("X");
+    const bool trust2 = TestoValore(v.value(2)).trimmed() == QLatin1String("2");
+    if (IsNonResidenteDal2015()) {
+        if (traspare || trust2) {
+            gQuadroRifiutato = true;
+            ViewMessaggio({QStringLiteral("Quadro da non compilare. Ente non residente e barrata la casella Trasparenza "
+                                          "o Trust = 2")},
+                          QString(), mtInformation);
+            return false;
+        }
+    } else if (traspare || consolida || trust2) {
+        gQuadroRifiutato = true;
+        ViewMessaggio({QStringLiteral("Quadro da non compilare")}, QString(), mtInformation);
+        return false;
+    }
+    gSituazione = TestoValore(v.value(3));
+    return ApriSezione(Sezione);
+}
+
+void InizializzaQuadroRN()
+{
+    AddIdMaskEditButton(129, 116, 143, QStringLiteral("Ripresa Eccedenza "), false, QString(), QString(), true);
+    AddIdMaskEditButton(132, 116, 143, QStringLiteral("Ripresa Acconti"), false, QString(), QString(), true);
+    AddIdMaskEditButton(130, 116, 143, QStringLiteral("Ripresa utilizzo credito"), false, QString(), QString(), true);
+}
+
+void SetupCampiQuadroRN() { SetIdMaskVisibleList({2006}, false, false); }
+
+// Last year's edition of the product, whose tables the buttons read.
+const QString InfAnnoPrecedente = QStringLiteral("qrv-2024.INF");
+
+// A value of the taxpayer's row in last year's table of a section; 0 without
+// the table or the row.
+double ValoreAnnoPrecedente(int IdRes, const QString& Colonna, const QString& CodiceFiscale)
+{
+    const QString tabella = GetNomeTabellaRes(IdRes, 0, InfAnnoPrecedente);
+    if (tabella.isEmpty())
+        return 0;
+    return SQLGetValoreCampo(tabella, QStringLiteral("key1"), CodiceFiscale, Colonna, 0.0).toDouble();
+}
+
+// Field 129 from the excess of last year's RX.
+void RiprendiEccedenzaRX()
+{
+    if (!GetNomeTabellaRes(15, 0, InfAnnoPrecedente).isEmpty())
+        SetIdMaskAsFloat(129, ValoreAnnoPrecedente(15, QStringLiteral("rx001005"), CodFiscCorrente()), false);
+}
+
+double RiprendiAccontiRN(const QString& CodiceFiscale)
+{
+    return ValoreAnnoPrecedente(16, QStringLiteral("rata1irpeg"), CodiceFiscale) +
+           ValoreAnnoPrecedente(16, QStringLiteral("rata2irpeg"), CodiceFiscale);
+}
+
+bool Spuntato(const QVariant& v)
+{
+    return TestoValore(v).trimmed() == QLatin1String("1") || v.toDouble() == 1;
+}
+
+// Fields 992 (the advances transferred in RK) and 991 (last year's advances).
+void riprendoacconti()
+{
+    if (!EsisteFileTabella(InfAnnoPrecedente))
+        return;
+    try {
+        QVariantList v;
+        bool trovata = false;
+        if (LeggiRigaDichiarante(GetNomeTabellaRes(17, 0), CodFiscCorrente(),
+                                 {QStringLiteral("rk102"), QStringLiteral("rk104"), QStringLiteral("rk112"),
+                                  QStringLiteral("rk114")},
+                                 v, trovata) &&
+            trovata) {
+            double x = Spuntato(v.value(0)) ? v.value(1).toDouble() : 0;
+            if (Spuntato(v.value(2)))
+                x += v.value(3).toDouble();
+            SetIdMaskAsFloat(992, x, false);
+        }
+        SetIdMaskAsFloat(991, RiprendiAccontiRN(CodFiscCorrente()), false);
+    } catch (const std::exception& e) {
+        GestisciEccezioneRighe(QStringLiteral("riprendoacconti"), {QString::fromLocal8Bit(e.what())});
+    }
+}
+
+int GestioneCampoQuadroRN(int IdMask, int, int Modo)
+{
+    switch (IdMask) {
+    case 102:
+    case 103:
+        if (gRipresaRN.EsisteGN) {
+            SetIdMaskAsFloat(IdMask, 0, false);
+            return 1;
+        }
+        return 0;
+    case 105:
+    case 118:
+    case 126:
+        return 1;
+    case 106:
+        Limiti(106, 0, gStatoRN.LimitePerdite.ToDouble());
+        return 0;
+    case 113:
+        if (Modo == mcEntrata) {
+            ClearIdMaskItemsComboBox(113, false);
+            for (const char* c : {"20", "16,5", "12,0", "3,5"})
+                AddIdMaskItemComboBox(113, QString::fromLatin1(c), QString(), false);
+        }
+        return 0;
+    case 124:
+        Limiti(124, 0, MassimoImporto);
+        return 0;
+    case 128:
+        Limiti(128, 0, F(126));
+        return 0;
+    case 129:
+        if (Modo == mcBottone)
+            RiprendiEccedenzaRX();
+        if (Modo == mcEntrata) {
+            DisplayInfoMask(true, QStringLiteral("Premere il bottone per la ripresa del valore dell'eccedenza IRES dal "
+                                                 "quadro RX del'anno precedente"));
+            Limiti(129, 0, MassimoImporto);
+        }
+        return 0;
+    case 130:
+        if (Modo == mcUscita)
+            Limiti(130, 0, F(129));
+        return 0;
+    case 132:
+        if (Modo == mcBottone)
+            riprendoacconti();
+        if (Modo == mcEntrata)
+            DisplayInfoMask(true, QStringLiteral("Premere il bottone per la ripresa del valore degli acconti versati "
+                                                 "nella precedente dichiarazione"));
+        return 0;
+    case 1111:
+        if (Modo == mcEntrata)
+            return F(103) == 0 ? 1 : 0;
+        if (Modo == mcUscita)
+            Limiti(1111, 0, F(103));
+        return 0;
+    case 1118:
+        Limiti(1118, 0, F(117) - gRipresaRN.rs184002n.ToDouble());
+        return 0;
+    case 1123:
+        Limiti(1123, 0, 16000);
+        return 0;
+    case 1130:
+        if (gRipresaRN.Trust.trimmed() == QLatin1String("3")) {
+            Limiti(1130, 0, F(129) - F(130));
+            return 0;
+        }
+        return 1;
+    case 1201:
+        if (Modo == mcUscita && GetCurrIdRes() != 64) {
+            const double rs = gRipresaRN.rs116012n.ToDouble();
+            Limiti(1201, 0, F(1200) <= rs ? F(1200) : rs);
+        }
+        return 0;
+    case 2002:
+    case 2003:
+    case 2004:
+    case 2005:
+        return IsNonResidenteDal2015() ? 0 : 1;
+    default:
+        return 0;
+    }
+}
+
+void RipresaRN()
+{
+    // The property incomes first, so that what RN reads of them is current.
+    RicalcolaTerreniIrpef();
+    RicalcolaFabbricatiIrpef();
+    ScrivoRiferimentoAffitto(34);
+    TContestoRN ctx;
+    ctx.CodFiscEsteso = CodFiscCorrente();
+    ctx.QuadroRifiutato = gQuadroRifiutato;
+    ctx.AccontiTN = gAccontiTN;
+    ctx.NonResidente = IsNonResidenteDal2015();
+    ctx.VerificaRS78 = VerificaDatiRS78();
+    ctx.Situazione = gSituazione;
+    TCampiForm campi;
+    RipresaQuadroRN(campi, ctx, gRipresaRN);
+}
+
+void CalcoloRN()
+{
+    TCampiForm campi;
+    CalcoloQuadroRN(campi, gRipresaRN, gStatoRN);
+}
+
+// An ACE excess used in RN while RS still carries one forward: RS must be
+// computed again. The row is saved all the same; a failed read skips the check.
+int ControlloSalvataggioQuadroRN()
+{
+    QList<TImporto> somme;
+    if (F(1201) > 0 && TLettoreQuadri(CodFiscCorrente()).Somme(7, {QStringLiteral("rs116013n")}, somme) &&
+        !somme.isEmpty() && somme.first().ToDouble() > 0)
+        ViewMessaggio({QStringLiteral("Presenza di eccedenza ripotatbile in RS113015 con RN006006 compilata. Ricalcolare il "
+                                      "quadro RS")},
+                      QString(), mtWarning);
+    return 0;
+}
+
+const TGestoriSezione GestoriRN{
+    .Inizializza = InizializzaQuadroRN,
+    .GestioneCampo = GestioneCampoQuadroRN,
+    .UltimoModoCampo = mcBottone,
+    .ControlloSalvataggio = ControlloSalvataggioQuadroRN,
+    .SetupCampi = SetupCampiQuadroRN,
+    .Ripresa = RipresaRN,
+    .Calcolo = CalcoloRN,
+};
+
+// ---------------------------------------------------------------- RF
+TStatoRF gStatoRF;
+int gEtichettaRF23 = -1;
+
+void InizializzaQuadroRF()
+{
+    gEtichettaRF23 = CreateLabelSezione(9, 15, 455, QStringLiteral("RF23 = 0"), 9, 0, 50, 0xFF0000);
+    SetStatoSezioni({5}, true, true, false);
+    const QString ripresa = QStringLiteral("Ripresa");
+    AddIdMaskEditButton(227, 116, 143, ripresa, false, QString(), QString(), true);
+    AddIdMaskEditButton(229, 116, 143, ripresa, false, QString(), QString(), true);
+    AddIdMaskEditButton(1113, 116, 143, ripresa, false, QString(), QString(), false);
+    AddIdMaskEditButton(1115, 116, 143, QStringLiteral("Calcolo aliquota media"), false, QString(), QString(), true);
+    SetIdMaskVisibleList({1104, 105, 2101}, false, false);
+}
+
+int GestioneCampoQuadroRF(int IdMask, int, int Modo)
+{
+    switch (IdMask) {
+    // Written by the computation only.
+    case 132: case 181: case 182: case 185: case 259: case 2101: case 2300: case 2301: case 7010:
+        return 1;
+    case 106:
+        return F(104) != 0 ? 1 : 0;
+    case 111:
+    case 112:
+        return GetIdMaskAsString(110, false).trimmed().isEmpty() ? 1 : 0;
+    case 125:
+    case 187:
+        return F(124) == 0 ? 1 : 0;
+    // Either column of line 113/114, never both.
+    case 113:
+        if (Modo == mcUscita && F(113) > 0)
+            SetIdMaskAsFloat(114, 0, false);
+        return 0;
+    case 114:
+        if (Modo == mcUscita && F(114) > 0)
+            SetIdMaskAsFloat(113, 0, false);
+        return 0;
+    case 227:
+        if (Modo == mcBottone)
+            SetIdMaskAsFloat(227, 0, false);
+        else if (Modo == mcUscita)
+            Limiti(227, 0, MassimoImporto);
+        return 0;
+    case 229:
+        if (Modo == mcBottone)
+            SetIdMaskAsFloat(229, 0, false);
+        else if (Modo == mcUscita)
+            Limiti(229, 0, F(227) + F(228));
+        return 0;
+    case 428: case 429: case 430: case 431: case 432: case 433: case 436: case 437: case 1431: case 1436:
+        // Leaving an interest-expense field rebuilds the rf054 pairs at the next computation.
+        if (Modo == mcUscita) {
+            gStatoRF.CompattaRF54 = true;
+            if (IdMask == 436)
+                Limiti(436, 0, F(437) - F(1436));
+            else if (IdMask == 1436)
+                Limiti(1436, 0, F(437) - F(436));
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void RipresaRF()
+{
+    TCampiForm campi;
+    RipresaQuadroRF(campi, TContestoRF{CodFiscCorrente(), {}, {}}, gStatoRF);
+}
+
+void CalcoloRF()
+{
+    TCampiForm campi;
+    TContestoRF ctx{CodFiscCorrente(), {}, {}};
+    auto cp = LeggiDatiCP(ctx);
+    cp.EsistonoValoriCPRF57 = EsistonoValoriCPRF57();
+    CalcoloQuadroRF(campi, gStatoRF, cp);
+    // The label added at set-up shows the computed RF23.
+    if (TMaskForm* f = MaskFormCorrente(); f && gEtichettaRF23 >= 0 &&
+                                           gEtichettaRF23 < static_cast<int>(f->EtichetteSezione.size()))
+        f->EtichetteSezione[gEtichettaRF23].testo = gStatoRF.EtichettaRF23;
+}
+
+const TGestoriSezione GestoriRF{
+    .Inizializza = InizializzaQuadroRF,
+    .GestioneCampo = GestioneCampoQuadroRF,
+    .UltimoModoCampo = mcBottone,
+    .Ripresa = RipresaRF,
+    .Calcolo = CalcoloRF,
+};
+
+// ---------------------------------------------------------------- RS, RS2
+TRipresaRS gRipresaRS;
+
+void RipresaRS()
+{
+    SetIdMaskVisibleList({924}, false, false);
+    TCampiForm campi;
+    RipresaQuadroRS(campi, TContestoRS{CodFiscCorrente(), VerificaDatiRS78(), {}, {}}, gRipresaRS);
+}
+
+void CalcoloRS()
+{
+    try {
+        TCampiForm campi;
+        CalcoloQuadroRS(campi, gRipresaRS);
+    } catch (const std::exception& e) {
+        GestisciEccezione(QStringLiteral("Calcolo RS"), QString::fromLocal8Bit(e.what()));
+    }
+}
+
+const TGestoriSezione GestoriRS{.Ripresa = RipresaRS, .Calcolo = CalcoloRS};
+
+void CalcoloRS2()
+{
+    TCampiForm campi;
+    CalcoloQuadroRS2(campi);
+}
+
+const TGestoriSezione GestoriRS2{.Calcolo = CalcoloRS2};
 
 } // namespace
 
@@ -15,31 +405,31 @@ std::int32_t HandleEventQuadroRO(std::uint32_t Msg, std::int32_t wParam, std::in
 }
 
 const TSezione QuadroRN{5, "RN", "10.3.10", HandleEventQuadroRN, {-5, 15, 16}, 16, 16, ApriQuadroRN};
-bool ApriQuadroRN() { return ApriSezione(QuadroRN); }
+bool ApriQuadroRN() { return ApriPaginaRN(QuadroRN); }
 std::int32_t HandleEventQuadroRN(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
 {
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
+    return InoltraEventoSezione(GestoriRN, Msg, wParam, lParam);
 }
 
 const TSezione QuadroRF{6, "RF", "10.3.5", HandleEventQuadroRF, {-6, 5}, 16, 16, ApriQuadroRF};
 bool ApriQuadroRF() { return ApriSezione(QuadroRF); }
 std::int32_t HandleEventQuadroRF(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
 {
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
+    return InoltraEventoSezione(GestoriRF, Msg, wParam, lParam);
 }
 
 const TSezione QuadroRS{7, "RS", "10.3.9", HandleEventQuadroRS, {6}, 16, 16, ApriQuadroRS};
 bool ApriQuadroRS() { return ApriSezione(QuadroRS); }
 std::int32_t HandleEventQuadroRS(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
 {
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
+    return InoltraEventoSezione(GestoriRS, Msg, wParam, lParam);
 }
 
 const TSezione QuadroRS2{8, "RS2", "10.3.9", HandleEventQuadroRS2, {6}, 16, 16, ApriQuadroRS2};
 bool ApriQuadroRS2() { return ApriSezione(QuadroRS2); }
 std::int32_t HandleEventQuadroRS2(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
 {
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
+    return InoltraEventoSezione(GestoriRS2, Msg, wParam, lParam);
 }
 
 const TSezione QuadroIndicatori{13, "Indicatori", "10.3.5", HandleEventQuadroIndicatori, {}, 17, 16, ApriQuadroIndicatori};
@@ -211,7 +601,7 @@ std::int32_t HandleEventQuadroACDettaglio(std::uint32_t Msg, std::int32_t wParam
 }
 
 const TSezione QuadroRN64{64, "RN64", "10.3.10", HandleEventQuadroRN, {-5, 15, 16}, 16, 16, ApriQuadroRN64};
-bool ApriQuadroRN64() { return ApriSezione(QuadroRN64); }
+bool ApriQuadroRN64() { return ApriPaginaRN(QuadroRN64); }
 
 const TSezione SezioneProspettoSoci{63, "ProspettoSoci", "7.6.3", HandleEventProspettoSoci, {}, 16, 16, ApriProspettoSoci};
 bool ApriProspettoSoci() { return ApriSezione(SezioneProspettoSoci); }

@@ -1,0 +1,241 @@
+// The tax computation section through its open form: what its openers refuse,
+// what it carries in from RF and RS, and how a save of RF and RN's
+// recalculation move its "to review" mark.
+#include <gtest/gtest.h>
+
+#include "database/dataapi.h"
+#include "database/deffiles.h"
+#include "database/resinfo.h"
+#include "database/statosq.h"
+#include "framework/globals.h"
+#include "masks/engine/fieldapi.h"
+#include "masks/engine/maskdefs.h"
+#include "product/calcoli/importo.h"
+#include "product/sections/quadri.h"
+#include "tests/product/ambiente.h"
+#include "tests/product/apertura.h"
+
+using namespace qrvtest;
+using qrv::calcoli::TImporto;
+
+namespace {
+
+// The shipped descriptions of every section, as the program runs.
+class QuadroRNForm : public ProdottoTest {
+protected:
+    void aggiungiDefinizioni(FonteMemoria&) override {}
+    QList<int> tabelle() const override { return {3, 0, 500, 495}; }
+    std::vector<Aperta> aperte;
+
+    static QString fd() { return GetNomeTabellaRes(3); }
+    // The letter of section IdRes in one of the two status texts.
+    static QString relazione(int IdRes) { return ReadRelazioniQuadri(Contribuente).mid(IdRes - 1, 1); }
+    static QString stato(int IdRes) { return ReadStatusSQ(Contribuente).mid(IdRes - 1, 1); }
+};
+QRV_DB_SUITE(QuadroRNForm);
+
+TImporto E(const char* t) { return TImporto::Da(QString::fromLatin1(t)); }
+TImporto Campo(int IdMask) { return TImporto::Da(GetIdMaskAsString(IdMask, false)); }
+
+} // namespace
+
+TEST_P(QuadroRNForm, OpenersRefuseWithTheirMessages)
+{
+    const QString comune = QStringLiteral("Quadro da non compilare");
+    const QString nonResidente =
+        QStringLiteral("Quadro da non compilare. Ente non residente e barrata la casella Trasparenza o Trust = 2");
+    struct Caso {
+        bool nonResidente;
+        const char *traspare, *consolida, *trust;
+        const QString* messaggio;  // nullptr: the section opens
+    };
+    const Caso casi[] = {
+        {false, "X", "", "", &comune},
+        {false, "", "X", "", &comune},
+        {false, "", "", "2", &comune},
+        {false, "", "", "3", nullptr},
+        {false, "", "", "", nullptr},
+        {true, "X", "", "", &nonResidente},
+        {true, "", "", "2", &nonResidente},
+        // Consolidation alone does not refuse a non-resident.
+        {true, "", "X", "", nullptr},
+    };
+    scriptSezioni(aperte);
+    anagrafica(QStringLiteral("35"));
+    for (bool (*apri)() : {ApriQuadroRN, ApriQuadroRN64}) {
+        for (const Caso& c : casi) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4").arg(c.nonResidente).arg(c.traspare, c.consolida, c.trust).toStdString());
+            // A period from 2024 makes the registry's non-resident nature count.
+            aggiorna(fd(), {"traspare", "consolida", "trust", "daperiodo"},
+                     {c.traspare, c.consolida, c.trust,
+                      c.nonResidente ? QStringLiteral("01/01/2024") : QStringLiteral("01/01/2014")});
+            const size_t prima = aperte.size(), mostrati = dialoghi().shown().size();
+            if (c.messaggio)
+                dialoghi().expect(*c.messaggio);
+            apri();
+            if (c.messaggio) {
+                EXPECT_EQ(aperte.size(), prima);
+                ASSERT_EQ(dialoghi().shown().size(), mostrati + 1);
+                EXPECT_EQ(dialoghi().shown().back().text, *c.messaggio);
+                EXPECT_EQ(dialoghi().shown().back().icon, qrv::DialogIcon::Information);
+            } else {
+                EXPECT_EQ(aperte.size(), prima + 1);
+                EXPECT_EQ(dialoghi().shown().size(), mostrati);
+            }
+        }
+    }
+    // A taxpayer without a frontispiece row: nothing opens, nothing is said.
+    PrgConf.CurrDich.CodFiscEsteso = QStringLiteral("99999999999");
+    const size_t prima = aperte.size(), mostrati = dialoghi().shown().size();
+    ApriQuadroRN();
+    EXPECT_EQ(aperte.size(), prima);
+    EXPECT_EQ(dialoghi().shown().size(), mostrati);
+}
+
+TEST_P(QuadroRNForm, CarriesInFromRFAndRSAndComputesTheTax)
+{
+    anagrafica(QStringLiteral("1"));
+    inserisci(GetNomeTabellaRes(6), {"key1", "rf062001", "rf065005", "rf065003"}, {Contribuente, 100000, 700, 100});
+    inserisci(GetNomeTabellaRes(7), {"key1", "key2", "rs116012n", "rs142006", "rs114008"}, {Contribuente, 1, 2000, 1500, 10});
+    inserisci(GetNomeTabellaRes(7), {"key1", "key2", "rs142006"}, {Contribuente, 2, 1000});
+    // Another taxpayer's rows are not read.
+    inserisci(GetNomeTabellaRes(6), {"key1", "rf062001"}, {QStringLiteral("09876543210"), 777});
+    inserisci(GetNomeTabellaRes(7), {"key1", "key2", "rs142006"}, {QStringLiteral("09876543210"), 1, 99999});
+
+    struct Atteso {
+        int idMask;
+        const char* valore;
+    };
+    // By hand: income 100,000 from RF; the ACE excess of RS, 2,000, comes off
+    // it (98,000) and is taxed at 24 %: 23,520. Withholdings 1,500 + 1,000 =
+    // 2,500; other credits 100 (RF) + 10 (RS) = 110; advances from RF 700;
+    // what goes against the tax 110 + 2,500 + 700 = 3,310; due 20,210.
+    const Atteso attesi[] = {{102, "100000"}, {1201, "2000"}, {116, "23520"}, {1123, "2500"},
+                             {122, "110"},    {124, "700"},   {125, "3310"},  {126, "20210"}};
+    std::vector<std::pair<int, TImporto>> letti;
+    scriptSezioni(aperte, [&](TMaskForm&) {
+        for (const Atteso& a : attesi)
+            letti.push_back({a.idMask, Campo(a.idMask)});
+    });
+    ApriQuadroRN();
+    ASSERT_EQ(aperte.size(), 1u);
+    EXPECT_EQ(aperte[0].idRes, 5);
+    EXPECT_EQ(aperte[0].versione, "10.3.10");
+    ASSERT_EQ(letti.size(), std::size(attesi));
+    for (size_t i = 0; i < letti.size(); ++i)
+        EXPECT_EQ(letti[i].second, E(attesi[i].valore)) << attesi[i].idMask;
+}
+
+TEST_P(QuadroRNForm, SavingRFMarksRNToReviewAndItsRecalculationClearsIt)
+{
+    anagrafica(QStringLiteral("1"));
+    inserisci(GetNomeTabellaRes(6), {"key1", "rf062001"}, {Contribuente, 50000});
+    // RN computed and saved once: compiled, nothing to review.
+    scriptSezioni(aperte, [](TMaskForm& f) { f.PremiComando(cmSalva); });
+    ApriQuadroRN();
+    ASSERT_EQ(aperte.size(), 1u);
+    EXPECT_EQ(stato(5), "C");
+    EXPECT_EQ(relazione(5), "V");
+
+    // A change in RF, saved: RN must be computed again.
+    int modifica = 0;
+    scriptSezioni(aperte, [&modifica](TMaskForm& f) {
+        SetIdMaskAsString(30001, QString::number(++modifica * 10));  // RF1 column 2
+        f.PremiComando(cmSalva);
+    });
+    ApriQuadroRF();
+    ASSERT_EQ(aperte.size(), 2u);
+    EXPECT_EQ(relazione(5), "R");
+
+    // RN's recalculation clears the mark.
+    EXPECT_TRUE(RicalcoloQuadroRN());
+    EXPECT_EQ(relazione(5), "V");
+    EXPECT_EQ(stato(5), "C");
+
+    // The same through the open form: RF saved again, RN opened and saved.
+    ApriQuadroRF();
+    EXPECT_EQ(relazione(5), "R");
+    scriptSezioni(aperte, [](TMaskForm& f) { f.PremiComando(cmSalva); });
+    ApriQuadroRN();
+    EXPECT_EQ(relazione(5), "V");
+}
+
+TEST_P(QuadroRNForm, FieldRulesAndTheSaveCheck)
+{
+    anagrafica(QStringLiteral("1"));
+    inserisci(GetNomeTabellaRes(34), {"key1", "key2"}, {Contribuente, 1});
+    inserisci(GetNomeTabellaRes(7), {"key1", "key2", "rs116013n"}, {Contribuente, 1, 300});
+    struct Caso {
+        std::uint32_t msg;
+        int idMask;
+        int risultato;  // 1: read-only for this visit
+    };
+    const Caso casi[] = {
+        // The taxpayer has GN rows: 102 and 103 are emptied and closed.
+        {MSG_ON_ENTER, 102, 1}, {MSG_ON_EXIT, 103, 1},
+        {MSG_ON_ENTER, 105, 1}, {MSG_ON_ENTER, 118, 1}, {MSG_ON_ENTER, 126, 1},
+        // 1111 is closed while 103 is 0.
+        {MSG_ON_ENTER, 1111, 1},
+        // Without trust code "3" and for a resident company.
+        {MSG_ON_ENTER, 1130, 1}, {MSG_ON_ENTER, 2002, 1}, {MSG_ON_ENTER, 2005, 1},
+        {MSG_ON_ENTER, 116, 0}, {MSG_ON_ENTER, 106, 0},
+    };
+    std::vector<int> risultati;
+    QString v102;
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        SetIdMaskAsString(102, QStringLiteral("500"));
+        THandleEventParams p;
+        for (const Caso& c : casi)
+            risultati.push_back(HandleEventQuadroRN(c.msg, c.idMask, 0, p));
+        v102 = GetIdMaskAsString(102);
+        // An ACE excess used here while RS still carries one: warned, saved.
+        SetIdMaskAsString(1201, QStringLiteral("100"));
+        dialoghi().expect(QStringLiteral("Presenza di eccedenza ripotatbile in RS113015 con RN006006 compilata. "
+                                         "Ricalcolare il quadro RS"));
+        f.PremiComando(cmSalva);
+    });
+    ApriQuadroRN();
+    ASSERT_EQ(risultati.size(), std::size(casi));
+    for (size_t i = 0; i < risultati.size(); ++i)
+        EXPECT_EQ(risultati[i], casi[i].risultato) << casi[i].idMask;
+    EXPECT_EQ(TImporto::Da(v102), E("0"));
+    EXPECT_EQ(dialoghi().shown().back().icon, qrv::DialogIcon::Warning);
+    EXPECT_EQ(stato(5), "C");
+}
+
+TEST_P(QuadroRNForm, AdvancesButtonReadsRKAndLastYearsEdition)
+{
+    anagrafica(QStringLiteral("1"));
+    inserisci(GetNomeTabellaRes(17), {"key1", "rk102", "rk104", "rk112", "rk114"}, {Contribuente, 1, 300, 1, 50});
+    struct Letto {
+        QString f991, f992;
+    };
+    std::vector<Letto> letti;
+    // The table of stored definition files, as after a start.
+    const QString tabella = GetNomeFileTabella(QStringLiteral("qrv-2024.inf"));
+    ASSERT_TRUE(EsisteTabella(tabella) || CreaFileTabella(tabella));
+    scriptSezioni(aperte, [&](TMaskForm&) {
+        THandleEventParams p;
+        auto premi = [&] {
+            SetIdMaskAsString(991, QStringLiteral("9"));
+            SetIdMaskAsString(992, QStringLiteral("7"));
+            HandleEventQuadroRN(MSG_ON_CLICK_EDIT_BUTTON, 132, 116, p);
+            letti.push_back({GetIdMaskAsString(991), GetIdMaskAsString(992)});
+        };
+        // Last year's edition not stored: nothing changes.
+        premi();
+        // Stored, without last year's advances table: 991 is 0; 992 takes
+        // both flagged amounts, 300 + 50, then only the first.
+        ASSERT_TRUE(AggiornaFileTabella(tabella, QStringLiteral("qrv-2024.inf"), QStringLiteral("[Generale]\n"), QString()));
+        premi();
+        ASSERT_TRUE(UpdateValoreCampo(GetNomeTabellaRes(17), QStringLiteral("key1"), Contribuente, {"rk112"}, {0}));
+        premi();
+    });
+    ApriQuadroRN();
+    ASSERT_EQ(letti.size(), 3u);
+    const std::pair<const char*, const char*> attesi[] = {{"9", "7"}, {"0", "350"}, {"0", "300"}};
+    for (size_t i = 0; i < letti.size(); ++i) {
+        EXPECT_EQ(TImporto::Da(letti[i].f991), E(attesi[i].first)) << i;
+        EXPECT_EQ(TImporto::Da(letti[i].f992), E(attesi[i].second)) << i;
+    }
+}
