@@ -3,6 +3,9 @@
 #include "database/dataapi.h"
 #include "database/resinfo.h"
 
+#include <functional>
+#include <limits>
+
 namespace qrv::calcoli {
 
 namespace {
@@ -27,6 +30,23 @@ QString testoCampo(TField* f)
     }
 }
 
+// Runs "select <lista> from <tabella>" on the taxpayer's rows and hands each
+// row, up to `massimo`, to `riga`; false when the statement fails.
+bool PerOgniRiga(const QString& tabella, const QString& cf, const QString& lista, int massimo,
+                 const std::function<void(TUniQuery*)>& riga)
+{
+    TUniQuery* q = EseguiQuery(QStringLiteral("select ") + lista + QStringLiteral(" from ") + tabella +
+                                   condizioneChiave(cf),
+                               false, QString(), false);
+    if (!q)
+        return false;
+    int n = 0;
+    for (q->First(); !q->Eof() && n < massimo; q->Next(), ++n)
+        riga(q);
+    ChiudiQuery(q);
+    return true;
+}
+
 } // namespace
 
 TLettoreQuadri::TLettoreQuadri(const QString& codFiscEsteso, std::function<QString(int)> nomeTabella)
@@ -48,18 +68,10 @@ bool TLettoreQuadri::Somme(int idRes, const QStringList& colonne, QList<TImporto
     QStringList parti;
     for (const QString& c : colonne)
         parti << QStringLiteral("sum(%1)").arg(c);
-    TUniQuery* q = EseguiQuery(QStringLiteral("select ") + parti.join(QLatin1Char(',')) + QStringLiteral(" from ") +
-                                   tabella + condizioneChiave(cf_),
-                               false, QString(), false);
-    if (!q)
-        return false;
-    if (!q->IsEmpty()) {
-        q->First();
+    return PerOgniRiga(tabella, cf_, parti.join(QLatin1Char(',')), 1, [&](TUniQuery* q) {
         for (int i = 0; i < colonne.size() && i < q->FieldCount(); ++i)
             valori[i] = TImporto::Da(testoCampo(q->Field(i)));
-    }
-    ChiudiQuery(q);
-    return true;
+    });
 }
 
 bool TLettoreQuadri::Riga(int idRes, const QStringList& colonne, QStringList& valori, bool* trovata) const
@@ -72,20 +84,12 @@ bool TLettoreQuadri::Riga(int idRes, const QStringList& colonne, QStringList& va
     const QString tabella = Tabella(idRes);
     if (tabella.isEmpty())
         return true;
-    TUniQuery* q = EseguiQuery(QStringLiteral("select ") + colonne.join(QLatin1Char(',')) + QStringLiteral(" from ") +
-                                   tabella + condizioneChiave(cf_),
-                               false, QString(), false);
-    if (!q)
-        return false;
-    if (!q->IsEmpty()) {
-        q->First();
+    return PerOgniRiga(tabella, cf_, colonne.join(QLatin1Char(',')), 1, [&](TUniQuery* q) {
         for (int i = 0; i < colonne.size() && i < q->FieldCount(); ++i)
             valori[i] = testoCampo(q->Field(i));
         if (trovata)
             *trovata = true;
-    }
-    ChiudiQuery(q);
-    return true;
+    });
 }
 
 bool TLettoreQuadri::Righe(int idRes, const QStringList& colonne, QList<QStringList>& righe) const
@@ -94,19 +98,13 @@ bool TLettoreQuadri::Righe(int idRes, const QStringList& colonne, QList<QStringL
     const QString tabella = Tabella(idRes);
     if (tabella.isEmpty())
         return true;
-    TUniQuery* q = EseguiQuery(QStringLiteral("select ") + colonne.join(QLatin1Char(',')) + QStringLiteral(" from ") +
-                                   tabella + condizioneChiave(cf_),
-                               false, QString(), false);
-    if (!q)
-        return false;
-    for (q->First(); !q->Eof(); q->Next()) {
-        QStringList riga;
-        for (int i = 0; i < colonne.size() && i < q->FieldCount(); ++i)
-            riga << testoCampo(q->Field(i));
-        righe << riga;
-    }
-    ChiudiQuery(q);
-    return true;
+    return PerOgniRiga(tabella, cf_, colonne.join(QLatin1Char(',')), std::numeric_limits<int>::max(),
+                       [&](TUniQuery* q) {
+                           QStringList riga;
+                           for (int i = 0; i < colonne.size() && i < q->FieldCount(); ++i)
+                               riga << testoCampo(q->Field(i));
+                           righe << riga;
+                       });
 }
 
 bool TLettoreQuadri::EsistonoRighe(int idRes) const
@@ -114,17 +112,10 @@ bool TLettoreQuadri::EsistonoRighe(int idRes) const
     const QString tabella = Tabella(idRes);
     if (tabella.isEmpty())
         return false;
-    TUniQuery* q = EseguiQuery(QStringLiteral("select count(*) from ") + tabella + condizioneChiave(cf_), false,
-                               QString(), false);
-    if (!q)
-        return false;
     bool si = false;
-    if (!q->IsEmpty()) {
-        q->First();
-        si = q->Field(0)->AsInteger() > 0;
-    }
-    ChiudiQuery(q);
-    return si;
+    return PerOgniRiga(tabella, cf_, QStringLiteral("count(*)"), 1,
+                       [&](TUniQuery* q) { si = q->Field(0)->AsInteger() > 0; }) &&
+           si;
 }
 
 } // namespace qrv::calcoli
