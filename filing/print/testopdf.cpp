@@ -1,5 +1,7 @@
 #include "filing/print/testopdf.h"
 
+#include "platform/encoding.h"
+
 #include "framework/messages.h"
 #include "framework/semaforo.h"
 #include "framework/shell.h"
@@ -231,13 +233,16 @@ bool ConvertTextFileToPDF(const QString& NomeFileTesto, const QString& NomeFileP
     bool fatto = false;
     try {
         QFile f(NomeFileTesto);
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        if (!f.open(QIODevice::ReadOnly))
             throw std::runtime_error(f.errorString().toStdString());
-        QStringList righe;
-        QTextStream in(&f);
-        in.setEncoding(QStringConverter::Utf8);
-        while (!in.atEnd())
-            righe << in.readLine();
+        // Our own work files are UTF-8; the reports of outside programs may
+        // be single-byte, and are read as such.
+        QStringList righe = qrv::decodeText(f.readAll()).split(QLatin1Char('\n'));
+        if (!righe.isEmpty() && righe.last().isEmpty())
+            righe.removeLast();
+        for (QString& r : righe)
+            if (r.endsWith(QLatin1Char('\r')))
+                r.chop(1);
         QString errore;
         if (!ScriviPdfTesto(righe, NomeFilePDF, DimensioneTesto, NumeraPagine, ACapo, &errore))
             throw std::runtime_error(errore.toStdString());

@@ -99,6 +99,12 @@ QIcon IconaImmagine(int indice, int dimensione)
     // The images the masks name, drawn with the style's standard pictures.
     static const QHash<int, QStyle::StandardPixmap> standard{
         {0, QStyle::SP_ArrowRight},
+        {3, QStyle::SP_FileDialogDetailedView},
+        {11, QStyle::SP_TrashIcon},
+        {22, QStyle::SP_DirIcon},
+        {154, QStyle::SP_DirHomeIcon},
+        {160, QStyle::SP_DialogOpenButton},
+        {258, QStyle::SP_DriveNetIcon},
         {38, QStyle::SP_FileDialogInfoView},
         {75, QStyle::SP_FileDialogContentsView},
         {84, QStyle::SP_DirOpenIcon},

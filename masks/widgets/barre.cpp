@@ -131,6 +131,27 @@ void stileBottone(QAction* a, bool piccolo, TGlyphLayout glyph)
     }
 }
 
+// A ribbon group of up to three small buttons stacks them in one column, as
+// ribbons do, so that a tab's groups fit the window without hiding items.
+void impilaPiccoli(QToolBar* barra)
+{
+    if (!barra->property("gruppo").isValid())
+        return;
+    int piccoli = 0;
+    bool soloPiccoli = true;
+    for (QAction* a : barra->actions()) {
+        if (a->isSeparator())
+            continue;
+        if (a->property("piccolo").toBool())
+            ++piccoli;
+        else
+            soloPiccoli = false;
+    }
+    const bool colonna = soloPiccoli && piccoli > 1 && piccoli <= 3;
+    barra->setOrientation(colonna ? Qt::Vertical : Qt::Horizontal);
+    barra->setIconSize(colonna ? QSize(16, 16) : QSize(24, 24));
+}
+
 } // namespace
 
 TRibbon* GetRibbon(QObject* Component)
@@ -244,6 +265,10 @@ QAction* AddBarButton(QObject* Contenitore, const QString& Caption, int IdMenu, 
         return nullptr;
     }
     stileBottone(a, piccolo, GlyphLayout);
+    // (a link container is gone by now: the toolbar is found from the item)
+    for (QObject* o : a->associatedObjects())
+        if (auto* barra = qobject_cast<QToolBar*>(o))
+            impilaPiccoli(barra);
     if (bm)
         bm->Registra(a);
     return a;

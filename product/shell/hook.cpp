@@ -216,4 +216,5 @@ void InstallaServizi()
     InstallaSceltaDichiarazioni();
     ServiziProdotto().ApriSelezioneModelli = ApriSelezioneModelli;
     InstallaServiziStampeElenchi();
+    InstallaMenuComune();
 }

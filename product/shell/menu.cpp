@@ -8,11 +8,17 @@
 #include "framework/folders.h"
 #include "framework/globals.h"
 #include "framework/shell.h"
+#include "filing/stampatelematico.h"
+#include "filing/unionetelematico.h"
+#include "mainwindow/menucomune.h"
 #include "masks/widgets/barre.h"
 #include "product/sections/frontespizio.h"
 #include "product/sections/quadri.h"
 #include "product/shell/flagfrontespizio.h"
 #include "product/shell/servizi.h"
+#include "product/telematico/displaytelematico.h"
+#include "product/telematico/intermediarimask.h"
+#include "product/telematico/inviotelematico.h"
 
 namespace {
 
@@ -174,4 +180,22 @@ std::vector<int> ComandiPrg()
     for (const auto& [n, azione] : Comandi())
         numeri.push_back(n);
     return numeri;
+}
+
+void InstallaMenuComune()
+{
+    auto& s = ServiziProdotto();
+    s.EseguiComandoMenuComune = EseguiComandoMenuComune;
+    s.CreaMenuStampe = CreaMenuStampe;
+    s.CreaMenuTelematico = CreaMenuTelematico;
+    s.CreaMenuArchivi = CreaMenuArchivi;
+    ImpostaAzioneMenuComune(9700, [] { ApriIntermediari(); });
+    ImpostaAzioneMenuComune(9701, SelezionaIntermediario);
+    ImpostaAzioneMenuComune(9703, ApriDisplayTelematico);
+    ImpostaAzioneMenuComune(9711, [] { StampaFileTelematico(); });
+    ImpostaAzioneMenuComune(9878, [] { UnisciFileTelematici(); });
+    ServiziMenuComune().GetPathSuiteTelematica = [] {
+        const auto& suite = ServiziTelematico().GetPathSuiteTelematica;
+        return suite ? suite() : QString();
+    };
 }

@@ -12,3 +12,7 @@ void CreaMenuAvanzate();
 void EseguiComandoMenuPrg(int Comando);
 // The numbers the dispatcher knows, ascending.
 std::vector<int> ComandiPrg();
+
+// Fills the product's slots of the common menu: its builders, its
+// dispatcher and the actions of the filing tools built above it.
+void InstallaMenuComune();

@@ -3,6 +3,7 @@
 #include "filing/print/dichsostitutiva.h"
 #include "filing/print/pdfprodottiform.h"
 #include "filing/print/testopdf.h"
+#include "filing/programmacontrollo.h"
 #include "filing/stampatelematico.h"
 #include "filing/sorgentedatabase.h"
 #include "framework/globals.h"
@@ -19,6 +20,11 @@ void InstallaServiziStampeElenchi()
     // The filing file printed as text becomes a PDF of numbered text pages, opened at once.
     ConvertitoreTestoPdf() = [](const QString& Testo, const QString& Pdf, int Dimensione) {
         return ConvertTextFileToPDF(Testo, Pdf, Dimensione, true, true, false);
+    };
+    // The control program's report: text size 11, no page numbers, lines kept
+    // whole, opened at once.
+    ServiziControllo().MostraReport = [](const QString& Report, const QString& Pdf) {
+        ConvertTextFileToPDF(Report, Pdf, 11, false, true, false);
     };
     ServiziProdotto().StampaDichiarazioneSostitutiva = [](bool Tipo) {
         try {

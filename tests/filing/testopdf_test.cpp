@@ -99,3 +99,20 @@ TEST(TestoPdf, FileVuotoDaUnaPaginaEFileMancanteNessunPdf)
     EXPECT_FALSE(QFile::exists(dir.filePath("manca.pdf")));
     EXPECT_EQ(qrv::DialogService::instance().pendingExpectations(), 0);
 }
+
+TEST(TestoPdf, UnReportAUnByteConRitorniACapoSiLeggeComeScritto)
+{
+    // The control programs write their report in a single-byte encoding with
+    // CR LF line ends.
+    QTemporaryDir dir;
+    const QString report = dir.filePath("esito.WRI");
+    QFile f(report);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ESITO DEI CONTROLLI\r\nDichiarazione acquisita: nessun errore \xe8 stato rilevato\r\n");
+    f.close();
+    const QString pdf = dir.filePath("Controlli.PDF");
+    ASSERT_TRUE(ConvertTextFileToPDF(report, pdf, 11, false, false, false));
+    const QString t = leggipdf::Testo(pdf);
+    EXPECT_TRUE(t.contains(QString::fromUtf8("nessun errore è stato rilevato"))) << t.toStdString();
+    EXPECT_FALSE(t.contains("Pagina:"));
+}

@@ -12,7 +12,9 @@
 #include "database/systables_trace.h"
 #include "framework/globals.h"
 #include "framework/mainform.h"
+#include "mainwindow/menucomune.h"
 #include "masks/widgets/barre.h"
+#include "platform/dialogs.h"
 #include "product/shell/hook.h"
 #include "product/shell/menu.h"
 #include "product/shell/servizi.h"
@@ -408,4 +410,78 @@ TEST_P(Ricalcolo, ChainEndsWithTheFrontispiecesCarryIn)
     ServiziProdotto().RicalcoloAcconti = nullptr;
     dialoghi().expect(NonDisponibile);
     EseguiComandoMenuPrg(615);
+}
+
+TEST(ComandiProdotto, CommonMenuBuildsItsTabsAndRunsItsCommands)
+{
+    ServiziRegistrati s;
+    Principale p;
+    InstallaMenuComune();
+    QStringList eseguiti;
+    ImpostaAzioneMenuComune(9703, [&] { eseguiti << "visualizzatore"; });
+    ImpostaAzioneMenuComune(9878, [&] { eseguiti << "unione"; });
+    AzzeraPrgConf();
+    PrgConf.Copyright.CompanyName = QStringLiteral("Norvestrande");
+    PrgConf.AppInfo.SiglaTel = QStringLiteral("RSC25");
+    PrgConf.AppInfo.ResRicevute = 202;
+    EXPECT_EQ(Invia(MSG_INIT_PRG), 0);
+
+    // Captions keep their trailing blanks; the product's own items sit on the same tabs.
+    const std::tuple<int, const char*, const char*> voci[] = {
+        {19907, "Stampe", "Apri cartella"},
+        {9706, "Telematico", "FILE controllati"},          {9707, "Telematico", "file NON controllati"},
+        {9701, "Telematico", "Attiva"},                    {9700, "Telematico", "Informazioni"},
+        {9702, "Telematico", "Registro"},                  {9710, "Telematico", "Lettera Impegno"},
+        {9709, "Telematico", "Firma dichiarazione"},       {9715, "Telematico", "Acquisisci ricevute"},
+        {9703, "Telematico", "Visualizzatore"},            {9711, "Telematico", "Stampa file"},
+        {9878, "Telematico", "Unione files telematici"},   {9730, "Telematico", "Avvia Telvanto Suite"},
+        {9728, "Telematico", "Preleva Ricevute"},          {9740, "Telematico", "Aggiorna Controlli"},
+        {9745, "Telematico", "Desktop telematico"},        {342, "Telematico", "Generazione"},
+        {9300, "Archivi", "Inserimento Modifica"},         {9304, "Archivi", "Elimina"},
+        {9302, "Archivi", "Info"},                         {9205, "Archivi", "Rinomina"},
+        {9303, "Archivi", "Elimina "},                     {9406, "Archivi", "Esportazione "},
+        {9407, "Archivi", "Importazione "},                {9600, "Archivi", "Importazione da file esterno "},
+        {9204, "Archivi", "Controllo elementi"},           {19906, "Archivi", "Generazione"},
+        {704, "Archivi", "Tabella rateizzazione"},
+    };
+    auto tabDi = [](QAction* a) -> QString {
+        for (QObject* o : a->associatedObjects())
+            for (QObject* w = o; w; w = w->parent())
+                if (auto* tab = qobject_cast<TRibbonTab*>(w))
+                    for (const QString& c : {QStringLiteral("Stampe"), QStringLiteral("Telematico"), QStringLiteral("Archivi")})
+                        if (GetRibbonTab(c) == tab)
+                            return c;
+        return QString();
+    };
+    for (const auto& [comando, tab, caption] : voci) {
+        QAction* a = p.voce(comando);
+        ASSERT_NE(a, nullptr) << comando;
+        EXPECT_EQ(a->text(), QString::fromUtf8(caption)) << comando;
+        // Items of drop-downs have no tab of their own to be found through.
+        if (comando != 9703 && comando != 9711 && comando != 9878 && comando != 9204)
+            EXPECT_EQ(tabDi(a), QString::fromUtf8(tab)) << comando;
+    }
+    // Without the sending suite its group is there, hidden.
+    QAction* suite = p.voce(9730);
+    bool nascosta = false;
+    for (QObject* o : suite->associatedObjects())
+        if (auto* g = qobject_cast<QWidget*>(o->property("gruppo").value<QObject*>()))
+            nascosta = g->isHidden();
+    EXPECT_TRUE(nascosta);
+
+    // A command with its tool runs it; one of the table without a tool says
+    // so under the routine's name; a number outside the table does nothing.
+    registro().clear();
+    ServiziProdotto().EseguiComandoMenuComune = EseguiComandoMenuComune;
+    EXPECT_EQ(Invia(MSG_ON_MENU, 9703), 0);
+    EXPECT_EQ(Invia(MSG_ON_MENU, 9878), 0);
+    EXPECT_EQ(eseguiti, (QStringList{"visualizzatore", "unione"}));
+    qrv::DialogService::instance().expect(NonDisponibile);
+    EXPECT_EQ(Invia(MSG_ON_MENU, 9712), 0);
+    EXPECT_EQ(qrv::DialogService::instance().shown().back().caption, "ApriFormInvii");
+    const auto mostrati = qrv::DialogService::instance().shown().size();
+    EXPECT_EQ(Invia(MSG_ON_MENU, 4242), 0);
+    EXPECT_EQ(qrv::DialogService::instance().shown().size(), mostrati);
+    ImpostaAzioneMenuComune(9703, {});
+    ImpostaAzioneMenuComune(9878, {});
 }

@@ -32,6 +32,8 @@
 #include "masks/widgets/selectform.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
+#include "tests/filing/leggipdf.h"
+#include "product/shell/stampeelenchi.h"
 
 using namespace qrvtest;
 
@@ -394,10 +396,15 @@ TEST_P(InvioTelematico, TestFileOfTheCurrentReturn)
     programma("ControlloPulito");
     PrgConf.CurrDich.CodFiscReale = ALFA;
     PrgConf.CurrDich.CodFiscEsteso = ALFA;
-    dialoghi().expect("RAPPORTO DEI CONTROLLI");
+    // The program shows the report as a PDF opened on the desktop, not as a message.
+    InstallaServiziStampeElenchi();
+    qputenv("QRV_OPENER", "/bin/true");
     const TEsitoInvio e = verificatramitetelematicoqrv();
+    qunsetenv("QRV_OPENER");
+    ServiziControllo() = TServiziControllo{};
     EXPECT_EQ(e.NomeFile, PrgConf.Dirs.Temp + "Test");
     EXPECT_EQ(e.EsitoControllo, ESITO_CONTROLLO_SENZA_ERRORI);
+    EXPECT_TRUE(leggipdf::Testo(PrgConf.Dirs.Temp + "Controlli.PDF").contains("RAPPORTO DEI CONTROLLI"));
     const QByteArray file = leggi(e.NomeFile);
     EXPECT_EQ(controllaFile(file), QString());
     // Its own taxpayer signs the file: no intermediary is needed.
