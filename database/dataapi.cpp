@@ -312,6 +312,7 @@ bool EliminaTabella(const QString& t) { DB_OR(false); if (!db->Connesso()) retur
 bool CreaTabella(const QString& t, const TListaCampiDef& l) { DB_OR(false); return db->CreaTabella(t, l); }
 bool CreaTabellaDaIdRes(int i, const QString& p, const QString& n, bool m, bool x) { DB_OR(false); return db->CreaTabella(i, p, n, m, x); }
 bool EsisteIndice(const QString& t) { DB_OR(false); return db->EsisteIndice(t); }
+QByteArray ImprontaStrutturaTabelle(const QStringList& t) { DB_OR(QByteArray()); return db->ImprontaStruttura(t); }
 bool CreaIndice(const QString& t) { DB_OR(false); return db->CreaIndice(t); }
 bool CreaIndiceDaFileRes(const QString& f) { DB_OR(false); return db->CreaIndiceDaFileRes(f); }
 bool RebuildIndice(const QString& t) { DB_OR(false); return db->RebuildIndice(t); }

@@ -89,6 +89,8 @@ bool CreaTabella(const QString& NomeTabella, const TListaCampiDef& ListaCampi);
 bool CreaTabellaDaIdRes(int IdRes, const QString& PathAlternativa, const QString& NomeAlternativo, bool GeneraMessaggio,
                         bool GeneraIndice);
 bool EsisteIndice(const QString& NomeTabella);
+// A fingerprint of the tables' structure as the database holds it (TUniDB::ImprontaStruttura).
+QByteArray ImprontaStrutturaTabelle(const QStringList& NomiTabelle);
 bool CreaIndice(const QString& NomeTabella);
 bool CreaIndiceDaFileRes(const QString& NomeFileRes);
 bool RebuildIndice(const QString& NomeTabella);

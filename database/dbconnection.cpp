@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <future>
+#include <vector>
 
 #include <malloc.h>
 
@@ -63,6 +65,17 @@ std::unique_ptr<DbConnection>& parcheggiata()
     return c;
 }
 
+struct Preparata {
+    ConnectParams params;
+    std::future<std::unique_ptr<DbConnection>> connessione;
+};
+
+std::vector<Preparata>& preparate()
+{
+    static std::vector<Preparata> p;
+    return p;
+}
+
 bool stessoServer(const ConnectParams& a, const ConnectParams& b)
 {
     // a server connection without a database goes to the service database
@@ -79,10 +92,53 @@ void DbConnection::park(std::unique_ptr<DbConnection> connection)
     parcheggiata() = std::move(connection);
 }
 
+void DbConnection::prepare(const ConnectParams& params)
+{
+    if (params.engine == DbEngine::SQLite)
+        return;
+    for (const Preparata& p : preparate())
+        if (stessoServer(p.params, params) && p.params.applicationName == params.applicationName)
+            return;
+    preparate().push_back({params, std::async(std::launch::async, [params]() -> std::unique_ptr<DbConnection> {
+                               return std::make_unique<PgConnection>(params);
+                           })});
+}
+
+void DbConnection::dropPrepared()
+{
+    std::vector<Preparata> via = std::move(preparate());
+    preparate().clear();
+    for (Preparata& p : via) {
+        try {
+            p.connessione.get();
+        } catch (...) {
+            // a connection that failed has nothing to close
+        }
+    }
+}
+
 std::unique_ptr<DbConnection> DbConnection::open(const ConnectParams& params)
 {
     if (auto c = std::move(parcheggiata()); c && c->isOpen() && stessoServer(c->params_, params) && !c->inTransaction())
         return c;
+    auto& p = preparate();
+    for (auto it = p.begin(); it != p.end(); ++it) {
+        if (!stessoServer(it->params, params) || it->params.applicationName != params.applicationName)
+            continue;
+        auto pronta = std::move(it->connessione);
+        p.erase(it);
+        try {
+            if (auto c = pronta.get(); c && c->isOpen()) {
+                // made before this moment: what the database has now
+                if (auto* pg = dynamic_cast<PgConnection*>(c.get()))
+                    pg->refreshTypes();
+                return c;
+            }
+        } catch (...) {
+            // made again below, where a failure is reported
+        }
+        break;
+    }
     tieniMemoriaLibera();
     if (params.engine == DbEngine::SQLite)
         return std::make_unique<SqliteConnection>(params);

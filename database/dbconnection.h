@@ -150,6 +150,16 @@ public:
     // start-up's check of the server hands its connection on). One is kept;
     // an open() with other parameters lets it go.
     static void park(std::unique_ptr<DbConnection> connection);
+    // Starts connecting to a server in the background, for a later open()
+    // with the same server, database, login and application name, which
+    // then waits for it instead of connecting from the start (a server
+    // spends a process on each session: the start-up's sessions are made
+    // side by side). A connection that failed is made again by that open(),
+    // which reports the failure. The embedded engine opens its file at once
+    // and prepares nothing.
+    static void prepare(const ConnectParams& params);
+    // Lets every prepared connection go.
+    static void dropPrepared();
 
     DbEngine engine() const { return params_.engine; }
     virtual bool isOpen() const = 0;

@@ -117,6 +117,11 @@ TServerParams ParametriServer(const TDBParams& p)
     return s;
 }
 
+namespace {
+// The session that holds the start lock.
+const QString kApplicazioneAvvio = QStringLiteral("qrv-avvio");
+} // namespace
+
 QString& motivoConnessione()
 {
     static QString motivo;
@@ -164,8 +169,20 @@ bool VerificaConnessioneSQLServer(const TDBParams& Params)
             auto c = qrv::DbConnection::open(cp);
             const bool ok = c && c->isOpen();
             // the database object's connection to the server, a moment later
-            if (ok)
+            if (ok) {
                 qrv::DbConnection::park(std::move(c));
+                // The sessions of the next steps, made meanwhile: the start
+                // lock's on the service database, and the database's own.
+                qrv::ConnectParams servizio = cp;
+                servizio.database = qrv::Dialetto(cp.engine).DatabaseDiServizio;
+                servizio.applicationName = kApplicazioneAvvio;
+                qrv::DbConnection::prepare(servizio);
+                if (!Params.Database.trimmed().isEmpty()) {
+                    qrv::ConnectParams database = cp;
+                    database.database = Params.Database.trimmed();
+                    qrv::DbConnection::prepare(database);
+                }
+            }
             return ok;
         } catch (const qrv::DbError& e) {
             // Kept for the start-up's message: the server's own words.
@@ -396,7 +413,7 @@ bool attendiPreparazione(const TUniDB& db, const QString& database)
     cp.user = s.Utente;
     cp.password = s.Password;
     cp.osAuthentication = s.Authentication.compare(QLatin1String("auWindows"), Qt::CaseInsensitive) == 0;
-    cp.applicationName = QStringLiteral("qrv-avvio");
+    cp.applicationName = kApplicazioneAvvio;
     cp.connectTimeoutSeconds = 10;
     auto c = qrv::DbConnection::open(cp);
     const QString sql = QStringLiteral("select pg_try_advisory_lock(%1, %2)").arg(kNamespacePreparazione).arg(chiaveDatabase(database));
@@ -471,14 +488,21 @@ void InstallaServiziDatabase()
             }
         }
         creato = !EsisteDatabase(database);
-        // A database that is there needs no one to wait for this start.
-        if (!creato)
+        // A database that is there needs no one to wait for this start; the
+        // lock list's connection to it is made meanwhile.
+        if (!creato) {
             finePreparazione();
+            if (dbAvvio())
+                qrv::LockStore::prepare(*dbAvvio(), database.trimmed());
+        }
         if (creato && !CreaDatabase(database))
             return false;
         return EsisteDatabase(database);
     };
-    s.AvvioConcluso = [] { finePreparazione(); };
+    s.AvvioConcluso = [] {
+        finePreparazione();
+        qrv::DbConnection::dropPrepared();  // what the start did not use
+    };
     s.ConnettiDatabase = [](const QString& database) {
         // the lock list's connection is made meanwhile
         if (TUniDB* db = GetUniDB(); db && !database.trimmed().isEmpty())
@@ -497,6 +521,7 @@ void InstallaServiziDatabase()
     s.GetNumeroUtentiConnessi = [] { return GetNumeroUtentiConnessi(QString()); };
     s.DoneLocks = [] { DoneLocks(); };
     s.FreeConnessioneSQLServer = [] {
+        qrv::DbConnection::dropPrepared();
         finePreparazione();
         TogliSegnoAvvio();
         TUniDB* db = GetUniDB();

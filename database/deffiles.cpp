@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include "database/dataapi.h"
 #include "database/systables_trace.h"
@@ -241,6 +242,19 @@ QStringList ConsegnaFileDefinizioniSpediti()
     if (cartella.isEmpty())
         return consegnati;
     QDir().mkpath(cartella);
+    // The stamps every file table holds, one statement per table instead of
+    // one per shipped file.
+    QHash<QString, QHash<QString, QString>> stamps;
+    for (const QString& tabella : FileTabelleDiSistema()) {
+        QHash<QString, QString>& s = stamps[tabella];
+        if (TUniQuery* q = EseguiQuery(QStringLiteral("select key1, ultmod from ") + tabella, false, QString(), false)) {
+            TField* chiave = q->FieldByName(QStringLiteral("key1"));
+            TField* ultmod = q->FieldByName(QStringLiteral("ultmod"));
+            for (q->First(); !q->Eof(); q->Next())
+                s.insert(chiave->AsString().toLower(), ultmod->AsString());
+            ChiudiQuery(q);
+        }
+    }
     QDirIterator it(QStringLiteral(":/definizioni"), QDir::Files);
     while (it.hasNext()) {
         const QString risorsa = it.next();
@@ -249,9 +263,7 @@ QStringList ConsegnaFileDefinizioniSpediti()
         if (nome.endsWith(QLatin1String(".h")))
             continue;
         const QDateTime stamp = fi.lastModified();
-        const QString memorizzato = SQLGetValoreCampo(GetNomeFileTabella(nome), QStringLiteral("key1"), nome.toLower(),
-                                                      QStringLiteral("ultmod"), QString(), false)
-                                        .toString();
+        const QString memorizzato = stamps.value(GetNomeFileTabella(nome)).value(nome.toLower());
         if (!memorizzato.isEmpty() && DataOraToStr14(stamp) <= memorizzato)
             continue;
         QFile in(risorsa);
@@ -286,9 +298,10 @@ bool AggiornaFileTabelleDiSistema()
           QStringLiteral("*.trc"), QStringLiteral("*.mdf"), QStringLiteral("*.doc"), QStringLiteral("*.xsd"),
           QStringLiteral("*.xls"), QStringLiteral("*.hfc")}},
     };
+    // A kind of file the folder has none of needs neither the lock nor a look at its table.
     for (const auto& p : passi)
         for (const QString& m : p.maschere)
-            if (!AggiornaFileTabella(p.tabella, F + m))
+            if (!GetListaFile(F + m).isEmpty() && !AggiornaFileTabella(p.tabella, F + m))
                 return false;
     EliminoFileNonDiSistema(F + QStringLiteral("*.txt"));
     return true;

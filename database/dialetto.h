@@ -55,6 +55,8 @@ struct TDialetto {
     QString SqlElencoTabelle;        // the tables of the current database
     QString OrdineElencoTabelle;     // its "order by" clause
     QString SqlColonneDefault;       // the names of the columns with a default (server engines)
+    QString SqlSchema;               // without CatalogoInMemoria: every definition of the schema
+                                     // (table, kind, name, text), for a structure's fingerprint
     bool CatalogoNomiQuotati = false;  // the catalogue's functions read a quoted name
     QString SqlOraServer;            // empty: the workstation's clock stands for the server's
     QString SqlVersione;             // empty: the library's own version

@@ -554,6 +554,10 @@ void LockStore::prepare(TUniDB& db, const QString& database)
         return;
     Preparata p;
     p.params = parametriServer(db.ServerParams(), database);
+    if (const auto& gia = preparata(); gia && gia->params.database == p.params.database && gia->params.host == p.params.host
+                                         && gia->params.port == p.params.port && gia->params.user == p.params.user
+                                         && gia->params.password == p.params.password)
+        return;  // already on its way
     p.connessione = std::async(std::launch::async, [cp = p.params] { return std::make_unique<PgConnection>(cp); });
     preparata() = std::move(p);
 }

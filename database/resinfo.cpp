@@ -1,6 +1,8 @@
 #include "database/resinfo.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <set>
 
@@ -11,25 +13,79 @@
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/splash.h"
+#include "platform/encoding.h"
 
 std::unique_ptr<TResInfoList> ResInfoList;
 
 namespace {
+
+QByteArray improntaTesto(const QString& testo)
+{
+    return QCryptographicHash::hash(
+        QByteArrayView(reinterpret_cast<const char*>(testo.constData()), testo.size() * qsizetype(sizeof(QChar))),
+        QCryptographicHash::Sha1);
+}
 
 const QString kFunzioneCreaResInfo = QStringLiteral("CreaResInfo");
 
 // The database's file tables.
 class TFonteTabelle : public TFonteDefinizioni {
 public:
-    bool Esiste(const QString& NomeFile) override { return EsisteFileTabella(NomeFile); }
+    bool Esiste(const QString& NomeFile) override
+    {
+        if (const auto* letti = lettiDa(NomeFile))
+            return letti->contains(NomeFile.toLower());
+        return EsisteFileTabella(NomeFile);
+    }
     QString Testo(const QString& NomeFile) override
     {
+        if (const auto* letti = lettiDa(NomeFile))
+            return letti->value(NomeFile.toLower());
         QString t;
         GetTestoFileTabella(NomeFile, t);
         return t;
     }
     QString NomeTabella(const QString& NomeFile) override { return GetNomeFileTabella(NomeFile); }
+
+    // Reads every file of the tables at once and answers from them until
+    // Dimentica: loading the list asks for each description and layout, one
+    // statement each otherwise. A table that cannot be read is asked file by file.
+    void Leggi(const QStringList& Tabelle)
+    {
+        for (const QString& tabella : Tabelle) {
+            TUniQuery* q = EseguiQuery(QStringLiteral("select * from ") + tabella, false, QString(), false);
+            if (!q)
+                continue;
+            QHash<QString, QString>& letti = letti_[tabella];
+            TField* chiave = q->FieldByName(QStringLiteral("key1"));
+            TField* testo = q->FieldByName(QStringLiteral("testofile"));
+            TField* dati = q->FindField(QStringLiteral("datifile"));
+            for (q->First(); !q->Eof(); q->Next()) {
+                QString t = testo->AsString();
+                // a text file kept as bytes reads as its text, as GetTestoFileTabella gives it
+                if (t.isEmpty() && dati && !dati->IsNull())
+                    t = qrv::fromCp1252(dati->Value().toByteArray());
+                letti.insert(chiave->AsString().toLower(), t);
+            }
+            ChiudiQuery(q);
+        }
+    }
+    void Dimentica() { letti_.clear(); }
+
+private:
+    const QHash<QString, QString>* lettiDa(const QString& NomeFile) const
+    {
+        const auto it = letti_.constFind(GetNomeFileTabella(NomeFile));
+        return it == letti_.constEnd() ? nullptr : &*it;
+    }
+    QHash<QString, QHash<QString, QString>> letti_;  // table -> lower-case name -> text
 };
+
+TFonteTabelle& fonteTabelle()
+{
+    static TFonteTabelle tabelle;
+    return tabelle;
+}
 
 TFonteDefinizioni* gFonte = nullptr;
 
@@ -51,8 +107,7 @@ void ImpostaFonteDefinizioni(TFonteDefinizioni* Fonte)
 
 TFonteDefinizioni& FonteDefinizioni()
 {
-    static TFonteTabelle tabelle;
-    return gFonte ? *gFonte : tabelle;
+    return gFonte ? *gFonte : fonteTabelle();
 }
 
 const std::vector<TResIncorporata>& ResIncorporate()
@@ -88,6 +143,7 @@ TResInfo::TResInfo(const QString& ANomeFileRes) : FNomeFileRes(ANomeFileRes)
         RaiseEccezione(QStringLiteral("File \"res\" non trovato: ") + ANomeFileRes, QStringLiteral("TResInfo"));
     const QString testo = fonte.Testo(ANomeFileRes);
     FTestoVuoto = testo.trimmed().isEmpty();
+    FImpronta = improntaTesto(testo);
     FMemIniFile = std::make_unique<TMemIniFile>();
     FMemIniFile->SetText(testo);
     FSections = FMemIniFile->ReadSections();
@@ -96,6 +152,7 @@ TResInfo::TResInfo(const QString& ANomeFileRes) : FNomeFileRes(ANomeFileRes)
 TResInfo::TResInfo(const QString& ANomeFileRes, const QString& Testo) : FNomeFileRes(ANomeFileRes)
 {
     FTestoVuoto = Testo.trimmed().isEmpty();
+    FImpronta = improntaTesto(Testo);
     FMemIniFile = std::make_unique<TMemIniFile>();
     FMemIniFile->SetText(Testo);
     FSections = FMemIniFile->ReadSections();
@@ -203,12 +260,14 @@ std::unique_ptr<TResInfo> CreaResInfo(const QString& res, int IdRes, const QStri
 
     // 6. every column.
     std::vector<int> idMaskVisti;  // positive mask ids of the earlier columns, one per column
+    QSet<QString> sezioniViste{sez.at(0).toCaseFolded()};  // the sections before, as names compare
     for (int i = 1; i < sez.size(); ++i) {
         const QString s = sez.at(i);
         const QString lSez = QStringLiteral("Sezione: ") + s;
-        for (int j = 0; j < i; ++j)
-            if (sez.at(j).compare(s, Qt::CaseInsensitive) == 0)
-                guasta({lResM, lInf, lSez, QStringLiteral("Sezione duplicata")});
+        const qsizetype viste = sezioniViste.size();
+        sezioniViste.insert(s.toCaseFolded());
+        if (sezioniViste.size() == viste)
+            guasta({lResM, lInf, lSez, QStringLiteral("Sezione duplicata")});
 
         QString cattivi;
         for (QChar c : s)
@@ -288,6 +347,20 @@ bool CreaResInfoList(const QString& NomeFileInf)
         return false;
     }
     bool risultato = false;
+    // The descriptions and the layouts they name, read at once.
+    struct Lettura {
+        explicit Lettura(bool attiva) : attiva_(attiva)
+        {
+            if (attiva_)
+                fonteTabelle().Leggi({GetNomeFileTabella(QStringLiteral("a.res")), GetNomeFileTabella(QStringLiteral("a.msk"))});
+        }
+        ~Lettura()
+        {
+            if (attiva_)
+                fonteTabelle().Dimentica();
+        }
+        bool attiva_;
+    } lettura(&fonte == &fonteTabelle());
     try {
         TMemIniFile inf;
         inf.SetText(fonte.Testo(NomeFileInf));

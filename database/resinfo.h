@@ -6,6 +6,7 @@
 // loaded and checked once at start into ResInfoList, and every subsystem turns
 // a resource id into its table name and columns through the lookups below.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -56,6 +57,9 @@ public:
     const QString& NomeFileRes() const { return FNomeFileRes; }
     // The stored text was empty (the description could not be obtained).
     bool TestoVuoto() const { return FTestoVuoto; }
+    // A digest of the text the description was read from: two descriptions
+    // with the same digest describe the same table.
+    const QByteArray& Impronta() const { return FImpronta; }
 
     // The text of the description (changes live in memory only).
     TMemIniFile& Ini() { return *FMemIniFile; }
@@ -67,6 +71,7 @@ private:
     int FIdRes = -1;
     QString FNomeFileRes;
     bool FTestoVuoto = false;
+    QByteArray FImpronta;
 };
 
 // The process-wide list, indexed by resource id; slots without a description

@@ -240,6 +240,8 @@ const TDialetto& SqliteConnection::dialetto()
             "and name <> 'sysdiagrams'");
         d.OrdineElencoTabelle = QStringLiteral(" order by name collate nocase asc");
         d.SqlNumeroDefault = QStringLiteral("select count(*) from pragma_table_info(?1) where dflt_value is not null");
+        d.SqlSchema = QStringLiteral(
+            "select tbl_name, type, name, sql from sqlite_master where sql is not null order by tbl_name, type, name");
         return d;
     }();
     return d;

@@ -1,9 +1,13 @@
 #include "database/tablecreate.h"
 
+#include <QCryptographicHash>
+#include <vector>
+
 #include "database/dataapi.h"
 #include "database/resinfo.h"
 #include "database/restructure.h"
 #include "database/systables.h"
+#include "database/systables_trace.h"
 #include "framework/events.h"
 #include "framework/messages.h"
 #include "framework/splash.h"
@@ -12,18 +16,45 @@ namespace {
 
 constexpr int kIdResTrace = 495;
 
-} // namespace
+// The trace row holding the fingerprint of the last pass that found every
+// table as its description wants it.
+const QString kTraceStrutturaVerificata = QStringLiteral("StrutturaTabelleVerificata");
+// Raised whenever the comparison of a table with its description changes, so
+// that a database verified by the former comparison is compared again.
+constexpr int kVersioneConfronto = 1;
 
-int MostraProgressoPercentuale(const QString& Testo, int Posizione, int Totale)
+// What the comparison of every table with its description depends on: the
+// program that compares, the descriptions (the texts they were read from)
+// and the structure the tables have now. A pass that found them all as
+// described stores it; the next start that finds the same skips comparing
+// them column by column, and any change of a description, of the program or
+// of a table (created, altered, an index gone) makes it compare them again.
+// Empty when the structure cannot be read.
+QString improntaConfronto(const std::vector<int>& ids)
 {
-    QString t = Testo;
-    if (Totale > 0)
-        t += QLatin1Char(' ') + QString::number(Percentuale(Totale, Posizione)) + QLatin1Char('%');
-    SetSplashDescr(t);
-    return 0;
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    h.addData(QByteArray::number(kVersioneConfronto) + ' ' + QRV_VERSIONE_PROGRAMMA + '\n');
+    QStringList tabelle;
+    for (const int id : ids) {
+        if (!EsisteIdRes(id))
+            continue;
+        const TResInfo* ri = GetResInfo(id, 0);
+        const QString tabella = ri->GetNomeTabella();
+        h.addData(QByteArray::number(id) + ' ' + tabella.toUtf8() + ' ' + ri->Impronta().toHex() + '\n');
+        if (!tabella.isEmpty())
+            tabelle << tabella;
+    }
+    const QByteArray struttura = ImprontaStrutturaTabelle(tabelle);
+    if (struttura.isEmpty())
+        return QString();
+    h.addData(struttura);
+    return QString::fromLatin1(h.result().toHex());
 }
 
-bool CreaTabellaDiPartenza(int IdRes, bool GeneraMessaggio, const TProgressCallBack& P, int Totale)
+// A table of a description: created when missing, else compared with its
+// description (unless a stored fingerprint vouches for it) and rebuilt when
+// it differs.
+bool creaTabellaDiPartenza(int IdRes, bool GeneraMessaggio, const TProgressCallBack& P, int Totale, bool Verificata)
 {
     if (!EsisteIdRes(IdRes))
         return true;
@@ -42,7 +73,8 @@ bool CreaTabellaDiPartenza(int IdRes, bool GeneraMessaggio, const TProgressCallB
         }
         if (P)
             P(QStringLiteral("Verifica tabella: ") + tabella, IdRes + 1, Totale);
-        switch (VerificaStruttura(IdRes)) {
+        // A verified table had its index too (the fingerprint covers it).
+        switch (Verificata ? 0 : VerificaStruttura(IdRes)) {
         case -1: return false;
         case 1:
             if (!RistrutturaTabella(IdRes, GeneraMessaggio, &MostraProgressoPercentuale))
@@ -52,8 +84,8 @@ bool CreaTabellaDiPartenza(int IdRes, bool GeneraMessaggio, const TProgressCallB
             // A start cut short (a full disk, a kill) may have created the
             // table and not its index: what the description asks is made now.
             const QStringList& sez = ri->Sections();
-            if (sez.size() > 1 && sez.at(1).compare(QLatin1String("key1"), Qt::CaseInsensitive) == 0 &&
-                !EsisteIndice(tabella))
+            if (!Verificata && sez.size() > 1 && sez.at(1).compare(QLatin1String("key1"), Qt::CaseInsensitive) == 0
+                && !EsisteIndice(tabella))
                 CreaIndice(tabella);
             break;
         }
@@ -68,6 +100,22 @@ bool CreaTabellaDiPartenza(int IdRes, bool GeneraMessaggio, const TProgressCallB
     }
 }
 
+} // namespace
+
+int MostraProgressoPercentuale(const QString& Testo, int Posizione, int Totale)
+{
+    QString t = Testo;
+    if (Totale > 0)
+        t += QLatin1Char(' ') + QString::number(Percentuale(Totale, Posizione)) + QLatin1Char('%');
+    SetSplashDescr(t);
+    return 0;
+}
+
+bool CreaTabellaDiPartenza(int IdRes, bool GeneraMessaggio, const TProgressCallBack& P, int Totale)
+{
+    return creaTabellaDiPartenza(IdRes, GeneraMessaggio, P, Totale, false);
+}
+
 bool CreaTabelleDiPartenza(bool GeneraMessaggio, const TProgressCallBack& P)
 {
     if (!Connesso())
@@ -79,13 +127,24 @@ bool CreaTabelleDiPartenza(bool GeneraMessaggio, const TProgressCallBack& P)
         corrente = kIdResTrace;
         if (!CreaTabellaDiPartenza(kIdResTrace, GeneraMessaggio, P, totale))
             return false;
-        for (int id = 0; id < totale; ++id) {
-            if (id == kIdResTrace)
-                continue;
-            corrente = id;
-            if (!CreaTabellaDiPartenza(id, GeneraMessaggio, P, totale))
+        std::vector<int> ids{kIdResTrace};
+        for (int id = 0; id < totale; ++id)
+            if (id != kIdResTrace && EsisteIdRes(id))
+                ids.push_back(id);
+        const QString impronta = improntaConfronto(ids);
+        QString registrata;
+        if (!impronta.isEmpty())
+            LeggiTraceLog(kTraceStrutturaVerificata, registrata);
+        const bool verificate = !impronta.isEmpty() && registrata == impronta;
+        for (size_t i = 1; i < ids.size(); ++i) {
+            corrente = ids[i];
+            if (!creaTabellaDiPartenza(ids[i], GeneraMessaggio, P, totale, verificate))
                 return false;
         }
+        // Every table is as described now: the next start need not compare them.
+        if (!verificate)
+            if (const QString ora = improntaConfronto(ids); !ora.isEmpty() && ora != registrata)
+                ScriviTraceLog(kTraceStrutturaVerificata, ora);
         MostraProgressoPercentuale(QString(), 0, 0);
         SetSplashProgress(QStringLiteral("Analisi tabelle completata"), 100, 100);
         if (P)

@@ -122,6 +122,11 @@ public:
 
     static QString CreaNomeIndice(const QString& NomeTabella) { return NomeTabella + QStringLiteral("_idx"); }
     bool EsisteIndice(const QString& NomeTabella);
+    // A fingerprint of the structure the named tables have now: each one's
+    // columns in order with their kinds, lengths and decimals, and its
+    // indexes (a table that is not there counts as missing). It changes
+    // whenever one of them changes. Empty when it cannot be read.
+    QByteArray ImprontaStruttura(const QStringList& NomiTabelle);
     bool EliminaIndice(const QString& NomeTabella);
     bool RebuildIndice(const QString& NomeTabella);
     bool CreaIndiceDaIdRes(int IdRes);

@@ -1,4 +1,5 @@
 // The database object: column types, tables, indexes and default values.
+#include <QCryptographicHash>
 #include <QRegularExpression>
 
 #include "database/dataapi.h"
@@ -687,6 +688,58 @@ bool TUniDB::EsisteIndice(const QString& NomeTabella)
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("EsisteIndice"), {QStringLiteral("Nome tabella: ") + NomeTabella});
         return false;
+    }
+}
+
+QByteArray TUniDB::ImprontaStruttura(const QStringList& NomiTabelle)
+{
+    if (!requireConnected())
+        return QByteArray();
+    try {
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        auto aggiungi = [&h](const QString& parte) {
+            h.addData(parte.toUtf8());
+            h.addData(QByteArrayView("\n", 1));
+        };
+        if (dialetto().CatalogoInMemoria) {
+            // the catalogue read once for the connection answers every table
+            for (const QString& nome : NomiTabelle) {
+                aggiungi(nome.toLower());
+                const TabellaCatalogo* t = tabellaCatalogo(stripOwner(nome));
+                if (!t) {
+                    aggiungi(QStringLiteral("-"));
+                    continue;
+                }
+                aggiungi(t->indice ? QStringLiteral("indice") : QStringLiteral("senza indice"));
+                for (const ColumnInfo& c : t->colonne)
+                    aggiungi(QStringLiteral("%1 %2 %3 %4 %5")
+                                 .arg(c.name.toLower())
+                                 .arg(int(c.kind))
+                                 .arg(c.size)
+                                 .arg(c.precision)
+                                 .arg(c.scale));
+            }
+        } else {
+            // one statement for the whole schema: its tables, indexes and triggers as written
+            QHash<QString, QStringList> definizioni;
+            for (const Row& r : run(dialetto().SqlSchema, {}).rows)
+                definizioni[r[0].toString().toLower()] << r[1].toString() + QLatin1Char(' ') + r[2].toString()
+                                                                 + QLatin1Char(' ') + r[3].toString();
+            for (const QString& nome : NomiTabelle) {
+                const QString chiave = stripOwner(nome).toLower();
+                aggiungi(chiave);
+                const auto it = definizioni.constFind(chiave);
+                if (it == definizioni.constEnd())
+                    aggiungi(QStringLiteral("-"));
+                else
+                    for (const QString& d : *it)
+                        aggiungi(d);
+            }
+        }
+        return h.result().toHex();
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("ImprontaStruttura"), {NomiTabelle.join(QStringLiteral(", "))});
+        return QByteArray();
     }
 }
 

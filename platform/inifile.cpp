@@ -32,28 +32,51 @@ void TMemIniFile::Clear()
 {
     intestazione_.clear();
     sezioni_.clear();
+    indice_.clear();
+}
+
+TMemIniFile::Sezione& TMemIniFile::aggiungiSezione(const QString& nome)
+{
+    sezioni_.push_back({nome, {}});
+    const QString chiave = nome.toCaseFolded();
+    if (!indice_.contains(chiave))
+        indice_.insert(chiave, qsizetype(sezioni_.size() - 1));
+    return sezioni_.back();
+}
+
+void TMemIniFile::indicizza()
+{
+    indice_.clear();
+    for (qsizetype i = qsizetype(sezioni_.size()) - 1; i >= 0; --i)
+        indice_.insert(sezioni_[size_t(i)].nome.toCaseFolded(), i);  // the first of a name last
 }
 
 void TMemIniFile::SetText(const QString& Testo)
 {
     Clear();
-    QString t = Testo;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     std::vector<Riga>* corrente = &intestazione_;
-    for (const QString& linea : t.split('\n')) {
-        const QString s = linea.trimmed();
-        if (s.startsWith('[') && s.endsWith(']')) {
-            sezioni_.push_back({s.mid(1, s.size() - 2).trimmed(), {}});
-            corrente = &sezioni_.back().righe;
+    const QStringView t(Testo);
+    qsizetype inizio = 0;
+    while (inizio <= t.size()) {
+        qsizetype fine = t.indexOf(QLatin1Char('\n'), inizio);
+        if (fine < 0)
+            fine = t.size();
+        QStringView linea = t.mid(inizio, fine - inizio);
+        inizio = fine + 1;
+        if (linea.endsWith(QLatin1Char('\r')))
+            linea.chop(1);
+        const QStringView s = linea.trimmed();
+        if (s.startsWith(QLatin1Char('[')) && s.endsWith(QLatin1Char(']')) && s.size() >= 2) {
+            corrente = &aggiungiSezione(s.mid(1, s.size() - 2).trimmed().toString()).righe;
             continue;
         }
-        const qsizetype uguale = linea.indexOf('=');
-        if (uguale > 0 && !s.startsWith(';') && !s.startsWith('#'))
-            corrente->push_back({linea.left(uguale).trimmed(), linea.mid(uguale + 1)});
+        const qsizetype uguale = linea.indexOf(QLatin1Char('='));
+        if (uguale > 0 && !s.startsWith(QLatin1Char(';')) && !s.startsWith(QLatin1Char('#')))
+            corrente->push_back({linea.left(uguale).trimmed().toString(), linea.mid(uguale + 1).toString()});
         else
-            corrente->push_back({QString(), linea});
+            corrente->push_back({QString(), linea.toString()});
     }
-    // The split leaves an empty last line when the text ended with a line break.
+    // The last line is empty when the text ended with a line break.
     std::vector<Riga>& ultima = sezioni_.empty() ? intestazione_ : sezioni_.back().righe;
     if (!ultima.empty() && ultima.back().chiave.isEmpty() && ultima.back().valore.isEmpty())
         ultima.pop_back();
@@ -76,10 +99,8 @@ QString TMemIniFile::GetText() const
 
 TMemIniFile::Sezione* TMemIniFile::trova(const QString& nome)
 {
-    for (Sezione& s : sezioni_)
-        if (s.nome.compare(nome, Qt::CaseInsensitive) == 0)
-            return &s;
-    return nullptr;
+    const auto it = indice_.constFind(nome.toCaseFolded());
+    return it == indice_.constEnd() ? nullptr : &sezioni_[size_t(*it)];
 }
 
 const TMemIniFile::Sezione* TMemIniFile::trova(const QString& nome) const
@@ -125,10 +146,8 @@ bool TMemIniFile::ReadBool(const QString& Section, const QString& Ident, bool De
 void TMemIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value)
 {
     Sezione* s = trova(Section);
-    if (!s) {
-        sezioni_.push_back({Section, {}});
-        s = &sezioni_.back();
-    }
+    if (!s)
+        s = &aggiungiSezione(Section);
     if (auto* r = const_cast<Riga*>(trovaRiga(*s, Ident))) {
         r->valore = Value;
         return;
@@ -184,6 +203,7 @@ void TMemIniFile::EraseSection(const QString& Section)
         else
             ++it;
     }
+    indicizza();
 }
 
 void TMemIniFile::DeleteKey(const QString& Section, const QString& Ident)

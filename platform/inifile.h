@@ -4,6 +4,7 @@
 // '=' (backslashes and quotes are plain characters). Files are read as UTF-8
 // (Windows-1252 when they are not valid UTF-8) and saved atomically as UTF-8.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -50,8 +51,13 @@ private:
     Sezione* trova(const QString& nome);
     const Sezione* trova(const QString& nome) const;
     static const Riga* trovaRiga(const Sezione& s, const QString& chiave);
+    Sezione& aggiungiSezione(const QString& nome);
+    void indicizza();
 
     QString fileName_;
     std::vector<Riga> intestazione_;  // lines before the first section
     std::vector<Sezione> sezioni_;
+    // The first section of each name, by its case-folded name: a description
+    // has hundreds of sections, and each is looked up by name many times.
+    QHash<QString, qsizetype> indice_;
 };

@@ -1,10 +1,13 @@
 // The workstation's connection parameters, the version check and the
 // database steps of the start-up, on both engines.
+#include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include "database/dbconnection.h"
+#include "database/dberror.h"
 #include "database/dbstartup.h"
 #include "database/locks.h"
 #include "framework/appinfo.h"
@@ -289,3 +292,56 @@ TEST_P(AvvioTest, StepsFortyToSeventy)
 }
 
 } // namespace
+
+// A session prepared in the background is taken by the open() with its
+// server, database, login and application name only; one that could not be
+// made is made again by that open(), which reports the failure.
+TEST_P(AvvioTest, PreparedSessionsGoOnlyToTheirOwnOpen)
+{
+    QRV_REQUIRE_ENGINE(GetParam());
+    if (GetParam() == DbEngine::SQLite)
+        GTEST_SKIP() << "the embedded engine opens its file at once and prepares nothing";
+    QTemporaryDir dir;
+    TServerParams sp;
+    QString why;
+    ASSERT_TRUE(serverParams(GetParam(), dir.path(), &sp, &why)) << why.toStdString();
+    qrv::ConnectParams p;
+    p.engine = DbEngine::PostgreSQL;
+    p.host = sp.Server;
+    p.port = sp.Port;
+    p.user = sp.Utente;
+    p.password = sp.Password;
+    p.database = QStringLiteral("postgres");
+    p.applicationName = QStringLiteral("qrv-preparata-%1").arg(QCoreApplication::applicationPid());
+    auto nome = [](qrv::DbConnection& c) {
+        return c.exec(QStringLiteral("select application_name from pg_stat_activity where pid = pg_backend_pid()"))
+            .rows.at(0)
+            .at(0)
+            .toString();
+    };
+    qrv::DbConnection::prepare(p);
+    qrv::ConnectParams altra = p;
+    altra.applicationName = QStringLiteral("qrv-altra");
+    auto a = qrv::DbConnection::open(altra);
+    EXPECT_EQ(nome(*a), altra.applicationName);
+    // the prepared session, as the server lists it
+    int preparata = 0;
+    for (int i = 0; i < 100 && preparata == 0; ++i) {
+        const auto rs = a->exec(QStringLiteral("select pid from pg_stat_activity where application_name = $1"),
+                                {p.applicationName});
+        if (!rs.rows.empty())
+            preparata = rs.rows.at(0).at(0).toInt();
+        else
+            QThread::msleep(50);
+    }
+    ASSERT_NE(preparata, 0);
+    auto b = qrv::DbConnection::open(p);
+    EXPECT_EQ(nome(*b), p.applicationName);
+    EXPECT_EQ(b->sessionId(), preparata);
+
+    qrv::ConnectParams manca = p;
+    manca.database = QStringLiteral("qrv_non_esiste_%1").arg(QCoreApplication::applicationPid());
+    qrv::DbConnection::prepare(manca);
+    EXPECT_THROW(qrv::DbConnection::open(manca), qrv::DbError);
+    qrv::DbConnection::dropPrepared();
+}

@@ -1,10 +1,13 @@
 // Table creation at start: every description's table created once, checked
 // afterwards without rebuilding, the trace table first, the check events.
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "qrv_definizioni.h"
 
+#include "database/dataapi.h"
+#include "database/dbconnection.h"
 #include "database/resinfo.h"
 #include "database/restructure.h"
 #include "database/tablecreate.h"
@@ -83,6 +86,63 @@ TEST_P(TableCreate, MissingIndexIsCreatedAtTheNextStart)
     for (const QString& t : conIndice)
         EXPECT_TRUE(EsisteIndice(t)) << t.toStdString();
     EXPECT_EQ(scalar("select count(*) from tel_controlli").toInt(), 1);
+}
+
+// A pass that found every table as described is trusted by the next one,
+// which then sends no statement per table; a changed description, or a
+// table changed behind the program's back, is compared and rebuilt again.
+TEST_P(TableCreate, AVerifiedPassIsTrustedOnlyWhileNothingChanged)
+{
+    const QString colonne = colonnaRes("key1", 1, "A", 16) + colonnaRes("newstatus", 2, "A", 10)
+                            + colonnaRes("ultmoddate", 3, "A", 12) + colonnaRes("username", 4, "A", 30);
+    fonte_.aggiungi(11, "q12.res", "[globale]\nFileDBF=q12\n" + colonne);
+    caricaDaMemoria();
+    ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
+    const int tabelle = 13 + int(std::size(qrv::def::sezioni));
+
+    // the statements of a pass
+    auto passo = [this] {
+        int inviati = 0;
+        qrv::DbConnection::setMonitor([&inviati](const QString&) { ++inviati; });
+        eventi().clear();
+        const bool ok = CreaTabelleDiPartenza(true, nullptr);
+        qrv::DbConnection::setMonitor(nullptr);
+        return ok ? inviati : -1;
+    };
+    const int fidata = passo();
+    EXPECT_EQ(conta(MSG_BEFORE_CHECK_FILE_DBF), tabelle);
+    EXPECT_EQ(conta(MSG_AFTER_CHECK_FILE_DBF), tabelle);
+    EXPECT_EQ(conta(MSG_BEFORE_RESTRUCTURE_FILE_DBF), 0);
+    exec("delete from log_trace where key1 = \"StrutturaTabelleVerificata\"");
+    const int confronto = passo();
+    ASSERT_GT(fidata, 0);
+    EXPECT_LE(fidata + tabelle, confronto);  // at least one statement less for every table
+    EXPECT_EQ(conta(MSG_AFTER_CHECK_FILE_DBF), tabelle);
+
+    struct Caso {
+        const char* cosa;
+        std::function<void()> cambia;
+        const char* colonna;  // the column the table must have afterwards
+        bool presente;
+    };
+    const Caso casi[] = {
+        {"a column added to the description",
+         [&] {
+             FreeResInfoList();
+             fonte_.aggiungi(11, "q12.res", "[globale]\nFileDBF=q12\n" + colonne + colonnaRes("nuova", 5, "A", 8));
+             caricaDaMemoria();
+         },
+         "nuova", true},
+        {"a column added to the table", [&] { exec("alter table q12 add column estranea varchar(3)"); }, "estranea", false},
+    };
+    for (const Caso& c : casi) {
+        c.cambia();
+        eventi().clear();
+        ASSERT_TRUE(CreaTabelleDiPartenza(true, nullptr)) << c.cosa;
+        EXPECT_EQ(conta(MSG_BEFORE_RESTRUCTURE_FILE_DBF), 1) << c.cosa;
+        EXPECT_EQ(EsisteCampo(QStringLiteral("q12"), {QString::fromLatin1(c.colonna)}), c.presente) << c.cosa;
+        EXPECT_EQ(VerificaStruttura(11), 0) << c.cosa;
+    }
 }
 
 TEST_P(TableCreate, StopsAtATableThatCannotBeChecked)
