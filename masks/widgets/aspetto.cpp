@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QPointer>
 #include <QStyle>
 #include <cmath>
 #include <memory>
@@ -127,8 +128,22 @@ QIcon IconaImmagine(int indice, int dimensione)
         {ImmagineCreaCodFisc, QStyle::SP_FileDialogNewFolder},
         {ImmagineSezioni, QStyle::SP_FileDialogToParent},
     };
-    if (auto it = standard.find(indice); it != standard.end())
-        return QApplication::style()->standardIcon(*it);
+    // A style reads every size of a standard picture from its files each time
+    // it is asked, and the ribbon asks for the same few pictures many times:
+    // each is asked once per style object (the guard empties when it goes).
+    static QPointer<QStyle> stileLetto;
+    static QHash<int, QIcon> letti;
+    if (auto it = standard.find(indice); it != standard.end()) {
+        QStyle* stile = QApplication::style();
+        if (stileLetto != stile) {
+            letti.clear();
+            stileLetto = stile;
+        }
+        auto l = letti.find(*it);
+        if (l == letti.end())
+            l = letti.insert(*it, stile->standardIcon(*it));
+        return *l;
+    }
     if (indice < 0)
         return QIcon();
     // Any other index: a small square with its number, so that it stays distinguishable.
