@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -24,6 +25,30 @@ QLabel* Etichetta(QWidget* padre, int pixel, bool grassetto = false)
     l->setFont(f);
     return l;
 }
+
+// The splash's bar, drawn as a frame and a filled part. The style's own bar
+// draws its stripes line by line, antialiased, and the splash repaints it at
+// every step while the start waits: that cost the start more than some of its
+// steps.
+class BarraSplash : public QProgressBar {
+public:
+    using QProgressBar::QProgressBar;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QRect r = rect().adjusted(0, 0, -1, -1);
+        p.fillRect(rect(), palette().color(QPalette::Base));
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(r);
+        const qint64 ampiezza = qint64(maximum()) - minimum();
+        if (ampiezza <= 0 || value() <= minimum())
+            return;
+        const int pieno = int((r.width() - 1) * (qint64(value()) - minimum()) / ampiezza);
+        p.fillRect(QRect(r.left() + 1, r.top() + 1, pieno, r.height() - 1), palette().color(QPalette::Highlight));
+    }
+};
 
 } // namespace
 
@@ -53,7 +78,7 @@ TSplashForm::TSplashForm() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWi
 
     LabelCaption = Etichetta(this, 13);
     LabelCaption->setWordWrap(true);
-    ProgressBar = new QProgressBar(this);
+    ProgressBar = new BarraSplash(this);
     ProgressBar->setTextVisible(false);
     ProgressBar->setMaximumHeight(10);
     LabelDescr = Etichetta(this, 0);
@@ -104,13 +129,14 @@ void SetSplashProgress(const QString& Caption, int Position, int Max)
     if (!SplashForm)
         return;
     SplashForm->LabelCaption->setText(Caption);
-    SplashForm->LabelCaption->repaint();
     // A range of 0..0 would be a busy indicator; a position beyond the range
     // fills the bar (or empties it) instead of being ignored.
     QProgressBar* bar = SplashForm->ProgressBar;
     bar->setRange(0, Max > 0 ? Max : 1);
     bar->setValue(std::clamp(Position, bar->minimum(), bar->maximum()));
-    bar->repaint();
+    // The caption and the bar are painted now (the step that follows may hold
+    // the event loop), in one pass over both.
+    SplashForm->repaint(QRegion(SplashForm->LabelCaption->geometry()) + bar->geometry());
 }
 
 void SetSplashDescr(const QString& Text)
