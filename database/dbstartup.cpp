@@ -172,7 +172,8 @@ bool VerificaConnessioneSQLServer(const TDBParams& Params)
             if (ok) {
                 qrv::DbConnection::park(std::move(c));
                 // The sessions of the next steps, made meanwhile: the start
-                // lock's on the service database, and the database's own.
+                // lock's on the service database, the database's own and the
+                // lock list's.
                 qrv::ConnectParams servizio = cp;
                 servizio.database = qrv::Dialetto(cp.engine).DatabaseDiServizio;
                 servizio.applicationName = kApplicazioneAvvio;
@@ -181,6 +182,7 @@ bool VerificaConnessioneSQLServer(const TDBParams& Params)
                     qrv::ConnectParams database = cp;
                     database.database = Params.Database.trimmed();
                     qrv::DbConnection::prepare(database);
+                    qrv::LockStore::prepare(s, Params.Database.trimmed());
                 }
             }
             return ok;
@@ -509,6 +511,10 @@ void InstallaServiziDatabase()
             qrv::LockStore::prepare(*db, database.trimmed());
         if (!ConnettiDatabase(database))
             return false;
+        // The catalogue is read on this connection while the lock list's
+        // own is still opening: the first table asked for needs it anyway.
+        if (TUniDB* db = GetUniDB())
+            db->PreparaCatalogo();
         TLockIdentita id;
         id.NomeUtente = PrgConf.AppInfo.UserName;
         id.Computer = PrgConf.AppInfo.NomeComputer;

@@ -552,8 +552,15 @@ void LockStore::prepare(TUniDB& db, const QString& database)
     // Only a server's lock store has a connection worth opening ahead.
     if (db.dialetto().DatabaseSuFile)
         return;
+    prepare(db.ServerParams(), database);
+}
+
+void LockStore::prepare(const TServerParams& server, const QString& database)
+{
+    if (Dialetto(server.Engine).DatabaseSuFile)
+        return;
     Preparata p;
-    p.params = parametriServer(db.ServerParams(), database);
+    p.params = parametriServer(server, database);
     if (const auto& gia = preparata(); gia && gia->params.database == p.params.database && gia->params.host == p.params.host
                                          && gia->params.port == p.params.port && gia->params.user == p.params.user
                                          && gia->params.password == p.params.password)

@@ -10,6 +10,7 @@
 #include "database/locks.h"
 
 class TUniDB;
+struct TServerParams;
 
 namespace qrv {
 
@@ -23,6 +24,10 @@ public:
     // for the create() that follows (at start the database connection and the
     // lock list's are made at the same time). Nothing on an engine without one.
     static void prepare(TUniDB& db, const QString& database);
+    // The same for a server known by its parameters only, before the database
+    // object exists (the database may not exist either: the create() that
+    // follows then makes the connection again, and reports its failure).
+    static void prepare(const TServerParams& server, const QString& database);
 
     // Creates the tables when missing and opens this process's session.
     virtual void open(const TLockIdentita& identita) = 0;

@@ -60,6 +60,10 @@ public:
 
     QString GetDatabase();
     bool ConnettiDatabase(const QString& NomeDatabase);
+    // Reads the server's catalogue now, when the engine keeps one and it has
+    // not been read: the start reads it while the lock list's connection is
+    // still being set up. A failure is left to the first question to report.
+    void PreparaCatalogo();
     bool DisconnettiDatabase();
     bool EsisteDatabase(const QString& NomeDatabase);
     bool CreaDatabase(const QString& NomeDatabase);

@@ -1,5 +1,6 @@
 // The database object: the server's catalogue of tables, columns and indexes,
 // read once and answered from.
+
 #include <QRegularExpression>
 
 #include "database/pgconnection.h"
@@ -44,7 +45,8 @@ void TUniDB::leggiCatalogo(const QString& solo)
                                               {quoteIdent(solo, DbEngine::PostgreSQL)});
     if (solo.isEmpty())
         azzeraCatalogo();
-    static const QRegularExpression dominio(QStringLiteral("^qrv_varchar_(\\d+)$"));
+    // The program's text type is a domain per length, qrv_varchar_<length>.
+    const QLatin1StringView dominio("qrv_varchar_");
     // The lengths first: describing a column of the program's text type asks for them.
     QHash<unsigned, TabellaCatalogo> lette;
     QHash<unsigned, QString> nomi;
@@ -59,8 +61,12 @@ void TUniDB::leggiCatalogo(const QString& solo)
             nomi.insert(oid, r[1].toString().toLower());
             ordine.push_back(oid);
         }
-        if (auto m = dominio.match(r[7].toString()); m.hasMatch())
-            it->varchar.insert(r[3].toInt(), m.captured(1).toInt());
+        if (const QString tipo = r[7].toString(); tipo.startsWith(dominio)) {
+            bool numero = false;
+            const int lunghezza = QStringView(tipo).mid(dominio.size()).toInt(&numero);
+            if (numero && lunghezza >= 0 && tipo.back().isDigit() && tipo.at(dominio.size()).isDigit())
+                it->varchar.insert(r[3].toInt(), lunghezza);
+        }
     }
     for (const unsigned oid : ordine) {
         // a temporary table hides the table of the same name
@@ -82,6 +88,17 @@ void TUniDB::leggiCatalogo(const QString& solo)
     }
     if (solo.isEmpty())
         catalogoLetto_ = true;
+}
+
+void TUniDB::PreparaCatalogo()
+{
+    if (!dialetto().CatalogoInMemoria || !conn_ || catalogoLetto_)
+        return;
+    try {
+        leggiCatalogo(QString());
+    } catch (...) {
+        azzeraCatalogo();
+    }
 }
 
 const TUniDB::TabellaCatalogo* TUniDB::tabellaCatalogo(const QString& nome)
