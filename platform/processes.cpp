@@ -1,12 +1,16 @@
 #include "platform/processes.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QThread>
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -16,12 +20,15 @@ namespace qrv {
 
 namespace {
 
+// A program's file name without a ".exe" ending.
+QStringView senzaExe(QStringView n)
+{
+    return n.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive) ? n.chopped(4) : n;
+}
+
 QString baseName(const QString& name)
 {
-    QString n = QFileInfo(name).fileName();
-    if (n.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
-        n.chop(4);
-    return n;
+    return senzaExe(QFileInfo(name).fileName()).toString();
 }
 
 QString userName(uid_t uid)
@@ -34,31 +41,53 @@ QString userName(uid_t uid)
     return QString::number(uid);
 }
 
-QString processName(const QString& dir)
+// A small file of /proc, read whole with plain calls: a start looks through
+// every process of the system, and the file classes cost more than the read.
+QByteArray leggiProc(const char* path)
+{
+    QByteArray out;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return out;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        out.append(buf, n);
+    }
+    ::close(fd);
+    return out;
+}
+
+QString fileNameOf(const QByteArray& path)
+{
+    return QString::fromLocal8Bit(path.mid(path.lastIndexOf('/') + 1));
+}
+
+QString processName(const QByteArray& dir)
 {
     // The executable's name when readable, else the first word of the command line, else comm.
-    const QString exe = QFile::symLinkTarget(dir + QStringLiteral("/exe"));
-    if (!exe.isEmpty())
-        return QFileInfo(exe.section(QLatin1String(" (deleted)"), 0, 0)).fileName();
-    QFile cmd(dir + QStringLiteral("/cmdline"));
-    if (cmd.open(QIODevice::ReadOnly)) {
-        const QByteArray first = cmd.readAll().split('\0').value(0);
-        if (!first.isEmpty())
-            return QFileInfo(QString::fromLocal8Bit(first)).fileName();
+    char link[PATH_MAX];
+    const ssize_t n = ::readlink((dir + "/exe").constData(), link, sizeof link);
+    if (n > 0) {
+        QByteArray exe(link, n);
+        if (const qsizetype d = exe.indexOf(" (deleted)"); d >= 0)
+            exe.truncate(d);
+        return fileNameOf(exe);
     }
-    QFile comm(dir + QStringLiteral("/comm"));
-    if (comm.open(QIODevice::ReadOnly))
-        return QString::fromLocal8Bit(comm.readAll()).trimmed();
-    return QString();
+    const QByteArray first = leggiProc((dir + "/cmdline").constData()).split('\0').value(0);
+    if (!first.isEmpty())
+        return fileNameOf(first);
+    return QString::fromLocal8Bit(leggiProc((dir + "/comm").constData())).trimmed();
 }
 
 // An ended process not yet collected by its parent no longer runs.
-bool isZombie(const QString& dir)
+bool isZombie(const QByteArray& dir)
 {
-    QFile stat(dir + QStringLiteral("/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray s = stat.readAll();
+    const QByteArray s = leggiProc((dir + "/stat").constData());
     const qsizetype p = s.lastIndexOf(')');
     return p > 0 && p + 2 < s.size() && (s[p + 2] == 'Z' || s[p + 2] == 'X');
 }
@@ -80,20 +109,25 @@ QList<ProcessInfo> scanProcesses(const QString& name)
 {
     QList<ProcessInfo> out;
     QHash<uid_t, QString> owners;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& e : entries) {
-        bool ok = false;
-        const qint64 pid = e.toLongLong(&ok);
-        if (!ok)
+    const QString cercato = name.isEmpty() ? QString() : baseName(name);
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return out;
+    while (const dirent* e = ::readdir(proc)) {
+        char* fine = nullptr;
+        errno = 0;
+        const qint64 pid = std::strtoll(e->d_name, &fine, 10);
+        if (fine == e->d_name || *fine != '\0' || errno != 0)
             continue;
-        const QString dir = QStringLiteral("/proc/") + e;
+        const QByteArray dir = QByteArray("/proc/") + e->d_name;
         ProcessInfo p;
         p.pid = pid;
         p.name = processName(dir);
-        if (p.name.isEmpty() || (!name.isEmpty() && !sameProgramName(p.name, name)))
+        // p.name is a file name already: only the ending is left to drop
+        if (p.name.isEmpty() || (!name.isEmpty() && senzaExe(p.name).compare(cercato, Qt::CaseInsensitive) != 0))
             continue;
         struct stat st {};
-        if (::stat(QFile::encodeName(dir).constData(), &st) != 0)
+        if (::stat(dir.constData(), &st) != 0)
             continue;
         if (isZombie(dir))
             continue;
@@ -103,6 +137,7 @@ QList<ProcessInfo> scanProcesses(const QString& name)
         p.owner = *it;
         out << p;
     }
+    ::closedir(proc);
     return out;
 }
 
