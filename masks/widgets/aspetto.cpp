@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -93,6 +94,61 @@ TMisuratore MisuratoreMaschera()
     return m;
 }
 
+namespace {
+
+// A standard picture of the style, read from the style's files when it is
+// first drawn or measured: the ribbon's buttons are made with their pictures
+// at start, and most of them stand on tabs not shown yet.
+class IconaStandardDifferita : public QIconEngine {
+public:
+    IconaStandardDifferita(QStyle* stile, QStyle::StandardPixmap immagine) : stile_(stile), immagine_(immagine) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icona().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icona().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icona().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icona().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icona().availableSizes(mode, state);
+    }
+    // Asked when a button is made, to choose between text and picture: the
+    // common style draws every standard picture itself when the desktop's
+    // theme has none, so there is always one, and nothing is read for it.
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("IconaStandardDifferita"); }
+    QIconEngine* clone() const override { return new IconaStandardDifferita(*this); }
+
+private:
+    const QIcon& icona()
+    {
+        if (!letta_) {
+            QStyle* stile = stile_ ? stile_.data() : QApplication::style();
+            icona_ = stile ? stile->standardIcon(immagine_) : QIcon();
+            letta_ = true;
+        }
+        return icona_;
+    }
+
+    QPointer<QStyle> stile_;
+    QStyle::StandardPixmap immagine_;
+    QIcon icona_;
+    bool letta_ = false;
+};
+
+} // namespace
+
 QIcon IconaImmagine(int indice, int dimensione)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -130,7 +186,8 @@ QIcon IconaImmagine(int indice, int dimensione)
     };
     // A style reads every size of a standard picture from its files each time
     // it is asked, and the ribbon asks for the same few pictures many times:
-    // each is asked once per style object (the guard empties when it goes).
+    // each is asked once per style object (the guard empties when it goes),
+    // and only when first drawn.
     static QPointer<QStyle> stileLetto;
     static QHash<int, QIcon> letti;
     if (auto it = standard.find(indice); it != standard.end()) {
@@ -141,7 +198,7 @@ QIcon IconaImmagine(int indice, int dimensione)
         }
         auto l = letti.find(*it);
         if (l == letti.end())
-            l = letti.insert(*it, stile->standardIcon(*it));
+            l = letti.insert(*it, QIcon(new IconaStandardDifferita(stile, *it)));
         return *l;
     }
     if (indice < 0)
