@@ -97,7 +97,8 @@ void DbConnection::prepare(const ConnectParams& params)
     if (params.engine == DbEngine::SQLite)
         return;
     for (const Preparata& p : preparate())
-        if (stessoServer(p.params, params) && p.params.applicationName == params.applicationName)
+        if (stessoServer(p.params, params) && p.params.applicationName == params.applicationName &&
+            p.params.tipiColonne == params.tipiColonne)
             return;
     preparate().push_back({params, std::async(std::launch::async, [params]() -> std::unique_ptr<DbConnection> {
                                return std::make_unique<PgConnection>(params);
@@ -123,14 +124,15 @@ std::unique_ptr<DbConnection> DbConnection::open(const ConnectParams& params)
         return c;
     auto& p = preparate();
     for (auto it = p.begin(); it != p.end(); ++it) {
-        if (!stessoServer(it->params, params) || it->params.applicationName != params.applicationName)
+        if (!stessoServer(it->params, params) || it->params.applicationName != params.applicationName ||
+            it->params.tipiColonne != params.tipiColonne)
             continue;
         auto pronta = std::move(it->connessione);
         p.erase(it);
         try {
             if (auto c = pronta.get(); c && c->isOpen()) {
                 // made before this moment: what the database has now
-                if (auto* pg = dynamic_cast<PgConnection*>(c.get()))
+                if (auto* pg = dynamic_cast<PgConnection*>(c.get()); pg && params.tipiColonne)
                     pg->refreshTypes();
                 return c;
             }

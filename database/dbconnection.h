@@ -57,6 +57,11 @@ struct ConnectParams {
     bool osAuthentication = false;  // no user/password: the operating-system user
     QString applicationName;
     int connectTimeoutSeconds = 60;
+    // PostgreSQL: the session reads the program's tables, so it learns the
+    // server's types it describes their columns with. A session that only
+    // takes locks skips that first look at the catalogue, which a new server
+    // process answers slowly, and which the start would wait for.
+    bool tipiColonne = true;
 };
 
 // What was built for a statement text (a prepared statement, a translation),

@@ -177,6 +177,7 @@ bool VerificaConnessioneSQLServer(const TDBParams& Params)
                 qrv::ConnectParams servizio = cp;
                 servizio.database = qrv::Dialetto(cp.engine).DatabaseDiServizio;
                 servizio.applicationName = kApplicazioneAvvio;
+                servizio.tipiColonne = false;  // the start lock only
                 qrv::DbConnection::prepare(servizio);
                 if (!Params.Database.trimmed().isEmpty()) {
                     qrv::ConnectParams database = cp;
@@ -416,6 +417,7 @@ bool attendiPreparazione(const TUniDB& db, const QString& database)
     cp.password = s.Password;
     cp.osAuthentication = s.Authentication.compare(QLatin1String("auWindows"), Qt::CaseInsensitive) == 0;
     cp.applicationName = kApplicazioneAvvio;
+    cp.tipiColonne = false;  // the start lock only
     cp.connectTimeoutSeconds = 10;
     auto c = qrv::DbConnection::open(cp);
     const QString sql = QStringLiteral("select pg_try_advisory_lock(%1, %2)").arg(kNamespacePreparazione).arg(chiaveDatabase(database));

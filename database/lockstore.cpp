@@ -531,6 +531,7 @@ ConnectParams parametriServer(const TServerParams& sp, const QString& database)
     p.password = sp.Password;
     p.osAuthentication = sp.Authentication.compare(QLatin1String("auWindows"), Qt::CaseInsensitive) == 0;
     p.applicationName = QStringLiteral("qrv-locks");
+    p.tipiColonne = false;  // its own tables, of the server's plain types
     return p;
 }
 

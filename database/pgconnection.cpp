@@ -176,7 +176,8 @@ void PgConnection::setupSession()
     // the default path a schema named after the user would take them.
     simple("SET search_path = public");
     simple(QStringLiteral("SET lock_timeout = %1").arg(lockTimeoutMs_).toUtf8().constData());
-    refreshTypes();
+    if (params_.tipiColonne)
+        refreshTypes();
 }
 
 void PgConnection::refreshTypes()
