@@ -186,8 +186,7 @@ QIcon IconaImmagine(int indice, int dimensione)
     };
     // A style reads every size of a standard picture from its files each time
     // it is asked, and the ribbon asks for the same few pictures many times:
-    // each is asked once per style object (the guard empties when it goes),
-    // and only when first drawn.
+    // each is asked once per style object, and only when first drawn.
     static QPointer<QStyle> stileLetto;
     static QHash<int, QIcon> letti;
     if (auto it = standard.find(indice); it != standard.end()) {
@@ -195,6 +194,9 @@ QIcon IconaImmagine(int indice, int dimensione)
         if (stileLetto != stile) {
             letti.clear();
             stileLetto = stile;
+            // The pictures go with their style, while the application that
+            // drew them is still there (it deletes its style as it ends).
+            QObject::connect(stile, &QObject::destroyed, [] { letti.clear(); });
         }
         auto l = letti.find(*it);
         if (l == letti.end())
