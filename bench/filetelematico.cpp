@@ -1,8 +1,10 @@
 // Writing the filing file of generated returns: returns per second and the
 // peak memory of the run, from memory and from SQLite, at 1,000, 10,000 and
 // 50,000 returns. Beside the SQLite run, measured in the same run: the time to
-// read the same rows from SQLite with the same statements (the floor of any
-// writer that reads them) and the time to write the same bytes to a file.
+// read the same rows from SQLite with the writer's statements, a few hundred
+// returns per statement and table (the floor of the writer's reads,
+// s_lettura_lotti), the same rows read with one statement per return and
+// table (s_lettura_righe), and the time to write the same bytes to a file.
 #include <benchmark/benchmark.h>
 
 #include "database/dataapi.h"
@@ -11,6 +13,7 @@
 #include "database/tablecreate.h"
 #include "filing/filetelematico.h"
 #include "filing/intermediari.h"
+#include "filing/sorgentedatabase.h"
 #include "filing/sorgentememoria.h"
 
 #include <QCoreApplication>
@@ -199,8 +202,9 @@ QString descrizione(const QString& tabella, const QStringList& colonne)
 }
 
 // The same returns in an SQLite database, read through the data API. Beside
-// the run: the same rows read with the same statements, and the same bytes
-// written to a file, in the same process and on the same disk.
+// the run: the same rows read with the writer's statements and key by key,
+// and the same bytes written to a file, in the same process and on the same
+// disk.
 void BM_FileTelematicoDatabase(benchmark::State& state)
 {
     const int N = int(state.range(0));
@@ -299,8 +303,8 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
         byte = QFileInfo(o.NomeRisultato).size();
     }
 
-    // The floor: the same rows, read with the same statements and values as
-    // parameters, without turning them into a file.
+    // The same rows read key by key, with values as parameters, without
+    // turning them into a file.
     QElapsedTimer t;
     t.start();
     qint64 letti = 0;
@@ -315,6 +319,30 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
             letti += qint64(rs.rows.size());
         }
     const double lettura = t.nsecsElapsed() / 1e9;
+    // The same rows read as the writer reads them: the keys in the file's
+    // order, a block of them per statement and table.
+    t.restart();
+    qint64 lettiLotti = 0;
+    {
+        QStringList ordinate = chiavi;
+        std::sort(ordinate.begin(), ordinate.end());
+        const qsizetype lotto = std::min<qsizetype>(TSorgenteDatabase::CHIAVI_PER_LOTTO, ordinate.size());
+        const QString segnaposti = QStringList(lotto, QStringLiteral("?")).join(QStringLiteral(", "));
+        for (qsizetype da = 0; da < ordinate.size(); da += lotto) {
+            QVariantList valori;
+            for (qsizetype i = 0; i < lotto; ++i)
+                valori << ordinate.at(std::min(da + i, ordinate.size() - 1));
+            for (const QString& tb : tabelle) {
+                qrv::ResultSet rs;
+                const bool conKey2 = tb == GetNomeTabellaRes(6) || tb == GetNomeTabellaRes(17) || tb == GetNomeTabellaRes(66);
+                EseguiSelectParametri("select * from " + tb + " where ( key1 in (" + segnaposti + ") ) order by key1" +
+                                          (conKey2 ? ",key2" : "") + " asc",
+                                      valori, rs);
+                lettiLotti += qint64(rs.rows.size());
+            }
+        }
+    }
+    const double letturaLotti = t.nsecsElapsed() / 1e9;
     // The same bytes written once to a file of the same disk.
     t.restart();
     {
@@ -335,6 +363,8 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
     state.counters["record"] = double(byte / 1900);
     state.counters["s_scrittura_file"] = secondi / iter;
     state.counters["s_lettura_righe"] = lettura;
+    state.counters["s_lettura_lotti"] = letturaLotti;
+    state.counters["righe_lette_lotti"] = double(lettiLotti);
     state.counters["s_scrittura_byte"] = scrittura;
     state.counters["righe_lette"] = double(letti);
     FreeResInfoList();

@@ -52,6 +52,36 @@ QVector<int> ordineFile(const QStringList& Chiavi)
     return ordine;
 }
 
+// The keys whose rows the run reads, in the order it reads them: each
+// return's key, then its real tax code, under which its registry card is.
+QStringList chiaviLette(const QStringList& Chiavi, const QVector<int>& Ordine)
+{
+    QStringList r;
+    r.reserve(Chiavi.size());
+    for (int i : Ordine) {
+        const QString& k = Chiavi.at(i);
+        r << k;
+        if (const qsizetype p = k.indexOf(QLatin1Char('_')); p >= 0)
+            r << k.left(p);
+    }
+    return r;
+}
+
+// Announces the run's keys to the source for as long as the run reads.
+class TPrevisione {
+public:
+    TPrevisione(TSorgenteDati& Sorgente, const QStringList& Chiavi) : sorgente_(Sorgente)
+    {
+        sorgente_.PrevediChiavi(Chiavi);
+    }
+    ~TPrevisione() { sorgente_.PrevediChiavi({}); }
+    TPrevisione(const TPrevisione&) = delete;
+    TPrevisione& operator=(const TPrevisione&) = delete;
+
+private:
+    TSorgenteDati& sorgente_;
+};
+
 // Puts a list of keys back in the order the keys were asked in.
 void comeRichieste(QStringList& Lista, const QStringList& Chiavi)
 {
@@ -135,6 +165,7 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
         // file holds it), so that each return's records go to the file once,
         // in their place; the lists of the outcome keep the order asked.
         const QVector<int> ordine = ordineFile(Chiavi);
+        const TPrevisione previsione(Sorgente, senzaTesta ? QStringList() : chiaviLette(Chiavi, ordine));
         for (; !senzaTesta && fatte < Chiavi.size(); ++fatte) {
             const QString& k = Chiavi.at(ordine.at(fatte));
             bool isa = false;

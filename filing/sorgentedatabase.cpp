@@ -4,6 +4,8 @@
 #include "database/dbvalue.h"
 #include "database/resinfo.h"
 
+#include <algorithm>
+
 TSorgenteDatabase::Struttura& TSorgenteDatabase::struttura(const QString& Tabella)
 {
     const QString chiave = Tabella.toLower();
@@ -24,11 +26,190 @@ QString TSorgenteDatabase::NomeTabellaRes(int IdRes)
     return EsisteIdRes(IdRes) ? GetNomeTabellaRes(IdRes, 0) : QString();
 }
 
+namespace {
+
+// Only keys of plain ASCII are read in blocks: there the engines' ways of
+// comparing keys without regard to case (SQLite's NOCASE, PostgreSQL's
+// citext) agree with lower-casing.
+bool chiaveAscii(const QString& Key)
+{
+    for (const QChar c : Key)
+        if (c.unicode() > 0x7f)
+            return false;
+    return true;
+}
+
+// key2 of a row as the statement of one key compares it with a whole number.
+bool stessoKey2(const QVariant& Valore, int Key2)
+{
+    if (Valore.isNull())
+        return false;
+    bool ok = false;
+    const double v = Valore.toDouble(&ok);
+    return ok && v == double(Key2);
+}
+
+} // namespace
+
+void TSorgenteDatabase::mappaColonne(Struttura& st, const qrv::ResultSet& rs)
+{
+    // Where each column of the result goes, the description's order first:
+    // worked out once per table, and again only when the table's columns
+    // change.
+    QStringList campi;
+    campi.reserve(qsizetype(rs.columns.size()));
+    for (const qrv::ColumnInfo& c : rs.columns)
+        campi << c.name;
+    if (campi == st.Campi)
+        return;
+    QHash<QString, int> posti;
+    QStringList colonne = st.Colonne;
+    for (int j = 0; j < colonne.size(); ++j)
+        posti.insert(colonne.at(j).toCaseFolded(), j);
+    st.Posto.assign(size_t(campi.size()), -1);
+    for (int i = 0; i < campi.size(); ++i) {
+        if (rs.columns[size_t(i)].rowId)
+            continue;
+        const QString k = campi.at(i).toCaseFolded();
+        auto p = posti.constFind(k);
+        if (p == posti.constEnd()) {
+            p = posti.insert(k, int(colonne.size()));
+            colonne << campi.at(i);
+        }
+        st.Posto[size_t(i)] = *p;
+    }
+    st.Campi = campi;
+    st.Risultato = colonne;
+    st.Modello = TTabellaDati();
+    st.Modello.Colonne = colonne;
+    st.Modello.Indice(QString());
+}
+
+QStringList TSorgenteDatabase::riga(const Struttura& st, const qrv::Row& r)
+{
+    QStringList riga(st.Risultato.size());
+    for (size_t i = 0; i < r.size() && i < st.Posto.size(); ++i)
+        if (st.Posto[i] >= 0)
+            riga[st.Posto[i]] = qrv::testoValore(r[i]);
+    return riga;
+}
+
+int TSorgenteDatabase::chiaviPerLotto() const
+{
+    return int(std::min<qsizetype>(FChiaviPerLotto, FPreviste.size()));
+}
+
+void TSorgenteDatabase::PrevediChiavi(const QStringList& Chiavi)
+{
+    FPreviste.clear();
+    FPosizioni.clear();
+    for (Struttura& st : FStrutture)
+        st.Blocco = Lotto();
+    for (const QString& k : Chiavi) {
+        if (k.isEmpty() || !chiaveAscii(k) || FPosizioni.contains(k))
+            continue;
+        FPosizioni.insert(k, int(FPreviste.size()));
+        FPreviste << k;
+    }
+}
+
+bool TSorgenteDatabase::leggiLotto(Struttura& st, const QString& Tabella, int Numero)
+{
+    st.Blocco = Lotto();
+    st.Blocco.Numero = Numero;
+    // Every block has the same number of values, the last one repeating its
+    // last key, so that a table has one statement, prepared once. The keys
+    // go as they were given: a table whose key1 compares with regard to
+    // case finds what the statement of one key finds.
+    const int n = chiaviPerLotto();
+    const int da = Numero * n;
+    QVariantList parametri;
+    QString segnaposti;
+    for (int i = 0; i < n; ++i) {
+        parametri << FPreviste.at(std::min<qsizetype>(da + i, FPreviste.size() - 1));
+        segnaposti += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    }
+    // Two keys of the block that differ only in case find the same rows or
+    // not, as the table compares: neither is answered from the block.
+    for (int i = 0; i < n && da + i < FPreviste.size(); ++i) {
+        const QString k = FPreviste.at(da + i).toLower();
+        if (st.Blocco.Righe.contains(k))
+            st.Blocco.Ambigue.insert(k);
+        st.Blocco.Righe.insert(k, RigheChiave());
+    }
+    // In key1 order, then key2's as the statement of one key gives it: each
+    // key's rows come together and in that key's order.
+    const QString sql = SQLSelect({}) + SQLFrom(Tabella) + SQLWhere(QStringLiteral("( key1 in (%1) ) ").arg(segnaposti)) +
+                        SQLOrderBy(st.ConKey2 ? QStringList{QStringLiteral("key1"), QStringLiteral("key2")}
+                                              : QStringList{QStringLiteral("key1")},
+                                   true);
+    qrv::ResultSet rs;
+    ++FLettureLotto;
+    // A block that cannot be read leaves its keys to the statement of one
+    // key, which tells why as it always has.
+    if (!EseguiSelectParametri(sql, parametri, rs, false))
+        return false;
+    mappaColonne(st, rs);
+    int key1 = -1, key2 = -1;
+    for (size_t i = 0; i < rs.columns.size(); ++i) {
+        if (rs.columns[i].name.compare(QLatin1String("key1"), Qt::CaseInsensitive) == 0)
+            key1 = int(i);
+        else if (rs.columns[i].name.compare(QLatin1String("key2"), Qt::CaseInsensitive) == 0)
+            key2 = int(i);
+    }
+    if (key1 < 0)
+        return false;
+    for (const qrv::Row& r : rs.rows) {
+        // A row the engine matched to a key by a rule on letters beyond
+        // ASCII cannot be told whose it is: the block is read key by key.
+        const QString k = qrv::testoValore(r[size_t(key1)]);
+        auto it = chiaveAscii(k) ? st.Blocco.Righe.find(k.toLower()) : st.Blocco.Righe.end();
+        if (it == st.Blocco.Righe.end()) {
+            st.Blocco.Righe.clear();
+            return false;
+        }
+        it->Righe << riga(st, r);
+        it->Key2.push_back(key2 >= 0 ? r[size_t(key2)] : QVariant());
+    }
+    st.Blocco.Letto = true;
+    return true;
+}
+
+bool TSorgenteDatabase::leggiDaLotto(Struttura& st, const QString& Tabella, const QString& Key1, int Key2,
+                                     TTabellaDati& Dati)
+{
+    if (FPreviste.isEmpty() || Key1.isEmpty())
+        return false;
+    const int posizione = FPosizioni.value(Key1, -1);
+    if (posizione < 0)
+        return false;
+    const int numero = posizione / chiaviPerLotto();
+    // Blocks go forward with the run; a key of a block already left (a
+    // registry card of an earlier return) is read on its own.
+    if (numero < st.Blocco.Numero)
+        return false;
+    if (numero > st.Blocco.Numero && !leggiLotto(st, Tabella, numero))
+        return false;
+    const QString chiave = Key1.toLower();
+    if (!st.Blocco.Letto || st.Blocco.Ambigue.contains(chiave))
+        return false;
+    const RigheChiave& r = st.Blocco.Righe.value(chiave);
+    Dati = st.Modello;
+    const bool filtra = Key2 > 0 && st.ConKey2;
+    for (qsizetype i = 0; i < r.Righe.size(); ++i)
+        if (!filtra || stessoKey2(r.Key2[size_t(i)], Key2))
+            Dati.Righe << r.Righe.at(i);
+    return true;
+}
+
 bool TSorgenteDatabase::LeggiRighe(const QString& Tabella, const QString& Key1, int Key2, TTabellaDati& Dati)
 {
     Dati = TTabellaDati();
     FErrore.clear();
     Struttura& st = struttura(Tabella);
+    if (leggiDaLotto(st, Tabella, Key1, Key2, Dati))
+        return true;
+    Dati = TTabellaDati();
     // The values go as parameters: one text per table and shape of the
     // condition, prepared once by the engine and reused for every return.
     QString condizione;
@@ -44,6 +225,7 @@ bool TSorgenteDatabase::LeggiRighe(const QString& Tabella, const QString& Key1, 
     const QString sql = SQLSelect({}) + SQLFrom(Tabella) + (condizione.isEmpty() ? QString() : SQLWhere(condizione)) +
                         (st.ConKey2 ? SQLOrderBy({QStringLiteral("key2")}, true) : QString());
     qrv::ResultSet rs;
+    ++FLettureSingole;
     if (!EseguiSelectParametri(sql, parametri, rs, false)) {
         FErrore = QStringLiteral("(SQL: %1)").arg(sql.trimmed());
         // A table known to exist may have gone since it was asked about:
@@ -57,43 +239,11 @@ bool TSorgenteDatabase::LeggiRighe(const QString& Tabella, const QString& Key1, 
         EseguiSelectParametri(sql, parametri, rs, true);
         return false;
     }
-    // Where each column of the result goes, the description's order first:
-    // worked out once per table, and again only when the table's columns
-    // change.
-    QStringList campi;
-    campi.reserve(qsizetype(rs.columns.size()));
-    for (const qrv::ColumnInfo& c : rs.columns)
-        campi << c.name;
-    if (campi != st.Campi) {
-        QHash<QString, int> posti;
-        QStringList colonne = st.Colonne;
-        for (int j = 0; j < colonne.size(); ++j)
-            posti.insert(colonne.at(j).toCaseFolded(), j);
-        st.Posto.assign(size_t(campi.size()), -1);
-        for (int i = 0; i < campi.size(); ++i) {
-            if (rs.columns[size_t(i)].rowId)
-                continue;
-            const QString k = campi.at(i).toCaseFolded();
-            auto p = posti.constFind(k);
-            if (p == posti.constEnd()) {
-                p = posti.insert(k, int(colonne.size()));
-                colonne << campi.at(i);
-            }
-            st.Posto[size_t(i)] = *p;
-        }
-        st.Campi = campi;
-        st.Risultato = colonne;
-    }
-    Dati.Colonne = st.Risultato;
+    mappaColonne(st, rs);
+    Dati = st.Modello;
     Dati.Righe.reserve(qsizetype(rs.rows.size()));
-    const qsizetype n = st.Risultato.size();
-    for (const qrv::Row& r : rs.rows) {
-        QStringList riga(n);
-        for (size_t i = 0; i < r.size() && i < st.Posto.size(); ++i)
-            if (st.Posto[i] >= 0)
-                riga[st.Posto[i]] = qrv::testoValore(r[i]);
-        Dati.Righe << riga;
-    }
+    for (const qrv::Row& r : rs.rows)
+        Dati.Righe << riga(st, r);
     return true;
 }
 

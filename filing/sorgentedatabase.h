@@ -5,32 +5,78 @@
 
 #include "filing/sorgentedati.h"
 
-#include <QHash>
+#include "database/dbconnection.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
 #include <vector>
 
 class TSorgenteDatabase : public TSorgenteDati {
 public:
+    // Keys read together by one statement per table, when announced.
+    static constexpr int CHIAVI_PER_LOTTO = 256;
+
+    explicit TSorgenteDatabase(int ChiaviPerLotto = CHIAVI_PER_LOTTO) : FChiaviPerLotto(std::max(1, ChiaviPerLotto)) {}
+
     QString NomeTabellaRes(int IdRes) override;
     // Columns come in the order of the table's resource description, so that
     // a column number means the same column whatever order the table has in
     // the database; columns the description does not name follow.
     bool LeggiRighe(const QString& Tabella, const QString& Key1, int Key2, TTabellaDati& Dati) override;
+    // The announced keys are read in blocks of ChiaviPerLotto, in the
+    // order given: a block's rows of a table are read on the first read of
+    // one of its keys in that table and kept until the next block's.
+    void PrevediChiavi(const QStringList& Chiavi) override;
     bool EsisteTabella(const QString& Tabella) override;
     bool LeggiFileDefinizione(const QString& Nome, QString& Testo) override;
     QString Errore() const override { return FErrore; }
+    // Statements run by LeggiRighe: the reads of one key and the reads of a block.
+    int LettureSingole() const { return FLettureSingole; }
+    int LettureLotto() const { return FLettureLotto; }
 
 private:
+    // The rows of one key in a block, with their key2 as the engine gave it.
+    struct RigheChiave {
+        QVector<QStringList> Righe;
+        std::vector<QVariant> Key2;
+    };
+    // The block of announced keys last read from a table.
+    struct Lotto {
+        int Numero = -1;       // -1: none read yet
+        bool Letto = false;    // false: its statement failed, its keys are read one by one
+        QHash<QString, RigheChiave> Righe;  // by lower-case key1
+        QSet<QString> Ambigue;  // lower-case keys of two of its keys: read one by one
+    };
     struct Struttura {
         QStringList Colonne;  // description order; empty: as the table gives them
         bool ConKey2 = false;
         QStringList Campi;         // the columns of the last result, as the engine named them
         std::vector<int> Posto;    // where each of them goes in Risultato (-1: left out)
         QStringList Risultato;     // the columns given to the writers
+        // No rows, Risultato's columns and their positions by name: every
+        // read starts from a copy, so that the writers' lookups by name do
+        // not index the columns again for each read.
+        TTabellaDati Modello;
+        Lotto Blocco;
     };
     Struttura& struttura(const QString& Tabella);
+    // Works out where the result's columns go, when they differ from the last result's.
+    static void mappaColonne(Struttura& st, const qrv::ResultSet& rs);
+    static QStringList riga(const Struttura& st, const qrv::Row& r);
+    // Fills Dati from the block of Key1 when Key1 was announced and its block
+    // can be read; false sends the read to the statement of one key.
+    bool leggiDaLotto(Struttura& st, const QString& Tabella, const QString& Key1, int Key2, TTabellaDati& Dati);
+    bool leggiLotto(Struttura& st, const QString& Tabella, int Numero);
+    int chiaviPerLotto() const;
 
+    int FChiaviPerLotto;
     QHash<QString, Struttura> FStrutture;
     QHash<QString, bool> FEsistenti;  // tables asked about, by lower-case name
+    QStringList FPreviste;            // announced keys, in reading order
+    QHash<QString, int> FPosizioni;   // their positions
     QString FErrore;
+    int FLettureSingole = 0;
+    int FLettureLotto = 0;
 };

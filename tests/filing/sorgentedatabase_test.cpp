@@ -170,6 +170,166 @@ TEST_P(SorgenteDatabase, NonResidentEntityAndRegistryWithoutItsSecondTable)
     EXPECT_EQ(qrv::DialogService::instance().shown().size(), mostrati);
 }
 
+namespace {
+
+// Reads every key with a statement of its own, as before blocks.
+class SorgenteChiavePerChiave : public TSorgenteDatabase {
+public:
+    void PrevediChiavi(const QStringList&) override {}
+};
+
+QString testo(const TTabellaDati& d)
+{
+    QStringList r{d.Colonne.join('|')};
+    for (const QStringList& x : d.Righe)
+        r << x.join('|');
+    return r.join('\n');
+}
+
+} // namespace
+
+TEST_P(SorgenteDatabase, AnnouncedKeysReadInBlocksGiveTheRowsOfEachKey)
+{
+    // t_rk compares keys without regard to case, t_rl (made by hand) with it.
+    const QStringList rk{"key1", "key2", "rk001001", "rk001002", "rk002001"};
+    const QStringList rl{"key1", "key2", "rl001001", "rl002001", "rl003001"};
+    // Rows stored out of key2 order, keys stored in another case, a key nobody announces.
+    inserisci("t_rk", rk, {"01111111111", 3, 3.0, "TERZO", QVariant()});
+    inserisci("t_rk", rk, {"rssmra80a01h501u", 1, 1.0, "MINUSCOLO", QVariant()});
+    inserisci("t_rk", rk, {"01111111111", 1, 1.0, "PRIMO", QVariant()});
+    inserisci("t_rk", rk, {"CfMisto", 1, 4.0, "MISTO", QVariant()});
+    inserisci("t_rk", rk, {"03333333333", 1, 5.0, "ALTRO", QVariant()});
+    inserisci("t_rk", rk, {"01111111111", 2, 2.0, "SECONDO", QVariant()});
+    inserisci("t_rk", rk, {"09999999999", 1, 9.0, "NON ANNUNCIATO", QVariant()});
+    inserisci("t_rl", rl, {"rssmra80a01h501u", 2, 2.0, "m", "MINUSCOLO"});
+    inserisci("t_rl", rl, {"RSSMRA80A01H501U", 1, 1.0, "M", "MAIUSCOLO"});
+    inserisci("t_rl", rl, {"cfmisto", 1, 4.0, "m", "MINUSCOLO"});
+    for (const QString cf : {"01111111111", "RSSMRA80A01H501U", "03333333333", "CITTÀ"})
+        inserisci("au_2025", {"key1", "cogn_rag_s"}, {cf, "SOCIETA " + cf});
+
+    // Blocks of three: [0111, CFMISTO, cfmisto], [RSSM, 0333, 0444]; the key
+    // beyond ASCII and the repeated one are in none.
+    TSorgenteDatabase s(3);
+    SorgenteChiavePerChiave rif;
+    s.PrevediChiavi({"01111111111", "CFMISTO", "cfmisto", "RSSMRA80A01H501U", "CITTÀ", "03333333333", "04444444444",
+                     "01111111111"});
+    const struct {
+        const char* tabella;
+        const char* key1;
+        int key2;
+    } letture[] = {
+        {"t_rk", "01111111111", 0},      {"t_rk", "01111111111", 2},      {"au_2025", "01111111111", 0},
+        {"t_rk", "CFMISTO", 0},          {"t_rk", "cfmisto", 0},          {"t_rl", "CFMISTO", 0},
+        {"t_rl", "cfmisto", 0},          {"t_rk", "RSSMRA80A01H501U", 0},
+        {"t_rl", "RSSMRA80A01H501U", 0}, {"t_rk", "rssmra80a01h501u", 1}, {"au_2025", "RSSMRA80A01H501U", 0},
+        {"au_2025", "CITTÀ", 0},         {"t_rk", "03333333333", 1},      {"au_2025", "03333333333", 0},
+        {"t_rk", "09999999999", 0},      {"t_rk", "01111111111", 3},      {"t_rk", "04444444444", 0},
+        {"au_2025", "04444444444", 0},
+    };
+    for (const auto& l : letture) {
+        TTabellaDati d, atteso;
+        ASSERT_TRUE(s.LeggiRighe(l.tabella, l.key1, l.key2, d)) << l.tabella << " " << l.key1;
+        ASSERT_TRUE(rif.LeggiRighe(l.tabella, l.key1, l.key2, atteso));
+        EXPECT_EQ(testo(d), testo(atteso)) << l.tabella << " " << l.key1 << " " << l.key2;
+    }
+    TTabellaDati d;
+    ASSERT_TRUE(s.LeggiRighe("t_rk", "01111111111", 0, d));
+    EXPECT_EQ(d.Valore(0, "rk001002") + d.Valore(1, "rk001002") + d.Valore(2, "rk001002"), "PRIMOSECONDOTERZO");
+    ASSERT_TRUE(s.LeggiRighe("t_rl", "RSSMRA80A01H501U", 0, d));
+    EXPECT_EQ(d.Righe.size(), 1);
+    // One statement per block and table; alone: the two keys of one block
+    // that differ only in case, a key asked in another case than announced,
+    // the key beyond ASCII, the key not announced and the two reads of a
+    // block already left.
+    EXPECT_EQ(s.LettureLotto(), 6);
+    EXPECT_EQ(s.LettureSingole(), 9);
+    // Once the run is over, every read is a key's own again.
+    s.PrevediChiavi({});
+    ASSERT_TRUE(s.LeggiRighe("t_rk", "04444444444", 0, d));
+    EXPECT_EQ(s.LettureSingole(), 10);
+}
+
+TEST_P(SorgenteDatabase, ABlockThatCannotBeReadLeavesItsKeysToTheirOwnReads)
+{
+    TSorgenteDatabase s(2);
+    ASSERT_TRUE(s.EsisteTabella("t_rk"));
+    s.PrevediChiavi({"01111111111", "02222222222"});
+    ASSERT_TRUE(EseguiSQL("drop table t_rk"));
+    // The table's absence is told as the read of one key tells it: the
+    // table is missing, without a message.
+    TTabellaDati d;
+    EXPECT_FALSE(s.LeggiRighe("t_rk", "01111111111", 0, d));
+    EXPECT_TRUE(s.Errore().contains("key1 = ?")) << s.Errore().toStdString();
+    EXPECT_FALSE(s.EsisteTabella("t_rk"));
+    EXPECT_EQ(s.LettureLotto(), 1);
+    EXPECT_EQ(s.LettureSingole(), 1);
+}
+
+// The file of returns read in blocks is the file of returns read key by key,
+// with the same returns left out for the same reasons, on either engine.
+TEST_P(SorgenteDatabase, FileFromBlocksIsTheFileReadKeyByKey)
+{
+    inserisci("tel_fornitori_v12", {"key1", "tipo_utent", "cognome"}, {"01234567897", "10", "STUDIO ROSSI SRL"});
+    const QStringList rk{"key1", "key2", "rk001001", "rk001002", "rk002001"};
+    const QStringList rl{"key1", "key2", "rl001001", "rl002001", "rl003001"};
+    // Key, where its rows are kept, registry card, text of RK.
+    const struct {
+        const char* chiave;
+        const char* righe;
+        const char* registro;
+        const char* testoRk;
+    } dichiarazioni[] = {
+        {"03333333333", "03333333333", "03333333333", "UN RIGO|ROTTO"},  // refused: left out
+        {"RSSMRA80A01H501U", "rssmra80a01h501u", "RSSMRA80A01H501U", "RIGO IN MINUSCOLO"},
+        {"02222222222_1", "02222222222_1", "02222222222", "RIGO DI UNA CHIAVE ESTESA"},
+        {"01111111111", "01111111111", "01111111111", "RIGO DI TESTO PIU LUNGO DI UN CAMPO"},
+        {"05555555555", "05555555555", "", ""},  // no registry card, no rows of RK
+    };
+    int n = 0;
+    for (const auto& x : dichiarazioni) {
+        ++n;
+        if (*x.registro) {
+            inserisci("au_2025", {"key1", "cogn_rag_s"}, {x.registro, QString("SOCIETA %1").arg(n)});
+            inserisci("au_2025_altro", {"key1", "cod_nat_gi"}, {x.registro, "3"});
+        }
+        inserisci("qrv_2025_fd", {"key1", "daperiodo", "aperiodo", "key9"},
+                  {x.righe, QDate(2024, 1, 1), QDate(2024, 12, 31), n % 2 ? "X" : ""});
+        for (int m = *x.testoRk ? n : 0; m >= 1; --m)
+            inserisci("t_rk", rk, {x.righe, m, 100.5 * m, x.testoRk, QDate(2024, m, 1)});
+        inserisci("t_rl", rl, {x.righe, 1, 10.25 * n, "X", "NOTE"});
+    }
+    QStringList chiavi;
+    for (const auto& x : dichiarazioni)
+        chiavi << x.chiave;
+
+    auto scrivi = [&](TSorgenteDatabase& s, QByteArray& file) {
+        IntermediarioAttivo = {};
+        TOpzioniTelematico o;
+        o.CartellaTemp = dir.path();
+        o.NomeRisultato = dir.filePath("RSC25.tel");
+        const TEsitoTelematico e = CreaFileTelematico(s, chiavi, o);
+        file = LeggiFile(o.NomeRisultato);
+        return e;
+    };
+    TSorgenteDatabase aBlocchi(2);
+    SorgenteChiavePerChiave unaPerUna;
+    QByteArray f1, f2;
+    const TEsitoTelematico e1 = scrivi(aBlocchi, f1);
+    const TEsitoTelematico e2 = scrivi(unaPerUna, f2);
+    ASSERT_TRUE(e1.Completato) << e1.Riepilogo().join('\n').toStdString();
+    EXPECT_EQ(e1.InErrore, QStringList{"03333333333"});
+    EXPECT_EQ(e1.Scritte, chiavi.mid(1));
+    EXPECT_GT(aBlocchi.LettureLotto(), 0);
+    EXPECT_EQ(unaPerUna.LettureLotto(), 0);
+    EXPECT_EQ(e1.Completato, e2.Completato);
+    EXPECT_EQ(e1.Scritte, e2.Scritte);
+    EXPECT_EQ(e1.InErrore, e2.InErrore);
+    EXPECT_EQ(e1.Riepilogo(), e2.Riepilogo());
+    EXPECT_EQ(e1.ListaCodiciISA, e2.ListaCodiciISA);
+    ASSERT_GE(f1.size(), 12 * 1900);
+    EXPECT_EQ(f1, f2);
+}
+
 QRV_DB_SUITE(SorgenteDatabase);
 
 namespace {
