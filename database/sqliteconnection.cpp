@@ -292,6 +292,12 @@ void SqliteConnection::openDb()
     if (!memory) {
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // 16 MB of pages instead of the library's 2: a filing run over tens of
+        // thousands of returns reads its tables block by block, and with the
+        // small cache each block went back to the file for the index pages
+        // the previous one had just read, so the cost per return grew with
+        // the office's archive.
+        exec(QStringLiteral("PRAGMA cache_size=-16384"));
     }
 }
 
