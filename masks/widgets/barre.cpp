@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+
 #include "framework/mainform.h"
 #include "masks/widgets/aspetto.h"
 
@@ -109,6 +111,23 @@ bool colloca(QObject* contenitore, QAction* nuovo, bool noSeparatore)
     return false;
 }
 
+// A long caption under a large button goes on two lines, broken at the
+// blank nearest its middle, as ribbons show them: a tab's groups then fit
+// the window. The item's text stays as it is.
+QString suDueRighe(const QString& testo)
+{
+    const QString t = testo.trimmed();
+    if (t.size() <= 12)
+        return testo;
+    int migliore = -1;
+    for (int i = 0; i < t.size(); ++i)
+        if (t[i] == QLatin1Char(' ') && (migliore < 0 || std::abs(i - t.size() / 2) < std::abs(migliore - t.size() / 2)))
+            migliore = i;
+    if (migliore < 0)
+        return testo;
+    return t.left(migliore) + QLatin1Char('\n') + t.mid(migliore + 1);
+}
+
 void stileBottone(QAction* a, bool piccolo, TGlyphLayout glyph)
 {
     for (QObject* o : a->associatedObjects()) {
@@ -121,10 +140,12 @@ void stileBottone(QAction* a, bool piccolo, TGlyphLayout glyph)
         b->setFocusPolicy(Qt::NoFocus);
         const bool conTesto = !a->text().isEmpty();
         const bool conIcona = !a->icon().isNull();
-        if (conTesto && conIcona)
-            b->setToolButtonStyle(piccolo || glyph == glLeft || glyph == glRight ? Qt::ToolButtonTextBesideIcon
-                                                                               : Qt::ToolButtonTextUnderIcon);
-        else
+        if (conTesto && conIcona) {
+            const bool sotto = !(piccolo || glyph == glLeft || glyph == glRight);
+            b->setToolButtonStyle(sotto ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
+            if (sotto)
+                a->setIconText(suDueRighe(a->text()));
+        } else
             b->setToolButtonStyle(conIcona ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
         if (a->menu())
             b->setPopupMode(QToolButton::InstantPopup);

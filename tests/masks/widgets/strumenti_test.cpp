@@ -222,6 +222,10 @@ TEST(Barre, TabsGroupsButtonsAndItemsByCommandNumber)
     EXPECT_EQ(GetBarItemData(a), 9010);
     EXPECT_EQ(a->toolTip(), "Esegui (F9)");
     EXPECT_EQ(barra->actions().size(), 3);  // a separator starts the second group
+    // A long caption under a large button shows on two lines; the item's text stays.
+    QAction* lunga = AddBarButton(barra, QStringLiteral("Importazione da file esterno "), 9016, 38);
+    EXPECT_EQ(lunga->text(), "Importazione da file esterno ");
+    EXPECT_EQ(lunga->iconText(), "Importazione da\nfile esterno");
     EXPECT_EQ(GetBarItemByData(p.bm, 9011), b);
     EXPECT_TRUE(SetBarItemEnabled(p.bm, 9010, false));
     EXPECT_FALSE(a->isEnabled());
