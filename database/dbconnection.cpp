@@ -85,6 +85,12 @@ bool stessoServer(const ConnectParams& a, const ConnectParams& b)
            a.file == b.file;
 }
 
+// A prepared connection serves only a request made exactly as its own.
+bool stessaRichiesta(const ConnectParams& a, const ConnectParams& b)
+{
+    return stessoServer(a, b) && a.applicationName == b.applicationName && a.tipiColonne == b.tipiColonne;
+}
+
 } // namespace
 
 void DbConnection::park(std::unique_ptr<DbConnection> connection)
@@ -97,12 +103,30 @@ void DbConnection::prepare(const ConnectParams& params)
     if (params.engine == DbEngine::SQLite)
         return;
     for (const Preparata& p : preparate())
-        if (stessoServer(p.params, params) && p.params.applicationName == params.applicationName &&
-            p.params.tipiColonne == params.tipiColonne)
+        if (stessaRichiesta(p.params, params))
             return;
     preparate().push_back({params, std::async(std::launch::async, [params]() -> std::unique_ptr<DbConnection> {
                                return std::make_unique<PgConnection>(params);
                            })});
+}
+
+std::unique_ptr<DbConnection> DbConnection::takePrepared(const ConnectParams& params)
+{
+    auto& p = preparate();
+    for (auto it = p.begin(); it != p.end(); ++it) {
+        if (!stessaRichiesta(it->params, params))
+            continue;
+        auto pronta = std::move(it->connessione);
+        p.erase(it);
+        try {
+            if (auto c = pronta.get(); c && c->isOpen())
+                return c;
+        } catch (...) {
+            // the caller makes it again, where a failure is reported
+        }
+        break;
+    }
+    return nullptr;
 }
 
 void DbConnection::dropPrepared()
@@ -122,24 +146,11 @@ std::unique_ptr<DbConnection> DbConnection::open(const ConnectParams& params)
 {
     if (auto c = std::move(parcheggiata()); c && c->isOpen() && stessoServer(c->params_, params) && !c->inTransaction())
         return c;
-    auto& p = preparate();
-    for (auto it = p.begin(); it != p.end(); ++it) {
-        if (!stessoServer(it->params, params) || it->params.applicationName != params.applicationName ||
-            it->params.tipiColonne != params.tipiColonne)
-            continue;
-        auto pronta = std::move(it->connessione);
-        p.erase(it);
-        try {
-            if (auto c = pronta.get(); c && c->isOpen()) {
-                // made before this moment: what the database has now
-                if (auto* pg = dynamic_cast<PgConnection*>(c.get()); pg && params.tipiColonne)
-                    pg->refreshTypes();
-                return c;
-            }
-        } catch (...) {
-            // made again below, where a failure is reported
-        }
-        break;
+    if (auto c = takePrepared(params)) {
+        // made before this moment: what the database has now
+        if (auto* pg = dynamic_cast<PgConnection*>(c.get()); pg && params.tipiColonne)
+            pg->refreshTypes();
+        return c;
     }
     tieniMemoriaLibera();
     if (params.engine == DbEngine::SQLite)

@@ -163,6 +163,9 @@ public:
     // which reports the failure. The embedded engine opens its file at once
     // and prepares nothing.
     static void prepare(const ConnectParams& params);
+    // The connection prepare() made for exactly these parameters, taken out of
+    // the prepared ones; nullptr when there is none or it failed.
+    static std::unique_ptr<DbConnection> takePrepared(const ConnectParams& params);
     // Lets every prepared connection go.
     static void dropPrepared();
 

@@ -4,8 +4,6 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QThread>
-#include <future>
-#include <optional>
 #include <unistd.h>
 
 #include "database/pgconnection.h"
@@ -535,17 +533,6 @@ ConnectParams parametriServer(const TServerParams& sp, const QString& database)
     return p;
 }
 
-struct Preparata {
-    ConnectParams params;
-    std::future<std::unique_ptr<PgConnection>> connessione;
-};
-
-std::optional<Preparata>& preparata()
-{
-    static std::optional<Preparata> p;
-    return p;
-}
-
 } // namespace
 
 void LockStore::prepare(TUniDB& db, const QString& database)
@@ -560,14 +547,9 @@ void LockStore::prepare(const TServerParams& server, const QString& database)
 {
     if (Dialetto(server.Engine).DatabaseSuFile)
         return;
-    Preparata p;
-    p.params = parametriServer(server, database);
-    if (const auto& gia = preparata(); gia && gia->params.database == p.params.database && gia->params.host == p.params.host
-                                         && gia->params.port == p.params.port && gia->params.user == p.params.user
-                                         && gia->params.password == p.params.password)
-        return;  // already on its way
-    p.connessione = std::async(std::launch::async, [cp = p.params] { return std::make_unique<PgConnection>(cp); });
-    preparata() = std::move(p);
+    // The store's session is made beside the start's other sessions; its
+    // open below takes it when it is ready.
+    DbConnection::prepare(parametriServer(server, database));
 }
 
 std::unique_ptr<LockStore> LockStore::create(TUniDB& db, const QString& database)
@@ -580,18 +562,8 @@ std::unique_ptr<LockStore> LockStore::create(TUniDB& db, const QString& database
     }
     const ConnectParams p = parametriServer(sp, database);
     std::unique_ptr<PgConnection> fatta;
-    if (preparata()) {
-        Preparata pronta = std::move(*preparata());
-        preparata().reset();
-        try {
-            auto c = pronta.connessione.get();
-            if (pronta.params.database == p.database && pronta.params.host == p.host && pronta.params.port == p.port &&
-                pronta.params.user == p.user && pronta.params.password == p.password)
-                fatta = std::move(c);
-        } catch (...) {
-            // made again below, where a failure is reported
-        }
-    }
+    if (auto c = DbConnection::takePrepared(p); c && dynamic_cast<PgConnection*>(c.get()))
+        fatta.reset(static_cast<PgConnection*>(c.release()));
     return std::make_unique<PgLockStore>(p, std::move(fatta));
 }
 

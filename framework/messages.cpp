@@ -193,6 +193,11 @@ void MostraDettaglioRighe(const QStringList& Righe, const QString& Intestazione)
 
 } // namespace
 
+void ServizioNonDisponibile(const QString& Nome)
+{
+    ViewMessaggio({QStringLiteral("Servizio non disponibile in questa installazione.")}, Nome, mtWarning);
+}
+
 bool ViewMessaggio(const QStringList& Righe, const QString& Caption, TMsgDlgType Tipo, bool Dettaglio,
                    const QString& Footer, const QString& VerifyText)
 {

@@ -113,9 +113,8 @@ std::map<int, std::function<void()>>& AzioniDaSopra()
     return a;
 }
 
-// The last tab and group built, so that a later builder can add to them.
+// The last tab built, so that a later builder can add its groups to it.
 TRibbonTab* UltimaTab = nullptr;
-QToolBar* UltimoGruppo = nullptr;
 
 TRibbonTab* Tab(const QString& Caption)
 {
@@ -125,8 +124,7 @@ TRibbonTab* Tab(const QString& Caption)
 
 QToolBar* Gruppo(const QString& Caption, bool Visibile = true)
 {
-    UltimoGruppo = UltimaTab ? AddRibbonGroup(UltimaTab, Caption, Visibile) : nullptr;
-    return UltimoGruppo;
+    return UltimaTab ? AddRibbonGroup(UltimaTab, Caption, Visibile) : nullptr;
 }
 
 QAction* Grande(QObject* Contenitore, const QString& Caption, int Comando, int Immagine = -1,
@@ -169,20 +167,6 @@ void ImpostaAzioneMenuComune(int Comando, std::function<void()> Azione)
     AzioniDaSopra()[Comando] = std::move(Azione);
 }
 
-QString NomeComandoMenuComune(int Comando)
-{
-    const auto it = Tabella().find(Comando);
-    return it == Tabella().end() ? QString() : QString::fromUtf8(it->second.Routine);
-}
-
-std::vector<int> ComandiMenuComune()
-{
-    std::vector<int> n;
-    for (const auto& [c, v] : Tabella())
-        n.push_back(c);
-    return n;
-}
-
 void EseguiComandoMenuComune(int Comando)
 {
     const auto it = Tabella().find(Comando);
@@ -196,8 +180,7 @@ void EseguiComandoMenuComune(int Comando)
         it->second.Locale();
         return;
     }
-    ViewMessaggio({QStringLiteral("Servizio non disponibile in questa installazione.")},
-                  QString::fromUtf8(it->second.Routine), mtWarning);
+    ServizioNonDisponibile(QString::fromUtf8(it->second.Routine));
 }
 
 void ElencoAnagraficheInserite(int Ordine)

@@ -10,11 +10,6 @@ TServiziProdotto& ServiziProdotto()
     return servizi;
 }
 
-void ServizioNonDisponibile(const QString& Nome)
-{
-    ViewMessaggio({QStringLiteral("Servizio non disponibile in questa installazione.")}, Nome, mtWarning);
-}
-
 void MessaggioSemplice(const QString& Testo)
 {
     qrv::DialogRequest r;

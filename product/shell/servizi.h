@@ -8,6 +8,7 @@
 // "Servizio non disponibile in questa installazione." under the routine's
 // name. An empty slot never stands for a success.
 
+#include "framework/messages.h"  // ServizioNonDisponibile
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -77,9 +78,6 @@ struct TServiziProdotto {
 };
 
 TServiziProdotto& ServiziProdotto();
-
-// The answer of a command whose service is not installed.
-void ServizioNonDisponibile(const QString& Nome);
 
 // Runs a slot with its arguments; an empty one answers ServizioNonDisponibile
 // under Nome. True when the slot ran.
