@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <atomic>
 #include <future>
 #include <vector>
 
@@ -59,6 +60,12 @@ void tieniMemoriaLibera()
 
 namespace {
 
+std::atomic<quint64>& generazioneSchema()
+{
+    static std::atomic<quint64> g{0};
+    return g;
+}
+
 std::unique_ptr<DbConnection>& parcheggiata()
 {
     static std::unique_ptr<DbConnection> c;
@@ -98,15 +105,50 @@ void DbConnection::park(std::unique_ptr<DbConnection> connection)
     parcheggiata() = std::move(connection);
 }
 
-void DbConnection::prepare(const ConnectParams& params)
+quint64 DbConnection::schemaGeneration()
+{
+    return generazioneSchema().load();
+}
+
+void DbConnection::schemaChanged()
+{
+    ++generazioneSchema();
+}
+
+std::optional<ResultSet> DbConnection::takeAhead(const QString& sql)
+{
+    for (auto it = ahead_.begin(); it != ahead_.end(); ++it) {
+        if (it->sql != sql)
+            continue;
+        std::optional<ResultSet> rs;
+        if (it->generation == schemaGeneration())
+            rs = std::move(it->result);
+        ahead_.erase(it);
+        return rs;
+    }
+    return std::nullopt;
+}
+
+void DbConnection::prepare(const ConnectParams& params, const QStringList& ahead)
 {
     if (params.engine == DbEngine::SQLite)
         return;
     for (const Preparata& p : preparate())
         if (stessaRichiesta(p.params, params))
             return;
-    preparate().push_back({params, std::async(std::launch::async, [params]() -> std::unique_ptr<DbConnection> {
-                               return std::make_unique<PgConnection>(params);
+    const quint64 chiesta = schemaGeneration();
+    preparate().push_back({params, std::async(std::launch::async, [params, ahead, chiesta]() -> std::unique_ptr<DbConnection> {
+                               std::unique_ptr<DbConnection> c = std::make_unique<PgConnection>(params);
+                               c->preparedAt_ = chiesta;
+                               for (const QString& sql : ahead) {
+                                   const quint64 g = schemaGeneration();
+                                   try {
+                                       c->ahead_.push_back({sql, g, c->exec(sql)});
+                                   } catch (const DbError&) {
+                                       // asked again where it is needed, and reported there
+                                   }
+                               }
+                               return c;
                            })});
 }
 
@@ -147,8 +189,10 @@ std::unique_ptr<DbConnection> DbConnection::open(const ConnectParams& params)
     if (auto c = std::move(parcheggiata()); c && c->isOpen() && stessoServer(c->params_, params) && !c->inTransaction())
         return c;
     if (auto c = takePrepared(params)) {
-        // made before this moment: what the database has now
-        if (auto* pg = dynamic_cast<PgConnection*>(c.get()); pg && params.tipiColonne)
+        // made before this moment: what the database has now, if this
+        // process has changed a structure since
+        if (auto* pg = dynamic_cast<PgConnection*>(c.get());
+            pg && params.tipiColonne && c->preparedAt_ != schemaGeneration())
             pg->refreshTypes();
         return c;
     }

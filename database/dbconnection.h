@@ -10,6 +10,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "database/dberror.h"
@@ -161,8 +162,9 @@ public:
     // spends a process on each session: the start-up's sessions are made
     // side by side). A connection that failed is made again by that open(),
     // which reports the failure. The embedded engine opens its file at once
-    // and prepares nothing.
-    static void prepare(const ConnectParams& params);
+    // and prepares nothing. The statements of `ahead` (reads) are run on the
+    // new connection as soon as it is open, for takeAhead().
+    static void prepare(const ConnectParams& params, const QStringList& ahead = {});
     // The connection prepare() made for exactly these parameters, taken out of
     // the prepared ones; nullptr when there is none or it failed.
     static std::unique_ptr<DbConnection> takePrepared(const ConnectParams& params);
@@ -203,6 +205,16 @@ public:
     // (create, alter, drop): what was kept about tables goes with it.
     static bool changesSchema(const QString& sql);
 
+    // Counts the changes of structure made by any connection of this process
+    // (a change inside a transaction counts again when the transaction ends).
+    // What was read before a change may no longer hold after it.
+    static quint64 schemaGeneration();
+
+    // The result of a statement that prepare() ran ahead on this connection,
+    // handed once; nothing when it was not run ahead, failed, or this process
+    // has changed a structure since it ran.
+    std::optional<ResultSet> takeAhead(const QString& sql);
+
     // Statements handed to the engine are echoed here while the SQL monitor is on.
     static void setMonitor(std::function<void(const QString&)> sink);
     static void monitor(const QString& sql);
@@ -210,8 +222,21 @@ public:
 protected:
     DbConnection(const ConnectParams& params, DbEngine engine) : params_(params) { params_.engine = engine; }
 
+    static void schemaChanged();
+
     ConnectParams params_;
     int lockTimeoutMs_ = 2000;
+
+private:
+    struct Ahead {
+        QString sql;
+        quint64 generation = 0;  // when it ran
+        ResultSet result;
+    };
+    std::vector<Ahead> ahead_;
+    // When prepare() was asked for this connection: a change of structure
+    // since then means the session's first look at the types is stale.
+    std::optional<quint64> preparedAt_;
 };
 
 } // namespace qrv

@@ -166,26 +166,29 @@ bool VerificaConnessioneSQLServer(const TDBParams& Params)
         cp.applicationName = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("qrv")
                                                                            : QCoreApplication::applicationName();
         try {
+            // The sessions of the next steps are made side by side with this
+            // check (a server spends a process on each, and starting one is
+            // the slowest part of a connection): the start lock's on the
+            // service database, the database's own, which reads the catalogue
+            // as soon as it is open, and the lock list's. Those that fail, or
+            // that the start does not use, are let go at its end; the steps
+            // that need them connect again and report the failure.
+            qrv::ConnectParams servizio = cp;
+            servizio.database = qrv::Dialetto(cp.engine).DatabaseDiServizio;
+            servizio.applicationName = kApplicazioneAvvio;
+            servizio.tipiColonne = false;  // the start lock only
+            qrv::DbConnection::prepare(servizio);
+            if (!Params.Database.trimmed().isEmpty()) {
+                qrv::ConnectParams database = cp;
+                database.database = Params.Database.trimmed();
+                qrv::DbConnection::prepare(database, {TUniDB::SqlCatalogo()});
+                qrv::LockStore::prepare(s, Params.Database.trimmed());
+            }
             auto c = qrv::DbConnection::open(cp);
             const bool ok = c && c->isOpen();
             // the database object's connection to the server, a moment later
-            if (ok) {
+            if (ok)
                 qrv::DbConnection::park(std::move(c));
-                // The sessions of the next steps, made meanwhile: the start
-                // lock's on the service database, the database's own and the
-                // lock list's.
-                qrv::ConnectParams servizio = cp;
-                servizio.database = qrv::Dialetto(cp.engine).DatabaseDiServizio;
-                servizio.applicationName = kApplicazioneAvvio;
-                servizio.tipiColonne = false;  // the start lock only
-                qrv::DbConnection::prepare(servizio);
-                if (!Params.Database.trimmed().isEmpty()) {
-                    qrv::ConnectParams database = cp;
-                    database.database = Params.Database.trimmed();
-                    qrv::DbConnection::prepare(database);
-                    qrv::LockStore::prepare(s, Params.Database.trimmed());
-                }
-            }
             return ok;
         } catch (const qrv::DbError& e) {
             // Kept for the start-up's message: the server's own words.

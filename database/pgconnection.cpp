@@ -478,6 +478,8 @@ ResultSet PgConnection::exec(const QString& sql, const std::vector<QVariant>& pa
             if (changesSchema(sql)) {
                 tableTypes_.clear();
                 forgetPrepared();
+                schemaChanged();
+                schemaInTransaction_ = schemaInTransaction_ || inTransaction();
             }
             return rs;
         }
@@ -528,6 +530,10 @@ std::vector<ResultSet> PgConnection::execBatch(const QString& sql)
         PQclear(r);
         out.push_back(std::move(rs));
     }
+    if (changesSchema(sql)) {
+        schemaChanged();
+        schemaInTransaction_ = schemaInTransaction_ || inTransaction();
+    }
     if (error)
         fail(error, sql);
     return out;
@@ -561,9 +567,18 @@ void PgConnection::begin()
     savepointOpen_ = false;
 }
 
-void PgConnection::commit()
+void PgConnection::endTransaction()
 {
     savepointOpen_ = false;
+    // What other sessions read of the structure changes only now.
+    if (schemaInTransaction_)
+        schemaChanged();
+    schemaInTransaction_ = false;
+}
+
+void PgConnection::commit()
+{
+    endTransaction();
     PGresult* r = PQexec(conn_, "COMMIT");
     const auto st = PQresultStatus(r);
     if (st != PGRES_COMMAND_OK)
@@ -577,7 +592,7 @@ void PgConnection::commit()
 
 void PgConnection::rollback()
 {
-    savepointOpen_ = false;
+    endTransaction();
     if (conn_ && PQstatus(conn_) == CONNECTION_OK && inTransaction())
         simple("ROLLBACK");
 }

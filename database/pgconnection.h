@@ -61,6 +61,7 @@ public:
 private:
     void connectDb();
     void setupSession();
+    void endTransaction();
     // Sends a statement (with parameters: as a statement prepared once and
     // kept, `kept` true) and reads its results; gives the first error, if any.
     pg_result* run(const QString& sql, const std::vector<QVariant>& params, ResultSet* into, bool* kept);
@@ -77,6 +78,7 @@ private:
     pg_conn* conn_ = nullptr;
     bool savepoints_ = true;
     bool savepointOpen_ = false;
+    bool schemaInTransaction_ = false;  // a change of structure waits for the end of its transaction
     unsigned citextOid_ = 0;
     QHash<unsigned, QHash<int, int>> tableTypes_;
     std::function<bool(unsigned, QHash<int, int>&)> varcharSource_;  // table oid -> column number -> length of its text type

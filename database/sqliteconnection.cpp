@@ -430,8 +430,10 @@ ResultSet SqliteConnection::exec(const QString& sql, const std::vector<QVariant>
     // statement again by itself when a table it uses changes; a change of
     // structure made here lets them all go.
     const bool structure = changesSchema(sql);
-    if (structure)
+    if (structure) {
         statements_.clear();
+        schemaChanged();
+    }
     ResultSet result;
     if (sqlite3_stmt** st = structure ? nullptr : statements_.find(sql)) {
         StatementUse use{*st, true};

@@ -64,6 +64,9 @@ public:
     // not been read: the start reads it while the lock list's connection is
     // still being set up. A failure is left to the first question to report.
     void PreparaCatalogo();
+    // The statement that reads the whole catalogue: a connection prepared
+    // ahead for a database runs it as soon as it is open (DbConnection::prepare).
+    static QString SqlCatalogo();
     bool DisconnettiDatabase();
     bool EsisteDatabase(const QString& NomeDatabase);
     bool CreaDatabase(const QString& NomeDatabase);

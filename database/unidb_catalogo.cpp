@@ -35,14 +35,24 @@ void TUniDB::azzeraCatalogo()
     catalogoLetto_ = false;
 }
 
+QString TUniDB::SqlCatalogo()
+{
+    return QString::fromLatin1(kCatalogo).arg(QLatin1String(kTutte));
+}
+
 void TUniDB::leggiCatalogo(const QString& solo)
 {
     auto* pg = dynamic_cast<PgConnection*>(conn_.get());
     if (!pg)
         return;
-    const ResultSet rs = solo.isEmpty() ? run(QString::fromLatin1(kCatalogo).arg(QLatin1String(kTutte)), {})
-                                        : run(QString::fromLatin1(kCatalogo).arg(QLatin1String(kUna)),
-                                              {quoteIdent(solo, DbEngine::PostgreSQL)});
+    ResultSet rs;
+    if (!solo.isEmpty()) {
+        rs = run(QString::fromLatin1(kCatalogo).arg(QLatin1String(kUna)), {quoteIdent(solo, DbEngine::PostgreSQL)});
+    } else if (auto letto = pg->takeAhead(SqlCatalogo())) {
+        rs = std::move(*letto);  // read while the start did other things
+    } else {
+        rs = run(SqlCatalogo(), {});
+    }
     if (solo.isEmpty())
         azzeraCatalogo();
     // The program's text type is a domain per length, qrv_varchar_<length>.

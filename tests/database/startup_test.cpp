@@ -345,3 +345,51 @@ TEST_P(AvvioTest, PreparedSessionsGoOnlyToTheirOwnOpen)
     EXPECT_THROW(qrv::DbConnection::open(manca), qrv::DbError);
     qrv::DbConnection::dropPrepared();
 }
+
+// A read run ahead on a prepared session is handed once to whoever takes the
+// session; a change of structure made by this process since it ran (also one
+// that a transaction makes visible only at its commit) makes it stale, and
+// it is not handed.
+TEST_P(AvvioTest, ReadsRunAheadGoStaleWithAChangeOfStructure)
+{
+    QRV_REQUIRE_ENGINE(GetParam());
+    if (GetParam() == DbEngine::SQLite)
+        GTEST_SKIP() << "the embedded engine prepares nothing";
+    QTemporaryDir dir;
+    TServerParams sp;
+    QString why;
+    ASSERT_TRUE(serverParams(GetParam(), dir.path(), &sp, &why)) << why.toStdString();
+    qrv::ConnectParams p;
+    p.engine = DbEngine::PostgreSQL;
+    p.host = sp.Server;
+    p.port = sp.Port;
+    p.user = sp.Utente;
+    p.password = sp.Password;
+    p.database = QStringLiteral("postgres");
+    p.applicationName = QStringLiteral("qrv-avanti-%1").arg(QCoreApplication::applicationPid());
+    const QString tabella = QStringLiteral("qrv_avanti_%1").arg(QCoreApplication::applicationPid());
+    const QString conta = QStringLiteral("select count(*) from pg_class where relname = '%1'").arg(tabella);
+    qrv::ConnectParams altra = p;
+    altra.applicationName = QStringLiteral("qrv-altra");
+    auto a = qrv::DbConnection::open(altra);
+    a->exec(QStringLiteral("drop table if exists %1").arg(tabella));
+
+    qrv::DbConnection::prepare(p, {conta});
+    auto b = qrv::DbConnection::open(p);
+    const auto letta = b->takeAhead(conta);
+    ASSERT_TRUE(letta.has_value());
+    EXPECT_EQ(letta->rows.at(0).at(0).toInt(), 0);
+    EXPECT_FALSE(b->takeAhead(conta).has_value()) << "handed once";
+    b.reset();
+
+    // created, committed later: the read ahead may have seen the table missing
+    a->begin();
+    a->exec(QStringLiteral("create table %1 (x integer)").arg(tabella));
+    qrv::DbConnection::prepare(p, {conta});
+    auto c = qrv::DbConnection::open(p);
+    a->commit();
+    EXPECT_FALSE(c->takeAhead(conta).has_value());
+    EXPECT_EQ(c->exec(conta).rows.at(0).at(0).toInt(), 1);
+    a->exec(QStringLiteral("drop table %1").arg(tabella));
+    qrv::DbConnection::dropPrepared();
+}
