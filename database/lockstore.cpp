@@ -235,8 +235,9 @@ public:
     {
         // The list is made (or brought up to this version) once; afterwards a
         // start only checks the version mark on the take function.
-        const ResultSet versione = conn_->exec(
-            QStringLiteral("select obj_description(to_regprocedure('%1'), 'pg_proc')").arg(QLatin1String(kTakeIfFree)));
+        const QString sql = sqlVersione();
+        std::optional<ResultSet> letta = conn_->takeAhead(sql);
+        const ResultSet versione = letta ? std::move(*letta) : conn_->exec(sql);
         if (versione.rows.empty() || versione.rows[0][0].toString() != QLatin1String(kVersione))
             crea();
         // The session's life lock, then its row: a session row is never seen without its lock.
@@ -249,6 +250,13 @@ public:
         conn_->exec(QStringLiteral("insert into qrv_locks.lock_sessions (id, host, pid, backend, username, computer, sigla) "
                                    "values ($1, $2, $3, pg_backend_pid(), $4, $5, $6)"),
                     {session_, me.host, me.pid, id.NomeUtente, id.Computer, id.Sigla});
+    }
+
+    // The version mark of the list, read by a session prepared ahead as soon
+    // as it is open.
+    static QString sqlVersione()
+    {
+        return QStringLiteral("select obj_description(to_regprocedure('%1'), 'pg_proc')").arg(QLatin1String(kTakeIfFree));
     }
 
     void crea()
@@ -549,7 +557,7 @@ void LockStore::prepare(const TServerParams& server, const QString& database)
         return;
     // The store's session is made beside the start's other sessions; its
     // open below takes it when it is ready.
-    DbConnection::prepare(parametriServer(server, database));
+    DbConnection::prepare(parametriServer(server, database), {PgLockStore::sqlVersione()});
 }
 
 std::unique_ptr<LockStore> LockStore::create(TUniDB& db, const QString& database)
