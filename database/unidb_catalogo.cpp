@@ -2,6 +2,8 @@
 // read once and answered from.
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <tuple>
 
 #include "database/pgconnection.h"
 #include "database/unidb.h"
@@ -13,16 +15,18 @@ namespace {
 // Every table of the program's schema and of this session's temporary one,
 // with its columns (the base type of a domain, the length of the program's
 // text type) and whether it has an index. A temporary table comes after the
-// table of the same name, which it hides.
+// table of the same name, which it hides. The rows are put in that order
+// here: a new server process sorting them spends more than the rest of the
+// statement (the memory it sorts in is new to it).
 const char* const kCatalogo =
     "with t as (select c.oid, c.relname, c.relnamespace = pg_my_temp_schema() as temp, "
     "exists (select 1 from pg_index i where i.indrelid = c.oid) as indice from pg_class c "
     "where c.relkind in ('r', 'p') and %1) "
     "select t.oid, t.relname, t.indice, a.attnum, a.attname, "
     "case when y.typtype = 'd' then y.typbasetype else a.atttypid end, "
-    "case when y.typtype = 'd' then y.typtypmod else a.atttypmod end, y.typname "
+    "case when y.typtype = 'd' then y.typtypmod else a.atttypmod end, y.typname, t.temp "
     "from t join pg_attribute a on a.attrelid = t.oid and a.attnum > 0 and not a.attisdropped "
-    "join pg_type y on y.oid = a.atttypid order by t.temp, t.oid, a.attnum";
+    "join pg_type y on y.oid = a.atttypid";
 const char* const kTutte = "(c.relnamespace = current_schema()::regnamespace or c.relnamespace = pg_my_temp_schema())";
 const char* const kUna = "c.oid = to_regclass($1)";
 
@@ -52,6 +56,30 @@ void TUniDB::leggiCatalogo(const QString& solo)
         rs = std::move(*letto);  // read while the start did other things
     } else {
         rs = run(SqlCatalogo(), {});
+    }
+    // the temporary tables last, each table's columns in their order
+    struct Chiave {
+        bool temp;
+        quint32 oid;
+        int colonna;
+        bool operator<(const Chiave& o) const
+        {
+            return std::tie(temp, oid, colonna) < std::tie(o.temp, o.oid, o.colonna);
+        }
+    };
+    std::vector<std::pair<Chiave, qsizetype>> ordinate;
+    ordinate.reserve(rs.rows.size());
+    for (qsizetype i = 0; i < qsizetype(rs.rows.size()); ++i) {
+        const Row& r = rs.rows[size_t(i)];
+        ordinate.push_back({{r[8].toBool(), quint32(r[0].toLongLong()), r[3].toInt()}, i});
+    }
+    std::sort(ordinate.begin(), ordinate.end());
+    {
+        std::vector<Row> righe;
+        righe.reserve(rs.rows.size());
+        for (const auto& o : ordinate)
+            righe.push_back(std::move(rs.rows[size_t(o.second)]));
+        rs.rows = std::move(righe);
     }
     if (solo.isEmpty())
         azzeraCatalogo();
