@@ -152,7 +152,7 @@ void DbConnection::prepare(const ConnectParams& params, const QStringList& ahead
                            })});
 }
 
-std::unique_ptr<DbConnection> DbConnection::takePrepared(const ConnectParams& params)
+std::unique_ptr<DbConnection> DbConnection::takePrepared(const ConnectParams& params, bool failureThrown)
 {
     auto& p = preparate();
     for (auto it = p.begin(); it != p.end(); ++it) {
@@ -164,6 +164,8 @@ std::unique_ptr<DbConnection> DbConnection::takePrepared(const ConnectParams& pa
             if (auto c = pronta.get(); c && c->isOpen())
                 return c;
         } catch (...) {
+            if (failureThrown)
+                throw;
             // the caller makes it again, where a failure is reported
         }
         break;

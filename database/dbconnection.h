@@ -166,8 +166,9 @@ public:
     // new connection as soon as it is open, for takeAhead().
     static void prepare(const ConnectParams& params, const QStringList& ahead = {});
     // The connection prepare() made for exactly these parameters, taken out of
-    // the prepared ones; nullptr when there is none or it failed.
-    static std::unique_ptr<DbConnection> takePrepared(const ConnectParams& params);
+    // the prepared ones; nullptr when there is none or it failed (with
+    // `failureThrown`, its failure is thrown instead, as connecting now would).
+    static std::unique_ptr<DbConnection> takePrepared(const ConnectParams& params, bool failureThrown = false);
     // Lets every prepared connection go.
     static void dropPrepared();
 

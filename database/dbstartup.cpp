@@ -172,7 +172,10 @@ bool VerificaConnessioneSQLServer(const TDBParams& Params)
             // service database, the database's own, which reads the catalogue
             // as soon as it is open, and the lock list's. Those that fail, or
             // that the start does not use, are let go at its end; the steps
-            // that need them connect again and report the failure.
+            // that need them connect again and report the failure. The
+            // check's own is asked first, so that the server starts its
+            // process before the others'.
+            qrv::DbConnection::prepare(cp);
             qrv::ConnectParams servizio = cp;
             servizio.database = qrv::Dialetto(cp.engine).DatabaseDiServizio;
             servizio.applicationName = kApplicazioneAvvio;
@@ -184,7 +187,9 @@ bool VerificaConnessioneSQLServer(const TDBParams& Params)
                 qrv::DbConnection::prepare(database, {TUniDB::SqlCatalogo()});
                 qrv::LockStore::prepare(s, Params.Database.trimmed());
             }
-            auto c = qrv::DbConnection::open(cp);
+            auto c = qrv::DbConnection::takePrepared(cp, true);
+            if (!c)
+                c = qrv::DbConnection::open(cp);
             const bool ok = c && c->isOpen();
             // the database object's connection to the server, a moment later
             if (ok)
