@@ -145,7 +145,14 @@ void DbConnection::prepare(const ConnectParams& params, const QStringList& ahead
                                    try {
                                        c->ahead_.push_back({sql, g, c->exec(sql)});
                                    } catch (const DbError&) {
-                                       // asked again where it is needed, and reported there
+                                       // asked again where it is needed, and reported there;
+                                       // a script that failed half-way leaves no transaction open
+                                       try {
+                                           if (c->inTransaction())
+                                               c->rollback();
+                                       } catch (const DbError&) {
+                                           return nullptr;  // a session in an unknown state is not handed on
+                                       }
                                    }
                                }
                                return c;

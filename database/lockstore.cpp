@@ -259,6 +259,16 @@ public:
         return QStringLiteral("select obj_description(to_regprocedure('%1'), 'pg_proc')").arg(QLatin1String(kTakeIfFree));
     }
 
+    // A server compiles the take function the first time a session calls
+    // it, which made the start's first lock wait: a session prepared ahead
+    // calls it once in a transaction it rolls back (the row it adds goes with
+    // it; the semaphore is waited for a second at most).
+    static QString sqlRiscaldamento()
+    {
+        return QStringLiteral("begin; select qrv_locks.take_if_free(1000, 0, 'AVVIO', 'qrv-avvio', false, '', '', '', '', "
+                              "'', '', 'qrv-avvio'); rollback");
+    }
+
     void crea()
     {
         conn_->begin();
@@ -557,7 +567,7 @@ void LockStore::prepare(const TServerParams& server, const QString& database)
         return;
     // The store's session is made beside the start's other sessions; its
     // open below takes it when it is ready.
-    DbConnection::prepare(parametriServer(server, database), {PgLockStore::sqlVersione()});
+    DbConnection::prepare(parametriServer(server, database), {PgLockStore::sqlVersione(), PgLockStore::sqlRiscaldamento()});
 }
 
 std::unique_ptr<LockStore> LockStore::create(TUniDB& db, const QString& database)

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include "database/locks.h"
+#include "database/lockstore.h"
 #include "database/pgconnection.h"
 #include "database/sqliteconnection.h"
 #include "framework/services.h"
@@ -395,6 +396,21 @@ TEST_P(LocksTest, ServerLockListIsUnlogged)
     EXPECT_EQ(a->StartLockKey(QStringLiteral("CF1"), QStringLiteral("Dichiarazione"), 1000), 0);
     ASSERT_EQ(a->ListaLocks().size(), 1u);
     EXPECT_EQ(a->ListaLocks()[0].Info, QStringLiteral("Dichiarazione"));
+}
+
+// The lock list's session made ahead calls the take function once, in a
+// transaction it rolls back: no row, no transaction and no semaphore is left.
+TEST_P(LocksTest, SessionMadeAheadLeavesNothingBehind)
+{
+    if (sqlite())
+        GTEST_SKIP() << "the embedded engine prepares nothing";
+    auto a = manager(identita("mario", "pc1", "RSC"));
+    qrv::LockStore::prepare(*db(), db()->GetDatabase());
+    auto b = manager(identita("anna", "pc2", "RSC"));
+    EXPECT_TRUE(a->ListaLocks().empty());
+    EXPECT_EQ(b->StartLockKey(QStringLiteral("CF1"), QStringLiteral("Dichiarazione"), 1000), 0);
+    EXPECT_EQ(a->StartLockKey(QStringLiteral("CF2"), QStringLiteral("Dichiarazione"), 1000), 0);
+    EXPECT_EQ(a->ListaLocks().size(), 2u);
 }
 
 // Two processes: A holds a record lock, B waits with A's user, computer,
