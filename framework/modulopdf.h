@@ -2,15 +2,16 @@
 // The PDF module: the code that runs the PDF libraries (PoDoFo, qpdf), the
 // Excel writer (libxlsxwriter) and the printers (Qt's print support) is a
 // shared module of the program, qrv_modulopdf.so, opened the first time one
-// of them is needed. A start never prints, and the loader spent a tenth of
-// the start on those libraries when the program linked them.
+// of them is needed. A start never prints: with the libraries linked to the
+// program, the loader would spend a good part of every start on them.
 //
 // The routines of the layers (framework/pdf, framework/xlsxexport, the
 // filing prints, print/esecuzionepdf) keep their names, arguments and
 // reports: each forwards to the module the part that touches the libraries.
-// The module uses nothing of the program but this header (its types, no
-// function of the framework) and Qt; its calls never throw, and a failure
-// comes back as data that the routine reports as it always did.
+// The module links no layer: of the program it takes the types of a few
+// headers (this one, the Excel sheet, the text pages' layout), and it links
+// Qt and the libraries. Its calls never throw; a failure comes back as data
+// that the routine reports as it always did.
 //
 // The module is looked for beside the executable, then where the build tree
 // puts it. It is opened once per process, under a lock; when it cannot be
