@@ -93,6 +93,10 @@ function(qrv_add_test target)
   target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
   target_link_libraries(${target} PRIVATE ${T_DEPS} qrv_testsupport GTest::gtest GTest::gmock)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  # Tests that print open the PDF module from the build tree.
+  if(TARGET qrv_modulopdf)
+    add_dependencies(${target} qrv_modulopdf)
+  endif()
   # The environment comes through `cmake -E env` as the tests' launcher: a
   # list given to the ENVIRONMENT property of discovered tests reaches them as
   # separate property names, and none of the variables would be set.

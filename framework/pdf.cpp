@@ -3,72 +3,20 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#include <podofo/podofo.h>
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
-#include <list>
-#include <memory>
 
 #include "framework/messages.h"
+#include "framework/modulopdf.h"
 #include "platform/italian.h"
+
+// The libraries' work is done by the PDF module (framework/modulopdf.h),
+// opened the first time a routine here needs it; its failures are reported
+// here, under each routine's name.
 
 namespace {
 
-PoDoFo::PdfString pdfTesto(const QString& t)
+QString testoPiePagina(const QString& Testo)
 {
-    const QByteArray u = t.toUtf8();
-    return PoDoFo::PdfString(reinterpret_cast<const PoDoFo::pdf_utf8*>(u.constData()));
-}
-
-// Writes the document to a temporary file beside Nome and renames it, so that
-// a failed write never leaves a half-made file under the final name.
-void scriviDocumento(PoDoFo::PdfMemDocument& doc, const QString& Nome)
-{
-    const QString tmp = Nome + QStringLiteral(".part");
-    QFile::remove(tmp);
-    doc.Write(QFile::encodeName(tmp).constData());
-    QFile::remove(Nome);
-    if (!QFile::rename(tmp, Nome)) {
-        QFile::remove(tmp);
-        throw std::runtime_error(("impossibile scrivere " + Nome).toStdString());
-    }
-}
-
-struct Silenzio {
-    Silenzio()
-    {
-        PoDoFo::PdfError::EnableDebug(false);
-        PoDoFo::PdfError::EnableLogging(false);
-    }
-} silenzio;
-
-void piePagina(PoDoFo::PdfMemDocument& doc, const QString& Testo)
-{
-    const QString testo = Testo.isEmpty()
-                              ? QStringLiteral("Stampato il: ") + qrv::formatDateTimeIt(QDateTime::currentDateTime())
-                              : Testo;
-    PoDoFo::PdfFont* font = doc.CreateFont("Helvetica");
-    const int n = doc.GetPageCount();
-    for (int i = 0; i < n; ++i) {
-        PoDoFo::PdfPage* p = doc.GetPage(i);
-        const PoDoFo::PdfRect r = p->GetPageSize();
-        PoDoFo::PdfPainter painter;
-        painter.SetPage(p);
-        font->SetFontSize(6);
-        painter.SetFont(font);
-        painter.DrawText(5, 5, pdfTesto(testo));
-        font->SetFontSize(10);
-        painter.SetFont(font);
-        const QString pagina = QStringLiteral("Pagina %1 di %2").arg(i + 1).arg(n);
-        const double w = font->GetFontMetrics()->StringWidth(pdfTesto(pagina));
-        painter.DrawText(r.GetWidth() - w - 5, r.GetHeight() - 10 - font->GetFontMetrics()->GetAscent(), pdfTesto(pagina));
-        painter.FinishPage();
-    }
+    return Testo.isEmpty() ? QStringLiteral("Stampato il: ") + qrv::formatDateTimeIt(QDateTime::currentDateTime()) : Testo;
 }
 
 } // namespace
@@ -87,26 +35,10 @@ bool UnisciPDF(const QStringList& Files, const QString& Uscita, bool CancellaInp
                 return false;
             }
         } else {
-            // The inputs stay open until the output is written: its pages
-            // still point into them.
-            std::list<QPDF> ingressi;
-            QPDF uscita;
-            uscita.emptyPDF();
-            QPDFPageDocumentHelper pagine(uscita);
-            for (const QString& f : Files) {
-                ingressi.emplace_back();
-                ingressi.back().processFile(QFile::encodeName(f).constData());
-                for (QPDFPageObjectHelper& p : QPDFPageDocumentHelper(ingressi.back()).getAllPages())
-                    pagine.addPage(p, false);
-            }
-            const QString tmp = Uscita + QStringLiteral(".part");
-            QPDFWriter w(uscita, QFile::encodeName(tmp).constData());
-            w.write();
-            QFile::remove(Uscita);
-            if (!QFile::rename(tmp, Uscita)) {
-                QFile::remove(tmp);
+            QString errore;
+            if (!qrv::pdfModule().mergeFiles(Files, Uscita, &errore)) {
                 ViewMessaggio({QStringLiteral("UnisciPDF"), QStringLiteral("Nome file: ") + Uscita,
-                               QStringLiteral("Errore: impossibile scrivere il file")});
+                               QStringLiteral("Errore: ") + errore});
                 return false;
             }
         }
@@ -116,7 +48,6 @@ bool UnisciPDF(const QStringList& Files, const QString& Uscita, bool CancellaInp
                     QFile::remove(f);
         return true;
     } catch (const std::exception& e) {
-        QFile::remove(Uscita + QStringLiteral(".part"));
         ViewMessaggio({QStringLiteral("UnisciPDF"), QStringLiteral("Nome file: ") + Uscita,
                        QStringLiteral("Errore: ") + QString::fromLocal8Bit(e.what())});
         return false;
@@ -127,45 +58,28 @@ bool ISEDImageToPDF(const QString& FileImmagine, const QString& FilePdf)
 {
     if (!QFileInfo::exists(FileImmagine))
         return false;
+    const QStringList righe{QStringLiteral("File Img: ") + FileImmagine, QStringLiteral("File Pdf: ") + FilePdf};
     try {
-        PoDoFo::PdfMemDocument doc;
-        PoDoFo::PdfImage img(&doc);
-        img.LoadFromFile(QFile::encodeName(FileImmagine).constData());
-        const double w = img.GetWidth(), h = img.GetHeight();
-        PoDoFo::PdfPage* p = doc.CreatePage(PoDoFo::PdfRect(0, 0, w, h));
-        PoDoFo::PdfPainter painter;
-        painter.SetPage(p);
-        painter.DrawImage(0, 0, &img);
-        painter.FinishPage();
-        scriviDocumento(doc, FilePdf);
-        return true;
-    } catch (const PoDoFo::PdfError& e) {
-        GestisciEccezioneRighe(QStringLiteral("ISEDImageToPDF"),
-                               {QStringLiteral("File Img: ") + FileImmagine, QStringLiteral("File Pdf: ") + FilePdf,
-                                QString::fromLatin1(PoDoFo::PdfError::ErrorMessage(e.GetError()))});
+        qrv::PdfFailure guasto;
+        if (qrv::pdfModule().imageToPdf(FileImmagine, FilePdf, &guasto))
+            return true;
+        qrv::reportPdfFailure(QStringLiteral("ISEDImageToPDF"), righe + QStringList{guasto.text}, guasto);
     } catch (const std::exception& e) {
-        GestisciEccezioneRighe(QStringLiteral("ISEDImageToPDF"),
-                               {QStringLiteral("File Img: ") + FileImmagine, QStringLiteral("File Pdf: ") + FilePdf,
-                                QString::fromLocal8Bit(e.what())});
+        GestisciEccezioneRighe(QStringLiteral("ISEDImageToPDF"), righe + QStringList{QString::fromLocal8Bit(e.what())});
     }
     return false;
 }
 
 bool AggiungiPiePaginaPdf(const QString& FilePdf, const QString& Testo)
 {
+    const QStringList righe{QStringLiteral("Nome file Pdf: ") + FilePdf};
     try {
-        PoDoFo::PdfMemDocument doc;
-        doc.Load(QFile::encodeName(FilePdf).constData());
-        piePagina(doc, Testo);
-        scriviDocumento(doc, FilePdf);
-        return true;
-    } catch (const PoDoFo::PdfError& e) {
-        GestisciEccezioneRighe(QStringLiteral("AggiungiPiePaginaPdf"),
-                               {QStringLiteral("Nome file Pdf: ") + FilePdf,
-                                QString::fromLatin1(PoDoFo::PdfError::ErrorMessage(e.GetError()))});
+        qrv::PdfFailure guasto;
+        if (qrv::pdfModule().addFooter(FilePdf, testoPiePagina(Testo), &guasto))
+            return true;
+        qrv::reportPdfFailure(QStringLiteral("AggiungiPiePaginaPdf"), righe + QStringList{guasto.text}, guasto);
     } catch (const std::exception& e) {
-        GestisciEccezioneRighe(QStringLiteral("AggiungiPiePaginaPdf"),
-                               {QStringLiteral("Nome file Pdf: ") + FilePdf, QString::fromLocal8Bit(e.what())});
+        GestisciEccezioneRighe(QStringLiteral("AggiungiPiePaginaPdf"), righe + QStringList{QString::fromLocal8Bit(e.what())});
     }
     return false;
 }
@@ -173,43 +87,14 @@ bool AggiungiPiePaginaPdf(const QString& FilePdf, const QString& Testo)
 bool CreaFileDiReport(const QStringList& Righe, const QString& FilePdf)
 {
     QFile::remove(FilePdf);
+    const QStringList righe{QStringLiteral("Nome file Pdf: ") + FilePdf};
     try {
-        PoDoFo::PdfMemDocument doc;
-        PoDoFo::PdfFont* font = doc.CreateFont("Helvetica");
-        font->SetFontSize(10);
-        const PoDoFo::PdfRect formato = PoDoFo::PdfPage::CreateStandardPageSize(PoDoFo::ePdfPageSize_A4);
-        const double altezzaPagina = formato.GetHeight();
-        const double altezzaTesto = font->GetFontMetrics()->GetLineSpacing();
-        PoDoFo::PdfPainter painter;
-        auto nuovaPagina = [&]() {
-            if (painter.GetPage())
-                painter.FinishPage();
-            painter.SetPage(doc.CreatePage(formato));
-            painter.SetFont(font);
-        };
-        nuovaPagina();
-        // y is measured from the top edge, as the lines are read.
-        double y = 20;
-        for (const QString& r : Righe) {
-            if (y + altezzaTesto > altezzaPagina - altezzaTesto - 40) {
-                nuovaPagina();
-                y = 30;
-            } else {
-                y += altezzaTesto;
-            }
-            painter.DrawText(33, altezzaPagina - y, pdfTesto(r));
-        }
-        painter.FinishPage();
-        piePagina(doc, QString());
-        scriviDocumento(doc, FilePdf);
-        return true;
-    } catch (const PoDoFo::PdfError& e) {
-        GestisciEccezioneRighe(QStringLiteral("CreaFileDiReport"),
-                               {QStringLiteral("Nome file Pdf: ") + FilePdf,
-                                QString::fromLatin1(PoDoFo::PdfError::ErrorMessage(e.GetError()))});
+        qrv::PdfFailure guasto;
+        if (qrv::pdfModule().writeReport(Righe, FilePdf, testoPiePagina(QString()), &guasto))
+            return true;
+        qrv::reportPdfFailure(QStringLiteral("CreaFileDiReport"), righe + QStringList{guasto.text}, guasto);
     } catch (const std::exception& e) {
-        GestisciEccezioneRighe(QStringLiteral("CreaFileDiReport"),
-                               {QStringLiteral("Nome file Pdf: ") + FilePdf, QString::fromLocal8Bit(e.what())});
+        GestisciEccezioneRighe(QStringLiteral("CreaFileDiReport"), righe + QStringList{QString::fromLocal8Bit(e.what())});
     }
     return false;
 }
@@ -217,9 +102,7 @@ bool CreaFileDiReport(const QStringList& Righe, const QString& FilePdf)
 int ContaPaginePdf(const QString& FilePdf)
 {
     try {
-        QPDF q;
-        q.processFile(QFile::encodeName(FilePdf).constData());
-        return int(QPDFPageDocumentHelper(q).getAllPages().size());
+        return qrv::pdfModule().pageCount(FilePdf, false);
     } catch (const std::exception&) {
         return -1;
     }

@@ -5,20 +5,18 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <podofo/podofo.h>
-
 #include <cmath>
 
 #include "database/deffiles.h"
 #include "filing/sorgentedati.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
+#include "framework/modulopdf.h"
 #include "framework/pdf.h"
 #include "framework/shell.h"
 #include "mainwindow/registrotelematici.h"
+#include "platform/errors.h"
 #include "platform/italian.h"
-
-using namespace PoDoFo;
 
 namespace {
 
@@ -26,18 +24,6 @@ const QString kNoteFiligrana = QStringLiteral(
     "NOTA: Per eliminare la dicitura \"Dichiarazione non verificata\" barrare il flag \"dichiarazione verificata\"");
 const QString kFiligrana = QStringLiteral("Dichiarazione non verificata");
 constexpr double kMinimoTesto = 4;  // the smallest size a value is shrunk to
-
-PdfString pdfTesto(const QString& t)
-{
-    const QByteArray u = t.toUtf8();
-    return PdfString(reinterpret_cast<const pdf_utf8*>(u.constData()));
-}
-
-QString messaggioPodofo(const PdfError& e)
-{
-    const char* m = PdfError::ErrorMessage(e.GetError());
-    return m ? QString::fromLatin1(m) : QStringLiteral("errore PDF %1").arg(int(e.GetError()));
-}
 
 bool numericoZero(const QString& Valore)
 {
@@ -135,88 +121,20 @@ QString NomeFinalePdf(const QString& A, const QString& B, const QString& C)
 
 // ---------------------------------------------------------------------------
 
-// One page set being filled: the loaded template, its coordinates, and what
-// is to be drawn on it, drawn in one go when the page is saved.
+// One page set being filled: the loaded template (in the PDF module), its
+// coordinates, and what is to be drawn on it, drawn in one go when the page
+// is saved.
 struct TEsecuzionePdf::Pagina {
-    struct Testo {
-        int pagina;
-        double x, y;  // baseline, from the bottom-left corner
-        double angolo = 0;
-        double dimensione;
-        bool helvetica = false;
-        bool contorno = false;
-        bool rosso = false;
-        QString testo;
-    };
-    struct Riquadro {
-        int pagina;
-        double x, y, w, h;  // from the bottom-left corner
-    };
-    PdfMemDocument doc;
+    std::unique_ptr<qrv::PdfTemplate> modello;
     TCoordinatePdf coordinate;
-    PdfFont* courier = nullptr;
-    PdfFont* helvetica = nullptr;
-    QVector<Testo> testi;
-    QVector<Riquadro> riquadri;
+    QVector<qrv::PdfText> testi;
+    QVector<qrv::PdfBox> riquadri;
     QVector<double> altezze;  // page heights
-
-    void scrivi(const QString& Nome)
-    {
-        for (int p = 0; p < doc.GetPageCount(); ++p) {
-            PdfPainter painter;
-            painter.SetPage(doc.GetPage(p));
-            for (const Riquadro& r : riquadri) {
-                if (r.pagina != p)
-                    continue;
-                painter.SetStrokingColor(0, 0, 1);
-                painter.SetStrokeWidth(0.5);
-                painter.Rectangle(r.x, r.y, r.w, r.h);
-                painter.Stroke();
-            }
-            for (const Testo& t : testi) {
-                if (t.pagina != p)
-                    continue;
-                PdfFont* f = t.helvetica ? helvetica : courier;
-                f->SetFontSize(float(t.dimensione));
-                painter.SetFont(f);
-                painter.SetTextRenderingMode(t.contorno ? ePdfTextRenderingMode_Stroke : ePdfTextRenderingMode_Fill);
-                if (t.rosso) {
-                    painter.SetColor(1, 0, 0);
-                    painter.SetStrokingColor(1, 0, 0);
-                } else {
-                    painter.SetColor(0, 0, 0);
-                    painter.SetStrokingColor(0, 0, 0);
-                }
-                if (t.angolo != 0) {
-                    const double a = t.angolo * M_PI / 180.0;
-                    painter.Save();
-                    painter.SetTransformationMatrix(std::cos(a), std::sin(a), -std::sin(a), std::cos(a), t.x, t.y);
-                    painter.DrawText(0, 0, pdfTesto(t.testo));
-                    painter.Restore();
-                } else {
-                    painter.DrawText(t.x, t.y, pdfTesto(t.testo));
-                }
-            }
-            painter.SetTextRenderingMode(ePdfTextRenderingMode_Fill);
-            painter.FinishPage();
-        }
-        const QString tmp = Nome + QStringLiteral(".part");
-        QFile::remove(tmp);
-        doc.Write(QFile::encodeName(tmp).constData());
-        QFile::remove(Nome);
-        if (!QFile::rename(tmp, Nome)) {
-            QFile::remove(tmp);
-            PODOFO_RAISE_ERROR(ePdfError_InvalidHandle);
-        }
-    }
 };
 
 TEsecuzionePdf::TEsecuzionePdf(TOpzioniStampaPdf Opzioni)
     : FOpzioni(std::move(Opzioni)), FApri([](const QString& f) { RunShellOpen(f); })
 {
-    // The library's own traces would land on the terminal of every print.
-    PdfError::EnableDebug(false);
-    PdfError::EnableLogging(false);
 }
 
 TEsecuzionePdf::~TEsecuzionePdf() = default;
@@ -272,24 +190,17 @@ bool TEsecuzionePdf::fastInitpagepdf(const QString& NomeTemplate, const QString&
             }
             it = FModelli.insert(modello, f.readAll());
         }
-        p->doc.LoadFromBuffer(it->constData(), it->size());
-        if (p->doc.GetPageCount() < 1)
-            PODOFO_RAISE_ERROR(ePdfError_PageNotFound);
-        p->courier = p->doc.CreateFont("Courier-Bold");
-        p->helvetica = p->doc.CreateFont("Helvetica");
-        for (int i = 0; i < p->doc.GetPageCount(); ++i) {
-            PdfPage* pagina = p->doc.GetPage(i);
-            p->altezze << pagina->GetPageSize().GetHeight();
-            // The form fields of an official template are renamed after the
-            // page, so that the merged pages never share a field's name.
-            for (int f = 0; f < pagina->GetNumFields(); ++f) {
-                PdfField campo = pagina->GetField(f);
-                const QString nome = QString::fromStdString(campo.GetFieldName().GetStringUtf8());
-                campo.SetFieldName(pdfTesto(nome + QStringLiteral("__") + QString::number(NumeroPagina)));
-            }
+        // The template's form fields take the page number, so that the
+        // merged pages never share a field's name.
+        QString errore;
+        p->modello = qrv::pdfModule().openTemplate(*it, NumeroPagina, &errore);
+        if (!p->modello) {
+            fallisci({QStringLiteral("Errore nella lettura del PDF:") + modello, errore});
+            return false;
         }
-    } catch (const PdfError& e) {
-        fallisci({QStringLiteral("Errore nella lettura del PDF:") + modello, messaggioPodofo(e)});
+        p->altezze = p->modello->pageHeights();
+    } catch (const qrv::EEccezione& e) {
+        fallisci({QStringLiteral("Errore nella lettura del PDF:") + modello, e.message()});
         return false;
     }
     const QString laterale = !FOpzioni.TestoLaterale.isEmpty() ? FOpzioni.TestoLaterale
@@ -353,15 +264,9 @@ void TEsecuzionePdf::disegna(const QString& Campo, const QString& Valore, int Al
                              bool Adatta, int Opzioni)
 {
     Pagina& p = *FPagina;
-    const PdfFontMetrics* m = p.courier->GetFontMetrics();
-    auto larghezza = [&](const QString& t, double d) {
-        p.courier->SetFontSize(float(d));
-        return m->StringWidth(pdfTesto(t));
-    };
-    auto interlinea = [&](double d) {
-        p.courier->SetFontSize(float(d));
-        return m->GetLineSpacing();
-    };
+    qrv::PdfTemplate& m = *p.modello;
+    auto larghezza = [&](const QString& t, double d) { return m.textWidth(t, d); };
+    auto interlinea = [&](double d) { return m.lineSpacing(d); };
     for (int pg = 0; pg < p.coordinate.Pagine() && pg < p.altezze.size(); ++pg) {
         const QString v = p.coordinate.Valore(pg, Campo);
         if (v.isEmpty())
@@ -413,8 +318,7 @@ void TEsecuzionePdf::disegna(const QString& Campo, const QString& Valore, int Al
             }
         }
         const double ls = interlinea(d);
-        p.courier->SetFontSize(float(d));
-        const double ascesa = m->GetAscent();
+        const double ascesa = m.ascent(d);
         const double blocco = righe.size() * ls;
         double alto = b.y;
         if (Opzioni == vpCentro)
@@ -449,13 +353,9 @@ bool TEsecuzionePdf::FastDonePagePdf(int NumeroPagina, bool NonAccodare)
     std::unique_ptr<Pagina> p = std::move(FPagina);
     if (NonAccodare)
         return true;  // a page left out is not worth writing
-    try {
-        p->scrivi(nome);
-    } catch (const PdfError& e) {
-        fallisci({QStringLiteral("Errore nel salvataggio del PDF-base"), nome, messaggioPodofo(e)});
-        return false;
-    } catch (const std::exception& e) {
-        fallisci({QStringLiteral("Errore nel salvataggio del PDF-base"), nome, QString::fromLocal8Bit(e.what())});
+    QString errore;
+    if (!p->modello->write(nome, p->testi, p->riquadri, &errore)) {
+        fallisci({QStringLiteral("Errore nel salvataggio del PDF-base"), nome, errore});
         return false;
     }
     FPagine.removeAll(nome);

@@ -3,7 +3,9 @@
 #include "filing/sorgentedatabase.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
+#include "framework/modulopdf.h"
 #include "framework/shell.h"
+#include "platform/errors.h"
 #include "platform/processes.h"
 #include "qrv_definizioni.h"
 
@@ -11,16 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QPrinterInfo>
-
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
-#include <memory>
-#include <stdexcept>
 
 // ---------------------------------------------------------------- paper
 
@@ -38,19 +30,28 @@ Stampante& stampante()
 
 namespace qrv::stampa {
 
+// The print system is asked through the PDF module; without the module no
+// printer is known, and the print itself says why it cannot be made.
 QString stampantePredefinita()
 {
     if (stampante().nome)
         return stampante().nome();
-    return QPrinterInfo::defaultPrinterName();
+    try {
+        return qrv::pdfModule().defaultPrinterName();
+    } catch (const qrv::EEccezione&) {
+        return {};
+    }
 }
 
 bool fronteRetro()
 {
     if (stampante().fronteRetro)
         return stampante().fronteRetro();
-    const QPrinterInfo p = QPrinterInfo::defaultPrinter();
-    return !p.isNull() && p.defaultDuplexMode() != QPrinter::DuplexNone;
+    try {
+        return qrv::pdfModule().defaultPrinterDuplex();
+    } catch (const qrv::EEccezione&) {
+        return false;
+    }
 }
 
 void impostaStampante(std::function<QString()> nome, std::function<bool()> fronte)
@@ -73,68 +74,26 @@ bool stampaPdf(const QString& file, const QString& nomeStampante, int copie)
 
 // ---------------------------------------------------------------- PDF files
 
+// qpdf's work is done by the PDF module (framework/modulopdf.h).
+
 int NumeroPaginePdf(const QString& File)
 {
     try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.processFile(QFile::encodeName(File).constData());
-        return int(QPDFPageDocumentHelper(pdf).getAllPages().size());
+        return qrv::pdfModule().pageCount(File, true);
     } catch (...) {
         return -1;
     }
 }
 
-namespace {
-
-// Writes the document to a file beside Destinazione and gives it that name
-// only once it is whole.
-void scriviIntero(QPDF& pdf, const QString& Destinazione)
-{
-    const QString temporaneo = Destinazione + QStringLiteral(".parziale");
-    QFile::remove(temporaneo);
-    try {
-        QPDFWriter w(pdf, QFile::encodeName(temporaneo).constData());
-        w.setStaticID(false);
-        w.write();
-    } catch (...) {
-        QFile::remove(temporaneo);
-        throw;
-    }
-    QFile::remove(Destinazione);
-    if (!QFile::rename(temporaneo, Destinazione)) {
-        QFile::remove(temporaneo);
-        throw std::runtime_error("impossibile dare al file il suo nome: " + Destinazione.toStdString());
-    }
-}
-
-// A blank page the size of Pagina, in Pdf.
-QPDFPageObjectHelper paginaVuota(QPDF& Pdf, QPDFPageObjectHelper& Pagina)
-{
-    QPDFObjectHandle vuota = QPDFObjectHandle::parse("<< /Type /Page /Resources << >> >>");
-    vuota.replaceKey("/MediaBox", Pagina.getMediaBox().shallowCopy());
-    vuota.replaceKey("/Contents", QPDFObjectHandle::newStream(&Pdf, std::string()));
-    return QPDFPageObjectHelper(Pdf.makeIndirectObject(vuota));
-}
-
-} // namespace
-
 bool AggiungiPaginaVuotaFronteRetro(const QString& File)
 {
     try {
-        auto pdf = std::make_unique<QPDF>();
-        pdf->setSuppressWarnings(true);
-        pdf->processFile(QFile::encodeName(File).constData());
-        QPDFPageDocumentHelper pagine(*pdf);
-        const auto tutte = pagine.getAllPages();
-        if (tutte.empty())
-            return false;
-        if (tutte.size() % 2 == 0)
+        qrv::PdfFailure guasto;
+        if (qrv::pdfModule().addBlankPageIfOdd(File, &guasto))
             return true;
-        QPDFPageObjectHelper ultima = tutte.back();
-        pagine.addPage(paginaVuota(*pdf, ultima), false);
-        scriviIntero(*pdf, File);
-        return true;
+        if (guasto.failed)
+            qrv::reportPdfFailure(QStringLiteral("AggiungiPaginaVuotaFronteRetro"), {File}, guasto);
+        return false;
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("AggiungiPaginaVuotaFronteRetro"), {File});
         return false;
@@ -148,42 +107,10 @@ namespace {
 bool unisci(const QStringList& Files, bool FronteRetro, const QString& Risultato, QString* Errore)
 {
     try {
-        if (Files.isEmpty())
-            throw std::runtime_error("nessun file da unire");
-        QPDF unito;
-        unito.emptyPDF();
-        QPDFPageDocumentHelper destinazione(unito);
-        // The sources must live until the merged file is written: their
-        // pages are copied from them as it is written.
-        // A file repeated for its copies is read once; each copy of a page
-        // it gives again becomes a page of its own in the merged file.
-        std::vector<std::unique_ptr<QPDF>> sorgenti;
-        QHash<QString, QPDF*> letti;
-        for (const QString& f : Files) {
-            QPDF* s = letti.value(f);
-            if (!s) {
-                sorgenti.push_back(std::make_unique<QPDF>());
-                s = sorgenti.back().get();
-                s->setSuppressWarnings(true);
-                s->processFile(QFile::encodeName(f).constData());
-                letti.insert(f, s);
-            }
-            auto pagine = QPDFPageDocumentHelper(*s).getAllPages();
-            if (pagine.empty())
-                throw std::runtime_error("PDF senza pagine: " + f.toStdString());
-            for (auto& p : pagine)
-                destinazione.addPage(p, false);
-            if (FronteRetro && pagine.size() % 2 == 1)
-                destinazione.addPage(paginaVuota(unito, pagine.back()), false);
-        }
-        scriviIntero(unito, Risultato);
-        return true;
-    } catch (const std::exception& e) {
+        return qrv::pdfModule().mergeList(Files, FronteRetro, Risultato, Errore);
+    } catch (const qrv::EEccezione& e) {
         if (Errore)
-            *Errore = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        if (Errore)
-            *Errore = QStringLiteral("errore sconosciuto");
+            *Errore = e.message();
     }
     return false;
 }

@@ -2,7 +2,9 @@
 
 #include "framework/globals.h"
 #include "framework/messages.h"
+#include "framework/modulopdf.h"
 #include "framework/shell.h"
+#include "platform/errors.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,8 +13,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -222,12 +222,15 @@ void TPrnPDFForm::Stampa()
         return;
     QString stampante = qrv::stampa::stampantePredefinita();
     if (FSelStampante->isChecked()) {
-        // The print options: the printer the user picks takes the job.
-        QPrinter printer;
-        QPrintDialog dialogo(&printer, this);
-        if (dialogo.exec() != QDialog::Accepted)
+        // The print options: the printer the user picks takes the job. The
+        // dialog is the print system's, in the PDF module.
+        try {
+            if (!qrv::pdfModule().choosePrinter(this, &stampante))
+                return;
+        } catch (const qrv::EEccezione& e) {
+            ViewMessaggio({QStringLiteral("Stampa non eseguita."), e.message()}, QString(), mtError);
             return;
-        stampante = printer.printerName();
+        }
     }
     FHeaderDescr->setText(DescrizioneStampantePredefinita());
     FHeader->setText(QStringLiteral("Lista File PDF (Attendere stampa in corso... su ") + stampante + QStringLiteral(" )"));

@@ -3,8 +3,10 @@
 #include "platform/encoding.h"
 
 #include "framework/messages.h"
+#include "framework/modulopdf.h"
 #include "framework/semaforo.h"
 #include "framework/shell.h"
+#include "platform/errors.h"
 #include "platform/italian.h"
 
 #include <QDateTime>
@@ -12,8 +14,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
-
-#include <podofo/podofo.h>
 
 #include <memory>
 #include <stdexcept>
@@ -108,112 +108,18 @@ bool ScaricaCollection(int NumeroRighe, const QString& NomeFile)
 
 // ---------------------------------------------------------------- text to PDF
 
-namespace {
-
-using namespace PoDoFo;
-
-PdfString pdfTesto(const QString& s)
-{
-    const QByteArray u = s.toUtf8();
-    return PdfString(reinterpret_cast<const pdf_utf8*>(u.constData()));
-}
-
-// Courier advances every character by 0.6 of the text size.
-constexpr double kLarghezzaCarattere = 0.6;
-constexpr double kInterlinea = 1.2;
-
-// The pieces of a line that fit the usable width, for the wrapped layout.
-QStringList pezzi(const QString& riga, int perRiga)
-{
-    if (perRiga <= 0 || riga.size() <= perRiga)
-        return {riga};
-    QStringList r;
-    for (int i = 0; i < riga.size(); i += perRiga)
-        r << riga.mid(i, perRiga);
-    return r;
-}
-
-} // namespace
-
 bool ScriviPdfTesto(const QStringList& Righe, const QString& NomeFilePDF, int DimensioneTesto, bool NumeraPagine,
                     bool ACapo, QString* Errore)
 {
-    const QString temporaneo = NomeFilePDF + QStringLiteral(".parziale");
+    // The pages are written by the PDF module (framework/modulopdf.h); the
+    // footer's time is the time the conversion started.
     try {
         const double dimensione = DimensioneTesto > 0 ? DimensioneTesto : 10;
         const QString del = QStringLiteral("  del: ") + qrv::formatDateTimeIt(QDateTime::currentDateTime());
-
-        PdfMemDocument doc;
-        PdfFont* corpo = doc.CreateFont("Courier", false, false, false, PdfEncodingFactory::GlobalWinAnsiEncodingInstance(),
-                                        PdfFontCache::eFontCreationFlags_AutoSelectBase14, false);
-        PdfFont* piede = doc.CreateFont("Courier", true, false, false, PdfEncodingFactory::GlobalWinAnsiEncodingInstance(),
-                                        PdfFontCache::eFontCreationFlags_AutoSelectBase14, false);
-        if (!corpo || !piede)
-            throw std::runtime_error("carattere Courier non disponibile");
-
-        const PdfRect formato = PdfPage::CreateStandardPageSize(ePdfPageSize_A4);
-        const double larghezza = formato.GetWidth(), altezza = formato.GetHeight();
-        const double riga = dimensione * kInterlinea;
-        const double fondo = altezza - riga - TImpaginazioneTesto::MargineBasso;
-        const int perRiga = int((larghezza - 2 * TImpaginazioneTesto::Sinistra) / (dimensione * kLarghezzaCarattere));
-
-        PdfPainter p;
-        int pagina = 1;
-        auto nuovaPagina = [&] {
-            p.SetPage(doc.CreatePage(formato));
-            corpo->SetFontSize(float(dimensione));
-            p.SetFont(corpo);
-        };
-        auto disegnaPiede = [&] {
-            piede->SetFontSize(float(TImpaginazioneTesto::PiedeDimensione));
-            p.SetFont(piede);
-            p.DrawText(TImpaginazioneTesto::PiedeSinistra, TImpaginazioneTesto::MargineBasso - 2,
-                       pdfTesto(QStringLiteral("Pagina: ") + QString::number(pagina) + del));
-            corpo->SetFontSize(float(dimensione));
-            p.SetFont(corpo);
-        };
-        // y is the top of the line from the top of the page; the text's
-        // baseline lies 0.8 of a line below it.
-        auto disegna = [&](double y, const QString& testo) {
-            p.DrawText(TImpaginazioneTesto::Sinistra, altezza - y - riga * 0.8, pdfTesto(testo));
-        };
-
-        nuovaPagina();
-        double y = TImpaginazioneTesto::PrimaRiga;
-        for (const QString& linea : Righe) {
-            const QStringList parti = ACapo ? pezzi(linea, perRiga) : QStringList{linea};
-            const double alta = riga * parti.size();
-            if (y + alta > fondo) {
-                if (NumeraPagine)
-                    disegnaPiede();
-                p.FinishPage();
-                nuovaPagina();
-                y = TImpaginazioneTesto::PrimaRiga;
-                ++pagina;
-            } else {
-                y += alta;
-            }
-            for (int i = 0; i < parti.size(); ++i)
-                disegna(y + i * riga, parti[i]);
-        }
-        if (NumeraPagine)
-            disegnaPiede();
-        p.FinishPage();
-
-        QFile::remove(temporaneo);
-        doc.Write(QFile::encodeName(temporaneo).constData());
-        QFile::remove(NomeFilePDF);
-        if (!QFile::rename(temporaneo, NomeFilePDF))
-            throw std::runtime_error("il PDF non si può scrivere con il suo nome");
-        return true;
-    } catch (const PdfError& e) {
-        QFile::remove(temporaneo);
+        return qrv::pdfModule().writeTextPages(Righe, NomeFilePDF, dimensione, NumeraPagine, del, ACapo, Errore);
+    } catch (const qrv::EEccezione& e) {
         if (Errore)
-            *Errore = QString::fromLatin1(PdfError::ErrorMessage(e.GetError()));
-    } catch (const std::exception& e) {
-        QFile::remove(temporaneo);
-        if (Errore)
-            *Errore = QString::fromUtf8(e.what());
+            *Errore = e.message();
     }
     return false;
 }

@@ -12,6 +12,7 @@
 #include "framework/globals.h"
 #include "platform/dialogs.h"
 #include "platform/processes.h"
+#include "support/moduloaltrove.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -334,4 +335,62 @@ TEST_F(Elenco, FinestraContaESelezionaEStampa)
     form.CheckFileUnico()->setChecked(false);
     EXPECT_FALSE(form.BottoneUnico()->isEnabled());
     qrv::stampa::impostaStampante({}, {});
+}
+
+TEST_F(Elenco, SenzaModuloPdfNullaVaAllaStampanteEIlMotivoENominato)
+{
+    qrv::stampa::impostaStampante({}, {});
+    TPdfProdotti e = lotto();
+    QList<TFilePdf> files;
+    for (const auto& r : e.Righe())
+        files << r.File;
+    const QString manca = dir.filePath("manca.so");
+    ModuloPdfAltrove altrove({manca});
+    const QString motivo = "Modulo PDF non disponibile: " + manca + " (file non trovato)";
+
+    QString errore;
+    EXPECT_TRUE(e.CreaPDFUnico(true, &errore).isEmpty());
+    EXPECT_EQ(errore, motivo);
+    errore.clear();
+    EXPECT_FALSE(e.Stampa("UFFICIO", true, &errore));
+    EXPECT_EQ(errore, motivo);
+    EXPECT_TRUE(avvii.isEmpty());
+    EXPECT_EQ(NumeroPaginePdf(files[0].File), -1);
+    // No printer is known without the print system.
+    EXPECT_EQ(qrv::stampa::stampantePredefinita(), "");
+    EXPECT_FALSE(qrv::stampa::fronteRetro());
+    auto& dialoghi = qrv::DialogService::instance();
+    dialoghi.expect(motivo);
+    EXPECT_FALSE(AggiungiPaginaVuotaFronteRetro(files[0].File));
+    EXPECT_EQ(leggipdf::Pagine(files[0].File), 3);
+
+    // The window: the print options ask the print system for its dialog.
+    TPrnPDFForm form;
+    form.Elenco().CartellaTemp = dir.path();
+    form.CaricaLista(files);
+    for (QCheckBox* c : form.findChildren<QCheckBox*>())
+        if (c->text() == "Opzioni di stampa per Acrobat Reader")
+            c->setChecked(true);
+    dialoghi.expect("Stampa non eseguita.");
+    form.BottoneStampa()->click();
+    EXPECT_TRUE(dialoghi.shown().back().text.contains(motivo));
+    EXPECT_TRUE(avvii.isEmpty());
+}
+
+TEST_F(Elenco, UnErroreDiQpdfSiRiferisceConLaSuaClasse)
+{
+    const QString rotto = dir.filePath("ROTTO.PDF");
+    {
+        QFile f(rotto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("non un pdf");
+    }
+    auto& dialoghi = qrv::DialogService::instance();
+    dialoghi.expect("AggiungiPaginaVuotaFronteRetro");
+    EXPECT_FALSE(AggiungiPaginaVuotaFronteRetro(rotto));
+    ASSERT_FALSE(dialoghi.shown().empty());
+    const auto& r = dialoghi.shown().back();
+    const QString t = r.text + r.detail.join('\n');
+    EXPECT_TRUE(t.contains("Tipo eccezione: QPDFExc")) << t.toStdString();
+    EXPECT_TRUE(t.contains(rotto)) << t.toStdString();
 }

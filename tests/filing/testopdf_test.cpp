@@ -6,8 +6,10 @@
 
 #include "filing/print/testopdf.h"
 #include "platform/dialogs.h"
+#include "support/moduloaltrove.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -115,4 +117,20 @@ TEST(TestoPdf, UnReportAUnByteConRitorniACapoSiLeggeComeScritto)
     const QString t = leggipdf::Testo(pdf);
     EXPECT_TRUE(t.contains(QString::fromUtf8("nessun errore è stato rilevato"))) << t.toStdString();
     EXPECT_FALSE(t.contains("Pagina:"));
+}
+
+TEST(TestoPdf, SenzaModuloPdfNessunPdfEIlMotivoNelRapporto)
+{
+    QTemporaryDir dir;
+    const QString testo = scrivi(dir, "report.txt", {"RIGA UNO"});
+    const QString manca = dir.filePath("manca.so");
+    ModuloPdfAltrove altrove({manca});
+    const QString motivo = "Modulo PDF non disponibile: " + manca + " (file non trovato)";
+    QString errore;
+    EXPECT_FALSE(ScriviPdfTesto({"RIGA"}, dir.filePath("a.pdf"), 10, true, false, &errore));
+    EXPECT_EQ(errore, motivo);
+    qrv::DialogService::instance().expect(motivo);
+    EXPECT_FALSE(ConvertTextFileToPDF(testo, dir.filePath("b.pdf"), 10, true, false, false));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("a.pdf")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("b.pdf")));
 }

@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "print/esecuzionepdf.h"
 #include "print/pdfdatelematico.h"
+#include "support/moduloaltrove.h"
 
 #include <podofo/podofo.h>
 
@@ -205,6 +206,29 @@ TEST(EsecuzionePdf, AFinalThatCannotBeWrittenEndsThePrintWithAMessage)
     EXPECT_TRUE(elenco.Vuoto());
     // The page files are not left behind.
     EXPECT_FALSE(QFileInfo::exists(lavoro.filePath("1.PDF")));
+}
+
+TEST(EsecuzionePdf, WithoutThePdfModuleTheRunEndsNamingWhy)
+{
+    QTemporaryDir modelli, lavoro;
+    Modello(modelli.path(), "prova", "[Uno]\r\nA=40;100;200;14;\r\n");
+    const QString manca = lavoro.filePath("manca.so");
+    ModuloPdfAltrove altrove({manca});
+    TEsecuzionePdf run(Opzioni(modelli, lavoro));
+    TElencoPdf elenco;
+    run.ImpostaElenco(&elenco);
+    QString finale;
+    run.FastInizializzaPdf("QRV", "01234567890", "", false, false, finale);
+    // One message for the run, with the template and the reason.
+    qrv::DialogService::instance().expect("Modulo PDF non disponibile: " + manca + " (file non trovato)");
+    EXPECT_FALSE(run.fastInitpagepdf("prova.pdf", "", 1, false));
+    EXPECT_TRUE(qrv::DialogService::instance().shown().back().text.contains("Errore nella lettura del PDF:"));
+    EXPECT_FALSE(run.FastScrivodatopdf("A", "VALORE", false, apSinistra, 10, false));
+    EXPECT_FALSE(run.FastDonePagePdf(1, false));
+    EXPECT_FALSE(run.FastGeneraMostraPdf(finale, "01234567890|||"));
+    EXPECT_TRUE(run.InErrore());
+    EXPECT_FALSE(QFileInfo::exists(finale));
+    EXPECT_TRUE(elenco.Vuoto());
 }
 
 TEST(PdfDaTelematico, SideFilesMapsAndFilters)
