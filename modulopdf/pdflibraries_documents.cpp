@@ -5,7 +5,6 @@
 #include "filing/print/testopdf.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <podofo/podofo.h>
 
