@@ -17,6 +17,7 @@
 #include "database/dataapi.h"
 #include "database/dbintegrita.h"
 #include "database/dblogin.h"
+#include "database/libpq.h"
 #include "database/locks.h"
 #include "database/lockstore.h"
 #include "database/unidb.h"
@@ -466,6 +467,11 @@ void InstallaServiziDatabase()
 {
     auto& s = qrv::services();
     s.CaricaParametriDatabase = [](TDBParams& p) { return CaricaParametriDatabase(p); };
+    // A server's client library loads while the splash comes up.
+    s.PreparaMotoreDatabase = [] {
+        const QString file = PrgConf.Impostazioni.NomeFileSuDisco;
+        qrv::libpq::preload([file] { return LeggiMotoreDatabase(file) == dePostgreSQL; });
+    };
     s.SalvaParametriDatabase = [](const TDBParams& p) { return SalvaParametriDatabase(p); };
     s.VerificaConnessioneSQLServer = [](const TDBParams& p) { return VerificaConnessioneSQLServer(p); };
     s.MotivoConnessioneFallita = [] { return motivoConnessione(); };

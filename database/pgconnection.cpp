@@ -10,6 +10,7 @@
 #include <libpq-fe.h>
 
 #include "database/dbvalue.h"
+#include "database/libpq.h"
 
 namespace qrv {
 
@@ -151,6 +152,10 @@ void PgConnection::connectDb()
     }
     k.push_back(nullptr);
     v.push_back(nullptr);
+    // Without the client library no server can be reached: said as a failed connection.
+    QString senzaClient;
+    if (!libpq::load(&senzaClient))
+        throw DbError(DbErrorKind::ConnectionLost, senzaClient, QStringLiteral("08001"));
     conn_ = PQconnectdbParams(k.data(), v.data(), 0);
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
         QString msg = conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : QStringLiteral("out of memory");

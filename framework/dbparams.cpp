@@ -39,6 +39,12 @@ bool conFileImpostazioni(const QString& Funzione, const QString& Info, const QSt
     return r;
 }
 
+TDBEngine motoreDi(const TMemIniFile& ini)
+{
+    const QString engine = ini.ReadString(kSezione, QStringLiteral("Engine"), QString());
+    return engine.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0 ? dePostgreSQL : deSQLite;
+}
+
 bool isServer(const QString& a)
 {
     return a.compare(QLatin1String("auServer"), Qt::CaseInsensitive) == 0;
@@ -76,8 +82,7 @@ bool CaricaParametriDatabase(TDBParams& Params)
 bool CaricaParametriDatabase(TDBParams& Params, const QString& NomeFile)
 {
     return conFileImpostazioni(QStringLiteral("CaricaParametriDatabase"), QStringLiteral("Lettura file: "), NomeFile, [&](TMemIniFile& ini) {
-        const QString engine = ini.ReadString(kSezione, QStringLiteral("Engine"), QString());
-        Params.Engine = engine.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0 ? dePostgreSQL : deSQLite;
+        Params.Engine = motoreDi(ini);
         Params.CartellaDati = ini.ReadString(kSezione, QStringLiteral("CartellaDati"), QString());
         if (Params.CartellaDati.isEmpty())
             Params.CartellaDati = PrgConf.Dirs.DatiPredefinita;
@@ -112,6 +117,14 @@ bool CaricaParametriDatabase(TDBParams& Params, const QString& NomeFile)
         }
         return true;
     });
+}
+
+TDBEngine LeggiMotoreDatabase(const QString& NomeFile)
+{
+    // The file is replaced whole when saved: read without the semaphore it is
+    // the old one or the new one, never half of each.
+    TMemIniFile ini(NomeFile);
+    return ini.Load() ? motoreDi(ini) : deSQLite;
 }
 
 bool SalvaParametriDatabase(const TDBParams& Params)

@@ -107,6 +107,11 @@ struct Services {
     // --- database connection parameters and server ---------------------------
     // Empty: the embedded engine on the default data folder.
     std::function<bool(TDBParams& Params)> CaricaParametriDatabase;
+    // The settings file's name is known, its parameters are not read yet:
+    // what the engine it names needs for its sessions (a server's client
+    // library) may be made ready meanwhile, without delaying the start.
+    // Empty: it is made when the first session needs it.
+    std::function<void()> PreparaMotoreDatabase;
     std::function<bool(const TDBParams& Params)> SalvaParametriDatabase;
     // Tests a connection with the given parameters. Empty: an embedded data
     // folder that exists or can be created passes; a server fails.

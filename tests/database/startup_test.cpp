@@ -112,6 +112,47 @@ TEST(ParametriDatabase, WhatIsStoredAndHowItReadsBack)
     EXPECT_EQ(DecriptaPasswordDatabase(QStringLiteral("ZZ")), QString());
 }
 
+// The engine read ahead, while the start has not taken the work semaphore
+// yet, is the one the parameters read later say; a file that cannot be read
+// names the embedded engine, without a word.
+TEST(ParametriDatabase, TheEngineReadAheadIsTheOneOfTheParameters)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Impostazioni_2025.txt"));
+    struct Caso {
+        const char* testo;  // nullptr: no file
+        TDBEngine motore;
+    } casi[] = {
+        {nullptr, deSQLite},
+        {"", deSQLite},
+        {"[Database]\nEngine=PostgreSQL\nServer=srv01\n", dePostgreSQL},
+        {"[database]\r\nengine=postgresql\r\n", dePostgreSQL},
+        {"[Database]\nEngine=SQLite\n", deSQLite},
+        {"[Globale]\nEngine=PostgreSQL\n[Database]\nServer=srv01\n", deSQLite},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.testo ? c.testo : "(no file)");
+        QFile::remove(file);
+        if (c.testo) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.testo);
+        }
+        SemaforoLavoro() = {[](const QString&) {
+                                ADD_FAILURE() << "the semaphore is not waited for";
+                                return false;
+                            },
+                            [] {}};
+        EXPECT_EQ(LeggiMotoreDatabase(file), c.motore);
+        SemaforoLavoro() = {};
+        TDBParams p;
+        ASSERT_TRUE(CaricaParametriDatabase(p, file));
+        EXPECT_EQ(p.Engine, c.motore);
+    }
+    // a folder where the file should be
+    EXPECT_EQ(LeggiMotoreDatabase(dir.path()), deSQLite);
+}
+
 // The file is read and rewritten under the work semaphore; without it nothing
 // is read or written. A password of any characters reads back as it was.
 TEST(ParametriDatabase, UnderTheWorkSemaphore)

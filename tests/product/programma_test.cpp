@@ -252,6 +252,38 @@ void scriviParametriPg(const Programma& prg, const QString& server, const QStrin
 
 } // namespace
 
+// PostgreSQL's client library (and the TLS, Kerberos and LDAP libraries it
+// brings) is loaded by a start on a server only: the dynamic loader's own
+// account of the files it opened says so.
+TEST(Programma, OnlyAStartOnAServerLoadsItsClientLibrary)
+{
+    const bool pg = !qEnvironmentVariable("QRV_TEST_PG").isEmpty();
+    if (!pg && qgetenv("QRV_REQUIRE_PG") == "1")
+        FAIL() << "QRV_REQUIRE_PG=1 but QRV_TEST_PG is not set";
+    struct Caso {
+        const char* nome;
+        bool server;
+    } casi[] = {{"SQLite", false}, {"PostgreSQL", true}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        if (c.server && !pg)
+            continue;
+        Programma prg;
+        if (c.server)
+            scriviParametriPg(prg, parametroPg("host"), parametroPg("port"), parametroPg("user"),
+                              QStringLiteral("qrv_client_%1").arg(QCoreApplication::applicationPid()));
+        const QString caricati = prg.dir.filePath("caricati");
+        const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800), [&caricati](QProcessEnvironment& env) {
+            env.insert("LD_DEBUG", "files");
+            env.insert("LD_DEBUG_OUTPUT", caricati);  // one file per process, ".<pid>" after the name
+        });
+        ASSERT_EQ(e.codice, 0) << e.dialoghi.toStdString();
+        const QString resoconto = leggi(caricati + '.' + QString::number(e.pid));
+        ASSERT_TRUE(resoconto.contains("file=libQt6Core.so.6")) << "the loader wrote no account";
+        EXPECT_EQ(resoconto.contains("file=libpq.so.5"), c.server);
+    }
+}
+
 // A server that cannot be reached and a data folder that cannot be written
 // end the start with code 1 and a word: what failed, in the program's words,
 // with the server's or the folder's reason, on the screen and in the error log.

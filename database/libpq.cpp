@@ -1,0 +1,253 @@
+#include "database/libpq.h"
+
+#include <atomic>
+#include <deque>
+#include <dlfcn.h>
+#include <libpq-fe.h>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+
+// The functions of libpq the program, its tests and its benchmarks call: the
+// result type, the name, the parameters as the header declares them, the
+// arguments passed on, and the answer while the library cannot be had (libpq's
+// own answer to a null connection or result, the reason for the messages).
+// A function missing here shows as an undefined name when linking.
+#define QRV_LIBPQ_FUNZIONI(X)                                                                                        \
+    X(PGconn*, PQconnectdb, (const char* conninfo), (conninfo), nullptr)                                             \
+    X(PGconn*, PQconnectdbParams, (const char* const* keywords, const char* const* values, int expand_dbname),        \
+      (keywords, values, expand_dbname), nullptr)                                                                    \
+    X(PQconninfoOption*, PQconninfoParse, (const char* conninfo, char** errmsg), (conninfo, errmsg),                 \
+      noOptions(errmsg))                                                                                             \
+    X(void, PQconninfoFree, (PQconninfoOption * connOptions), (connOptions), void())                                 \
+    X(void, PQfinish, (PGconn * conn), (conn), void())                                                               \
+    X(void, PQreset, (PGconn * conn), (conn), void())                                                                \
+    X(ConnStatusType, PQstatus, (const PGconn* conn), (conn), CONNECTION_BAD)                                        \
+    X(PGTransactionStatusType, PQtransactionStatus, (const PGconn* conn), (conn), PQTRANS_UNKNOWN)                   \
+    X(char*, PQerrorMessage, (const PGconn* conn), (conn), absentMessage())                                          \
+    X(int, PQbackendPID, (const PGconn* conn), (conn), 0)                                                            \
+    X(int, PQserverVersion, (const PGconn* conn), (conn), 0)                                                         \
+    X(int, PQlibVersion, (void), (), 0)                                                                              \
+    X(char*, PQdb, (const PGconn* conn), (conn), nullptr)                                                            \
+    X(char*, PQuser, (const PGconn* conn), (conn), nullptr)                                                          \
+    X(PQnoticeProcessor, PQsetNoticeProcessor, (PGconn * conn, PQnoticeProcessor proc, void* arg), (conn, proc, arg), \
+      nullptr)                                                                                                       \
+    X(PGresult*, PQexec, (PGconn * conn, const char* query), (conn, query), nullptr)                                 \
+    X(PGresult*, PQexecParams,                                                                                       \
+      (PGconn * conn, const char* command, int nParams, const Oid* paramTypes, const char* const* paramValues,       \
+       const int* paramLengths, const int* paramFormats, int resultFormat),                                          \
+      (conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats, resultFormat), nullptr)          \
+    X(PGresult*, PQprepare,                                                                                          \
+      (PGconn * conn, const char* stmtName, const char* query, int nParams, const Oid* paramTypes),                  \
+      (conn, stmtName, query, nParams, paramTypes), nullptr)                                                         \
+    X(int, PQsendQuery, (PGconn * conn, const char* query), (conn, query), 0)                                        \
+    X(int, PQsendQueryPrepared,                                                                                      \
+      (PGconn * conn, const char* stmtName, int nParams, const char* const* paramValues, const int* paramLengths,    \
+       const int* paramFormats, int resultFormat),                                                                   \
+      (conn, stmtName, nParams, paramValues, paramLengths, paramFormats, resultFormat), 0)                           \
+    X(PGresult*, PQgetResult, (PGconn * conn), (conn), nullptr)                                                      \
+    X(ExecStatusType, PQresultStatus, (const PGresult* res), (res), PGRES_FATAL_ERROR)                               \
+    X(char*, PQresultErrorMessage, (const PGresult* res), (res), absentMessage())                                    \
+    X(char*, PQresultErrorField, (const PGresult* res, int fieldcode), (res, fieldcode), nullptr)                     \
+    X(void, PQclear, (PGresult * res), (res), void())                                                                \
+    X(int, PQntuples, (const PGresult* res), (res), 0)                                                               \
+    X(int, PQnfields, (const PGresult* res), (res), 0)                                                               \
+    X(char*, PQfname, (const PGresult* res, int field_num), (res, field_num), nullptr)                               \
+    X(Oid, PQftable, (const PGresult* res, int field_num), (res, field_num), InvalidOid)                             \
+    X(int, PQftablecol, (const PGresult* res, int field_num), (res, field_num), 0)                                   \
+    X(Oid, PQftype, (const PGresult* res, int field_num), (res, field_num), InvalidOid)                              \
+    X(int, PQfmod, (const PGresult* res, int field_num), (res, field_num), 0)                                        \
+    X(char*, PQcmdStatus, (PGresult * res), (res), nullptr)                                                          \
+    X(char*, PQcmdTuples, (PGresult * res), (res), emptyText())                                                      \
+    X(char*, PQgetvalue, (const PGresult* res, int tup_num, int field_num), (res, tup_num, field_num), nullptr)      \
+    X(int, PQgetlength, (const PGresult* res, int tup_num, int field_num), (res, tup_num, field_num), 0)             \
+    X(int, PQgetisnull, (const PGresult* res, int tup_num, int field_num), (res, tup_num, field_num), 1)             \
+    X(char*, PQescapeLiteral, (PGconn * conn, const char* str, size_t len), (conn, str, len), nullptr)               \
+    X(char*, PQescapeIdentifier, (PGconn * conn, const char* str, size_t len), (conn, str, len), nullptr)            \
+    X(void, PQfreemem, (void* ptr), (ptr), void())
+
+namespace {
+
+struct Functions {
+#define QRV_LIBPQ_PUNTATORE(R, name, params, args, absent) decltype(&::name) name = nullptr;
+    QRV_LIBPQ_FUNZIONI(QRV_LIBPQ_PUNTATORE)
+#undef QRV_LIBPQ_PUNTATORE
+};
+
+// Never destroyed: a preloading thread may still be at work when the process ends.
+struct State {
+    std::mutex mutex;
+    std::string name = qrv::libpq::kLibrary;
+    bool tried = false;
+    const Functions* functions = nullptr;
+    std::deque<Functions> loaded;  // one entry per library opened (tests may open a second)
+    QString error;
+    // The reasons handed out as libpq's error messages: a caller may hold one
+    // for as long as it likes.
+    std::deque<std::string> messages;
+};
+
+State& state()
+{
+    static State* s = new State;
+    return *s;
+}
+
+// What the forwarding functions read, without a lock once the library is there.
+constinit std::atomic<const Functions*> ready{nullptr};
+constinit std::atomic<const char*> reason{""};
+constinit std::atomic<bool> preloadStarted{false};
+
+char* absentMessage() { return const_cast<char*>(reason.load(std::memory_order_acquire)); }
+
+PQconninfoOption* noOptions(char** errmsg)
+{
+    if (errmsg)
+        *errmsg = nullptr;
+    return nullptr;
+}
+
+char* emptyText()
+{
+    static char empty[] = "";
+    return empty;
+}
+
+template <class F>
+bool resolve(void* handle, const char* name, F& into)
+{
+    into = reinterpret_cast<F>(dlsym(handle, name));
+    return into != nullptr;
+}
+
+// Under the state's lock.
+void fail(State& s, const char* why)
+{
+    s.error = QStringLiteral("Libreria client PostgreSQL non disponibile (%1): %2")
+                  .arg(QString::fromStdString(s.name), QString::fromLocal8Bit(why ? why : "errore sconosciuto"));
+    s.messages.push_back(s.error.toStdString() + '\n');
+    reason.store(s.messages.back().c_str(), std::memory_order_release);
+}
+
+// Under the state's lock. Every symbol now, on the thread that opens the
+// library: a preload leaves nothing for the first connection to resolve.
+void open(State& s)
+{
+    void* handle = dlopen(s.name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        fail(s, dlerror());
+        return;
+    }
+    Functions* f = &s.loaded.emplace_back();
+#define QRV_LIBPQ_RISOLVI(R, name, params, args, absent) \
+    if (!resolve(handle, #name, f->name)) {              \
+        fail(s, dlerror());                              \
+        s.loaded.pop_back();                             \
+        dlclose(handle);                                 \
+        return;                                          \
+    }
+    QRV_LIBPQ_FUNZIONI(QRV_LIBPQ_RISOLVI)
+#undef QRV_LIBPQ_RISOLVI
+    // Kept open for the process: results and connections outlive any caller.
+    s.functions = f;
+    ready.store(f, std::memory_order_release);
+}
+
+const Functions* functions()
+{
+    if (const Functions* f = ready.load(std::memory_order_acquire))
+        return f;
+    qrv::libpq::load();
+    return ready.load(std::memory_order_acquire);
+}
+
+} // namespace
+
+namespace qrv::libpq {
+
+bool load(QString* error)
+{
+    if (ready.load(std::memory_order_acquire))
+        return true;
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (!s.tried) {
+        open(s);
+        s.tried = true;
+    }
+    if (s.functions)
+        return true;
+    if (error)
+        *error = s.error;
+    return false;
+}
+
+void preload(std::function<bool()> needed)
+{
+    if (ready.load(std::memory_order_acquire) || preloadStarted.exchange(true))
+        return;
+    try {
+        std::thread([needed = std::move(needed)] {
+            // Nothing may leave a thread: whatever fails here is met again,
+            // and reported, by the first connection.
+            try {
+                if (!needed || needed()) {
+                    load();
+                    return;
+                }
+            } catch (...) {
+            }
+            preloadStarted = false;
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the first connection loads the library itself.
+        preloadStarted = false;
+    }
+}
+
+struct ScopedLibraryName::Saved {
+    std::string name;
+    bool tried;
+    const Functions* functions;
+    QString error;
+    const char* reason;
+};
+
+ScopedLibraryName::ScopedLibraryName(const char* name)
+{
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    saved_ = new Saved{s.name, s.tried, s.functions, s.error, reason.load()};
+    s.name = name;
+    s.tried = false;
+    s.functions = nullptr;
+    s.error.clear();
+    ready.store(nullptr, std::memory_order_release);
+}
+
+ScopedLibraryName::~ScopedLibraryName()
+{
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.name = saved_->name;
+    s.tried = saved_->tried;
+    s.functions = saved_->functions;
+    s.error = saved_->error;
+    reason.store(saved_->reason, std::memory_order_release);
+    ready.store(s.functions, std::memory_order_release);
+    delete saved_;
+}
+
+} // namespace qrv::libpq
+
+// libpq's names, defined here in its place: each passes its call on to the
+// library, opening it first if nobody has yet.
+#define QRV_LIBPQ_INOLTRA(R, name, params, args, absent) \
+    extern "C" R name params                             \
+    {                                                    \
+        const Functions* f = functions();                \
+        return f ? f->name args : absent;                \
+    }
+QRV_LIBPQ_FUNZIONI(QRV_LIBPQ_INOLTRA)
+#undef QRV_LIBPQ_INOLTRA
