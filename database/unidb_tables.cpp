@@ -264,6 +264,11 @@ void TUniDB::ensureDomain(int size)
 {
     if (domains_.contains(size))
         return;
+    // a table of the catalogue read for the connection has it already
+    if (dominioInCatalogo(size)) {
+        domains_.insert(size);
+        return;
+    }
     // the lengths the database has already, asked for once per connection
     if (!domains_.contains(0)) {
         domains_.insert(0);
@@ -372,6 +377,10 @@ bool TUniDB::createTableFromDefs(const QString& name, const TListaCampiDef& defs
     QStringList statements{QStringLiteral("create %1table if not exists %2 (%3)")
                                .arg(temp ? QStringLiteral("temp ") : QString(), engineTableName(plain),
                                     cols.join(QStringLiteral(", ")))};
+    // A temporary table made by a statement that commits by itself: its
+    // catalogue rows die with the session, the commit need not wait for the disk.
+    if (temp && !conn_->inTransaction())
+        statements.first() += dialetto().SenzaAttesaDisco;
     if (dialetto().TriggerDate)
         statements << sqliteDateTriggers(plain, defs);
     int rows = 0;
