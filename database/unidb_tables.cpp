@@ -720,13 +720,26 @@ QByteArray TUniDB::ImprontaStruttura(const QStringList& NomiTabelle)
                     continue;
                 }
                 aggiungi(t->indice ? QStringLiteral("indice") : QStringLiteral("senza indice"));
-                for (const ColumnInfo& c : t->colonne)
-                    aggiungi(QStringLiteral("%1 %2 %3 %4 %5")
-                                 .arg(c.name.toLower())
-                                 .arg(int(c.kind))
-                                 .arg(c.size)
-                                 .arg(c.precision)
-                                 .arg(c.scale));
+                // "name kind size precision scale", one line per column, put
+                // together without the text's placeholders (a name holding
+                // a "%" still goes through them, as it always has).
+                QByteArray riga;
+                for (const ColumnInfo& c : t->colonne) {
+                    if (c.name.contains(QLatin1Char('%'))) {
+                        aggiungi(QStringLiteral("%1 %2 %3 %4 %5")
+                                     .arg(c.name.toLower())
+                                     .arg(int(c.kind))
+                                     .arg(c.size)
+                                     .arg(c.precision)
+                                     .arg(c.scale));
+                        continue;
+                    }
+                    riga = c.name.toLower().toUtf8();
+                    for (const int n : {int(c.kind), c.size, c.precision, c.scale})
+                        riga.append(' ').append(QByteArray::number(n));
+                    riga.append('\n');
+                    h.addData(riga);
+                }
             }
         } else {
             // one statement for the whole schema: its tables, indexes and triggers as written
