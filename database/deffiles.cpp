@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+
 #include "database/dataapi.h"
 #include "database/systables_trace.h"
 #include "framework/appinfo.h"
@@ -242,19 +244,28 @@ QStringList ConsegnaFileDefinizioniSpediti()
     if (cartella.isEmpty())
         return consegnati;
     QDir().mkpath(cartella);
-    // The stamps every file table holds, one statement per table instead of
-    // one per shipped file.
+    // The stamps every file table holds, in one statement for the four
+    // tables instead of one per shipped file (one per table when a table
+    // cannot be read).
     QHash<QString, QHash<QString, QString>> stamps;
-    for (const QString& tabella : FileTabelleDiSistema()) {
-        QHash<QString, QString>& s = stamps[tabella];
-        if (TUniQuery* q = EseguiQuery(QStringLiteral("select key1, ultmod from ") + tabella, false, QString(), false)) {
-            TField* chiave = q->FieldByName(QStringLiteral("key1"));
-            TField* ultmod = q->FieldByName(QStringLiteral("ultmod"));
-            for (q->First(); !q->Eof(); q->Next())
-                s.insert(chiave->AsString().toLower(), ultmod->AsString());
-            ChiudiQuery(q);
-        }
-    }
+    auto leggi = [&stamps](const QString& sql, const QString& tabella) {
+        TUniQuery* q = EseguiQuery(sql, false, QString(), false);
+        if (!q)
+            return false;
+        TField* nome = tabella.isEmpty() ? q->FieldByName(QStringLiteral("tabella")) : nullptr;
+        TField* chiave = q->FieldByName(QStringLiteral("key1"));
+        TField* ultmod = q->FieldByName(QStringLiteral("ultmod"));
+        for (q->First(); !q->Eof(); q->Next())
+            stamps[nome ? nome->AsString() : tabella].insert(chiave->AsString().toLower(), ultmod->AsString());
+        ChiudiQuery(q);
+        return true;
+    };
+    QStringList parti;
+    for (const QString& tabella : FileTabelleDiSistema())
+        parti << QStringLiteral("select ") + Virgolette(tabella) + QStringLiteral(" as tabella, key1, ultmod from ") + tabella;
+    if (!leggi(parti.join(QStringLiteral(" union all ")), QString()))
+        for (const QString& tabella : FileTabelleDiSistema())
+            leggi(QStringLiteral("select key1, ultmod from ") + tabella, tabella);
     QDirIterator it(QStringLiteral(":/definizioni"), QDir::Files);
     while (it.hasNext()) {
         const QString risorsa = it.next();
@@ -298,10 +309,16 @@ bool AggiornaFileTabelleDiSistema()
           QStringLiteral("*.trc"), QStringLiteral("*.mdf"), QStringLiteral("*.doc"), QStringLiteral("*.xsd"),
           QStringLiteral("*.xls"), QStringLiteral("*.hfc")}},
     };
-    // A kind of file the folder has none of needs neither the lock nor a look at its table.
+    // A kind of file the folder has none of needs neither the lock nor a look
+    // at its table; the folder is listed once for every kind (storing the
+    // files of one kind takes away only files of that kind).
+    const QStringList presenti = QDir(F).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    auto haFile = [&presenti](const QString& maschera) {
+        return std::any_of(presenti.begin(), presenti.end(), [&maschera](const QString& n) { return QDir::match(maschera, n); });
+    };
     for (const auto& p : passi)
         for (const QString& m : p.maschere)
-            if (!GetListaFile(F + m).isEmpty() && !AggiornaFileTabella(p.tabella, F + m))
+            if (haFile(m) && !AggiornaFileTabella(p.tabella, F + m))
                 return false;
     EliminoFileNonDiSistema(F + QStringLiteral("*.txt"));
     return true;

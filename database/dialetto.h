@@ -36,6 +36,10 @@ struct TDialetto {
     bool TriggerDate = false;        // date columns are checked by triggers, the engine has no date type
     bool VincoliRicostruendo = false;  // defaults change only by rebuilding the table
     QString Reindex;                 // the statement's head before an index name
+    // Added to a statement that makes a temporary table outside a
+    // transaction: a change that dies with the session need not wait for
+    // the disk at its commit (empty: the engine does not wait for it).
+    QString SenzaAttesaDisco;
 
     // Translation of the program's statements.
     QString Adesso;                  // the server's time in a statement

@@ -76,6 +76,7 @@ const TDialetto& PgConnection::dialetto()
         d.TipoBinario = QStringLiteral("bytea");
         d.DominiTesto = true;
         d.Reindex = QStringLiteral("reindex index ");
+        d.SenzaAttesaDisco = QStringLiteral("; set local synchronous_commit to off");
         d.Adesso = QStringLiteral("localtimestamp(0)");
         d.ParteData = QStringLiteral("cast(extract(%1 from");
         d.ParteNomi = {{QStringLiteral("year"), QStringLiteral("year")},

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <charconv>
 #include <set>
 
 #include "database/dataapi.h"
@@ -33,26 +34,31 @@ class TFonteTabelle : public TFonteDefinizioni {
 public:
     bool Esiste(const QString& NomeFile) override
     {
-        if (const auto* letti = lettiDa(NomeFile))
-            return letti->contains(NomeFile.toLower());
+        const QString tabella = GetNomeFileTabella(NomeFile);
+        if (const auto it = letti_.constFind(tabella); it != letti_.constEnd())
+            return it->contains(NomeFile.toLower());
+        if (const auto it = nomi_.constFind(tabella); it != nomi_.constEnd())
+            return it->contains(NomeFile.toLower());
         return EsisteFileTabella(NomeFile);
     }
     QString Testo(const QString& NomeFile) override
     {
-        if (const auto* letti = lettiDa(NomeFile))
-            return letti->value(NomeFile.toLower());
+        if (const auto it = letti_.constFind(GetNomeFileTabella(NomeFile)); it != letti_.constEnd())
+            return it->value(NomeFile.toLower());
         QString t;
         GetTestoFileTabella(NomeFile, t);
         return t;
     }
     QString NomeTabella(const QString& NomeFile) override { return GetNomeFileTabella(NomeFile); }
 
-    // Reads every file of the tables at once and answers from them until
-    // Dimentica: loading the list asks for each description and layout, one
-    // statement each otherwise. A table that cannot be read is asked file by file.
-    void Leggi(const QStringList& Tabelle)
+    // Reads every file of the tables Testi at once, and the names of the
+    // files of the tables Nomi, and answers from them until Dimentica:
+    // loading the list asks for each description's text and whether each
+    // layout is there, one statement each otherwise. A table that cannot be
+    // read is asked file by file.
+    void Leggi(const QStringList& Testi, const QStringList& Nomi)
     {
-        for (const QString& tabella : Tabelle) {
+        for (const QString& tabella : Testi) {
             TUniQuery* q = EseguiQuery(QStringLiteral("select * from ") + tabella, false, QString(), false);
             if (!q)
                 continue;
@@ -69,16 +75,26 @@ public:
             }
             ChiudiQuery(q);
         }
+        for (const QString& tabella : Nomi) {
+            TUniQuery* q = EseguiQuery(QStringLiteral("select key1 from ") + tabella, false, QString(), false);
+            if (!q)
+                continue;
+            QSet<QString>& nomi = nomi_[tabella];
+            TField* chiave = q->FieldByName(QStringLiteral("key1"));
+            for (q->First(); !q->Eof(); q->Next())
+                nomi.insert(chiave->AsString().toLower());
+            ChiudiQuery(q);
+        }
     }
-    void Dimentica() { letti_.clear(); }
+    void Dimentica()
+    {
+        letti_.clear();
+        nomi_.clear();
+    }
 
 private:
-    const QHash<QString, QString>* lettiDa(const QString& NomeFile) const
-    {
-        const auto it = letti_.constFind(GetNomeFileTabella(NomeFile));
-        return it == letti_.constEnd() ? nullptr : &*it;
-    }
     QHash<QString, QHash<QString, QString>> letti_;  // table -> lower-case name -> text
+    QHash<QString, QSet<QString>> nomi_;             // table -> lower-case names
 };
 
 TFonteTabelle& fonteTabelle()
@@ -142,7 +158,7 @@ TResInfo::TResInfo(const QString& ANomeFileRes) : FNomeFileRes(ANomeFileRes)
     if (!fonte.Esiste(ANomeFileRes))
         RaiseEccezione(QStringLiteral("File \"res\" non trovato: ") + ANomeFileRes, QStringLiteral("TResInfo"));
     const QString testo = fonte.Testo(ANomeFileRes);
-    FTestoVuoto = testo.trimmed().isEmpty();
+    FTestoVuoto = QStringView(testo).trimmed().isEmpty();
     FImpronta = improntaTesto(testo);
     FMemIniFile = std::make_unique<TMemIniFile>();
     FMemIniFile->SetText(testo);
@@ -151,7 +167,7 @@ TResInfo::TResInfo(const QString& ANomeFileRes) : FNomeFileRes(ANomeFileRes)
 
 TResInfo::TResInfo(const QString& ANomeFileRes, const QString& Testo) : FNomeFileRes(ANomeFileRes)
 {
-    FTestoVuoto = Testo.trimmed().isEmpty();
+    FTestoVuoto = QStringView(Testo).trimmed().isEmpty();
     FImpronta = improntaTesto(Testo);
     FMemIniFile = std::make_unique<TMemIniFile>();
     FMemIniFile->SetText(Testo);
@@ -163,12 +179,11 @@ QString TResInfo::GetSection(int Index) const
     return Index >= 0 && Index < FSections.size() ? FSections.at(Index) : QString();
 }
 
-int TResInfo::IndexOfSection(const QString& S) const
+int TResInfo::IndexOfSection(QAnyStringView S) const
 {
-    for (int i = 0; i < FSections.size(); ++i)
-        if (FSections.at(i).compare(S, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    // The text's own index; a section added to it since (a write) is no column.
+    const int i = FMemIniFile->IndexOfSection(S);
+    return i < FSections.size() ? i : -1;
 }
 
 bool TResInfo::ValueExists(const QString& Section, const QString& Ident) const
@@ -235,7 +250,7 @@ std::unique_ptr<TResInfo> CreaResInfo(const QString& res, int IdRes, const QStri
     for (QChar c : tabella)
         if (!(c.isDigit() || c == QLatin1Char('_') || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))))
             guasta({QStringLiteral("Nome tabella non valida: ") + tabella, lGlob, lRes, lInf});
-    if (ini.ValueExists(RES_GLOBALE, RES_FILEDBF))
+    if (const QString* scritto = ini.FindValue(RES_GLOBALE, RES_FILEDBF); scritto && *scritto != tabella)
         ini.WriteString(RES_GLOBALE, RES_FILEDBF, tabella);
 
     // 3. layout file.
@@ -245,7 +260,8 @@ std::unique_ptr<TResInfo> CreaResInfo(const QString& res, int IdRes, const QStri
             guasta({QStringLiteral("Trovato identificativo $(DatiComuni)"), lGlob, lRes, lInf});
         if (!FonteDefinizioni().Esiste(msk))
             guasta({lResM, lInf, lGlob, QStringLiteral("File non trovato: ") + msk});
-        ini.WriteString(RES_GLOBALE, RES_FILEMSK, msk);
+        if (ini.ReadString(RES_GLOBALE, RES_FILEMSK, QString()) != msk)
+            ini.WriteString(RES_GLOBALE, RES_FILEMSK, msk);
     }
 
     // 4. at least one column.
@@ -258,77 +274,90 @@ std::unique_ptr<TResInfo> CreaResInfo(const QString& res, int IdRes, const QStri
             if (ri->IndexOfSection(c) < 0)
                 guasta({QStringLiteral("Sezione non trovata: ") + c, lRes, lInf});
 
-    // 6. every column.
-    std::vector<int> idMaskVisti;  // positive mask ids of the earlier columns, one per column
-    QSet<QString> sezioniViste{sez.at(0).toCaseFolded()};  // the sections before, as names compare
+    // 6. every column. The keys of a column are read in its own section, by
+    // position; its lines for a message are made only when there is one.
+    QHash<int, int> idMaskVisti;  // how many earlier columns carry each positive mask id
+    idMaskVisti.reserve(sez.size());
     for (int i = 1; i < sez.size(); ++i) {
-        const QString s = sez.at(i);
-        const QString lSez = QStringLiteral("Sezione: ") + s;
-        const qsizetype viste = sezioniViste.size();
-        sezioniViste.insert(s.toCaseFolded());
-        if (sezioniViste.size() == viste)
-            guasta({lResM, lInf, lSez, QStringLiteral("Sezione duplicata")});
+        const QString& s = sez.at(i);
+        auto lSez = [&s] { return QStringLiteral("Sezione: ") + s; };
+        // A section of a name seen before (names compare as the index does).
+        if (ini.IndexOfSection(s) != i)
+            guasta({lResM, lInf, lSez(), QStringLiteral("Sezione duplicata")});
 
         QString cattivi;
         for (QChar c : s)
             if (!IsCarattereNomeColonna(c))
                 cattivi += c;
         if (!cattivi.isEmpty())
-            guasta({lResM, lInf, lSez, QStringLiteral("Carattere non valido = ") + cattivi});
+            guasta({lResM, lInf, lSez(), QStringLiteral("Carattere non valido = ") + cattivi});
         if (IsNomeColonnaRiservato(s))
-            guasta({lResM, lInf, lSez, QStringLiteral("Nome campo = comando SQL")});
+            guasta({lResM, lInf, lSez(), QStringLiteral("Nome campo = comando SQL")});
 
         // A fault of one key of the column, raised under the loader's name.
-        auto guasto = [&](const QString& chiave, const QString& msg) {
-            RaiseEccezioneRighe({lResM, lInf, lSez, QStringLiteral("Identificativo: ") + chiave, msg},
+        auto guasto = [&](QLatin1String chiave, const QString& msg) {
+            RaiseEccezioneRighe({lResM, lInf, lSez(), QStringLiteral("Identificativo: ") + chiave, msg},
                                 kFunzioneCreaResInfo);
         };
         const QString nonTrovato = QStringLiteral("Identificativo non trovato");
         const QString nonValido = QStringLiteral("Valore non valido");
+        // A key's value read as a whole number, as the loader reads them.
+        auto intero = [](const QString& v, bool* ok) { return QStringView(v).trimmed().toInt(ok); };
 
-        if (ini.ValueExists(s, RES_INDICIZZATO))
+        if (ini.FindValueAt(i, RES_INDICIZZATO))
             guasto(RES_INDICIZZATO, QStringLiteral("Togliere l'identificato Indicizzato"));
-        if (!ini.ValueExists(s, RES_POSIZIONE))
+        const QString* posizione = ini.FindValueAt(i, RES_POSIZIONE);
+        if (!posizione)
             guasto(RES_POSIZIONE, nonTrovato);
-        if (ini.ReadInteger(s, RES_POSIZIONE, -1) != i)
+        if (TMemIniFile::ValueToInteger(*posizione, -1) != i)
             guasto(RES_POSIZIONE, nonValido);
-        if (!ini.ValueExists(s, RES_TIPOCAMPO))
+        const QString* tipoCampo = ini.FindValueAt(i, RES_TIPOCAMPO);
+        if (!tipoCampo)
             guasto(RES_TIPOCAMPO, nonTrovato);
-        const QString tipo = ini.ReadString(s, RES_TIPOCAMPO, QStringLiteral("X")).toUpper();
+        const QString tipo = tipoCampo->toUpper();
         if (tipo.isEmpty() || tipo == QLatin1String("X") || !QStringLiteral("ANS$DME").contains(tipo.at(0)))
             guasto(RES_TIPOCAMPO, nonValido);
         // The letter is kept upper-cased, as the table creation reads it.
-        ini.WriteString(s, RES_TIPOCAMPO, tipo);
+        if (tipo != *tipoCampo)
+            ini.WriteString(s, RES_TIPOCAMPO, tipo);
         const QChar t = tipo.at(0);
         if (t == QLatin1Char('A') || t == QLatin1Char('M')) {
-            if (!ini.ValueExists(s, RES_LENCAMPO))
+            const QString* lunghezza = ini.FindValueAt(i, RES_LENCAMPO);
+            if (!lunghezza)
                 guasto(RES_LENCAMPO, nonTrovato);
             bool ok = false;
-            const int len = ini.ReadString(s, RES_LENCAMPO, QString()).trimmed().toInt(&ok);
+            const int len = intero(*lunghezza, &ok);
             if (!ok || len < (t == QLatin1Char('A') ? 1 : 0))
                 guasto(RES_LENCAMPO, nonValido);
         } else {
-            ini.WriteInteger(s, RES_LENCAMPO, GetLenCampoDaTipo(tipo));
+            // The length of the type, unless the description says it already.
+            char numero[16];
+            const auto fine = std::to_chars(numero, numero + sizeof numero, GetLenCampoDaTipo(tipo)).ptr;
+            const QLatin1StringView len(numero, fine - numero);
+            const QString* lunghezza = ini.FindValueAt(i, RES_LENCAMPO);
+            if (!lunghezza || *lunghezza != len)
+                ini.WriteString(s, RES_LENCAMPO, QString(len));
         }
-        if (ini.ValueExists(s, RES_TIPOINPUT)) {
+        if (const QString* tipoInput = ini.FindValueAt(i, RES_TIPOINPUT)) {
             bool ok = false;
-            const int ti = ini.ReadString(s, RES_TIPOINPUT, QString()).trimmed().toInt(&ok);
+            const int ti = intero(*tipoInput, &ok);
             if (!ok || !IsTipoInputAmmesso(ti))
                 guasto(RES_TIPOINPUT, nonValido);
         }
         int idMask = 0;
-        if (ini.ValueExists(s, RES_IDMASK)) {
+        if (const QString* id = ini.FindValueAt(i, RES_IDMASK)) {
             bool ok = false;
-            idMask = ini.ReadString(s, RES_IDMASK, QString()).trimmed().toInt(&ok);
+            idMask = intero(*id, &ok);
             if (!ok || idMask < 0)
                 guasto(RES_IDMASK, nonValido);
         }
         if (idMask > 0) {
-            for (int visto : idMaskVisti)
-                if (visto == idMask)
-                    ViewMessaggio({lResM, lInf, lSez, QStringLiteral("IdMask: ") + QString::number(idMask),
-                                   QStringLiteral("IdMask duplicata")});
-            idMaskVisti.push_back(idMask);
+            int& visti = idMaskVisti[idMask];
+            // one message for each earlier column with the same id
+            for (int k = 0; k < visti; ++k)
+                ViewMessaggio({lResM, lInf, lSez(), QStringLiteral("IdMask: ") + QString::number(idMask),
+                               QStringLiteral("IdMask duplicata")});
+            ++visti;
         }
     }
     return ri;
@@ -347,12 +376,12 @@ bool CreaResInfoList(const QString& NomeFileInf)
         return false;
     }
     bool risultato = false;
-    // The descriptions and the layouts they name, read at once.
+    // The descriptions, and which layouts are there (the loader reads none), at once.
     struct Lettura {
         explicit Lettura(bool attiva) : attiva_(attiva)
         {
             if (attiva_)
-                fonteTabelle().Leggi({GetNomeFileTabella(QStringLiteral("a.res")), GetNomeFileTabella(QStringLiteral("a.msk"))});
+                fonteTabelle().Leggi({GetNomeFileTabella(QStringLiteral("a.res"))}, {GetNomeFileTabella(QStringLiteral("a.msk"))});
         }
         ~Lettura()
         {

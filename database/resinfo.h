@@ -49,7 +49,7 @@ public:
     void SetIdRes(int IdRes) { FIdRes = IdRes; }
     int SectionCount() const { return int(FSections.size()); }
     QString GetSection(int Index) const;
-    int IndexOfSection(const QString& S) const;
+    int IndexOfSection(QAnyStringView S) const;
     bool ValueExists(const QString& Section, const QString& Ident) const;
     bool ValueExists(int Index, const QString& Ident) const;
     QString GetNomeTabella() const;

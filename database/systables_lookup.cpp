@@ -29,10 +29,16 @@ void AggiornaTabellaLookupAnagraficaUnica()
         if (EsisteTabella(nome, false))
             EliminaTabella(nome);
         PrgConf.LookupAU.NomeTabella.clear();
-        q = EseguiQuery(QStringLiteral("select key1,part_iva,cogn_rag_s,nome from ") + registro, false, QString(), true);
+        const QString colonne = QStringLiteral("key1,part_iva,cogn_rag_s,nome");
+        q = EseguiQuery(QStringLiteral("select ") + colonne + QStringLiteral(" from ") + registro, false, QString(), true);
         if (q) {
             PrgConf.LookupAU.NomeTabella = nome;
-            if (!CreaTabellaTemp(q, nome, batCopy, false))
+            // The table as the registry's columns make it; the server copies
+            // the rows, in one statement rather than one per taxpayer.
+            if (!CreaTabellaTemp(q, nome, batCopy, true)
+                || (q->RecordCount() > 0
+                    && !EseguiSQL(QStringLiteral("insert into ") + nome + QStringLiteral(" (") + colonne
+                                  + QStringLiteral(") select ") + colonne + QStringLiteral(" from ") + registro)))
                 PrgConf.LookupAU.NomeTabella.clear();
             if (AggiornaLookupDichiaranti())
                 AggiornaLookupDichiaranti()();

@@ -37,6 +37,33 @@ void LeggiTraceLog(const QString& Identificativo, QString& Descrizione)
                       .toString();
 }
 
+QHash<QString, QString> LeggiTraceLog(const QStringList& Identificativi)
+{
+    QHash<QString, QString> out;
+    const QString tabella = GetNomeTabellaRes(kIdResTrace, 0);
+    if (Identificativi.isEmpty() || tabella.isEmpty() || !EsisteTabella(tabella, false))
+        return out;
+    QStringList valori;
+    for (const QString& i : Identificativi)
+        valori << Virgolette(i);
+    TUniQuery* q = EseguiQuery(QStringLiteral("select key1, descriz from ") + tabella + QStringLiteral(" where key1 in (")
+                                   + valori.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                               false, QString(), false);
+    if (!q)
+        return out;
+    // Identifiers compare as the column does, without regard to case.
+    QHash<QString, QString> letti;
+    TField* chiave = q->FieldByName(QStringLiteral("key1"));
+    TField* descrizione = q->FieldByName(QStringLiteral("descriz"));
+    for (q->First(); !q->Eof(); q->Next())
+        letti.insert(chiave->AsString().toLower(), descrizione->AsString());
+    ChiudiQuery(q);
+    for (const QString& i : Identificativi)
+        if (const auto it = letti.constFind(i.toLower()); it != letti.constEnd())
+            out.insert(i, *it);
+    return out;
+}
+
 bool EsisteTraceLog(const QString& Identificativo)
 {
     const QString tabella = GetNomeTabellaRes(kIdResTrace, 1);

@@ -5,10 +5,15 @@
 // ("Lock_" + kind of shared update) that serialise such updates between all
 // the workstations of the database.
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 bool ScriviTraceLog(const QString& Identificativo, const QString& Descrizione);
 void LeggiTraceLog(const QString& Identificativo, QString& Descrizione);
+// The texts of several identifiers in one statement, by the identifier as
+// given; an identifier without a row is not there.
+QHash<QString, QString> LeggiTraceLog(const QStringList& Identificativi);
 bool EsisteTraceLog(const QString& Identificativo);
 bool CancellaTraceLog(const QString& Identificativo);
 

@@ -1,7 +1,7 @@
 #include "database/tabellegenerali.h"
 
 #include <QDate>
-#include <QFile>
+#include <QResource>
 #include <QRegularExpression>
 
 #include "database/dataapi.h"
@@ -289,14 +289,31 @@ bool CaricaTabellaGenerale(const QString& NomeTabella, const QByteArray& Testo)
 bool AggiornaTabelleGenerali()
 {
     bool tutte = true;
+    // The stamps of the shipped tables, in one statement: a table already
+    // loaded from its file, or from a newer one, is passed over at once.
+    QStringList identificativi;
+    for (const TTabellaGenerale& g : kTabelle)
+        if (g.Spedita)
+            identificativi << QStringLiteral("ImportaDati_") + QString::fromLatin1(g.Nome);
+    const QHash<QString, QString> registrati = LeggiTraceLog(identificativi);
     for (const TTabellaGenerale& g : kTabelle) {
         const QString nome = QString::fromLatin1(g.Nome);
         try {
             if (g.Spedita) {
-                QFile f(QStringLiteral(":/tabelle/") + nome + QStringLiteral(".tsv"));
-                if (!f.open(QIODevice::ReadOnly))
+                // The file's bytes where the program holds them: the heading
+                // is read, the rows only when the table is loaded.
+                const QResource f(QStringLiteral(":/tabelle/") + nome + QStringLiteral(".tsv"));
+                if (!f.isValid())
                     throw std::runtime_error("file della tabella non trovato");
-                tutte = CaricaTabellaGenerale(nome, f.readAll()) && tutte;
+                const QByteArray testo =
+                    f.compressionAlgorithm() == QResource::NoCompression
+                        ? QByteArray::fromRawData(reinterpret_cast<const char*>(f.data()), f.size())
+                        : f.uncompressedData();
+                const QString versione = versioneIntestazione(testo);
+                if (!versione.isEmpty() && registrati.value(QStringLiteral("ImportaDati_") + nome) >= versione
+                    && EsisteTabella(nome, false))
+                    continue;
+                tutte = CaricaTabellaGenerale(nome, testo) && tutte;
             } else if (!EsisteTabella(nome, false)) {
                 tutte = CreaTabella(nome, campiDaElenco(g.Campi)) && CreaIndice(nome) && tutte;
             }

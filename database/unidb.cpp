@@ -1032,8 +1032,9 @@ bool TUniDB::LoadFromDataSet(const QString& NomeTabellaDest, TDataSet* DataSet)
         const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
                                 .arg(conn_->quote(stripOwner(NomeTabellaDest)), names.join(QStringLiteral(", ")),
                                      marks.join(QStringLiteral(", ")));
-        // One transaction for the whole load when none is open: all or nothing, and fast.
-        if (depth_ == 0) {
+        // One transaction for the whole load when none is open: all or nothing,
+        // and fast; no rows, nothing to hold together.
+        if (depth_ == 0 && DataSet->RecordCount() > 0) {
             ReExecuteDataSetOnError([&] { conn_->begin(); });
             began = true;
         }

@@ -305,6 +305,8 @@ private:
     void leggiCatalogo(const QString& solo);
     void dimenticaCatalogo(const QString& sql);
     void azzeraCatalogo();
+    // A column of the catalogue has the program's text type of this length.
+    bool dominioInCatalogo(int lunghezza) const;
 
     QString FNomeProvider;
     QString FServer;
@@ -329,6 +331,10 @@ private:
     QHash<QString, TabellaCatalogo> catalogo_;  // lower-case name -> table
     QHash<unsigned, QString> catalogoOid_;
     bool catalogoLetto_ = false;
+    // Every temporary table of the session is in the catalogue: it was read
+    // whole and no statement since could have made one. Only the session
+    // makes its temporary tables, so one missing from it is not there.
+    bool temporaneeNote_ = false;
     // Translations of the statement texts that come again (the same row read
     // at every save, the same lookups): a text is translated once.
     struct SelectPreparata {

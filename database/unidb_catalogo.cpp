@@ -37,6 +37,7 @@ void TUniDB::azzeraCatalogo()
     catalogo_.clear();
     catalogoOid_.clear();
     catalogoLetto_ = false;
+    temporaneeNote_ = false;
 }
 
 QString TUniDB::SqlCatalogo()
@@ -125,7 +126,7 @@ void TUniDB::leggiCatalogo(const QString& solo)
         t.colonne.push_back(ci);
     }
     if (solo.isEmpty())
-        catalogoLetto_ = true;
+        catalogoLetto_ = temporaneeNote_ = true;
 }
 
 void TUniDB::PreparaCatalogo()
@@ -148,9 +149,22 @@ const TUniDB::TabellaCatalogo* TUniDB::tabellaCatalogo(const QString& nome)
     const QString chiave = nome.toLower();
     if (auto it = catalogo_.constFind(chiave); it != catalogo_.constEnd())
         return &*it;
+    if (temporaneeNote_ && IsTabellaTempLocale(nome))
+        return nullptr;
     leggiCatalogo(nome);
     auto it = catalogo_.constFind(chiave);
     return it == catalogo_.constEnd() ? nullptr : &*it;
+}
+
+bool TUniDB::dominioInCatalogo(int lunghezza) const
+{
+    if (!catalogoLetto_)
+        return false;
+    for (const TabellaCatalogo& t : catalogo_)
+        for (const int l : t.varchar)
+            if (l == lunghezza)
+                return true;
+    return false;
 }
 
 void TUniDB::dimenticaCatalogo(const QString& sql)
@@ -161,6 +175,7 @@ void TUniDB::dimenticaCatalogo(const QString& sql)
                                         QRegularExpression::CaseInsensitiveOption);
     if (!ddl.match(sql).hasMatch())
         return;
+    temporaneeNote_ = false;
     // What may change tables it does not name (a domain, a schema, an index
     // of any name) makes the whole catalogue be read again.
     static const QRegularExpression tutto(QStringLiteral("\\b(schema|domain|type|extension|owned|database|index)\\b"),

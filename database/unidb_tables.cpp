@@ -264,6 +264,11 @@ void TUniDB::ensureDomain(int size)
 {
     if (domains_.contains(size))
         return;
+    // a table of the catalogue read for the connection has it already
+    if (dominioInCatalogo(size)) {
+        domains_.insert(size);
+        return;
+    }
     // the lengths the database has already, asked for once per connection
     if (!domains_.contains(0)) {
         domains_.insert(0);
@@ -372,6 +377,10 @@ bool TUniDB::createTableFromDefs(const QString& name, const TListaCampiDef& defs
     QStringList statements{QStringLiteral("create %1table if not exists %2 (%3)")
                                .arg(temp ? QStringLiteral("temp ") : QString(), engineTableName(plain),
                                     cols.join(QStringLiteral(", ")))};
+    // A temporary table made by a statement that commits by itself: its
+    // catalogue rows die with the session, the commit need not wait for the disk.
+    if (temp && !conn_->inTransaction())
+        statements.first() += dialetto().SenzaAttesaDisco;
     if (dialetto().TriggerDate)
         statements << sqliteDateTriggers(plain, defs);
     int rows = 0;
@@ -711,13 +720,26 @@ QByteArray TUniDB::ImprontaStruttura(const QStringList& NomiTabelle)
                     continue;
                 }
                 aggiungi(t->indice ? QStringLiteral("indice") : QStringLiteral("senza indice"));
-                for (const ColumnInfo& c : t->colonne)
-                    aggiungi(QStringLiteral("%1 %2 %3 %4 %5")
-                                 .arg(c.name.toLower())
-                                 .arg(int(c.kind))
-                                 .arg(c.size)
-                                 .arg(c.precision)
-                                 .arg(c.scale));
+                // "name kind size precision scale", one line per column, put
+                // together without the text's placeholders (a name holding
+                // a "%" still goes through them, as it always has).
+                QByteArray riga;
+                for (const ColumnInfo& c : t->colonne) {
+                    if (c.name.contains(QLatin1Char('%'))) {
+                        aggiungi(QStringLiteral("%1 %2 %3 %4 %5")
+                                     .arg(c.name.toLower())
+                                     .arg(int(c.kind))
+                                     .arg(c.size)
+                                     .arg(c.precision)
+                                     .arg(c.scale));
+                        continue;
+                    }
+                    riga = c.name.toLower().toUtf8();
+                    for (const int n : {int(c.kind), c.size, c.precision, c.scale})
+                        riga.append(' ').append(QByteArray::number(n));
+                    riga.append('\n');
+                    h.addData(riga);
+                }
             }
         } else {
             // one statement for the whole schema: its tables, indexes and triggers as written

@@ -2,6 +2,10 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QVarLengthArray>
+
+#include <iterator>
+#include <type_traits>
 
 #include "platform/encoding.h"
 
@@ -28,6 +32,104 @@ bool TMemIniFile::UpdateFile()
     return f.commit();
 }
 
+namespace {
+
+// A section name as the index keeps it: case-folded, one code point at a
+// time, as names compare. The buffer holds the folded characters when they
+// differ from the name's; a name that folding leaves as it is (the usual
+// lower-case names) is given back as it is, without a copy.
+using TPiegato = QVarLengthArray<char16_t, 64>;
+
+void aggiungiPiegato(char32_t c, TPiegato& buffer)
+{
+    if (c < 0x80) {
+        buffer.append(char16_t(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+        return;
+    }
+    const char32_t f = QChar::toCaseFolded(c);
+    if (QChar::requiresSurrogates(f)) {
+        buffer.append(QChar::highSurrogate(f));
+        buffer.append(QChar::lowSurrogate(f));
+    } else {
+        buffer.append(char16_t(f));
+    }
+}
+
+QStringView piegato(QStringView nome, TPiegato& buffer)
+{
+    qsizetype i = 0;
+    while (i < nome.size() && nome[i].unicode() < 0x80 && !(nome[i].unicode() >= 'A' && nome[i].unicode() <= 'Z'))
+        ++i;
+    if (i == nome.size())
+        return nome;
+    buffer.clear();
+    buffer.append(reinterpret_cast<const char16_t*>(nome.data()), i);
+    for (; i < nome.size(); ++i) {
+        const char16_t c = nome[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < nome.size() && nome[i + 1].isLowSurrogate()) {
+            aggiungiPiegato(QChar::surrogateToUcs4(c, nome[i + 1].unicode()), buffer);
+            ++i;
+        } else {
+            aggiungiPiegato(c, buffer);
+        }
+    }
+    return QStringView(buffer.constData(), buffer.size());
+}
+
+QStringView piegato(QAnyStringView nome, TPiegato& buffer, QString& appoggio)
+{
+    return nome.visit([&buffer, &appoggio](auto v) -> QStringView {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, QStringView>) {
+            return piegato(v, buffer);
+        } else if constexpr (std::is_same_v<V, QLatin1StringView>) {
+            buffer.clear();
+            for (const char c : v)
+                aggiungiPiegato(char32_t(uchar(c)), buffer);
+            return QStringView(buffer.constData(), buffer.size());
+        } else {
+            appoggio = v.toString();
+            return piegato(QStringView(appoggio), buffer);
+        }
+    });
+}
+
+// The length of a name in UTF-16 characters, where its form tells it without
+// decoding (-1 for UTF-8).
+qsizetype lunghezzaUtf16(QAnyStringView nome)
+{
+    return nome.visit([](auto v) -> qsizetype {
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, QUtf8StringView>)
+            return -1;
+        else
+            return v.size();
+    });
+}
+
+// Keys and short values repeat from line to line and from text to text: every
+// column of a description carries the same few keys, and most values are a
+// letter or a small number. One shared copy of each serves every line that
+// holds it, instead of a string of its own per line. The copies are the
+// thread's, a bounded number of short ones.
+QString condiviso(QStringView testo, qsizetype lunghezzaMassima)
+{
+    constexpr qsizetype kCopieMassime = 2048;
+    if (testo.isEmpty() || testo.size() > lunghezzaMassima)
+        return testo.toString();
+    thread_local QHash<QStringView, QString> copie;  // the key views the value's characters
+    if (const auto it = copie.constFind(testo); it != copie.constEnd())
+        return *it;
+    QString copia = testo.toString();
+    if (copie.size() < kCopieMassime)
+        copie.insert(QStringView(copia), copia);
+    return copia;
+}
+
+constexpr qsizetype kChiaveCondivisa = 32;
+constexpr qsizetype kValoreCondiviso = 4;
+
+} // namespace
+
 void TMemIniFile::Clear()
 {
     intestazione_.clear();
@@ -38,7 +140,9 @@ void TMemIniFile::Clear()
 TMemIniFile::Sezione& TMemIniFile::aggiungiSezione(const QString& nome)
 {
     sezioni_.push_back({nome, {}});
-    const QString chiave = nome.toCaseFolded();
+    TPiegato buffer;
+    const QStringView p = piegato(QStringView(nome), buffer);
+    const QString chiave = p.data() == nome.data() ? nome : p.toString();
     if (!indice_.contains(chiave))
         indice_.insert(chiave, qsizetype(sezioni_.size() - 1));
     return sezioni_.back();
@@ -47,14 +151,26 @@ TMemIniFile::Sezione& TMemIniFile::aggiungiSezione(const QString& nome)
 void TMemIniFile::indicizza()
 {
     indice_.clear();
-    for (qsizetype i = qsizetype(sezioni_.size()) - 1; i >= 0; --i)
-        indice_.insert(sezioni_[size_t(i)].nome.toCaseFolded(), i);  // the first of a name last
+    TPiegato buffer;
+    for (qsizetype i = qsizetype(sezioni_.size()) - 1; i >= 0; --i) {  // the first of a name last
+        const QString& nome = sezioni_[size_t(i)].nome;
+        const QStringView p = piegato(QStringView(nome), buffer);
+        indice_.insert(p.data() == nome.data() ? nome : p.toString(), i);
+    }
 }
 
 void TMemIniFile::SetText(const QString& Testo)
 {
     Clear();
+    // The lines of the part being read gather here and go to their section,
+    // in a vector of their own size, when the next section begins.
+    std::vector<Riga> righe;
     std::vector<Riga>* corrente = &intestazione_;
+    auto chiudi = [&righe, &corrente] {
+        corrente->reserve(righe.size());
+        std::move(righe.begin(), righe.end(), std::back_inserter(*corrente));
+        righe.clear();
+    };
     const QStringView t(Testo);
     qsizetype inizio = 0;
     while (inizio <= t.size()) {
@@ -67,19 +183,21 @@ void TMemIniFile::SetText(const QString& Testo)
             linea.chop(1);
         const QStringView s = linea.trimmed();
         if (s.startsWith(QLatin1Char('[')) && s.endsWith(QLatin1Char(']')) && s.size() >= 2) {
+            chiudi();
             corrente = &aggiungiSezione(s.mid(1, s.size() - 2).trimmed().toString()).righe;
             continue;
         }
         const qsizetype uguale = linea.indexOf(QLatin1Char('='));
         if (uguale > 0 && !s.startsWith(QLatin1Char(';')) && !s.startsWith(QLatin1Char('#')))
-            corrente->push_back({linea.left(uguale).trimmed().toString(), linea.mid(uguale + 1).toString()});
+            righe.push_back({condiviso(linea.left(uguale).trimmed(), kChiaveCondivisa),
+                             condiviso(linea.mid(uguale + 1), kValoreCondiviso)});
         else
-            corrente->push_back({QString(), linea.toString()});
+            righe.push_back({QString(), linea.toString()});
     }
     // The last line is empty when the text ended with a line break.
-    std::vector<Riga>& ultima = sezioni_.empty() ? intestazione_ : sezioni_.back().righe;
-    if (!ultima.empty() && ultima.back().chiave.isEmpty() && ultima.back().valore.isEmpty())
-        ultima.pop_back();
+    if (!righe.empty() && righe.back().chiave.isEmpty() && righe.back().valore.isEmpty())
+        righe.pop_back();
+    chiudi();
 }
 
 QString TMemIniFile::GetText() const
@@ -97,35 +215,69 @@ QString TMemIniFile::GetText() const
     return out;
 }
 
-TMemIniFile::Sezione* TMemIniFile::trova(const QString& nome)
+int TMemIniFile::IndexOfSection(QAnyStringView Section) const
 {
-    const auto it = indice_.constFind(nome.toCaseFolded());
-    return it == indice_.constEnd() ? nullptr : &sezioni_[size_t(*it)];
+    TPiegato buffer;
+    QString appoggio;
+    const QStringView p = piegato(Section, buffer, appoggio);
+    // The folded name is looked up in place: the key lives only for the look-up.
+    const auto it = indice_.constFind(QString::fromRawData(reinterpret_cast<const QChar*>(p.data()), p.size()));
+    return it == indice_.constEnd() ? -1 : int(*it);
 }
 
-const TMemIniFile::Sezione* TMemIniFile::trova(const QString& nome) const
+TMemIniFile::Sezione* TMemIniFile::trova(QAnyStringView nome)
+{
+    const int i = IndexOfSection(nome);
+    return i < 0 ? nullptr : &sezioni_[size_t(i)];
+}
+
+const TMemIniFile::Sezione* TMemIniFile::trova(QAnyStringView nome) const
 {
     return const_cast<TMemIniFile*>(this)->trova(nome);
 }
 
-const TMemIniFile::Riga* TMemIniFile::trovaRiga(const Sezione& s, const QString& chiave)
+const TMemIniFile::Riga* TMemIniFile::trovaRiga(const Sezione& s, QAnyStringView chiave)
 {
+    // Folding keeps a name's length in UTF-16 and Latin-1 characters, so a
+    // key of another length is passed over without comparing it.
+    const qsizetype n = lunghezzaUtf16(chiave);
     for (const Riga& r : s.righe)
-        if (!r.chiave.isEmpty() && r.chiave.compare(chiave, Qt::CaseInsensitive) == 0)
+        if (!r.chiave.isEmpty() && (n < 0 || r.chiave.size() == n)
+            && QAnyStringView::compare(r.chiave, chiave, Qt::CaseInsensitive) == 0)
             return &r;
     return nullptr;
 }
 
-QString TMemIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default) const
+const QString* TMemIniFile::FindValue(QAnyStringView Section, QAnyStringView Ident) const
 {
     const Sezione* s = trova(Section);
     const Riga* r = s ? trovaRiga(*s, Ident) : nullptr;
-    return r ? r->valore : Default;
+    return r ? &r->valore : nullptr;
 }
 
-int TMemIniFile::ReadInteger(const QString& Section, const QString& Ident, int Default) const
+const QString* TMemIniFile::FindValueAt(int SectionIndex, QAnyStringView Ident) const
 {
-    QString v = ReadString(Section, Ident, QString()).trimmed();
+    if (SectionIndex < 0 || size_t(SectionIndex) >= sezioni_.size())
+        return nullptr;
+    const Riga* r = trovaRiga(sezioni_[size_t(SectionIndex)], Ident);
+    return r ? &r->valore : nullptr;
+}
+
+QString TMemIniFile::ReadString(QAnyStringView Section, QAnyStringView Ident, const QString& Default) const
+{
+    const QString* v = FindValue(Section, Ident);
+    return v ? *v : Default;
+}
+
+int TMemIniFile::ReadInteger(QAnyStringView Section, QAnyStringView Ident, int Default) const
+{
+    const QString* valore = FindValue(Section, Ident);
+    return ValueToInteger(valore ? QStringView(*valore) : QStringView(), Default);
+}
+
+int TMemIniFile::ValueToInteger(QStringView Value, int Default)
+{
+    const QStringView v = Value.trimmed();
     bool ok = false;
     int n = 0;
     if (v.startsWith('$'))
@@ -137,7 +289,7 @@ int TMemIniFile::ReadInteger(const QString& Section, const QString& Ident, int D
     return ok ? n : Default;
 }
 
-bool TMemIniFile::ReadBool(const QString& Section, const QString& Ident, bool Default) const
+bool TMemIniFile::ReadBool(QAnyStringView Section, QAnyStringView Ident, bool Default) const
 {
     const int n = ReadInteger(Section, Ident, Default ? 1 : 0);
     return n != 0;
@@ -169,23 +321,23 @@ void TMemIniFile::WriteBool(const QString& Section, const QString& Ident, bool V
     WriteString(Section, Ident, Value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool TMemIniFile::SectionExists(const QString& Section) const { return trova(Section) != nullptr; }
+bool TMemIniFile::SectionExists(QAnyStringView Section) const { return trova(Section) != nullptr; }
 
-bool TMemIniFile::ValueExists(const QString& Section, const QString& Ident) const
+bool TMemIniFile::ValueExists(QAnyStringView Section, QAnyStringView Ident) const
 {
-    const Sezione* s = trova(Section);
-    return s && trovaRiga(*s, Ident);
+    return FindValue(Section, Ident) != nullptr;
 }
 
 QStringList TMemIniFile::ReadSections() const
 {
     QStringList out;
+    out.reserve(qsizetype(sezioni_.size()));
     for (const Sezione& s : sezioni_)
         out << s.nome;
     return out;
 }
 
-QStringList TMemIniFile::ReadSection(const QString& Section) const
+QStringList TMemIniFile::ReadSection(QAnyStringView Section) const
 {
     QStringList out;
     if (const Sezione* s = trova(Section))
@@ -206,13 +358,13 @@ void TMemIniFile::EraseSection(const QString& Section)
     indicizza();
 }
 
-void TMemIniFile::DeleteKey(const QString& Section, const QString& Ident)
+void TMemIniFile::DeleteKey(QAnyStringView Section, QAnyStringView Ident)
 {
     Sezione* s = trova(Section);
     if (!s)
         return;
     for (auto it = s->righe.begin(); it != s->righe.end(); ++it) {
-        if (!it->chiave.isEmpty() && it->chiave.compare(Ident, Qt::CaseInsensitive) == 0) {
+        if (!it->chiave.isEmpty() && QAnyStringView::compare(it->chiave, Ident, Qt::CaseInsensitive) == 0) {
             s->righe.erase(it);
             return;
         }

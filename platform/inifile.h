@@ -4,6 +4,7 @@
 // '=' (backslashes and quotes are plain characters). Files are read as UTF-8
 // (Windows-1252 when they are not valid UTF-8) and saved atomically as UTF-8.
 
+#include <QAnyStringView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -23,21 +24,34 @@ public:
     void SetText(const QString& Testo);
     QString GetText() const;
 
-    QString ReadString(const QString& Section, const QString& Ident, const QString& Default) const;
-    int ReadInteger(const QString& Section, const QString& Ident, int Default) const;
+    QString ReadString(QAnyStringView Section, QAnyStringView Ident, const QString& Default) const;
+    int ReadInteger(QAnyStringView Section, QAnyStringView Ident, int Default) const;
     // "0" is false, any other integer true; anything else gives Default.
-    bool ReadBool(const QString& Section, const QString& Ident, bool Default) const;
+    bool ReadBool(QAnyStringView Section, QAnyStringView Ident, bool Default) const;
     void WriteString(const QString& Section, const QString& Ident, const QString& Value);
     void WriteInteger(const QString& Section, const QString& Ident, int Value);
     void WriteBool(const QString& Section, const QString& Ident, bool Value);  // "1" or "0"
 
-    bool SectionExists(const QString& Section) const;
-    bool ValueExists(const QString& Section, const QString& Ident) const;
+    bool SectionExists(QAnyStringView Section) const;
+    bool ValueExists(QAnyStringView Section, QAnyStringView Ident) const;
     QStringList ReadSections() const;
-    QStringList ReadSection(const QString& Section) const;  // the keys, in order
+    QStringList ReadSection(QAnyStringView Section) const;  // the keys, in order
     void EraseSection(const QString& Section);
-    void DeleteKey(const QString& Section, const QString& Ident);
+    void DeleteKey(QAnyStringView Section, QAnyStringView Ident);
     void Clear();
+
+    // The position, in the order ReadSections gives, of the first section of
+    // a name; -1 when there is none.
+    int IndexOfSection(QAnyStringView Section) const;
+    // A key's value, or nullptr when the section or the key is missing: one
+    // look-up answers both whether it is there and what it holds. The pointer
+    // is valid until the object next changes.
+    const QString* FindValue(QAnyStringView Section, QAnyStringView Ident) const;
+    // The same in the section at a position (as IndexOfSection gives it).
+    const QString* FindValueAt(int SectionIndex, QAnyStringView Ident) const;
+    // A value read as ReadInteger reads it: decimal, or hexadecimal after "$"
+    // or "0x"; Default when it is no number.
+    static int ValueToInteger(QStringView Value, int Default);
 
 private:
     struct Riga {
@@ -48,9 +62,9 @@ private:
         QString nome;
         std::vector<Riga> righe;
     };
-    Sezione* trova(const QString& nome);
-    const Sezione* trova(const QString& nome) const;
-    static const Riga* trovaRiga(const Sezione& s, const QString& chiave);
+    Sezione* trova(QAnyStringView nome);
+    const Sezione* trova(QAnyStringView nome) const;
+    static const Riga* trovaRiga(const Sezione& s, QAnyStringView chiave);
     Sezione& aggiungiSezione(const QString& nome);
     void indicizza();
 

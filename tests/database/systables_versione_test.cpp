@@ -1,6 +1,7 @@
 // The application version table, the registry's lookup table and the
 // registry's first filling from the old dBASE file.
 #include <QDate>
+#include <algorithm>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <tuple>
@@ -59,18 +60,35 @@ TEST_P(Versione, TheRegistrysLookupTableIsRebuilt)
 {
     caricaDaMemoria();
     ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
-    exec("insert into au_2025 (key1, part_iva, cogn_rag_s, nome) values (\"RSSMRA80A01H501U\", \"\", \"Rossi\", \"Mario\")");
     int avvisi = 0;
     AggiornaLookupDichiaranti() = [&avvisi] { ++avvisi; };
+    // An empty registry gives an empty table, with the registry's columns as they are.
     AggiornaTabellaLookupAnagraficaUnica();
     const QString nome = PrgConf.LookupAU.NomeTabella;
     EXPECT_TRUE(nome.startsWith("#au_2025_"));
+    EXPECT_EQ(scalar("select count(*) from " + nome).toInt(), 0);
+    const TListaCampiDef colonne = GetListaCampiTabella(nome);
+    const TListaCampiDef registro = GetListaCampiTabella("au_2025");
+    ASSERT_EQ(colonne.size(), 4u);
+    for (const TCampoDef& c : colonne) {
+        const auto r = std::find_if(registro.begin(), registro.end(), [&c](const TCampoDef& d) { return d.Nome == c.Nome; });
+        ASSERT_NE(r, registro.end()) << c.Nome.toStdString();
+        EXPECT_EQ(c.Tipo, r->Tipo) << c.Nome.toStdString();
+        EXPECT_EQ(c.Size, r->Size) << c.Nome.toStdString();
+    }
+    // Every row, every value as the registry holds it (a null stays a null).
+    exec("insert into au_2025 (key1, part_iva, cogn_rag_s, nome) values (\"RSSMRA80A01H501U\", \"\", \"Rossi\", \"Mario\")");
+    exec("update au_2025 set nome = null where key1 = \"RSSMRA80A01H501U\"");
+    AggiornaTabellaLookupAnagraficaUnica();
+    EXPECT_EQ(PrgConf.LookupAU.NomeTabella, nome);
     EXPECT_EQ(scalar("select cogn_rag_s from " + nome).toString(), "Rossi");
+    EXPECT_EQ(scalar("select count(*) from " + nome + " where nome is null and part_iva = \"\"").toInt(), 1);
     exec("insert into au_2025 (key1, cogn_rag_s) values (\"01234567890\", \"Alfa\")");
     AggiornaTabellaLookupAnagraficaUnica();
     EXPECT_EQ(PrgConf.LookupAU.NomeTabella, nome);
     EXPECT_EQ(scalar("select count(*) from " + nome).toInt(), 2);
-    EXPECT_EQ(avvisi, 2);
+    EXPECT_EQ(scalar("select cogn_rag_s from " + nome + " where key1 = \"01234567890\"").toString(), "Alfa");
+    EXPECT_EQ(avvisi, 3);
     AggiornaLookupDichiaranti() = nullptr;
     // Without the registry's description there is nothing to build.
     FreeResInfoList();

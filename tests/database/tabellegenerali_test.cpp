@@ -105,6 +105,13 @@ TEST_P(TabelleGeneraliDb, TheStartLoadsTheShippedTablesOnceAndCreatesTheOthersEm
     ASSERT_TRUE(AggiornaTabelleGenerali());
     EXPECT_EQ(scalar("select regione from tbgen_regioni where key1 = \"10\"").toString(), "LOMBARDIA!");
     EXPECT_EQ(scalar("select count(*) from tbgen_ateco2025").toInt(), 1);
+    // A table whose stamp is older than its file, or that is gone, is loaded again.
+    exec("update log_trace set descriz = \"20000101000000\" where key1 = \"ImportaDati_tbgen_regioni\"");
+    exec("drop table tbgen_2009_prov2reg");
+    ASSERT_TRUE(AggiornaTabelleGenerali());
+    EXPECT_EQ(scalar("select regione from tbgen_regioni where key1 = \"10\"").toString(), "LOMBARDIA");
+    EXPECT_EQ(scalar("select codreg from tbgen_2009_prov2reg where key1 = \"BZ\"").toString(), "03");
+    EXPECT_EQ(scalar("select descr from tbgen_paesi where key1 = \"Z110\"").toString(), "FRANCIA");
 
     // A newer shipped file replaces the rows; an older one does not.
     QByteArray nuovo = "#versione\t20991231000000\n#campi\tkey1 A 2\tregione A 40\n01\tABRUZZO\n";

@@ -321,3 +321,37 @@ TEST_P(TablesTest, CatalogueAnswersAndFollowsChanges)
     ASSERT_TRUE(EliminaTabella(QStringLiteral("rf_cat")));
     EXPECT_FALSE(EsisteTabella(QStringLiteral("rf_cat")));
 }
+
+TEST_P(TablesTest, TheSessionsTemporaryTablesAreKnownWithoutAskingUntilItMakesOne)
+{
+    ASSERT_TRUE(CreaTabella(QStringLiteral("rf_fonte"), {{QStringLiteral("key1"), tcText, 16}, {QStringLiteral("testo"), tcText, 7}}));
+    exec(QStringLiteral("insert into rf_fonte (key1, testo) values (\"a\", \"uno\")"));
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("rf_fonte")));  // the catalogue is read
+    QStringList inviati;
+    qrv::DbConnection::setMonitor([&inviati](const QString& sql) { inviati << sql; });
+    EXPECT_FALSE(EsisteTabella(QStringLiteral("#tmp")));
+    if (!sqlite())
+        EXPECT_TRUE(inviati.isEmpty()) << inviati.join('\n').toStdString();
+    // Made with a length of text a table has already: the one statement that makes it.
+    inviati.clear();
+    ASSERT_TRUE(CreaTabellaTempListaCampi(QStringLiteral("#tmp"), {{QStringLiteral("testo"), tcText, 7}}));
+    if (!sqlite())
+        EXPECT_EQ(inviati.size(), 1) << inviati.join('\n').toStdString();
+    qrv::DbConnection::setMonitor(nullptr);
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("#tmp")));
+    exec(QStringLiteral("insert into #tmp (testo) values (\"due\")"));
+    EXPECT_EQ(scalar(QStringLiteral("select testo from #tmp")).toString(), QStringLiteral("due"));
+    ASSERT_TRUE(EliminaTabella(QStringLiteral("#tmp")));
+    EXPECT_FALSE(EsisteTabella(QStringLiteral("#tmp")));
+    // Made by a statement of the program's SQL: found too.
+    exec(QStringLiteral("select * into #copia from rf_fonte"));
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("#copia")));
+    EXPECT_EQ(scalar(QStringLiteral("select testo from #copia")).toString(), QStringLiteral("uno"));
+    // Made inside a transaction: found there.
+    ASSERT_TRUE(InizioTransazione());
+    ASSERT_TRUE(CreaTabellaTempListaCampi(QStringLiteral("#tx"), {{QStringLiteral("testo"), tcText, 7}}));
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("#tx")));
+    ConsolidaTransazione();
+    FineTransazione();
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("#tx")));
+}

@@ -35,6 +35,18 @@ TEST_P(TraceLog, OneRowPerIdentifierWithTheLastText)
     EXPECT_FALSE(EsisteTraceLog("ImportaDati_tbgen_x"));
 }
 
+TEST_P(TraceLog, SeveralIdentifiersAreReadAtOnce)
+{
+    EXPECT_TRUE(LeggiTraceLog(QStringList{}).isEmpty());
+    EXPECT_TRUE(LeggiTraceLog(QStringList{"ImportaDati_a"}).isEmpty());
+    ASSERT_TRUE(ScriviTraceLog("ImportaDati_a", "20250101080000"));
+    ASSERT_TRUE(ScriviTraceLog("ImportaDati_B", "l'anno \"x\""));
+    ASSERT_TRUE(ScriviTraceLog("Altro", "z"));
+    const QHash<QString, QString> letti = LeggiTraceLog(QStringList{"importadati_A", "ImportaDati_b", "ImportaDati_c"});
+    // by the identifiers as asked, compared without regard to case; one without a row is not there
+    EXPECT_EQ(letti, (QHash<QString, QString>{{"importadati_A", "20250101080000"}, {"ImportaDati_b", "l'anno \"x\""}}));
+}
+
 TEST_P(TraceLog, NamedLocksAreTableLocksOfTheManager)
 {
     ASSERT_TRUE(AcquisisciLock("Lock_Trasco_Dati", "Riporto dati in corso", false));

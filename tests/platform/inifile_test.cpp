@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "platform/inifile.h"
 
@@ -51,4 +52,106 @@ TEST(MemIni, FilesLoadAndSaveAtomically)
 
     TMemIniFile nonScrivibile(dir.filePath("manca/c.ini"));
     EXPECT_FALSE(nonScrivibile.UpdateFile());
+}
+
+TEST(MemIni, KeepsEveryLineOfTheTextInItsOrder)
+{
+    struct Caso {
+        const char* nome;
+        QString testo;
+        QString atteso;  // GetText
+    };
+    const std::vector<Caso> casi{
+        {"empty", "", ""},
+        {"lines before any section", "; nota\nchiave=valore\n\n[S]\nk=v\n", "; nota\nchiave=valore\n\n[S]\nk=v\n"},
+        {"no final line break", "[S]\nk=v", "[S]\nk=v\n"},
+        {"ends with a section", "[S]\nk=v\n[T]", "[S]\nk=v\n[T]\n"},
+        {"blank lines kept, the last break not doubled", "[S]\n\nk=v\n\n\n", "[S]\n\nk=v\n\n\n"},
+        {"CR LF", "[S]\r\nk=v\r\n[T]\r\n", "[S]\nk=v\n[T]\n"},
+        {"keys trimmed, values as they are", "[ S ]\n  k  = a=b \n", "[S]\nk= a=b \n"},
+        {"comments and lines without a key", "[S]\n;k=v\n#k=v\n=v\nsolo testo\n", "[S]\n;k=v\n#k=v\n=v\nsolo testo\n"},
+    };
+    for (const auto& c : casi) {
+        TMemIniFile ini;
+        ini.SetText(c.testo);
+        EXPECT_EQ(ini.GetText(), c.atteso) << c.nome;
+    }
+}
+
+TEST(MemIni, FindsSectionsAndKeysByNameWithoutRegardToCaseWhateverTheNamesForm)
+{
+    TMemIniFile ini;
+    ini.SetText(QString::fromUtf8("[globale]\nFileDBF=t\n[Città]\nA=1\n[\u212A]\nB=2\n[\U00010400x]\nC=3\n[CITTÀ]\nD=4\n"));
+    struct Caso {
+        const char* nome;
+        QAnyStringView sezione;
+        int posizione;
+    };
+    const QString citta = QString::fromUtf8("CITTÀ");
+    const QString deseret = QString::fromUtf8("\U00010428X");
+    const std::vector<Caso> casi{
+        {"lower case, Latin-1", QLatin1String("globale"), 0},
+        {"upper case, Latin-1", QLatin1String("GLOBALE"), 0},
+        {"UTF-8", "GloBale", 0},
+        {"accented, UTF-16: the first of the name", citta, 1},
+        {"accented, UTF-8", u8"città", 1},
+        {"accented, Latin-1", QLatin1String("CITT\xC0"), 1},
+        {"Kelvin sign folds to k", "k", 2},
+        {"a pair of surrogates folds as one character", deseret, 3},
+        {"missing", "manca", -1},
+        {"empty", "", -1},
+    };
+    for (const auto& c : casi)
+        EXPECT_EQ(ini.IndexOfSection(c.sezione), c.posizione) << c.nome;
+
+    EXPECT_EQ(ini.ReadString("CITTÀ", "a", "-"), "1");
+    EXPECT_EQ(ini.ReadString(citta, "d", "-"), "-");  // the second section of the name is never read
+    ASSERT_NE(ini.FindValue(QLatin1String("GLOBALE"), "filedbf"), nullptr);
+    EXPECT_EQ(*ini.FindValue(QLatin1String("GLOBALE"), "filedbf"), "t");
+    EXPECT_EQ(ini.FindValue("globale", "FileDB"), nullptr);
+    EXPECT_EQ(ini.FindValue("manca", "FileDBF"), nullptr);
+    ASSERT_NE(ini.FindValueAt(3, QLatin1String("c")), nullptr);
+    EXPECT_EQ(*ini.FindValueAt(3, QLatin1String("c")), "3");
+    EXPECT_EQ(ini.FindValueAt(4, "c"), nullptr);
+    EXPECT_EQ(ini.FindValueAt(5, "c"), nullptr);
+    EXPECT_EQ(ini.FindValueAt(-1, "c"), nullptr);
+
+    // After a section goes, the next of its name answers.
+    ini.EraseSection("città");
+    EXPECT_EQ(ini.IndexOfSection(citta), -1);
+    EXPECT_EQ(ini.IndexOfSection("globale"), 0);
+    EXPECT_EQ(ini.IndexOfSection("\u212A"), 1);
+}
+
+TEST(MemIni, ReadsNumbersAsBefore)
+{
+    const std::pair<const char*, int> casi[] = {
+        {"12", 12}, {" 12 ", 12}, {"-3", -3}, {"$1F", 31}, {"0x1f", 31}, {"0X10", 16}, {"", -1}, {"1a", -1}, {"$", -1}, {"1.5", -1},
+    };
+    for (const auto& [testo, atteso] : casi) {
+        EXPECT_EQ(TMemIniFile::ValueToInteger(QString::fromLatin1(testo), -1), atteso) << testo;
+        TMemIniFile ini;
+        ini.SetText(QStringLiteral("[S]\nk=") + QString::fromLatin1(testo) + '\n');
+        EXPECT_EQ(ini.ReadInteger("S", "K", -1), atteso) << testo;
+    }
+}
+
+TEST(MemIni, TextsReadAloneStayApartWhenOneChanges)
+{
+    // Short keys and values of different texts may share their characters;
+    // a change to one text never shows in another.
+    const QString testo = QStringLiteral("[S]\nTipoCampo=N\nLenCampo=15\n");
+    TMemIniFile a, b;
+    a.SetText(testo);
+    b.SetText(testo);
+    const QString letto = a.ReadString("S", "TipoCampo", "");
+    a.WriteString("S", "TipoCampo", "A");
+    a.WriteInteger("S", "LenCampo", 16);
+    EXPECT_EQ(a.ReadString("S", "TipoCampo", ""), "A");
+    EXPECT_EQ(b.ReadString("S", "TipoCampo", ""), "N");
+    EXPECT_EQ(b.ReadInteger("S", "LenCampo", 0), 15);
+    EXPECT_EQ(letto, "N");
+    TMemIniFile c;
+    c.SetText(testo);
+    EXPECT_EQ(c.GetText(), testo);
 }

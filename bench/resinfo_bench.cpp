@@ -1,0 +1,148 @@
+// Loading the definitions as the start does (CreaResInfoList): the index and
+// every description it names, parsed and checked into the process-wide list.
+// From memory, so that the figure is the parse's and the checks' alone; from
+// the database's file tables as the start reads them (SQLite, and PostgreSQL
+// when QRV_TEST_PG names a server); and the memory INI's parse of the same
+// texts on its own.
+#include <benchmark/benchmark.h>
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include "bench/dbbench.h"
+#include "database/deffiles.h"
+#include "database/locks.h"
+#include "database/resinfo.h"
+#include "framework/globals.h"
+#include "platform/dialogs.h"
+#include "platform/encoding.h"
+
+namespace {
+
+const QString kInf = QStringLiteral("QRV-2025.INF");
+
+// The definition files the program ships, as the database would hand them.
+struct Spediti : TFonteDefinizioni {
+    QMap<QString, QString> file;
+    Spediti()
+    {
+        QDirIterator it(QStringLiteral(":/definizioni"), QDir::Files);
+        while (it.hasNext()) {
+            const QString p = it.next();
+            QFile f(p);
+            if (f.open(QIODevice::ReadOnly))
+                file.insert(QFileInfo(p).fileName().toLower(), qrv::fromCp1252(f.readAll()));
+        }
+    }
+    bool Esiste(const QString& n) override { return file.contains(n.toLower()); }
+    QString Testo(const QString& n) override { return file.value(n.toLower()); }
+    QString NomeTabella(const QString& n) override { return GetNomeFileTabella(n); }
+};
+
+// The columns the list holds, and its descriptions: the size of the work.
+void contatori(benchmark::State& state)
+{
+    int descrizioni = 0, colonne = 0;
+    if (ResInfoList)
+        for (const auto& ri : *ResInfoList)
+            if (ri) {
+                ++descrizioni;
+                colonne += ri->SectionCount() - 1;
+            }
+    state.counters["descrizioni"] = descrizioni;
+    state.counters["colonne"] = colonne;
+}
+
+void CaricaDefinizioni_Memoria(benchmark::State& state)
+{
+    Spediti fonte;
+    ImpostaFonteDefinizioni(&fonte);
+    for (auto _ : state) {
+        if (!CreaResInfoList(kInf)) {
+            state.SkipWithError("the definitions did not load");
+            break;
+        }
+        state.PauseTiming();
+        contatori(state);
+        FreeResInfoList();
+        state.ResumeTiming();
+    }
+    ImpostaFonteDefinizioni(nullptr);
+}
+
+// The descriptions' texts alone, each parsed into a memory INI.
+void TestiIni(benchmark::State& state)
+{
+    Spediti fonte;
+    QStringList testi;
+    qsizetype byte = 0;
+    for (auto it = fonte.file.cbegin(); it != fonte.file.cend(); ++it)
+        if (it.key().endsWith(QLatin1String(".res"))) {
+            testi << it.value();
+            byte += it.value().size();
+        }
+    for (auto _ : state)
+        for (const QString& t : testi) {
+            TMemIniFile ini;
+            ini.SetText(t);
+            benchmark::DoNotOptimize(ini);
+        }
+    state.SetBytesProcessed(int64_t(state.iterations()) * byte);
+}
+
+// From the file tables, as the start reads them after mirroring the shipped files.
+void CaricaDefinizioni_Database(benchmark::State& state, qrv::DbEngine e)
+{
+    qrvbench::Database db(e);
+    if (!db.ok()) {
+        state.SkipWithError("no database (QRV_TEST_PG unset?)");
+        return;
+    }
+    QTemporaryDir importa;
+    PrgConf.Dirs.ImportaDati = importa.path() + QLatin1Char('/');
+    if (!InitLocks(db.name()) || !AggiornaFileTabelleDiSistema()) {
+        state.SkipWithError("the file tables could not be filled");
+        return;
+    }
+    for (auto _ : state) {
+        if (!CreaResInfoList(kInf)) {
+            state.SkipWithError("the definitions did not load");
+            break;
+        }
+        state.PauseTiming();
+        contatori(state);
+        FreeResInfoList();
+        state.ResumeTiming();
+    }
+    PrgConf.Dirs.ImportaDati.clear();
+}
+
+void CaricaDefinizioni_SQLite(benchmark::State& s)
+{
+    CaricaDefinizioni_Database(s, qrv::DbEngine::SQLite);
+}
+
+void CaricaDefinizioni_PostgreSQL(benchmark::State& s)
+{
+    CaricaDefinizioni_Database(s, qrv::DbEngine::PostgreSQL);
+}
+
+} // namespace
+
+BENCHMARK(CaricaDefinizioni_Memoria)->Unit(benchmark::kMillisecond);
+BENCHMARK(TestiIni)->Unit(benchmark::kMillisecond);
+BENCHMARK(CaricaDefinizioni_SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK(CaricaDefinizioni_PostgreSQL)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    qrv::DialogService::instance().setMode(qrv::DialogMode::NonInteractive);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
