@@ -14,6 +14,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <future>
+#include <system_error>
+#include <type_traits>
 
 #include "framework/config.h"
 #include "framework/files.h"
@@ -27,6 +30,7 @@
 #include "framework/splash.h"
 #include "framework/startupchecks.h"
 #include "platform/dialogs.h"
+#include "platform/fonts.h"
 #include "platform/inifile.h"
 #include "platform/taskdialog.h"
 
@@ -113,6 +117,18 @@ void ControllaSchermo()
     const QString font = QStringLiteral("DejaVu Sans");
     if (!QFontDatabase::families().contains(font, Qt::CaseInsensitive))
         ViewMessaggio({QStringLiteral("Font non trovato: ") + font}, QString(), mtInformation);
+}
+
+// Runs a piece of the start on a thread of its own; where no thread can be
+// made, the piece runs when its answer is asked for, as it did on one thread.
+template <class F>
+std::future<std::invoke_result_t<F>> Accanto(F f)
+{
+    try {
+        return std::async(std::launch::async, f);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, f);
+    }
 }
 
 // Calls a start-up step's slot; an empty slot stops the start with an error
@@ -262,8 +278,24 @@ bool InitApplication()
         // 1-2: a clean record, the application object and the fixed conventions.
         AzzeraPrgConf();
         std::srand(unsigned(std::time(nullptr)));
+        // Creating the application object is the longest wait before the
+        // splash, and two checks that follow it need nothing of it: the look
+        // for the database monitor, and the font configuration that the
+        // font check (and the first text) loads. They run on threads of their
+        // own meanwhile; each is waited for where the start used to do it,
+        // so the order of the checks and of their messages is the same. The
+        // font configuration reads the environment, which the window
+        // system's connection changes when it takes a startup notification:
+        // with one, it is loaded after the application object, by the font
+        // check as before.
+        auto monitor = Accanto(DBMonitorInEsecuzione);
+        std::future<bool> font;
+        if (!qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID") && !qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"))
+            font = Accanto(qrv::loadFontConfiguration);
         InizializzaApplicazione();
-        AvviaDBMonitor();
+        AvviaDBMonitor(monitor.get());
+        if (font.valid())
+            font.wait();
         ControllaSchermo();
         if (!CreaContenitore())
             throw qrv::EAbort();

@@ -119,9 +119,14 @@ void FreeContenitore()
     Contenitore = nullptr;
 }
 
-void AvviaDBMonitor()
+bool DBMonitorInEsecuzione()
 {
-    if (qrv::isProgramRunning(QStringLiteral("dbMonitor.exe")) && qrv::services().InitDBMonitor)
+    return qrv::isProgramRunning(QStringLiteral("dbMonitor.exe"));
+}
+
+void AvviaDBMonitor(bool MonitorInEsecuzione)
+{
+    if (MonitorInEsecuzione && qrv::services().InitDBMonitor)
         qrv::services().InitDBMonitor();
 }
 

@@ -32,7 +32,11 @@ extern TContenitore* Contenitore;
 bool CreaContenitore();
 void FreeContenitore();
 
-void AvviaDBMonitor();
+// Whether the database monitor's program runs; it reads the process list
+// only, so the start asks from a thread while its application object is made.
+bool DBMonitorInEsecuzione();
+// Starts the SQL monitor when its program runs (the answer above).
+void AvviaDBMonitor(bool MonitorInEsecuzione);
 void ShowSplash();
 bool CheckSistemaOperativo();
 void AttendiChiusuraApplicazione();

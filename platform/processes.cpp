@@ -104,8 +104,11 @@ namespace {
 // The processes of the system, those named `name` only when one is given: the
 // name is read first, so that the other processes cost one link read each;
 // owners are looked up once per user, not once per process (a busy machine
-// runs hundreds of processes, and every start looks for a few programs).
-QList<ProcessInfo> scanProcesses(const QString& name)
+// runs hundreds of processes, and every start looks for a few programs), and
+// not at all when nobody asks for them: the user database may read the
+// environment, and a start looks for a program beside the creation of its
+// application object, which may change the environment.
+QList<ProcessInfo> scanProcesses(const QString& name, bool conProprietari = true)
 {
     QList<ProcessInfo> out;
     QHash<uid_t, QString> owners;
@@ -131,10 +134,12 @@ QList<ProcessInfo> scanProcesses(const QString& name)
             continue;
         if (isZombie(dir))
             continue;
-        auto it = owners.constFind(st.st_uid);
-        if (it == owners.constEnd())
-            it = owners.insert(st.st_uid, userName(st.st_uid));
-        p.owner = *it;
+        if (conProprietari) {
+            auto it = owners.constFind(st.st_uid);
+            if (it == owners.constEnd())
+                it = owners.insert(st.st_uid, userName(st.st_uid));
+            p.owner = *it;
+        }
         out << p;
     }
     ::closedir(proc);
@@ -151,7 +156,7 @@ QList<ProcessInfo> runningProcesses()
 int countProcesses(const QString& name, const QString& owner)
 {
     int n = 0;
-    for (const auto& p : scanProcesses(name))
+    for (const auto& p : scanProcesses(name, !owner.isEmpty()))
         if (owner.isEmpty() || p.owner == owner)
             ++n;
     return n;

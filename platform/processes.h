@@ -25,6 +25,8 @@ bool sameProgramName(const QString& a, const QString& b);
 
 // How many processes run the program `name`; only those of `owner` when it is not empty.
 int countProcesses(const QString& name, const QString& owner = QString());
+// Reads the processes' names only, nothing of the environment or the user
+// database: a thread may ask while another creates the application object.
 bool isProgramRunning(const QString& name);
 
 // Asks the processes of the program (of this user) to end, then ends those
