@@ -29,6 +29,7 @@
 #include "framework/shell.h"
 #include "framework/splash.h"
 #include "framework/startupchecks.h"
+#include "framework/stileapplicazione.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/inifile.h"
@@ -74,6 +75,7 @@ void InizializzaApplicazione()
     QLocale::setDefault(QLocale::c());
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         app->setQuitOnLastWindowClosed(false);
+    InstallaStileApplicazione();
 
     // Tests script the dialogs themselves. A batch export, or a run without a
     // screen where nobody could answer, never waits on a dialog.
