@@ -258,8 +258,12 @@ QToolBar* AddRibbonGroup(TRibbonTab* Tab, const QString& Caption, bool Visible)
     if (!Tab)
         return nullptr;
     QToolBar* barra = Tab->AggiungiGruppo(Caption);
+    // A group made on a tab not shown yet shows with it: showing it now would
+    // polish and lay it out before its buttons are there (and on every tab
+    // the user has not opened), for nothing.
     if (auto* g = qobject_cast<QWidget*>(barra->property("gruppo").value<QObject*>()))
-        g->setVisible(Visible);
+        if (!Visible || g->isHidden())
+            g->setVisible(Visible);
     return barra;
 }
 

@@ -256,6 +256,37 @@ TEST(Barre, TabsGroupsButtonsAndItemsByCommandNumber)
     EXPECT_TRUE(p.finestra.statusBar()->isHidden());
 }
 
+// A group shows and hides with its tab as asked, whether its tab was shown
+// when it was made or later; a hidden one stays hidden when its tab shows.
+TEST(Barre, GroupsShowWithTheirTabAsAsked)
+{
+    Principale p;
+    QWidget* gruppo[4] = {};
+    auto aggiungi = [](TRibbonTab* tab, const char* caption, bool visibile) {
+        QToolBar* barra = AddRibbonGroup(tab, QString::fromLatin1(caption), visibile);
+        AddBarButton(barra, QString::fromLatin1(caption), 9100);
+        return qobject_cast<QWidget*>(barra->property("gruppo").value<QObject*>());
+    };
+    TRibbonTab* tab = AddRibbonTab(QStringLiteral("Altra"), true);
+    gruppo[0] = aggiungi(tab, "prima visibile", true);
+    gruppo[1] = aggiungi(tab, "prima nascosto", false);
+    p.finestra.show();
+    p.ribbon->setCurrentWidget(tab);
+    gruppo[2] = aggiungi(tab, "dopo visibile", true);
+    gruppo[3] = aggiungi(tab, "dopo nascosto", false);
+    const bool attesi[] = {true, false, true, false};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(gruppo[i]->isVisible(), attesi[i]) << i;
+        EXPECT_EQ(gruppo[i]->isHidden(), !attesi[i]) << i;
+    }
+    p.ribbon->setCurrentIndex(0);
+    for (QWidget* g : gruppo)
+        EXPECT_FALSE(g->isVisible());
+    p.ribbon->setCurrentWidget(tab);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(gruppo[i]->isVisible(), attesi[i]) << i;
+}
+
 TEST(Skin, TablesOfNamesCommandsStylesAndAccents)
 {
     EXPECT_EQ(NomeSkin(0), "Blue");
