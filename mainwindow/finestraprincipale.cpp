@@ -83,9 +83,7 @@ QColor coloreImmagine(int indice)
     }
 }
 
-} // namespace
-
-QIcon TFinestraPrincipale::Immagine(int Indice)
+QIcon disegnaImmagine(int Indice)
 {
     QPixmap pm(14, 14);
     pm.fill(Qt::transparent);
@@ -102,6 +100,28 @@ QIcon TFinestraPrincipale::Immagine(int Indice)
         p.drawEllipse(QRectF(1.5, 1.5, 11, 11));
     }
     return QIcon(pm);
+}
+
+} // namespace
+
+QIcon TFinestraPrincipale::Immagine(int Indice)
+{
+    // The tree shows one of a handful of images on each of its dozens of
+    // items: each is drawn once. The pictures go before the application that
+    // drew them.
+    static QHash<int, QIcon> disegnate;
+    static bool pulizia = false;
+    if (!pulizia) {
+        qAddPostRoutine([] {
+            disegnate.clear();
+            pulizia = false;
+        });
+        pulizia = true;
+    }
+    auto it = disegnate.constFind(Indice);
+    if (it == disegnate.constEnd())
+        it = disegnate.insert(Indice, disegnaImmagine(Indice));
+    return *it;
 }
 
 // ======================================================================= layout

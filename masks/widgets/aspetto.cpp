@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -96,12 +97,13 @@ TMisuratore MisuratoreMaschera()
 
 namespace {
 
-// A standard picture of the style, read from the style's files when it is
-// first drawn or measured: the ribbon's buttons are made with their pictures
-// at start, and most of them stand on tabs not shown yet.
-class IconaStandardDifferita : public QIconEngine {
+// An image made when it is first drawn or measured: the ribbon's buttons
+// are made with their images at start, and most of them stand on tabs not
+// shown yet. A standard picture is read from the style's files, any other
+// index drawn.
+class IconaDifferita : public QIconEngine {
 public:
-    IconaStandardDifferita(QStyle* stile, QStyle::StandardPixmap immagine) : stile_(stile), immagine_(immagine) {}
+    explicit IconaDifferita(std::function<QIcon()> crea) : crea_(std::move(crea)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -125,27 +127,41 @@ public:
     }
     // Asked when a button is made, to choose between text and picture: the
     // common style draws every standard picture itself when the desktop's
-    // theme has none, so there is always one, and nothing is read for it.
+    // theme has none, and the other indexes are drawn, so there is always
+    // one, and nothing is made for the answer.
     bool isNull() override { return false; }
-    QString key() const override { return QStringLiteral("IconaStandardDifferita"); }
-    QIconEngine* clone() const override { return new IconaStandardDifferita(*this); }
+    QString key() const override { return QStringLiteral("IconaDifferita"); }
+    QIconEngine* clone() const override { return new IconaDifferita(*this); }
 
 private:
     const QIcon& icona()
     {
-        if (!letta_) {
-            QStyle* stile = stile_ ? stile_.data() : QApplication::style();
-            icona_ = stile ? stile->standardIcon(immagine_) : QIcon();
-            letta_ = true;
+        if (crea_) {
+            icona_ = crea_();
+            crea_ = nullptr;
         }
         return icona_;
     }
 
-    QPointer<QStyle> stile_;
-    QStyle::StandardPixmap immagine_;
+    std::function<QIcon()> crea_;
     QIcon icona_;
-    bool letta_ = false;
 };
+
+// Any index without a standard picture: a small square with its number, so
+// that it stays distinguishable.
+QIcon Numerata(int indice, int dimensione)
+{
+    QPixmap p(dimensione, dimensione);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setPen(QColor(90, 110, 140));
+    painter.setBrush(QColor(220, 230, 245));
+    painter.drawRoundedRect(1, 1, dimensione - 3, dimensione - 3, 3, 3);
+    QFont f = FontMaschera(6);
+    painter.setFont(f);
+    painter.drawText(p.rect(), Qt::AlignCenter, QString::number(indice % 100));
+    return QIcon(p);
+}
 
 } // namespace
 
@@ -200,20 +216,13 @@ QIcon IconaImmagine(int indice, int dimensione)
         }
         auto l = letti.find(*it);
         if (l == letti.end())
-            l = letti.insert(*it, QIcon(new IconaStandardDifferita(stile, *it)));
+            l = letti.insert(*it, QIcon(new IconaDifferita([stile = QPointer<QStyle>(stile), immagine = *it] {
+                QStyle* s = stile ? stile.data() : QApplication::style();
+                return s ? s->standardIcon(immagine) : QIcon();
+            })));
         return *l;
     }
     if (indice < 0)
         return QIcon();
-    // Any other index: a small square with its number, so that it stays distinguishable.
-    QPixmap p(dimensione, dimensione);
-    p.fill(Qt::transparent);
-    QPainter painter(&p);
-    painter.setPen(QColor(90, 110, 140));
-    painter.setBrush(QColor(220, 230, 245));
-    painter.drawRoundedRect(1, 1, dimensione - 3, dimensione - 3, 3, 3);
-    QFont f = FontMaschera(6);
-    painter.setFont(f);
-    painter.drawText(p.rect(), Qt::AlignCenter, QString::number(indice % 100));
-    return QIcon(p);
+    return QIcon(new IconaDifferita([indice, dimensione] { return Numerata(indice, dimensione); }));
 }
