@@ -20,7 +20,18 @@ TAlberoQuadri LeggiAlberoQuadri(const TMemIniFile& File)
                 continue;
             TGruppoQuadri gruppo;
             gruppo.Caption = sezione;
-            for (int n = 1; n <= MaxQuadriPerGruppo; ++n) {
+            // A group fills a few of its fifty places: its keys are listed
+            // once, and only the places they name are read, in order.
+            std::set<int> posti;
+            for (const QString& k : File.ReadSection(sezione)) {
+                const QString numero = k.mid(4);
+                bool ok = false;
+                const int n = numero.toInt(&ok);
+                if (ok && n >= 1 && n <= MaxQuadriPerGruppo && QString::number(n) == numero &&
+                    k.left(4).compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
+                    posti.insert(n);
+            }
+            for (const int n : posti) {
                 const QString nome = File.ReadString(sezione, QStringLiteral("Name%1").arg(n), QString());
                 if (nome.isEmpty())
                     continue;

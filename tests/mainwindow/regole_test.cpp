@@ -48,6 +48,23 @@ TEST(AlberoQuadri, ReadsGroupsAndSectionsOfTheTreeFile)
     EXPECT_TRUE(a[2].Quadri.empty());
 }
 
+// The places are read in the order of their numbers whatever the order and
+// the case of the keys; a number written otherwise than in digits alone
+// (leading zero, sign, blank) names no place, and the first of two keys
+// naming one place is the one read.
+TEST(AlberoQuadri, PlacesFollowTheirNumbersNotTheKeysOrder)
+{
+    const TAlberoQuadri a = albero(QStringLiteral("[G]\nname12=D\nNAME3=B\nName1=A\nname3=doppio\nNaMe7=C\n"
+                                                  "Name01=X\nName+2=X\nName 4=X\nNome5=X\nNames6=X\nName0=X\n"
+                                                  "Descr3=Bi\nDESCR7=Ci\nidres12=4\nVALUE12=9\n"));
+    ASSERT_EQ(a.size(), 1u);
+    QStringList letti;
+    for (const TNodoQuadro& q : a[0].Quadri)
+        letti << q.Caption;
+    EXPECT_EQ(letti, (QStringList{"A - ", "B - Bi", "C - Ci", "D - "}));
+    EXPECT_EQ(a[0].Quadri[3].Data, DataNodoQuadro(4, 9));
+}
+
 // The image of a section follows its state letter, then its relation letter;
 // the group's image follows its sections in order.
 TEST(AlberoQuadri, StatesOfSectionsAndGroups)
