@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
+#include <QFile>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -310,6 +312,56 @@ TEST(Esecuzione, EventsInOrderAndSettingsSaved)
     EXPECT_TRUE(DoneApplication());
     EXPECT_EQ(e.eventi(), (std::vector<std::uint32_t>{2, 10, 20, 13, 50, 11, 12, 51, 3}));
     EXPECT_EQ(MainForm, nullptr);
+}
+
+// The options file is written when a value in it changes, or when its bytes
+// differ from what would be written; a start that finds it as it would
+// write it leaves it alone.
+TEST(Esecuzione, OptionsFileWrittenOnlyWhenItChanges)
+{
+    Esecuzione e;
+    MainFormDiProva finestra;
+    MainForm = &finestra;
+    const QString file = e.dir.filePath("opzioni.txt");
+    PrgConf.AppOptions.FileName = file;
+    PrgConf.AppInfo.Build = "25.0.1.0";
+    const QString oggi = QDate::currentDate().toString("dd/MM/yyyy");
+    auto vecchio = [&file] {
+        QFile f(file);
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime);
+    };
+    auto toccato = [&file] { return QFileInfo(file).lastModified().date() != QDate(2001, 1, 1); };
+    struct Caso {
+        const char* prima;  // nullptr: no file
+        const char* build;
+        bool scritto;
+        QString dopo;
+    };
+    const QString atteso = "[Globale]\nFirstTime=" + oggi + "\nVersione=25.0.1.0\n";
+    const Caso casi[] = {
+        {nullptr, "25.0.1.0", true, atteso},
+        {"same", "25.0.1.0", false, atteso},
+        {"same", "25.0.2.0", true, "[Globale]\nFirstTime=" + oggi + "\nVersione=25.0.2.0\n"},
+        {"[Globale]\r\nFirstTime=01/02/2020\r\nVersione=25.0.2.0\r\n", "25.0.2.0", true,
+         "[Globale]\nFirstTime=01/02/2020\nVersione=25.0.2.0\n"},
+    };
+    for (const Caso& c : casi) {
+        if (!c.prima)
+            QFile::remove(file);
+        else if (QByteArray(c.prima) != "same") {
+            QFile f(file);
+            f.open(QIODevice::WriteOnly);
+            f.write(c.prima);
+        }
+        if (QFile::exists(file))
+            vecchio();
+        PrgConf.AppInfo.Build = QString::fromLatin1(c.build);
+        ImpostaMainForm();
+        EXPECT_EQ(toccato(), c.scritto) << c.build;
+        EXPECT_EQ(leggiFile(file), c.dopo) << c.build;
+    }
+    MainForm = nullptr;
 }
 
 TEST(Esecuzione, MainWindowSetUpFollowsTheSettings)
