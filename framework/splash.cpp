@@ -132,8 +132,13 @@ void SetSplashProgress(const QString& Caption, int Position, int Max)
     // A range of 0..0 would be a busy indicator; a position beyond the range
     // fills the bar (or empties it) instead of being ignored.
     QProgressBar* bar = SplashForm->ProgressBar;
+    // A bar repaints itself at once when its value changes, and that pass
+    // painted the caption waiting to be drawn too, then the one below painted
+    // both again: the bar is held still while it is set.
+    bar->setUpdatesEnabled(false);
     bar->setRange(0, Max > 0 ? Max : 1);
     bar->setValue(std::clamp(Position, bar->minimum(), bar->maximum()));
+    bar->setUpdatesEnabled(true);
     // The caption and the bar are painted now (the step that follows may hold
     // the event loop), in one pass over both.
     SplashForm->repaint(QRegion(SplashForm->LabelCaption->geometry()) + bar->geometry());

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QCursor>
+#include <QScreen>
+#include <QImage>
+#include <QPixmap>
 
 #include "framework/services.h"
 #include "framework/splash.h"
@@ -234,6 +237,33 @@ TEST(Splash, SettersWithoutAWindowDoNothingAndTheWindowShowsTheIdentity)
     CloseSplash();
     CloseSplash();
     EXPECT_FALSE(IsSplashForm());
+}
+
+// Each step is on the screen as soon as it is set, bar and caption drawn as
+// a fresh drawing of the whole splash shows them (the steps that follow may
+// hold the event loop, so nothing may wait for it).
+TEST(Splash, EachStepIsOnTheScreenAsSoonAsItIsSet)
+{
+    StatoPulito s;
+    PrgConf.AppInfo.Titolo = "Società di Capitali - 2025";
+    CreateSplashForm();
+    ASSERT_TRUE(IsSplashForm());
+    auto schermo = [] {
+        return QGuiApplication::primaryScreen()->grabWindow(SplashForm->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    auto fresco = [] { return SplashForm->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const std::tuple<const char*, int, int> passi[] = {
+        {"Check sistema operativo in corso...", 0, 100}, {"Caricamento opzioni in corso...", 20, 100},
+        {"Analisi tabelle in corso...", 0, 100},         {"Lettura file inf completata", 100, 100},
+        {"Oltre", 12, 10},                               {"Nessun massimo", 3, 0},
+    };
+    for (const auto& [testo, posizione, massimo] : passi) {
+        SetSplashProgress(QString::fromUtf8(testo), posizione, massimo);
+        const QImage visto = schermo();
+        ASSERT_FALSE(visto.isNull());
+        EXPECT_EQ(visto, fresco()) << testo;
+    }
+    CloseSplash();
 }
 
 namespace {
