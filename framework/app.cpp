@@ -287,12 +287,13 @@ bool InitApplication()
         // font check (and the first text) loads. They run on threads of their
         // own meanwhile; each is waited for where the start used to do it,
         // so the order of the checks and of their messages is the same. The
-        // font configuration reads the environment, which the X11 connection
-        // changes when it takes a startup notification: with one, it is
-        // loaded after the application object, by the font check as before.
+        // font configuration reads the environment, which the window
+        // system's connection changes when it takes a startup notification:
+        // with one, it is loaded after the application object, by the font
+        // check as before.
         auto monitor = Accanto(DBMonitorInEsecuzione);
         std::future<bool> font;
-        if (!qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID"))
+        if (!qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID") && !qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"))
             font = Accanto(qrv::loadFontConfiguration);
         InizializzaApplicazione();
         AvviaDBMonitor(monitor.get());
@@ -358,9 +359,6 @@ bool InitApplication()
         ImpostaCartelleProgramma();
         CreaCartelleProgramma();
         ImpostaNomiFileConfigurazione();
-        // What the database engine needs is made ready while the splash comes up.
-        if (qrv::services().PreparaMotoreDatabase)
-            qrv::services().PreparaMotoreDatabase();
         ShowSplash();
 
         // 17: the steps reported on the splash.

@@ -124,7 +124,6 @@ QIcon TFinestraPrincipale::Immagine(int Indice)
     return *it;
 }
 
-
 // ======================================================================= layout
 
 TFinestraPrincipale::TFinestraPrincipale(QWidget* parent) : TMainForm(parent)

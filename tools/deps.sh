@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev libpq-dev postgresql postgresql-contrib
   libzip-dev libpugixml-dev libsodium-dev
   libpodofo-dev libqpdf-dev poppler-utils libxlsxwriter-dev
