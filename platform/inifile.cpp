@@ -132,20 +132,30 @@ constexpr qsizetype kValoreCondiviso = 4;
 
 void TMemIniFile::Clear()
 {
-    intestazione_.clear();
+    righe_.clear();
     sezioni_.clear();
     indice_.clear();
 }
 
 TMemIniFile::Sezione& TMemIniFile::aggiungiSezione(const QString& nome)
 {
-    sezioni_.push_back({nome, {}});
+    // A new section begins after the last line.
+    const qsizetype dopo = qsizetype(righe_.size());
+    sezioni_.push_back({nome, dopo, dopo});
     TPiegato buffer;
     const QStringView p = piegato(QStringView(nome), buffer);
     const QString chiave = p.data() == nome.data() ? nome : p.toString();
     if (!indice_.contains(chiave))
         indice_.insert(chiave, qsizetype(sezioni_.size() - 1));
     return sezioni_.back();
+}
+
+void TMemIniFile::sposta(size_t dopo, qsizetype righe)
+{
+    for (size_t i = dopo + 1; i < sezioni_.size(); ++i) {
+        sezioni_[i].inizio += righe;
+        sezioni_[i].fine += righe;
+    }
 }
 
 void TMemIniFile::indicizza()
@@ -162,16 +172,12 @@ void TMemIniFile::indicizza()
 void TMemIniFile::SetText(const QString& Testo)
 {
     Clear();
-    // The lines of the part being read gather here and go to their section,
-    // in a vector of their own size, when the next section begins.
-    std::vector<Riga> righe;
-    std::vector<Riga>* corrente = &intestazione_;
-    auto chiudi = [&righe, &corrente] {
-        corrente->reserve(righe.size());
-        std::move(righe.begin(), righe.end(), std::back_inserter(*corrente));
-        righe.clear();
-    };
     const QStringView t(Testo);
+    // Room for every line and every section at once.
+    righe_.reserve(size_t(t.count(QLatin1Char('\n')) + 1));
+    const qsizetype parentesi = t.count(QLatin1Char('['));
+    sezioni_.reserve(size_t(parentesi));
+    indice_.reserve(parentesi);
     qsizetype inizio = 0;
     while (inizio <= t.size()) {
         qsizetype fine = t.indexOf(QLatin1Char('\n'), inizio);
@@ -183,34 +189,40 @@ void TMemIniFile::SetText(const QString& Testo)
             linea.chop(1);
         const QStringView s = linea.trimmed();
         if (s.startsWith(QLatin1Char('[')) && s.endsWith(QLatin1Char(']')) && s.size() >= 2) {
-            chiudi();
-            corrente = &aggiungiSezione(s.mid(1, s.size() - 2).trimmed().toString()).righe;
+            if (!sezioni_.empty())
+                sezioni_.back().fine = qsizetype(righe_.size());
+            aggiungiSezione(s.mid(1, s.size() - 2).trimmed().toString());
             continue;
         }
         const qsizetype uguale = linea.indexOf(QLatin1Char('='));
         if (uguale > 0 && !s.startsWith(QLatin1Char(';')) && !s.startsWith(QLatin1Char('#')))
-            righe.push_back({condiviso(linea.left(uguale).trimmed(), kChiaveCondivisa),
-                             condiviso(linea.mid(uguale + 1), kValoreCondiviso)});
+            righe_.push_back({condiviso(linea.left(uguale).trimmed(), kChiaveCondivisa),
+                              condiviso(linea.mid(uguale + 1), kValoreCondiviso)});
         else
-            righe.push_back({QString(), linea.toString()});
+            righe_.push_back({QString(), linea.toString()});
     }
-    // The last line is empty when the text ended with a line break.
-    if (!righe.empty() && righe.back().chiave.isEmpty() && righe.back().valore.isEmpty())
-        righe.pop_back();
-    chiudi();
+    // The last line is empty when the text ended with a line break (it
+    // belongs to the last section, or to the lines before any, as it came).
+    const qsizetype ultima = sezioni_.empty() ? 0 : sezioni_.back().inizio;
+    if (qsizetype(righe_.size()) > ultima && righe_.back().chiave.isEmpty() && righe_.back().valore.isEmpty())
+        righe_.pop_back();
+    if (!sezioni_.empty())
+        sezioni_.back().fine = qsizetype(righe_.size());
 }
 
 QString TMemIniFile::GetText() const
 {
     QString out;
-    auto scrivi = [&out](const std::vector<Riga>& righe) {
-        for (const Riga& r : righe)
+    auto scrivi = [this, &out](qsizetype da, qsizetype a) {
+        for (qsizetype i = da; i < a; ++i) {
+            const Riga& r = righe_[size_t(i)];
             out += (r.chiave.isEmpty() ? r.valore : r.chiave + '=' + r.valore) + '\n';
+        }
     };
-    scrivi(intestazione_);
+    scrivi(0, sezioni_.empty() ? qsizetype(righe_.size()) : sezioni_.front().inizio);
     for (const Sezione& s : sezioni_) {
         out += '[' + s.nome + QStringLiteral("]\n");
-        scrivi(s.righe);
+        scrivi(s.inizio, s.fine);
     }
     return out;
 }
@@ -236,15 +248,17 @@ const TMemIniFile::Sezione* TMemIniFile::trova(QAnyStringView nome) const
     return const_cast<TMemIniFile*>(this)->trova(nome);
 }
 
-const TMemIniFile::Riga* TMemIniFile::trovaRiga(const Sezione& s, QAnyStringView chiave)
+const TMemIniFile::Riga* TMemIniFile::trovaRiga(const Sezione& s, QAnyStringView chiave) const
 {
     // Folding keeps a name's length in UTF-16 and Latin-1 characters, so a
     // key of another length is passed over without comparing it.
     const qsizetype n = lunghezzaUtf16(chiave);
-    for (const Riga& r : s.righe)
+    for (qsizetype i = s.inizio; i < s.fine; ++i) {
+        const Riga& r = righe_[size_t(i)];
         if (!r.chiave.isEmpty() && (n < 0 || r.chiave.size() == n)
             && QAnyStringView::compare(r.chiave, chiave, Qt::CaseInsensitive) == 0)
             return &r;
+    }
     return nullptr;
 }
 
@@ -305,10 +319,12 @@ void TMemIniFile::WriteString(const QString& Section, const QString& Ident, cons
         return;
     }
     // After the last key, before trailing blank lines.
-    auto pos = s->righe.end();
-    while (pos != s->righe.begin() && std::prev(pos)->chiave.isEmpty() && std::prev(pos)->valore.trimmed().isEmpty())
+    qsizetype pos = s->fine;
+    while (pos > s->inizio && righe_[size_t(pos - 1)].chiave.isEmpty() && righe_[size_t(pos - 1)].valore.trimmed().isEmpty())
         --pos;
-    s->righe.insert(pos, {Ident, Value});
+    righe_.insert(righe_.begin() + pos, {Ident, Value});
+    ++s->fine;
+    sposta(size_t(s - sezioni_.data()), 1);
 }
 
 void TMemIniFile::WriteInteger(const QString& Section, const QString& Ident, int Value)
@@ -341,20 +357,29 @@ QStringList TMemIniFile::ReadSection(QAnyStringView Section) const
 {
     QStringList out;
     if (const Sezione* s = trova(Section))
-        for (const Riga& r : s->righe)
-            if (!r.chiave.isEmpty())
-                out << r.chiave;
+        for (qsizetype i = s->inizio; i < s->fine; ++i)
+            if (!righe_[size_t(i)].chiave.isEmpty())
+                out << righe_[size_t(i)].chiave;
     return out;
 }
 
 void TMemIniFile::EraseSection(const QString& Section)
 {
-    for (auto it = sezioni_.begin(); it != sezioni_.end();) {
-        if (it->nome.compare(Section, Qt::CaseInsensitive) == 0)
-            it = sezioni_.erase(it);
-        else
-            ++it;
+    // Every section of the name goes, with its lines; the others close up.
+    std::vector<Riga> righe;
+    std::vector<Sezione> sezioni;
+    righe.reserve(righe_.size());
+    const qsizetype prima = sezioni_.empty() ? qsizetype(righe_.size()) : sezioni_.front().inizio;
+    std::move(righe_.begin(), righe_.begin() + prima, std::back_inserter(righe));
+    for (Sezione& s : sezioni_) {
+        if (s.nome.compare(Section, Qt::CaseInsensitive) == 0)
+            continue;
+        const qsizetype inizio = qsizetype(righe.size());
+        std::move(righe_.begin() + s.inizio, righe_.begin() + s.fine, std::back_inserter(righe));
+        sezioni.push_back({std::move(s.nome), inizio, qsizetype(righe.size())});
     }
+    righe_ = std::move(righe);
+    sezioni_ = std::move(sezioni);
     indicizza();
 }
 
@@ -363,9 +388,12 @@ void TMemIniFile::DeleteKey(QAnyStringView Section, QAnyStringView Ident)
     Sezione* s = trova(Section);
     if (!s)
         return;
-    for (auto it = s->righe.begin(); it != s->righe.end(); ++it) {
-        if (!it->chiave.isEmpty() && QAnyStringView::compare(it->chiave, Ident, Qt::CaseInsensitive) == 0) {
-            s->righe.erase(it);
+    for (qsizetype i = s->inizio; i < s->fine; ++i) {
+        const Riga& r = righe_[size_t(i)];
+        if (!r.chiave.isEmpty() && QAnyStringView::compare(r.chiave, Ident, Qt::CaseInsensitive) == 0) {
+            righe_.erase(righe_.begin() + i);
+            --s->fine;
+            sposta(size_t(s - sezioni_.data()), -1);
             return;
         }
     }

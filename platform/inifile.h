@@ -58,18 +58,25 @@ private:
         QString chiave;  // empty for comments and blank lines
         QString valore;  // the value, or the whole line when there is no key
     };
+    // A section's lines are righe_[inizio, fine).
     struct Sezione {
         QString nome;
-        std::vector<Riga> righe;
+        qsizetype inizio = 0;
+        qsizetype fine = 0;
     };
     Sezione* trova(QAnyStringView nome);
     const Sezione* trova(QAnyStringView nome) const;
-    static const Riga* trovaRiga(const Sezione& s, QAnyStringView chiave);
+    const Riga* trovaRiga(const Sezione& s, QAnyStringView chiave) const;
     Sezione& aggiungiSezione(const QString& nome);
+    // Moves the sections after the one at a position by a number of lines.
+    void sposta(size_t dopo, qsizetype righe);
     void indicizza();
 
     QString fileName_;
-    std::vector<Riga> intestazione_;  // lines before the first section
+    // Every line in the text's order: those before the first section, then
+    // each section's. One vector for the whole text rather than one per
+    // section: a description has hundreds of sections of a few lines each.
+    std::vector<Riga> righe_;
     std::vector<Sezione> sezioni_;
     // The first section of each name, by its case-folded name: a description
     // has hundreds of sections, and each is looked up by name many times.

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <vector>
 
 #include "platform/inifile.h"
@@ -154,4 +155,39 @@ TEST(MemIni, TextsReadAloneStayApartWhenOneChanges)
     TMemIniFile c;
     c.SetText(testo);
     EXPECT_EQ(c.GetText(), testo);
+}
+
+TEST(MemIni, ChangesToOneSectionLeaveTheOthersAsTheyWere)
+{
+    const QString testo = QStringLiteral("; prima\n[A]\na1=1\n\n[B]\nb1=1\nb2=2\n\n[C]\nc1=1\n[b]\nx=9\n[D]\n");
+    struct Caso {
+        const char* nome;
+        std::function<void(TMemIniFile&)> cambia;
+        QString atteso;
+    };
+    const std::vector<Caso> casi{
+        {"a key added in the middle, before the blank lines", [](TMemIniFile& i) { i.WriteString("b", "b3", "3"); },
+         "; prima\n[A]\na1=1\n\n[B]\nb1=1\nb2=2\nb3=3\n\n[C]\nc1=1\n[b]\nx=9\n[D]\n"},
+        {"a key added to the first and to the last", [](TMemIniFile& i) { i.WriteString("A", "a2", "2"); i.WriteInteger("D", "d1", 4); },
+         "; prima\n[A]\na1=1\na2=2\n\n[B]\nb1=1\nb2=2\n\n[C]\nc1=1\n[b]\nx=9\n[D]\nd1=4\n"},
+        {"a new section at the end", [](TMemIniFile& i) { i.WriteBool("E", "e1", true); i.WriteString("C", "c2", "2"); },
+         "; prima\n[A]\na1=1\n\n[B]\nb1=1\nb2=2\n\n[C]\nc1=1\nc2=2\n[b]\nx=9\n[D]\n[E]\ne1=1\n"},
+        {"a key deleted", [](TMemIniFile& i) { i.DeleteKey("B", "B1"); i.WriteString("C", "c2", "2"); },
+         "; prima\n[A]\na1=1\n\n[B]\nb2=2\n\n[C]\nc1=1\nc2=2\n[b]\nx=9\n[D]\n"},
+        {"every section of a name erased", [](TMemIniFile& i) { i.EraseSection("B"); i.WriteString("C", "c2", "2"); },
+         "; prima\n[A]\na1=1\n\n[C]\nc1=1\nc2=2\n[D]\n"},
+    };
+    for (const auto& c : casi) {
+        TMemIniFile ini;
+        ini.SetText(testo);
+        c.cambia(ini);
+        EXPECT_EQ(ini.GetText(), c.atteso) << c.nome;
+        // what the text says is what the object answers
+        TMemIniFile letto;
+        letto.SetText(ini.GetText());
+        for (const QString& s : ini.ReadSections())
+            for (const QString& k : ini.ReadSection(s))
+                EXPECT_EQ(ini.ReadString(s, k, "-"), letto.ReadString(s, k, "?")) << c.nome << " " << s.toStdString();
+        EXPECT_EQ(ini.ReadString("C", "c1", "-"), "1") << c.nome;
+    }
 }
