@@ -71,6 +71,7 @@ TEST(MemIni, KeepsEveryLineOfTheTextInItsOrder)
         {"CR LF", "[S]\r\nk=v\r\n[T]\r\n", "[S]\nk=v\n[T]\n"},
         {"keys trimmed, values as they are", "[ S ]\n  k  = a=b \n", "[S]\nk= a=b \n"},
         {"comments and lines without a key", "[S]\n;k=v\n#k=v\n=v\nsolo testo\n", "[S]\n;k=v\n#k=v\n=v\nsolo testo\n"},
+        {"a key of blanks keeps only the value", "[S]\n  = v\nk=1\n  =\n", "[S]\n v\nk=1\n\n"},
     };
     for (const auto& c : casi) {
         TMemIniFile ini;
@@ -107,15 +108,15 @@ TEST(MemIni, FindsSectionsAndKeysByNameWithoutRegardToCaseWhateverTheNamesForm)
 
     EXPECT_EQ(ini.ReadString("CITTÀ", "a", "-"), "1");
     EXPECT_EQ(ini.ReadString(citta, "d", "-"), "-");  // the second section of the name is never read
-    ASSERT_NE(ini.FindValue(QLatin1String("GLOBALE"), "filedbf"), nullptr);
-    EXPECT_EQ(*ini.FindValue(QLatin1String("GLOBALE"), "filedbf"), "t");
-    EXPECT_EQ(ini.FindValue("globale", "FileDB"), nullptr);
-    EXPECT_EQ(ini.FindValue("manca", "FileDBF"), nullptr);
-    ASSERT_NE(ini.FindValueAt(3, QLatin1String("c")), nullptr);
-    EXPECT_EQ(*ini.FindValueAt(3, QLatin1String("c")), "3");
-    EXPECT_EQ(ini.FindValueAt(4, "c"), nullptr);
-    EXPECT_EQ(ini.FindValueAt(5, "c"), nullptr);
-    EXPECT_EQ(ini.FindValueAt(-1, "c"), nullptr);
+    ASSERT_TRUE(ini.FindValue(QLatin1String("GLOBALE"), "filedbf"));
+    EXPECT_EQ(ini.FindValue(QLatin1String("GLOBALE"), "filedbf")->toString(), "t");
+    EXPECT_FALSE(ini.FindValue("globale", "FileDB"));
+    EXPECT_FALSE(ini.FindValue("manca", "FileDBF"));
+    ASSERT_TRUE(ini.FindValueAt(3, QLatin1String("c")));
+    EXPECT_EQ(ini.FindValueAt(3, QLatin1String("c"))->toString(), "3");
+    EXPECT_FALSE(ini.FindValueAt(4, "c"));
+    EXPECT_FALSE(ini.FindValueAt(5, "c"));
+    EXPECT_FALSE(ini.FindValueAt(-1, "c"));
 
     // After a section goes, the next of its name answers.
     ini.EraseSection("città");
