@@ -250,7 +250,7 @@ std::unique_ptr<TResInfo> CreaResInfo(const QString& res, int IdRes, const QStri
     for (QChar c : tabella)
         if (!(c.isDigit() || c == QLatin1Char('_') || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))))
             guasta({QStringLiteral("Nome tabella non valida: ") + tabella, lGlob, lRes, lInf});
-    if (const QString* scritto = ini.FindValue(RES_GLOBALE, RES_FILEDBF); scritto && *scritto != tabella)
+    if (const auto scritto = ini.FindValue(RES_GLOBALE, RES_FILEDBF); scritto && *scritto != tabella)
         ini.WriteString(RES_GLOBALE, RES_FILEDBF, tabella);
 
     // 3. layout file.
@@ -302,19 +302,19 @@ std::unique_ptr<TResInfo> CreaResInfo(const QString& res, int IdRes, const QStri
         const QString nonTrovato = QStringLiteral("Identificativo non trovato");
         const QString nonValido = QStringLiteral("Valore non valido");
         // A key's value read as a whole number, as the loader reads them.
-        auto intero = [](const QString& v, bool* ok) { return QStringView(v).trimmed().toInt(ok); };
+        auto intero = [](QStringView v, bool* ok) { return v.trimmed().toInt(ok); };
 
         if (ini.FindValueAt(i, RES_INDICIZZATO))
             guasto(RES_INDICIZZATO, QStringLiteral("Togliere l'identificato Indicizzato"));
-        const QString* posizione = ini.FindValueAt(i, RES_POSIZIONE);
+        const auto posizione = ini.FindValueAt(i, RES_POSIZIONE);
         if (!posizione)
             guasto(RES_POSIZIONE, nonTrovato);
         if (TMemIniFile::ValueToInteger(*posizione, -1) != i)
             guasto(RES_POSIZIONE, nonValido);
-        const QString* tipoCampo = ini.FindValueAt(i, RES_TIPOCAMPO);
+        const auto tipoCampo = ini.FindValueAt(i, RES_TIPOCAMPO);
         if (!tipoCampo)
             guasto(RES_TIPOCAMPO, nonTrovato);
-        const QString tipo = tipoCampo->toUpper();
+        const QString tipo = tipoCampo->toString().toUpper();
         if (tipo.isEmpty() || tipo == QLatin1String("X") || !QStringLiteral("ANS$DME").contains(tipo.at(0)))
             guasto(RES_TIPOCAMPO, nonValido);
         // The letter is kept upper-cased, as the table creation reads it.
@@ -322,7 +322,7 @@ std::unique_ptr<TResInfo> CreaResInfo(const QString& res, int IdRes, const QStri
             ini.WriteString(s, RES_TIPOCAMPO, tipo);
         const QChar t = tipo.at(0);
         if (t == QLatin1Char('A') || t == QLatin1Char('M')) {
-            const QString* lunghezza = ini.FindValueAt(i, RES_LENCAMPO);
+            const auto lunghezza = ini.FindValueAt(i, RES_LENCAMPO);
             if (!lunghezza)
                 guasto(RES_LENCAMPO, nonTrovato);
             bool ok = false;
@@ -334,18 +334,18 @@ std::unique_ptr<TResInfo> CreaResInfo(const QString& res, int IdRes, const QStri
             char numero[16];
             const auto fine = std::to_chars(numero, numero + sizeof numero, GetLenCampoDaTipo(tipo)).ptr;
             const QLatin1StringView len(numero, fine - numero);
-            const QString* lunghezza = ini.FindValueAt(i, RES_LENCAMPO);
+            const auto lunghezza = ini.FindValueAt(i, RES_LENCAMPO);
             if (!lunghezza || *lunghezza != len)
                 ini.WriteString(s, RES_LENCAMPO, QString(len));
         }
-        if (const QString* tipoInput = ini.FindValueAt(i, RES_TIPOINPUT)) {
+        if (const auto tipoInput = ini.FindValueAt(i, RES_TIPOINPUT)) {
             bool ok = false;
             const int ti = intero(*tipoInput, &ok);
             if (!ok || !IsTipoInputAmmesso(ti))
                 guasto(RES_TIPOINPUT, nonValido);
         }
         int idMask = 0;
-        if (const QString* id = ini.FindValueAt(i, RES_IDMASK)) {
+        if (const auto id = ini.FindValueAt(i, RES_IDMASK)) {
             bool ok = false;
             idMask = intero(*id, &ok);
             if (!ok || idMask < 0)

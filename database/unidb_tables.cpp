@@ -2,6 +2,9 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <charconv>
+
 #include "database/dataapi.h"
 #include "database/dbui.h"
 #include "database/locks.h"
@@ -712,6 +715,7 @@ QByteArray TUniDB::ImprontaStruttura(const QStringList& NomiTabelle)
         };
         if (dialetto().CatalogoInMemoria) {
             // the catalogue read once for the connection answers every table
+            QByteArray riga;  // one column's line, its room kept from column to column
             for (const QString& nome : NomiTabelle) {
                 aggiungi(nome.toLower());
                 const TabellaCatalogo* t = tabellaCatalogo(stripOwner(nome));
@@ -723,7 +727,6 @@ QByteArray TUniDB::ImprontaStruttura(const QStringList& NomiTabelle)
                 // "name kind size precision scale", one line per column, put
                 // together without the text's placeholders (a name holding
                 // a "%" still goes through them, as it always has).
-                QByteArray riga;
                 for (const ColumnInfo& c : t->colonne) {
                     if (c.name.contains(QLatin1Char('%'))) {
                         aggiungi(QStringLiteral("%1 %2 %3 %4 %5")
@@ -734,9 +737,17 @@ QByteArray TUniDB::ImprontaStruttura(const QStringList& NomiTabelle)
                                      .arg(c.scale));
                         continue;
                     }
-                    riga = c.name.toLower().toUtf8();
-                    for (const int n : {int(c.kind), c.size, c.precision, c.scale})
-                        riga.append(' ').append(QByteArray::number(n));
+                    riga.truncate(0);
+                    const bool ascii = std::all_of(c.name.begin(), c.name.end(), [](QChar x) { return x.unicode() < 0x80; });
+                    if (ascii)
+                        for (const QChar x : c.name)
+                            riga.append(char(x.unicode() >= 'A' && x.unicode() <= 'Z' ? x.unicode() + ('a' - 'A') : x.unicode()));
+                    else
+                        riga.append(c.name.toLower().toUtf8());
+                    for (const int n : {int(c.kind), c.size, c.precision, c.scale}) {
+                        char numero[16];
+                        riga.append(' ').append(numero, std::to_chars(numero, numero + sizeof numero, n).ptr - numero);
+                    }
                     riga.append('\n');
                     h.addData(riga);
                 }

@@ -4,7 +4,9 @@
 #include <QSaveFile>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <iterator>
+#include <limits>
 #include <type_traits>
 
 #include "platform/encoding.h"
@@ -132,20 +134,33 @@ constexpr qsizetype kValoreCondiviso = 4;
 
 void TMemIniFile::Clear()
 {
-    intestazione_.clear();
+    testo_.clear();
+    chiavi_.clear();
+    scritti_.clear();
+    righe_.clear();
     sezioni_.clear();
     indice_.clear();
 }
 
 TMemIniFile::Sezione& TMemIniFile::aggiungiSezione(const QString& nome)
 {
-    sezioni_.push_back({nome, {}});
+    // A new section begins after the last line.
+    const qsizetype dopo = qsizetype(righe_.size());
+    sezioni_.push_back({nome, dopo, dopo});
     TPiegato buffer;
     const QStringView p = piegato(QStringView(nome), buffer);
     const QString chiave = p.data() == nome.data() ? nome : p.toString();
     if (!indice_.contains(chiave))
         indice_.insert(chiave, qsizetype(sezioni_.size() - 1));
     return sezioni_.back();
+}
+
+void TMemIniFile::sposta(size_t dopo, qsizetype righe)
+{
+    for (size_t i = dopo + 1; i < sezioni_.size(); ++i) {
+        sezioni_[i].inizio += righe;
+        sezioni_[i].fine += righe;
+    }
 }
 
 void TMemIniFile::indicizza()
@@ -159,19 +174,53 @@ void TMemIniFile::indicizza()
     }
 }
 
+QStringView TMemIniFile::valore(const Riga& r) const
+{
+    if (r.lunghezza < 0)
+        return scritti_[size_t(r.inizio)];
+    return QStringView(testo_).mid(r.inizio, r.lunghezza);
+}
+
+void TMemIniFile::scrivi(Riga& r, const QString& valore)
+{
+    if (r.lunghezza < 0) {
+        scritti_[size_t(r.inizio)] = valore;
+        return;
+    }
+    r.inizio = qsizetype(scritti_.size());
+    r.lunghezza = -1;
+    scritti_.push_back(valore);
+}
+
 void TMemIniFile::SetText(const QString& Testo)
 {
     Clear();
-    // The lines of the part being read gather here and go to their section,
-    // in a vector of their own size, when the next section begins.
-    std::vector<Riga> righe;
-    std::vector<Riga>* corrente = &intestazione_;
-    auto chiudi = [&righe, &corrente] {
-        corrente->reserve(righe.size());
-        std::move(righe.begin(), righe.end(), std::back_inserter(*corrente));
-        righe.clear();
+    testo_ = Testo;
+    const QStringView t(testo_);
+    // Room for every line and every section at once.
+    qsizetype linee = 1, parentesi = 0;
+    for (const QChar c : t) {
+        linee += c == QLatin1Char('\n');
+        parentesi += c == QLatin1Char('[');
+    }
+    righe_.reserve(size_t(linee));
+    sezioni_.reserve(size_t(parentesi));
+    indice_.reserve(parentesi);
+    // The keys met so far, as written: most lines repeat one of a few.
+    QHash<QStringView, qint32> chiavi;
+    auto aggiungi = [this, t](QStringView parte, qint32 chiave) {
+        Riga r;
+        r.chiave = chiave;
+        if (parte.size() <= std::numeric_limits<qint32>::max()) {
+            r.inizio = parte.data() - t.data();
+            r.lunghezza = qint32(parte.size());
+        } else {  // a line longer than a span can say is kept as written
+            r.inizio = qsizetype(scritti_.size());
+            r.lunghezza = -1;
+            scritti_.push_back(parte.toString());
+        }
+        righe_.push_back(r);
     };
-    const QStringView t(Testo);
     qsizetype inizio = 0;
     while (inizio <= t.size()) {
         qsizetype fine = t.indexOf(QLatin1Char('\n'), inizio);
@@ -183,34 +232,54 @@ void TMemIniFile::SetText(const QString& Testo)
             linea.chop(1);
         const QStringView s = linea.trimmed();
         if (s.startsWith(QLatin1Char('[')) && s.endsWith(QLatin1Char(']')) && s.size() >= 2) {
-            chiudi();
-            corrente = &aggiungiSezione(s.mid(1, s.size() - 2).trimmed().toString()).righe;
+            if (!sezioni_.empty())
+                sezioni_.back().fine = qsizetype(righe_.size());
+            aggiungiSezione(s.mid(1, s.size() - 2).trimmed().toString());
             continue;
         }
         const qsizetype uguale = linea.indexOf(QLatin1Char('='));
-        if (uguale > 0 && !s.startsWith(QLatin1Char(';')) && !s.startsWith(QLatin1Char('#')))
-            righe.push_back({condiviso(linea.left(uguale).trimmed(), kChiaveCondivisa),
-                             condiviso(linea.mid(uguale + 1), kValoreCondiviso)});
-        else
-            righe.push_back({QString(), linea.toString()});
+        if (uguale > 0 && !s.startsWith(QLatin1Char(';')) && !s.startsWith(QLatin1Char('#'))) {
+            const QStringView chiave = linea.left(uguale).trimmed();
+            // A key of blanks is no key: the line keeps only its value.
+            if (chiave.isEmpty()) {
+                aggiungi(linea.mid(uguale + 1), -1);
+                continue;
+            }
+            auto it = chiavi.constFind(chiave);
+            if (it == chiavi.constEnd()) {
+                it = chiavi.insert(chiave, qint32(chiavi_.size()));
+                chiavi_.push_back(condiviso(chiave, kChiaveCondivisa));
+            }
+            aggiungi(linea.mid(uguale + 1), *it);
+        } else {
+            aggiungi(linea, -1);
+        }
     }
-    // The last line is empty when the text ended with a line break.
-    if (!righe.empty() && righe.back().chiave.isEmpty() && righe.back().valore.isEmpty())
-        righe.pop_back();
-    chiudi();
+    // The last line is empty when the text ended with a line break (it
+    // belongs to the last section, or to the lines before any, as it came).
+    const qsizetype ultima = sezioni_.empty() ? 0 : sezioni_.back().inizio;
+    if (qsizetype(righe_.size()) > ultima && righe_.back().chiave < 0 && valore(righe_.back()).isEmpty())
+        righe_.pop_back();
+    if (!sezioni_.empty())
+        sezioni_.back().fine = qsizetype(righe_.size());
 }
 
 QString TMemIniFile::GetText() const
 {
     QString out;
-    auto scrivi = [&out](const std::vector<Riga>& righe) {
-        for (const Riga& r : righe)
-            out += (r.chiave.isEmpty() ? r.valore : r.chiave + '=' + r.valore) + '\n';
+    auto scriviRighe = [this, &out](qsizetype da, qsizetype a) {
+        for (qsizetype i = da; i < a; ++i) {
+            const Riga& r = righe_[size_t(i)];
+            if (r.chiave >= 0)
+                out += chiavi_[size_t(r.chiave)] + QLatin1Char('=');
+            out += valore(r);
+            out += QLatin1Char('\n');
+        }
     };
-    scrivi(intestazione_);
+    scriviRighe(0, sezioni_.empty() ? qsizetype(righe_.size()) : sezioni_.front().inizio);
     for (const Sezione& s : sezioni_) {
-        out += '[' + s.nome + QStringLiteral("]\n");
-        scrivi(s.righe);
+        out += QLatin1Char('[') + s.nome + QStringLiteral("]\n");
+        scriviRighe(s.inizio, s.fine);
     }
     return out;
 }
@@ -236,43 +305,60 @@ const TMemIniFile::Sezione* TMemIniFile::trova(QAnyStringView nome) const
     return const_cast<TMemIniFile*>(this)->trova(nome);
 }
 
-const TMemIniFile::Riga* TMemIniFile::trovaRiga(const Sezione& s, QAnyStringView chiave)
+const TMemIniFile::Riga* TMemIniFile::trovaRiga(const Sezione& s, QAnyStringView chiave) const
 {
+    // The keys of the text that are this one (without regard to case),
+    // found once; then the section's lines are told apart by number.
     // Folding keeps a name's length in UTF-16 and Latin-1 characters, so a
     // key of another length is passed over without comparing it.
     const qsizetype n = lunghezzaUtf16(chiave);
-    for (const Riga& r : s.righe)
-        if (!r.chiave.isEmpty() && (n < 0 || r.chiave.size() == n)
-            && QAnyStringView::compare(r.chiave, chiave, Qt::CaseInsensitive) == 0)
+    QVarLengthArray<qint32, 4> uguali;
+    for (size_t k = 0; k < chiavi_.size(); ++k)
+        if ((n < 0 || chiavi_[k].size() == n) && QAnyStringView::compare(chiavi_[k], chiave, Qt::CaseInsensitive) == 0)
+            uguali.append(qint32(k));
+    if (uguali.isEmpty())
+        return nullptr;
+    for (qsizetype i = s.inizio; i < s.fine; ++i) {
+        const Riga& r = righe_[size_t(i)];
+        if (r.chiave >= 0 && (r.chiave == uguali[0] || std::find(uguali.begin(), uguali.end(), r.chiave) != uguali.end()))
             return &r;
+    }
     return nullptr;
 }
 
-const QString* TMemIniFile::FindValue(QAnyStringView Section, QAnyStringView Ident) const
+std::optional<QStringView> TMemIniFile::FindValue(QAnyStringView Section, QAnyStringView Ident) const
 {
     const Sezione* s = trova(Section);
     const Riga* r = s ? trovaRiga(*s, Ident) : nullptr;
-    return r ? &r->valore : nullptr;
+    if (!r)
+        return std::nullopt;
+    return valore(*r);
 }
 
-const QString* TMemIniFile::FindValueAt(int SectionIndex, QAnyStringView Ident) const
+std::optional<QStringView> TMemIniFile::FindValueAt(int SectionIndex, QAnyStringView Ident) const
 {
     if (SectionIndex < 0 || size_t(SectionIndex) >= sezioni_.size())
-        return nullptr;
+        return std::nullopt;
     const Riga* r = trovaRiga(sezioni_[size_t(SectionIndex)], Ident);
-    return r ? &r->valore : nullptr;
+    if (!r)
+        return std::nullopt;
+    return valore(*r);
 }
 
 QString TMemIniFile::ReadString(QAnyStringView Section, QAnyStringView Ident, const QString& Default) const
 {
-    const QString* v = FindValue(Section, Ident);
-    return v ? *v : Default;
+    const Sezione* s = trova(Section);
+    const Riga* r = s ? trovaRiga(*s, Ident) : nullptr;
+    if (!r)
+        return Default;
+    if (r->lunghezza < 0)
+        return scritti_[size_t(r->inizio)];
+    return condiviso(valore(*r), kValoreCondiviso);
 }
 
 int TMemIniFile::ReadInteger(QAnyStringView Section, QAnyStringView Ident, int Default) const
 {
-    const QString* valore = FindValue(Section, Ident);
-    return ValueToInteger(valore ? QStringView(*valore) : QStringView(), Default);
+    return ValueToInteger(FindValue(Section, Ident).value_or(QStringView()), Default);
 }
 
 int TMemIniFile::ValueToInteger(QStringView Value, int Default)
@@ -301,14 +387,22 @@ void TMemIniFile::WriteString(const QString& Section, const QString& Ident, cons
     if (!s)
         s = &aggiungiSezione(Section);
     if (auto* r = const_cast<Riga*>(trovaRiga(*s, Ident))) {
-        r->valore = Value;
+        scrivi(*r, Value);
         return;
     }
     // After the last key, before trailing blank lines.
-    auto pos = s->righe.end();
-    while (pos != s->righe.begin() && std::prev(pos)->chiave.isEmpty() && std::prev(pos)->valore.trimmed().isEmpty())
+    qsizetype pos = s->fine;
+    while (pos > s->inizio && righe_[size_t(pos - 1)].chiave < 0 && valore(righe_[size_t(pos - 1)]).trimmed().isEmpty())
         --pos;
-    s->righe.insert(pos, {Ident, Value});
+    Riga r;
+    const auto k = std::find(chiavi_.begin(), chiavi_.end(), Ident);
+    r.chiave = qint32(k - chiavi_.begin());
+    if (k == chiavi_.end())
+        chiavi_.push_back(Ident);
+    scrivi(r, Value);
+    righe_.insert(righe_.begin() + pos, r);
+    ++s->fine;
+    sposta(size_t(s - sezioni_.data()), 1);
 }
 
 void TMemIniFile::WriteInteger(const QString& Section, const QString& Ident, int Value)
@@ -325,7 +419,8 @@ bool TMemIniFile::SectionExists(QAnyStringView Section) const { return trova(Sec
 
 bool TMemIniFile::ValueExists(QAnyStringView Section, QAnyStringView Ident) const
 {
-    return FindValue(Section, Ident) != nullptr;
+    const Sezione* s = trova(Section);
+    return s && trovaRiga(*s, Ident);
 }
 
 QStringList TMemIniFile::ReadSections() const
@@ -341,20 +436,29 @@ QStringList TMemIniFile::ReadSection(QAnyStringView Section) const
 {
     QStringList out;
     if (const Sezione* s = trova(Section))
-        for (const Riga& r : s->righe)
-            if (!r.chiave.isEmpty())
-                out << r.chiave;
+        for (qsizetype i = s->inizio; i < s->fine; ++i)
+            if (righe_[size_t(i)].chiave >= 0)
+                out << chiavi_[size_t(righe_[size_t(i)].chiave)];
     return out;
 }
 
 void TMemIniFile::EraseSection(const QString& Section)
 {
-    for (auto it = sezioni_.begin(); it != sezioni_.end();) {
-        if (it->nome.compare(Section, Qt::CaseInsensitive) == 0)
-            it = sezioni_.erase(it);
-        else
-            ++it;
+    // Every section of the name goes, with its lines; the others close up.
+    std::vector<Riga> righe;
+    std::vector<Sezione> sezioni;
+    righe.reserve(righe_.size());
+    const qsizetype prima = sezioni_.empty() ? qsizetype(righe_.size()) : sezioni_.front().inizio;
+    righe.insert(righe.end(), righe_.begin(), righe_.begin() + prima);
+    for (Sezione& s : sezioni_) {
+        if (s.nome.compare(Section, Qt::CaseInsensitive) == 0)
+            continue;
+        const qsizetype inizio = qsizetype(righe.size());
+        righe.insert(righe.end(), righe_.begin() + s.inizio, righe_.begin() + s.fine);
+        sezioni.push_back({std::move(s.nome), inizio, qsizetype(righe.size())});
     }
+    righe_ = std::move(righe);
+    sezioni_ = std::move(sezioni);
     indicizza();
 }
 
@@ -363,9 +467,12 @@ void TMemIniFile::DeleteKey(QAnyStringView Section, QAnyStringView Ident)
     Sezione* s = trova(Section);
     if (!s)
         return;
-    for (auto it = s->righe.begin(); it != s->righe.end(); ++it) {
-        if (!it->chiave.isEmpty() && QAnyStringView::compare(it->chiave, Ident, Qt::CaseInsensitive) == 0) {
-            s->righe.erase(it);
+    for (qsizetype i = s->inizio; i < s->fine; ++i) {
+        const Riga& r = righe_[size_t(i)];
+        if (r.chiave >= 0 && QAnyStringView::compare(chiavi_[size_t(r.chiave)], Ident, Qt::CaseInsensitive) == 0) {
+            righe_.erase(righe_.begin() + i);
+            --s->fine;
+            sposta(size_t(s - sezioni_.data()), -1);
             return;
         }
     }

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 class TMemIniFile {
@@ -43,33 +44,52 @@ public:
     // The position, in the order ReadSections gives, of the first section of
     // a name; -1 when there is none.
     int IndexOfSection(QAnyStringView Section) const;
-    // A key's value, or nullptr when the section or the key is missing: one
-    // look-up answers both whether it is there and what it holds. The pointer
+    // A key's value, or nothing when the section or the key is missing: one
+    // look-up answers both whether it is there and what it holds. The view
     // is valid until the object next changes.
-    const QString* FindValue(QAnyStringView Section, QAnyStringView Ident) const;
+    std::optional<QStringView> FindValue(QAnyStringView Section, QAnyStringView Ident) const;
     // The same in the section at a position (as IndexOfSection gives it).
-    const QString* FindValueAt(int SectionIndex, QAnyStringView Ident) const;
+    std::optional<QStringView> FindValueAt(int SectionIndex, QAnyStringView Ident) const;
     // A value read as ReadInteger reads it: decimal, or hexadecimal after "$"
     // or "0x"; Default when it is no number.
     static int ValueToInteger(QStringView Value, int Default);
 
 private:
+    // A line: its key, a position in chiavi_ (-1 for comments and blank
+    // lines), and its value (the whole line when there is no key): the span
+    // [inizio, inizio + lunghezza) of testo_, or, for a value written since
+    // the text was read (lunghezza -1), the string scritti_[inizio].
     struct Riga {
-        QString chiave;  // empty for comments and blank lines
-        QString valore;  // the value, or the whole line when there is no key
+        qsizetype inizio = 0;
+        qint32 lunghezza = 0;
+        qint32 chiave = -1;
     };
+    // A section's lines are righe_[inizio, fine).
     struct Sezione {
         QString nome;
-        std::vector<Riga> righe;
+        qsizetype inizio = 0;
+        qsizetype fine = 0;
     };
     Sezione* trova(QAnyStringView nome);
     const Sezione* trova(QAnyStringView nome) const;
-    static const Riga* trovaRiga(const Sezione& s, QAnyStringView chiave);
+    const Riga* trovaRiga(const Sezione& s, QAnyStringView chiave) const;
+    QStringView valore(const Riga& r) const;
+    void scrivi(Riga& r, const QString& valore);
     Sezione& aggiungiSezione(const QString& nome);
+    // Moves the sections after the one at a position by a number of lines.
+    void sposta(size_t dopo, qsizetype righe);
     void indicizza();
 
     QString fileName_;
-    std::vector<Riga> intestazione_;  // lines before the first section
+    // The text the object was read from: its lines point into it rather than
+    // holding copies of its parts.
+    QString testo_;
+    std::vector<QString> chiavi_;   // every key, once for each way it is written
+    std::vector<QString> scritti_;  // the values written since the text was read
+    // Every line in the text's order: those before the first section, then
+    // each section's. One vector for the whole text rather than one per
+    // section: a description has hundreds of sections of a few lines each.
+    std::vector<Riga> righe_;
     std::vector<Sezione> sezioni_;
     // The first section of each name, by its case-folded name: a description
     // has hundreds of sections, and each is looked up by name many times.

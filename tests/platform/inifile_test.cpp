@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <vector>
 
 #include "platform/inifile.h"
@@ -70,6 +71,7 @@ TEST(MemIni, KeepsEveryLineOfTheTextInItsOrder)
         {"CR LF", "[S]\r\nk=v\r\n[T]\r\n", "[S]\nk=v\n[T]\n"},
         {"keys trimmed, values as they are", "[ S ]\n  k  = a=b \n", "[S]\nk= a=b \n"},
         {"comments and lines without a key", "[S]\n;k=v\n#k=v\n=v\nsolo testo\n", "[S]\n;k=v\n#k=v\n=v\nsolo testo\n"},
+        {"a key of blanks keeps only the value", "[S]\n  = v\nk=1\n  =\n", "[S]\n v\nk=1\n\n"},
     };
     for (const auto& c : casi) {
         TMemIniFile ini;
@@ -106,15 +108,15 @@ TEST(MemIni, FindsSectionsAndKeysByNameWithoutRegardToCaseWhateverTheNamesForm)
 
     EXPECT_EQ(ini.ReadString("CITTÀ", "a", "-"), "1");
     EXPECT_EQ(ini.ReadString(citta, "d", "-"), "-");  // the second section of the name is never read
-    ASSERT_NE(ini.FindValue(QLatin1String("GLOBALE"), "filedbf"), nullptr);
-    EXPECT_EQ(*ini.FindValue(QLatin1String("GLOBALE"), "filedbf"), "t");
-    EXPECT_EQ(ini.FindValue("globale", "FileDB"), nullptr);
-    EXPECT_EQ(ini.FindValue("manca", "FileDBF"), nullptr);
-    ASSERT_NE(ini.FindValueAt(3, QLatin1String("c")), nullptr);
-    EXPECT_EQ(*ini.FindValueAt(3, QLatin1String("c")), "3");
-    EXPECT_EQ(ini.FindValueAt(4, "c"), nullptr);
-    EXPECT_EQ(ini.FindValueAt(5, "c"), nullptr);
-    EXPECT_EQ(ini.FindValueAt(-1, "c"), nullptr);
+    ASSERT_TRUE(ini.FindValue(QLatin1String("GLOBALE"), "filedbf"));
+    EXPECT_EQ(ini.FindValue(QLatin1String("GLOBALE"), "filedbf")->toString(), "t");
+    EXPECT_FALSE(ini.FindValue("globale", "FileDB"));
+    EXPECT_FALSE(ini.FindValue("manca", "FileDBF"));
+    ASSERT_TRUE(ini.FindValueAt(3, QLatin1String("c")));
+    EXPECT_EQ(ini.FindValueAt(3, QLatin1String("c"))->toString(), "3");
+    EXPECT_FALSE(ini.FindValueAt(4, "c"));
+    EXPECT_FALSE(ini.FindValueAt(5, "c"));
+    EXPECT_FALSE(ini.FindValueAt(-1, "c"));
 
     // After a section goes, the next of its name answers.
     ini.EraseSection("città");
@@ -154,4 +156,39 @@ TEST(MemIni, TextsReadAloneStayApartWhenOneChanges)
     TMemIniFile c;
     c.SetText(testo);
     EXPECT_EQ(c.GetText(), testo);
+}
+
+TEST(MemIni, ChangesToOneSectionLeaveTheOthersAsTheyWere)
+{
+    const QString testo = QStringLiteral("; prima\n[A]\na1=1\n\n[B]\nb1=1\nb2=2\n\n[C]\nc1=1\n[b]\nx=9\n[D]\n");
+    struct Caso {
+        const char* nome;
+        std::function<void(TMemIniFile&)> cambia;
+        QString atteso;
+    };
+    const std::vector<Caso> casi{
+        {"a key added in the middle, before the blank lines", [](TMemIniFile& i) { i.WriteString("b", "b3", "3"); },
+         "; prima\n[A]\na1=1\n\n[B]\nb1=1\nb2=2\nb3=3\n\n[C]\nc1=1\n[b]\nx=9\n[D]\n"},
+        {"a key added to the first and to the last", [](TMemIniFile& i) { i.WriteString("A", "a2", "2"); i.WriteInteger("D", "d1", 4); },
+         "; prima\n[A]\na1=1\na2=2\n\n[B]\nb1=1\nb2=2\n\n[C]\nc1=1\n[b]\nx=9\n[D]\nd1=4\n"},
+        {"a new section at the end", [](TMemIniFile& i) { i.WriteBool("E", "e1", true); i.WriteString("C", "c2", "2"); },
+         "; prima\n[A]\na1=1\n\n[B]\nb1=1\nb2=2\n\n[C]\nc1=1\nc2=2\n[b]\nx=9\n[D]\n[E]\ne1=1\n"},
+        {"a key deleted", [](TMemIniFile& i) { i.DeleteKey("B", "B1"); i.WriteString("C", "c2", "2"); },
+         "; prima\n[A]\na1=1\n\n[B]\nb2=2\n\n[C]\nc1=1\nc2=2\n[b]\nx=9\n[D]\n"},
+        {"every section of a name erased", [](TMemIniFile& i) { i.EraseSection("B"); i.WriteString("C", "c2", "2"); },
+         "; prima\n[A]\na1=1\n\n[C]\nc1=1\nc2=2\n[D]\n"},
+    };
+    for (const auto& c : casi) {
+        TMemIniFile ini;
+        ini.SetText(testo);
+        c.cambia(ini);
+        EXPECT_EQ(ini.GetText(), c.atteso) << c.nome;
+        // what the text says is what the object answers
+        TMemIniFile letto;
+        letto.SetText(ini.GetText());
+        for (const QString& s : ini.ReadSections())
+            for (const QString& k : ini.ReadSection(s))
+                EXPECT_EQ(ini.ReadString(s, k, "-"), letto.ReadString(s, k, "?")) << c.nome << " " << s.toStdString();
+        EXPECT_EQ(ini.ReadString("C", "c1", "-"), "1") << c.nome;
+    }
 }
