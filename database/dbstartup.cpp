@@ -121,7 +121,52 @@ TServerParams ParametriServer(const TDBParams& p)
 namespace {
 // The session that holds the start lock.
 const QString kApplicazioneAvvio = QStringLiteral("qrv-avvio");
+
+// How a server is reached with the parameters of a start.
+qrv::ConnectParams parametriConnessioneServer(const TServerParams& s)
+{
+    qrv::ConnectParams cp;
+    cp.engine = s.Engine;
+    cp.host = s.Server;
+    cp.port = s.Port;
+    cp.user = s.Utente;
+    cp.password = s.Password;
+    cp.osAuthentication = s.Authentication.compare(QLatin1String("auWindows"), Qt::CaseInsensitive) == 0;
+    cp.connectTimeoutSeconds = 10;
+    cp.applicationName = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("qrv")
+                                                                       : QCoreApplication::applicationName();
+    return cp;
+}
 } // namespace
+
+void PreparaSessioniServer(const TDBParams& Params)
+{
+    const TServerParams s = ParametriServer(Params);
+    if (qrv::Dialetto(s.Engine).DatabaseSuFile)
+        return;
+    // The sessions of the start's first steps are asked side by side (a
+    // server spends a process on each, and starting one is the slowest part
+    // of a connection): the server check's own, the start lock's on the
+    // service database, the database's own, which reads the catalogue as
+    // soon as it is open, and the lock list's. Those that fail, or that the
+    // start does not use, are let go at its end; the steps that need them
+    // connect again and report the failure. The check's own is asked first,
+    // so that the server starts its process before the others'. Asked twice
+    // with the same parameters, nothing more is made.
+    const qrv::ConnectParams cp = parametriConnessioneServer(s);
+    qrv::DbConnection::prepare(cp);
+    qrv::ConnectParams servizio = cp;
+    servizio.database = qrv::Dialetto(cp.engine).DatabaseDiServizio;
+    servizio.applicationName = kApplicazioneAvvio;
+    servizio.tipiColonne = false;  // the start lock only
+    qrv::DbConnection::prepare(servizio);
+    if (!Params.Database.trimmed().isEmpty()) {
+        qrv::ConnectParams database = cp;
+        database.database = Params.Database.trimmed();
+        qrv::DbConnection::prepare(database, {TUniDB::SqlCatalogo()});
+        qrv::LockStore::prepare(s, Params.Database.trimmed());
+    }
+}
 
 QString& motivoConnessione()
 {
@@ -135,8 +180,6 @@ bool VerificaConnessioneSQLServer(const TDBParams& Params)
     try {
         CursoreAttesaDatabase cursore;
         const TServerParams s = ParametriServer(Params);
-        qrv::ConnectParams cp;
-        cp.engine = s.Engine;
         if (qrv::Dialetto(s.Engine).DatabaseSuFile) {
             if (s.Server.trimmed().isEmpty()) {
                 motivoConnessione() = QStringLiteral("cartella dei dati non indicata");
@@ -158,36 +201,9 @@ bool VerificaConnessioneSQLServer(const TDBParams& Params)
             ::unlink(prova.constData());
             return true;
         }
-        cp.host = s.Server;
-        cp.port = s.Port;
-        cp.user = s.Utente;
-        cp.password = s.Password;
-        cp.osAuthentication = s.Authentication.compare(QLatin1String("auWindows"), Qt::CaseInsensitive) == 0;
-        cp.connectTimeoutSeconds = 10;
-        cp.applicationName = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("qrv")
-                                                                           : QCoreApplication::applicationName();
+        const qrv::ConnectParams cp = parametriConnessioneServer(s);
         try {
-            // The sessions of the next steps are made side by side with this
-            // check (a server spends a process on each, and starting one is
-            // the slowest part of a connection): the start lock's on the
-            // service database, the database's own, which reads the catalogue
-            // as soon as it is open, and the lock list's. Those that fail, or
-            // that the start does not use, are let go at its end; the steps
-            // that need them connect again and report the failure. The
-            // check's own is asked first, so that the server starts its
-            // process before the others'.
-            qrv::DbConnection::prepare(cp);
-            qrv::ConnectParams servizio = cp;
-            servizio.database = qrv::Dialetto(cp.engine).DatabaseDiServizio;
-            servizio.applicationName = kApplicazioneAvvio;
-            servizio.tipiColonne = false;  // the start lock only
-            qrv::DbConnection::prepare(servizio);
-            if (!Params.Database.trimmed().isEmpty()) {
-                qrv::ConnectParams database = cp;
-                database.database = Params.Database.trimmed();
-                qrv::DbConnection::prepare(database, {TUniDB::SqlCatalogo()});
-                qrv::LockStore::prepare(s, Params.Database.trimmed());
-            }
+            PreparaSessioniServer(Params);
             auto c = qrv::DbConnection::takePrepared(cp, true);
             if (!c)
                 c = qrv::DbConnection::open(cp);
@@ -467,10 +483,14 @@ void InstallaServiziDatabase()
 {
     auto& s = qrv::services();
     s.CaricaParametriDatabase = [](TDBParams& p) { return CaricaParametriDatabase(p); };
-    // A server's client library loads while the splash comes up.
+    // A server's sessions (and its client library) are made while the
+    // splash comes up and the start's first steps run, with the parameters
+    // the settings file holds now; a check made with others makes its own.
     s.PreparaMotoreDatabase = [] {
-        const QString file = PrgConf.Impostazioni.NomeFileSuDisco;
-        qrv::libpq::preload([file] { return LeggiMotoreDatabase(file) == dePostgreSQL; });
+        TDBParams p;
+        if (LeggiParametriDatabase(p, PrgConf.Impostazioni.NomeFileSuDisco) && p.Engine == dePostgreSQL) {
+            PreparaSessioniServer(p);
+        }
     };
     s.SalvaParametriDatabase = [](const TDBParams& p) { return SalvaParametriDatabase(p); };
     s.VerificaConnessioneSQLServer = [](const TDBParams& p) { return VerificaConnessioneSQLServer(p); };

@@ -20,6 +20,11 @@ TServerParams ParametriServer(const TDBParams& Params);
 
 // True when a temporary connection with these parameters succeeds.
 bool VerificaConnessioneSQLServer(const TDBParams& Params);
+// On a server, asks in the background for the sessions the start's first
+// steps use (the check's, the start lock's, the database's with its
+// catalogue, the lock list's); nothing on the embedded engine. The steps take
+// those made with their own parameters; the rest go at the start's end.
+void PreparaSessioniServer(const TDBParams& Params);
 // A new database object connected to the server (no database chosen yet); none on failure.
 TUniDB* CreaConnessioneSQLServer(const TDBParams& Params);
 void FreeConnessioneSQLServer(TUniDB*& DB);

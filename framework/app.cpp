@@ -359,6 +359,9 @@ bool InitApplication()
         ImpostaCartelleProgramma();
         CreaCartelleProgramma();
         ImpostaNomiFileConfigurazione();
+        // What the database engine needs is made ready while the splash comes up.
+        if (qrv::services().PreparaMotoreDatabase)
+            qrv::services().PreparaMotoreDatabase();
         ShowSplash();
 
         // 17: the steps reported on the splash.

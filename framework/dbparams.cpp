@@ -79,52 +79,68 @@ bool CaricaParametriDatabase(TDBParams& Params)
     return CaricaParametriDatabase(Params, PrgConf.Impostazioni.NomeFileSuDisco);
 }
 
+namespace {
+
+// Section "Database" of a settings file read into Params, with the defaults
+// of whatever is missing.
+void leggiParametri(const TMemIniFile& ini, TDBParams& Params)
+{
+    Params.Engine = motoreDi(ini);
+    Params.CartellaDati = ini.ReadString(kSezione, QStringLiteral("CartellaDati"), QString());
+    if (Params.CartellaDati.isEmpty())
+        Params.CartellaDati = PrgConf.Dirs.DatiPredefinita;
+    Params.Server = ini.ReadString(kSezione, QStringLiteral("Server"), QString());
+    Params.Porta = ini.ReadInteger(kSezione, QStringLiteral("Porta"), 0);
+    Params.LoginModificato = ini.ReadBool(kSezione, QStringLiteral("LoginModificato"), false);
+    Params.Authentication = ini.ReadString(kSezione, QStringLiteral("Authentication"), QString());
+    Params.Username = ini.ReadString(kSezione, QStringLiteral("Username"), QString());
+    Params.Password = ini.ReadString(kSezione, QStringLiteral("Password"), QString());
+    Params.SalvaPassword = ini.ReadBool(kSezione, QStringLiteral("SalvaPassword"), false);
+    if (Params.Istanza.isEmpty())
+        Params.Istanza = kIstanzaPredefinita;
+    // The database is always the program's own; a server may hold it under another name.
+    Params.Database = kDatabasePredefinito;
+    if (Params.Engine == dePostgreSQL) {
+        const QString db = ini.ReadString(kSezione, QStringLiteral("Database"), QString()).trimmed();
+        if (!db.isEmpty())
+            Params.Database = db;
+    }
+    if (Params.LoginModificato) {
+        if (!isServer(Params.Authentication))
+            Params.Authentication = QStringLiteral("auWindows");
+        if (Params.SalvaPassword && !Params.Password.isEmpty())
+            Params.Password = DecriptaPasswordDatabase(Params.Password);
+        else
+            Params.Password.clear();
+    } else {
+        Params.Authentication = QStringLiteral("auServer");
+        Params.Username = QStringLiteral("sa");
+        Params.Password = PasswordPredefinitaDatabase();
+        Params.SalvaPassword = false;
+    }
+}
+
+} // namespace
+
 bool CaricaParametriDatabase(TDBParams& Params, const QString& NomeFile)
 {
     return conFileImpostazioni(QStringLiteral("CaricaParametriDatabase"), QStringLiteral("Lettura file: "), NomeFile, [&](TMemIniFile& ini) {
-        Params.Engine = motoreDi(ini);
-        Params.CartellaDati = ini.ReadString(kSezione, QStringLiteral("CartellaDati"), QString());
-        if (Params.CartellaDati.isEmpty())
-            Params.CartellaDati = PrgConf.Dirs.DatiPredefinita;
-        Params.Server = ini.ReadString(kSezione, QStringLiteral("Server"), QString());
-        Params.Porta = ini.ReadInteger(kSezione, QStringLiteral("Porta"), 0);
-        Params.LoginModificato = ini.ReadBool(kSezione, QStringLiteral("LoginModificato"), false);
-        Params.Authentication = ini.ReadString(kSezione, QStringLiteral("Authentication"), QString());
-        Params.Username = ini.ReadString(kSezione, QStringLiteral("Username"), QString());
-        Params.Password = ini.ReadString(kSezione, QStringLiteral("Password"), QString());
-        Params.SalvaPassword = ini.ReadBool(kSezione, QStringLiteral("SalvaPassword"), false);
-        if (Params.Istanza.isEmpty())
-            Params.Istanza = kIstanzaPredefinita;
-        // The database is always the program's own; a server may hold it under another name.
-        Params.Database = kDatabasePredefinito;
-        if (Params.Engine == dePostgreSQL) {
-            const QString db = ini.ReadString(kSezione, QStringLiteral("Database"), QString()).trimmed();
-            if (!db.isEmpty())
-                Params.Database = db;
-        }
-        if (Params.LoginModificato) {
-            if (!isServer(Params.Authentication))
-                Params.Authentication = QStringLiteral("auWindows");
-            if (Params.SalvaPassword && !Params.Password.isEmpty())
-                Params.Password = DecriptaPasswordDatabase(Params.Password);
-            else
-                Params.Password.clear();
-        } else {
-            Params.Authentication = QStringLiteral("auServer");
-            Params.Username = QStringLiteral("sa");
-            Params.Password = PasswordPredefinitaDatabase();
-            Params.SalvaPassword = false;
-        }
+        leggiParametri(ini, Params);
         return true;
     });
 }
 
-TDBEngine LeggiMotoreDatabase(const QString& NomeFile)
+bool LeggiParametriDatabase(TDBParams& Params, const QString& NomeFile)
 {
-    // The file is replaced whole when saved: read without the semaphore it is
-    // the old one or the new one, never half of each.
-    TMemIniFile ini(NomeFile);
-    return ini.Load() ? motoreDi(ini) : deSQLite;
+    try {
+        TMemIniFile ini(NomeFile);
+        if (!ini.Load())
+            return false;
+        leggiParametri(ini, Params);
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 bool SalvaParametriDatabase(const TDBParams& Params)

@@ -34,11 +34,11 @@ inline const QString kIstanzaPredefinita = QStringLiteral("MIRTANO");
 // be read (a missing file is not a failure).
 bool CaricaParametriDatabase(TDBParams& Params);
 bool CaricaParametriDatabase(TDBParams& Params, const QString& NomeFile);
-// The engine a settings file names, read as the file is now: without the work
-// semaphore and without a word on failure (a missing or unreadable file names
-// the embedded engine). Only for what may be prepared before the parameters
-// are read; safe on any thread.
-TDBEngine LeggiMotoreDatabase(const QString& NomeFile);
+// Section "Database" as CaricaParametriDatabase reads it, but as the file is
+// now, without the work semaphore and without a word on failure: false when
+// the file cannot be read (a missing one gives the defaults). Only for what may be prepared before
+// the parameters are read.
+bool LeggiParametriDatabase(TDBParams& Params, const QString& NomeFile);
 // Rewrites section "Database"; True when the file was saved.
 bool SalvaParametriDatabase(const TDBParams& Params);
 bool SalvaParametriDatabase(const TDBParams& Params, const QString& NomeFile);

@@ -112,9 +112,9 @@ TEST(ParametriDatabase, WhatIsStoredAndHowItReadsBack)
     EXPECT_EQ(DecriptaPasswordDatabase(QStringLiteral("ZZ")), QString());
 }
 
-// The engine read ahead, while the start has not taken the work semaphore
-// yet, is the one the parameters read later say; a file that cannot be read
-// names the embedded engine, without a word.
+// The parameters read ahead, while the start has not taken the work semaphore
+// yet, are those read later under it (a missing file gives the defaults); a
+// file that cannot be read is a failure without a word.
 TEST(ParametriDatabase, TheEngineReadAheadIsTheOneOfTheParameters)
 {
     QTemporaryDir dir;
@@ -143,14 +143,24 @@ TEST(ParametriDatabase, TheEngineReadAheadIsTheOneOfTheParameters)
                                 return false;
                             },
                             [] {}};
-        EXPECT_EQ(LeggiMotoreDatabase(file), c.motore);
+        TDBParams letti;
+        const bool letto = LeggiParametriDatabase(letti, file);
+        EXPECT_TRUE(letto);
         SemaforoLavoro() = {};
         TDBParams p;
         ASSERT_TRUE(CaricaParametriDatabase(p, file));
         EXPECT_EQ(p.Engine, c.motore);
+        if (letto) {
+            EXPECT_EQ(letti.Engine, c.motore);
+            EXPECT_EQ(letti.Server, p.Server);
+            EXPECT_EQ(letti.Database, p.Database);
+            EXPECT_EQ(letti.Username, p.Username);
+            EXPECT_EQ(letti.Password, p.Password);
+        }
     }
     // a folder where the file should be
-    EXPECT_EQ(LeggiMotoreDatabase(dir.path()), deSQLite);
+    TDBParams p;
+    EXPECT_FALSE(LeggiParametriDatabase(p, dir.path()));
 }
 
 // The file is read and rewritten under the work semaphore; without it nothing

@@ -180,9 +180,18 @@ TEST(Avvio, CompleteOrderWithEveryStepFilled)
         int salvataggi = 0;
         services().SalvaImpostazioni = [&salvataggi] { return ++salvataggi > 0; };
         const QString trace = a.dir.filePath("trace.txt");
+        // The engine's sessions are asked for once, before the splash's first step.
+        int preparazioni = 0;
+        bool primaDeiPassi = false;
+        services().PreparaMotoreDatabase = [&] {
+            ++preparazioni;
+            primaDeiPassi = !leggiFile(trace).contains("splash\t");
+        };
         qputenv("QRV_EVENT_TRACE", trace.toUtf8());
         ImpostaArgomentiProgramma({"/EXPOSV=true"});
         EXPECT_EQ(StartApplication(HookDiProva), 0);
+        EXPECT_EQ(preparazioni, 1);
+        EXPECT_TRUE(primaDeiPassi);
         EXPECT_EQ(a.eventi(), (std::vector<std::uint32_t>{1, 6, 5, 4, 2, 10, 20, 13, 50, 11, 200, 12, 51, 3}));
         const QStringList attesi = nuovo ? QStringList{"0", "5", "20", "30", "0", "100", "40", "50", "60", "70", "78",
                                                        "80", "85", "90", "95", "96", "98", "100", "75"}
