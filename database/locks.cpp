@@ -1,6 +1,5 @@
 #include "database/locks.h"
 
-#include <QHostInfo>
 #include <QSysInfo>
 
 #include "database/dataapi.h"

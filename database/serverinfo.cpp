@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include <QSysInfo>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHostInfo>
 #include <QFile>
 #include <climits>
 #include <sys/statvfs.h>
@@ -56,7 +56,7 @@ TListaUtentiConnessi sessioniSqlite(TUniDB& db)
     }
     sqlite3_close_v2(h);
     if (!ioPresente)
-        out.insert(out.begin(), TUtenteConnesso{QHostInfo::localHostName(), QCoreApplication::applicationName(),
+        out.insert(out.begin(), TUtenteConnesso{QSysInfo::machineHostName(), QCoreApplication::applicationName(),
                                  QString::number(io.pid), QString::fromLocal8Bit(qgetenv("USER"))});
     return out;
 }

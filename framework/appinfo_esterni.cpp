@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostInfo>
 #include <QMap>
 #include <QStandardPaths>
 #include <QStorageInfo>

@@ -1,12 +1,12 @@
 #include "framework/semaforo.h"
 
+#include <QSysInfo>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostInfo>
 #include <QTimer>
 
 #include <cerrno>
@@ -106,7 +106,7 @@ LockFile::Esito LockFile::tryAcquire(const QString& path)
             continue;
         }
         ::fchmod(fd, 0666);  // every user of the shared folder must be able to take it
-        const QByteArray line = (qEnvironmentVariable("USER") + '@' + QHostInfo::localHostName() + " pid " +
+        const QByteArray line = (qEnvironmentVariable("USER") + '@' + QSysInfo::machineHostName() + " pid " +
                                  QString::number(::getpid()) + " dal " +
                                  QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss") + '\n')
                                     .toUtf8();

@@ -4,11 +4,13 @@
 // finds the lock taken, asks the first to come to the front and ends. A
 // crashed instance leaves nothing behind that blocks the next start.
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <map>
 #include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace qrv {
 
@@ -38,9 +40,21 @@ public:
     QString socketPath() const;
 
 private:
+    void acceptConnections();
+    void readFrom(int fd);
+    void closeClient(int fd);
+
     QString key_;
     std::unique_ptr<FileLock> lock_;
-    QLocalServer* server_ = nullptr;
+    // The listening socket (-1: none) and the starts connected to it, each
+    // with what it sent so far.
+    int server_ = -1;
+    QSocketNotifier* serverNotifier_ = nullptr;
+    struct Client {
+        QSocketNotifier* notifier;
+        QByteArray received;
+    };
+    std::map<int, Client> clients_;
 };
 
 } // namespace qrv

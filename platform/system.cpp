@@ -1,10 +1,12 @@
 #include "platform/system.h"
 
-#include <QHostAddress>
-#include <QNetworkInterface>
 #include <QSysInfo>
 
+#include <arpa/inet.h>
 #include <grp.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -25,10 +27,22 @@ QString computerName() { return QSysInfo::machineHostName(); }
 
 QString ipAddress()
 {
-    for (const QHostAddress& a : QNetworkInterface::allAddresses())
-        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
-            return a.toString();
-    return QString();
+    ifaddrs* lista = nullptr;
+    if (::getifaddrs(&lista) != 0)
+        return QString();
+    QString ip;
+    for (const ifaddrs* i = lista; i && ip.isEmpty(); i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || (i->ifa_flags & IFF_LOOPBACK))
+            continue;
+        const in_addr a = reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr;
+        if ((ntohl(a.s_addr) >> 24) == 127)
+            continue;
+        char testo[INET_ADDRSTRLEN] = {};
+        if (::inet_ntop(AF_INET, &a, testo, sizeof testo))
+            ip = QString::fromLatin1(testo);
+    }
+    ::freeifaddrs(lista);
+    return ip;
 }
 
 bool is64BitSystem() { return QSysInfo::currentCpuArchitecture().contains(QLatin1String("64")); }

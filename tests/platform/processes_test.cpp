@@ -2,11 +2,16 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "platform/filelock.h"
 #include "platform/processes.h"
@@ -51,9 +56,31 @@ TEST(IstanzaUnica, SecondStartAsksTheFirstToComeForward)
     const QString chiave = SingleInstance::key("qrv", currentUserName(), "/tmp/prova-" + QString::number(QCoreApplication::applicationPid()));
     EXPECT_NE(chiave, SingleInstance::key("qrv", currentUserName(), "/altra/installazione"));
     SingleInstance prima(chiave);
+    // a socket file left by a crashed instance does not stop the next one
+    {
+        QFile rimasto(prima.socketPath());
+        ASSERT_TRUE(rimasto.open(QIODevice::WriteOnly));
+    }
     ASSERT_TRUE(prima.acquire());
     int attivata = 0;
     QObject::connect(&prima, &SingleInstance::activationRequested, [&attivata] { ++attivata; });
+
+    // Whatever else reaches the socket brings nothing to the front.
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        const QByteArray p = QFile::encodeName(prima.socketPath());
+        std::memcpy(a.sun_path, p.constData(), size_t(p.size()));
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
+        ASSERT_EQ(::write(fd, "altro\n", 6), 6);
+        ::close(fd);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(attivata, 0);
+    }
 
     // The second start runs in another thread here so that the first can answer.
     bool secondaLibera = true;
@@ -83,6 +110,18 @@ TEST(IstanzaUnica, SecondStartAsksTheFirstToComeForward)
     EXPECT_TRUE(terza.acquire());
     terza.release();
     EXPECT_FALSE(QFileInfo::exists(terza.lockPath()));
+}
+
+// The workstation's address as the start records it: an IPv4 address of an
+// interface that is not the loopback, in dotted form, when the machine has one.
+TEST(Sistema, AddressIsAnIPv4OfTheNetwork)
+{
+    const QString ip = ipAddress();
+    if (ip.isEmpty())
+        GTEST_SKIP() << "no network interface but the loopback";
+    in_addr a{};
+    ASSERT_EQ(::inet_pton(AF_INET, ip.toLatin1().constData(), &a), 1) << ip.toStdString();
+    EXPECT_FALSE(ip.startsWith("127.")) << ip.toStdString();
 }
 
 TEST(Blocchi, FileInUseWhileLocked)
