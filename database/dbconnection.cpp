@@ -1,12 +1,14 @@
 #include "database/dbconnection.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QThread>
 #include <atomic>
 #include <future>
 #include <vector>
 
 #include <malloc.h>
+#include <sys/stat.h>
 
 #include "database/pgconnection.h"
 #include "database/sqliteconnection.h"
@@ -77,6 +79,17 @@ struct Preparata {
     std::future<std::unique_ptr<DbConnection>> connessione;
 };
 
+// The file a database of the embedded engine is, as the system knows it (the
+// same name may come to be another file: a damaged one set aside and a copy
+// put in its place).
+std::optional<std::pair<dev_t, ino_t>> identitaFile(const QString& file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return std::nullopt;
+    return std::pair{st.st_dev, st.st_ino};
+}
+
 std::vector<Preparata>& preparate()
 {
     static std::vector<Preparata> p;
@@ -131,14 +144,29 @@ std::optional<ResultSet> DbConnection::takeAhead(const QString& sql)
 
 void DbConnection::prepare(const ConnectParams& params, const QStringList& ahead)
 {
-    if (params.engine == DbEngine::SQLite)
-        return;
+    if (params.engine == DbEngine::SQLite) {
+        // Only an existing file: opening it reads its whole structure, the
+        // slow part; a database to create is made where it is asked for.
+        if (params.file.isEmpty() || params.create || !identitaFile(params.file))
+            return;
+        SqliteConnection::configuraLibreria();  // before any thread uses the library
+    }
     for (const Preparata& p : preparate())
         if (stessaRichiesta(p.params, params))
             return;
     const quint64 chiesta = schemaGeneration();
     preparate().push_back({params, std::async(std::launch::async, [params, ahead, chiesta]() -> std::unique_ptr<DbConnection> {
-                               std::unique_ptr<DbConnection> c = std::make_unique<PgConnection>(params);
+                               std::unique_ptr<DbConnection> c;
+                               if (params.engine == DbEngine::SQLite) {
+                                   // the file it opened, unless the name changed file meanwhile
+                                   const auto prima = identitaFile(params.file);
+                                   c = std::make_unique<SqliteConnection>(params);
+                                   c->fileIdentity_ = identitaFile(params.file);
+                                   if (!prima || c->fileIdentity_ != prima)
+                                       return nullptr;
+                               } else {
+                                   c = std::make_unique<PgConnection>(params);
+                               }
                                c->preparedAt_ = chiesta;
                                for (const QString& sql : ahead) {
                                    const quint64 g = schemaGeneration();
@@ -168,7 +196,9 @@ std::unique_ptr<DbConnection> DbConnection::takePrepared(const ConnectParams& pa
         auto pronta = std::move(it->connessione);
         p.erase(it);
         try {
-            if (auto c = pronta.get(); c && c->isOpen())
+            // A file opened ahead serves only while its name still is that file.
+            if (auto c = pronta.get(); c && c->isOpen()
+                && (!c->fileIdentity_ || c->fileIdentity_ == identitaFile(params.file)))
                 return c;
         } catch (...) {
             if (failureThrown)

@@ -11,7 +11,10 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
+
+#include <sys/types.h>
 
 #include "database/dberror.h"
 #include "database/dialetto.h"
@@ -161,8 +164,9 @@ public:
     // then waits for it instead of connecting from the start (a server
     // spends a process on each session: the start-up's sessions are made
     // side by side). A connection that failed is made again by that open(),
-    // which reports the failure. The embedded engine opens its file at once
-    // and prepares nothing. The statements of `ahead` (reads) are run on the
+    // which reports the failure. On the embedded engine, only a database file
+    // that exists is opened ahead (opening reads its whole structure), and it
+    // is handed on only while its name is still the same file. The statements of `ahead` (reads) are run on the
     // new connection as soon as it is open, for takeAhead().
     static void prepare(const ConnectParams& params, const QStringList& ahead = {});
     // The connection prepare() made for exactly these parameters, taken out of
@@ -238,6 +242,8 @@ private:
     // When prepare() was asked for this connection: a change of structure
     // since then means the session's first look at the types is stale.
     std::optional<quint64> preparedAt_;
+    // The embedded engine's file a connection made ahead opened (device, inode).
+    std::optional<std::pair<dev_t, ino_t>> fileIdentity_;
 };
 
 } // namespace qrv

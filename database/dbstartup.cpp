@@ -139,11 +139,20 @@ qrv::ConnectParams parametriConnessioneServer(const TServerParams& s)
 }
 } // namespace
 
-void PreparaSessioniServer(const TDBParams& Params)
+void PreparaSessioniAvvio(const TDBParams& Params)
 {
     const TServerParams s = ParametriServer(Params);
-    if (qrv::Dialetto(s.Engine).DatabaseSuFile)
+    if (qrv::Dialetto(s.Engine).DatabaseSuFile) {
+        // The database's file, opened as the connection to it will be: the
+        // open reads the structure of every table, the longest step of a start.
+        if (!s.Server.trimmed().isEmpty() && !Params.Database.trimmed().isEmpty()) {
+            qrv::ConnectParams file;
+            file.engine = s.Engine;
+            file.file = TUniDB::FileDatabase(s.Server, Params.Database);
+            qrv::DbConnection::prepare(file);
+        }
         return;
+    }
     // The sessions of the start's first steps are asked side by side (a
     // server spends a process on each, and starting one is the slowest part
     // of a connection): the server check's own, the start lock's on the
@@ -203,7 +212,7 @@ bool VerificaConnessioneSQLServer(const TDBParams& Params)
         }
         const qrv::ConnectParams cp = parametriConnessioneServer(s);
         try {
-            PreparaSessioniServer(Params);
+            PreparaSessioniAvvio(Params);
             auto c = qrv::DbConnection::takePrepared(cp, true);
             if (!c)
                 c = qrv::DbConnection::open(cp);
@@ -483,14 +492,14 @@ void InstallaServiziDatabase()
 {
     auto& s = qrv::services();
     s.CaricaParametriDatabase = [](TDBParams& p) { return CaricaParametriDatabase(p); };
-    // A server's sessions (and its client library) are made while the
-    // splash comes up and the start's first steps run, with the parameters
-    // the settings file holds now; a check made with others makes its own.
+    // A server's sessions (and its client library), or the embedded
+    // engine's database file, are opened while the splash comes up and the
+    // start's first steps run, with the parameters the settings file holds
+    // now; a step that asks with others makes its own.
     s.PreparaMotoreDatabase = [] {
         TDBParams p;
-        if (LeggiParametriDatabase(p, PrgConf.Impostazioni.NomeFileSuDisco) && p.Engine == dePostgreSQL) {
-            PreparaSessioniServer(p);
-        }
+        if (LeggiParametriDatabase(p, PrgConf.Impostazioni.NomeFileSuDisco))
+            PreparaSessioniAvvio(p);
     };
     s.SalvaParametriDatabase = [](const TDBParams& p) { return SalvaParametriDatabase(p); };
     s.VerificaConnessioneSQLServer = [](const TDBParams& p) { return VerificaConnessioneSQLServer(p); };

@@ -20,11 +20,12 @@ TServerParams ParametriServer(const TDBParams& Params);
 
 // True when a temporary connection with these parameters succeeds.
 bool VerificaConnessioneSQLServer(const TDBParams& Params);
-// On a server, asks in the background for the sessions the start's first
-// steps use (the check's, the start lock's, the database's with its
-// catalogue, the lock list's); nothing on the embedded engine. The steps take
-// those made with their own parameters; the rest go at the start's end.
-void PreparaSessioniServer(const TDBParams& Params);
+// Asks in the background for the connections the start's first steps use: on
+// a server, the check's, the start lock's, the database's with its catalogue
+// and the lock list's; on the embedded engine, the database's file when it
+// exists. The steps take those made with their own parameters; the rest go at
+// the start's end.
+void PreparaSessioniAvvio(const TDBParams& Params);
 // A new database object connected to the server (no database chosen yet); none on failure.
 TUniDB* CreaConnessioneSQLServer(const TDBParams& Params);
 void FreeConnessioneSQLServer(TUniDB*& DB);

@@ -261,7 +261,7 @@ SqliteConnection::~SqliteConnection()
         sqlite3_close_v2(db_);
 }
 
-void SqliteConnection::openDb()
+void SqliteConnection::configuraLibreria()
 {
     // Page caches take their pages one by one instead of a block of twenty
     // at their start: a statement may open hundreds of temporary caches
@@ -270,6 +270,11 @@ void SqliteConnection::openDb()
     // every execution. Possible only before the library's first use.
     static const int configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
     Q_UNUSED(configured);
+}
+
+void SqliteConnection::openDb()
+{
+    configuraLibreria();
     const bool memory = params_.file.isEmpty() || params_.file == QLatin1String(":memory:");
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (params_.create || memory)

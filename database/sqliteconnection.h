@@ -10,6 +10,9 @@ namespace qrv {
 class SqliteConnection : public DbConnection {
 public:
     explicit SqliteConnection(const ConnectParams& params);
+    // The library's process-wide settings, made once before its first use;
+    // a connection opened on another thread needs them made beforehand.
+    static void configuraLibreria();
     // How this engine's SQL differs from the others'.
     static const TDialetto& dialetto();
     ~SqliteConnection() override;

@@ -118,9 +118,16 @@ DbConnection& TUniDB::connection()
 
 QString TUniDB::FileDatabase(const QString& NomeDatabase) const
 {
-    if (!dialetto().DatabaseSuFile || NomeDatabase.trimmed().isEmpty())
+    if (!dialetto().DatabaseSuFile)
         return QString();
-    QDir dir(params_.Server);
+    return FileDatabase(params_.Server, NomeDatabase);
+}
+
+QString TUniDB::FileDatabase(const QString& Cartella, const QString& NomeDatabase)
+{
+    if (NomeDatabase.trimmed().isEmpty())
+        return QString();
+    QDir dir(Cartella);
     // Names compare without regard to case, as on a server.
     const QString wanted = NomeDatabase.trimmed() + QStringLiteral(".db");
     for (const QString& f : dir.entryList({QStringLiteral("*.db")}, QDir::Files))

@@ -98,6 +98,8 @@ public:
     const TServerParams& ServerParams() const { return params_; }
     // Path of the file of a database (SQLite); empty on a server.
     QString FileDatabase(const QString& NomeDatabase) const;
+    // The file of a database of the embedded engine in a data folder.
+    static QString FileDatabase(const QString& Cartella, const QString& NomeDatabase);
 
     // ------------------------------------------------ column types and tables
     static TTipoCampo ParadoxToTipoCampo(QChar TipoCampo);

@@ -1,7 +1,9 @@
 // The workstation's connection parameters, the version check and the
 // database steps of the start-up, on both engines.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -344,6 +346,57 @@ TEST_P(AvvioTest, StepsFortyToSeventy)
 
 } // namespace
 
+// A database file of the embedded engine opened ahead is handed to the open
+// of that file only while its name is still that file; a missing one is not
+// made by the preparation.
+TEST(AperturaAnticipata, FileOfTheEmbeddedEngineOnlyWhileItIsTheSame)
+{
+    QTemporaryDir dir;
+    qrv::ConnectParams p;
+    p.engine = DbEngine::SQLite;
+    p.file = dir.filePath(QStringLiteral("Fiscali.db"));
+    qrv::DbConnection::prepare(p);
+    EXPECT_EQ(qrv::DbConnection::takePrepared(p), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(p.file));
+
+    auto crea = [](const QString& file, int valore) {
+        qrv::ConnectParams c;
+        c.engine = DbEngine::SQLite;
+        c.file = file;
+        c.create = true;
+        auto db = qrv::DbConnection::open(c);
+        db->exec(QStringLiteral("create table t (a integer)"));
+        db->exec(QStringLiteral("insert into t values (%1)").arg(valore));
+    };
+    auto valore = [](qrv::DbConnection& c) { return c.exec(QStringLiteral("select a from t")).rows.at(0).at(0).toInt(); };
+    crea(p.file, 1);
+    qrv::DbConnection::prepare(p);
+    auto c = qrv::DbConnection::takePrepared(p);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(valore(*c), 1);
+    c.reset();
+
+    // Opened ahead, then the name is made another file (a damaged one set
+    // aside, a copy put in its place): the open gets the new file.
+    crea(dir.filePath(QStringLiteral("copia.db")), 2);
+    qrv::DbConnection::prepare(p);
+    auto aperto = [&p] {
+        for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+            if (fd.symLinkTarget() == p.file)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 500 && !aperto(); ++i)
+        QThread::msleep(10);
+    ASSERT_TRUE(aperto());
+    ASSERT_TRUE(QFile::rename(p.file, dir.filePath(QStringLiteral("guasto.db"))));
+    ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("copia.db")), p.file));
+    EXPECT_EQ(qrv::DbConnection::takePrepared(p), nullptr);
+    qrv::DbConnection::prepare(p);
+    auto nuovo = qrv::DbConnection::open(p);
+    EXPECT_EQ(valore(*nuovo), 2);
+}
+
 // A session prepared in the background is taken by the open() with its
 // server, database, login and application name only; one that could not be
 // made is made again by that open(), which reports the failure.
@@ -351,7 +404,7 @@ TEST_P(AvvioTest, PreparedSessionsGoOnlyToTheirOwnOpen)
 {
     QRV_REQUIRE_ENGINE(GetParam());
     if (GetParam() == DbEngine::SQLite)
-        GTEST_SKIP() << "the embedded engine opens its file at once and prepares nothing";
+        GTEST_SKIP() << "a server's sessions";
     QTemporaryDir dir;
     TServerParams sp;
     QString why;
