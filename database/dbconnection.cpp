@@ -160,7 +160,7 @@ void DbConnection::prepare(const ConnectParams& params, const QStringList& ahead
                                if (params.engine == DbEngine::SQLite) {
                                    // the file it opened, unless the name changed file meanwhile
                                    const auto prima = identitaFile(params.file);
-                                   c = std::make_unique<SqliteConnection>(params);
+                                   c = std::make_unique<SqliteConnection>(params, SqliteConnection::SenzaScritture{});
                                    c->fileIdentity_ = identitaFile(params.file);
                                    if (!prima || c->fileIdentity_ != prima)
                                        return nullptr;
@@ -198,8 +198,12 @@ std::unique_ptr<DbConnection> DbConnection::takePrepared(const ConnectParams& pa
         try {
             // A file opened ahead serves only while its name still is that file.
             if (auto c = pronta.get(); c && c->isOpen()
-                && (!c->fileIdentity_ || c->fileIdentity_ == identitaFile(params.file)))
+                && (!c->fileIdentity_ || c->fileIdentity_ == identitaFile(params.file))) {
+                // what was left out not to write to a file not checked yet
+                if (auto* file = dynamic_cast<SqliteConnection*>(c.get()))
+                    file->completaApertura();
                 return c;
+            }
         } catch (...) {
             if (failureThrown)
                 throw;

@@ -254,6 +254,20 @@ SqliteConnection::SqliteConnection(const ConnectParams& p)
     openDb();
 }
 
+SqliteConnection::SqliteConnection(const ConnectParams& p, SenzaScritture)
+    : DbConnection(p, DbEngine::SQLite),
+      statements_(kStatementsKept, [](sqlite3_stmt*& st) { sqlite3_finalize(st); }, kStatementsMemory)
+{
+    openDb(false);
+    // The structure of every table, read now: the slow part of an open.
+    exec(QStringLiteral("select count(*) from sqlite_master"));
+}
+
+void SqliteConnection::completaApertura()
+{
+    impostaFile();
+}
+
 SqliteConnection::~SqliteConnection()
 {
     statements_.clear();
@@ -272,7 +286,7 @@ void SqliteConnection::configuraLibreria()
     Q_UNUSED(configured);
 }
 
-void SqliteConnection::openDb()
+void SqliteConnection::openDb(bool impostazioni)
 {
     configuraLibreria();
     const bool memory = params_.file.isEmpty() || params_.file == QLatin1String(":memory:");
@@ -294,16 +308,20 @@ void SqliteConnection::openDb()
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(db_, lockTimeoutMs_);
-    if (!memory) {
-        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        // 16 MB of pages instead of the library's 2: a filing run over tens of
-        // thousands of returns reads its tables block by block, and with the
-        // small cache each block went back to the file for the index pages
-        // the previous one had just read, so the cost per return grew with
-        // the office's archive.
-        exec(QStringLiteral("PRAGMA cache_size=-16384"));
-    }
+    if (!memory && impostazioni)
+        impostaFile();
+}
+
+void SqliteConnection::impostaFile()
+{
+    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // 16 MB of pages instead of the library's 2: a filing run over tens of
+    // thousands of returns reads its tables block by block, and with the
+    // small cache each block went back to the file for the index pages
+    // the previous one had just read, so the cost per return grew with
+    // the office's archive.
+    exec(QStringLiteral("PRAGMA cache_size=-16384"));
 }
 
 [[noreturn]] void SqliteConnection::fail(int rc, const QString& sql)

@@ -10,6 +10,12 @@ namespace qrv {
 class SqliteConnection : public DbConnection {
 public:
     explicit SqliteConnection(const ConnectParams& params);
+    // Opens an existing file and reads its structure without writing to it
+    // (a damaged file is left as it is for the start's check to find): the
+    // settings that may write wait for completaApertura().
+    struct SenzaScritture {};
+    SqliteConnection(const ConnectParams& params, SenzaScritture);
+    void completaApertura();
     // The library's process-wide settings, made once before its first use;
     // a connection opened on another thread needs them made beforehand.
     static void configuraLibreria();
@@ -33,7 +39,10 @@ public:
     const QString& file() const { return params_.file; }
 
 private:
-    void openDb();
+    // With `impostazioni`, a file's settings are made at once (see impostaFile).
+    void openDb(bool impostazioni = true);
+    // The journal kept beside the file, and how often it waits for the disk.
+    void impostaFile();
     [[noreturn]] void fail(int rc, const QString& sql);
     // True when the text was run lately (it is noted otherwise).
     bool seenBefore(const QString& sql);
