@@ -9,6 +9,11 @@
 #include <QTemporaryFile>
 #include <QThread>
 #include <libpq-fe.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "database/backup_engine.h"
@@ -102,28 +107,77 @@ QString conninfoDb(const QString& db)
     return QStringLiteral("dbname='") + v + '\'';
 }
 
+// The password file a tool reads: in memory where the system allows it, so
+// that a run killed while the tool works leaves no password on disk; else a
+// temporary file readable by its owner only, removed when the tool is done.
+class FilePassword {
+public:
+    explicit FilePassword(const QByteArray& contenuto)
+    {
+        fd_ = ::memfd_create("qrv-pgpass", MFD_CLOEXEC);
+        if (fd_ >= 0) {
+            bool ok = ::fchmod(fd_, S_IRUSR | S_IWUSR) == 0;
+            for (qsizetype scritti = 0; ok && scritti < contenuto.size();) {
+                const ssize_t n = ::write(fd_, contenuto.constData() + scritti, size_t(contenuto.size() - scritti));
+                if (n > 0)
+                    scritti += n;
+                else if (n < 0 && errno != EINTR)
+                    ok = false;
+            }
+            if (ok)
+                return;
+            ::close(fd_);
+            fd_ = -1;
+        }
+        file_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/qrv-pgpass-XXXXXX"));
+        // Created readable by its owner only.
+        if (!file_->open() || !file_->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            || file_->write(contenuto) != contenuto.size() || !file_->flush())
+            file_.reset();
+    }
+    ~FilePassword()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FilePassword(const FilePassword&) = delete;
+    FilePassword& operator=(const FilePassword&) = delete;
+
+    bool valido() const { return fd_ >= 0 || file_; }
+    // The name the tool opens it by: the one descriptor it inherits.
+    QString nome() const { return fd_ >= 0 ? QStringLiteral("/dev/fd/%1").arg(fd_) : file_->fileName(); }
+    // In the tool's process, before it starts: the descriptor stays open there.
+    void ereditaNelFiglio() const
+    {
+        if (fd_ >= 0)
+            ::fcntl(fd_, F_SETFD, 0);
+    }
+
+private:
+    int fd_ = -1;
+    std::unique_ptr<QTemporaryFile> file_;
+};
+
 // Runs a tool with the connection in its environment and the password in a
 // private password file; keeps the interface alive while it runs.
 void runTool(const PgServer& s, const QString& program, const QStringList& args, const QString& what)
 {
-    QTemporaryFile pass(QDir::tempPath() + QStringLiteral("/qrv-pgpass-XXXXXX"));
-    // Created readable by its owner only; removed when the tool is done.
-    if (!pass.open() || !pass.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        fail(what + QStringLiteral(" non riuscito: file temporaneo non creato"));
     auto esc = [](QString v) { return v.replace('\\', QLatin1String("\\\\")).replace(':', QLatin1String("\\:")); };
-    pass.write((QStringLiteral("*:*:*:") + esc(s.user) + ':' + esc(s.password) + '\n').toUtf8());
-    pass.flush();
+    const FilePassword pass((QStringLiteral("*:*:*:") + esc(s.user) + ':' + esc(s.password) + '\n').toUtf8());
+    if (!pass.valido())
+        fail(what + QStringLiteral(" non riuscito: file temporaneo non creato"));
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("PGPASSWORD"));
     env.insert(QStringLiteral("PGHOST"), s.host);
     env.insert(QStringLiteral("PGPORT"), QString::number(s.port));
     env.insert(QStringLiteral("PGUSER"), s.user);
-    env.insert(QStringLiteral("PGPASSFILE"), pass.fileName());
+    env.insert(QStringLiteral("PGPASSFILE"), pass.nome());
     env.insert(QStringLiteral("PGAPPNAME"), QStringLiteral("qrv-backup"));
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("60"));
     QProcess p;
     p.setProcessEnvironment(env);
+    p.setChildProcessModifier([&pass] { pass.ereditaNelFiglio(); });
     p.setProgram(program);
     p.setArguments(args);
     p.start();

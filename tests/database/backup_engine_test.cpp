@@ -267,7 +267,8 @@ TEST(BackupEnginePg, PasswordReachesTheToolsOnlyThroughAPrivateFile)
         QFile w(bin.filePath(t));
         ASSERT_TRUE(w.open(QIODevice::WriteOnly));
         w.write(QString("#!/bin/sh\necho \"$0 $*\" >> '%1/args'\ncat \"$PGPASSFILE\" >> '%1/pass'\n"
-                        "stat -c %a \"$PGPASSFILE\" >> '%1/mode'\nexec '%2/%3' \"$@\"\n")
+                        "stat -L -c %a \"$PGPASSFILE\" >> '%1/mode'\nls -A \"$TMPDIR\" >> '%1/tmp'\n"
+                        "exec '%2/%3' \"$@\"\n")
                     .arg(bin.path(), real, t)
                     .toUtf8());
         w.close();
@@ -278,7 +279,16 @@ TEST(BackupEnginePg, PasswordReachesTheToolsOnlyThroughAPrivateFile)
     fx.exec("create table t (a integer)");
     fx.closeConnection();
     QTemporaryDir dir;
+    // Nothing of the password is on disk while a tool runs: a run killed
+    // meanwhile would leave it there.
+    QTemporaryDir tmp;
+    const QByteArray tmpPrima = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toUtf8());
     pgBackup(s, fx.name(), dir.filePath("b.bak"));
+    if (tmpPrima.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpPrima);
     auto read = [&](const char* n) {
         QFile f(bin.filePath(n));
         f.open(QIODevice::ReadOnly);
@@ -289,6 +299,7 @@ TEST(BackupEnginePg, PasswordReachesTheToolsOnlyThroughAPrivateFile)
     EXPECT_FALSE(read("args").contains("s3gr"));
     EXPECT_TRUE(read("pass").contains("*:*:*:qrv:s3gr\\:eto\\\\x")) << read("pass").toStdString();
     EXPECT_TRUE(read("mode").startsWith("600"));
+    EXPECT_FALSE(read("tmp").contains("pgpass")) << read("tmp").toStdString();
 }
 
 TEST(BackupFiles, NamesDatesAndRetentionTouchOnlyOurFiles)
