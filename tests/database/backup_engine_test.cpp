@@ -298,7 +298,7 @@ TEST(BackupEnginePg, PasswordReachesTheToolsOnlyThroughAPrivateFile)
     EXPECT_TRUE(read("args").contains("pg_restore"));
     EXPECT_FALSE(read("args").contains("s3gr"));
     EXPECT_TRUE(read("pass").contains("*:*:*:qrv:s3gr\\:eto\\\\x")) << read("pass").toStdString();
-    EXPECT_TRUE(read("mode").startsWith("600"));
+    EXPECT_TRUE(read("mode").startsWith("600")) << read("mode").toStdString();
     EXPECT_FALSE(read("tmp").contains("pgpass")) << read("tmp").toStdString();
 }
 
