@@ -144,6 +144,8 @@ std::optional<ResultSet> DbConnection::takeAhead(const QString& sql)
 
 void DbConnection::prepare(const ConnectParams& params, const QStringList& ahead)
 {
+    // a connection made ahead is handed on by open() before it gets there
+    tieniMemoriaLibera();
     if (params.engine == DbEngine::SQLite) {
         // Only an existing file: opening it reads its whole structure, the
         // slow part; a database to create is made where it is asked for.
