@@ -118,11 +118,10 @@ bool SingleInstance::acquire()
         ::unlink(QFile::encodeName(path).constData());
         if (indirizzo(path, a)) {
             server_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-            // the user's own: the folder is, and the file is made so too
-            const mode_t prima = ::umask(077);
+            // The user's own, as its folder is (the process's umask is not
+            // touched: other threads may be making files meanwhile).
             const bool pronto = server_ >= 0 && ::bind(server_, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0
-                                && ::listen(server_, 8) == 0;
-            ::umask(prima);
+                                && ::chmod(a.sun_path, S_IRUSR | S_IWUSR) == 0 && ::listen(server_, 8) == 0;
             if (pronto) {
                 serverNotifier_ = new QSocketNotifier(server_, QSocketNotifier::Read, this);
                 connect(serverNotifier_, &QSocketNotifier::activated, this, [this] { acceptConnections(); });

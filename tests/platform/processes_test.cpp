@@ -62,6 +62,10 @@ TEST(IstanzaUnica, SecondStartAsksTheFirstToComeForward)
         ASSERT_TRUE(rimasto.open(QIODevice::WriteOnly));
     }
     ASSERT_TRUE(prima.acquire());
+    // only its user may reach the socket
+    EXPECT_EQ(QFileInfo(prima.socketPath()).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                              | QFileDevice::ReadOther | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
     int attivata = 0;
     QObject::connect(&prima, &SingleInstance::activationRequested, [&attivata] { ++attivata; });
 
