@@ -166,8 +166,9 @@ public:
     // side by side). A connection that failed is made again by that open(),
     // which reports the failure. On the embedded engine, only a database file
     // that exists is opened ahead (opening reads its whole structure), and it
-    // is handed on only while its name is still the same file. The statements of `ahead` (reads) are run on the
-    // new connection as soon as it is open, for takeAhead().
+    // is handed on only while its name is still the same file. The
+    // statements of `ahead` (reads) are run on the new connection as soon as
+    // it is open, for takeAhead().
     static void prepare(const ConnectParams& params, const QStringList& ahead = {});
     // The connection prepare() made for exactly these parameters, taken out of
     // the prepared ones; nullptr when there is none or it failed (with

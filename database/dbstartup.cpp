@@ -122,19 +122,21 @@ namespace {
 // The session that holds the start lock.
 const QString kApplicazioneAvvio = QStringLiteral("qrv-avvio");
 
-// How a server is reached with the parameters of a start.
-qrv::ConnectParams parametriConnessioneServer(const TServerParams& s)
+// The server check's session: it waits for a server that does not answer
+// less than the program's sessions do.
+qrv::ConnectParams sessioneVerifica(const TServerParams& s)
 {
-    qrv::ConnectParams cp;
-    cp.engine = s.Engine;
-    cp.host = s.Server;
-    cp.port = s.Port;
-    cp.user = s.Utente;
-    cp.password = s.Password;
-    cp.osAuthentication = s.Authentication.compare(QLatin1String("auWindows"), Qt::CaseInsensitive) == 0;
+    qrv::ConnectParams cp = ParametriConnessione(s, QString());
     cp.connectTimeoutSeconds = 10;
-    cp.applicationName = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("qrv")
-                                                                       : QCoreApplication::applicationName();
+    return cp;
+}
+
+// The session that holds the start lock, on the service database.
+qrv::ConnectParams sessioneAvvio(const TServerParams& s)
+{
+    qrv::ConnectParams cp = sessioneVerifica(s);
+    cp.applicationName = kApplicazioneAvvio;
+    cp.tipiColonne = false;  // the start lock only
     return cp;
 }
 } // namespace
@@ -145,12 +147,8 @@ void PreparaSessioniAvvio(const TDBParams& Params)
     if (qrv::Dialetto(s.Engine).DatabaseSuFile) {
         // The database's file, opened as the connection to it will be: the
         // open reads the structure of every table, the longest step of a start.
-        if (!s.Server.trimmed().isEmpty() && !Params.Database.trimmed().isEmpty()) {
-            qrv::ConnectParams file;
-            file.engine = s.Engine;
-            file.file = TUniDB::FileDatabase(s.Server, Params.Database);
-            qrv::DbConnection::prepare(file);
-        }
+        if (!s.Server.trimmed().isEmpty() && !Params.Database.trimmed().isEmpty())
+            qrv::DbConnection::prepare(ParametriConnessione(s, Params.Database));
         return;
     }
     // The sessions of the start's first steps are asked side by side (a
@@ -162,17 +160,10 @@ void PreparaSessioniAvvio(const TDBParams& Params)
     // connect again and report the failure. The check's own is asked first,
     // so that the server starts its process before the others'. Asked twice
     // with the same parameters, nothing more is made.
-    const qrv::ConnectParams cp = parametriConnessioneServer(s);
-    qrv::DbConnection::prepare(cp);
-    qrv::ConnectParams servizio = cp;
-    servizio.database = qrv::Dialetto(cp.engine).DatabaseDiServizio;
-    servizio.applicationName = kApplicazioneAvvio;
-    servizio.tipiColonne = false;  // the start lock only
-    qrv::DbConnection::prepare(servizio);
+    qrv::DbConnection::prepare(sessioneVerifica(s));
+    qrv::DbConnection::prepare(sessioneAvvio(s));
     if (!Params.Database.trimmed().isEmpty()) {
-        qrv::ConnectParams database = cp;
-        database.database = Params.Database.trimmed();
-        qrv::DbConnection::prepare(database, {TUniDB::SqlCatalogo()});
+        qrv::DbConnection::prepare(ParametriConnessione(s, Params.Database.trimmed()), {TUniDB::SqlCatalogo()});
         qrv::LockStore::prepare(s, Params.Database.trimmed());
     }
 }
@@ -210,7 +201,7 @@ bool VerificaConnessioneSQLServer(const TDBParams& Params)
             ::unlink(prova.constData());
             return true;
         }
-        const qrv::ConnectParams cp = parametriConnessioneServer(s);
+        const qrv::ConnectParams cp = sessioneVerifica(s);
         try {
             PreparaSessioniAvvio(Params);
             auto c = qrv::DbConnection::takePrepared(cp, true);
@@ -441,19 +432,7 @@ qint32 chiaveDatabase(const QString& nome)
 bool attendiPreparazione(const TUniDB& db, const QString& database)
 {
     sessionePreparazione().reset();
-    const TServerParams& s = db.ServerParams();
-    qrv::ConnectParams cp;
-    cp.engine = db.Engine();
-    cp.host = s.Server;
-    cp.port = s.Port;
-    cp.database = db.dialetto().DatabaseDiServizio;
-    cp.user = s.Utente;
-    cp.password = s.Password;
-    cp.osAuthentication = s.Authentication.compare(QLatin1String("auWindows"), Qt::CaseInsensitive) == 0;
-    cp.applicationName = kApplicazioneAvvio;
-    cp.tipiColonne = false;  // the start lock only
-    cp.connectTimeoutSeconds = 10;
-    auto c = qrv::DbConnection::open(cp);
+    auto c = qrv::DbConnection::open(sessioneAvvio(db.ServerParams()));
     const QString sql = QStringLiteral("select pg_try_advisory_lock(%1, %2)").arg(kNamespacePreparazione).arg(chiaveDatabase(database));
     QElapsedTimer t;
     t.start();

@@ -6,8 +6,6 @@
 #include <libpq-fe.h>
 #include <mutex>
 #include <string>
-#include <system_error>
-#include <thread>
 
 // The functions of libpq the program, its tests and its benchmarks call: the
 // result type, the name, the parameters as the header declares them, the
@@ -75,7 +73,7 @@ struct Functions {
 #undef QRV_LIBPQ_PUNTATORE
 };
 
-// Never destroyed: a preloading thread may still be at work when the process ends.
+// Never destroyed: a thread opening a connection may still be at work when the process ends.
 struct State {
     std::mutex mutex;
     std::string name = qrv::libpq::kLibrary;
@@ -97,7 +95,6 @@ State& state()
 // What the forwarding functions read, without a lock once the library is there.
 constinit std::atomic<const Functions*> ready{nullptr};
 constinit std::atomic<const char*> reason{""};
-constinit std::atomic<bool> preloadStarted{false};
 
 char* absentMessage() { return const_cast<char*>(reason.load(std::memory_order_acquire)); }
 
@@ -131,7 +128,8 @@ void fail(State& s, const char* why)
 }
 
 // Under the state's lock. Every symbol now, on the thread that opens the
-// library: a preload leaves nothing for the first connection to resolve.
+// library (at start, one of the sessions made ahead): nothing is left for a
+// later call to resolve.
 void open(State& s)
 {
     void* handle = dlopen(s.name.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -181,29 +179,6 @@ bool load(QString* error)
     if (error)
         *error = s.error;
     return false;
-}
-
-void preload(std::function<bool()> needed)
-{
-    if (ready.load(std::memory_order_acquire) || preloadStarted.exchange(true))
-        return;
-    try {
-        std::thread([needed = std::move(needed)] {
-            // Nothing may leave a thread: whatever fails here is met again,
-            // and reported, by the first connection.
-            try {
-                if (!needed || needed()) {
-                    load();
-                    return;
-                }
-            } catch (...) {
-            }
-            preloadStarted = false;
-        }).detach();
-    } catch (const std::system_error&) {
-        // No thread to spare: the first connection loads the library itself.
-        preloadStarted = false;
-    }
 }
 
 struct ScopedLibraryName::Saved {

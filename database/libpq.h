@@ -2,14 +2,13 @@
 // PostgreSQL's client library is opened when first needed instead of being
 // linked: a start on the embedded engine never loads it, nor the TLS,
 // Kerberos and LDAP libraries that come with it, and a start on a server
-// loads it beside the other start-up work. The libpq functions the program
-// calls are defined in libpq.cpp under their own names and forward to the
-// library's, so callers include <libpq-fe.h> and call them as usual; one
-// called while the library cannot be had answers as libpq answers a null
-// connection or result (no connection, a failed result, the reason as the
-// error message).
+// loads it on the threads that make its sessions ahead. The libpq functions
+// the program calls are defined in libpq.cpp under their own names and
+// forward to the library's, so callers include <libpq-fe.h> and call them as
+// usual; one called while the library cannot be had answers as libpq answers
+// a null connection or result (no connection, a failed result, the reason as
+// the error message).
 #include <QString>
-#include <functional>
 
 namespace qrv::libpq {
 
@@ -22,11 +21,6 @@ inline constexpr char kLibrary[] = "libpq.so.5";
 // be had, with the reason in the program's words in `error`; a failed attempt
 // is not repeated.
 bool load(QString* error = nullptr);
-
-// Starts a short-lived thread of its own and returns at once: there, when
-// `needed` says so (or without it), load(), so that the library is ready when
-// the first connection needs it. Only one such thread loads the library.
-void preload(std::function<bool()> needed = {});
 
 // Tests: while it lives the library is looked for under another name, as if
 // the process had not tried yet (a name that does not exist shows the program

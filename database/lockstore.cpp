@@ -538,14 +538,7 @@ namespace {
 
 ConnectParams parametriServer(const TServerParams& sp, const QString& database)
 {
-    ConnectParams p;
-    p.engine = DbEngine::PostgreSQL;
-    p.host = sp.Server;
-    p.port = sp.Port;
-    p.database = database;
-    p.user = sp.Utente;
-    p.password = sp.Password;
-    p.osAuthentication = sp.Authentication.compare(QLatin1String("auWindows"), Qt::CaseInsensitive) == 0;
+    ConnectParams p = ParametriConnessione(sp, database);
     p.applicationName = QStringLiteral("qrv-locks");
     p.tipiColonne = false;  // its own tables, of the server's plain types
     return p;

@@ -136,23 +136,29 @@ QString TUniDB::FileDatabase(const QString& Cartella, const QString& NomeDatabas
     return dir.filePath(wanted);
 }
 
-void TUniDB::openConnection(const QString& database, bool create)
+ConnectParams ParametriConnessione(const TServerParams& Server, const QString& Database)
 {
     ConnectParams cp;
-    cp.engine = params_.Engine;
-    if (dialetto().DatabaseSuFile) {
-        cp.file = database.isEmpty() ? QString() : FileDatabase(database);
-        cp.create = create;
-    } else {
-        cp.host = params_.Server;
-        cp.port = params_.Port;
-        cp.database = database.isEmpty() ? dialetto().DatabaseDiServizio : database;
-        cp.user = params_.Utente;
-        cp.password = params_.Password;
-        cp.osAuthentication = params_.Authentication.compare(QLatin1String("auWindows"), Qt::CaseInsensitive) == 0;
-        cp.applicationName = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("qrv")
-                                                                           : QCoreApplication::applicationName();
+    cp.engine = Server.Engine;
+    if (Dialetto(Server.Engine).DatabaseSuFile) {
+        cp.file = Database.isEmpty() ? QString() : TUniDB::FileDatabase(Server.Server, Database);
+        return cp;
     }
+    cp.host = Server.Server;
+    cp.port = Server.Port;
+    cp.database = Database.isEmpty() ? Dialetto(Server.Engine).DatabaseDiServizio : Database;
+    cp.user = Server.Utente;
+    cp.password = Server.Password;
+    cp.osAuthentication = Server.Authentication.compare(QLatin1String("auWindows"), Qt::CaseInsensitive) == 0;
+    cp.applicationName = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("qrv")
+                                                                       : QCoreApplication::applicationName();
+    return cp;
+}
+
+void TUniDB::openConnection(const QString& database, bool create)
+{
+    ConnectParams cp = ParametriConnessione(params_, database);
+    cp.create = create && dialetto().DatabaseSuFile;
     auto c = DbConnection::open(cp);
     c->setLockTimeout(lockTimeoutMs_);
     azzeraCatalogo();

@@ -46,6 +46,13 @@ struct TServerParams {
     QString Authentication = QStringLiteral("auServer");  // "auWindows": the operating-system user
 };
 
+// How the program's connection reaches `database` with these parameters: on a
+// server its own session (the service database when `database` is empty), on
+// the embedded engine the database's file in the data folder (none when
+// `database` is empty). Every connection of the program starts from it, so
+// that one made ahead is the one asked for later.
+qrv::ConnectParams ParametriConnessione(const TServerParams& Server, const QString& Database);
+
 class TUniDB {
 public:
     TUniDB();

@@ -409,13 +409,7 @@ TEST_P(AvvioTest, PreparedSessionsGoOnlyToTheirOwnOpen)
     TServerParams sp;
     QString why;
     ASSERT_TRUE(serverParams(GetParam(), dir.path(), &sp, &why)) << why.toStdString();
-    qrv::ConnectParams p;
-    p.engine = DbEngine::PostgreSQL;
-    p.host = sp.Server;
-    p.port = sp.Port;
-    p.user = sp.Utente;
-    p.password = sp.Password;
-    p.database = QStringLiteral("postgres");
+    qrv::ConnectParams p = ParametriConnessione(sp, QString());
     p.applicationName = QStringLiteral("qrv-preparata-%1").arg(QCoreApplication::applicationPid());
     auto nome = [](qrv::DbConnection& c) {
         return c.exec(QStringLiteral("select application_name from pg_stat_activity where pid = pg_backend_pid()"))
@@ -458,18 +452,12 @@ TEST_P(AvvioTest, ReadsRunAheadGoStaleWithAChangeOfStructure)
 {
     QRV_REQUIRE_ENGINE(GetParam());
     if (GetParam() == DbEngine::SQLite)
-        GTEST_SKIP() << "the embedded engine prepares nothing";
+        GTEST_SKIP() << "a server's sessions";
     QTemporaryDir dir;
     TServerParams sp;
     QString why;
     ASSERT_TRUE(serverParams(GetParam(), dir.path(), &sp, &why)) << why.toStdString();
-    qrv::ConnectParams p;
-    p.engine = DbEngine::PostgreSQL;
-    p.host = sp.Server;
-    p.port = sp.Port;
-    p.user = sp.Utente;
-    p.password = sp.Password;
-    p.database = QStringLiteral("postgres");
+    qrv::ConnectParams p = ParametriConnessione(sp, QString());
     p.applicationName = QStringLiteral("qrv-avanti-%1").arg(QCoreApplication::applicationPid());
     const QString tabella = QStringLiteral("qrv_avanti_%1").arg(QCoreApplication::applicationPid());
     const QString conta = QStringLiteral("select count(*) from pg_class where relname = '%1'").arg(tabella);
