@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -555,13 +554,8 @@ void ImpostaMainForm()
     const qsizetype p = c.UpgradeInfo.UrlFileIni.toLower().indexOf(QLatin1String("set"));
     if (p >= 0)
         ini.WriteString(globale, QStringLiteral("News"), c.UpgradeInfo.UrlFileIni.mid(p));
-    // After the first start the file holds these same values: it is written
-    // only when its bytes would change, since a write waits for the disk.
-    QFile scritto(ini.FileName());
-    if (scritto.open(QIODevice::ReadOnly) && scritto.readAll() == ini.GetText().toUtf8())
-        return;
-    scritto.close();
-    ini.UpdateFile();
+    // After the first start the file holds these same values.
+    ini.UpdateFileIfChanged();
 }
 
 void SelezionaDichiaranteDaLineaComando()

@@ -108,9 +108,9 @@ struct Services {
     // Empty: the embedded engine on the default data folder.
     std::function<bool(TDBParams& Params)> CaricaParametriDatabase;
     // The settings file's name is known, its parameters are not read yet:
-    // what the engine it names needs for its sessions (a server's client
-    // library) may be made ready meanwhile, without delaying the start.
-    // Empty: it is made when the first session needs it.
+    // the connections the parameters it holds now name (a server's sessions,
+    // the embedded engine's database file) may be opened in the background
+    // meanwhile, without delaying the start. Empty: each step opens its own.
     std::function<void()> PreparaMotoreDatabase;
     std::function<bool(const TDBParams& Params)> SalvaParametriDatabase;
     // Tests a connection with the given parameters. Empty: an embedded data

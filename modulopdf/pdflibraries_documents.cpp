@@ -4,34 +4,19 @@
 
 #include "filing/print/testopdf.h"
 
-#include <QFile>
-
-#include <podofo/podofo.h>
+#include "modulopdf/podofocomune.h"
 
 #include <stdexcept>
 
 using namespace PoDoFo;
+using qrv::podofo::pdfTesto;
 
 namespace {
 
-PdfString pdfTesto(const QString& t)
-{
-    const QByteArray u = t.toUtf8();
-    return PdfString(reinterpret_cast<const pdf_utf8*>(u.constData()));
-}
-
-// Writes the document to a temporary file beside Nome and renames it, so that
-// a failed write never leaves a half-made file under the final name.
 void scriviDocumento(PdfMemDocument& doc, const QString& Nome)
 {
-    const QString tmp = Nome + QStringLiteral(".part");
-    QFile::remove(tmp);
-    doc.Write(QFile::encodeName(tmp).constData());
-    QFile::remove(Nome);
-    if (!QFile::rename(tmp, Nome)) {
-        QFile::remove(tmp);
+    if (!qrv::podofo::scriviSostituendo(doc, Nome))
         throw std::runtime_error(("impossibile scrivere " + Nome).toStdString());
-    }
 }
 
 // Testo at the bottom left of every page, "Pagina n di N" at the top right.

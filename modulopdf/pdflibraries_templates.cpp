@@ -2,21 +2,14 @@
 // measured while the values are laid out, drawn and written in one go.
 #include "modulopdf/pdflibraries.h"
 
-#include <QFile>
-
-#include <podofo/podofo.h>
+#include "modulopdf/podofocomune.h"
 
 #include <cmath>
 
 using namespace PoDoFo;
+using qrv::podofo::pdfTesto;
 
 namespace {
-
-PdfString pdfTesto(const QString& t)
-{
-    const QByteArray u = t.toUtf8();
-    return PdfString(reinterpret_cast<const pdf_utf8*>(u.constData()));
-}
 
 QString messaggioPodofo(const PdfError& e)
 {
@@ -113,14 +106,8 @@ private:
             painter.SetTextRenderingMode(ePdfTextRenderingMode_Fill);
             painter.FinishPage();
         }
-        const QString tmp = Nome + QStringLiteral(".part");
-        QFile::remove(tmp);
-        doc.Write(QFile::encodeName(tmp).constData());
-        QFile::remove(Nome);
-        if (!QFile::rename(tmp, Nome)) {
-            QFile::remove(tmp);
+        if (!qrv::podofo::scriviSostituendo(doc, Nome))
             PODOFO_RAISE_ERROR(ePdfError_InvalidHandle);
-        }
     }
 };
 

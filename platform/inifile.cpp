@@ -34,6 +34,15 @@ bool TMemIniFile::UpdateFile()
     return f.commit();
 }
 
+bool TMemIniFile::UpdateFileIfChanged()
+{
+    QFile scritto(fileName_);
+    if (scritto.open(QIODevice::ReadOnly) && scritto.readAll() == GetText().toUtf8())
+        return true;
+    scritto.close();
+    return UpdateFile();
+}
+
 namespace {
 
 // A section name as the index keeps it: case-folded, one code point at a

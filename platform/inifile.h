@@ -21,6 +21,10 @@ public:
     bool Load();
     // Writes the whole text to FileName; false when it could not be saved.
     bool UpdateFile();
+    // The same, unless the file holds these very bytes already: a write
+    // waits for the disk, and a file rewritten at every start unchanged is
+    // worth a read instead.
+    bool UpdateFileIfChanged();
 
     void SetText(const QString& Testo);
     QString GetText() const;
