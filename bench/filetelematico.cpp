@@ -7,6 +7,7 @@
 // table (s_lettura_righe), and the time to write the same bytes to a file.
 #include <benchmark/benchmark.h>
 
+#include "bench/definizionispedite.h"
 #include "database/dataapi.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
@@ -219,12 +220,7 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
     }
     SetUniDB(&db);
     FonteMemoria fonte;
-    QDirIterator it(":/definizioni", QDir::Files);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        f.open(QIODevice::ReadOnly);
-        fonte.file.insert(QFileInfo(f.fileName()).fileName().toLower(), qrv::fromCp1252(f.readAll()));
-    }
+    fonte.file = qrvbench::DefinizioniSpedite();
     fonte.file["qrv-2025.inf"] = "[3]\nFileRes=qrv-2025-fd.res\n[6]\nFileRes=b-rf.res\n[17]\nFileRes=b-rk.res\n"
                                  "[66]\nFileRes=b-rl.res\n";
     const struct { int id; const char* tabella; } sezioni[] = {{6, "rf"}, {17, "rk"}, {66, "rl"}};

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 
 #include "bench/dbbench.h"
+#include "bench/definizionispedite.h"
 #include "database/deffiles.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
@@ -31,18 +32,11 @@ namespace {
 
 const QString kCodice = QStringLiteral("01234567890");
 
-// The definition files the program ships, as the database would hand them.
-struct Spediti : TFonteDefinizioni {
-    QMap<QString, QString> file;
+// The definition files the program ships, each section given a layout of
+// its fields where it has none.
+struct Spediti : qrvbench::FonteSpediti {
     Spediti()
     {
-        QDirIterator it(QStringLiteral(":/definizioni"), QDir::Files);
-        while (it.hasNext()) {
-            const QString p = it.next();
-            QFile f(p);
-            if (f.open(QIODevice::ReadOnly))
-                file.insert(QFileInfo(p).fileName().toLower(), qrv::fromCp1252(f.readAll()));
-        }
         static const QRegularExpression fileRes(QStringLiteral("FileRes=(\\S+)"), QRegularExpression::CaseInsensitiveOption);
         for (auto m = fileRes.globalMatch(file.value(QStringLiteral("qrv-2025.inf"))); m.hasNext();) {
             const QString nome = m.next().captured(1).toLower();
@@ -58,9 +52,6 @@ struct Spediti : TFonteDefinizioni {
             file[msk] = layout;
         }
     }
-    bool Esiste(const QString& n) override { return file.contains(n.toLower()); }
-    QString Testo(const QString& n) override { return file.value(n.toLower()); }
-    QString NomeTabella(const QString& n) override { return GetNomeFileTabella(n); }
 };
 
 struct Ambiente {

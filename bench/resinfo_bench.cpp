@@ -6,41 +6,19 @@
 // texts on its own.
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QMap>
 #include <QTemporaryDir>
 
 #include "bench/dbbench.h"
+#include "bench/definizionispedite.h"
 #include "database/deffiles.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
 #include "framework/globals.h"
 #include "platform/dialogs.h"
-#include "platform/encoding.h"
 
 namespace {
 
 const QString kInf = QStringLiteral("QRV-2025.INF");
-
-// The definition files the program ships, as the database would hand them.
-struct Spediti : TFonteDefinizioni {
-    QMap<QString, QString> file;
-    Spediti()
-    {
-        QDirIterator it(QStringLiteral(":/definizioni"), QDir::Files);
-        while (it.hasNext()) {
-            const QString p = it.next();
-            QFile f(p);
-            if (f.open(QIODevice::ReadOnly))
-                file.insert(QFileInfo(p).fileName().toLower(), qrv::fromCp1252(f.readAll()));
-        }
-    }
-    bool Esiste(const QString& n) override { return file.contains(n.toLower()); }
-    QString Testo(const QString& n) override { return file.value(n.toLower()); }
-    QString NomeTabella(const QString& n) override { return GetNomeFileTabella(n); }
-};
 
 // The columns the list holds, and its descriptions: the size of the work.
 void contatori(benchmark::State& state)
@@ -56,10 +34,9 @@ void contatori(benchmark::State& state)
     state.counters["colonne"] = colonne;
 }
 
-void CaricaDefinizioni_Memoria(benchmark::State& state)
+// The list loaded and let go at every iteration; only the load is timed.
+void carica(benchmark::State& state)
 {
-    Spediti fonte;
-    ImpostaFonteDefinizioni(&fonte);
     for (auto _ : state) {
         if (!CreaResInfoList(kInf)) {
             state.SkipWithError("the definitions did not load");
@@ -70,13 +47,20 @@ void CaricaDefinizioni_Memoria(benchmark::State& state)
         FreeResInfoList();
         state.ResumeTiming();
     }
+}
+
+void CaricaDefinizioni_Memoria(benchmark::State& state)
+{
+    qrvbench::FonteSpediti fonte;
+    ImpostaFonteDefinizioni(&fonte);
+    carica(state);
     ImpostaFonteDefinizioni(nullptr);
 }
 
 // The descriptions' texts alone, each parsed into a memory INI.
 void TestiIni(benchmark::State& state)
 {
-    Spediti fonte;
+    qrvbench::FonteSpediti fonte;
     QStringList testi;
     qsizetype byte = 0;
     for (auto it = fonte.file.cbegin(); it != fonte.file.cend(); ++it)
@@ -107,16 +91,7 @@ void CaricaDefinizioni_Database(benchmark::State& state, qrv::DbEngine e)
         state.SkipWithError("the file tables could not be filled");
         return;
     }
-    for (auto _ : state) {
-        if (!CreaResInfoList(kInf)) {
-            state.SkipWithError("the definitions did not load");
-            break;
-        }
-        state.PauseTiming();
-        contatori(state);
-        FreeResInfoList();
-        state.ResumeTiming();
-    }
+    carica(state);
     PrgConf.Dirs.ImportaDati.clear();
 }
 
