@@ -118,6 +118,18 @@ void DbConnection::park(std::unique_ptr<DbConnection> connection)
     parcheggiata() = std::move(connection);
 }
 
+std::unique_ptr<DbConnection> DbConnection::takeParkedOnServer(const ConnectParams& server)
+{
+    auto& c = parcheggiata();
+    if (!c || !c->isOpen() || c->inTransaction())
+        return nullptr;
+    ConnectParams suo = server;
+    suo.database = c->params_.database;
+    if (!stessoServer(c->params_, suo))
+        return nullptr;
+    return std::move(c);
+}
+
 quint64 DbConnection::schemaGeneration()
 {
     return generazioneSchema().load();

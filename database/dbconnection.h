@@ -159,6 +159,11 @@ public:
     // start-up's check of the server hands its connection on). One is kept;
     // an open() with other parameters lets it go.
     static void park(std::unique_ptr<DbConnection> connection);
+    // The parked connection when it is on the server and login of `server`,
+    // whatever database it sits on; nullptr, and it stays parked, otherwise.
+    // The start-up's check of the server is made on the session of the
+    // database it will use, which then serves as the server's connection.
+    static std::unique_ptr<DbConnection> takeParkedOnServer(const ConnectParams& server);
     // Starts connecting to a server in the background, for a later open()
     // with the same server, database, login and application name, which
     // then waits for it instead of connecting from the start (a server

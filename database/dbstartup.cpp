@@ -122,11 +122,11 @@ namespace {
 // The session that holds the start lock.
 const QString kApplicazioneAvvio = QStringLiteral("qrv-avvio");
 
-// The server check's session: it waits for a server that does not answer
-// less than the program's sessions do.
-qrv::ConnectParams sessioneVerifica(const TServerParams& s)
+// The server check's session, on `database` or the service database: it
+// waits for a server that does not answer less than the program's sessions do.
+qrv::ConnectParams sessioneVerifica(const TServerParams& s, const QString& database = QString())
 {
-    qrv::ConnectParams cp = ParametriConnessione(s, QString());
+    qrv::ConnectParams cp = ParametriConnessione(s, database);
     cp.connectTimeoutSeconds = 10;
     return cp;
 }
@@ -151,21 +151,25 @@ void PreparaSessioniAvvio(const TDBParams& Params)
             qrv::DbConnection::prepare(ParametriConnessione(s, Params.Database));
         return;
     }
-    // The sessions of the start's first steps are asked side by side (a
-    // server spends a process on each, and starting one is the slowest part
-    // of a connection): the server check's own, the start lock's on the
-    // service database, the database's own, which reads the catalogue as
-    // soon as it is open, and the lock list's. Those that fail, or that the
-    // start does not use, are let go at its end; the steps that need them
-    // connect again and report the failure. The check's own is asked first,
-    // so that the server starts its process before the others'. Asked twice
-    // with the same parameters, nothing more is made.
-    qrv::DbConnection::prepare(sessioneVerifica(s));
-    qrv::DbConnection::prepare(sessioneAvvio(s));
-    if (!Params.Database.trimmed().isEmpty()) {
-        qrv::DbConnection::prepare(ParametriConnessione(s, Params.Database.trimmed()), {TUniDB::SqlCatalogo()});
-        qrv::LockStore::prepare(s, Params.Database.trimmed());
+    // The sessions of the start's first steps are asked side by side. A
+    // server spends a process on each; starting one is the slowest part of a
+    // connection, and the more start together the slower each: a start whose
+    // database is there asks for two. The database's own, asked first, is
+    // also the server's check and its connection until the database is
+    // connected, and reads the catalogue as soon as it is open; the other is
+    // the lock list's. The sessions on the service database (the check's
+    // and the start lock's) are asked only for a database that is not there
+    // yet, when the start finds so. Those that fail, or that the start does
+    // not use, are let go at its end; the steps that need them connect again
+    // and report the failure. Asked twice with the same parameters, nothing
+    // more is made.
+    const QString database = Params.Database.trimmed();
+    if (database.isEmpty()) {
+        qrv::DbConnection::prepare(sessioneVerifica(s));
+        return;
     }
+    qrv::DbConnection::prepare(sessioneVerifica(s, database), {TUniDB::SqlCatalogo()});
+    qrv::LockStore::prepare(s, database);
 }
 
 QString& motivoConnessione()
@@ -201,9 +205,25 @@ bool VerificaConnessioneSQLServer(const TDBParams& Params)
             ::unlink(prova.constData());
             return true;
         }
-        const qrv::ConnectParams cp = sessioneVerifica(s);
         try {
             PreparaSessioniAvvio(Params);
+            // The database's own session answers for the server; parked, it
+            // becomes the server's connection.
+            if (const QString database = Params.Database.trimmed(); !database.isEmpty()) {
+                try {
+                    if (auto c = qrv::DbConnection::takePrepared(sessioneVerifica(s, database), true); c && c->isOpen()) {
+                        qrv::DbConnection::park(std::move(c));
+                        return true;
+                    }
+                } catch (const qrv::DbError& e) {
+                    // A server that did not answer is not waited for again.
+                    if (e.nativeCode() == ETIMEDOUT)
+                        throw;
+                    // A database not there yet, or not open to this login:
+                    // the service database's session answers for the server.
+                }
+            }
+            const qrv::ConnectParams cp = sessioneVerifica(s);
             auto c = qrv::DbConnection::takePrepared(cp, true);
             if (!c)
                 c = qrv::DbConnection::open(cp);
@@ -415,16 +435,6 @@ std::unique_ptr<qrv::DbConnection>& sessionePreparazione()
 constexpr int kNamespacePreparazione = 1364350465;  // beside the lock manager's own
 constexpr int kAttesaPreparazioneSecondi = 600;
 
-// A stable number for a database's name, the same on every workstation.
-qint32 chiaveDatabase(const QString& nome)
-{
-    quint32 h = 2166136261u;
-    for (const char c : nome.trimmed().toLower().toUtf8()) {
-        h ^= quint8(c);
-        h *= 16777619u;
-    }
-    return qint32(h);
-}
 
 // Waits (without a person: the other start ends by itself) until no other
 // start prepares `database`; true with the lock held. Says why when it
@@ -433,7 +443,8 @@ bool attendiPreparazione(const TUniDB& db, const QString& database)
 {
     sessionePreparazione().reset();
     auto c = qrv::DbConnection::open(sessioneAvvio(db.ServerParams()));
-    const QString sql = QStringLiteral("select pg_try_advisory_lock(%1, %2)").arg(kNamespacePreparazione).arg(chiaveDatabase(database));
+    const auto [spazio, chiave] = LockPreparazioneDatabase(database);
+    const QString sql = QStringLiteral("select pg_try_advisory_lock(%1, %2)").arg(spazio).arg(chiave);
     QElapsedTimer t;
     t.start();
     bool avvisato = false;
@@ -465,7 +476,35 @@ bool attendiPreparazione(const TUniDB& db, const QString& database)
 
 void finePreparazione() { sessionePreparazione().reset(); }
 
+// Whether another start holds the lock of `database`'s preparation, asked on
+// the server's connection. Asked once that session is on the database (so
+// the database is there): a start that made it holds the lock until its
+// tables are made, so a free lock means the database is complete.
+bool preparazioneInCorso(TUniDB& db, const QString& database)
+{
+    const auto [spazio, chiave] = LockPreparazioneDatabase(database);
+    const qrv::ResultSet rs = db.connection().exec(
+        QStringLiteral("select exists (select 1 from pg_locks l where l.locktype = 'advisory' and l.granted "
+                       "and l.database = (select oid from pg_database where datname = $1) "
+                       "and l.classid = %1 and l.objid = %2 and l.objsubid = 2)")
+            .arg(quint32(spazio))
+            .arg(quint32(chiave)),
+        {qrv::Dialetto(qrv::DbEngine::PostgreSQL).DatabaseDiServizio});
+    return rs.rows.empty() || rs.rows[0][0].toBool();
+}
+
 } // namespace
+
+std::pair<int, qint32> LockPreparazioneDatabase(const QString& database)
+{
+    // a stable number for the database's name
+    quint32 h = 2166136261u;
+    for (const char c : database.trimmed().toLower().toUtf8()) {
+        h ^= quint8(c);
+        h *= 16777619u;
+    }
+    return {kNamespacePreparazione, qint32(h)};
+}
 
 void InstallaServiziDatabase()
 {
@@ -504,16 +543,34 @@ void InstallaServiziDatabase()
             return false;
         // Starts of other workstations prepare a server's database at the
         // same time; a file of the embedded engine is made under a lock of its own.
-        if (dbAvvio() && !dbAvvio()->dialetto().DatabaseSuFile) {
+        const bool server = dbAvvio() && !dbAvvio()->dialetto().DatabaseSuFile;
+        bool sottoLock = false;
+        const auto attendi = [&] {
             try {
-                if (!attendiPreparazione(*dbAvvio(), database))
-                    return false;
+                sottoLock = true;
+                return attendiPreparazione(*dbAvvio(), database);
             } catch (...) {
                 GestisciEccezioneRighe(QStringLiteral("VerificaDatabase"), {QStringLiteral("Nome database: ") + database});
                 return false;
             }
+        };
+        if (server) {
+            bool completo = false;
+            try {
+                completo = dbAvvio()->SessioneSulDatabase(database) && !preparazioneInCorso(*dbAvvio(), database);
+            } catch (const qrv::DbError&) {
+                // asked under the lock, as for a new database
+            }
+            if (!completo && !attendi())
+                return false;
         }
         creato = !EsisteDatabase(database);
+        // gone since its session was opened: made under the lock, as any new one
+        if (creato && server && !sottoLock) {
+            if (!attendi())
+                return false;
+            creato = !EsisteDatabase(database);
+        }
         // A database that is there needs no one to wait for this start; the
         // lock list's connection to it is made meanwhile.
         if (!creato) {

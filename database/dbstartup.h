@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <QString>
 
@@ -21,11 +22,14 @@ TServerParams ParametriServer(const TDBParams& Params);
 // True when a temporary connection with these parameters succeeds.
 bool VerificaConnessioneSQLServer(const TDBParams& Params);
 // Asks in the background for the connections the start's first steps use: on
-// a server, the check's, the start lock's, the database's with its catalogue
-// and the lock list's; on the embedded engine, the database's file when it
-// exists. The steps take those made with their own parameters; the rest go at
-// the start's end.
+// a server, the database's with its catalogue (also the server's check) and
+// the lock list's, or the check's when no database is named; on the embedded
+// engine, the database's file when it exists. The steps take those made with
+// their own parameters; the rest go at the start's end.
 void PreparaSessioniAvvio(const TDBParams& Params);
+// The server's advisory lock (its two keys) that a start holds, on the
+// service database, while it prepares `database`; the same on every workstation.
+std::pair<int, qint32> LockPreparazioneDatabase(const QString& database);
 // A new database object connected to the server (no database chosen yet); none on failure.
 TUniDB* CreaConnessioneSQLServer(const TDBParams& Params);
 void FreeConnessioneSQLServer(TUniDB*& DB);

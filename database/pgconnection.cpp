@@ -4,7 +4,9 @@
 // and one savepoint per statement inside a transaction.
 #include "database/pgconnection.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <libpq-fe.h>
@@ -157,15 +159,21 @@ void PgConnection::connectDb()
     QString senzaClient;
     if (!libpq::load(&senzaClient))
         throw DbError(DbErrorKind::ConnectionLost, senzaClient, QStringLiteral("08001"));
+    QElapsedTimer tempo;
+    tempo.start();
     conn_ = PQconnectdbParams(k.data(), v.data(), 0);
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+        // A server that did not answer in the time given is told apart (by
+        // the system's own code for it) from one that answered with a refusal:
+        // asking it again would make the person wait as long again.
+        const bool senzaRisposta = tempo.elapsed() >= qint64(params_.connectTimeoutSeconds) * 1000 - 100;
         QString msg = conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : QStringLiteral("out of memory");
         if (conn_)
             PQfinish(conn_);
         conn_ = nullptr;
         const bool missingDb = msg.contains(QLatin1String("does not exist")) && msg.contains(QLatin1String("database"));
         throw DbError(missingDb ? DbErrorKind::UndefinedObject : DbErrorKind::ConnectionLost, msg,
-                      missingDb ? QStringLiteral("3D000") : QStringLiteral("08001"));
+                      missingDb ? QStringLiteral("3D000") : QStringLiteral("08001"), senzaRisposta ? ETIMEDOUT : 0);
     }
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
     setupSession();

@@ -159,7 +159,11 @@ void TUniDB::openConnection(const QString& database, bool create)
 {
     ConnectParams cp = ParametriConnessione(params_, database);
     cp.create = create && dialetto().DatabaseSuFile;
-    auto c = DbConnection::open(cp);
+    usaConnessione(DbConnection::open(cp), database);
+}
+
+void TUniDB::usaConnessione(std::unique_ptr<DbConnection> c, const QString& database)
+{
     c->setLockTimeout(lockTimeoutMs_);
     azzeraCatalogo();
     if (auto* pg = dynamic_cast<PgConnection*>(c.get()))
@@ -190,7 +194,17 @@ bool TUniDB::ConnettiServer(const TServerParams& p)
                 throw DbError(DbErrorKind::ConnectionLost,
                               QStringLiteral("Cartella dei dati non disponibile: %1").arg(p.Server));
         }
-        openConnection(QString(), false);
+        // The session the start-up's check of the server opened on a database
+        // of this server serves as the server's connection: each new session
+        // costs the server a process, the slowest part of a start.
+        if (auto c = dialetto().DatabaseSuFile ? nullptr
+                                               : DbConnection::takeParkedOnServer(ParametriConnessione(p, QString()))) {
+            const QString suo = c->currentDatabase();
+            usaConnessione(std::move(c), QString());
+            sessioneSuDatabase_ = suo;
+        } else {
+            openConnection(QString(), false);
+        }
         FServer = p.Server;
         FUtente = dialetto().DatabaseSuFile ? QString() : p.Utente;
         FPassword = p.Password;
@@ -225,6 +239,7 @@ void TUniDB::DisconnettiServer()
     doomed_ = false;
     levelCommitted_.clear();
     currentDb_.clear();
+    sessioneSuDatabase_.clear();
 }
 
 int TUniDB::GetSPID()
@@ -388,11 +403,21 @@ QString TUniDB::nomeSulServer(const QString& nome)
 void TUniDB::riapri(const QString& database)
 {
     SvuotaListaItem();
+    // The server's connection that is already a session on this database
+    // goes on as its connection.
+    std::unique_ptr<DbConnection> stessa;
+    if (!sessioneSuDatabase_.isEmpty() && sessioneSuDatabase_ == database && conn_ && conn_->isOpen() &&
+        !conn_->inTransaction())
+        stessa = std::move(conn_);
+    sessioneSuDatabase_.clear();
     conn_.reset();
     depth_ = 0;
     doomed_ = false;
     levelCommitted_.clear();
-    openConnection(database, false);
+    if (stessa)
+        usaConnessione(std::move(stessa), database);
+    else
+        openConnection(database, false);
 }
 
 bool TUniDB::ConnettiDatabase(const QString& NomeDatabase)

@@ -103,6 +103,11 @@ public:
     // What the engine's SQL and storage differ in: ask it, never the engine.
     const qrv::TDialetto& dialetto() const { return qrv::Dialetto(params_.Engine); }
     const TServerParams& ServerParams() const { return params_; }
+    // The server's connection is a session on this database (see ConnettiServer).
+    bool SessioneSulDatabase(const QString& NomeDatabase) const
+    {
+        return !sessioneSuDatabase_.isEmpty() && sessioneSuDatabase_ == NomeDatabase.trimmed();
+    }
     // Path of the file of a database (SQLite); empty on a server.
     QString FileDatabase(const QString& NomeDatabase) const;
     // The file of a database of the embedded engine in a data folder.
@@ -279,6 +284,8 @@ private:
     static void segnalaEseguiSQL(const QString& testo, const QStringList& NomeTabelleLock, const QString& InfoLock,
                                  const QString& NomeFunzione);
     void openConnection(const QString& database, bool create);
+    // Makes `c` the connection: on `database`, or the server's when empty.
+    void usaConnessione(std::unique_ptr<qrv::DbConnection> c, const QString& database);
     // Closes every dataset and the connection, and connects to a database.
     void riapri(const QString& database);
     // The name the PostgreSQL server gives a database; empty when it has none.
@@ -329,6 +336,10 @@ private:
     TServerParams params_;
     std::unique_ptr<qrv::DbConnection> conn_;
     QString currentDb_;
+    // The database the server's connection sits on, when it is a session the
+    // start-up opened on a database (empty otherwise): connecting to that
+    // database keeps it instead of opening another.
+    QString sessioneSuDatabase_;
     int depth_ = 0;
     bool doomed_ = false;
     int lockTimeoutMs_ = 2000;

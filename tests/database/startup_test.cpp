@@ -2,16 +2,20 @@
 // database steps of the start-up, on both engines.
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "database/dataapi.h"
 #include "database/dbconnection.h"
 #include "database/dberror.h"
 #include "database/dbstartup.h"
 #include "database/locks.h"
+#include "database/unidb.h"
 #include "framework/appinfo.h"
 #include "framework/dbparams.h"
 #include "framework/globals.h"
@@ -341,6 +345,62 @@ TEST_P(AvvioTest, StepsFortyToSeventy)
         ASSERT_TRUE(admin.ConnettiServer(sp));
         admin.connection().exec(QStringLiteral("drop database if exists \"%1\" with (force)").arg(p.Database));
     }
+    qrv::services() = qrv::Services();
+}
+
+// A start whose database is there works on the database's own session from
+// the server's check on (a server spends a process on each session), and
+// still waits while another workstation holds the database's preparation.
+TEST_P(AvvioTest, ADatabaseInPlaceIsReachedOnItsOwnSessionAndWaitsForAnotherPreparation)
+{
+    QRV_REQUIRE_ENGINE(GetParam());
+    if (GetParam() == DbEngine::SQLite)
+        GTEST_SKIP() << "a server's sessions";
+    QTemporaryDir dir;
+    TServerParams sp;
+    QString why;
+    ASSERT_TRUE(serverParams(GetParam(), dir.path(), &sp, &why)) << why.toStdString();
+    TDBParams& p = PrgConf.DBParams;
+    p = TDBParams{};
+    p.Engine = dePostgreSQL;
+    p.Server = sp.Server;
+    p.Porta = sp.Port;
+    p.Username = sp.Utente;
+    p.Password = sp.Password;
+    p.Authentication = QStringLiteral("auServer");
+    p.Database = QStringLiteral("Avvio_%1").arg(QRandomGenerator::global()->generate() & 0xffffff, 0, 16);
+    auto altra = qrv::DbConnection::open(ParametriConnessione(sp, QString()));
+    altra->exec(QStringLiteral("create database \"%1\"").arg(p.Database));
+    InstallaServiziDatabase();
+    auto& s = qrv::services();
+    for (const bool preparataAltrove : {false, true}) {
+        SCOPED_TRACE(preparataAltrove ? "prepared elsewhere" : "in place");
+        const auto [spazio, chiave] = LockPreparazioneDatabase(p.Database);
+        if (preparataAltrove)
+            altra->exec(QStringLiteral("select pg_advisory_lock(%1, %2)").arg(spazio).arg(chiave));
+        ASSERT_TRUE(s.VerificaConnessioneSQLServer(p));
+        ASSERT_TRUE(s.CreaConnessioneSQLServer());
+        const int sessione = GetUniDB()->GetSPID();
+        EXPECT_EQ(altra->exec(QStringLiteral("select datname from pg_stat_activity where pid = %1").arg(sessione))
+                      .rows.at(0).at(0).toString(),
+                  p.Database);
+        QElapsedTimer t;
+        t.start();
+        if (preparataAltrove)
+            QTimer::singleShot(600, [&altra, spazio, chiave] {
+                altra->exec(QStringLiteral("select pg_advisory_unlock(%1, %2)").arg(spazio).arg(chiave));
+            });
+        bool creato = true;
+        ASSERT_TRUE(s.VerificaDatabase(p.Database, creato));
+        EXPECT_FALSE(creato);
+        EXPECT_EQ(t.elapsed() >= 600, preparataAltrove) << t.elapsed();
+        ASSERT_TRUE(s.ConnettiDatabase(p.Database));
+        EXPECT_EQ(GetUniDB()->GetSPID(), sessione) << "the same session goes on";
+        EXPECT_EQ(GetNomeDatabase(), p.Database);
+        s.DoneLocks();
+        s.FreeConnessioneSQLServer();
+    }
+    altra->exec(QStringLiteral("drop database if exists \"%1\" with (force)").arg(p.Database));
     qrv::services() = qrv::Services();
 }
 
