@@ -9,6 +9,11 @@
 #include <QTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "database/dataapi.h"
 #include "database/dbconnection.h"
@@ -405,6 +410,53 @@ TEST_P(AvvioTest, ADatabaseInPlaceIsReachedOnItsOwnSessionAndWaitsForAnotherPrep
 }
 
 } // namespace
+
+// A server that does not answer in the time given is told apart from one
+// that refuses at once: the start's check does not wait for it a second time.
+TEST(ConnessioneServer, ASilentServerIsToldApartFromARefusal)
+{
+    // a port that listens and never answers, and one nobody listens on
+    auto porta = [](int fd) {
+        sockaddr_in a{};
+        socklen_t n = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+        return int(ntohs(a.sin_port));
+    };
+    auto presa = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        return fd;
+    };
+    const int muto = presa();
+    ASSERT_EQ(::listen(muto, 4), 0);
+    const int chiuso = presa();
+    const int portaChiusa = porta(chiuso);
+    ::close(chiuso);
+    struct Caso {
+        int porta;
+        int codice;
+    } casi[] = {{porta(muto), ETIMEDOUT}, {portaChiusa, 0}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.porta);
+        qrv::ConnectParams cp;
+        cp.engine = DbEngine::PostgreSQL;
+        cp.host = QStringLiteral("127.0.0.1");
+        cp.port = c.porta;
+        cp.user = QStringLiteral("qrv");
+        cp.connectTimeoutSeconds = 2;
+        try {
+            qrv::DbConnection::open(cp);
+            ADD_FAILURE() << "connected";
+        } catch (const qrv::DbError& e) {
+            EXPECT_EQ(e.kind(), qrv::DbErrorKind::ConnectionLost);
+            EXPECT_EQ(e.nativeCode(), c.codice) << e.message().toStdString();
+        }
+    }
+    ::close(muto);
+}
 
 // A database file of the embedded engine opened ahead is handed to the open
 // of that file only while its name is still that file; a missing one is not
