@@ -353,18 +353,24 @@ TEST_P(AvvioTest, StepsFortyToSeventy)
     qrv::services() = qrv::Services();
 }
 
+// The tests of a server's sessions: the test server's parameters.
+class SessioniServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QRV_REQUIRE_ENGINE(DbEngine::PostgreSQL);
+        QString why;
+        ASSERT_TRUE(serverParams(DbEngine::PostgreSQL, dir.path(), &sp, &why)) << why.toStdString();
+    }
+    QTemporaryDir dir;
+    TServerParams sp;
+};
+
 // A start whose database is there works on the database's own session from
 // the server's check on (a server spends a process on each session), and
 // still waits while another workstation holds the database's preparation.
-TEST_P(AvvioTest, ADatabaseInPlaceIsReachedOnItsOwnSessionAndWaitsForAnotherPreparation)
+TEST_F(SessioniServer, ADatabaseInPlaceIsReachedOnItsOwnSessionAndWaitsForAnotherPreparation)
 {
-    QRV_REQUIRE_ENGINE(GetParam());
-    if (GetParam() == DbEngine::SQLite)
-        GTEST_SKIP() << "a server's sessions";
-    QTemporaryDir dir;
-    TServerParams sp;
-    QString why;
-    ASSERT_TRUE(serverParams(GetParam(), dir.path(), &sp, &why)) << why.toStdString();
     TDBParams& p = PrgConf.DBParams;
     p = TDBParams{};
     p.Engine = dePostgreSQL;
@@ -512,15 +518,8 @@ TEST(AperturaAnticipata, FileOfTheEmbeddedEngineOnlyWhileItIsTheSame)
 // A session prepared in the background is taken by the open() with its
 // server, database, login and application name only; one that could not be
 // made is made again by that open(), which reports the failure.
-TEST_P(AvvioTest, PreparedSessionsGoOnlyToTheirOwnOpen)
+TEST_F(SessioniServer, PreparedSessionsGoOnlyToTheirOwnOpen)
 {
-    QRV_REQUIRE_ENGINE(GetParam());
-    if (GetParam() == DbEngine::SQLite)
-        GTEST_SKIP() << "a server's sessions";
-    QTemporaryDir dir;
-    TServerParams sp;
-    QString why;
-    ASSERT_TRUE(serverParams(GetParam(), dir.path(), &sp, &why)) << why.toStdString();
     qrv::ConnectParams p = ParametriConnessione(sp, QString());
     p.applicationName = QStringLiteral("qrv-preparata-%1").arg(QCoreApplication::applicationPid());
     auto nome = [](qrv::DbConnection& c) {
@@ -560,15 +559,8 @@ TEST_P(AvvioTest, PreparedSessionsGoOnlyToTheirOwnOpen)
 // session; a change of structure made by this process since it ran (also one
 // that a transaction makes visible only at its commit) makes it stale, and
 // it is not handed.
-TEST_P(AvvioTest, ReadsRunAheadGoStaleWithAChangeOfStructure)
+TEST_F(SessioniServer, ReadsRunAheadGoStaleWithAChangeOfStructure)
 {
-    QRV_REQUIRE_ENGINE(GetParam());
-    if (GetParam() == DbEngine::SQLite)
-        GTEST_SKIP() << "a server's sessions";
-    QTemporaryDir dir;
-    TServerParams sp;
-    QString why;
-    ASSERT_TRUE(serverParams(GetParam(), dir.path(), &sp, &why)) << why.toStdString();
     qrv::ConnectParams p = ParametriConnessione(sp, QString());
     p.applicationName = QStringLiteral("qrv-avanti-%1").arg(QCoreApplication::applicationPid());
     const QString tabella = QStringLiteral("qrv_avanti_%1").arg(QCoreApplication::applicationPid());
