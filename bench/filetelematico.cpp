@@ -7,7 +7,7 @@
 // table (s_lettura_righe), and the time to write the same bytes to a file.
 #include <benchmark/benchmark.h>
 
-#include "bench/definizionispedite.h"
+#include "tests/support/db/fontememoria.h"
 #include "database/dataapi.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
@@ -180,14 +180,6 @@ void BM_FileTelematico(benchmark::State& state)
     state.counters["record"] = double(byte / 1900);
 }
 
-class FonteMemoria : public TFonteDefinizioni {
-public:
-    QMap<QString, QString> file;
-    bool Esiste(const QString& n) override { return file.contains(n.toLower()); }
-    QString Testo(const QString& n) override { return file.value(n.toLower()); }
-    QString NomeTabella(const QString&) override { return QStringLiteral("tbl_file_gen"); }
-};
-
 QString descrizione(const QString& tabella, const QStringList& colonne)
 {
     QString t = "[globale]\nFileDBF=" + tabella + "\n";
@@ -219,8 +211,8 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
         return;
     }
     SetUniDB(&db);
-    FonteMemoria fonte;
-    fonte.file = qrvbench::DefinizioniSpedite();
+    qrvtest::FonteMemoria fonte;
+    fonte.AggiungiSpediti();
     fonte.file["qrv-2025.inf"] = "[3]\nFileRes=qrv-2025-fd.res\n[6]\nFileRes=b-rf.res\n[17]\nFileRes=b-rk.res\n"
                                  "[66]\nFileRes=b-rl.res\n";
     const struct { int id; const char* tabella; } sezioni[] = {{6, "rf"}, {17, "rk"}, {66, "rl"}};

@@ -16,7 +16,7 @@
 #include <QRegularExpression>
 
 #include "bench/dbbench.h"
-#include "bench/definizionispedite.h"
+#include "tests/support/db/fontememoria.h"
 #include "database/deffiles.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
@@ -34,9 +34,10 @@ const QString kCodice = QStringLiteral("01234567890");
 
 // The definition files the program ships, each section given a layout of
 // its fields where it has none.
-struct Spediti : qrvbench::FonteSpediti {
+struct Spediti : qrvtest::FonteMemoria {
     Spediti()
     {
+        AggiungiSpediti();
         static const QRegularExpression fileRes(QStringLiteral("FileRes=(\\S+)"), QRegularExpression::CaseInsensitiveOption);
         for (auto m = fileRes.globalMatch(file.value(QStringLiteral("qrv-2025.inf"))); m.hasNext();) {
             const QString nome = m.next().captured(1).toLower();

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "bench/dbbench.h"
-#include "bench/definizionispedite.h"
+#include "tests/support/db/fontememoria.h"
 #include "database/deffiles.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
@@ -51,7 +51,8 @@ void carica(benchmark::State& state)
 
 void CaricaDefinizioni_Memoria(benchmark::State& state)
 {
-    qrvbench::FonteSpediti fonte;
+    qrvtest::FonteMemoria fonte;
+    fonte.AggiungiSpediti();
     ImpostaFonteDefinizioni(&fonte);
     carica(state);
     ImpostaFonteDefinizioni(nullptr);
@@ -60,7 +61,8 @@ void CaricaDefinizioni_Memoria(benchmark::State& state)
 // The descriptions' texts alone, each parsed into a memory INI.
 void TestiIni(benchmark::State& state)
 {
-    qrvbench::FonteSpediti fonte;
+    qrvtest::FonteMemoria fonte;
+    fonte.AggiungiSpediti();
     QStringList testi;
     qsizetype byte = 0;
     for (auto it = fonte.file.cbegin(); it != fonte.file.cend(); ++it)

@@ -435,7 +435,6 @@ std::unique_ptr<qrv::DbConnection>& sessionePreparazione()
 constexpr int kNamespacePreparazione = 1364350465;  // beside the lock manager's own
 constexpr int kAttesaPreparazioneSecondi = 600;
 
-
 // Waits (without a person: the other start ends by itself) until no other
 // start prepares `database`; true with the lock held. Says why when it
 // cannot be had.

@@ -36,8 +36,8 @@ bool CaricaParametriDatabase(TDBParams& Params);
 bool CaricaParametriDatabase(TDBParams& Params, const QString& NomeFile);
 // Section "Database" as CaricaParametriDatabase reads it, but as the file is
 // now, without the work semaphore and without a word on failure: false when
-// the file cannot be read (a missing one gives the defaults). Only for what may be prepared before
-// the parameters are read.
+// the file cannot be read (a missing one gives the defaults). Only for what
+// may be prepared before the parameters are read.
 bool LeggiParametriDatabase(TDBParams& Params, const QString& NomeFile);
 // Rewrites section "Database"; True when the file was saved.
 bool SalvaParametriDatabase(const TDBParams& Params);

@@ -17,6 +17,21 @@ QString messaggioPodofo(const PdfError& e)
     return m ? QString::fromLatin1(m) : QStringLiteral("errore PDF %1").arg(int(e.GetError()));
 }
 
+// Called while handling a failure: the library's or the standard library's
+// text of it goes to `error`; any other failure goes on to the caller.
+void riportaErrore(QString* error)
+{
+    try {
+        throw;
+    } catch (const PdfError& e) {
+        if (error)
+            *error = messaggioPodofo(e);
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromLocal8Bit(e.what());
+    }
+}
+
 class Modello final : public qrv::PdfTemplate {
 public:
     PdfMemDocument doc;
@@ -55,12 +70,8 @@ public:
         try {
             scrivi(file, texts, boxes);
             return true;
-        } catch (const PdfError& e) {
-            if (error)
-                *error = messaggioPodofo(e);
-        } catch (const std::exception& e) {
-            if (error)
-                *error = QString::fromLocal8Bit(e.what());
+        } catch (...) {
+            riportaErrore(error);
         }
         return false;
     }
@@ -134,12 +145,8 @@ std::unique_ptr<qrv::PdfTemplate> qrv::PdfLibraries::openTemplate(const QByteArr
             }
         }
         return m;
-    } catch (const PdfError& e) {
-        if (error)
-            *error = messaggioPodofo(e);
-    } catch (const std::exception& e) {
-        if (error)
-            *error = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        riportaErrore(error);
     }
     return nullptr;
 }

@@ -1,12 +1,18 @@
 #pragma once
 // Definition files held in memory by lower-case name, in place of the
 // database's file tables: a test writes the descriptions and indexes it needs,
-// and may start from the files the program ships.
+// and may start from the files the program ships. Header-only, so that the
+// benchmarks, which link no test support, load sections the same way.
 
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QString>
 
+#include "database/deffiles.h"
 #include "database/resinfo.h"
+#include "platform/encoding.h"
 
 namespace qrvtest {
 
@@ -16,10 +22,23 @@ public:
     bool Esiste(const QString& n) override { return file.contains(n.toLower()); }
     QString Testo(const QString& n) override { return file.value(n.toLower()); }
     // The file table the database would keep the file in (by its extension).
-    QString NomeTabella(const QString& n) override;
+    QString NomeTabella(const QString& n) override { return GetNomeFileTabella(n); }
     // Adds the definition files the program ships (Windows-1252 texts);
     // false when one of them cannot be read.
-    bool AggiungiSpediti();
+    bool AggiungiSpediti()
+    {
+        bool letti = true;
+        QDirIterator it(QStringLiteral(":/definizioni"), QDir::Files);
+        while (it.hasNext()) {
+            const QString p = it.next();
+            QFile f(p);
+            if (f.open(QIODevice::ReadOnly))
+                file.insert(QFileInfo(p).fileName().toLower(), qrv::fromCp1252(f.readAll()));
+            else
+                letti = false;
+        }
+        return letti;
+    }
 };
 
 // A column section of a description; Extra holds further "Key=Value" lines.
