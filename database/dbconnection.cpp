@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <vector>
@@ -169,7 +170,14 @@ void DbConnection::prepare(const ConnectParams& params, const QStringList& ahead
         if (stessaRichiesta(p.params, params))
             return;
     const quint64 chiesta = schemaGeneration();
-    preparate().push_back({params, std::async(std::launch::async, [params, ahead, chiesta]() -> std::unique_ptr<DbConnection> {
+    // Whoever lets a session made ahead go waits for its attempt to end (a
+    // start that failed its check, before it closes): a server that does not
+    // answer is waited for no longer than the start's check waits for it.
+    // The open() that finds it failed connects again, with its own wait.
+    const int attesa = params.connectTimeoutSeconds;
+    ConnectParams anticipata = params;
+    anticipata.connectTimeoutSeconds = std::min(attesa, kAttesaAnticipataSecondi);
+    preparate().push_back({params, std::async(std::launch::async, [params = anticipata, attesa, ahead, chiesta]() -> std::unique_ptr<DbConnection> {
                                std::unique_ptr<DbConnection> c;
                                if (params.engine == DbEngine::SQLite) {
                                    // the file it opened, unless the name changed file meanwhile
@@ -181,6 +189,7 @@ void DbConnection::prepare(const ConnectParams& params, const QStringList& ahead
                                } else {
                                    c = std::make_unique<PgConnection>(params);
                                }
+                               c->params_.connectTimeoutSeconds = attesa;  // its own, once it is open
                                c->preparedAt_ = chiesta;
                                for (const QString& sql : ahead) {
                                    const quint64 g = schemaGeneration();

@@ -174,7 +174,9 @@ public:
     // is handed on only while its name is still the same file. The
     // statements of `ahead` (reads) are run on the new connection as soon as
     // it is open, for takeAhead().
+    // A server that does not answer is given kAttesaAnticipataSecondi at most.
     static void prepare(const ConnectParams& params, const QStringList& ahead = {});
+    static constexpr int kAttesaAnticipataSecondi = 10;
     // The connection prepare() made for exactly these parameters, taken out of
     // the prepared ones; nullptr when there is none or it failed (with
     // `failureThrown`, its failure is thrown instead, as connecting now would).

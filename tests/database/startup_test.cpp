@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -417,34 +418,53 @@ TEST_F(SessioniServer, ADatabaseInPlaceIsReachedOnItsOwnSessionAndWaitsForAnothe
 
 } // namespace
 
+// A local port that listens and never answers (the connections wait in its
+// backlog), or, with `ascolta` false, one that nobody listens on.
+struct Porta {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int numero = 0;
+    explicit Porta(bool ascolta)
+    {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+        numero = ntohs(a.sin_port);
+        if (ascolta) {
+            ::listen(fd, 16);
+        } else {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~Porta()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    // The connections made to it so far.
+    int connessioni()
+    {
+        int n = 0;
+        for (int c; (c = ::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0 || errno == EINTR;)
+            if (c >= 0)
+                ++n, ::close(c);
+        return n;
+    }
+};
+
 // A server that does not answer in the time given is told apart from one
 // that refuses at once: the start's check does not wait for it a second time.
 TEST(ConnessioneServer, ASilentServerIsToldApartFromARefusal)
 {
-    // a port that listens and never answers, and one nobody listens on
-    auto porta = [](int fd) {
-        sockaddr_in a{};
-        socklen_t n = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-        return int(ntohs(a.sin_port));
-    };
-    auto presa = [] {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        return fd;
-    };
-    const int muto = presa();
-    ASSERT_EQ(::listen(muto, 4), 0);
-    const int chiuso = presa();
-    const int portaChiusa = porta(chiuso);
-    ::close(chiuso);
+    Porta muta(true), chiusa(false);
+    ::fcntl(muta.fd, F_SETFL, O_NONBLOCK);
     struct Caso {
         int porta;
         int codice;
-    } casi[] = {{porta(muto), ETIMEDOUT}, {portaChiusa, 0}};
+    } casi[] = {{muta.numero, ETIMEDOUT}, {chiusa.numero, 0}};
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.porta);
         qrv::ConnectParams cp;
@@ -461,7 +481,30 @@ TEST(ConnessioneServer, ASilentServerIsToldApartFromARefusal)
             EXPECT_EQ(e.nativeCode(), c.codice) << e.message().toStdString();
         }
     }
-    ::close(muto);
+}
+
+// A start on a server that never answers asks it once for each session it
+// made ahead (the database's and the lock list's), not again on the service
+// database, and is over, sessions let go, when its check gives up.
+TEST(ConnessioneServer, AStartOnASilentServerEndsWithItsCheck)
+{
+    Porta muta(true);
+    ::fcntl(muta.fd, F_SETFL, O_NONBLOCK);
+    TDBParams p;
+    p.Engine = dePostgreSQL;
+    p.Server = QStringLiteral("127.0.0.1");
+    p.Porta = muta.numero;
+    p.Username = QStringLiteral("qrv");
+    p.Authentication = QStringLiteral("auServer");
+    p.Database = QStringLiteral("qrv_muto");
+    QElapsedTimer t;
+    t.start();
+    PreparaSessioniAvvio(p);
+    EXPECT_FALSE(VerificaConnessioneSQLServer(p));
+    qrv::DbConnection::dropPrepared();
+    // the check waits 10 seconds; a session made ahead used to wait 60
+    EXPECT_LT(t.elapsed(), 30000);
+    EXPECT_EQ(muta.connessioni(), 2);
 }
 
 // A database file of the embedded engine opened ahead is handed to the open
