@@ -5,8 +5,10 @@
 // window is on screen (13). The whole run, shut-down included, is reported too.
 // Every section of the return has its table, so each start checks them all.
 // Beside it, measured in the same run and timed the same way, a bare Qt main
-// window started and shown (bench_finestra_vuota), and the server's bare
-// `select 1`; each start reports how many bare windows it is worth.
+// window started and shown (bench_finestra_vuota), the same window beside one
+// server session (bench_finestra_sessione: the least a start on the server
+// can take), and the server's bare `select 1`; each start reports how many
+// bare windows it is worth.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -144,6 +146,30 @@ void FinestraVuota(benchmark::State& state)
     Installazione::finestraVuota = totale / double(state.iterations());
 }
 
+// The floor of a start on the server: the bare window beside one session of
+// the test server, its client library loaded as the program loads it.
+void FinestraConSessione(benchmark::State& state)
+{
+    Installazione inst(true);
+    if (!inst.errore.isEmpty()) {
+        state.SkipWithError(inst.errore.toUtf8().constData());
+        return;
+    }
+    inst.avvia(QStringLiteral("/bench_finestra_sessione"), {});
+    double totale = 0;
+    for (auto _ : state) {
+        const auto [finestra, fine] = inst.avvia(QStringLiteral("/bench_finestra_sessione"), {});
+        if (finestra < 0) {
+            state.SkipWithError("the window with a server session did not start");
+            return;
+        }
+        state.SetIterationTime(finestra / 1000.0);
+        totale += finestra;
+    }
+    if (Installazione::finestraVuota > 0)
+        state.counters["x_finestra_vuota"] = benchmark::Counter(totale / double(state.iterations()) / Installazione::finestraVuota);
+}
+
 void AvvioSQLite(benchmark::State& s)
 {
     Avvio(s, false);
@@ -157,6 +183,7 @@ void AvvioPostgreSQL(benchmark::State& s)
 } // namespace
 
 BENCHMARK(FinestraVuota)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(FinestraConSessione)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 QRV_BENCH_RAW_SELECT1();
 BENCHMARK(AvvioSQLite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(AvvioPostgreSQL)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -19,7 +19,7 @@ if [ ${#names[@]} -eq 0 ]; then
 fi
 
 cmake --preset default -DQRV_BUILD_BENCH=ON >/dev/null
-targets=(qrv bench_finestra_vuota)
+targets=(qrv bench_finestra_vuota bench_finestra_sessione)
 for n in "${names[@]}"; do
   if [ -f "bench/${n}_bench.cpp" ]; then targets+=("bench_${n}_bench"); else targets+=("bench_${n}"); fi
 done

@@ -1,0 +1,52 @@
+// The bare window beside one server session: the least any start on the
+// server can take on this machine. The client library is loaded and the
+// session opened on a thread of their own, started before the application
+// object, so that they overlap the window's whole start (as the program's
+// sessions made ahead do); the trace line is written once the window is on
+// screen and the session has answered a `select 1`. bench_startup_bench
+// times it as it times the bare window and the program.
+#include <QApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <libpq-fe.h>
+#include <thread>
+
+#include "database/libpq.h"
+
+int main(int argc, char** argv)
+{
+    const QByteArray parametri = qgetenv("QRV_TEST_PG");
+    PGconn* sessione = nullptr;
+    bool risposta = false;
+    std::thread apri([&] {
+        if (!qrv::libpq::load())
+            return;
+        sessione = PQconnectdb(parametri.constData());
+        if (PQstatus(sessione) != CONNECTION_OK)
+            return;
+        PGresult* r = PQexec(sessione, "select 1");
+        risposta = PQresultStatus(r) == PGRES_TUPLES_OK;
+        PQclear(r);
+    });
+
+    QApplication app(argc, argv);
+    QMainWindow w;
+    w.resize(1024, 768);
+    w.show();
+    w.repaint();
+    w.raise();
+    w.activateWindow();
+    apri.join();
+    if (risposta) {
+        QFile trace(qEnvironmentVariable("QRV_EVENT_TRACE"));
+        if (trace.open(QIODevice::Append))
+            trace.write("event\t13\tMSG_BEFORE_RUN_PRG\t\t0\t0\n");
+    }
+    PQfinish(sessione);
+    if (!risposta)
+        return 1;
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    return app.exec();
+}
