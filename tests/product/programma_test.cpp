@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "database/dbconnection.h"
 #include "platform/singleinstance.h"
@@ -92,7 +93,9 @@ struct Programma {
         r.pid = pid;
         QElapsedTimer t;
         t.start();
-        while (!p.waitForFinished(20) && t.elapsed() < 60000)
+        // A process may have ended already, seen while another was waited
+        // for: waitForFinished answers false for it at once.
+        while (p.state() != QProcess::NotRunning && !p.waitForFinished(20) && t.elapsed() < 60000)
             QCoreApplication::processEvents();
         if (p.state() != QProcess::NotRunning) {
             p.kill();
@@ -192,41 +195,6 @@ TEST(Programma, AMalformedDefinitionIndexStopsTheStartWhereItIsRead)
     EXPECT_TRUE(e.dialoghi.contains("Res duplicata\\nId: 0\\nNome file Inf: QRV-2025.INF")) << e.dialoghi.toStdString();
 }
 
-TEST(Programma, StartsCompletelyOnPostgreSQL)
-{
-    const QString pg = qEnvironmentVariable("QRV_TEST_PG");
-    if (pg.isEmpty()) {
-        if (qgetenv("QRV_REQUIRE_PG") == "1")
-            FAIL() << "QRV_REQUIRE_PG=1 but QRV_TEST_PG is not set";
-        GTEST_SKIP() << "QRV_TEST_PG is not set";
-    }
-    auto valore = [&pg](const QString& chiave) {
-        for (const QString& p : pg.split(' ', Qt::SkipEmptyParts))
-            if (p.startsWith(chiave + '='))
-                return p.mid(chiave.size() + 1);
-        return QString();
-    };
-    Programma prg;
-    QDir().mkpath(prg.root + "/Configs");
-    QFile cfg(prg.root + "/Configs/Impostazioni_2025.txt");
-    ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
-    cfg.write(QStringLiteral("[Database]\nEngine=PostgreSQL\nServer=%1\nPorta=%2\nLoginModificato=1\nAuthentication=auServer\n"
-                             "Username=%3\nDatabase=qrv_prg_%4\n")
-                  .arg(valore("host"), valore("port"), valore("user"))
-                  .arg(QCoreApplication::applicationPid())
-                  .toUtf8());
-    cfg.close();
-    for (int avvio = 0; avvio < 2; ++avvio) {
-        const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
-        ASSERT_EQ(e.codice, 0) << e.dialoghi.toStdString();
-        EXPECT_EQ(eventiDi(e.trace), (QList<int>{1, 6, 5, 4, 2, 10, 20, 13, 50, 11, 200, 12, 51, 3}));
-        const QList<int> tabelle = eventiDi(e.trace, true);
-        EXPECT_EQ(tabelle.count(150), avvio == 0 ? 10 + int(std::size(qrv::def::sezioni)) : 0) << avvio;
-        EXPECT_EQ(tabelle.count(152), 0);
-        EXPECT_EQ(passiDi(e.trace).last(), avvio == 0 ? 75 : 100);
-    }
-}
-
 namespace {
 
 // A key of the test server's connection string.
@@ -250,7 +218,52 @@ void scriviParametriPg(const Programma& prg, const QString& server, const QStrin
                   .toUtf8());
 }
 
+// A database the test makes on the test server, dropped when the test ends
+// however it ends: left there, every later start's daily backup of all the
+// server's databases would copy it too.
+struct DatabasePgDelTest {
+    QString nome;
+    explicit DatabasePgDelTest(const QString& prefisso)
+        : nome(prefisso + QString::number(QCoreApplication::applicationPid()))
+    {
+    }
+    ~DatabasePgDelTest()
+    {
+        try {
+            qrv::ConnectParams cp;
+            cp.engine = qrv::DbEngine::PostgreSQL;
+            cp.host = parametroPg("host");
+            cp.port = parametroPg("port").toInt();
+            cp.user = parametroPg("user");
+            cp.database = "postgres";
+            qrv::DbConnection::open(cp)->exec("drop database if exists " + nome + " with (force)");
+        } catch (const qrv::DbError&) {
+        }
+    }
+};
+
 } // namespace
+
+TEST(Programma, StartsCompletelyOnPostgreSQL)
+{
+    if (qEnvironmentVariable("QRV_TEST_PG").isEmpty()) {
+        if (qgetenv("QRV_REQUIRE_PG") == "1")
+            FAIL() << "QRV_REQUIRE_PG=1 but QRV_TEST_PG is not set";
+        GTEST_SKIP() << "QRV_TEST_PG is not set";
+    }
+    Programma prg;
+    const DatabasePgDelTest database("qrv_prg_");
+    scriviParametriPg(prg, parametroPg("host"), parametroPg("port"), parametroPg("user"), database.nome);
+    for (int avvio = 0; avvio < 2; ++avvio) {
+        const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
+        ASSERT_EQ(e.codice, 0) << e.dialoghi.toStdString();
+        EXPECT_EQ(eventiDi(e.trace), (QList<int>{1, 6, 5, 4, 2, 10, 20, 13, 50, 11, 200, 12, 51, 3}));
+        const QList<int> tabelle = eventiDi(e.trace, true);
+        EXPECT_EQ(tabelle.count(150), avvio == 0 ? 10 + int(std::size(qrv::def::sezioni)) : 0) << avvio;
+        EXPECT_EQ(tabelle.count(152), 0);
+        EXPECT_EQ(passiDi(e.trace).last(), avvio == 0 ? 75 : 100);
+    }
+}
 
 // PostgreSQL's client library (and the TLS, Kerberos and LDAP libraries it
 // brings) is loaded by a start on a server only: the dynamic loader's own
@@ -269,9 +282,11 @@ TEST(Programma, OnlyAStartOnAServerLoadsItsClientLibrary)
         if (c.server && !pg)
             continue;
         Programma prg;
-        if (c.server)
-            scriviParametriPg(prg, parametroPg("host"), parametroPg("port"), parametroPg("user"),
-                              QStringLiteral("qrv_client_%1").arg(QCoreApplication::applicationPid()));
+        std::optional<DatabasePgDelTest> database;
+        if (c.server) {
+            database.emplace("qrv_client_");
+            scriviParametriPg(prg, parametroPg("host"), parametroPg("port"), parametroPg("user"), database->nome);
+        }
         const QString caricati = prg.dir.filePath("caricati");
         const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800), [&caricati](QProcessEnvironment& env) {
             env.insert("LD_DEBUG", "files");
@@ -404,10 +419,10 @@ TEST(Programma, TwoWorkstationsStartingTogetherOnANewServerDatabase)
             FAIL() << "QRV_REQUIRE_PG=1 but QRV_TEST_PG is not set";
         GTEST_SKIP() << "QRV_TEST_PG is not set";
     }
-    const QString database = QStringLiteral("qrv_due_%1").arg(QCoreApplication::applicationPid());
+    const DatabasePgDelTest database("qrv_due_");
     Programma a, b;
     for (Programma* p : {&a, &b})
-        scriviParametriPg(*p, parametroPg("host"), parametroPg("port"), parametroPg("user"), database);
+        scriviParametriPg(*p, parametroPg("host"), parametroPg("port"), parametroPg("user"), database.nome);
     QProcess pa, pb;
     a.lancia(pa, {"/EXPOSV=TRUE"}, a.schermo(1280, 800));
     b.lancia(pb, {"/EXPOSV=TRUE"}, b.schermo(1280, 800));
