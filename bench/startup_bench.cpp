@@ -128,22 +128,31 @@ void Avvio(benchmark::State& state, bool postgres)
             benchmark::Counter(finestre / double(state.iterations()) / Installazione::finestraVuota);
 }
 
-// The yardstick: a bare Qt main window, started and shown, timed the same way.
-void FinestraVuota(benchmark::State& state)
+// A yardstick's mean start (ms), timed as the program's: a bare Qt main
+// window (bench_finestra_vuota), or the same beside one server session
+// (bench_finestra_sessione); -1 when one did not start.
+double Metro(benchmark::State& state, Installazione& inst, const QString& programma)
 {
-    Installazione inst(false);
-    inst.avvia(QStringLiteral("/bench_finestra_vuota"), {});  // the libraries in the cache, as for the program
+    inst.avvia(programma, {});  // the libraries in the cache, as for the program
     double totale = 0;
     for (auto _ : state) {
-        const auto [finestra, fine] = inst.avvia(QStringLiteral("/bench_finestra_vuota"), {});
+        const auto [finestra, fine] = inst.avvia(programma, {});
         if (finestra < 0) {
-            state.SkipWithError("the bare window did not start");
-            return;
+            state.SkipWithError(("did not start: " + programma).toUtf8().constData());
+            return -1;
         }
         state.SetIterationTime(finestra / 1000.0);
         totale += finestra;
     }
-    Installazione::finestraVuota = totale / double(state.iterations());
+    return totale / double(state.iterations());
+}
+
+// The yardstick: a bare Qt main window, started and shown, timed the same way.
+void FinestraVuota(benchmark::State& state)
+{
+    Installazione inst(false);
+    if (const double media = Metro(state, inst, QStringLiteral("/bench_finestra_vuota")); media > 0)
+        Installazione::finestraVuota = media;
 }
 
 // The floor of a start on the server: the bare window beside one session of
@@ -155,19 +164,9 @@ void FinestraConSessione(benchmark::State& state)
         state.SkipWithError(inst.errore.toUtf8().constData());
         return;
     }
-    inst.avvia(QStringLiteral("/bench_finestra_sessione"), {});
-    double totale = 0;
-    for (auto _ : state) {
-        const auto [finestra, fine] = inst.avvia(QStringLiteral("/bench_finestra_sessione"), {});
-        if (finestra < 0) {
-            state.SkipWithError("the window with a server session did not start");
-            return;
-        }
-        state.SetIterationTime(finestra / 1000.0);
-        totale += finestra;
-    }
-    if (Installazione::finestraVuota > 0)
-        state.counters["x_finestra_vuota"] = benchmark::Counter(totale / double(state.iterations()) / Installazione::finestraVuota);
+    if (const double media = Metro(state, inst, QStringLiteral("/bench_finestra_sessione"));
+        media > 0 && Installazione::finestraVuota > 0)
+        state.counters["x_finestra_vuota"] = benchmark::Counter(media / Installazione::finestraVuota);
 }
 
 void AvvioSQLite(benchmark::State& s)

@@ -6,13 +6,12 @@
 // screen and the session has answered a `select 1`. bench_startup_bench
 // times it as it times the bare window and the program.
 #include <QApplication>
-#include <QFile>
-#include <QMainWindow>
 #include <QTimer>
 
 #include <libpq-fe.h>
 #include <thread>
 
+#include "bench/finestra_vuota/finestra.h"
 #include "database/libpq.h"
 
 int main(int argc, char** argv)
@@ -33,17 +32,10 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QMainWindow w;
-    w.resize(1024, 768);
-    w.show();
-    w.repaint();
-    w.raise();
-    w.activateWindow();
+    qrvbench::MostraFinestra(w);
     apri.join();
-    if (risposta) {
-        QFile trace(qEnvironmentVariable("QRV_EVENT_TRACE"));
-        if (trace.open(QIODevice::Append))
-            trace.write("event\t13\tMSG_BEFORE_RUN_PRG\t\t0\t0\n");
-    }
+    if (risposta)
+        qrvbench::SegnaFinestraMostrata();
     PQfinish(sessione);
     if (!risposta)
         return 1;

@@ -218,6 +218,18 @@ void scriviParametriPg(const Programma& prg, const QString& server, const QStrin
                   .toUtf8());
 }
 
+// A session of the test server's own, on its maintenance database.
+std::unique_ptr<qrv::DbConnection> sessioneServizioPg()
+{
+    qrv::ConnectParams cp;
+    cp.engine = qrv::DbEngine::PostgreSQL;
+    cp.host = parametroPg("host");
+    cp.port = parametroPg("port").toInt();
+    cp.user = parametroPg("user");
+    cp.database = "postgres";
+    return qrv::DbConnection::open(cp);
+}
+
 // A database the test makes on the test server, dropped when the test ends
 // however it ends: left there, every later start's daily backup of all the
 // server's databases would copy it too.
@@ -230,13 +242,7 @@ struct DatabasePgDelTest {
     ~DatabasePgDelTest()
     {
         try {
-            qrv::ConnectParams cp;
-            cp.engine = qrv::DbEngine::PostgreSQL;
-            cp.host = parametroPg("host");
-            cp.port = parametroPg("port").toInt();
-            cp.user = parametroPg("user");
-            cp.database = "postgres";
-            qrv::DbConnection::open(cp)->exec("drop database if exists " + nome + " with (force)");
+            sessioneServizioPg()->exec("drop database if exists " + nome + " with (force)");
         } catch (const qrv::DbError&) {
         }
     }
@@ -446,13 +452,7 @@ TEST(Programma, ARoleWithoutRightsIsToldWhichRightIsMissing)
             FAIL() << "QRV_REQUIRE_PG=1 but QRV_TEST_PG is not set";
         GTEST_SKIP() << "QRV_TEST_PG is not set";
     }
-    qrv::ConnectParams cp;
-    cp.engine = qrv::DbEngine::PostgreSQL;
-    cp.host = parametroPg("host");
-    cp.port = parametroPg("port").toInt();
-    cp.user = parametroPg("user");
-    cp.database = "postgres";
-    auto admin = qrv::DbConnection::open(cp);
+    auto admin = sessioneServizioPg();
     const QString ruolo = QStringLiteral("qrv_senza_%1").arg(QCoreApplication::applicationPid());
     const QString esistente = QStringLiteral("qrv_altrui_%1").arg(QCoreApplication::applicationPid());
     admin->exec("create role " + ruolo + " login nocreatedb");
@@ -468,7 +468,7 @@ TEST(Programma, ARoleWithoutRightsIsToldWhichRightIsMissing)
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.database.toStdString());
         Programma prg;
-        scriviParametriPg(prg, cp.host, parametroPg("port"), ruolo, c.database);
+        scriviParametriPg(prg, parametroPg("host"), parametroPg("port"), ruolo, c.database);
         const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
         EXPECT_EQ(e.codice, 1) << e.dialoghi.toStdString();
         // The error's text is the one sentence, no statement after it.
