@@ -15,6 +15,7 @@
 #include "platform/singleinstance.h"
 #include "qrv_definizioni.h"
 #include "platform/system.h"
+#include "tests/support/db/testdb.h"
 #include "support/faultfs.h"
 
 using namespace qrv;
@@ -221,13 +222,11 @@ void scriviParametriPg(const Programma& prg, const QString& server, const QStrin
 // A session of the test server's own, on its maintenance database.
 std::unique_ptr<qrv::DbConnection> sessioneServizioPg()
 {
-    qrv::ConnectParams cp;
-    cp.engine = qrv::DbEngine::PostgreSQL;
-    cp.host = parametroPg("host");
-    cp.port = parametroPg("port").toInt();
-    cp.user = parametroPg("user");
-    cp.database = "postgres";
-    return qrv::DbConnection::open(cp);
+    TServerParams server;
+    QString perche;
+    if (!qrvtest::serverParams(qrv::DbEngine::PostgreSQL, QString(), &server, &perche))
+        throw qrv::DbError(qrv::DbErrorKind::ConnectionLost, perche);
+    return qrv::DbConnection::open(ParametriConnessione(server, QString()));
 }
 
 // A database the test makes on the test server, dropped when the test ends
@@ -252,11 +251,7 @@ struct DatabasePgDelTest {
 
 TEST(Programma, StartsCompletelyOnPostgreSQL)
 {
-    if (qEnvironmentVariable("QRV_TEST_PG").isEmpty()) {
-        if (qgetenv("QRV_REQUIRE_PG") == "1")
-            FAIL() << "QRV_REQUIRE_PG=1 but QRV_TEST_PG is not set";
-        GTEST_SKIP() << "QRV_TEST_PG is not set";
-    }
+    QRV_REQUIRE_ENGINE(qrv::DbEngine::PostgreSQL);
     Programma prg;
     const DatabasePgDelTest database("qrv_prg_");
     scriviParametriPg(prg, parametroPg("host"), parametroPg("port"), parametroPg("user"), database.nome);
@@ -420,11 +415,7 @@ TEST(Programma, AFullDiskOrAReadOnlyInstallationEndTheStartWithoutWaiting)
 // the other waits for it and goes on; tables are made once.
 TEST(Programma, TwoWorkstationsStartingTogetherOnANewServerDatabase)
 {
-    if (qEnvironmentVariable("QRV_TEST_PG").isEmpty()) {
-        if (qgetenv("QRV_REQUIRE_PG") == "1")
-            FAIL() << "QRV_REQUIRE_PG=1 but QRV_TEST_PG is not set";
-        GTEST_SKIP() << "QRV_TEST_PG is not set";
-    }
+    QRV_REQUIRE_ENGINE(qrv::DbEngine::PostgreSQL);
     const DatabasePgDelTest database("qrv_due_");
     Programma a, b;
     for (Programma* p : {&a, &b})
@@ -447,11 +438,7 @@ TEST(Programma, TwoWorkstationsStartingTogetherOnANewServerDatabase)
 // sentence, which right it misses; the start ends.
 TEST(Programma, ARoleWithoutRightsIsToldWhichRightIsMissing)
 {
-    if (qEnvironmentVariable("QRV_TEST_PG").isEmpty()) {
-        if (qgetenv("QRV_REQUIRE_PG") == "1")
-            FAIL() << "QRV_REQUIRE_PG=1 but QRV_TEST_PG is not set";
-        GTEST_SKIP() << "QRV_TEST_PG is not set";
-    }
+    QRV_REQUIRE_ENGINE(qrv::DbEngine::PostgreSQL);
     auto admin = sessioneServizioPg();
     const QString ruolo = QStringLiteral("qrv_senza_%1").arg(QCoreApplication::applicationPid());
     const QString esistente = QStringLiteral("qrv_altrui_%1").arg(QCoreApplication::applicationPid());
