@@ -121,6 +121,13 @@ TEST(TaskDialog, ADialogWhoseWindowGoesIsAnsweredAsClosed)
     r.text = "Continuare?";
     r.buttons = {{"Sì", 6}, {"No", 7}};
     r.defaultResult = 6;
-    QTimer::singleShot(0, [sezione] { delete sezione; });
+    QTimer::singleShot(0, [sezione] {
+        delete sezione;
+        // A dialog that outlived its window would wait for ever: answer it.
+        QTimer::singleShot(0, [] {
+            if (auto* d = qobject_cast<TaskDialog*>(QApplication::activeModalWidget()))
+                d->buttons()[1]->click();
+        });
+    });
     EXPECT_EQ(showTaskDialog(r).result, 0);
 }
