@@ -360,6 +360,36 @@ TEST(Programma, UnreachableServerOrReadOnlyDataFolderAreNamedAndEndTheStart)
     }
 }
 
+// An engine the program does not know, or a port that is not one, ends the
+// start naming the value as written: the workstation's work never goes to
+// the local file in place of the office's server, nor to another port.
+TEST(Programma, AnUnknownEngineOrAPortThatIsNotOneEndsTheStartNamingIt)
+{
+    struct Caso {
+        const char* impostazioni;
+        const char* atteso;
+    } casi[] = {
+        {"[Database]\nEngine=Postgres\nServer=127.0.0.1\n", "Motore di database non valido: \"Postgres\" (Engine"},
+        {"[Database]\nEngine=PostgreSQL\nServer=127.0.0.1\nPorta=abc\n", "Porta del server non valida: \"abc\" (Porta"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.impostazioni);
+        Programma prg;
+        QDir().mkpath(prg.root + "/Configs");
+        QFile cfg(prg.root + "/Configs/Impostazioni_2025.txt");
+        ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+        cfg.write(c.impostazioni);
+        cfg.close();
+        const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
+        EXPECT_EQ(e.codice, 1) << e.dialoghi.toStdString();
+        EXPECT_TRUE(e.dialoghi.contains(c.atteso)) << e.dialoghi.toStdString();
+        EXPECT_TRUE(leggi(prg.root + "/Configs/ErrorLog_QRV_2025.txt").contains(c.atteso));
+        EXPECT_FALSE(QFileInfo::exists(prg.root + "/Dati/Fiscali.db"));
+        // the file stays as the person wrote it
+        EXPECT_EQ(leggi(prg.root + "/Configs/Impostazioni_2025.txt").toStdString(), c.impostazioni);
+    }
+}
+
 // A database file cut to nothing is never taken for a new installation: the
 // batch start ends naming it and its newest verified backup, and leaves it.
 TEST(Programma, ADatabaseFileCutToNothingIsNamedAndLeftAsItIs)
