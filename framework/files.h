@@ -13,6 +13,10 @@
 // Why a file or folder could not be made, in the program's words, from the
 // system's error number: a full disk and a read-only folder by name.
 QString MotivoErroreFile(int Codice);
+// The disk refuses to write: it is full (or over its quota), read-only, the
+// user has no right to write there, a file may grow no more, or the device
+// itself fails.
+bool DiscoNonScrivibile(int Codice);
 
 void SafeForceDirectories(const QString& Path);
 // Creates the folder tree only when it does not exist (raises as SafeForceDirectories).

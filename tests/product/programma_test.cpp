@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <optional>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "database/dbconnection.h"
 #include "platform/singleinstance.h"
@@ -53,16 +55,18 @@ struct Programma {
         return "offscreen:configfile=" + f;
     }
 
-    // Starts qrv and waits for its end, processing this process's events meanwhile.
-    Esito avvia(const QStringList& args, const QString& piattaforma, std::function<void(QProcessEnvironment&)> env = {})
+    // Starts qrv and waits for its end, processing this process's events
+    // meanwhile. `nelFiglio` runs in the new process before the program.
+    Esito avvia(const QStringList& args, const QString& piattaforma, std::function<void(QProcessEnvironment&)> env = {},
+                std::function<void()> nelFiglio = {})
     {
         QProcess p;
-        lancia(p, args, piattaforma, env);
+        lancia(p, args, piattaforma, env, nelFiglio);
         return attendi(p);
     }
 
     void lancia(QProcess& p, const QStringList& args, const QString& piattaforma,
-                std::function<void(QProcessEnvironment&)> env = {})
+                std::function<void(QProcessEnvironment&)> env = {}, std::function<void()> nelFiglio = {})
     {
         const QString trace = dir.filePath("trace.txt");
         const QString dialoghi = dir.filePath("dialoghi.txt");
@@ -79,6 +83,8 @@ struct Programma {
         if (env)
             env(e);
         p.setProcessEnvironment(e);
+        if (nelFiglio)
+            p.setChildProcessModifier(nelFiglio);
         p.start(qEnvironmentVariable("QRV_BINARY_DIR") + "/app/qrv", args);
         p.waitForStarted(10000);
         pid = p.processId();
@@ -410,22 +416,43 @@ TEST(Programma, ADatabaseFileCutToNothingIsNamedAndLeftAsItIs)
 }
 
 // A disk that fills up during the first start, and an installation folder
-// that cannot be written: the start ends, says why, and never waits.
+// that cannot be written: the start ends, says why, once, and never waits.
 TEST(Programma, AFullDiskOrAReadOnlyInstallationEndTheStartWithoutWaiting)
 {
+    // Every step that writes after the disk is full fails as well: the
+    // person is told once, and no box about the error log follows.
+    auto unaVolta = [](const Esito& e, const QString& motivo) {
+        EXPECT_EQ(e.codice, 1) << e.dialoghi.toStdString();  // -1: still running after a minute
+        EXPECT_EQ(e.dialoghi.count(motivo), 1) << e.dialoghi.toStdString();
+        EXPECT_FALSE(e.dialoghi.contains("Doppia eccezione")) << e.dialoghi.toStdString();
+        EXPECT_FALSE(e.dialoghi.contains("Tipo eccezione: ")) << e.dialoghi.toStdString();
+        EXPECT_FALSE(e.dialoghi.contains("Attendere completamento operazioni"));
+    };
+    // A file-size limit stands for the full disk wherever a test may not
+    // mount one: each write past it fails as a write to a full disk does.
+    // Limits that stop the first start at different steps (the settings, the
+    // definition files, the tables).
+    for (int kb : {200, 1000, 3000}) {
+        SCOPED_TRACE(kb);
+        Programma prg;
+        const rlimit limite{rlim_t(kb) * 1024, rlim_t(kb) * 1024};
+        const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800), {}, [limite] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            ::setrlimit(RLIMIT_FSIZE, &limite);
+        });
+        unaVolta(e, "il file ha raggiunto la dimensione massima consentita");
+    }
+
     // Sizes that fill up at different steps of the first start.
-    for (int kb : {900, 1600}) {
+    for (int kb : {900, 1600, 5000}) {
         SCOPED_TRACE(kb);
         qrv::test::PiccoloDisco disco(kb);
         if (!disco.ok())
             GTEST_SKIP() << "mount not permitted here";
         Programma prg;
         prg.root = disco.path() + "/Norvestrande/Fiscali";
-        const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
-        EXPECT_EQ(e.codice, 1) << e.dialoghi.toStdString();  // -1: still running after a minute
-        EXPECT_TRUE(e.dialoghi.contains("Spazio su disco esaurito: liberare spazio sul disco e riavviare l'applicazione."))
-            << e.dialoghi.toStdString();
-        EXPECT_FALSE(e.dialoghi.contains("Attendere completamento operazioni"));
+        unaVolta(prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800)),
+                 "Spazio su disco esaurito: liberare spazio sul disco e riavviare l'applicazione.");
     }
 
     Programma prg;
@@ -434,11 +461,8 @@ TEST(Programma, AFullDiskOrAReadOnlyInstallationEndTheStartWithoutWaiting)
     if (!ro.ok())
         GTEST_SKIP() << "mount not permitted here";
     const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
-    EXPECT_EQ(e.codice, 1);
-    EXPECT_TRUE(e.dialoghi.contains("Impossibile creare il file di semaforo: " + prg.root +
-                                    "/semaforo.txt (la cartella è in sola lettura o senza diritti di scrittura)"))
-        << e.dialoghi.toStdString();
-    EXPECT_FALSE(e.dialoghi.contains("Attendere completamento operazioni"));
+    unaVolta(e, "Impossibile creare il file di semaforo: " + prg.root +
+                    "/semaforo.txt (la cartella è in sola lettura o senza diritti di scrittura)");
 }
 
 // Two workstations starting together on a new database: one prepares it,
