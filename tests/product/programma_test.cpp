@@ -488,6 +488,63 @@ TEST(Programma, TwoWorkstationsStartingTogetherOnANewServerDatabase)
               10 + int(std::size(qrv::def::sezioni)));
 }
 
+// A batch start meets a lock another program holds on its database: it
+// waits a bounded time (QRV_ATTESA_BLOCCHI seconds here), then ends naming
+// the holder where the engine tells it, on the screen and in the error log.
+TEST(Programma, ABatchStartWaitsForALockABoundedTimeThenEndsNamingItsHolder)
+{
+    for (const DbEngine motore : {DbEngine::SQLite, DbEngine::PostgreSQL}) {
+        SCOPED_TRACE(motore == DbEngine::SQLite ? "SQLite" : "PostgreSQL");
+        const bool pg = motore == DbEngine::PostgreSQL;
+        if (pg && !qrvtest::engineMissing(motore).isEmpty()) {
+            if (qrvtest::engineRequired())
+                ADD_FAILURE() << qrvtest::engineMissing(motore).toStdString();
+            continue;
+        }
+        Programma prg;
+        std::optional<DatabasePgDelTest> database;
+        if (pg) {
+            database.emplace("qrv_blocco_");
+            scriviParametriPg(prg, parametroPg("host"), parametroPg("port"), parametroPg("user"), database->nome);
+        }
+        ASSERT_EQ(prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800)).codice, 0);
+
+        // another program in the middle of a change
+        std::unique_ptr<qrv::DbConnection> altro;
+        QStringList attesi;
+        if (pg) {
+            TServerParams server;
+            QString perche;
+            ASSERT_TRUE(qrvtest::serverParams(motore, QString(), &server, &perche)) << perche.toStdString();
+            qrv::ConnectParams cp = ParametriConnessione(server, database->nome);
+            cp.applicationName = QStringLiteral("studio-mario");
+            altro = qrv::DbConnection::open(cp);
+            altro->begin();
+            altro->exec(QStringLiteral("lock table tbl_impostazioni_2025 in access exclusive mode"));
+            attesi = {"Il database " + database->nome + " è occupato da un'altra connessione da più di 2 secondi.",
+                      "Blocco tenuto da: applicazione \"studio-mario\", indirizzo "};
+        } else {
+            qrv::ConnectParams cp;
+            cp.engine = DbEngine::SQLite;
+            cp.file = prg.root + "/Dati/Fiscali.db";
+            altro = qrv::DbConnection::open(cp);
+            altro->exec(QStringLiteral("BEGIN IMMEDIATE"));
+            attesi = {"Il database Fiscali è occupato da un'altra connessione da più di 2 secondi.",
+                      "File: " + prg.root + "/Dati/Fiscali.db"};
+        }
+        const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800),
+                                  [](QProcessEnvironment& env) { env.insert("QRV_ATTESA_BLOCCHI", "2"); });
+        altro->rollback();
+        EXPECT_EQ(e.codice, 1) << e.dialoghi.toStdString();  // -1: still waiting after a minute
+        const QString log = leggi(prg.root + "/Configs/ErrorLog_QRV_2025.txt");
+        for (const QString& a : attesi) {
+            EXPECT_EQ(e.dialoghi.count(a), 1) << a.toStdString() << "\n" << e.dialoghi.toStdString();
+            EXPECT_TRUE(log.contains(a)) << a.toStdString() << "\n" << log.toStdString();
+        }
+        EXPECT_FALSE(e.trace.contains("event\t10\t"));  // no main window
+    }
+}
+
 // A role that may not create the database or its tables is told, in one
 // sentence, which right it misses; the start ends.
 TEST(Programma, ARoleWithoutRightsIsToldWhichRightIsMissing)
