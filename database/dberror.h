@@ -26,14 +26,16 @@ enum class DbErrorKind {
 
 class DbError : public EEccezione {
 public:
-    DbError(DbErrorKind kind, const QString& message, const QString& sqlState = QString(), int nativeCode = 0)
-        : EEccezione(message), kind_(kind), sqlState_(sqlState), nativeCode_(nativeCode) {}
+    DbError(DbErrorKind kind, const QString& message, const QString& sqlState = QString(), int nativeCode = 0,
+            int systemError = 0)
+        : EEccezione(message), kind_(kind), sqlState_(sqlState), nativeCode_(nativeCode), systemError_(systemError) {}
 
     DbErrorKind kind() const { return kind_; }
     const QString& sqlState() const { return sqlState_; }
     int nativeCode() const { return nativeCode_; }
     QString className() const override { return QStringLiteral("EUniError"); }
     int errorCode() const override { return nativeCode_; }
+    int systemError() const override { return systemError_; }
 
     bool isLockTimeout() const { return kind_ == DbErrorKind::LockTimeout; }
 
@@ -43,6 +45,7 @@ private:
     DbErrorKind kind_;
     QString sqlState_;
     int nativeCode_;
+    int systemError_;
 };
 
 // Raises a usage error (a wrong call of a dataset or of the database object).

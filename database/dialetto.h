@@ -67,6 +67,11 @@ struct TDialetto {
     QString SqlElencoDatabase;       // the server's databases (not with DatabaseSuFile)
     QString SqlEstensioneCollazione; // empty: text compares without case by itself
     QString SqlLinguaDatabase;       // "%1" the database: dates typed day/month/year read as such
+    // The other sessions of the current database whose transaction, open
+    // for longer than $1 milliseconds, holds locks there: application,
+    // client address, user, process, start of the transaction (dd/mm/yyyy
+    // hh:mm:ss). Empty: the engine cannot tell who holds a lock.
+    QString SqlDetentoriBlocchi;
 
     // The placeholder of the n-th parameter (1-based).
     QString Segnaposto(int n) const

@@ -105,6 +105,14 @@ const TDialetto& PgConnection::dialetto()
             "select datname from pg_database where not datistemplate and datname <> 'postgres' and datconnlimit <> -2");
         d.SqlEstensioneCollazione = QStringLiteral("citext");
         d.SqlLinguaDatabase = QStringLiteral("alter database \"%1\" set datestyle = 'ISO, DMY'");
+        d.SqlDetentoriBlocchi = QStringLiteral(
+            "select a.application_name, coalesce(host(a.client_addr), ''), a.usename, a.pid, "
+            "to_char(a.xact_start, 'DD/MM/YYYY HH24:MI:SS') from pg_stat_activity a "
+            "where a.datname = current_database() and a.pid <> pg_backend_pid() "
+            "and a.xact_start < clock_timestamp() - $1::int * interval '1 millisecond' "
+            "and exists (select 1 from pg_locks l where l.pid = a.pid and l.granted and (l.locktype = 'transactionid' "
+            "or (l.locktype = 'relation' and l.database = (select oid from pg_database where datname = current_database())))) "
+            "order by a.xact_start, a.pid");
         return d;
     }();
     return d;

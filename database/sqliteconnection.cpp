@@ -7,10 +7,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cctype>
+#include <cerrno>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include "database/dbvalue.h"
+#include "framework/files.h"
 
 namespace qrv {
 
@@ -326,11 +328,33 @@ void SqliteConnection::impostaFile()
 
 [[noreturn]] void SqliteConnection::fail(int rc, const QString& sql)
 {
+    const int ultimoErrore = errno;  // of the system call that failed, before anything else runs
     const int ext = sqlite3_extended_errcode(db_);
-    const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+    QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
     Q_UNUSED(rc);
+    // A file that could not be read or written: the system's reason goes
+    // with the engine's words ("disk I/O error" alone says nothing of a full
+    // disk or of a file that may grow no more).
+    int sistema = 0;
+    switch (ext & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+        // The library keeps the system's number for some failures only (not
+        // for a write refused past the file-size limit); after an I/O error
+        // the call that failed has just left it in errno.
+        sistema = sqlite3_system_errno(db_);
+        if (sistema == 0 && (ext & 0xff) == SQLITE_IOERR)
+            sistema = ultimoErrore;
+        if (sistema != 0)
+            msg += QStringLiteral(": ") + MotivoErroreFile(sistema);
+        break;
+    default:
+        break;
+    }
     throw DbError(classify(ext, msg), msg + (sql.isEmpty() ? QString() : QStringLiteral("\nSQL: ") + sql),
-                  QString::number(ext), ext);
+                  QString::number(ext), ext, sistema);
 }
 
 namespace {

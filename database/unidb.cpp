@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -16,7 +17,9 @@
 #include "database/locks.h"
 #include "database/pgconnection.h"
 #include "database/sqliteconnection.h"
+#include "framework/globals.h"
 #include "framework/messages.h"
+#include "platform/dialogs.h"
 
 using namespace qrv;
 
@@ -44,6 +47,33 @@ QString infoLockTabella(const QString& InfoLock)
 
 // ================================================================ the retry
 
+namespace {
+
+const QString kTimeoutBlocco =
+    QStringLiteral("Timeout della richiesta di blocco: Transazione in corso da un'altra applicazione");
+
+// A batch run that waited for a lock as long as it may: what the person will
+// read in the log, with whoever holds the lock where the engine tells it.
+QStringList righeAttesaFinita(TUniDB* db, int secondi)
+{
+    const QString database = db ? db->GetDatabase() : QString();
+    const QString tempo = secondi == 1 ? QStringLiteral("1 secondo") : QStringLiteral("%1 secondi").arg(secondi);
+    QStringList righe{QStringLiteral("Il database %1 è occupato da un'altra connessione da più di %2.").arg(database, tempo)};
+    const QStringList detentori = db ? db->DetentoriBlocchi() : QStringList();
+    if (db && db->dialetto().DatabaseSuFile) {
+        righe << QStringLiteral("File: ") + db->FileDatabase(database)
+              << QStringLiteral("Chiudere il programma che lo sta usando, poi ripetere l'operazione.");
+    } else if (detentori.isEmpty()) {
+        righe << QStringLiteral("Il server non indica quale connessione tiene il blocco.");
+    } else {
+        righe << detentori;
+    }
+    righe << kTimeoutBlocco;
+    return righe;
+}
+
+} // namespace
+
 void ReExecuteDataSetOnError(const std::function<void()>& op)
 {
     TUniDB* db = GetUniDB();
@@ -51,6 +81,10 @@ void ReExecuteDataSetOnError(const std::function<void()>& op)
     TWaitForm* wait = nullptr;
     int attempt = 0;
     const int askEvery = 30;
+    // Nobody answers a batch run: it waits for a lock a bounded time, then
+    // names who holds it and stops, as a person who gives up a wait does.
+    const bool senzaRisposta = qrv::DialogService::instance().mode() == qrv::DialogMode::NonInteractive;
+    QElapsedTimer attesa;
     struct Closer {
         TWaitForm*& w;
         ~Closer() { dbChiudiAttesa(w); }
@@ -62,21 +96,38 @@ void ReExecuteDataSetOnError(const std::function<void()>& op)
         } catch (const DbError& e) {
             if (!e.isLockTimeout())
                 throw;
+            // The program is stopping: nothing waits for a lock any more.
+            if (ApplicazioneTerminata)
+                throw qrv::EAbort();
             if (attempt == 0) {
+                attesa.start();
                 wait = dbApriAttesa();
-                dbRigaAttesa(wait, 1, QStringLiteral("Timeout della richiesta di blocco: Transazione in corso da un'altra applicazione"));
+                dbRigaAttesa(wait, 1, kTimeoutBlocco);
                 dbRigaAttesa(wait, 2, QStringLiteral("Numero transazioni in corso: %1").arg(db ? db->ProfonditaTransazione() : 0));
             }
             ++attempt;
             dbRigaAttesa(wait, 3, QStringLiteral("Tentativo numero: %1").arg(attempt));
             dbProcessaMessaggi();
+            const int limite = db ? db->AttesaSenzaRisposta() : TUniDB::kAttesaSenzaRisposta;
+            if (senzaRisposta && attesa.elapsed() >= limite) {
+                dbChiudiAttesa(wait);
+                const QStringList righe = righeAttesaFinita(db, (limite + 999) / 1000);
+                try {
+                    throw DbError(DbErrorKind::LockTimeout, righe.join(QStringLiteral("\r\n")), e.sqlState(),
+                                  e.nativeCode());
+                } catch (...) {
+                    GestisciEccezioneRighe(QStringLiteral("ReExecuteDataSetOnError"),
+                                           {QStringLiteral("Tentativo numero: %1").arg(attempt)});
+                }
+                TerminaApplicazione(false, QString());
+                throw qrv::EAbort();  // when the program was stopping already
+            }
             // A wait without end is no answer: after a while the user may give up,
             // and the caller then gets the lock time-out as its error.
             const int every = db ? db->RetryAskEvery() : askEvery;
-            if (every > 0 && attempt % every == 0) {
+            if (!senzaRisposta && every > 0 && attempt % every == 0) {
                 const int r = ViewQueryMessaggioRighe(
-                    {QStringLiteral("Timeout della richiesta di blocco: Transazione in corso da un'altra applicazione"),
-                     QStringLiteral("Tentativo numero: %1").arg(attempt), QString(),
+                    {kTimeoutBlocco, QStringLiteral("Tentativo numero: %1").arg(attempt), QString(),
                      QStringLiteral("Continuare ad attendere?")},
                     QString(), mtWarning, {mbRetry, mbCancel}, mbCancel);
                 if (r != mrRetry)
@@ -101,7 +152,13 @@ void ReExecuteDataSetOnError(TDataSet* DataSet)
 
 // ================================================================ life and connection
 
-TUniDB::TUniDB() : FNomeProvider(kNomeProvider) {}
+TUniDB::TUniDB() : FNomeProvider(kNomeProvider)
+{
+    bool ok = false;
+    const int secondi = qEnvironmentVariableIntValue("QRV_ATTESA_BLOCCHI", &ok);
+    if (ok && secondi > 0)
+        attesaSenzaRispostaMs_ = secondi * 1000;
+}
 
 TUniDB::~TUniDB()
 {
@@ -373,6 +430,25 @@ int TUniDB::RetryAskEvery() const
 int TUniDB::RetryInterval() const
 {
     return retryIntervalMs_;
+}
+
+QStringList TUniDB::DetentoriBlocchi()
+{
+    QStringList righe;
+    const QString sql = dialetto().SqlDetentoriBlocchi;
+    if (sql.isEmpty() || !conn_)
+        return righe;
+    try {
+        for (const Row& r : conn_->exec(sql, {lockTimeoutMs_}).rows) {
+            const QString indirizzo = r[1].toString().isEmpty() ? QStringLiteral("locale") : r[1].toString();
+            righe << QStringLiteral("Blocco tenuto da: applicazione \"%1\", indirizzo %2, utente %3, processo %4, "
+                                    "transazione aperta dal %5")
+                         .arg(r[0].toString(), indirizzo, r[2].toString(), r[3].toString(), r[4].toString());
+        }
+    } catch (const DbError&) {
+        // the server's lists could not be read: nobody is named
+    }
+    return righe;
 }
 
 void TUniDB::SetLockTimeout(int ms)

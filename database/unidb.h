@@ -239,6 +239,16 @@ public:
     void SetRetryInterval(int ms) { retryIntervalMs_ = ms; }
     int RetryAskEvery() const;
     int RetryInterval() const;
+    // How long a run nobody answers (a batch run) waits for a lock held by
+    // another connection before it names the holder and stops: 30 seconds,
+    // or the seconds of QRV_ATTESA_BLOCCHI.
+    static constexpr int kAttesaSenzaRisposta = 30000;
+    int AttesaSenzaRisposta() const { return attesaSenzaRispostaMs_; }
+    void SetAttesaSenzaRisposta(int ms) { attesaSenzaRispostaMs_ = ms; }
+    // Who holds locks in the current database, as the engine tells it: one
+    // line per other connection whose transaction has held them for longer
+    // than a statement waits for a lock; none when the engine cannot tell.
+    QStringList DetentoriBlocchi();
 
     // ------------------------------------------------ plumbing for datasets and tools
     qrv::DbConnection& connection();
@@ -349,6 +359,7 @@ private:
     int lockTimeoutMs_ = 2000;
     int retryAskEvery_ = 30;
     int retryIntervalMs_ = 1000;
+    int attesaSenzaRispostaMs_ = kAttesaSenzaRisposta;
     std::vector<bool> levelCommitted_;
     QSet<int> domains_;
     QHash<QString, QHash<QString, TipoColonna>> strutture_;

@@ -184,8 +184,8 @@ TListaCampiDef TUniDB::listaDaColonne(const std::vector<ColumnInfo>& cols, const
                            QStringLiteral("Tipo non trovato:"), QStringLiteral("Nome campo: ") + c.name,
                            QStringLiteral("DataType: ") + fieldKindName(c.kind),
                            QStringLiteral("Precision: %1").arg(c.precision), QStringLiteral("Size: %1").arg(c.size),
-                           QString(), QStringLiteral("Versione di SQL Native Client: ") + VersioneClient(),
-                           QStringLiteral("Versione di SQL Server: ") + VersioneServer()},
+                           QString(), QStringLiteral("Versione della libreria client: ") + VersioneClient(),
+                           QStringLiteral("Versione di ") + dialetto().Nome + QStringLiteral(": ") + VersioneServer()},
                           QString(), mtInformation);
             if (ok)
                 *ok = false;

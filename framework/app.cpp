@@ -276,6 +276,7 @@ bool InitApplication()
 {
     bool ok = false;
     istanzaGiaAttiva = false;
+    SegnalazioniDiAvvio(true);
     try {
         // 1-2: a clean record, the application object and the fixed conventions.
         AzzeraPrgConf();
@@ -381,6 +382,8 @@ bool InitApplication()
     }
     if (!ok)
         CloseSplash();
+    else
+        SegnalazioniDiAvvio(false);
     return ok;
 }
 
@@ -511,6 +514,7 @@ bool DoneApplication()
         GestisciEccezione(QStringLiteral("DoneApplication"));
         ok = false;
     }
+    SegnalazioniDiAvvio(false);
     return ok;
 }
 

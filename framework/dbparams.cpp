@@ -1,5 +1,6 @@
 #include "framework/dbparams.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "framework/appinfo.h"
@@ -8,6 +9,7 @@
 #include "framework/memini.h"
 #include "framework/messages.h"
 #include "framework/textutils.h"
+#include "platform/errors.h"
 #include "platform/inifile.h"
 
 namespace {
@@ -39,10 +41,48 @@ bool conFileImpostazioni(const QString& Funzione, const QString& Info, const QSt
     return r;
 }
 
+// A value of section "Database" that cannot be used: the start stops naming
+// it as it is written (between quotes, so that a stray blank shows), never
+// runs on something else in its place.
+[[noreturn]] void valoreNonValido(const TMemIniFile& ini, const QString& Cosa, const QString& Chiave,
+                                  const QString& Valore, const QString& Ammessi)
+{
+    throw qrv::EEccezione(Cosa + QStringLiteral(": \"") + Valore + QStringLiteral("\" (") + Chiave +
+                          QStringLiteral(" nella sezione [Database] di ") + ini.FileName() + QStringLiteral(")\r\n") +
+                          Ammessi);
+}
+
+// The engine a workstation names: SQLite when it names none (no section, no
+// key, an empty value); blanks around the name and its case do not count.
+// An unknown name is refused: taking it for the embedded engine would keep
+// that workstation's work off the office's server.
 TDBEngine motoreDi(const TMemIniFile& ini)
 {
     const QString engine = ini.ReadString(kSezione, QStringLiteral("Engine"), QString());
-    return engine.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0 ? dePostgreSQL : deSQLite;
+    const QString nome = engine.trimmed();
+    if (nome.isEmpty() || nome.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0)
+        return deSQLite;
+    if (nome.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0)
+        return dePostgreSQL;
+    valoreNonValido(ini, QStringLiteral("Motore di database non valido"), QStringLiteral("Engine"), engine,
+                    QStringLiteral("Motori ammessi: SQLite, PostgreSQL."));
+}
+
+// The server's port: none (0, the engine's default) when the key is missing
+// or empty; otherwise a whole number from 1 to 65535, or the start stops.
+int portaDi(const TMemIniFile& ini)
+{
+    const QString porta = ini.ReadString(kSezione, QStringLiteral("Porta"), QString());
+    const QString cifre = porta.trimmed();
+    if (cifre.isEmpty())
+        return 0;
+    const bool soloCifre = std::all_of(cifre.begin(), cifre.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+    bool ok = false;
+    const uint n = cifre.toUInt(&ok);
+    if (!soloCifre || !ok || n < 1 || n > 65535)
+        valoreNonValido(ini, QStringLiteral("Porta del server non valida"), QStringLiteral("Porta"), porta,
+                        QStringLiteral("La porta è un numero da 1 a 65535."));
+    return int(n);
 }
 
 bool isServer(const QString& a)
@@ -90,7 +130,7 @@ void leggiParametri(const TMemIniFile& ini, TDBParams& Params)
     if (Params.CartellaDati.isEmpty())
         Params.CartellaDati = PrgConf.Dirs.DatiPredefinita;
     Params.Server = ini.ReadString(kSezione, QStringLiteral("Server"), QString());
-    Params.Porta = ini.ReadInteger(kSezione, QStringLiteral("Porta"), 0);
+    Params.Porta = portaDi(ini);
     Params.LoginModificato = ini.ReadBool(kSezione, QStringLiteral("LoginModificato"), false);
     Params.Authentication = ini.ReadString(kSezione, QStringLiteral("Authentication"), QString());
     Params.Username = ini.ReadString(kSezione, QStringLiteral("Username"), QString());

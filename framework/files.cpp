@@ -244,6 +244,22 @@ bool AppendSecondFile(const QString& Sorgente, const QString& Destinazione)
     }
 }
 
+bool DiscoNonScrivibile(int Codice)
+{
+    switch (Codice) {
+    case ENOSPC:
+    case EDQUOT:
+    case EROFS:
+    case EACCES:
+    case EPERM:
+    case EFBIG:
+    case EIO:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString MotivoErroreFile(int Codice)
 {
     switch (Codice) {
@@ -256,6 +272,10 @@ QString MotivoErroreFile(int Codice)
         return QStringLiteral("la cartella è in sola lettura o senza diritti di scrittura");
     case ENOENT:
         return QStringLiteral("la cartella non esiste");
+    case EFBIG:
+        return QStringLiteral("il file ha raggiunto la dimensione massima consentita");
+    case EIO:
+        return QStringLiteral("errore di lettura o scrittura del disco");
     default:
         return QString::fromLocal8Bit(std::strerror(Codice));
     }

@@ -16,6 +16,10 @@ QString MotivoErroreFile(int Codice);
 // The same for a file whose open, write or commit failed: the system's
 // reason the device holds, in the program's words when it is one of those.
 QString MotivoErroreFile(const QFileDevice& File);
+// The disk refuses to write: it is full (or over its quota), read-only, the
+// user has no right to write there, a file may grow no more, or the device
+// itself fails.
+bool DiscoNonScrivibile(int Codice);
 
 void SafeForceDirectories(const QString& Path);
 // Creates the folder tree only when it does not exist (raises as SafeForceDirectories).

@@ -20,6 +20,7 @@
 #include <typeinfo>
 
 #include "framework/events.h"
+#include "framework/files.h"
 #include "framework/globals.h"
 #include "framework/messageloop.h"
 #include "framework/services.h"
@@ -110,6 +111,7 @@ struct TInfoEccezione {
     QString classe;
     QString messaggio;
     int codice = 0;
+    int sistema = 0;  // the system's error number, when the exception knows it
 };
 
 QString Demangle(const char* nome)
@@ -141,6 +143,7 @@ TInfoEccezione EccezioneCorrente()
         if (e.className() == QLatin1String("EUniError"))
             info.codice = e.errorCode();
         info.creazioneFile = dynamic_cast<const qrv::EFileCreateError*>(&e) != nullptr;
+        info.sistema = e.systemError();
         info.motore = dynamic_cast<const qrv::EDBEngineError*>(&e);
     } catch (const std::exception& e) {
         info.classe = Demangle(typeid(e).name());
@@ -173,6 +176,19 @@ const QStringList SuggerimentiSolaLettura = {
     QStringLiteral("Verificare i diritti di lettura/scrittura del Server di rete"),
     QStringLiteral("Antivirus che interferisce con gli attributi del file (Provare a disabilitare l'antivirus)"),
 };
+
+// A full disk is named whatever the engine calls it: the user can free
+// space, and nothing else will help.
+bool SpazioEsaurito(const TInfoEccezione& info)
+{
+    return info.sistema == ENOSPC || info.sistema == EDQUOT ||
+           info.messaggio.contains(QLatin1String("disk is full"), Qt::CaseInsensitive) ||
+           info.messaggio.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive);
+}
+
+// The start's reports of a disk that cannot be written, after the first.
+bool segnalazioniDiAvvio = false;
+bool discoSegnalato = false;
 
 void MostraDettaglioRighe(const QStringList& Righe, const QString& Intestazione)
 {
@@ -392,11 +408,17 @@ void GestisciEccezioneRighe(const QString& Funzione, const QStringList& Righe)
         }
     }
 
-    // A full disk is named whatever the engine calls it: the user can free
-    // space, and nothing else will help.
-    if (info.messaggio.contains(QLatin1String("disk is full"), Qt::CaseInsensitive) ||
-        info.messaggio.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive))
+    if (SpazioEsaurito(info))
         suggerimenti = SuggerimentiSpazioEsaurito;
+
+    if (segnalazioniDiAvvio && (SpazioEsaurito(info) || DiscoNonScrivibile(info.sistema))) {
+        if (discoSegnalato) {
+            if (FrameworkAttivo())
+                DettaglioEccezione(false, Funzione, Righe, suggerimenti, errorCode);
+            return;
+        }
+        discoSegnalato = true;
+    }
 
     if (!FrameworkAttivo()) {
         ViewMessaggio({QStringLiteral("Tipo eccezione: ") + info.classe,
@@ -434,6 +456,12 @@ void GestisciEccezioneRighe(const QString& Funzione, const QStringList& Righe)
                           qrv::DialogIcon::Error);
     }
     DettaglioEccezione(dettaglio, Funzione, Righe, suggerimenti, errorCode);
+}
+
+void SegnalazioniDiAvvio(bool Avvio)
+{
+    segnalazioniDiAvvio = Avvio;
+    discoSegnalato = false;
 }
 
 void DettaglioEccezione(bool MostraDettaglio, const QString& Funzione, const QStringList& Righe,
@@ -484,10 +512,15 @@ void DettaglioEccezione(bool MostraDettaglio, const QString& Funzione, const QSt
         QStringList blocco;
         blocco << QString(50, '#') << QString() << l << QString() << QString();
         const QByteArray testo = (blocco.join(CRLF) + CRLF).toUtf8();
-        if (!qrv::appendLocked(PrgConf.NomeFileLogEccezioni, testo)) {
-            // A log that cannot be written (a full disk, a read-only folder):
-            // the report still leaves a trace, on the error stream.
+        int errore = 0;
+        if (!qrv::appendLocked(PrgConf.NomeFileLogEccezioni, testo, &errore)) {
+            // A log that cannot be written: the report still leaves a trace,
+            // on the error stream. On a full or read-only disk the person has
+            // just been told what is wrong (by this report, or by the one of
+            // the step that met it first); a box about the log adds nothing.
             std::fwrite(testo.constData(), 1, size_t(testo.size()), stderr);
+            if (DiscoNonScrivibile(errore))
+                return;
             throw qrv::EFileCreateError(PrgConf.NomeFileLogEccezioni);
         }
     } catch (...) {

@@ -53,6 +53,11 @@ void TerminaApplicazione(bool Chiedi, const QString& Messaggio);
 // handled under the routine's name and appends it to the error log.
 void GestisciEccezione(const QString& Funzione, const QString& Messaggio = QString());
 void GestisciEccezioneRighe(const QString& Funzione, const QStringList& Righe);
+// While the start runs (and through the shut-down of a start that failed),
+// a disk that is full or cannot be written is shown once: every step that
+// writes after it fails the same way, and its later reports go to the error
+// log only. A start that ended well lets the run show each failure again.
+void SegnalazioniDiAvvio(bool Avvio);
 QString GetMessaggioEccezione();
 
 // Builds the report of the exception being handled (date, program, user and

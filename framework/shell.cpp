@@ -15,30 +15,29 @@
 #include "platform/processes.h"
 #include "platform/desktop.h"
 
-QString TestoErroreShell(int Codice, const QString& FileName)
+QString TestoErroreShell(int Codice, const QString& FileName, const QString& Operazione)
 {
+    // The codes the desktop answers with, in the words of the system the
+    // person has: its desktop's default programs and its print command.
     struct Voce { int codice; const char* testo; };
     static const Voce tabella[] = {
-        {0, "The operating system is out of memory or resources"},
+        {0, "Impossibile avviare il programma associato al file"},
         {2, "File non trovato"},
         {3, "Percorso non trovato"},
         {5, "Accesso negato al file specificato"},
-        {8, "There was not enough memory to complete the operation"},
-        {11, "The .EXE file is invalid (non-Win32 .EXE or error in .EXE image)"},
-        {26, "Errore di violazione"},
-        {27, "The filename association is incomplete or invalid"},
-        {28, "The DDE transaction could not be completed because the request timed out"},
-        {29, "The DDE transaction failed"},
-        {30, "The DDE transaction could not be completed because other DDE transactions were being processed"},
+        {11, "Il file non è un programma eseguibile"},
         {31, "Nessuna applicazione associata a questa estensione di file"},
-        {32, "The specified dynamic-link library was not found"},
     };
+    if (Codice == 31 && Operazione.compare(QLatin1String("print"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Nessun comando di stampa installato (lp): installare il sistema di stampa del computer");
     for (const Voce& v : tabella) {
         if (v.codice != Codice)
             continue;
         QString t = QString::fromUtf8(v.testo);
         if (Codice == 31 && QFileInfo(FileName).suffix().toUpper() == QLatin1String("PDF"))
-            t = QStringLiteral("Acrobat Reader non installato") + QStringLiteral("\r\n") + t;
+            t = QStringLiteral("Nessun programma per aprire i file PDF: installare un visualizzatore PDF "
+                               "e sceglierlo come applicazione predefinita per i PDF")
+                + QStringLiteral("\r\n") + t;
         return t;
     }
     return QStringLiteral("Errore: ") + QString::number(Codice);
@@ -50,12 +49,14 @@ bool RunShellExecute(const QString& FileName, bool ShowError, const QString& Ope
     const int codice = qrv::shellExecute(Operazione, FileName, Parametri, Directory);
     if (codice > 32)
         return true;
-    if (ShowError)
-        ViewMessaggio({QStringLiteral("Funzione: RunShellExecute"),
-                       QStringLiteral("Messaggio: ") + TestoErroreShell(codice, FileName),
+    if (ShowError) {
+        const bool stampa = Operazione.compare(QLatin1String("print"), Qt::CaseInsensitive) == 0;
+        ViewMessaggio({stampa ? QStringLiteral("Impossibile stampare il file") : QStringLiteral("Impossibile aprire il file"),
+                       QStringLiteral("Messaggio: ") + TestoErroreShell(codice, FileName, Operazione),
                        QStringLiteral("Nome file: ") + FileName, QStringLiteral("Parametri: ") + Parametri,
                        QStringLiteral("Directory: ") + Directory, QStringLiteral("Operazione: ") + Operazione},
                       QString(), mtError, true);
+    }
     return false;
 }
 
@@ -91,12 +92,14 @@ bool RunPrg(const QString& Programma, const QString& Parametri, int ShowCmd)
         return true;
     struct Voce { int codice; const char* testo; };
     static const Voce tabella[] = {
-        {0, "Memoria insufficiente"}, {2, "Programma non trovato"}, {3, "Directory non trovata"}, {11, "Formato file .EXE non valido"}};
+        {0, "Il sistema non ha avviato il programma"}, {2, "Programma non trovato"}, {3, "Directory non trovata"},
+        {11, "Il file non è un programma eseguibile"}};
     QString testo = QStringLiteral("Error code: ") + QString::number(codice);
     for (const Voce& v : tabella)
         if (v.codice == codice)
             testo = QString::fromUtf8(v.testo);
-    ViewMessaggio({QStringLiteral("RunPrg"), QStringLiteral("File: ") + riga, testo}, QString(), mtInformation);
+    ViewMessaggio({QStringLiteral("Impossibile avviare il programma"), QStringLiteral("File: ") + riga, testo}, QString(),
+                  mtInformation);
     return false;
 }
 

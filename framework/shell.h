@@ -18,7 +18,7 @@ bool RunShellOpen(const QString& FileName, const QString& Parametri = QString(),
 bool RunShellPrint(const QString& FileName);
 bool RunShellOpenCmd(const QString& FileName, int ShowCmd);
 // The text of a shell result code (for the message of RunShellExecute).
-QString TestoErroreShell(int Codice, const QString& FileName);
+QString TestoErroreShell(int Codice, const QString& FileName, const QString& Operazione = QStringLiteral("open"));
 
 // Starts Programma with Parametri; a failure is shown and gives false.
 bool RunPrg(const QString& Programma, const QString& Parametri, int ShowCmd);

@@ -9,7 +9,8 @@
 namespace qrv {
 
 // Appends `bytes` to `path` (created when missing). False when the file cannot
-// be opened or not every byte was written.
-bool appendLocked(const QString& path, const QByteArray& bytes);
+// be opened or not every byte was written; `error` then receives the
+// system's error number.
+bool appendLocked(const QString& path, const QByteArray& bytes, int* error = nullptr);
 
 } // namespace qrv

@@ -18,6 +18,9 @@ public:
     const QString& message() const { return message_; }
     virtual QString className() const { return QStringLiteral("Exception"); }
     virtual int errorCode() const { return 0; }
+    // The operating system's error number behind the failure, when it is
+    // known (a full disk, a read-only folder...); 0 otherwise.
+    virtual int systemError() const { return 0; }
 
 private:
     QString message_;
@@ -29,6 +32,7 @@ public:
     EErroreSistema(int code, const QString& message) : EEccezione(message), code_(code) {}
     QString className() const override { return QStringLiteral("EOSError"); }
     int errorCode() const override { return code_; }
+    int systemError() const override { return code_; }
 
 private:
     int code_;

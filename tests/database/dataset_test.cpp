@@ -3,9 +3,13 @@
 // temporary and in-memory tables; transactions.
 #include <QDate>
 #include <algorithm>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
+#include "database/dbconnection.h"
 #include "database/dbui.h"
+#include "framework/globals.h"
 #include "framework/services.h"
 #include "framework/waitform.h"
 #include "database/dbvalue.h"
@@ -335,6 +339,58 @@ TEST_P(DatasetTest, LockTimeoutIsRetriedOtherErrorsAreNot)
 
 // A filter goes into the statement of a table, whose rows stay editable; a
 // closed dataset takes it when it is opened.
+// Nobody answers a batch run: a lock another program holds is waited for a
+// bounded time, then the run names the holder where the engine tells it
+// (the server: its application, address and user; the embedded engine: the
+// database's file) and stops without waiting at the next statement.
+TEST_P(DatasetTest, ABatchRunWaitsForALockABoundedTimeThenNamesItsHolder)
+{
+    creaTabellaSezione(QStringLiteral("t"));
+    exec(QStringLiteral("insert into t (key1) values (\"A\")"));
+    qrv::ConnectParams p = ParametriConnessione(tdb_->params(), db()->GetDatabase());
+    p.applicationName = QStringLiteral("studio-mario");
+    auto altro = qrv::DbConnection::open(p);
+    altro->begin();
+    altro->exec(QStringLiteral("update t set rf002 = 'altro' where key1 = 'A'"));
+
+    QTemporaryDir dir;
+    const QString registro = dir.filePath(QStringLiteral("dialoghi.txt"));
+    qputenv("QRV_DIALOG_LOG", QFile::encodeName(registro));
+    const int lockTimeout = db()->LockTimeout();
+    db()->SetLockTimeout(100);
+    db()->SetAttesaSenzaRisposta(800);
+    dialogs().setMode(qrv::DialogMode::NonInteractive);
+    const bool primo = EseguiSQL(QStringLiteral("update t set rf002 = \"mio\" where key1 = \"A\""));
+    const bool fermato = ApplicazioneTerminata;
+    // stopped: the next statement that meets the lock does not wait again
+    const bool secondo = EseguiSQL(QStringLiteral("update t set rf002 = \"ancora\" where key1 = \"A\""));
+    dialogs().setMode(qrv::DialogMode::Scripted);
+    qunsetenv("QRV_DIALOG_LOG");
+    ApplicazioneTerminata = false;
+    db()->SetAttesaSenzaRisposta(TUniDB::kAttesaSenzaRisposta);
+    db()->SetLockTimeout(lockTimeout);
+    altro->rollback();
+
+    EXPECT_FALSE(primo);
+    EXPECT_FALSE(secondo);
+    EXPECT_TRUE(fermato);
+    QFile f(registro);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString testo = QString::fromUtf8(f.readAll());
+    const QStringList attesi =
+        sqlite() ? QStringList{QStringLiteral("Il database ") + db()->GetDatabase() +
+                                   QStringLiteral(" è occupato da un'altra connessione da più di 1 secondo."),
+                               QStringLiteral("File: ") + db()->FileDatabase(db()->GetDatabase())}
+                 : QStringList{QStringLiteral("Il database ") + db()->GetDatabase() +
+                                   QStringLiteral(" è occupato da un'altra connessione da più di 1 secondo."),
+                               QStringLiteral("Blocco tenuto da: applicazione \"studio-mario\", indirizzo "),
+                               QStringLiteral(", utente ") + tdb_->params().Utente + QStringLiteral(", processo ")};
+    for (const QString& a : attesi)
+        EXPECT_EQ(testo.count(a), 1) << a.toStdString() << "\n" << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Applicazione terminata"))) << testo.toStdString();
+    EXPECT_FALSE(testo.contains(QStringLiteral("Continuare ad attendere?"))) << testo.toStdString();
+}
+
 TEST_P(DatasetTest, FilterOfTablesAndQueries)
 {
     riempi(QStringLiteral("t"), 4);

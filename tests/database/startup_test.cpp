@@ -176,6 +176,70 @@ TEST(ParametriDatabase, TheEngineReadAheadIsTheOneOfTheParameters)
     EXPECT_FALSE(LeggiParametriDatabase(p, dir.path()));
 }
 
+// The engine and the port as a workstation may write them: blanks around
+// them and the engine's case do not count, a missing or empty value is the
+// default. Anything else stops the start naming the value as written, in the
+// start's reading and in the reading ahead alike: an unknown engine never
+// runs on the embedded one, a port that is not one never becomes 5432.
+TEST(ParametriDatabase, AnEngineOrAPortThatIsNotOneIsRefusedWithItsValue)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Impostazioni_2025.txt"));
+    struct Caso {
+        const char* testo;
+        TDBEngine motore;
+        int porta;
+        const char* rifiuto;  // nullptr: accepted
+    } casi[] = {
+        {"[Globale]\nX=1\n", deSQLite, 0, nullptr},
+        {"[Database]\nServer=srv01\n", deSQLite, 0, nullptr},
+        {"[Database]\nEngine=\n", deSQLite, 0, nullptr},
+        {"[Database]\nEngine= sqlite \n", deSQLite, 0, nullptr},
+        {"[Database]\nEngine=PostgreSQL \nPorta=5433\n", dePostgreSQL, 5433, nullptr},
+        {"[Database]\nEngine=\tPOSTGRESQL\nPorta= 65535 \n", dePostgreSQL, 65535, nullptr},
+        {"[Database]\nEngine=PostgreSQL\nPorta=\n", dePostgreSQL, 0, nullptr},
+        {"[Database]\nEngine=Postgres\n", deSQLite, 0, "Motore di database non valido: \"Postgres\" (Engine"},
+        {"[Database]\nEngine=Postgre SQL\n", deSQLite, 0, "Motore di database non valido: \"Postgre SQL\" (Engine"},
+        {"[Database]\nEngine=MSSQL\n", deSQLite, 0, "Motore di database non valido: \"MSSQL\" (Engine"},
+        {"[Database]\nEngine=PostgreSQL\nPorta=abc\n", deSQLite, 0, "Porta del server non valida: \"abc\" (Porta"},
+        {"[Database]\nEngine=PostgreSQL\nPorta=0\n", deSQLite, 0, "Porta del server non valida: \"0\" (Porta"},
+        {"[Database]\nEngine=PostgreSQL\nPorta=-1\n", deSQLite, 0, "Porta del server non valida: \"-1\" (Porta"},
+        {"[Database]\nEngine=PostgreSQL\nPorta=65536\n", deSQLite, 0, "Porta del server non valida: \"65536\" (Porta"},
+        {"[Database]\nEngine=PostgreSQL\nPorta=99999999999\n", deSQLite, 0,
+         "Porta del server non valida: \"99999999999\" (Porta"},
+        {"[Database]\nEngine=PostgreSQL\nPorta=0x1538\n", deSQLite, 0, "Porta del server non valida: \"0x1538\" (Porta"},
+        {"[Database]\nEngine=PostgreSQL\nPorta=54 32\n", deSQLite, 0, "Porta del server non valida: \"54 32\" (Porta"},
+    };
+    auto& d = qrv::DialogService::instance();
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.testo);
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.testo);
+        }
+        TDBParams ahead, p;
+        if (!c.rifiuto) {
+            EXPECT_TRUE(LeggiParametriDatabase(ahead, file));
+            ASSERT_TRUE(CaricaParametriDatabase(p, file));
+            EXPECT_EQ(p.Engine, c.motore);
+            EXPECT_EQ(p.Porta, c.porta);
+            EXPECT_EQ(ahead.Engine, c.motore);
+            continue;
+        }
+        EXPECT_FALSE(LeggiParametriDatabase(ahead, file));  // the start's own reading says why
+        const size_t visti = d.shown().size();
+        d.expect(QString::fromUtf8(c.rifiuto));
+        EXPECT_FALSE(CaricaParametriDatabase(p, file));
+        ASSERT_EQ(d.shown().size(), visti + 1);
+        const QString testo = d.shown().back().text;
+        EXPECT_TRUE(testo.contains(QStringLiteral(" nella sezione [Database] di ") + file)) << testo.toStdString();
+        EXPECT_TRUE(testo.contains(QStringLiteral("Motori ammessi: SQLite, PostgreSQL.")) ||
+                    testo.contains(QStringLiteral("La porta è un numero da 1 a 65535.")))
+            << testo.toStdString();
+    }
+}
+
 // The file is read and rewritten under the work semaphore; without it nothing
 // is read or written. A password of any characters reads back as it was.
 TEST(ParametriDatabase, UnderTheWorkSemaphore)

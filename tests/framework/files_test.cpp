@@ -244,11 +244,17 @@ TEST(Shell, OpenPrintAndProgramsReportTheirFailures)
     qunsetenv("QRV_OPENER");
     Scrivi(dir.filePath("modello.pdf"), "%PDF-1.4");
     auto& d = DialogService::instance();
-    d.expect("Acrobat Reader non installato");
+    // The failures name what a person has on this system: the desktop's
+    // default program for the file's type, the print command.
+    d.expect("Nessun programma per aprire i file PDF");
     EXPECT_FALSE(RunShellOpen(dir.filePath("modello.pdf")));
-    EXPECT_EQ(ultimoDialogo().text, "Funzione: RunShellExecute\r\nMessaggio: Acrobat Reader non installato\r\n"
+    EXPECT_EQ(ultimoDialogo().text, "Impossibile aprire il file\r\nMessaggio: Nessun programma per aprire i file PDF: "
+                                    "installare un visualizzatore PDF e sceglierlo come applicazione predefinita per i PDF\r\n"
                                     "Nessuna applicazione associata a questa estensione di file\r\nNome file: "
                                         + dir.filePath("modello.pdf") + "\r\nParametri: \r\nDirectory: \r\nOperazione: open");
+    d.expect("Nessun comando di stampa installato (lp)");
+    EXPECT_FALSE(RunShellPrint(dir.filePath("modello.pdf")));
+    EXPECT_TRUE(ultimoDialogo().text.startsWith("Impossibile stampare il file\r\n"));
     d.expect("File non trovato");
     EXPECT_FALSE(RunShellOpen(dir.filePath("manca.txt")));
     d.expect("Percorso non trovato");
@@ -264,16 +270,20 @@ TEST(Shell, OpenPrintAndProgramsReportTheirFailures)
 
     d.expect("Programma non trovato");
     EXPECT_FALSE(RunPrg("programma-che-non-esiste", "/x", SW_SHOW));
-    EXPECT_EQ(ultimoDialogo().text, "RunPrg\r\nFile: programma-che-non-esiste /x\r\nProgramma non trovato");
+    EXPECT_EQ(ultimoDialogo().text, "Impossibile avviare il programma\r\nFile: programma-che-non-esiste /x\r\nProgramma non trovato");
     // The command line is the program, a blank and the parameters, also when there are none.
     d.expect("Programma non trovato");
     EXPECT_FALSE(RunPrg("programma-che-non-esiste", "", SW_SHOW));
-    EXPECT_EQ(ultimoDialogo().text, "RunPrg\r\nFile: programma-che-non-esiste \r\nProgramma non trovato");
+    EXPECT_EQ(ultimoDialogo().text, "Impossibile avviare il programma\r\nFile: programma-che-non-esiste \r\nProgramma non trovato");
     EXPECT_TRUE(RunPrg("true", "", SW_HIDE));
     EXPECT_EQ(EseguiProgramma("sh -c \"exit 3\"", SW_HIDE, true), 3);
     EXPECT_EQ(EseguiProgramma("sh -c \"exit 3\"", SW_HIDE, false), 0);
     d.expect("Impossibile eseguire il programma");
     EXPECT_EQ(EseguiProgramma("/manca/programma", SW_HIDE, true), 0);
+    // nothing of another system in any text these failures show
+    for (const auto& r : DialogService::instance().shown())
+        for (const char* altrove : {"Acrobat", "RunShellExecute", "RunPrg", ".EXE", ":\\"})
+            EXPECT_FALSE(r.text.contains(altrove)) << altrove << " in " << r.text.toStdString();
 }
 
 TEST(Shell, SmallHelpers)

@@ -5,6 +5,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <functional>
+
 #include "framework/events.h"
 #include "framework/messages.h"
 #include "framework/services.h"
@@ -217,6 +220,72 @@ TEST(Messaggi, UnwritableLogShowsDoubleException)
         GestisciEccezione("Prova");
     }
     EXPECT_EQ(d.pendingExpectations(), 0);
+}
+
+// A log on a disk that refuses to write: the report is shown and goes to the
+// error stream; no second box about the log (the person has just been told).
+TEST(Messaggi, ALogOnAFullDiskAddsNoBoxToTheReport)
+{
+    if (!QFileInfo::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    FrameworkAttivo fw;
+    PrgConf.NomeFileLogEccezioni = "/dev/full";  // every write: no space left on device
+    auto& d = DialogService::instance();
+    d.expect("guasto");
+    try {
+        Solleva("guasto");
+    } catch (...) {
+        GestisciEccezione("Prova");
+    }
+    EXPECT_EQ(d.shown().size(), 1u);
+    EXPECT_TRUE(d.unexpected().empty());
+}
+
+// During the start a disk that cannot be written is shown once, whatever
+// the failure's words; the later reports go to the log only, other failures
+// are shown as ever. Once the start has ended well, each is shown again.
+TEST(Messaggi, TheStartShowsADiskThatCannotBeWrittenOnce)
+{
+    FrameworkAttivo fw;
+    auto& d = DialogService::instance();
+    struct Caso {
+        std::function<void()> solleva;
+        bool mostrato;
+    };
+    const Caso casi[] = {
+        {[] { throw EEccezione("database or disk is full\nSQL: insert into t"); }, true},
+        {[] { throw EEccezione("database or disk is full\nSQL: insert into u"); }, false},
+        {[] { throw EErroreSistema(EFBIG, "il file ha raggiunto la dimensione massima consentita"); }, false},
+        {[] { throw EErroreSistema(EROFS, "sola lettura"); }, false},
+        {[] { throw EEccezione("chiave doppia"); }, true},
+        {[] { throw EErroreSistema(ENOSPC, "spazio"); }, false},
+    };
+    SegnalazioniDiAvvio(true);
+    int attesi = 0;
+    for (const Caso& c : casi) {
+        if (c.mostrato) {
+            d.expect("");
+            ++attesi;
+        }
+        try {
+            c.solleva();
+        } catch (...) {
+            GestisciEccezione("Passo");
+        }
+    }
+    EXPECT_EQ(int(d.shown().size()), attesi);
+    EXPECT_TRUE(d.unexpected().empty());
+    EXPECT_EQ(leggiFile(fw.log).count("Eccezione catturata dalla funzione: Passo"), int(std::size(casi)));
+    EXPECT_EQ(d.shown().front().text.count("Spazio su disco esaurito"), 1);
+
+    SegnalazioniDiAvvio(false);
+    d.expect("Spazio su disco esaurito");
+    try {
+        throw EErroreSistema(ENOSPC, "spazio");
+    } catch (...) {
+        GestisciEccezione("Comando");
+    }
+    EXPECT_EQ(int(d.shown().size()), attesi + 1);
 }
 
 TEST(Messaggi, ViewMessaggioKindsCaptionsAndDetail)

@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <optional>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "database/dbconnection.h"
 #include "platform/singleinstance.h"
@@ -54,16 +56,18 @@ struct Programma {
         return "offscreen:configfile=" + f;
     }
 
-    // Starts qrv and waits for its end, processing this process's events meanwhile.
-    Esito avvia(const QStringList& args, const QString& piattaforma, std::function<void(QProcessEnvironment&)> env = {})
+    // Starts qrv and waits for its end, processing this process's events
+    // meanwhile. `nelFiglio` runs in the new process before the program.
+    Esito avvia(const QStringList& args, const QString& piattaforma, std::function<void(QProcessEnvironment&)> env = {},
+                std::function<void()> nelFiglio = {})
     {
         QProcess p;
-        lancia(p, args, piattaforma, env);
+        lancia(p, args, piattaforma, env, nelFiglio);
         return attendi(p);
     }
 
     void lancia(QProcess& p, const QStringList& args, const QString& piattaforma,
-                std::function<void(QProcessEnvironment&)> env = {})
+                std::function<void(QProcessEnvironment&)> env = {}, std::function<void()> nelFiglio = {})
     {
         const QString trace = dir.filePath("trace.txt");
         const QString dialoghi = dir.filePath("dialoghi.txt");
@@ -80,6 +84,8 @@ struct Programma {
         if (env)
             env(e);
         p.setProcessEnvironment(e);
+        if (nelFiglio)
+            p.setChildProcessModifier(nelFiglio);
         p.start(qEnvironmentVariable("QRV_BINARY_DIR") + "/app/qrv", args);
         p.waitForStarted(10000);
         pid = p.processId();
@@ -361,6 +367,36 @@ TEST(Programma, UnreachableServerOrReadOnlyDataFolderAreNamedAndEndTheStart)
     }
 }
 
+// An engine the program does not know, or a port that is not one, ends the
+// start naming the value as written: the workstation's work never goes to
+// the local file in place of the office's server, nor to another port.
+TEST(Programma, AnUnknownEngineOrAPortThatIsNotOneEndsTheStartNamingIt)
+{
+    struct Caso {
+        const char* impostazioni;
+        const char* atteso;
+    } casi[] = {
+        {"[Database]\nEngine=Postgres\nServer=127.0.0.1\n", "Motore di database non valido: \"Postgres\" (Engine"},
+        {"[Database]\nEngine=PostgreSQL\nServer=127.0.0.1\nPorta=abc\n", "Porta del server non valida: \"abc\" (Porta"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.impostazioni);
+        Programma prg;
+        QDir().mkpath(prg.root + "/Configs");
+        QFile cfg(prg.root + "/Configs/Impostazioni_2025.txt");
+        ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+        cfg.write(c.impostazioni);
+        cfg.close();
+        const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
+        EXPECT_EQ(e.codice, 1) << e.dialoghi.toStdString();
+        EXPECT_TRUE(e.dialoghi.contains(c.atteso)) << e.dialoghi.toStdString();
+        EXPECT_TRUE(leggi(prg.root + "/Configs/ErrorLog_QRV_2025.txt").contains(c.atteso));
+        EXPECT_FALSE(QFileInfo::exists(prg.root + "/Dati/Fiscali.db"));
+        // the file stays as the person wrote it
+        EXPECT_EQ(leggi(prg.root + "/Configs/Impostazioni_2025.txt").toStdString(), c.impostazioni);
+    }
+}
+
 // A database file cut to nothing is never taken for a new installation: the
 // batch start ends naming it and its newest verified backup, and leaves it.
 TEST(Programma, ADatabaseFileCutToNothingIsNamedAndLeftAsItIs)
@@ -381,22 +417,43 @@ TEST(Programma, ADatabaseFileCutToNothingIsNamedAndLeftAsItIs)
 }
 
 // A disk that fills up during the first start, and an installation folder
-// that cannot be written: the start ends, says why, and never waits.
+// that cannot be written: the start ends, says why, once, and never waits.
 TEST(Programma, AFullDiskOrAReadOnlyInstallationEndTheStartWithoutWaiting)
 {
+    // Every step that writes after the disk is full fails as well: the
+    // person is told once, and no box about the error log follows.
+    auto unaVolta = [](const Esito& e, const QString& motivo) {
+        EXPECT_EQ(e.codice, 1) << e.dialoghi.toStdString();  // -1: still running after a minute
+        EXPECT_EQ(e.dialoghi.count(motivo), 1) << e.dialoghi.toStdString();
+        EXPECT_FALSE(e.dialoghi.contains("Doppia eccezione")) << e.dialoghi.toStdString();
+        EXPECT_FALSE(e.dialoghi.contains("Tipo eccezione: ")) << e.dialoghi.toStdString();
+        EXPECT_FALSE(e.dialoghi.contains("Attendere completamento operazioni"));
+    };
+    // A file-size limit stands for the full disk wherever a test may not
+    // mount one: each write past it fails as a write to a full disk does.
+    // Limits that stop the first start at different steps (the settings, the
+    // definition files, the tables).
+    for (int kb : {200, 1000, 3000}) {
+        SCOPED_TRACE(kb);
+        Programma prg;
+        const rlimit limite{rlim_t(kb) * 1024, rlim_t(kb) * 1024};
+        const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800), {}, [limite] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            ::setrlimit(RLIMIT_FSIZE, &limite);
+        });
+        unaVolta(e, "il file ha raggiunto la dimensione massima consentita");
+    }
+
     // Sizes that fill up at different steps of the first start.
-    for (int kb : {900, 1600}) {
+    for (int kb : {900, 1600, 5000}) {
         SCOPED_TRACE(kb);
         qrv::test::PiccoloDisco disco(kb);
         if (!disco.ok())
             GTEST_SKIP() << "mount not permitted here";
         Programma prg;
         prg.root = disco.path() + "/Norvestrande/Fiscali";
-        const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
-        EXPECT_EQ(e.codice, 1) << e.dialoghi.toStdString();  // -1: still running after a minute
-        EXPECT_TRUE(e.dialoghi.contains("Spazio su disco esaurito: liberare spazio sul disco e riavviare l'applicazione."))
-            << e.dialoghi.toStdString();
-        EXPECT_FALSE(e.dialoghi.contains("Attendere completamento operazioni"));
+        unaVolta(prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800)),
+                 "Spazio su disco esaurito: liberare spazio sul disco e riavviare l'applicazione.");
     }
 
     Programma prg;
@@ -405,11 +462,8 @@ TEST(Programma, AFullDiskOrAReadOnlyInstallationEndTheStartWithoutWaiting)
     if (!ro.ok())
         GTEST_SKIP() << "mount not permitted here";
     const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
-    EXPECT_EQ(e.codice, 1);
-    EXPECT_TRUE(e.dialoghi.contains("Impossibile creare il file di semaforo: " + prg.root +
-                                    "/semaforo.txt (la cartella è in sola lettura o senza diritti di scrittura)"))
-        << e.dialoghi.toStdString();
-    EXPECT_FALSE(e.dialoghi.contains("Attendere completamento operazioni"));
+    unaVolta(e, "Impossibile creare il file di semaforo: " + prg.root +
+                    "/semaforo.txt (la cartella è in sola lettura o senza diritti di scrittura)");
 }
 
 // A batch export that cannot write its file ends the run with a failure
@@ -477,6 +531,63 @@ TEST(Programma, TwoWorkstationsStartingTogetherOnANewServerDatabase)
     }
     EXPECT_EQ(eventiDi(ea.trace, true).count(150) + eventiDi(eb.trace, true).count(150),
               10 + int(std::size(qrv::def::sezioni)));
+}
+
+// A batch start meets a lock another program holds on its database: it
+// waits a bounded time (QRV_ATTESA_BLOCCHI seconds here), then ends naming
+// the holder where the engine tells it, on the screen and in the error log.
+TEST(Programma, ABatchStartWaitsForALockABoundedTimeThenEndsNamingItsHolder)
+{
+    for (const DbEngine motore : {DbEngine::SQLite, DbEngine::PostgreSQL}) {
+        SCOPED_TRACE(motore == DbEngine::SQLite ? "SQLite" : "PostgreSQL");
+        const bool pg = motore == DbEngine::PostgreSQL;
+        if (pg && !qrvtest::engineMissing(motore).isEmpty()) {
+            if (qrvtest::engineRequired())
+                ADD_FAILURE() << qrvtest::engineMissing(motore).toStdString();
+            continue;
+        }
+        Programma prg;
+        std::optional<DatabasePgDelTest> database;
+        if (pg) {
+            database.emplace("qrv_blocco_");
+            scriviParametriPg(prg, parametroPg("host"), parametroPg("port"), parametroPg("user"), database->nome);
+        }
+        ASSERT_EQ(prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800)).codice, 0);
+
+        // another program in the middle of a change
+        std::unique_ptr<qrv::DbConnection> altro;
+        QStringList attesi;
+        if (pg) {
+            TServerParams server;
+            QString perche;
+            ASSERT_TRUE(qrvtest::serverParams(motore, QString(), &server, &perche)) << perche.toStdString();
+            qrv::ConnectParams cp = ParametriConnessione(server, database->nome);
+            cp.applicationName = QStringLiteral("studio-mario");
+            altro = qrv::DbConnection::open(cp);
+            altro->begin();
+            altro->exec(QStringLiteral("lock table tbl_impostazioni_2025 in access exclusive mode"));
+            attesi = {"Il database " + database->nome + " è occupato da un'altra connessione da più di 2 secondi.",
+                      "Blocco tenuto da: applicazione \"studio-mario\", indirizzo "};
+        } else {
+            qrv::ConnectParams cp;
+            cp.engine = DbEngine::SQLite;
+            cp.file = prg.root + "/Dati/Fiscali.db";
+            altro = qrv::DbConnection::open(cp);
+            altro->exec(QStringLiteral("BEGIN IMMEDIATE"));
+            attesi = {"Il database Fiscali è occupato da un'altra connessione da più di 2 secondi.",
+                      "File: " + prg.root + "/Dati/Fiscali.db"};
+        }
+        const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800),
+                                  [](QProcessEnvironment& env) { env.insert("QRV_ATTESA_BLOCCHI", "2"); });
+        altro->rollback();
+        EXPECT_EQ(e.codice, 1) << e.dialoghi.toStdString();  // -1: still waiting after a minute
+        const QString log = leggi(prg.root + "/Configs/ErrorLog_QRV_2025.txt");
+        for (const QString& a : attesi) {
+            EXPECT_EQ(e.dialoghi.count(a), 1) << a.toStdString() << "\n" << e.dialoghi.toStdString();
+            EXPECT_TRUE(log.contains(a)) << a.toStdString() << "\n" << log.toStdString();
+        }
+        EXPECT_FALSE(e.trace.contains("event\t10\t"));  // no main window
+    }
 }
 
 // A role that may not create the database or its tables is told, in one
