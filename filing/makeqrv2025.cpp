@@ -83,7 +83,8 @@ const CampoB MAPPA_B[] = {
     {709, 8, Modo::Data, 4},
     {717, 8, Modo::Data, 5},
     {725, 1, Modo::N, 8},
-    {726, 2, Modo::A, 1, R, 1, REG(Cod_natura_giuridica)},
+    // The legal form of the frontispiece, the registry's when it is empty.
+    {726, 2, Modo::A, 1, R, 1, REG(Cod_natura_giuridica), Forma::Nessuna, 0, "natgiur"},
     {728, 1, Modo::N, 9},
     {729, 11, Modo::N, 10},
     {740, 1, Modo::C, 12},

@@ -27,7 +27,7 @@ const TSezione SezioneFrontespizio{3, "Frontespizio", "9.3.14", HandleEventFront
 
 namespace {
 
-constexpr int ResFrontespizio = 3, ResIntermediari = 201;
+constexpr int ResFrontespizio = 3, ResIntermediari = 201, ResAltriDati = 500;
 
 const TGestoriSezione Gestori{
     .Inizializza = InizializzaFrontespizio,
@@ -234,6 +234,22 @@ void UscitaEsclusioni(int IdMask)
         Informa(QStringLiteral("Dato incompatibile con quanto indicato in Anagrafica Unica. Barrata casella STUDI DI SETTORE"));
 }
 
+// The legal form comes from the registry's other data, read directly so that
+// a taxpayer missing from the registry is not announced at every carry-in; a
+// form typed on the frontispiece is kept.
+void LeggiNaturaGiuridica()
+{
+    if (!GetIdMaskAsString(FD(138)).trimmed().isEmpty())
+        return;
+    const QString tabella = GetNomeTabellaRes(ResAltriDati, 0);
+    if (tabella.isEmpty() || !EsisteTabella(tabella))
+        return;
+    QVariantList v(1);
+    if (GetValoreCampi(tabella, QStringLiteral("key1"), PrgConf.CurrDich.CodFiscEsteso, {QRV_COL(500, "cod_nat_gi")}, v) &&
+        !v.isEmpty())
+        SetIdMaskAsString(FD(138), v.first().toString().trimmed());
+}
+
 int Entrata(int IdMask)
 {
     switch (IdMask) {
@@ -368,6 +384,7 @@ void RipresaFrontespizio()
     }
     for (int box : BoxDaAzzerare)
         SetIdMaskAsString(box, QString());
+    LeggiNaturaGiuridica();
     BoxImmobili(tiTerreni, QStringLiteral("#TerreniIrpef"), FD(2000));
     BoxImmobili(tiFabbricati, QStringLiteral("#FabbricatiIrpef"), FD(2001));
     for (const TBoxQuadro& b : BoxQuadri)

@@ -17,6 +17,7 @@
 #include "product/calcoli/calcolors2.h"
 #include "product/calcoli/lettura.h"
 #include "product/calcoli/regolerf.h"
+#include "product/calcoli/regolers.h"
 #include "product/calcoli/regolers2.h"
 #include "product/sections/bilancio.h"
 #include "product/shell/flagfrontespizio.h"
@@ -414,7 +415,18 @@ void CalcoloRS()
     }
 }
 
-const TGestoriSezione GestoriRS{.Ripresa = RipresaRS, .Calcolo = CalcoloRS};
+int GestioneCampoQuadroRS(int IdMask, int, int Modo)
+{
+    TCampiForm campi;
+    return RegoleCampoRS(campi, IdMask, Modo);
+}
+
+const TGestoriSezione GestoriRS{
+    .GestioneCampo = GestioneCampoQuadroRS,
+    .UltimoModoCampo = mcBottone,
+    .Ripresa = RipresaRS,
+    .Calcolo = CalcoloRS,
+};
 
 void InizializzaQuadroRS2() { SetIdMaskVisibleList({13498, 13499}, false, false); }
 

@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <map>
 
@@ -22,6 +24,12 @@
 #include "product/shell/servizi.h"
 #include "product/shell/hook.h"
 #include "product/shell/verifiche.h"
+#include "product/calcoli/calcolorn.h"
+#include "product/calcoli/campi.h"
+#include "filing/filetelematico.h"
+#include "filing/sorgentedatabase.h"
+#include "mainwindow/mascheraanagrafica.h"
+#include "masks/engine/maskform.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
 
@@ -618,4 +626,130 @@ TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
     }
     EXPECT_GE(attese, 1);
     EXPECT_EQ(mostrate, attese);
+}
+
+namespace {
+
+// Record B of the return written for the current taxpayer.
+QByteArray RecordB(const QString& cartella)
+{
+    TSorgenteDatabase sorgente;
+    TOpzioniTelematico o;
+    o.CartellaTemp = cartella;
+    o.NomeRisultato = QDir(cartella).filePath(QStringLiteral("RSC25.tel"));
+    const TEsitoTelematico e = CreaFileTelematico(sorgente, {Contribuente}, o);
+    EXPECT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
+    QFile f(o.NomeRisultato);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& r : f.readAll().split('\n'))
+        if (r.startsWith('B'))
+            return r;
+    return {};
+}
+
+} // namespace
+
+// The legal form typed in the registry's other data reaches the frontispiece
+// at its carry-in and record B (positions 726-727); one typed on the
+// frontispiece is kept and filed instead of the registry's.
+TEST_P(QuadriSpediti, LegalFormFromTheRegistryReachesTheFrontispieceAndRecordB)
+{
+    inserisci(GetNomeTabellaRes(0), {"key1", "cogn_rag_s"}, {Contribuente, QStringLiteral("ACME SRL")});
+    // The legal forms' table with two of its rows, and the filer.
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("create table tbgen_giuridica_2005 (key1 varchar(3), descr varchar(200))")));
+    inserisci(QStringLiteral("tbgen_giuridica_2005"), {"key1", "descr"}, {"3", QStringLiteral("Società a responsabilità limitata")});
+    inserisci(QStringLiteral("tbgen_giuridica_2005"), {"key1", "descr"}, {"4", QStringLiteral("Società cooperativa")});
+    ASSERT_TRUE(CreaTabellaDaIdRes(201, QString(), QString(), false, false));
+    inserisci(GetNomeTabellaRes(201), {"key1", "tipo_utent", "cognome"},
+              {QStringLiteral("01234567897"), QStringLiteral("10"), QStringLiteral("STUDIO ROSSI SRL")});
+    aggiorna(GetNomeTabellaRes(3), {"denominazi", "daperiodo", "aperiodo"},
+             {QStringLiteral("ACME SRL"), QDate(2024, 1, 1), QDate(2024, 12, 31)});
+    std::vector<Aperta> aperte;
+    // The registry's other data, opened from the return's tree on its taxpayer.
+    scriptSezioni(aperte, [](TMaskForm& f) {
+        SetIdMaskAsString(138, QStringLiteral("4"));
+        EXPECT_TRUE(f.EseguiSalva(true, false));
+    });
+    ApriAnagraficaAltriDatiDaQuadri();
+    ASSERT_EQ(aperte.size(), 1u);
+    EXPECT_EQ(valore(QStringLiteral("select cod_nat_gi from %1 where key1 = \"%2\"").arg(GetNomeTabellaRes(500), Contribuente))
+                  .toString(),
+              "4");
+    QString caricata;
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        caricata = GetIdMaskAsString(138);
+        f.PremiComando(cmSalva);
+    });
+    ApriQuadroPrg(501);
+    EXPECT_EQ(caricata, "4");
+    const QString riga = QStringLiteral(" from %1 where key1 = \"%2\"").arg(GetNomeTabellaRes(3), Contribuente);
+    EXPECT_EQ(valore(QStringLiteral("select natgiur") + riga).toString(), "4");
+    QTemporaryDir dir;
+    QByteArray b = RecordB(dir.path());
+    ASSERT_GE(b.size(), 727);
+    EXPECT_EQ(b.mid(725, 2), "4 ");
+
+    // Typed on the frontispiece: kept at the next carry-in and filed.
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        SetIdMaskAsString(138, QStringLiteral("3"));
+        f.PremiComando(cmSalva);
+    });
+    ApriQuadroPrg(501);
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        caricata = GetIdMaskAsString(138);
+        f.PremiComando(cmSalva);
+    });
+    ApriQuadroPrg(501);
+    EXPECT_EQ(caricata, "3");
+    QTemporaryDir dir2;
+    b = RecordB(dir2.path());
+    ASSERT_GE(b.size(), 727);
+    EXPECT_EQ(b.mid(725, 2), "3 ");
+}
+
+// The test of non-operating companies typed through RS's form: its lists,
+// its verdict, and the minimum income it computes reaching RN's carry-in and
+// the check that decides whether RF's minimum income counts.
+TEST_P(QuadriSpediti, NonOperatingTestTypedInRSReachesRN)
+{
+    for (int id : {5, 6, 7, 8, 32, 33, 34, 36, 38, 39, 65, 66, 67, 89, 17})
+        if (EsisteIdRes(id) && !EsisteTabella(GetNomeTabellaRes(id)))
+            ASSERT_TRUE(CreaTabellaDaIdRes(id, QString(), QString(), false, false)) << id;
+    std::vector<Aperta> aperte;
+    int cause = -1;
+    QString esito;
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        THandleEventParams p;
+        HandleEventQuadroRS(MSG_ON_ENTER, 1901, 0, p);
+        cause = int(f.GetMaskObj(1901, false)->Campo().ComboBoxValore().size());
+        // Shares and receivables of 1,000,000 held this year only, revenue of
+        // 5,000: presumed revenue 2% = 20,000 above it, so non-operating;
+        // minimum income 1.5% of the year's value = 15,000.
+        SetIdMaskAsString(1906, QStringLiteral("1000000"));
+        SetIdMaskAsString(1929, QStringLiteral("1"));
+        SetIdMaskAsString(1955, QStringLiteral("5000"));
+        SetIdMaskAsString(1956, QStringLiteral("1"));
+        HandleEventQuadroRS(MSG_CALCOLO, 0, 0, p);
+        esito = GetIdMaskAsString(1958);
+        f.PremiComando(cmSalva);
+    });
+    ApriQuadroRS();
+    ASSERT_EQ(aperte.size(), 1u);
+    EXPECT_EQ(cause, 12);
+    EXPECT_EQ(esito, "NON OPERATIVA");
+    const QString riga = QStringLiteral(" from %1 where key1 = \"%2\"").arg(GetNomeTabellaRes(7), Contribuente);
+    const std::pair<const char*, double> salvati[] = {
+        {"rs184001n", 15000}, {"rf85pres", 20000}, {"rf85eff", 5000}};
+    for (const auto& [colonna, atteso] : salvati)
+        EXPECT_EQ(valore(QStringLiteral("select ") + colonna + riga).toDouble(), atteso) << colonna;
+    // Below the presumed revenue and no exclusion: the minimum-income rules apply.
+    EXPECT_FALSE(VerificaDatiRS78());
+    using namespace qrv::calcoli;
+    TContestoRN ctx;
+    ctx.CodFiscEsteso = Contribuente;
+    TCampiTabella rn(5);
+    TRipresaRN r;
+    ASSERT_TRUE(RipresaQuadroRN(rn, ctx, r));
+    EXPECT_EQ(r.ImponibileMinimo, TImporto::Da(QStringLiteral("15000")));
 }
