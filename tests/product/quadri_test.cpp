@@ -589,8 +589,8 @@ TEST_P(Quadri, CreditCodeFieldsAcceptOnlyTheListedCodes)
 }
 
 // The frontispiece and RF as a user sees them, in their windows. With
-// QRV_SCREENSHOT_DIR=folder the pictures are kept there as "frontespizio.png"
-// and "rf.png" (see the README); without it they are grabbed and dropped.
+// QRV_SCREENSHOT_DIR=folder the pictures are kept there as "frontespizio.png",
+// "rf.png" and "rs.png" (see the README); without it they are grabbed and dropped.
 TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
 {
     for (const TVoceApertura& v : TabellaApertura())
@@ -617,7 +617,7 @@ TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
         return w.result();
     };
     int attese = 0;
-    for (const auto& [valore, file] : {std::pair{501, "frontespizio.png"}, {502, "rf.png"}}) {
+    for (const auto& [valore, file] : {std::pair{501, "frontespizio.png"}, {502, "rf.png"}, {514, "rs.png"}}) {
         if (!EsisteIdRes(VoceApertura(valore)->IdRes))
             continue;
         nome = QString::fromLatin1(file);
