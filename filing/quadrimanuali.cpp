@@ -4,6 +4,7 @@
 #include "filing/createlematico.h"
 #include "filing/sorgentedati.h"
 #include "masks/core/importi.h"
+#include "qrv_definizioni.h"
 
 #include <cmath>
 
@@ -420,6 +421,6 @@ void ScrivoQuadroRB(TCreaTelematico& w)
     scriviImpaccati(d, RIGHE_RB, [&](int r, const QString& modulo, int linea) { scriviFabbricato(w, d, r, modulo, linea); });
     const TTabellaDati rn = righe(w, ID_RES_RN);
     if (!rn.Vuota())
-        scriviFormato(w, QStringLiteral("1"), QStringLiteral("RB035010"), rn.Valore(0, QStringLiteral("rn2")), "NU");
+        scriviFormato(w, QStringLiteral("1"), QStringLiteral("RB035010"), rn.Valore(0, QString::fromLatin1(QRV_COL(ID_RES_RN, "rn2"))), "NU");
     scriviContrattiRB(w, d);
 }

@@ -139,7 +139,8 @@ void CalcoloQuadroRF(TCampiSezione& c, TStatoRF& st, const TDatiCP& cp)
     W(K(233), F(K(231)) + F(K(232)));                               // 23
     if (F(K(229)) > zero)                                           // 24
         W(K(29000), F(K(233)) - (F(K(226)) + F(K(230)) - F(K(235))));
-    const TImporto codice1233 = F(K(1233));
+    // 1233 is a code of a list ("1", "2", "3"), read as its number.
+    const TImporto codice1233 = TImporto::Da(c.Testo(K(1233)));
     const TImporto a = (F(K(1230)) > zero || codice1233 == TImporto(1) || codice1233 == TImporto(3)) ? F(K(1230))
                                                                                                       : F(K(227));
     const TImporto b = (F(K(1231)) > zero || codice1233 == TImporto(2) || codice1233 == TImporto(3)) ? F(K(1231))

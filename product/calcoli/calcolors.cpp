@@ -169,7 +169,7 @@ bool RipresaQuadroRS(TCampiSezione& c, const TContestoRS& ctx, TRipresaRS& r)
                 r.Giorni = 365;
         }
     }
-    if (!db.Riga(5, {QRV_COL(5, "rn6ace")}, t))
+    if (!db.Riga(5, {QRV_COL(5, "rn006006")}, t))
         return false;
     r.Rn6ace = TImporto::Da(t[0]);
     QList<TImporto> s;

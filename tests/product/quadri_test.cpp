@@ -588,9 +588,9 @@ TEST_P(Quadri, CreditCodeFieldsAcceptOnlyTheListedCodes)
     EXPECT_EQ(aperte[0].versione, "10.3.5");
 }
 
-// The frontispiece and RF as a user sees them, in their windows. With
+// The frontispiece, RF, RS and RN as a user sees them, in their windows. With
 // QRV_SCREENSHOT_DIR=folder the pictures are kept there as "frontespizio.png",
-// "rf.png" and "rs.png" (see the README); without it they are grabbed and dropped.
+// "rf.png", "rs.png" and "rn.png" (see the README); without it they are grabbed and dropped.
 TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
 {
     for (const TVoceApertura& v : TabellaApertura())
@@ -598,6 +598,9 @@ TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
             ASSERT_TRUE(CreaTabellaDaIdRes(v.IdRes, QString(), QString(), false, false)) << v.IdRes;
     aggiorna(GetNomeTabellaRes(3), {"denominazi", "daperiodo", "aperiodo"},
              {QStringLiteral("ROSSI COSTRUZIONI SRL"), QStringLiteral("01/01/2024"), QStringLiteral("31/12/2024")});
+    // RN opens for a company of the registry and shows the tax on RF's income.
+    anagrafica(QStringLiteral("1"));
+    inserisci(GetNomeTabellaRes(6), {"key1", "rf062001"}, {Contribuente, 100000});
     const QString cartella = qEnvironmentVariable("QRV_SCREENSHOT_DIR");
     QString nome;
     int mostrate = 0;
@@ -617,7 +620,8 @@ TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
         return w.result();
     };
     int attese = 0;
-    for (const auto& [valore, file] : {std::pair{501, "frontespizio.png"}, {502, "rf.png"}, {514, "rs.png"}}) {
+    for (const auto& [valore, file] :
+         {std::pair{501, "frontespizio.png"}, {502, "rf.png"}, {514, "rs.png"}, {531, "rn.png"}}) {
         if (!EsisteIdRes(VoceApertura(valore)->IdRes))
             continue;
         nome = QString::fromLatin1(file);

@@ -12,10 +12,12 @@
 #include "framework/globals.h"
 #include "masks/engine/fieldapi.h"
 #include "masks/engine/maskdefs.h"
+#include "masks/widgets/maskwindow.h"
 #include "product/calcoli/importo.h"
 #include "product/sections/quadri.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
+#include "tests/support/tastiera.h"
 
 using namespace qrvtest;
 using qrv::calcoli::TImporto;
@@ -320,8 +322,63 @@ TEST_P(QuadroRNForm, RecalculationDecidesForTheTaxpayerItRecalculates)
     // No longer transparent: the recalculation computes the income.
     aggiorna(fd(), {"traspare"}, {QString()});
     ASSERT_TRUE(RicalcoloQuadroRN());
-    EXPECT_EQ(TImporto::DaDouble(valore(QStringLiteral("select rn_m102 from %1 where key1 = \"%2\"")
+    EXPECT_EQ(TImporto::DaDouble(valore(QStringLiteral("select rn1 from %1 where key1 = \"%2\"")
                                             .arg(GetNomeTabellaRes(5), Contribuente))
                                      .toDouble()),
               E("50000"));
+}
+
+// Losses of earlier years typed into RN4 in the section's window, as a user
+// types them: 150,000 is kept whole (saved as typed, not cut to the width of a
+// code) and the tax follows it.
+TEST_P(QuadroRNForm, EarlierLossesTypedInTheWindowAreKeptWhole)
+{
+    anagrafica(QStringLiteral("1"));
+    inserisci(GetNomeTabellaRes(6), {"key1", "rf062001"}, {Contribuente, 400000});
+    QString digitato;
+    std::vector<std::pair<int, TImporto>> letti;
+    // By hand: income 400,000; the losses, 150,000, are within 80 % of it
+    // (320,000) and come off whole: 250,000 taxed at 24 % is 60,000, all due.
+    const std::pair<int, const char*> attesi[] = {{102, "400000"}, {1106, "150000"}, {106, "150000"},
+                                                  {1200, "250000"}, {1113, "250000"}, {116, "60000"},
+                                                  {117, "60000"},  {126, "60000"},  {134, "60000"}};
+    int mostrate = 0;
+    ServiziMaschere().EseguiMaskForm = [&](TMaskForm& f) {
+        TMaskWindow w(f);
+        w.show();
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        elabora();
+        ++mostrate;
+        QWidget* perdite = w.ControlloCampo(1106);
+        EXPECT_NE(perdite, nullptr);
+        if (perdite) {
+            perdite->setFocus();
+            elabora();
+            scrivi(QStringLiteral("150000"));
+            premi(Qt::Key_Tab);
+        }
+        digitato = GetIdMaskAsString(1106, false);
+        for (const auto& [id, atteso] : attesi)
+            letti.push_back({id, Campo(id)});
+        f.PremiComando(cmSalva);
+        elabora();
+        if (w.isVisible())
+            w.close();
+        elabora();
+        return w.result();
+    };
+    ApriQuadroRN();
+    ASSERT_EQ(mostrate, 1);
+    EXPECT_EQ(TImporto::Da(digitato), E("150000"));
+    ASSERT_EQ(letti.size(), std::size(attesi));
+    for (size_t i = 0; i < letti.size(); ++i)
+        EXPECT_EQ(letti[i].second, E(attesi[i].second)) << attesi[i].first;
+    // Saved whole, under the columns the other sections read.
+    const QString riga = QStringLiteral(" from %1 where key1 = \"%2\"").arg(GetNomeTabellaRes(5), Contribuente);
+    for (const auto& [colonna, atteso] : {std::pair{"rn004001", "150000"}, {"rn6reddito", "250000"}, {"rn10", "60000"},
+                                         {"rn23", "60000"}})
+        EXPECT_EQ(TImporto::DaDouble(valore(QStringLiteral("select %1").arg(QLatin1String(colonna)) + riga).toDouble()),
+                  E(atteso))
+            << colonna;
 }
