@@ -4,7 +4,9 @@
 // read the same rows from SQLite with the writer's statements, a few hundred
 // returns per statement and table (the floor of the writer's reads,
 // s_lettura_lotti), the same rows read with one statement per return and
-// table (s_lettura_righe), and the time to write the same bytes to a file.
+// table (s_lettura_righe), and the time to write the same bytes to a file;
+// the sum of the first and the last is the run's limit (limite_s), and
+// x_limite how many times it the writer takes.
 #include <benchmark/benchmark.h>
 
 #include "tests/support/db/fontememoria.h"
@@ -355,6 +357,12 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
     state.counters["righe_lette_lotti"] = double(lettiLotti);
     state.counters["s_scrittura_byte"] = scrittura;
     state.counters["righe_lette"] = double(letti);
+    // The goal beside its limit of this run: at least 10,000 returns a
+    // second, and within twice reading the same rows as the writer reads
+    // them and writing the same bytes.
+    state.counters["obiettivo_dichiarazioni_al_secondo"] = 10000;
+    state.counters["limite_s"] = letturaLotti + scrittura;
+    state.counters["x_limite"] = (secondi / iter) / (letturaLotti + scrittura);
     FreeResInfoList();
     ImpostaFonteDefinizioni(nullptr);
     DoneLocks();

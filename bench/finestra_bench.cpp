@@ -120,8 +120,10 @@ struct Ambiente {
         QList<int> ids{3, 0, 498};
         for (int i = 0; i < kSezioni; ++i)
             ids << kPrimaSezione + i;
+        // Each table with the index its description asks for, as the
+        // program's start creates it: a company is found through it.
         for (int id : ids)
-            if (!CreaTabellaDaIdRes(id, QString(), QString(), false, false)) {
+            if (!CreaTabellaDaIdRes(id, QString(), QString(), false, true)) {
                 why = QStringLiteral("table %1").arg(id);
                 return;
             }

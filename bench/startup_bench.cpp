@@ -1,5 +1,7 @@
 // The program's start, from the process start to the main window shown, with
-// every table already present (a start after the first), on each engine. The
+// every table already present (a start after the first), on each engine; and
+// the first start of an installation, which creates the database, copies the
+// definitions into it, creates every table and loads the general tables. The
 // program runs as its own process, offscreen and in batch mode; the time is
 // taken when its event trace shows the first event raised after the main
 // window is on screen (13). The whole run, shut-down included, is reported too.
@@ -27,10 +29,13 @@ struct Installazione {
     QString root;
     QString errore;
 
-    // The bare window's mean start (ms) in this run; 0 until measured.
+    // The bare window's mean start (ms) in this run, and the same beside one
+    // server session; 0 until measured.
     static inline double finestraVuota = 0;
+    static inline double finestraSessione = 0;
 
-    explicit Installazione(bool postgres)
+    // `database`: the server's database of the installation (PostgreSQL).
+    explicit Installazione(bool postgres, const QString& database = QString())
     {
         root = dir.path() + "/Norvestrande/Fiscali";
         if (!postgres)
@@ -50,9 +55,10 @@ struct Installazione {
         QFile cfg(root + "/Configs/Impostazioni_2025.txt");
         cfg.open(QIODevice::WriteOnly);
         cfg.write(QStringLiteral("[Database]\nEngine=PostgreSQL\nServer=%1\nPorta=%2\nLoginModificato=1\n"
-                                 "Authentication=auServer\nUsername=%3\nDatabase=qrv_bench_%4\n")
-                      .arg(valore("host"), valore("port"), valore("user"))
-                      .arg(QCoreApplication::applicationPid())
+                                 "Authentication=auServer\nUsername=%3\nDatabase=%4\n")
+                      .arg(valore("host"), valore("port"), valore("user"),
+                           database.isEmpty() ? QStringLiteral("qrv_bench_%1").arg(QCoreApplication::applicationPid())
+                                              : database)
                       .toUtf8());
     }
 
@@ -164,9 +170,67 @@ void FinestraConSessione(benchmark::State& state)
         state.SkipWithError(inst.errore.toUtf8().constData());
         return;
     }
-    if (const double media = Metro(state, inst, QStringLiteral("/bench_finestra_sessione"));
-        media > 0 && Installazione::finestraVuota > 0)
+    const double media = Metro(state, inst, QStringLiteral("/bench_finestra_sessione"));
+    if (media > 0)
+        Installazione::finestraSessione = media;
+    if (media > 0 && Installazione::finestraVuota > 0)
         state.counters["x_finestra_vuota"] = benchmark::Counter(media / Installazione::finestraVuota);
+}
+
+// The goals of the first start (ms): the window up within this time.
+constexpr double kObiettivoPrimoSQLite = 400;
+constexpr double kObiettivoPrimoPostgreSQL = 1500;
+
+// The first start of a new installation, each one on a folder (and, on the
+// server, a database) of its own: the database made, the definitions copied
+// in, every table created and the general tables loaded, then the window.
+// Printed beside its goal and its limit of the same run: the bare window,
+// or the bare window beside one server session.
+void PrimoAvvio(benchmark::State& state, bool postgres)
+{
+    double finestre = 0, totale = 0;
+    int n = 0;
+    for (auto _ : state) {
+        const QString database = QStringLiteral("qrv_bench_primo_%1_%2").arg(QCoreApplication::applicationPid()).arg(n++);
+        Installazione inst(postgres, database);
+        if (!inst.errore.isEmpty()) {
+            state.SkipWithError(inst.errore.toUtf8().constData());
+            return;
+        }
+        const auto [finestra, fine] = inst.avvia();
+        if (postgres) {
+            qrvbench::RawPg pg;
+            if (pg.ok())
+                pg.exec(QStringLiteral("drop database if exists %1 with (force)").arg(database).toUtf8().constData());
+        }
+        if (finestra < 0) {
+            state.SkipWithError("a first start failed");
+            return;
+        }
+        state.SetIterationTime(finestra / 1000.0);
+        finestre += finestra;
+        totale += fine;
+    }
+    const double media = finestre / double(state.iterations());
+    state.counters["fino_alla_fine_ms"] = benchmark::Counter(totale / double(state.iterations()));
+    state.counters["obiettivo_ms"] = postgres ? kObiettivoPrimoPostgreSQL : kObiettivoPrimoSQLite;
+    const double limite = postgres ? Installazione::finestraSessione : Installazione::finestraVuota;
+    if (limite > 0) {
+        state.counters["limite_ms"] = limite;
+        state.counters["x_limite"] = benchmark::Counter(media / limite);
+    }
+    if (Installazione::finestraVuota > 0)
+        state.counters["x_finestra_vuota"] = benchmark::Counter(media / Installazione::finestraVuota);
+}
+
+void PrimoAvvioSQLite(benchmark::State& s)
+{
+    PrimoAvvio(s, false);
+}
+
+void PrimoAvvioPostgreSQL(benchmark::State& s)
+{
+    PrimoAvvio(s, true);
 }
 
 void AvvioSQLite(benchmark::State& s)
@@ -186,6 +250,8 @@ BENCHMARK(FinestraConSessione)->UseManualTime()->Unit(benchmark::kMillisecond)->
 QRV_BENCH_RAW_SELECT1();
 BENCHMARK(AvvioSQLite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(AvvioPostgreSQL)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(PrimoAvvioSQLite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PrimoAvvioPostgreSQL)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {

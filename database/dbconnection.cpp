@@ -268,6 +268,37 @@ std::unique_ptr<DbConnection> DbConnection::open(const ConnectParams& params)
     return std::make_unique<PgConnection>(params);
 }
 
+void DbConnection::insertRows(const QString& table, const QStringList& columns, const std::vector<Row>& rows, size_t& done)
+{
+    QStringList marks;
+    for (int i = 1; i <= columns.size(); ++i)
+        marks << placeholder(i);
+    const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                            .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    // Inside a transaction the rows go under a savepoint of their own, so
+    // that a failed row takes the ones before it away too, as a bulk copy does.
+    const bool punto = inTransaction() && done < rows.size();
+    if (punto)
+        exec(QStringLiteral("savepoint qrv_righe"));
+    const size_t inizio = done;
+    try {
+        for (; done < rows.size(); ++done)
+            exec(sql, rows[done]);
+    } catch (...) {
+        if (punto) {
+            try {
+                exec(QStringLiteral("rollback to savepoint qrv_righe"));
+                exec(QStringLiteral("release savepoint qrv_righe"));
+                done = inizio;
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    if (punto)
+        exec(QStringLiteral("release savepoint qrv_righe"));
+}
+
 bool DbConnection::changesSchema(const QString& sql)
 {
     qsizetype i = 0;

@@ -191,6 +191,17 @@ public:
     // SQL; placeholders are ? on SQLite and $1.. on PostgreSQL.
     virtual ResultSet exec(const QString& sql, const std::vector<QVariant>& params = {}) = 0;
 
+    // Appends rows[done...] to a table: `columns` quoted already, each row one
+    // value per column, converted as statement parameters are; `done` then
+    // counts the rows that are in the table. All or nothing inside a
+    // transaction: a row that fails takes the rows of the call back out
+    // (`done` back where it was) and leaves the transaction usable, so a load
+    // tried again after a failure (a lock timeout) starts over. Here one
+    // statement prepared once and run for each row, under a savepoint; a
+    // server may load them in one bulk copy.
+    virtual void insertRows(const QString& table, const QStringList& columns, const std::vector<Row>& rows,
+                            size_t& done);
+
     // Transactions of the connection (no nesting here: the database object counts).
     virtual void begin() = 0;
     virtual void commit() = 0;

@@ -45,6 +45,8 @@
        const int* paramFormats, int resultFormat),                                                                   \
       (conn, stmtName, nParams, paramValues, paramLengths, paramFormats, resultFormat), 0)                           \
     X(PGresult*, PQgetResult, (PGconn * conn), (conn), nullptr)                                                      \
+    X(int, PQputCopyData, (PGconn * conn, const char* buffer, int nbytes), (conn, buffer, nbytes), -1)               \
+    X(int, PQputCopyEnd, (PGconn * conn, const char* errormsg), (conn, errormsg), -1)                                \
     X(ExecStatusType, PQresultStatus, (const PGresult* res), (res), PGRES_FATAL_ERROR)                               \
     X(char*, PQresultErrorMessage, (const PGresult* res), (res), absentMessage())                                    \
     X(char*, PQresultErrorField, (const PGresult* res, int fieldcode), (res, fieldcode), nullptr)                     \

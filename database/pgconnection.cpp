@@ -553,6 +553,82 @@ ResultSet PgConnection::exec(const QString& sql, const std::vector<QVariant>& pa
     }
 }
 
+void PgConnection::insertRows(const QString& table, const QStringList& columns, const std::vector<Row>& rows, size_t& done)
+{
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+        throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Connessione al server persa"), QStringLiteral("08003"));
+    if (done >= rows.size())
+        return;
+    const QString sql = QStringLiteral("copy %1 (%2) from stdin").arg(table, columns.join(QStringLiteral(", ")));
+    monitor(sql);
+    const bool guard = savepoints_ && inTransaction();
+    if (guard) {
+        simple(savepointOpen_ ? "RELEASE SAVEPOINT qrv_sp; SAVEPOINT qrv_sp" : "SAVEPOINT qrv_sp");
+        savepointOpen_ = true;
+    }
+    auto fallita = [&](PGresult* error) {
+        if (guard && PQstatus(conn_) == CONNECTION_OK)
+            PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT qrv_sp"));
+        fail(error, sql);
+    };
+    PGresult* r = PQexec(conn_, sql.toUtf8().constData());
+    if (PQresultStatus(r) != PGRES_COPY_IN)
+        fallita(r);
+    PQclear(r);
+    // The rows in the text form of the copy: each value as a parameter would
+    // carry it (cut at a NUL, where a parameter's text ends), with backslash,
+    // tab and line ends escaped; \N for a null.
+    QByteArray dati;
+    const qsizetype blocco = 256 * 1024;
+    bool inviati = true;
+    for (size_t i = done; i < rows.size(); ++i) {
+        const Row& riga = rows[i];
+        for (size_t c = 0; c < riga.size(); ++c) {
+            if (c > 0)
+                dati += '\t';
+            const QVariant& v = riga[c];
+            if (!v.isValid() || v.isNull()) {
+                dati += "\\N";
+                continue;
+            }
+            const QByteArray t = paramText(v);
+            const char* p = t.constData();
+            for (const char* e = p + qstrnlen(p, size_t(t.size())); p < e; ++p) {
+                switch (*p) {
+                case '\\': dati += "\\\\"; break;
+                case '\t': dati += "\\t"; break;
+                case '\n': dati += "\\n"; break;
+                case '\r': dati += "\\r"; break;
+                default: dati += *p; break;
+                }
+            }
+        }
+        dati += '\n';
+        if (dati.size() >= blocco) {
+            inviati = PQputCopyData(conn_, dati.constData(), int(dati.size())) == 1;
+            dati.clear();
+            if (!inviati)
+                break;
+        }
+    }
+    if (inviati && !dati.isEmpty())
+        inviati = PQputCopyData(conn_, dati.constData(), int(dati.size())) == 1;
+    // A copy that could not be sent whole is ended with an error, so that
+    // the server keeps none of it.
+    if (PQputCopyEnd(conn_, inviati ? nullptr : "copia interrotta") != 1)
+        fallita(nullptr);
+    PGresult* error = nullptr;
+    while (PGresult* res = PQgetResult(conn_)) {
+        if (!error && PQresultStatus(res) != PGRES_COMMAND_OK)
+            error = res;
+        else
+            PQclear(res);
+    }
+    if (error || !inviati)
+        fallita(error);
+    done = rows.size();
+}
+
 std::vector<ResultSet> PgConnection::execBatch(const QString& sql)
 {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK)

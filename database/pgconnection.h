@@ -20,6 +20,8 @@ public:
 
     bool isOpen() const override;
     ResultSet exec(const QString& sql, const std::vector<QVariant>& params = {}) override;
+    // The rows in one COPY, under the statement's savepoint.
+    void insertRows(const QString& table, const QStringList& columns, const std::vector<Row>& rows, size_t& done) override;
     void begin() override;
     void commit() override;
     void rollback() override;

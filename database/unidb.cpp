@@ -1132,36 +1132,48 @@ bool TUniDB::LoadFromDataSet(const QString& NomeTabellaDest, TDataSet* DataSet)
         if (!ok)
             throw DbError(DbErrorKind::UndefinedObject, QStringLiteral("Tabella non trovata: %1").arg(NomeTabellaDest));
         std::vector<int> fields;
-        QStringList names, marks;
+        QStringList names;
         for (int f = 0; f < DataSet->FieldCount(); ++f) {
             const QString n = DataSet->Field(f)->FieldName();
             if (!destCols.contains(n, Qt::CaseInsensitive))
                 continue;
             fields.push_back(f);
             names << conn_->quote(n);
-            marks << conn_->placeholder(int(names.size()));
         }
         if (fields.empty())
             return true;
-        const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
-                                .arg(conn_->quote(stripOwner(NomeTabellaDest)), names.join(QStringLiteral(", ")),
-                                     marks.join(QStringLiteral(", ")));
         // One transaction for the whole load when none is open: all or nothing,
         // and fast; no rows, nothing to hold together.
         if (depth_ == 0 && DataSet->RecordCount() > 0) {
             ReExecuteDataSetOnError([&] { conn_->begin(); });
             began = true;
         }
-        const int bm = DataSet->GetBookmark();
+        std::vector<int> colonne;
+        colonne.reserve(fields.size());
+        for (int f : fields)
+            colonne.push_back(DataSet->columnIndexOfField(f));
+        std::vector<Row> righe;
+        righe.reserve(size_t(DataSet->RecordCount()));
         for (int r = 0; r < DataSet->RecordCount(); ++r) {
             const Row& row = DataSet->Rows()[size_t(r)];
-            std::vector<QVariant> params;
-            params.reserve(fields.size());
-            for (int f : fields)
-                params.push_back(row[size_t(DataSet->columnIndexOfField(f))]);
-            run(sql, params);
+            Row valori;
+            valori.reserve(colonne.size());
+            for (int c : colonne)
+                valori.push_back(row[size_t(c)]);
+            righe.push_back(std::move(valori));
         }
-        DataSet->GotoBookmark(bm);
+        // The rows in one operation of the engine (a bulk copy on a server):
+        // a failure leaves the table as the failure of one row's insert did.
+        const QString tabella = conn_->quote(stripOwner(NomeTabellaDest));
+        size_t fatte = 0;
+        try {
+            ReExecuteDataSetOnError([&] { conn_->insertRows(tabella, names, righe, fatte); });
+        } catch (const DbError& e) {
+            // A transaction does not survive its connection.
+            if (e.kind() == DbErrorKind::ConnectionLost && depth_ > 0)
+                doomed_ = true;
+            throw;
+        }
         if (began)
             conn_->commit();
         return true;

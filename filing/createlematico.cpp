@@ -101,13 +101,17 @@ TCreaTelematico::TCreaTelematico(TSorgenteDati& Sorgente, const QString& Cartell
 
 TCreaTelematico::~TCreaTelematico()
 {
-    for (const QString& f : std::as_const(FComodoScritti))
+    for (const QString& f : std::as_const(FComodoDichiarazione))
         QFile::remove(f);
 }
 
 void TCreaTelematico::IniziaDichiarazione(const QString& Key)
 {
     registraInAttesa();
+    // The side files of the return before go now: a run keeps those of one
+    // return at a time, however many returns it writes.
+    for (const QString& f : std::as_const(FComodoDichiarazione))
+        QFile::remove(f);
     FComodoDichiarazione.clear();
     FCodFiscEsteso = Key;
     const qsizetype p = Key.indexOf(QLatin1Char('_'));
@@ -308,10 +312,8 @@ void TCreaTelematico::scriviComodo(const QString& Nome, const QByteArray& Byte)
     }
     const bool primo = !FComodoDichiarazione.contains(Nome);
     ScriviFileComodo(Nome, Byte, !primo);
-    if (primo) {
+    if (primo)
         FComodoDichiarazione.insert(Nome);
-        FComodoScritti << Nome;
-    }
 }
 
 bool TCreaTelematico::precede(const TVoceIndice& a, const TVoceIndice& b)

@@ -256,11 +256,10 @@ private:
     QVector<TVoceIndice> FIndice;        // records in the work file, in its order
     QByteArray FAttesa;                  // records of the return in progress
     QVector<TVoceIndice> FIndiceAttesa;  // their index (Posizione inside FAttesa)
-    // Side files written in filing mode: each is emptied by its first write
-    // for a return, and all of them are removed when the writer ends (the
-    // print, which reads them, makes its own).
+    // Side files written in filing mode for the current return: each is
+    // emptied by its first write, and they are removed when the next return
+    // starts or the writer ends (the print, which reads them, makes its own).
     QSet<QString> FComodoDichiarazione;
-    QStringList FComodoScritti;
     QVector<TRigaLavoro> FRigheLavoro;
     QHash<QString, QString> FCampiScritti;  // value of each field of FRigheLavoro, by module and code
     QHash<QString, TMappaDef> FMappe;

@@ -1,6 +1,6 @@
 #pragma once
 // Windows-1252, the single-byte character set of the Revenue Agency's fixed
-// files and of the program's own single-byte formats, through iconv.
+// files and of the program's own single-byte formats.
 
 #include <QByteArray>
 #include <QString>

@@ -442,6 +442,66 @@ TEST_P(DatasetTest, LoadInsideTransactionChecksTheTable)
     EXPECT_EQ(dialogs().pendingExpectations(), 0);
 }
 
+// A table loaded from a dataset in one operation gets every value as an
+// insert of its row would store it; a load that fails on a row keeps none of
+// its rows, says why, and leaves a transaction around it usable.
+TEST_P(DatasetTest, ABulkLoadKeepsEveryValueAndAFailedOneNoRow)
+{
+    creaTabellaSezione(QStringLiteral("src"));
+    const QString campi[] = {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("rf001"),
+                             QStringLiteral("rf002"), QStringLiteral("rf003"), QStringLiteral("rf004")};
+    struct Riga {
+        QString k;
+        QVariant testo, data, memo, numero;
+    } righe[] = {
+        {QStringLiteral("K01"), QStringLiteral("a\tb\nc\rd"), QDate(2025, 2, 28), QStringLiteral("\\N \\ \\x41 fine\\"), 1.25},
+        {QStringLiteral("K02"), QStringLiteral("\"v\" e l'apice"), QVariant(), QStringLiteral("Società € perché"), -3.5},
+        {QStringLiteral("K03"), QString(), QDate(1900, 1, 1), QVariant(), QVariant()},
+        {QStringLiteral("K04"), QStringLiteral("\\N"), QVariant(), QString(3000, QLatin1Char('x')), 0.0},
+    };
+    int key2 = 0;
+    for (const Riga& r : righe)
+        ASSERT_TRUE(InsertValoreCampo(QStringLiteral("src"), {campi[0], campi[1], campi[2], campi[3], campi[4], campi[5]},
+                                      {r.k, ++key2, r.numero, r.testo, r.data, r.memo}));
+    TUniQuery* s = EseguiQuery(QStringLiteral("select * from src order by key1"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(CopiaTabellaDaDataSet(s, QStringLiteral("copia"), batCopy));
+    TUniQuery* a = EseguiQuery(QStringLiteral("select key1, key2, rf001, rf002, rf003, rf004 from src order by key1"));
+    TUniQuery* b = EseguiQuery(QStringLiteral("select key1, key2, rf001, rf002, rf003, rf004 from copia order by key1"));
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(b->RecordCount(), 4);
+    for (int r = 0; r < 4; ++r, a->Next(), b->Next())
+        for (int c = 0; c < 6; ++c) {
+            EXPECT_EQ(b->Field(c)->Value(), a->Field(c)->Value()) << "row " << r << " column " << c;
+            EXPECT_EQ(b->Field(c)->IsNull(), a->Field(c)->IsNull()) << "row " << r << " column " << c;
+        }
+    ChiudiQuery(a);
+    ChiudiQuery(b);
+
+    // The destination has a row with the key of the source's last row: the
+    // load fails on it, and none of the three rows before it stays.
+    creaTabellaSezione(QStringLiteral("dst"));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("create unique index dst_k on dst (key1)")));
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("dst"), {campi[0], campi[1]}, {QStringLiteral("K04"), 9}));
+    expectReport(QStringLiteral("LoadFromDataSet"));
+    EXPECT_FALSE(CopiaTabellaDaDataSet(s, QStringLiteral("dst"), batAppend));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("dst")), 1);
+    const QString testo = dialogs().shown().back().text + dialogs().shown().back().detail.join(QLatin1Char('\n'));
+    EXPECT_TRUE(testo.contains(QLatin1String("Nome tabella dest: dst"))) << testo.toStdString();
+
+    // Inside a transaction: the failed load is gone, what follows it commits.
+    ASSERT_TRUE(InizioTransazione());
+    expectReport(QStringLiteral("LoadFromDataSet"));
+    EXPECT_FALSE(db()->LoadFromDataSet(QStringLiteral("dst"), s));
+    EXPECT_TRUE(InsertValoreCampo(QStringLiteral("dst"), {campi[0], campi[1]}, {QStringLiteral("K05"), 10}));
+    ASSERT_TRUE(ConsolidaTransazione());
+    EXPECT_TRUE(FineTransazione());
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("dst")), 2);
+    EXPECT_EQ(scalarOf(QStringLiteral("select count(*) from dst where key1 = \"K01\"")).toInt(), 0);
+    ChiudiQuery(s);
+    EXPECT_EQ(dialogs().pendingExpectations(), 0);
+}
+
 TEST_P(DatasetTest, EmptyingTables)
 {
     EXPECT_TRUE(SvuotaTabella(QStringLiteral("manca"), 0));
