@@ -75,8 +75,10 @@ void TestOperativita(TCampiSezione& c)
         totalePresunti += F(g.presunti);
     }
     W(K(1952), totalePresunti);
-    if (F(K(1956)) > TImporto())
-        W(K(1957), (F(K(1953)) + F(K(11954)) + F(K(1955))).Diviso(F(K(1956))));
+    // The number of periods is a count, not an amount.
+    const TImporto periodi = TImporto::Da(c.Testo(K(1956)));
+    if (periodi > TImporto())
+        W(K(1957), (F(K(1953)) + F(K(11954)) + F(K(1955))).Diviso(periodi));
     c.SetTesto(K(1958), QString());
     // Non-operating only when the revenue stays below the presumed revenue.
     if (F(K(1957)) < F(K(1952))) {
@@ -111,9 +113,11 @@ void CalcoloQuadroRS(TCampiSezione& c, const TRipresaRS& r)
     W(K(440), F(K(427)) + F(K(432)) + F(K(437)));
     W(K(441), F(K(429)) + F(K(434)) + F(K(439)));
     W(K(637), zero);
-    if (F(K(636)) > zero) {
-        const TImporto n = F(K(1636));
-        W(K(637), n < TImporto(1) ? F(K(636)) : F(K(636)).Diviso(n));
+    // 636 and 1636 are codes of a list ("5", "10"; "1" to "10"), read as numbers.
+    const TImporto quote = TImporto::Da(c.Testo(K(636)));
+    if (quote > zero) {
+        const TImporto n = TImporto::Da(c.Testo(K(1636)));
+        W(K(637), n < TImporto(1) ? quote : quote.Diviso(n));
     }
     W(K(924), zero);
     // The allowance for corporate equity: the increases of the year still
