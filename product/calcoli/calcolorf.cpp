@@ -14,11 +14,13 @@ namespace {
 
 #define K(n) QRV_MASK(6, n)
 
-// The amounts of the increase pairs (each code field's id plus 1).
+// The 27 amounts of the increase pairs: each code field's id plus 1, but for
+// the ninth pair, whose code 178 sits before the total 179 and whose amount
+// is 177.
 const QList<int>& importiAumenti()
 {
     static const QList<int> ids = {
-        K(162),  K(164),  K(166),  K(168),  K(170),  K(172),  K(174),  K(176),  K(1180), K(1182), K(1184),
+        K(162),  K(164),  K(166),  K(168),  K(170),  K(172),  K(174),  K(176),  K(177),  K(1180), K(1182), K(1184),
         K(1186), K(1188), K(1190), K(1192), K(1194), K(1196), K(1301), K(1303), K(1305), K(1307), K(1309),
         K(1311), K(1313), K(1315), K(1317)};
     return ids;
@@ -139,14 +141,13 @@ void CalcoloQuadroRF(TCampiSezione& c, TStatoRF& st, const TDatiCP& cp)
     W(K(233), F(K(231)) + F(K(232)));                               // 23
     if (F(K(229)) > zero)                                           // 24
         W(K(29000), F(K(233)) - (F(K(226)) + F(K(230)) - F(K(235))));
-    // 1233 is a code of a list ("1", "2", "3"), read as its number.
-    const TImporto codice1233 = TImporto::Da(c.Testo(K(1233)));
-    const TImporto a = (F(K(1230)) > zero || codice1233 == TImporto(1) || codice1233 == TImporto(3)) ? F(K(1230))
-                                                                                                      : F(K(227));
-    const TImporto b = (F(K(1231)) > zero || codice1233 == TImporto(2) || codice1233 == TImporto(3)) ? F(K(1231))
-                                                                                                      : F(K(228));
-    const TImporto d =
-        (F(K(1234)) > zero || codice1233 > zero || F(K(1231)) > TImporto(3)) ? F(K(1234)) : F(K(233));
+    // 1233 is a code ("1", "2", "3"), not an amount.
+    const QString codice1233 = c.Testo(K(1233)).trimmed();
+    const bool uno = codice1233 == QLatin1String("1"), due = codice1233 == QLatin1String("2"),
+               tre = codice1233 == QLatin1String("3");
+    const TImporto a = (F(K(1230)) > zero || uno || tre) ? F(K(1230)) : F(K(227));
+    const TImporto b = (F(K(1231)) > zero || due || tre) ? F(K(1231)) : F(K(228));
+    const TImporto d = (F(K(1234)) > zero || uno || due || tre || F(K(1231)) > TImporto(3)) ? F(K(1234)) : F(K(233));
     {                                                               // 25
         const TImporto prima = F(K(229)) + F(K(1232));
         if (prima > zero && prima == F(K(235)))

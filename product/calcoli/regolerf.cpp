@@ -281,7 +281,7 @@ int RegoleCampoRF(TCampiSezione& c, int id, int modo, TStatoRF& st)
         return 0;
     case K(1434):
         if (modo == uscita)
-            limiti(zero, F(K(2435)) + F(K(2436)) + F(K(2437)));
+            limiti(zero, F(K(2435)) + F(K(2436)) + F(K(2437)) + F(K(2438)));
         return 0;
     case K(2438): {
         const TImporto d = F(K(433)) - Percento(F(K(432)), TImporto(30)) - F(K(21432)) - F(K(21433)) -

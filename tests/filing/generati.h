@@ -16,6 +16,7 @@
 
 #include <QByteArrayList>
 #include <QDate>
+#include <QFile>
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -70,6 +71,36 @@ inline QList<int> Sezioni()
             id << q.AltroIdRes;
     }
     return id << ID_RO << ID_DI;
+}
+
+// The text columns of a section that its field map files as numbers (the codes
+// of a value list, "99"): what a user puts in them are digits.
+inline const QSet<QString>& CodiciNumerici(int IdRes)
+{
+    static QHash<int, QSet<QString>> cache;
+    auto it = cache.find(IdRes);
+    if (it != cache.end())
+        return *it;
+    QString mappa;
+    for (const TQuadroTelematico& q : QuadriTelematico()) {
+        if (q.IdRes == IdRes)
+            mappa = QString::fromLatin1(q.Mappa);
+        else if (q.AltroIdRes == IdRes)
+            mappa = QStringLiteral("qrv-2025-rs2");
+    }
+    QSet<QString> nomi;
+    QFile f(qEnvironmentVariable("QRV_BINARY_DIR") + QStringLiteral("/resources/definizioni/") + mappa +
+            QStringLiteral(".DEF"));
+    if (!mappa.isEmpty() && f.open(QIODevice::ReadOnly)) {
+        const auto& r = Risorsa(IdRes);
+        for (const QString& l : QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            const QStringList p = l.split(QLatin1Char('|'));
+            const int pos = p.value(1).toInt();
+            if (p.value(2) == QLatin1String("NU") && pos >= 1 && pos <= r.numero && r.colonne[pos - 1].tipo == 'A')
+                nomi.insert(Testo(r.colonne[pos - 1].nome));
+        }
+    }
+    return *cache.insert(IdRes, nomi);
 }
 
 // An amount in cents as a source gives it: "1234", "1234,5", "-0,25".
@@ -254,7 +285,12 @@ private:
             } else {
                 switch (c.tipo) {
                 case 'A':
-                case 'M': v = c.len == 1 ? QStringLiteral("X") : testo(1 + caso(qMin(c.len, 24))); break;
+                case 'M':
+                    if (CodiciNumerici(r.IdRes).contains(nome))
+                        v = QString::number(1 + caso(c.len == 1 ? 9 : 99));
+                    else
+                        v = c.len == 1 ? QStringLiteral("X") : testo(1 + caso(qMin(c.len, 24)));
+                    break;
                 case 'D': v = QDate(2024, 1 + caso(12), 1 + caso(28)).toString(QStringLiteral("dd/MM/yyyy")); break;
                 case 'S': v = QString::number(1 + caso(9)); break;
                 default: v = Importo(caso(5) ? 100LL * (1 + caso(99999)) : 1 + caso(9999999)); break;

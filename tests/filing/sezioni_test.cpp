@@ -33,12 +33,16 @@ QString Testo(std::string_view s)
     return QString::fromLatin1(s.data(), int(s.size()));
 }
 
-// A value every column takes: texts "X", numbers 1, dates a day.
-QString Valore(const qrv::def::Colonna& c)
+// A value every column takes: texts "X", codes filed as numbers "1", numbers
+// 1, dates a day.
+QString Valore(int IdRes, const qrv::def::Colonna& c)
 {
     switch (c.tipo) {
     case 'A':
-    case 'M': return c.len == 1 ? QStringLiteral("X") : QStringLiteral("AB");
+    case 'M':
+        if (generati::CodiciNumerici(IdRes).contains(Testo(c.nome)))
+            return QStringLiteral("1");
+        return c.len == 1 ? QStringLiteral("X") : QStringLiteral("AB");
     case 'D': return QStringLiteral("05/03/2025");
     default: return QStringLiteral("1");
     }
@@ -74,7 +78,7 @@ TEST(SezioniTelematico, EveryMappedSectionIsWrittenWithItsOwnCodes)
             QStringList colonne, riga;
             for (int i = 0; i < r->numero; ++i) {
                 colonne << Testo(r->colonne[i].nome);
-                riga << (i == 0 ? CF : colonne.last() == QLatin1String("key2") ? QStringLiteral("1") : Valore(r->colonne[i]));
+                riga << (i == 0 ? CF : colonne.last() == QLatin1String("key2") ? QStringLiteral("1") : Valore(id, r->colonne[i]));
             }
             s->DefinisciTabella(id, Testo(r->tabella), colonne);
             s->AggiungiRiga(Testo(r->tabella), riga);

@@ -69,7 +69,7 @@ inline std::unique_ptr<TSorgenteMemoria> Ufficio()
 struct Valori {
     QString Denominazione = QStringLiteral("ALFA COSTRUZIONI SRL");
     bool Verificata = false;
-    QHash<QString, QString> Rf{{"rf054001", "48250"}, {"rf043001", "1200"}};
+    QHash<QString, QString> Rf{{"rf54col1", "48250"}, {"rf043001", "1200"}};
     QHash<QString, QString> Rn{{"rn006006", "73115"}};
 };
 

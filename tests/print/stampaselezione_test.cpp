@@ -62,7 +62,7 @@ protected:
         TSorgenteDatabase db;
         inserisci(db.NomeTabellaRes(0), {"key1", "cogn_rag_s"}, {CF, "ALFA COSTRUZIONI SRL"});
         inserisci(db.NomeTabellaRes(3), {"key1", "denominazi", "qrf", "key20"}, {CF, "ALFA COSTRUZIONI SRL", "X", "X"});
-        inserisci(db.NomeTabellaRes(6), {"key1", "rf054001"}, {CF, 48250});
+        inserisci(db.NomeTabellaRes(6), {"key1", "rf54col1"}, {CF, 48250});
         for (const char* d : {"documenti", "archivio", "temp"})
             ASSERT_TRUE(QDir(dir.path()).mkpath(d));
     }

@@ -1,13 +1,14 @@
 // Section RF through its open form and window: the RF23 label follows the
 // computation on screen, the code lists reach the form, the ISA button and
-// the save check speak in their own words. Section RS's second part: its
-// menu's balance-check window.
+// the save check speak in their own words; the income it computes is what
+// RN reads. Section RS's second part: its menu's balance-check window.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 
+#include "database/dataapi.h"
 #include "database/resinfo.h"
 #include "database/statosq.h"
 #include "framework/globals.h"
@@ -15,6 +16,7 @@
 #include "masks/engine/maskdefs.h"
 #include "masks/engine/maskobj.h"
 #include "masks/widgets/maskwindow.h"
+#include "product/calcoli/importo.h"
 #include "product/sections/bilancio.h"
 #include "product/sections/quadri.h"
 #include "tests/product/ambiente.h"
@@ -100,6 +102,56 @@ TEST_P(QuadroRFForm, LabelListsButtonAndSaveCheckThroughTheWindow)
     EXPECT_EQ(f8888.toDouble(), 0);
     EXPECT_EQ(dialoghi().shown().back().icon, qrv::DialogIcon::Error);
     EXPECT_EQ(ReadStatusSQ(Contribuente).mid(5, 1), "C");
+}
+
+// A profit, one increase and one decrease typed as a user does: the income
+// box of RF63 holds the result, it is saved in the column RN reads, and RN's
+// computation taxes it.
+TEST_P(QuadroRFForm, TheIncomeComputedReachesRN)
+{
+    anagrafica(QStringLiteral("1"));
+    struct Casella {
+        int idMask;
+        const char* testo;
+    };
+    // By hand: 100,000 + 5,000 (code 99 of RF31) - 2,000 (code 99 of RF55) = 103,000.
+    const Casella digitate[] = {{113, "100000"}, {161, "99"}, {162, "5000"}, {206, "99"}, {207, "2000"}};
+    QString aumenti, diminuzioni, risultato, reddito;
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        THandleEventParams p;
+        for (const Casella& c : digitate) {
+            HandleEventQuadroRF(MSG_ON_ENTER, c.idMask, 0, p);
+            SetIdMaskAsString(c.idMask, QString::fromLatin1(c.testo));
+            HandleEventQuadroRF(MSG_ON_EXIT, c.idMask, 0, p);
+            HandleEventQuadroRF(MSG_CALCOLO, 0, 0, p);
+        }
+        aumenti = GetIdMaskAsString(180, false);
+        diminuzioni = GetIdMaskAsString(225, false);
+        risultato = GetIdMaskAsString(226, false);
+        reddito = GetIdMaskAsString(238, false);
+        f.PremiComando(cmSalva);
+    });
+    ApriQuadroRF();
+    ASSERT_EQ(aperte.size(), 1u);
+    using qrv::calcoli::TImporto;
+    auto E = [](const QString& t) { return TImporto::Da(t); };
+    EXPECT_EQ(E(aumenti), E("5000"));
+    EXPECT_EQ(E(diminuzioni), E("2000"));
+    EXPECT_EQ(E(risultato), E("103000"));
+    EXPECT_EQ(E(reddito), E("103000"));
+    // The income box is the column RN reads.
+    EXPECT_EQ(valore(QStringLiteral("select rf062001 from ") + GetNomeTabellaRes(6)).toDouble(), 103000);
+
+    // RN carries it in: taxable 103,000, IRES at 24 % 24,720.
+    QString imponibile, ires;
+    scriptSezioni(aperte, [&](TMaskForm&) {
+        imponibile = GetIdMaskAsString(102, false);
+        ires = GetIdMaskAsString(116, false);
+    });
+    ApriQuadroRN();
+    ASSERT_EQ(aperte.size(), 2u);
+    EXPECT_EQ(E(imponibile), E("103000"));
+    EXPECT_EQ(E(ires), E("24720"));
 }
 
 TEST_P(QuadroRFForm, BalanceCheckWindowOfRS2)

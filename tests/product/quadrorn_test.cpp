@@ -147,7 +147,8 @@ TEST_P(QuadroRNForm, CarriesInFromRFAndRSAndComputesTheTax)
 TEST_P(QuadroRNForm, SavingRFMarksRNToReviewAndItsRecalculationClearsIt)
 {
     anagrafica(QStringLiteral("1"));
-    inserisci(GetNomeTabellaRes(6), {"key1", "rf062001"}, {Contribuente, 50000});
+    // A saved RF row: the profit of RF4 and the income RF computed from it.
+    inserisci(GetNomeTabellaRes(6), {"key1", "rf004001", "rf062001"}, {Contribuente, 50000, 50000});
     // RN computed and saved once: compiled, nothing to review.
     scriptSezioni(aperte, [](TMaskForm& f) { f.PremiComando(cmSalva); });
     ApriQuadroRN();
@@ -158,7 +159,7 @@ TEST_P(QuadroRNForm, SavingRFMarksRNToReviewAndItsRecalculationClearsIt)
     // A change in RF, saved: RN must be computed again.
     int modifica = 0;
     scriptSezioni(aperte, [&modifica](TMaskForm& f) {
-        SetIdMaskAsString(30001, QString::number(++modifica * 10));  // RF1 column 2
+        SetIdMaskAsString(1227, QString::number(++modifica * 10));  // RF12 column 2
         f.PremiComando(cmSalva);
     });
     ApriQuadroRF();

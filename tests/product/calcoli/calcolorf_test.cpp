@@ -65,6 +65,12 @@ TEST(CalcoloRF, RedditoEPerdita)
          {{234, "7"}, {29001, "500"}, {235, "500"}, {29000, "-100"}}},
         // 3 % of 258 = 1,000: 30; 263 = 30 + 0 - 0.
         {"259", "0", "", {{258, "1000"}}, {{259, "30"}, {263, "30"}}},
+        // The ninth increase pair has code 178 and amount 177: counted in 179.
+        {"ninth increase pair", "0", "", {{178, "99"}, {177, "700"}, {162, "300"}}, {{179, "1000"}, {180, "1000"}}},
+        // Code 1 of 1233: the amounts received from transparent companies are
+        // 1230's (300), not 227's (900), and the losses 1234's (0), not 233's.
+        {"code 1233", "0", "", {{227, "900"}, {1230, "300"}, {1233, "1"}, {231, "50"}}, {{235, "300"}}},
+        {"no code 1233", "0", "", {{227, "900"}, {1230, "0"}, {231, "50"}}, {{233, "50"}, {235, "850"}}},
     };
     for (const Caso& k : casi)
         esegui(k);
