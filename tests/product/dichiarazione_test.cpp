@@ -1,0 +1,275 @@
+// A company's return as a user makes it, on both engines, over the shipped
+// descriptions: the registry with its legal form and a real postcode, the
+// frontispiece with the period and the signatory, RF with the result, an
+// increase and a decrease with their codes, RN with the losses of earlier
+// years, every value typed into the open forms; then the recalculation, the
+// filing file and the print of the model pages, each read back apart from
+// the program. The figures expected are worked out by hand below.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "database/dataapi.h"
+#include "database/resinfo.h"
+#include "database/tablecreate.h"
+#include "database/tabellegenerali.h"
+#include "filing/filetelematico.h"
+#include "filing/intermediari.h"
+#include "filing/sorgentedatabase.h"
+#include "framework/globals.h"
+#include "masks/engine/fieldapi.h"
+#include "masks/engine/maskdefs.h"
+#include "masks/engine/maskform.h"
+#include "masks/engine/maskobj.h"
+#include "masks/engine/createmaskform.h"
+#include "print/stampamodelli.h"
+#include "product/sections/frontespizio.h"
+#include "product/sections/quadri.h"
+#include "product/shell/apriquadro.h"
+#include "tests/filing/generati.h"
+#include "tests/filing/leggipdf.h"
+#include "tests/print/fixturestampa.h"
+#include "tests/product/ambiente.h"
+
+using namespace qrvtest;
+
+namespace {
+
+// The boxes typed, by mask id.
+namespace id {
+// frontispiece
+constexpr int DalPeriodo = 108, AlPeriodo = 109, CfFirmatario = 1343, Carica = 140, CognomeFirmatario = 1344,
+              NomeFirmatario = 1345, Firma = 1716, DataImpegno = 197, Impegno = 1198, FirmaIntermediario = 1200;
+// RF
+constexpr int Utile = 113, Perdita = 114, CodiceAumento = 161, ImportoAumento = 162, CodiceDiminuzione = 206,
+              ImportoDiminuzione = 207, RedditoRF = 238;
+// RN
+constexpr int PerditeLimitate = 1106, RedditoRN = 102, PerditaRN = 103, PerditeUsate = 106, Imponibile = 1113,
+              ImpostaLorda = 116;
+} // namespace id
+
+struct Societa {
+    const char* cf;
+    const char* nome;
+    const char* utile;
+    const char* perdita;
+    const char* aumento;      // code 99 (other increases)
+    const char* diminuzione;  // code 99 (other decreases)
+    const char* perdite;      // losses of earlier years, usable in part
+    // By hand.
+    qint64 redditoRF;         // RF4 - RF5 + increases - decreases
+    qint64 imponibile;        // the income less the losses the law lets it use
+    qint64 ires;              // 24 per cent of it
+};
+
+// Profit 100,000 + 5,000 - 2,000 = 103,000; 30,000 of losses fit whole:
+// 73,000 taxed, IRES 17,520.
+// A loss of 20,000 + 5,000 - 2,000: RF -17,000, nothing taxed.
+// 150,000 of losses limited by the law to 80 per cent of 103,000: 82,400
+// used, 20,600 taxed, IRES 4,944.
+const Societa SOCIETA[] = {
+    {"01234567897", "ALFA SRL", "100000", "", "5000", "2000", "30000", 103000, 73000, 17520},
+    {"02345678904", "BETA SRL", "", "20000", "5000", "2000", "", -17000, 0, 0},
+    {"03456789019", "GAMMA SRL", "100000", "", "5000", "2000", "150000", 103000, 20600, 4944},
+};
+
+const QString Intermediario = QStringLiteral("01111111116");
+
+class Dichiarazione : public ProdottoTest {
+protected:
+    void aggiungiDefinizioni(FonteMemoria&) override {}
+    QList<int> tabelle() const override { return {3, 0, 500, 495}; }
+
+    // The user enters a field and types its text (or ticks its box).
+    static void digita(TMaskForm& f, int IdMask, const QString& Testo)
+    {
+        TMaskObj* o = f.GetMaskObj(IdMask, false);
+        ASSERT_NE(o, nullptr) << IdMask;
+        ASSERT_TRUE(f.SpostaFocusCampo(o)) << IdMask;
+        // A box is ticked with a click, the other fields take the text typed.
+        if (o->TipoInput() == 12)
+            o->HandleOnToggle(Testo == QLatin1String("X"));
+        else
+            o->HandleOnChange(Testo);
+    }
+
+    // Opens a section, types the boxes in order, saves and closes.
+    void compila(const std::function<bool()>& Apri, const QList<QPair<int, QString>>& Caselle)
+    {
+        bool aperta = false;
+        ServiziMaschere().EseguiMaskForm = [&](TMaskForm& f) {
+            aperta = true;
+            f.FormShow();
+            for (const auto& [idMask, testo] : Caselle)
+                if (!testo.isEmpty())
+                    digita(f, idMask, testo);
+            f.SpostaFocus({tfInfoKey1, nullptr});
+            f.PremiComando(cmSalva);
+            if (!f.ExitInProgress())
+                f.FormCloseQuery();
+            return f.ExitResult();
+        };
+        Apri();
+        EXPECT_TRUE(aperta);
+    }
+
+    // Opens a section and reads the boxes as the form shows them.
+    QMap<int, QString> leggi(const std::function<bool()>& Apri, const QList<int>& Ids)
+    {
+        QMap<int, QString> v;
+        ServiziMaschere().EseguiMaskForm = [&](TMaskForm& f) {
+            f.FormShow();
+            for (int i : Ids)
+                v.insert(i, GetIdMaskAsString(i, false).trimmed());
+            f.FormCloseQuery();
+            return f.ExitResult();
+        };
+        Apri();
+        return v;
+    }
+
+    // An amount as the form shows it ("103.000,00").
+    static qint64 importo(QString t)
+    {
+        bool ok = false;
+        const double v = t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        EXPECT_TRUE(ok || t.isEmpty()) << t.toStdString();
+        return qRound64(v);
+    }
+
+    void scegli(const Societa& s)
+    {
+        PrgConf.CurrDich.CodFiscReale = QString::fromLatin1(s.cf);
+        PrgConf.CurrDich.CodFiscEsteso = QString::fromLatin1(s.cf);
+    }
+
+    // The registry card and the other data, as the registry masks save them,
+    // with the frontispiece row the new return starts from.
+    void nuovaSocieta(const Societa& s)
+    {
+        scegli(s);
+        // A new return starts with the office's intermediary, as the program picks it.
+        inserisci(GetNomeTabellaRes(3), {"key1", "key4"}, {QString::fromLatin1(s.cf), Intermediario});
+        inserisci(GetNomeTabellaRes(0),
+                  {"key1", "cogn_rag_s", "part_iva", "comune_sl", "prov_sl", "ind_sl", "cap_sl"},
+                  {QString::fromLatin1(s.cf), QString::fromLatin1(s.nome), QString::fromLatin1(s.cf),
+                   QStringLiteral("MILANO"), QStringLiteral("MI"), QStringLiteral("VIA DANTE 7"), QStringLiteral("20121")});
+        inserisci(GetNomeTabellaRes(500), {"key1", "cod_nat_gi"}, {QString::fromLatin1(s.cf), QStringLiteral("3")});
+    }
+};
+QRV_DB_SUITE(Dichiarazione);
+
+} // namespace
+
+TEST_P(Dichiarazione, ThreeCompaniesFromTheFormsToTheFileAndThePrint)
+{
+    // Every table the index describes and the shipped reference tables, as a start makes them.
+    for (int idRes = 0; idRes <= 1000; ++idRes)
+        if (EsisteIdRes(idRes) && !EsisteTabella(GetNomeTabellaRes(idRes)))
+            ASSERT_TRUE(CreaTabellaDaIdRes(idRes, QString(), QString(), false, false)) << idRes;
+    ASSERT_TRUE(AggiornaTabelleGenerali());
+    inserisci(GetNomeTabellaRes(201), {"key1", "tipo_utent", "cognome"}, {Intermediario, "10", "STUDIO ROSSI SRL"});
+    QStringList chiavi;
+    for (const Societa& s : SOCIETA) {
+        SCOPED_TRACE(s.nome);
+        nuovaSocieta(s);
+        compila([] { ApriQuadroPrg(501); return true; },
+                {{id::DalPeriodo, "01/01/2024"},
+                 {id::AlPeriodo, "31/12/2024"},
+                 {id::CfFirmatario, "RSSMRA70A01H501S"},
+                 {id::Carica, "1"},
+                 {id::CognomeFirmatario, "ROSSI"},
+                 {id::NomeFirmatario, "MARIO"},
+                 {id::Firma, "X"},
+                 {id::DataImpegno, "30/06/2025"},
+                 {id::Impegno, "1"},
+                 {id::FirmaIntermediario, "X"}});
+        compila(ApriQuadroRF, {{id::Utile, s.utile},
+                               {id::Perdita, s.perdita},
+                               {id::CodiceAumento, "99"},
+                               {id::ImportoAumento, s.aumento},
+                               {id::CodiceDiminuzione, "99"},
+                               {id::ImportoDiminuzione, s.diminuzione}});
+        compila(ApriQuadroRN, {{id::PerditeLimitate, s.perdite}});
+        ASSERT_TRUE(RicalcoloQuadroRF());
+        ASSERT_TRUE(RicalcoloQuadroRN());
+
+        const QMap<int, QString> rf = leggi(ApriQuadroRF, {id::RedditoRF});
+        EXPECT_EQ(importo(rf[id::RedditoRF]), s.redditoRF);
+        const QMap<int, QString> rn =
+            leggi(ApriQuadroRN, {id::RedditoRN, id::PerditaRN, id::PerditeUsate, id::Imponibile, id::ImpostaLorda});
+        EXPECT_EQ(importo(rn[id::RedditoRN]), std::max<qint64>(s.redditoRF, 0));
+        EXPECT_EQ(importo(rn[id::PerditaRN]), std::max<qint64>(-s.redditoRF, 0));
+        EXPECT_EQ(importo(rn[id::Imponibile]), s.imponibile);
+        EXPECT_EQ(importo(rn[id::ImpostaLorda]), s.ires);
+        // 150,000 of losses are kept whole, not cut to the box.
+        EXPECT_EQ(importo(leggi(ApriQuadroRN, {id::PerditeLimitate})[id::PerditeLimitate]),
+                  QString::fromLatin1(s.perdite).toLongLong());
+        chiavi << QString::fromLatin1(s.cf);
+    }
+
+    // The filing file: every code once per module, the figures where the model has them.
+    QTemporaryDir dir;
+    TOpzioniTelematico o;
+    o.CartellaTemp = dir.path();
+    o.NomeRisultato = dir.filePath("RSC25.tel");
+    IntermediarioAttivo = {Intermediario, QStringLiteral("STUDIO ROSSI SRL"), QString(), QStringLiteral("10")};
+    const TEsitoTelematico e = CreaFileTelematico(chiavi, o);
+    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
+    EXPECT_EQ(e.Scritte, chiavi);
+    QFile f(o.NomeRisultato);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArrayList record;
+    for (QByteArray r : f.readAll().split('\n'))
+        if (!r.trimmed().isEmpty())
+            record << r;
+    generati::Campi file;
+    file.DaFile(record);
+    auto codice = [&](const Societa& s, const char* c) { return file.Valore(QString::fromLatin1(s.cf), 1, c); };
+    const Societa &alfa = SOCIETA[0], &beta = SOCIETA[1], &gamma = SOCIETA[2];
+    // Each box typed or computed, once, with its value; nothing for an empty one.
+    const struct {
+        const Societa* societa;
+        const char *codice, *valore;
+    } attesi[] = {
+        {&alfa, "RF004001", "100000"}, {&alfa, "RF031001", "99"},     {&alfa, "RF031002", "5000"},
+        {&alfa, "RF055001", "99"},     {&alfa, "RF055002", "2000"},   {&alfa, "RF063001", "103000"},
+        {&alfa, "RN001003", "103000"}, {&alfa, "RN004001", "30000"},  {&alfa, "RN004004", "30000"},
+        {&alfa, "RN006007", "73000"},  {&alfa, "RN008002", "17520"},  {&alfa, "RN023001", "17520"},
+        {&beta, "RF004001", ""},       {&beta, "RF005001", "20000"},  {&beta, "RF063001", "-17000"},
+        {&beta, "RN001003", ""},       {&beta, "RN002001", "17000"},  {&beta, "RN008002", ""},
+        {&gamma, "RN004001", "150000"}, {&gamma, "RN004004", "82400"}, {&gamma, "RN006007", "20600"},
+        {&gamma, "RN008002", "4944"},  {&gamma, "RN023001", "4944"},
+    };
+    for (const auto& a : attesi)
+        EXPECT_EQ(codice(*a.societa, a.codice), QString::fromLatin1(a.valore)) << a.societa->nome << " " << a.codice;
+    // Record B: the period and the signatory typed into the frontispiece.
+    for (const QByteArray& r : record)
+        if (r.startsWith('B') && r.mid(1, 16).trimmed() == QByteArray(alfa.cf)) {
+            EXPECT_EQ(r.mid(708, 8), "01012024");
+            EXPECT_EQ(r.mid(716, 8), "31122024");
+            EXPECT_EQ(r.mid(1429, 16).trimmed(), "RSSMRA70A01H501S");
+            EXPECT_EQ(r.mid(1466, 24).trimmed(), "ROSSI");
+        }
+
+    // The print: RF's and RN's pages carry the same figures.
+    qputenv("QRV_OPENER", "/bin/true");
+    TSorgenteDatabase sorgente;
+    TStampaModelli s(sorgente, fixturestampa::Opzioni(dir.path()));
+    s.Selezione = QStringLiteral("FR#RF#RN#");
+    s.GeneraStampaQrv2021(QString::fromLatin1(alfa.cf), false, false);
+    qunsetenv("QRV_OPENER");
+    ASSERT_TRUE(s.UltimoRiuscito());
+    const QString testo = leggipdf::Testo(s.UltimoPdf());
+    const QStringList righe = leggipdf::Righe(testo);
+    EXPECT_TRUE(righe.contains(QStringLiteral("Quadro RF - Reddito d'impresa in regime ordinario"))) << testo.toStdString();
+    EXPECT_TRUE(righe.contains(QStringLiteral("Quadro RN - Determinazione dell'IRES"))) << testo.toStdString();
+    for (const char* riga : {"RF4", "RF31 99 5000", "RF55 99 2000", "RF57 103000 103000", "RN1 103000"})
+        EXPECT_TRUE(righe.contains(QString::fromLatin1(riga))) << riga << "\n" << testo.toStdString();
+    for (const char* cifra : {"73000", "17520"})
+        EXPECT_TRUE(righe.filter(QRegularExpression(QStringLiteral("(^| )%1( |$)").arg(QLatin1String(cifra)))).size() >= 1)
+            << cifra;
+}
