@@ -10,6 +10,7 @@
 #include <map>
 
 #include "database/dataapi.h"
+#include "database/tabellegenerali.h"
 #include "database/resinfo.h"
 #include "database/systables_trace.h"
 #include "framework/globals.h"
@@ -598,7 +599,9 @@ TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
             ASSERT_TRUE(CreaTabellaDaIdRes(v.IdRes, QString(), QString(), false, false)) << v.IdRes;
     aggiorna(GetNomeTabellaRes(3), {"denominazi", "daperiodo", "aperiodo"},
              {QStringLiteral("ROSSI COSTRUZIONI SRL"), QStringLiteral("01/01/2024"), QStringLiteral("31/12/2024")});
-    // RN opens for a company of the registry and shows the tax on RF's income.
+    // RN opens for a company of the registry and shows the tax on RF's income;
+    // the reference tables are there, as after a start.
+    ASSERT_TRUE(AggiornaTabelleGenerali());
     anagrafica(QStringLiteral("1"));
     inserisci(GetNomeTabellaRes(6), {"key1", "rf062001"}, {Contribuente, 100000});
     const QString cartella = qEnvironmentVariable("QRV_SCREENSHOT_DIR");
