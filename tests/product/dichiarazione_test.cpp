@@ -29,6 +29,7 @@
 #include "product/sections/frontespizio.h"
 #include "product/sections/quadri.h"
 #include "product/shell/apriquadro.h"
+#include "mainwindow/mascheraanagrafica.h"
 #include "tests/filing/generati.h"
 #include "tests/filing/leggipdf.h"
 #include "tests/print/fixturestampa.h"
@@ -40,6 +41,8 @@ namespace {
 
 // The boxes typed, by mask id.
 namespace id {
+// registry card and other data
+constexpr int PartitaIva = 101, Denominazione = 102, CapSede = 122, IndirizzoSede = 125, NaturaGiuridica = 138;
 // frontispiece
 constexpr int DalPeriodo = 108, AlPeriodo = 109, CfFirmatario = 1343, Carica = 140, CognomeFirmatario = 1344,
               NomeFirmatario = 1345, Firma = 1716, DataImpegno = 197, Impegno = 1198, FirmaIntermediario = 1200;
@@ -146,18 +149,18 @@ protected:
         PrgConf.CurrDich.CodFiscEsteso = QString::fromLatin1(s.cf);
     }
 
-    // The registry card and the other data, as the registry masks save them,
-    // with the frontispiece row the new return starts from.
+    // A new company: the registry card and its other data typed into their
+    // masks, with the frontispiece row the new return starts from.
     void nuovaSocieta(const Societa& s)
     {
         scegli(s);
         // A new return starts with the office's intermediary, as the program picks it.
         inserisci(GetNomeTabellaRes(3), {"key1", "key4"}, {QString::fromLatin1(s.cf), Intermediario});
-        inserisci(GetNomeTabellaRes(0),
-                  {"key1", "cogn_rag_s", "part_iva", "comune_sl", "prov_sl", "ind_sl", "cap_sl"},
-                  {QString::fromLatin1(s.cf), QString::fromLatin1(s.nome), QString::fromLatin1(s.cf),
-                   QStringLiteral("MILANO"), QStringLiteral("MI"), QStringLiteral("VIA DANTE 7"), QStringLiteral("20121")});
-        inserisci(GetNomeTabellaRes(500), {"key1", "cod_nat_gi"}, {QString::fromLatin1(s.cf), QStringLiteral("3")});
+        compila(ApriAnagraficaUnicaDaQuadri, {{id::PartitaIva, QString::fromLatin1(s.cf)},
+                                              {id::Denominazione, QString::fromLatin1(s.nome)},
+                                              {id::CapSede, "20121"},
+                                              {id::IndirizzoSede, "VIA DANTE 7"}});
+        compila(ApriAnagraficaAltriDatiDaQuadri, {{id::NaturaGiuridica, "3"}});
     }
 };
 QRV_DB_SUITE(Dichiarazione);
@@ -208,6 +211,14 @@ TEST_P(Dichiarazione, ThreeCompaniesFromTheFormsToTheFileAndThePrint)
         // 150,000 of losses are kept whole, not cut to the box.
         EXPECT_EQ(importo(leggi(ApriQuadroRN, {id::PerditeLimitate})[id::PerditeLimitate]),
                   QString::fromLatin1(s.perdite).toLongLong());
+        // The postcode named its municipality; the legal form reached the frontispiece.
+        const QString riga = QStringLiteral(" from %1 where key1 = \"%2\"");
+        EXPECT_EQ(valore(QStringLiteral("select comune_sl") + riga.arg(GetNomeTabellaRes(0), QString::fromLatin1(s.cf)))
+                      .toString().trimmed().toUpper(),
+                  "MILANO");
+        EXPECT_EQ(valore(QStringLiteral("select natgiur") + riga.arg(GetNomeTabellaRes(3), QString::fromLatin1(s.cf)))
+                      .toString().trimmed(),
+                  "3");
         chiavi << QString::fromLatin1(s.cf);
     }
 
@@ -246,14 +257,18 @@ TEST_P(Dichiarazione, ThreeCompaniesFromTheFormsToTheFileAndThePrint)
     };
     for (const auto& a : attesi)
         EXPECT_EQ(codice(*a.societa, a.codice), QString::fromLatin1(a.valore)) << a.societa->nome << " " << a.codice;
-    // Record B: the period and the signatory typed into the frontispiece.
+    // Record B: the period, the legal form and the signatory typed into the forms.
+    int recordB = 0;
     for (const QByteArray& r : record)
         if (r.startsWith('B') && r.mid(1, 16).trimmed() == QByteArray(alfa.cf)) {
+            ++recordB;
             EXPECT_EQ(r.mid(708, 8), "01012024");
             EXPECT_EQ(r.mid(716, 8), "31122024");
             EXPECT_EQ(r.mid(1429, 16).trimmed(), "RSSMRA70A01H501S");
             EXPECT_EQ(r.mid(1466, 24).trimmed(), "ROSSI");
+            EXPECT_EQ(r.mid(725, 2).trimmed(), "3");
         }
+    EXPECT_EQ(recordB, 1);
 
     // The print: RF's and RN's pages carry the same figures.
     qputenv("QRV_OPENER", "/bin/true");
