@@ -548,7 +548,7 @@ bool EndLock(const QString& Nome, TLockType Tipo)
 bool StartLockTab(const QString& NomeTabella, const QString& Info, bool AbortAllowed)
 {
     TLocks* locks = GetLocks();
-    if (!locks || !locks->FActive)
+    if (!locks || !locks->FActive || locks->FTabelleCoperte)
         return true;
     return StartLock(NomeTabella, ltTabella, Info, AbortAllowed);
 }
@@ -561,10 +561,32 @@ bool EndLockTab(const QString& NomeTabella)
     return EndLock(NomeTabella, ltTabella);
 }
 
+bool StartLockPassaggio(const QString& NomePassaggio, const QString& Info)
+{
+    TLocks* locks = GetLocks();
+    if (!locks || !locks->FActive)
+        return true;
+    if (locks->FTabelleCoperte)
+        return false;  // one pass at a time
+    if (!StartLock(NomePassaggio, ltTabella, Info, false))
+        return false;
+    locks->FTabelleCoperte = true;
+    return true;
+}
+
+void EndLockPassaggio(const QString& NomePassaggio)
+{
+    TLocks* locks = GetLocks();
+    if (!locks || !locks->FActive || !locks->FTabelleCoperte)
+        return;
+    locks->FTabelleCoperte = false;
+    EndLock(NomePassaggio, ltTabella);
+}
+
 bool StartLockTabelle(const QStringList& NomiTabelle, const QString& Info, bool AbortAllowed)
 {
     TLocks* locks = GetLocks();
-    if (!locks || !locks->FActive || NomiTabelle.isEmpty())
+    if (!locks || !locks->FActive || locks->FTabelleCoperte || NomiTabelle.isEmpty())
         return true;
     for (const QString& t : NomiTabelle)
         if (!StartLock(t, ltTabella, Info, AbortAllowed))

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "database/dataapi.h"
+#include "database/locks.h"
 #include "database/resinfo.h"
 #include "database/restructure.h"
 #include "database/systables.h"
@@ -51,10 +52,57 @@ QString improntaConfronto(const std::vector<int>& ids)
     return QString::fromLatin1(h.result().toHex());
 }
 
+// The name of the lock a pass holds while it creates tables: no table has it.
+const QString kLockPassaggio = QStringLiteral("QRV_TABELLE_DI_PARTENZA");
+
+// The tables a pass creates go in one batch: one transaction (one commit on
+// the disk, not one per table and per index) under the pass's one lock. A
+// failure leaves none of the batch's tables behind. What touches a table that
+// exists (a comparison that rebuilds it, an index made again) runs outside
+// the batch, under that table's own lock, as it always did.
+class LottoCreazione {
+public:
+    LottoCreazione() = default;
+    LottoCreazione(const LottoCreazione&) = delete;
+    LottoCreazione& operator=(const LottoCreazione&) = delete;
+    ~LottoCreazione() { chiudi(false); }
+
+    bool apri()
+    {
+        if (aperto_)
+            return true;
+        if (!StartLockPassaggio(kLockPassaggio, QStringLiteral("Creazione tabelle di partenza")))
+            return false;
+        if (!InizioTransazione()) {
+            EndLockPassaggio(kLockPassaggio);
+            return false;
+        }
+        aperto_ = true;
+        return true;
+    }
+
+    // Commits the batch when `ok`, else rolls it back; false when it did not commit.
+    bool chiudi(bool ok)
+    {
+        if (!aperto_)
+            return ok;
+        aperto_ = false;
+        if (ok)
+            ok = ConsolidaTransazione();
+        FineTransazione();
+        EndLockPassaggio(kLockPassaggio);
+        return ok;
+    }
+
+private:
+    bool aperto_ = false;
+};
+
 // A table of a description: created when missing, else compared with its
 // description (unless a stored fingerprint vouches for it) and rebuilt when
 // it differs.
-bool creaTabellaDiPartenza(int IdRes, bool GeneraMessaggio, const TProgressCallBack& P, int Totale, bool Verificata)
+bool creaTabellaDiPartenza(int IdRes, bool GeneraMessaggio, const TProgressCallBack& P, int Totale, bool Verificata,
+                           LottoCreazione* lotto = nullptr)
 {
     if (!EsisteIdRes(IdRes))
         return true;
@@ -69,8 +117,12 @@ bool creaTabellaDiPartenza(int IdRes, bool GeneraMessaggio, const TProgressCallB
         if (!EsisteTabella(tabella, false)) {
             if (P)
                 P(QStringLiteral("Creazione tabella: ") + tabella, IdRes + 1, Totale);
+            if (lotto && !lotto->apri())
+                return false;
             return CreaTabellaDaIdRes(IdRes, QString(), QString(), GeneraMessaggio, true);
         }
+        if (lotto && !lotto->chiudi(true))
+            return false;
         if (P)
             P(QStringLiteral("Verifica tabella: ") + tabella, IdRes + 1, Totale);
         // A verified table had its index too (the fingerprint covers it).
@@ -136,11 +188,15 @@ bool CreaTabelleDiPartenza(bool GeneraMessaggio, const TProgressCallBack& P)
         if (!impronta.isEmpty())
             LeggiTraceLog(kTraceStrutturaVerificata, registrata);
         const bool verificate = !impronta.isEmpty() && registrata == impronta;
+        LottoCreazione lotto;
         for (size_t i = 1; i < ids.size(); ++i) {
             corrente = ids[i];
-            if (!creaTabellaDiPartenza(ids[i], GeneraMessaggio, P, totale, verificate))
+            if (!creaTabellaDiPartenza(ids[i], GeneraMessaggio, P, totale, verificate, &lotto))
                 return false;
         }
+        corrente = -1;
+        if (!lotto.chiudi(true))
+            return false;
         // Every table is as described now: the next start need not compare them.
         if (!verificate)
             if (const QString ora = improntaConfronto(ids); !ora.isEmpty() && ora != registrata)
