@@ -102,7 +102,7 @@ public:
     bool FActive = true;
     // Set while a pass that creates new tables holds its own lock: the table
     // locks of this process are then covered by it and not taken one by one.
-    bool FTabelleCoperte = false;
+    int FTabelleCoperte = 0;  // passes that hold it, nested ones counted
     const QString& NomeTabellaSemaforo() const { return FNomeTabellaSemaforo; }
     const QString& NomeTabellaLocks() const { return FNomeTabellaLocks; }
     const QString& NomeDatabase() const { return FNomeDatabase; }

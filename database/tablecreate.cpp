@@ -9,6 +9,7 @@
 #include "database/restructure.h"
 #include "database/systables.h"
 #include "database/systables_trace.h"
+#include "database/unidb.h"
 #include "framework/events.h"
 #include "framework/messages.h"
 #include "framework/splash.h"
@@ -81,21 +82,30 @@ public:
         return true;
     }
 
-    // Commits the batch when `ok`, else rolls it back; false when it did not commit.
+    // Commits the batch when `ok`, else rolls it back; false when it did not
+    // commit. A batch that an inner transaction left to roll back (an action
+    // of the product on a new table that failed) is rolled back without a
+    // word and told by compromesso().
     bool chiudi(bool ok)
     {
         if (!aperto_)
             return ok;
         aperto_ = false;
+        if (ok && GetUniDB() && GetUniDB()->TransazioneCompromessa()) {
+            compromesso_ = true;
+            ok = false;
+        }
         if (ok)
             ok = ConsolidaTransazione();
         FineTransazione();
         EndLockPassaggio(kLockPassaggio);
         return ok;
     }
+    bool compromesso() const { return compromesso_; }
 
 private:
     bool aperto_ = false;
+    bool compromesso_ = false;
 };
 
 // A table of a description: created when missing, else compared with its
@@ -188,15 +198,23 @@ bool CreaTabelleDiPartenza(bool GeneraMessaggio, const TProgressCallBack& P)
         if (!impronta.isEmpty())
             LeggiTraceLog(kTraceStrutturaVerificata, registrata);
         const bool verificate = !impronta.isEmpty() && registrata == impronta;
-        LottoCreazione lotto;
-        for (size_t i = 1; i < ids.size(); ++i) {
-            corrente = ids[i];
-            if (!creaTabellaDiPartenza(ids[i], GeneraMessaggio, P, totale, verificate, &lotto))
+        // An action of the product on a new table (last year's data carried
+        // over) that fails inside the batch takes the batch down with it: the
+        // pass is then made again a table at a time, where such a failure
+        // stays its own, as it always did.
+        for (const bool inLotto : {true, false}) {
+            LottoCreazione lotto;
+            bool ok = true;
+            for (size_t i = 1; ok && i < ids.size(); ++i) {
+                corrente = ids[i];
+                ok = creaTabellaDiPartenza(ids[i], GeneraMessaggio, P, totale, verificate, inLotto ? &lotto : nullptr);
+            }
+            corrente = -1;
+            if (ok && lotto.chiudi(true))
+                break;
+            if (!lotto.compromesso())
                 return false;
         }
-        corrente = -1;
-        if (!lotto.chiudi(true))
-            return false;
         // Every table is as described now: the next start need not compare them.
         if (!verificate)
             if (const QString ora = improntaConfronto(ids); !ora.isEmpty() && ora != registrata)

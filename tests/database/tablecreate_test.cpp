@@ -43,6 +43,19 @@ std::int32_t osservaCreazione(std::uint32_t Msg, std::int32_t, std::int32_t, THa
     return 0;
 }
 
+// The product's action on the first new table that fails inside its own
+// transaction (a carry-over that could not complete), once.
+int gFallisceUnaVolta = 0;
+
+std::int32_t ripresaFallita(std::uint32_t Msg, std::int32_t wParam, std::int32_t, THandleEventParams&)
+{
+    if (Msg == MSG_AFTER_CREATE_FILE_DBF && wParam == 0 && gFallisceUnaVolta-- > 0) {
+        InizioTransazione();
+        FineTransazione();  // ends without its commit: the transaction around it must roll back
+    }
+    return 0;
+}
+
 } // namespace
 
 TEST_P(TableCreate, WithoutDescriptionsOnlyTheTraceTableIsLookedFor)
@@ -225,6 +238,23 @@ TEST_P(TableCreate, AFailedCreationLeavesNoneOfTheNewTables)
         EXPECT_TRUE(EsisteTabella(t, false)) << t;
     for (int id : {0, 3, 11})
         EXPECT_EQ(VerificaStruttura(id), 0) << id;
+}
+
+// An action of the product on a new table that fails in a transaction of
+// its own does not stop the start: the pass is made again table by table.
+TEST_P(TableCreate, AFailedActionOnANewTableDoesNotStopThePass)
+{
+    caricaDaMemoria();
+    gFallisceUnaVolta = 1;
+    GlobalHandleEvent = &ripresaFallita;
+    EXPECT_TRUE(CreaTabelleDiPartenza(true, nullptr));
+    EXPECT_EQ(gFallisceUnaVolta, -1);  // the table was made twice, the second time outside the batch
+    for (const char* t : {"au_2025", "qrv_2025_fd", "au_2025_altro"})
+        EXPECT_TRUE(EsisteTabella(t, false)) << t;
+    for (int id : {0, 3, 98})
+        EXPECT_EQ(VerificaStruttura(id), 0) << id;
+    EXPECT_EQ(GetUniDB()->ProfonditaTransazione(), 0);
+    EXPECT_TRUE(GetLocks()->ListaLocks().empty());
 }
 
 TEST_P(TableCreate, StopsAtATableThatCannotBeChecked)
