@@ -281,9 +281,14 @@ void DbConnection::insertRows(const QString& table, const QStringList& columns, 
     if (punto)
         exec(QStringLiteral("savepoint qrv_righe"));
     const size_t inizio = done;
+    // What the engine says it inserted: a row it passed over (a trigger that
+    // skips it) is not counted, and a load that came short is no load.
+    size_t inseriti = 0;
     try {
         for (; done < rows.size(); ++done)
-            exec(sql, rows[done]);
+            inseriti += size_t(exec(sql, rows[done]).rowsAffected);
+        if (inseriti != rows.size() - inizio)
+            throw DbError(DbErrorKind::Generic, caricoIncompleto(inseriti, rows.size() - inizio));
     } catch (...) {
         if (punto) {
             try {
@@ -297,6 +302,11 @@ void DbConnection::insertRows(const QString& table, const QStringList& columns, 
     }
     if (punto)
         exec(QStringLiteral("release savepoint qrv_righe"));
+}
+
+QString DbConnection::caricoIncompleto(size_t caricati, size_t righe)
+{
+    return QStringLiteral("Numero records differenti: %1 caricati su %2").arg(caricati).arg(righe);
 }
 
 bool DbConnection::changesSchema(const QString& sql)

@@ -201,6 +201,9 @@ public:
     // server may load them in one bulk copy.
     virtual void insertRows(const QString& table, const QStringList& columns, const std::vector<Row>& rows,
                             size_t& done);
+    // The failure of a load the engine took short (a row a trigger passed
+    // over): it counts as a row that failed.
+    static QString caricoIncompleto(size_t caricati, size_t righe);
 
     // Transactions of the connection (no nesting here: the database object counts).
     virtual void begin() = 0;

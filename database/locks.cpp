@@ -548,7 +548,7 @@ bool EndLock(const QString& Nome, TLockType Tipo)
 bool StartLockTab(const QString& NomeTabella, const QString& Info, bool AbortAllowed)
 {
     TLocks* locks = GetLocks();
-    if (!locks || !locks->FActive)
+    if (!locks || !locks->FActive || locks->FTabelleCoperte > 0)
         return true;
     return StartLock(NomeTabella, ltTabella, Info, AbortAllowed);
 }
@@ -561,10 +561,31 @@ bool EndLockTab(const QString& NomeTabella)
     return EndLock(NomeTabella, ltTabella);
 }
 
+bool StartLockPassaggio(const QString& NomePassaggio, const QString& Info)
+{
+    TLocks* locks = GetLocks();
+    if (!locks || !locks->FActive)
+        return true;
+    // A pass inside another works under the outer one's lock.
+    if (locks->FTabelleCoperte == 0 && !StartLock(NomePassaggio, ltTabella, Info, false))
+        return false;
+    ++locks->FTabelleCoperte;
+    return true;
+}
+
+void EndLockPassaggio(const QString& NomePassaggio)
+{
+    TLocks* locks = GetLocks();
+    if (!locks || !locks->FActive || locks->FTabelleCoperte == 0)
+        return;
+    if (--locks->FTabelleCoperte == 0)
+        EndLock(NomePassaggio, ltTabella);
+}
+
 bool StartLockTabelle(const QStringList& NomiTabelle, const QString& Info, bool AbortAllowed)
 {
     TLocks* locks = GetLocks();
-    if (!locks || !locks->FActive || NomiTabelle.isEmpty())
+    if (!locks || !locks->FActive || locks->FTabelleCoperte > 0 || NomiTabelle.isEmpty())
         return true;
     for (const QString& t : NomiTabelle)
         if (!StartLock(t, ltTabella, Info, AbortAllowed))

@@ -100,6 +100,9 @@ public:
     int Conteggio(TLockType tipo, const QString& nome) const;
 
     bool FActive = true;
+    // Set while a pass that creates new tables holds its own lock: the table
+    // locks of this process are then covered by it and not taken one by one.
+    int FTabelleCoperte = 0;  // passes that hold it, nested ones counted
     const QString& NomeTabellaSemaforo() const { return FNomeTabellaSemaforo; }
     const QString& NomeTabellaLocks() const { return FNomeTabellaLocks; }
     const QString& NomeDatabase() const { return FNomeDatabase; }
@@ -131,6 +134,14 @@ bool EndLockTab(const QString& NomeTabella);
 bool StartLockTabelle(const QStringList& NomiTabelle, const QString& Info, bool AbortAllowed);
 bool EndLockTabelle(const QStringList& NomiTabelle);
 void SetLocksAttivi(bool Attivi);
+// A pass that creates tables not yet made takes one lock for the whole pass
+// (NomePassaggio, a table lock of a name no table has) instead of a lock per
+// table and per index: a table that does not exist yet is nobody else's, and
+// two such passes wait for each other on that lock. Between the two calls the
+// table locks this process asks for are granted under it; EndLockPassaggio
+// releases it. False (and nothing taken) when the lock was not taken.
+bool StartLockPassaggio(const QString& NomePassaggio, const QString& Info);
+void EndLockPassaggio(const QString& NomePassaggio);
 
 // The name under which a lock is kept: upper case; a table reduced to the
 // part after its last folder separator.

@@ -618,14 +618,24 @@ void PgConnection::insertRows(const QString& table, const QStringList& columns, 
     if (PQputCopyEnd(conn_, inviati ? nullptr : "copia interrotta") != 1)
         fallita(nullptr);
     PGresult* error = nullptr;
+    // The rows the server says it copied: a row a trigger passed over is not counted.
+    size_t copiate = 0;
     while (PGresult* res = PQgetResult(conn_)) {
-        if (!error && PQresultStatus(res) != PGRES_COMMAND_OK)
+        if (!error && PQresultStatus(res) != PGRES_COMMAND_OK) {
             error = res;
-        else
-            PQclear(res);
+            continue;
+        }
+        if (!error)
+            copiate += size_t(std::strtoull(PQcmdTuples(res), nullptr, 10));
+        PQclear(res);
     }
     if (error || !inviati)
         fallita(error);
+    if (copiate != rows.size() - done) {
+        if (guard && PQstatus(conn_) == CONNECTION_OK)
+            PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT qrv_sp"));
+        throw DbError(DbErrorKind::Generic, caricoIncompleto(copiate, rows.size() - done));
+    }
     done = rows.size();
 }
 

@@ -359,13 +359,18 @@ bool AggiornaTabella(const QString& T, qrv::TDataSet* S, const QString& U, const
             }
         }
         progresso(P, QStringLiteral("Aggiornamento tabella: ") + T + QStringLiteral(" in corso..."), 0, 0);
-        if (esiste && GetIdResDaNomeTabella(T) >= 0)
+        const bool descritta = esiste && GetIdResDaNomeTabella(T) >= 0;
+        if (descritta)
             ok = SvuotaTabella(T, 0) && ImportaTabella(T, S, P);
         else
             ok = (!esiste || EliminaTabella(T)) && CopiaTabellaDaDataSet(S, T, batCopy) && CreaIndice(T);
         // An imported value the table could not take is no silent loss: the
-        // replacement is refused and the file stays to be looked at.
-        if (ok) {
+        // replacement is refused and the file stays to be looked at. A table
+        // made from the rows' own columns takes every value as the rows hold
+        // it (their columns already refused what it would refuse), and the
+        // load checked the engine's count of the rows it took: only the rows
+        // imported into a described table's columns are read back.
+        if (ok && descritta) {
             const QString errata = verificaCopia(S, T);
             if (!errata.isEmpty()) {
                 ViewMessaggio({QStringLiteral("Funzione: AggiornaTabella"), QStringLiteral("Nome tabella: ") + T,

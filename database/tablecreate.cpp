@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "database/dataapi.h"
+#include "database/locks.h"
 #include "database/resinfo.h"
 #include "database/restructure.h"
 #include "database/systables.h"
 #include "database/systables_trace.h"
+#include "database/unidb.h"
 #include "framework/events.h"
 #include "framework/messages.h"
 #include "framework/splash.h"
@@ -51,10 +53,66 @@ QString improntaConfronto(const std::vector<int>& ids)
     return QString::fromLatin1(h.result().toHex());
 }
 
+// The name of the lock a pass holds while it creates tables: no table has it.
+const QString kLockPassaggio = QStringLiteral("QRV_TABELLE_DI_PARTENZA");
+
+// The tables a pass creates go in one batch: one transaction (one commit on
+// the disk, not one per table and per index) under the pass's one lock. A
+// failure leaves none of the batch's tables behind. What touches a table that
+// exists (a comparison that rebuilds it, an index made again) runs outside
+// the batch, under that table's own lock, as it always did.
+class LottoCreazione {
+public:
+    LottoCreazione() = default;
+    LottoCreazione(const LottoCreazione&) = delete;
+    LottoCreazione& operator=(const LottoCreazione&) = delete;
+    ~LottoCreazione() { chiudi(false); }
+
+    bool apri()
+    {
+        if (aperto_)
+            return true;
+        if (!StartLockPassaggio(kLockPassaggio, QStringLiteral("Creazione tabelle di partenza")))
+            return false;
+        if (!InizioTransazione()) {
+            EndLockPassaggio(kLockPassaggio);
+            return false;
+        }
+        aperto_ = true;
+        return true;
+    }
+
+    // Commits the batch when `ok`, else rolls it back; false when it did not
+    // commit. A batch that an inner transaction left to roll back (an action
+    // of the product on a new table that failed) is rolled back without a
+    // word and told by compromesso().
+    bool chiudi(bool ok)
+    {
+        if (!aperto_)
+            return ok;
+        aperto_ = false;
+        if (ok && GetUniDB() && GetUniDB()->TransazioneCompromessa()) {
+            compromesso_ = true;
+            ok = false;
+        }
+        if (ok)
+            ok = ConsolidaTransazione();
+        FineTransazione();
+        EndLockPassaggio(kLockPassaggio);
+        return ok;
+    }
+    bool compromesso() const { return compromesso_; }
+
+private:
+    bool aperto_ = false;
+    bool compromesso_ = false;
+};
+
 // A table of a description: created when missing, else compared with its
 // description (unless a stored fingerprint vouches for it) and rebuilt when
 // it differs.
-bool creaTabellaDiPartenza(int IdRes, bool GeneraMessaggio, const TProgressCallBack& P, int Totale, bool Verificata)
+bool creaTabellaDiPartenza(int IdRes, bool GeneraMessaggio, const TProgressCallBack& P, int Totale, bool Verificata,
+                           LottoCreazione* lotto = nullptr)
 {
     if (!EsisteIdRes(IdRes))
         return true;
@@ -69,8 +127,12 @@ bool creaTabellaDiPartenza(int IdRes, bool GeneraMessaggio, const TProgressCallB
         if (!EsisteTabella(tabella, false)) {
             if (P)
                 P(QStringLiteral("Creazione tabella: ") + tabella, IdRes + 1, Totale);
+            if (lotto && !lotto->apri())
+                return false;
             return CreaTabellaDaIdRes(IdRes, QString(), QString(), GeneraMessaggio, true);
         }
+        if (lotto && !lotto->chiudi(true))
+            return false;
         if (P)
             P(QStringLiteral("Verifica tabella: ") + tabella, IdRes + 1, Totale);
         // A verified table had its index too (the fingerprint covers it).
@@ -136,9 +198,21 @@ bool CreaTabelleDiPartenza(bool GeneraMessaggio, const TProgressCallBack& P)
         if (!impronta.isEmpty())
             LeggiTraceLog(kTraceStrutturaVerificata, registrata);
         const bool verificate = !impronta.isEmpty() && registrata == impronta;
-        for (size_t i = 1; i < ids.size(); ++i) {
-            corrente = ids[i];
-            if (!creaTabellaDiPartenza(ids[i], GeneraMessaggio, P, totale, verificate))
+        // An action of the product on a new table (last year's data carried
+        // over) that fails inside the batch takes the batch down with it: the
+        // pass is then made again a table at a time, where such a failure
+        // stays its own, as it always did.
+        for (const bool inLotto : {true, false}) {
+            LottoCreazione lotto;
+            bool ok = true;
+            for (size_t i = 1; ok && i < ids.size(); ++i) {
+                corrente = ids[i];
+                ok = creaTabellaDiPartenza(ids[i], GeneraMessaggio, P, totale, verificate, inLotto ? &lotto : nullptr);
+            }
+            corrente = -1;
+            if (ok && lotto.chiudi(true))
+                break;
+            if (!lotto.compromesso())
                 return false;
         }
         // Every table is as described now: the next start need not compare them.

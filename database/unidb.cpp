@@ -328,6 +328,8 @@ bool TUniDB::handleConnectionLost(const QString& component, const QString& opera
 ResultSet TUniDB::runOnce(const QString& nativeSql, const std::vector<QVariant>& params)
 {
     dimenticaCatalogo(nativeSql);
+    if (depth_ > 0 && !strutturaInTransazione_ && DbConnection::changesSchema(nativeSql))
+        strutturaInTransazione_ = true;
     return connection().exec(nativeSql, params);
 }
 

@@ -356,6 +356,9 @@ private:
     QString sessioneSuDatabase_;
     int depth_ = 0;
     bool doomed_ = false;
+    // The open transaction changed the structure (a table, an index, a
+    // domain): what was read of it since is forgotten if it rolls back.
+    bool strutturaInTransazione_ = false;
     int lockTimeoutMs_ = 2000;
     int retryAskEvery_ = 30;
     int retryIntervalMs_ = 1000;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <unistd.h>
+#include <utility>
 
 #include "database/dataapi.h"
 #include "database/locks.h"
@@ -39,6 +40,7 @@ bool TUniDB::InizioTransazione()
         ReExecuteDataSetOnError([this] { conn_->begin(); });
         depth_ = 1;
         doomed_ = false;
+        strutturaInTransazione_ = false;
         levelCommitted_.assign(1, false);
         StatoTransazione = stInizioTransazione;
         return true;
@@ -66,6 +68,7 @@ bool TUniDB::ConsolidaTransazione()
                           QStringLiteral("Transazione annullata: un'operazione interna non è stata completata"));
         }
         conn_->commit();
+        strutturaInTransazione_ = false;
         levelCommitted_.back() = true;
         StatoTransazione = stTransazioneCompletata;
         return true;
@@ -97,6 +100,10 @@ bool TUniDB::FineTransazione()
     try {
         if (conn_ && conn_->inTransaction())
             conn_->rollback();
+        // Tables and domains made in it are gone again: the catalogue and the
+        // structures read meanwhile would still show them.
+        if (std::exchange(strutturaInTransazione_, false))
+            DimenticaStruttura();
         StatoTransazione = stNessunaTransazione;
         doomed_ = false;
         return true;

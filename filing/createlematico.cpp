@@ -330,10 +330,8 @@ void TCreaTelematico::ScrivoRecordHd()
             // Only the first record A has a place in the file: it is its head.
             // Records A and Z are never among the sorted records.
             if (tipo == 'A' && FPosizione == 0 && FIndiceAttesa.isEmpty()) {
-                if (!FToF.isOpen() || FToF.write(BufRec.Dati(), LUNGHEZZA_RECORD) != LUNGHEZZA_RECORD)
-                    throw EScritturaTelematico(erroreScrittura(FToF));
+                scriviLavoro(BufRec.Dati(), LUNGHEZZA_RECORD);
                 FRecordA = true;
-                FPosizione += LUNGHEZZA_RECORD;
             }
         } else {
             TVoceIndice v{};
@@ -366,23 +364,43 @@ void TCreaTelematico::registraInAttesa()
         if (precede(primo, ultimo))
             FInOrdine = false;
     }
-    QByteArray blocco;
-    blocco.reserve(FAttesa.size());
     for (TVoceIndice v : std::as_const(FIndiceAttesa)) {
-        const qsizetype da = blocco.size();
-        blocco.append(FAttesa.constData() + v.Posizione, LUNGHEZZA_RECORD);
         // The module in 26-28, as the final file has it; a module above 999
         // is refused when the file is finished.
         const QByteArray modulo = AddZeri(qMin(v.Modulo, 999), 3).toLatin1();
-        std::memcpy(blocco.data() + da + 25, modulo.constData(), 3);
-        v.Posizione = FPosizione + da;
+        char* record = FAttesa.data() + v.Posizione;
+        std::memcpy(record + 25, modulo.constData(), 3);
+        v.Posizione = FPosizione;
+        scriviLavoro(record, LUNGHEZZA_RECORD);
         FIndice << v;
     }
     FIndiceAttesa.clear();
-    FAttesa.clear();
-    if (!FToF.isOpen() || FToF.write(blocco) != blocco.size())
+    FAttesa.resize(0);  // its room serves the next return
+}
+
+void TCreaTelematico::scriviLavoro(const char* Dati, qsizetype Lunghezza)
+{
+    // A block of some hundred records at a time: a write per return costs
+    // more than the return's records take to make.
+    constexpr qsizetype kBlocco = 512 * 1024;
+    if (!FToF.isOpen())
         throw EScritturaTelematico(erroreScrittura(FToF));
-    FPosizione += blocco.size();
+    // Room for the block and the record that crosses it, once.
+    if (FInUscita.capacity() < kBlocco + LUNGHEZZA_RECORD)
+        FInUscita.reserve(kBlocco + LUNGHEZZA_RECORD);
+    FInUscita.append(Dati, Lunghezza);
+    FPosizione += Lunghezza;
+    if (FInUscita.size() >= kBlocco)
+        svuotaLavoro();
+}
+
+void TCreaTelematico::svuotaLavoro()
+{
+    if (FInUscita.isEmpty())
+        return;
+    if (!FToF.isOpen() || FToF.write(FInUscita) != FInUscita.size())
+        throw EScritturaTelematico(erroreScrittura(FToF));
+    FInUscita.resize(0);
 }
 
 void TCreaTelematico::ScrivoRecordB()
@@ -445,8 +463,7 @@ bool TCreaTelematico::Dealloca(bool SettoElementi)
         PulisciBuffer();
         ScrivoRecordZ();
         if (FInOrdine && SettoElementi) {
-            if (!FToF.isOpen() || FToF.write(BufRec.Dati(), LUNGHEZZA_RECORD) != LUNGHEZZA_RECORD)
-                throw EScritturaTelematico(erroreScrittura(FToF));
+            scriviLavoro(BufRec.Dati(), LUNGHEZZA_RECORD);
             PulisciBuffer();
             consegnaLavoro();
         } else {
@@ -471,6 +488,7 @@ bool TCreaTelematico::Dealloca(bool SettoElementi)
 
 void TCreaTelematico::consegnaLavoro()
 {
+    svuotaLavoro();
     if (!FToF.flush())
         throw EScritturaTelematico(erroreScrittura(FToF));
     const QString lavoro = FToF.fileName();
@@ -504,6 +522,7 @@ void TCreaTelematico::consegnaLavoro()
 
 void TCreaTelematico::copiaOrdinata(bool SettoElementi)
 {
+    svuotaLavoro();
     if (!FToF.flush())
         throw EScritturaTelematico(erroreScrittura(FToF));
     const TTelemBuffer coda = BufRec;

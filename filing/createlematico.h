@@ -250,7 +250,12 @@ private:
     // index gives the order of a second copy.
     QFile FToF;                          // work file of records
     std::unique_ptr<QSaveFile> FToRis;   // final file, while it is assembled
-    qint64 FPosizione = 0;               // bytes written to the work file
+    qint64 FPosizione = 0;               // bytes written to the work file (FInUscita included)
+    // Records for the work file not yet handed to it: they go in blocks of
+    // many returns, not with a system call per return.
+    QByteArray FInUscita;
+    void scriviLavoro(const char* Dati, qsizetype Lunghezza);
+    void svuotaLavoro();
     bool FRecordA = false;               // the work file starts with record A
     bool FInOrdine = true;               // the work file's records are in the file's order
     QVector<TVoceIndice> FIndice;        // records in the work file, in its order

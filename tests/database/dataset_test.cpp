@@ -502,6 +502,39 @@ TEST_P(DatasetTest, ABulkLoadKeepsEveryValueAndAFailedOneNoRow)
     EXPECT_EQ(dialogs().pendingExpectations(), 0);
 }
 
+// The engine's own count of the rows a load took tells a load that came
+// short: a row the table's trigger passes over fails the load, which keeps
+// none of its rows, in a transaction of its own or inside the caller's.
+TEST_P(DatasetTest, ALoadTheEngineTookShortKeepsNoRow)
+{
+    riempi(QStringLiteral("src"), 3);
+    creaTabellaSezione(QStringLiteral("dst"));
+    if (sqlite()) {
+        db()->connection().exec(
+            QStringLiteral("create trigger salta before insert on dst when NEW.key2 = 2 begin select raise(ignore); end"));
+    } else {
+        db()->connection().exec(QStringLiteral("create function salta() returns trigger language plpgsql as "
+                                               "$$ begin if new.key2 = 2 then return null; end if; return new; end $$"));
+        db()->connection().exec(
+            QStringLiteral("create trigger salta before insert on dst for each row execute function salta()"));
+    }
+    TUniQuery* s = EseguiQuery(QStringLiteral("select * from src order by key2"));
+    ASSERT_NE(s, nullptr);
+    expectReport(QStringLiteral("Numero records differenti: 2 caricati su 3"));
+    EXPECT_FALSE(db()->LoadFromDataSet(QStringLiteral("dst"), s));
+    EXPECT_EQ(conta(QStringLiteral("dst")), 0);
+    ASSERT_TRUE(InizioTransazione());
+    expectReport(QStringLiteral("Numero records differenti: 2 caricati su 3"));
+    EXPECT_FALSE(CopiaTabellaDaDataSet(s, QStringLiteral("dst"), batAppend));
+    EXPECT_TRUE(InsertValoreCampo(QStringLiteral("dst"), {QStringLiteral("key1"), QStringLiteral("key2")},
+                                  {QStringLiteral("K09"), 9}));
+    ASSERT_TRUE(ConsolidaTransazione());
+    EXPECT_TRUE(FineTransazione());
+    EXPECT_EQ(conta(QStringLiteral("dst")), 1);
+    ChiudiQuery(s);
+    EXPECT_EQ(dialogs().pendingExpectations(), 0);
+}
+
 TEST_P(DatasetTest, EmptyingTables)
 {
     EXPECT_TRUE(SvuotaTabella(QStringLiteral("manca"), 0));

@@ -8,6 +8,7 @@
 
 #include "database/dataapi.h"
 #include "database/dbconnection.h"
+#include "database/locks.h"
 #include "database/resinfo.h"
 #include "database/restructure.h"
 #include "database/tablecreate.h"
@@ -19,6 +20,43 @@ using namespace qrvtest;
 
 class TableCreate : public DefTest {};
 QRV_DB_SUITE(TableCreate);
+
+namespace {
+
+// What the creation of each table found around it: the depth of the open
+// transaction and the table locks held in the lock table.
+struct Intorno {
+    int profondita;
+    QStringList lock;
+};
+std::vector<Intorno> gIntorno;
+
+std::int32_t osservaCreazione(std::uint32_t Msg, std::int32_t, std::int32_t, THandleEventParams&)
+{
+    if (Msg == MSG_AFTER_CREATE_FILE_DBF) {
+        Intorno i{GetUniDB()->ProfonditaTransazione(), {}};
+        for (const TLockRiga& r : GetLocks()->ListaLocks())
+            if (r.Tipo == QLatin1String("TBL"))
+                i.lock << r.Nome;
+        gIntorno.push_back(i);
+    }
+    return 0;
+}
+
+// The product's action on the first new table that fails inside its own
+// transaction (a carry-over that could not complete), once.
+int gFallisceUnaVolta = 0;
+
+std::int32_t ripresaFallita(std::uint32_t Msg, std::int32_t wParam, std::int32_t, THandleEventParams&)
+{
+    if (Msg == MSG_AFTER_CREATE_FILE_DBF && wParam == 0 && gFallisceUnaVolta-- > 0) {
+        InizioTransazione();
+        FineTransazione();  // ends without its commit: the transaction around it must roll back
+    }
+    return 0;
+}
+
+} // namespace
 
 TEST_P(TableCreate, WithoutDescriptionsOnlyTheTraceTableIsLookedFor)
 {
@@ -143,6 +181,80 @@ TEST_P(TableCreate, AVerifiedPassIsTrustedOnlyWhileNothingChanged)
         EXPECT_EQ(EsisteCampo(QStringLiteral("q12"), {QString::fromLatin1(c.colonna)}), c.presente) << c.cosa;
         EXPECT_EQ(VerificaStruttura(11), 0) << c.cosa;
     }
+}
+
+// The tables a first pass makes go in one transaction under one lock of the
+// pass: no lock per table and per index, one commit for them all.
+TEST_P(TableCreate, NewTablesAreMadeInOneTransactionUnderOneLock)
+{
+    caricaDaMemoria();
+    GlobalHandleEvent = &osservaCreazione;
+    gIntorno.clear();
+    int rilasci = 0;
+    qrv::DbConnection::setMonitor([&rilasci](const QString& sql) {
+        rilasci += sql.contains(QLatin1String("locks where session_id")) && sql.contains(QLatin1String("and kind"));
+    });
+    const bool ok = CreaTabelleDiPartenza(true, nullptr);
+    qrv::DbConnection::setMonitor(nullptr);
+    ASSERT_TRUE(ok);
+    const size_t tabelle = 12 + std::size(qrv::def::sezioni) - 2;  // 99 and 98 share 0's and 500's tables
+    ASSERT_EQ(gIntorno.size(), tabelle);
+    // The trace table comes first, alone; every other one inside the batch.
+    for (size_t i = 1; i < gIntorno.size(); ++i) {
+        EXPECT_EQ(gIntorno[i].profondita, 1) << i;
+        EXPECT_EQ(gIntorno[i].lock, QStringList{"QRV_TABELLE_DI_PARTENZA"}) << i;
+    }
+    // The trace table's locks and the pass's, not one per table and per index.
+    EXPECT_LT(rilasci, 10);
+    EXPECT_EQ(GetUniDB()->ProfonditaTransazione(), 0);
+    EXPECT_TRUE(GetLocks()->ListaLocks().empty());
+    EXPECT_EQ(GetLocks()->Conteggio(ltTabella, "QRV_TABELLE_DI_PARTENZA"), 0);
+}
+
+// A table of the batch that cannot be made takes the batch's tables away
+// with it: the failure names the table, nothing half-made stays, and the
+// next pass finds and makes them all.
+TEST_P(TableCreate, AFailedCreationLeavesNoneOfTheNewTables)
+{
+    const QString colonne = colonnaRes("key1", 1, "A", 16) + colonnaRes("newstatus", 2, "A", 10)
+                            + colonnaRes("ultmoddate", 3, "A", 12) + colonnaRes("username", 4, "A", 30);
+    const QString lungo = QString(29, QLatin1Char('q'));
+    fonte_.aggiungi(11, "q12.res", "[globale]\nFileDBF=" + lungo + "\n" + colonne);
+    caricaDaMemoria();
+    dialogs().expect("Nome tabella: " + lungo);
+    EXPECT_FALSE(CreaTabelleDiPartenza(true, nullptr));
+    EXPECT_GT(conta(MSG_AFTER_CREATE_FILE_DBF), 3);  // some were made before it
+    EXPECT_TRUE(EsisteTabella("log_trace", false));   // made alone, before the batch
+    for (const char* t : {"au_2025", "qrv_2025_fd", "au_2025_altro"})
+        EXPECT_FALSE(EsisteTabella(t, false)) << t;
+    EXPECT_EQ(GetUniDB()->ProfonditaTransazione(), 0);
+    EXPECT_TRUE(GetLocks()->ListaLocks().empty());
+
+    FreeResInfoList();
+    fonte_.aggiungi(11, "q12.res", "[globale]\nFileDBF=q12\n" + colonne);
+    caricaDaMemoria();
+    ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
+    for (const char* t : {"au_2025", "qrv_2025_fd", "au_2025_altro", "q12"})
+        EXPECT_TRUE(EsisteTabella(t, false)) << t;
+    for (int id : {0, 3, 11})
+        EXPECT_EQ(VerificaStruttura(id), 0) << id;
+}
+
+// An action of the product on a new table that fails in a transaction of
+// its own does not stop the start: the pass is made again table by table.
+TEST_P(TableCreate, AFailedActionOnANewTableDoesNotStopThePass)
+{
+    caricaDaMemoria();
+    gFallisceUnaVolta = 1;
+    GlobalHandleEvent = &ripresaFallita;
+    EXPECT_TRUE(CreaTabelleDiPartenza(true, nullptr));
+    EXPECT_EQ(gFallisceUnaVolta, -1);  // the table was made twice, the second time outside the batch
+    for (const char* t : {"au_2025", "qrv_2025_fd", "au_2025_altro"})
+        EXPECT_TRUE(EsisteTabella(t, false)) << t;
+    for (int id : {0, 3, 98})
+        EXPECT_EQ(VerificaStruttura(id), 0) << id;
+    EXPECT_EQ(GetUniDB()->ProfonditaTransazione(), 0);
+    EXPECT_TRUE(GetLocks()->ListaLocks().empty());
 }
 
 TEST_P(TableCreate, StopsAtATableThatCannotBeChecked)
