@@ -6,6 +6,23 @@
 
 namespace qrv::calcoli {
 
+TListaVoci SoloCodici(const QStringList& codici)
+{
+    TListaVoci l;
+    for (const QString& c : codici)
+        l.append({c, QString()});
+    return l;
+}
+
+QStringList CodiciDa(int da, int a)
+{
+    QStringList c;
+    for (int n = da; n <= a; ++n)
+        c << QString::number(n);
+    return c;
+}
+
+
 namespace {
 
 // The places an amount keeps in a field of that input type: the field's own

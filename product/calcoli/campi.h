@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include "product/calcoli/importo.h"
 
@@ -19,6 +20,10 @@ struct TVoceLista {
     bool operator==(const TVoceLista&) const = default;
 };
 using TListaVoci = QList<TVoceLista>;
+// A list of bare codes, without descriptions.
+TListaVoci SoloCodici(const QStringList& codici);
+// The numbers from `da` to `a`, as codes.
+QStringList CodiciDa(int da, int a);
 
 class TCampiSezione {
 public:

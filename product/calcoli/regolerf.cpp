@@ -13,14 +13,6 @@ namespace {
 // The mask's largest amount: no upper bound.
 const TImporto Massimo = TImporto::Da(QStringLiteral("9999999999"));
 
-TListaVoci SoloCodici(const QStringList& codici)
-{
-    TListaVoci l;
-    for (const QString& c : codici)
-        l.append({c, QString()});
-    return l;
-}
-
 // Codes in order, with the description of those that have one.
 TListaVoci Codici(const char* const* codici, int n, const QHash<QString, QString>& descrizioni)
 {

@@ -11,22 +11,6 @@ namespace {
 
 #define K(n) QRV_MASK(7, n)
 
-TListaVoci Codici(const QStringList& codici)
-{
-    TListaVoci l;
-    for (const QString& c : codici)
-        l.append({c, QString()});
-    return l;
-}
-
-QStringList Da(int da, int a)
-{
-    QStringList c;
-    for (int n = da; n <= a; ++n)
-        c << QString::number(n);
-    return c;
-}
-
 TListaVoci Descritti(std::initializer_list<std::pair<const char*, const char*>> voci)
 {
     TListaVoci l;
@@ -53,16 +37,16 @@ const QHash<int, TListaVoci>& Liste()
                        {"D", "Agevolazione riconosciuta con provvedimento dell’ufficio;"},
                        {"E", "Agevolazione negata dall’ufficio con provvedimento in contestazione;"},
                        {"F", "Agevolazione riconosciuta in base a disposizione di legge."}}));
-        per({K(298), K(299), K(304), K(305), K(310), K(311)}, Codici(Da(2009, 2021) + QStringList{"2024"}));
-        per({K(508), K(514)}, Codici(Da(2013, 2021) + QStringList{"2024"}));
-        per({K(327), K(340)}, Codici(Da(1, 4)));
-        per({K(511), K(517), K(1636)}, Codici(Da(1, 10)));
+        per({K(298), K(299), K(304), K(305), K(310), K(311)}, SoloCodici(CodiciDa(2009, 2021) + QStringList{"2024"}));
+        per({K(508), K(514)}, SoloCodici(CodiciDa(2013, 2021) + QStringList{"2024"}));
+        per({K(327), K(340)}, SoloCodici(CodiciDa(1, 4)));
+        per({K(511), K(517), K(1636)}, SoloCodici(CodiciDa(1, 10)));
         per({K(524), K(534)},
             Descritti({{"T", "Se l'immobile è censito nel catasto terreni"},
                        {"U", "Se l'immobile è censito nel catasto edilizio urbano"}}));
-        per({K(544)}, Codici({"3", "3A", "3B", "3P", "3T"}));
-        per({K(636)}, Codici({"5", "10"}));
-        per({K(800), K(8000)}, Codici({"1", "2"}));
+        per({K(544)}, SoloCodici({"3", "3A", "3B", "3P", "3T"}));
+        per({K(636)}, SoloCodici({"5", "10"}));
+        per({K(800), K(8000)}, SoloCodici({"1", "2"}));
         per({K(903)}, Descritti({{"01", "Conto corrente"},
                                  {"02", "Conto deposito titoli e/o obbligazioni"},
                                  {"03", "Conto deposito a risparmio libero/vincolato"},
@@ -87,10 +71,10 @@ const QHash<int, TListaVoci>& Liste()
                                  {"22", "Partecipazione"},
                                  {"98", "Operazione extra-conto"},
                                  {"99", "Altro rapporto"}}));
-        per({K(911), K(920)}, Codici({"A", "B", "C", "D", "E"}));
-        per({K(1508), K(1610), K(12300)}, Codici(Da(1, 14) + Da(16, 20)));
-        per({K(1517), K(1518)}, Codici({"4", "5", "10"}));
-        per({K(1900), K(1902), K(1954), K(19902)}, Codici(Da(1, 3)));
+        per({K(911), K(920)}, SoloCodici({"A", "B", "C", "D", "E"}));
+        per({K(1508), K(1610), K(12300)}, SoloCodici(CodiciDa(1, 14) + CodiciDa(16, 20)));
+        per({K(1517), K(1518)}, SoloCodici({"4", "5", "10"}));
+        per({K(1900), K(1902), K(1954), K(19902)}, SoloCodici(CodiciDa(1, 3)));
         per({K(1901)},
             Descritti({{"1", "per i soggetti obbligati a costituirsi sotto forma di società di capitali;"},
                        {"2", "per i soggetti che si trovano nel primo periodo d’imposta;"},
