@@ -208,6 +208,8 @@ TEST_P(Dichiarazione, ThreeCompaniesFromTheFormsToTheFileAndThePrint)
         EXPECT_EQ(importo(rn[id::PerditaRN]), std::max<qint64>(-s.redditoRF, 0));
         EXPECT_EQ(importo(rn[id::Imponibile]), s.imponibile);
         EXPECT_EQ(importo(rn[id::ImpostaLorda]), s.ires);
+        // The losses used are what separates the income from the taxable income.
+        EXPECT_EQ(importo(rn[id::PerditeUsate]), std::max<qint64>(s.redditoRF, 0) - s.imponibile);
         // 150,000 of losses are kept whole, not cut to the box.
         EXPECT_EQ(importo(leggi(ApriQuadroRN, {id::PerditeLimitate})[id::PerditeLimitate]),
                   QString::fromLatin1(s.perdite).toLongLong());
