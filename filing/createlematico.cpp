@@ -99,10 +99,13 @@ TCreaTelematico::TCreaTelematico(TSorgenteDati& Sorgente, const QString& Cartell
     StringaElaborazione.clear();
 }
 
-TCreaTelematico::~TCreaTelematico()
+TCreaTelematico::~TCreaTelematico() { togliComodo(); }
+
+void TCreaTelematico::togliComodo()
 {
     for (const QString& f : std::as_const(FComodoDichiarazione))
         QFile::remove(f);
+    FComodoDichiarazione.clear();
 }
 
 void TCreaTelematico::IniziaDichiarazione(const QString& Key)
@@ -110,9 +113,7 @@ void TCreaTelematico::IniziaDichiarazione(const QString& Key)
     registraInAttesa();
     // The side files of the return before go now: a run keeps those of one
     // return at a time, however many returns it writes.
-    for (const QString& f : std::as_const(FComodoDichiarazione))
-        QFile::remove(f);
-    FComodoDichiarazione.clear();
+    togliComodo();
     FCodFiscEsteso = Key;
     const qsizetype p = Key.indexOf(QLatin1Char('_'));
     FCodFiscReale = p < 0 ? Key : Key.left(p);

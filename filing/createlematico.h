@@ -231,6 +231,8 @@ private:
     };
     // Moves the records of the return in progress, sorted, to the work file.
     void registraInAttesa();
+    // Removes the side files of the return in progress.
+    void togliComodo();
     static bool precede(const TVoceIndice& a, const TVoceIndice& b);
     // The final file from the work file in the index's order (when the
     // returns did not come in the order of the file, or the modules are not

@@ -270,6 +270,7 @@ void Makeqrv_2025::ScrivoRecordB()
                     continue;
             }
             QString v = !proprio.isEmpty() ? proprio : !c.reg ? F(c.col) : au ? au->*c.reg : QString();
+            const QString letto = v;  // as read, for the messages
             if (c.forma == Forma::Telefono)
                 v = TrasformoTel(v);
             switch (c.modo) {
@@ -298,7 +299,7 @@ void Makeqrv_2025::ScrivoRecordB()
                     v = TrasformoData(v);
                     if (!v.isEmpty() && (v.size() != c.lung || !ValoreConforme(v, TClasseValore::Cifre))) {
                         SegnalaErrore(campo(), QStringLiteral("la data \"%1\" non è nella forma gg/mm/aaaa")
-                                                 .arg(!proprio.isEmpty() ? proprio : c.reg && au ? au->*c.reg : F(c.col)));
+                                                 .arg(letto));
                         break;
                     }
                 }

@@ -774,7 +774,7 @@ QString nonCampo(const Descrizione& d, const Colonna* c)
         return QStringLiteral("la colonna non ha un id maschera");
     if (c->input.isEmpty() || c->input == QLatin1String("0"))
         return QStringLiteral("la colonna non ha un tipo input");
-    if (d.versione.isEmpty() || !placeabile(*c))
+    if (!placeabile(*c))
         return QStringLiteral("la colonna non è sul layout");
     return {};
 }
@@ -796,7 +796,7 @@ bool colonnaImporto(const Colonna& c)
 {
     static const QSet<QString> tipi{QStringLiteral("2"),  QStringLiteral("3"),  QStringLiteral("4"),
                                     QStringLiteral("5"),  QStringLiteral("24"), QStringLiteral("25")};
-    return c.tipo == QLatin1Char('N') && LenCampoDaLettera(c.tipo) >= 14 && (c.input.isEmpty() || tipi.contains(c.input));
+    return c.tipo == QLatin1Char('N') && (c.input.isEmpty() || tipi.contains(c.input));
 }
 
 QString descriviColonna(const Colonna& c)
