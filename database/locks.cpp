@@ -545,10 +545,20 @@ bool EndLock(const QString& Nome, TLockType Tipo)
     return ok;
 }
 
+namespace {
+// Inside a creation pass a table is covered by the pass's lock: its own is
+// not taken, unless this process already holds it, so that the release that
+// follows never takes away a count held from before the pass.
+bool CopertaDalPassaggio(const TLocks& Locks, const QString& NomeTabella)
+{
+    return Locks.FTabelleCoperte > 0 && Locks.Conteggio(ltTabella, NomeLock(NomeTabella, ltTabella)) == 0;
+}
+} // namespace
+
 bool StartLockTab(const QString& NomeTabella, const QString& Info, bool AbortAllowed)
 {
     TLocks* locks = GetLocks();
-    if (!locks || !locks->FActive || locks->FTabelleCoperte > 0)
+    if (!locks || !locks->FActive || CopertaDalPassaggio(*locks, NomeTabella))
         return true;
     return StartLock(NomeTabella, ltTabella, Info, AbortAllowed);
 }
@@ -585,10 +595,10 @@ void EndLockPassaggio(const QString& NomePassaggio)
 bool StartLockTabelle(const QStringList& NomiTabelle, const QString& Info, bool AbortAllowed)
 {
     TLocks* locks = GetLocks();
-    if (!locks || !locks->FActive || locks->FTabelleCoperte > 0 || NomiTabelle.isEmpty())
+    if (!locks || !locks->FActive || NomiTabelle.isEmpty())
         return true;
     for (const QString& t : NomiTabelle)
-        if (!StartLock(t, ltTabella, Info, AbortAllowed))
+        if (!CopertaDalPassaggio(*locks, t) && !StartLock(t, ltTabella, Info, AbortAllowed))
             return false;
     return true;
 }

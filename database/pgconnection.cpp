@@ -615,8 +615,13 @@ void PgConnection::insertRows(const QString& table, const QStringList& columns, 
         inviati = PQputCopyData(conn_, dati.constData(), int(dati.size())) == 1;
     // A copy that could not be sent whole is ended with an error, so that
     // the server keeps none of it.
-    if (PQputCopyEnd(conn_, inviati ? nullptr : "copia interrotta") != 1)
+    if (PQputCopyEnd(conn_, inviati ? nullptr : "copia interrotta") != 1) {
+        // The results still pending are read first, so that the rollback of
+        // the failure does not meet a connection still inside the copy.
+        while (PGresult* res = PQgetResult(conn_))
+            PQclear(res);
         fallita(nullptr);
+    }
     PGresult* error = nullptr;
     // The rows the server says it copied: a row a trigger passed over is not counted.
     size_t copiate = 0;

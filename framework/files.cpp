@@ -287,7 +287,7 @@ QString MotivoErroreFile(const QFileDevice& File)
     // the number is found again from its text (alone, or at the end of a
     // longer one), which outlives any later call that changes errno.
     const QString testo = File.errorString();
-    for (int codice : {ENOSPC, EDQUOT, EROFS, EACCES, EPERM, ENOENT})
+    for (int codice : {ENOSPC, EDQUOT, EROFS, EACCES, EPERM, ENOENT, EFBIG, EIO})
         if (testo.endsWith(qt_error_string(codice)))
             return MotivoErroreFile(codice);
     return testo;

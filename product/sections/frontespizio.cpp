@@ -234,8 +234,9 @@ void UscitaEsclusioni(int IdMask)
         Informa(QStringLiteral("Dato incompatibile con quanto indicato in Anagrafica Unica. Barrata casella STUDI DI SETTORE"));
 }
 
-// The legal form comes from the registry's other data, read directly so that
-// a taxpayer missing from the registry is not announced at every carry-in; a
+// The legal form comes from the registry's other data (keyed by the real tax
+// code, the same for every return of the taxpayer), read directly so that a
+// taxpayer missing from the registry is not announced at every carry-in; a
 // form typed on the frontispiece is kept.
 void LeggiNaturaGiuridica()
 {
@@ -245,7 +246,7 @@ void LeggiNaturaGiuridica()
     if (tabella.isEmpty() || !EsisteTabella(tabella))
         return;
     QVariantList v(1);
-    if (GetValoreCampi(tabella, QStringLiteral("key1"), PrgConf.CurrDich.CodFiscEsteso, {QRV_COL(500, "cod_nat_gi")}, v) &&
+    if (GetValoreCampi(tabella, QStringLiteral("key1"), PrgConf.CurrDich.CodFiscReale, {QRV_COL(500, "cod_nat_gi")}, v) &&
         !v.isEmpty())
         SetIdMaskAsString(FD(138), v.first().toString().trimmed());
 }

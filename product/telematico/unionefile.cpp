@@ -114,6 +114,13 @@ void UnisciFileTelematici()
     // The result is written in the end under its own name: it may never be
     // one of the files it is made from.
     const QString finale = QFileInfo(risultato).absoluteFilePath();
+    // The edits start at the filing folder: a result left there names no file.
+    if (QFileInfo(finale).isDir()) {
+        MostraMessaggioTelematico({QStringLiteral("Indicare il nome del file risultato: ") + risultato +
+                                   QStringLiteral(" è una cartella.")},
+                                  TTipoMessaggioTelematico::Errore);
+        return;
+    }
     if (finale == QFileInfo(primo).absoluteFilePath() || finale == QFileInfo(secondo).absoluteFilePath()) {
         MostraMessaggioTelematico({QStringLiteral("Il file risultato deve essere diverso dai file da unire.")},
                                   TTipoMessaggioTelematico::Errore);

@@ -157,6 +157,13 @@ TEST_P(LocksTest, PublicRoutinesNamesAndTheSwitch)
     TUniTable* t = ApriTabella(QStringLiteral("t"), QStringLiteral("Lettura"), true, false, true, true);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(GetLocks()->Conteggio(ltTabella, QStringLiteral("t")), 1);
+    // A creation pass covers the tables it makes, but a table this process
+    // already held keeps its count through a take and release inside it.
+    ASSERT_TRUE(StartLockPassaggio(QStringLiteral("passaggio"), QString()));
+    EXPECT_TRUE(StartLockTab(QStringLiteral("t"), QString(), false));
+    EXPECT_TRUE(EndLockTab(QStringLiteral("t")));
+    EXPECT_EQ(GetLocks()->Conteggio(ltTabella, QStringLiteral("t")), 1);
+    EndLockPassaggio(QStringLiteral("passaggio"));
     ChiudiTabella(t);
     EXPECT_EQ(GetLocks()->Conteggio(ltTabella, QStringLiteral("t")), 0);
     DoneLocks();

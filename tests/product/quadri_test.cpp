@@ -713,6 +713,17 @@ TEST_P(QuadriSpediti, LegalFormFromTheRegistryReachesTheFrontispieceAndRecordB)
     b = RecordB(dir2.path());
     ASSERT_GE(b.size(), 727);
     EXPECT_EQ(b.mid(725, 2), "3 ");
+
+    // A second return of the same taxpayer takes the registry's form too.
+    const QString seconda = Contribuente + QStringLiteral("_1");
+    inserisci(GetNomeTabellaRes(3), {"key1"}, {seconda});
+    PrgConf.CurrDich.CodFiscEsteso = seconda;
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        caricata = GetIdMaskAsString(138);
+        f.PremiComando(cmSalva);
+    });
+    ApriQuadroPrg(501);
+    EXPECT_EQ(caricata, "4");
 }
 
 // The test of non-operating companies typed through RS's form: its lists,

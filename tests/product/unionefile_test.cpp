@@ -163,7 +163,17 @@ TEST_F(UnioneFile, TheMenuCommandJoinsInsideTheWaitWindow)
     EXPECT_EQ(visto.size(), 2);
     EXPECT_FALSE(QFile::exists(dir.filePath("altro")));
 
+    // A result left at the filing folder names no file: said, and nothing joined.
     visto.clear();
+    qrv::DialogService::instance().expect("Indicare il nome del file risultato");
+    SulDialogo([&](TaduniscifilesForm& f) {
+        f.Edit1->setText(uno);
+        f.Edit2->setText(due);
+        f.ButtonOk->click();
+    });
+    UnisciFileTelematici();
+    EXPECT_TRUE(visto.isEmpty());
+
     SulDialogo([](TaduniscifilesForm& f) { f.ButtonAnnulla->click(); });
     UnisciFileTelematici();
     EXPECT_TRUE(visto.isEmpty());
