@@ -75,9 +75,10 @@ public:
     virtual double textWidth(const QString& text, double size) = 0;
     virtual double lineSpacing(double size) = 0;
     virtual double ascent(double size) = 0;
-    // Draws the boxes and the texts on their pages and writes the document
-    // to File, whole or not at all; the library's message in Error.
-    virtual bool write(const QString& file, const QVector<PdfText>& texts, const QVector<PdfBox>& boxes,
+    // Draws the boxes and the texts on their pages and gives the document's
+    // bytes, as a file of it would hold them, in Pdf; the library's message
+    // in Error.
+    virtual bool write(QByteArray* pdf, const QVector<PdfText>& texts, const QVector<PdfBox>& boxes,
                        QString* error) = 0;
 };
 
@@ -88,6 +89,10 @@ public:
     // framework/pdf. Merges two or more PDFs into Output (written beside it
     // and renamed); the text of the failure in Error.
     virtual bool mergeFiles(const QStringList& files, const QString& output, QString* error) const = 0;
+    // The same merge of documents held in memory, each under its name (the
+    // one its failures give).
+    virtual bool mergeBuffers(const QVector<QByteArray>& pdfs, const QStringList& names, const QString& output,
+                              QString* error) const = 0;
     virtual bool imageToPdf(const QString& image, const QString& pdf, PdfFailure* failure) const = 0;
     virtual bool addFooter(const QString& pdf, const QString& text, PdfFailure* failure) const = 0;
     virtual bool writeReport(const QStringList& lines, const QString& pdf, const QString& footer,
@@ -127,7 +132,7 @@ protected:
 
 // Raised whenever the interface above changes: a module of another build is
 // refused, never called through a table it does not have.
-inline constexpr int kPdfModuleVersion = 1;
+inline constexpr int kPdfModuleVersion = 2;
 // The module's one exported function: the module for this interface
 // version, null for another one.
 inline constexpr char kPdfModuleEntry[] = "qrv_modulo_pdf";

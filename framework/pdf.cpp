@@ -54,6 +54,37 @@ bool UnisciPDF(const QStringList& Files, const QString& Uscita, bool CancellaInp
     }
 }
 
+bool UnisciPDFInMemoria(const QVector<QByteArray>& Pdf, const QStringList& Nomi, const QString& Uscita)
+{
+    try {
+        if (Pdf.isEmpty())
+            return false;
+        if (Pdf.size() == 1) {
+            QFile::remove(Uscita);
+            QFile f(Uscita);
+            if (!f.open(QIODevice::WriteOnly) || f.write(Pdf.first()) != Pdf.first().size() || !f.flush()) {
+                const QString errore = f.errorString();
+                f.remove();
+                ViewMessaggio({QStringLiteral("UnisciPDF"), QStringLiteral("Nome file: ") + Uscita,
+                               QStringLiteral("Errore : ") + errore});
+                return false;
+            }
+            return true;
+        }
+        QString errore;
+        if (!qrv::pdfModule().mergeBuffers(Pdf, Nomi, Uscita, &errore)) {
+            ViewMessaggio({QStringLiteral("UnisciPDF"), QStringLiteral("Nome file: ") + Uscita,
+                           QStringLiteral("Errore: ") + errore});
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        ViewMessaggio({QStringLiteral("UnisciPDF"), QStringLiteral("Nome file: ") + Uscita,
+                       QStringLiteral("Errore: ") + QString::fromLocal8Bit(e.what())});
+        return false;
+    }
+}
+
 bool ISEDImageToPDF(const QString& FileImmagine, const QString& FilePdf)
 {
     if (!QFileInfo::exists(FileImmagine))

@@ -6,13 +6,18 @@
 // shared between two prints. None raises: a failure is reported under the
 // routine's name and gives false.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // Merges the PDFs of Files, in order, into Uscita. One file is copied; an
 // empty list gives false and touches nothing. With CancellaInput, the inputs
 // are deleted once the output is whole. A failed merge leaves no output.
 bool UnisciPDF(const QStringList& Files, const QString& Uscita, bool CancellaInput);
+// The same merge of PDFs held in memory, each under the name of the file it
+// stands for (its failures name it): one is written as it is.
+bool UnisciPDFInMemoria(const QVector<QByteArray>& Pdf, const QStringList& Nomi, const QString& Uscita);
 
 // A one-page PDF showing the image, one point per pixel; false (and no PDF)
 // when the image does not exist or cannot be read.

@@ -25,6 +25,8 @@ public:
 
     // pdflibraries_merge.cpp (qpdf)
     bool mergeFiles(const QStringList& files, const QString& output, QString* error) const override;
+    bool mergeBuffers(const QVector<QByteArray>& pdfs, const QStringList& names, const QString& output,
+                      QString* error) const override;
     int pageCount(const QString& pdf, bool quiet) const override;
     bool mergeList(const QStringList& files, bool blankAfterOdd, const QString& output,
                    QString* error) const override;

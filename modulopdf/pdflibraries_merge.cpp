@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QVector>
 
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
@@ -47,9 +48,29 @@ QPDFPageObjectHelper paginaVuota(QPDF& Pdf, QPDFPageObjectHelper& Pagina)
     return QPDFPageObjectHelper(Pdf.makeIndirectObject(vuota));
 }
 
+// Opens File in Pdf from its bytes, read whole into Bytes, which must live
+// as long as Pdf: the library then seeks in memory, where reading from the
+// file would cost a system call for every object it reads. A file that
+// cannot be read is left to the library, whose message names it.
+void apriInMemoria(QPDF& Pdf, const QString& File, QByteArray& Bytes)
+{
+    QFile f(File);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Pdf.processFile(QFile::encodeName(File).constData());
+        return;
+    }
+    Bytes = f.readAll();
+    Pdf.processMemoryFile(QFile::encodeName(File).constData(), Bytes.constData(), size_t(Bytes.size()));
+}
+
 } // namespace
 
-bool qrv::PdfLibraries::mergeFiles(const QStringList& files, const QString& output, QString* error) const
+namespace {
+
+// Merges the documents, each opened by Apri(Pdf, i), into Output (written
+// beside it and renamed).
+template <typename Apri>
+bool unisci(qsizetype Quanti, Apri apri, const QString& output, QString* error)
 {
     try {
         // The inputs stay open until the output is written: its pages
@@ -58,9 +79,9 @@ bool qrv::PdfLibraries::mergeFiles(const QStringList& files, const QString& outp
         QPDF uscita;
         uscita.emptyPDF();
         QPDFPageDocumentHelper pagine(uscita);
-        for (const QString& f : files) {
+        for (qsizetype i = 0; i < Quanti; ++i) {
             ingressi.emplace_back();
-            ingressi.back().processFile(QFile::encodeName(f).constData());
+            apri(ingressi.back(), i);
             for (QPDFPageObjectHelper& p : QPDFPageDocumentHelper(ingressi.back()).getAllPages())
                 pagine.addPage(p, false);
         }
@@ -81,6 +102,28 @@ bool qrv::PdfLibraries::mergeFiles(const QStringList& files, const QString& outp
             *error = QString::fromLocal8Bit(e.what());
     }
     return false;
+}
+
+} // namespace
+
+bool qrv::PdfLibraries::mergeFiles(const QStringList& files, const QString& output, QString* error) const
+{
+    std::list<QByteArray> byte;
+    return unisci(
+        files.size(), [&](QPDF& pdf, qsizetype i) { apriInMemoria(pdf, files.at(i), byte.emplace_back()); }, output,
+        error);
+}
+
+bool qrv::PdfLibraries::mergeBuffers(const QVector<QByteArray>& pdfs, const QStringList& names, const QString& output,
+                                     QString* error) const
+{
+    return unisci(
+        pdfs.size(),
+        [&](QPDF& pdf, qsizetype i) {
+            pdf.processMemoryFile(QFile::encodeName(names.value(i)).constData(), pdfs.at(i).constData(),
+                                  size_t(pdfs.at(i).size()));
+        },
+        output, error);
 }
 
 int qrv::PdfLibraries::pageCount(const QString& pdf, bool quiet) const
@@ -108,6 +151,7 @@ bool qrv::PdfLibraries::mergeList(const QStringList& files, bool blankAfterOdd, 
         // pages are copied from them as it is written.
         // A file repeated for its copies is read once; each copy of a page
         // it gives again becomes a page of its own in the merged file.
+        std::list<QByteArray> byte;  // the sources' bytes, which outlive them
         std::vector<std::unique_ptr<QPDF>> sorgenti;
         QHash<QString, QPDF*> letti;
         for (const QString& f : files) {
@@ -116,7 +160,7 @@ bool qrv::PdfLibraries::mergeList(const QStringList& files, bool blankAfterOdd, 
                 sorgenti.push_back(std::make_unique<QPDF>());
                 s = sorgenti.back().get();
                 s->setSuppressWarnings(true);
-                s->processFile(QFile::encodeName(f).constData());
+                apriInMemoria(*s, f, byte.emplace_back());
                 letti.insert(f, s);
             }
             auto pagine = QPDFPageDocumentHelper(*s).getAllPages();

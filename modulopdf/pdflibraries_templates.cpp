@@ -64,11 +64,11 @@ public:
         return courier->GetFontMetrics()->GetAscent();
     }
 
-    bool write(const QString& file, const QVector<qrv::PdfText>& texts, const QVector<qrv::PdfBox>& boxes,
+    bool write(QByteArray* pdf, const QVector<qrv::PdfText>& texts, const QVector<qrv::PdfBox>& boxes,
                QString* error) override
     {
         try {
-            scrivi(file, texts, boxes);
+            scrivi(*pdf, texts, boxes);
             return true;
         } catch (...) {
             riportaErrore(error);
@@ -77,7 +77,7 @@ public:
     }
 
 private:
-    void scrivi(const QString& Nome, const QVector<qrv::PdfText>& testi, const QVector<qrv::PdfBox>& riquadri)
+    void scrivi(QByteArray& Pdf, const QVector<qrv::PdfText>& testi, const QVector<qrv::PdfBox>& riquadri)
     {
         for (int p = 0; p < doc.GetPageCount(); ++p) {
             PdfPainter painter;
@@ -117,8 +117,12 @@ private:
             painter.SetTextRenderingMode(ePdfTextRenderingMode_Fill);
             painter.FinishPage();
         }
-        if (!qrv::podofo::scriviSostituendo(doc, Nome))
-            PODOFO_RAISE_ERROR(ePdfError_InvalidHandle);
+        // Into memory: the page joins the merge of its return from there,
+        // never through a file of its own.
+        PdfRefCountedBuffer memoria;
+        PdfOutputDevice uscita(&memoria);
+        doc.Write(&uscita);
+        Pdf = QByteArray(memoria.GetBuffer(), qsizetype(uscita.GetLength()));
     }
 };
 

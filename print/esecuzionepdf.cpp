@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <utility>
 
 #include "database/deffiles.h"
 #include "filing/sorgentedati.h"
@@ -158,6 +159,7 @@ void TEsecuzionePdf::FastInizializzaPdf(const QString& A, const QString& B, cons
     FArchivio = Archivio && !FOpzioni.CartellaArchivio.isEmpty() && QFileInfo(FOpzioni.CartellaArchivio).isDir();
     FErrore = false;
     FPagine.clear();
+    FPdfPagine.clear();
     FPagina.reset();
 }
 
@@ -354,11 +356,12 @@ bool TEsecuzionePdf::FastDonePagePdf(int NumeroPagina, bool NonAccodare)
     if (NonAccodare)
         return true;  // a page left out is not worth writing
     QString errore;
-    if (!p->modello->write(nome, p->testi, p->riquadri, &errore)) {
+    QByteArray pdf;
+    if (!p->modello->write(&pdf, p->testi, p->riquadri, &errore)) {
         fallisci({QStringLiteral("Errore nel salvataggio del PDF-base"), nome, errore});
         return false;
     }
-    accoda(nome);
+    accoda(nome, std::move(pdf));
     return true;
 }
 
@@ -369,11 +372,22 @@ bool TEsecuzionePdf::FastAccodaPaginaPdf(int NumeroPagina,
         return false;
     const QString nome = filePagina(NumeroPagina);
     QString errore;
-    if (!Scrivi || !Scrivi(nome, &errore)) {
+    bool scritto = Scrivi && Scrivi(nome, &errore);
+    QByteArray pdf;
+    if (scritto) {
+        QFile f(nome);
+        scritto = f.open(QIODevice::ReadOnly);
+        if (scritto)
+            pdf = f.readAll();
+        else
+            errore = f.errorString();
+    }
+    QFile::remove(nome);
+    if (!scritto) {
         fallisci({QStringLiteral("Errore nel salvataggio del PDF-base"), nome, errore});
         return false;
     }
-    accoda(nome);
+    accoda(nome, std::move(pdf));
     return true;
 }
 
@@ -382,10 +396,16 @@ QString TEsecuzionePdf::filePagina(int NumeroPagina) const
     return QDir(FOpzioni.CartellaTemp).filePath(QString::number(NumeroPagina) + QStringLiteral(".PDF"));
 }
 
-void TEsecuzionePdf::accoda(const QString& File)
+void TEsecuzionePdf::accoda(const QString& File, QByteArray Pdf)
 {
-    FPagine.removeAll(File);
+    // A page made again replaces the earlier one, and goes last.
+    const qsizetype i = FPagine.indexOf(File);
+    if (i >= 0) {
+        FPagine.removeAt(i);
+        FPdfPagine.removeAt(i);
+    }
     FPagine << File;
+    FPdfPagine << std::move(Pdf);
 }
 
 bool TEsecuzionePdf::FastGeneraMostraPdf(const QString& NomeFile, const QString& RigaLista, const QString& Tipo)
@@ -393,23 +413,16 @@ bool TEsecuzionePdf::FastGeneraMostraPdf(const QString& NomeFile, const QString&
     if (NomeFile.isEmpty())
         return false;
     FPagina.reset();
-    const QStringList pagine = FPagine;
-    FPagine.clear();
-    auto pulisci = [&]() {
-        for (const QString& f : pagine)
-            QFile::remove(f);
-    };
-    if (FErrore) {
-        pulisci();
+    const QStringList pagine = std::exchange(FPagine, {});
+    const QVector<QByteArray> pdf = std::exchange(FPdfPagine, {});
+    if (FErrore)
         return false;
-    }
     if (pagine.isEmpty()) {
         if (!FElenco)
             ViewMessaggio({QStringLiteral("File non trovato : ") + NomeFile});
         return false;
     }
-    if (!UnisciPDF(pagine, NomeFile, true)) {
-        pulisci();
+    if (!UnisciPDFInMemoria(pdf, pagine, NomeFile)) {
         FErrore = true;
         return false;
     }

@@ -2,9 +2,11 @@
 // The template run: how every printed form is made. A run belongs to one
 // taxpayer and one document: it loads one template after the other (each a
 // PDF definition file with its coordinates file, "<name>.ini"), draws each
-// value in the box the coordinates file gives its field, saves each filled
-// page file in the temporary folder, and at the end merges the page files
-// into the final PDF, which joins the run list when a batch keeps one.
+// value in the box the coordinates file gives its field, keeps each filled
+// page set in memory under the name of its page file in the temporary
+// folder, and at the end merges them into the final PDF, which joins the run
+// list when a batch keeps one. The pages never go through files of their
+// own: writing and reading one back per page cost more than filling it.
 //
 // A run that meets a missing template or coordinates file, a template that
 // does not load or a file that cannot be written says so, naming the file,
@@ -92,13 +94,14 @@ public:
     // Draws one value in the box of NomeCampo on every page that lists it.
     bool FastScrivodatopdf(const QString& NomeCampo, const QString& Valore, bool Spaziato, int Allineamento,
                            int Dimensione, bool Adatta, int Opzioni = vpCentro);
-    // Saves the current page set as the page file NumeroPagina; unless
+    // Saves the current page set as the page NumeroPagina; unless
     // NonAccodare, the page joins the final PDF.
     bool FastDonePagePdf(int NumeroPagina, bool NonAccodare);
-    // Keeps pages that another writer makes as the page file NumeroPagina:
+    // Keeps pages that another writer makes as the page NumeroPagina:
     // Scrivi writes the file it is given (false, with the reason, when it
-    // cannot), and its pages join the final PDF in their turn, as a
-    // template's do. A failure fails the run: no final PDF.
+    // cannot), which is read back and removed, and its pages join the final
+    // PDF in their turn, as a template's do. A failure fails the run: no
+    // final PDF.
     bool FastAccodaPaginaPdf(int NumeroPagina,
                              const std::function<bool(const QString& File, QString* Errore)>& Scrivi);
     // Merges the kept pages into NomeFile, adds it to the run list (with the
@@ -115,7 +118,7 @@ public:
     void Interrompi(const QStringList& Righe) { fallisci(Righe); }
     // Whether something of the run failed (no final PDF will be made).
     bool InErrore() const { return FErrore; }
-    // The page files kept so far.
+    // The names of the pages kept so far.
     const QStringList& PagineAccodate() const { return FPagine; }
     const QString& NomeFinale() const { return FNomeFinale; }
 
@@ -123,7 +126,7 @@ private:
     struct Pagina;
     void fallisci(const QStringList& Righe);
     QString filePagina(int NumeroPagina) const;
-    void accoda(const QString& File);
+    void accoda(const QString& File, QByteArray Pdf);
     void disegna(const QString& Campo, const QString& Valore, int Allineamento, double Dimensione, bool Adatta,
                  int Opzioni);
 
@@ -133,7 +136,8 @@ private:
     QString FNomeFinale;
     bool FArchivio = false;
     bool FErrore = false;
-    QStringList FPagine;
+    QStringList FPagine;          // the pages kept, by the name of their page file
+    QVector<QByteArray> FPdfPagine;  // and their bytes, in the same order
     QHash<QString, QString> FPresi;      // definition files already in the temporary folder
     QHash<QString, QByteArray> FModelli; // the templates' bytes, by path
     std::unique_ptr<Pagina> FPagina;

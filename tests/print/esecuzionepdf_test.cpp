@@ -157,6 +157,62 @@ TEST(EsecuzionePdf, OnePageIsCopiedNoPageGivesNoPdfAndTheArchiveIndexesOnce)
     EXPECT_FALSE(QFileInfo::exists(finale));
 }
 
+TEST(EsecuzionePdf, PagesJoinInTheOrderLastMadeAndLeaveNoPageFileBehind)
+{
+    QTemporaryDir modelli, lavoro, altro;
+    Modello(modelli.path(), "prova", "[Uno]\r\nA=40;100;200;14;\r\n");
+    TOpzioniStampaPdf o = Opzioni(modelli, lavoro);
+    o.GestioneVerificata = false;
+    // The page another writer gives: a PDF made before, elsewhere.
+    QString esterna;
+    {
+        TOpzioniStampaPdf e = Opzioni(modelli, altro);
+        e.GestioneVerificata = false;
+        TEsecuzionePdf run(e);
+        run.ImpostaApertura(nullptr);
+        run.FastInizializzaPdf("QRV", "09876543210", "", false, false, esterna);
+        ASSERT_TRUE(run.fastInitpagepdf("prova.pdf", "", 1, true));
+        run.FastScrivodatopdf("A", "DA UN ALTRO", false, apSinistra, 10, false);
+        ASSERT_TRUE(run.FastDonePagePdf(1, false));
+        ASSERT_TRUE(run.FastGeneraMostraPdf(esterna, "09876543210|||"));
+    }
+    TEsecuzionePdf run(o);
+    run.ImpostaApertura(nullptr);
+    QString finale;
+    run.FastInizializzaPdf("QRV", "01234567890", "", false, false, finale);
+    auto fai = [&](int n, const char* Valore) {
+        ASSERT_TRUE(run.fastInitpagepdf("prova.pdf", "", n, true));
+        run.FastScrivodatopdf("A", Valore, false, apSinistra, 10, false);
+        ASSERT_TRUE(run.FastDonePagePdf(n, false));
+    };
+    fai(1, "PRIMA STESURA");
+    ASSERT_TRUE(run.FastAccodaPaginaPdf(2, [&](const QString& f, QString*) { return QFile::copy(esterna, f); }));
+    // A page made again replaces the earlier one and goes last.
+    fai(1, "SECONDA STESURA");
+    ASSERT_TRUE(run.FastGeneraMostraPdf(finale, "01234567890|||"));
+    QProcess p;
+    p.start("pdftotext", {"-layout", finale, "-"});
+    p.waitForFinished(30000);
+    const QStringList pagine = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pagine.size(), 2);
+    EXPECT_TRUE(pagine[0].contains("DA UN ALTRO"));
+    EXPECT_TRUE(pagine[1].contains("SECONDA STESURA"));
+    EXPECT_FALSE(pagine.join("").contains("PRIMA STESURA"));
+    // Of the pages nothing is left in the temporary folder.
+    const QRegularExpression paginaOParte("^\\d+\\.PDF$|\\.part$");
+    for (const QString& f : QDir(lavoro.path()).entryList(QDir::Files))
+        EXPECT_FALSE(paginaOParte.match(f).hasMatch()) << f.toStdString();
+
+    // A writer that says it wrote but left no file fails the run.
+    TEsecuzionePdf vuota(o);
+    vuota.FastInizializzaPdf("QRV", "01234567890", "Vuota", false, false, finale);
+    qrv::DialogService::instance().expect("Errore nel salvataggio del PDF-base");
+    EXPECT_FALSE(vuota.FastAccodaPaginaPdf(1, [](const QString&, QString*) { return true; }));
+    EXPECT_TRUE(vuota.InErrore());
+    EXPECT_FALSE(vuota.FastGeneraMostraPdf(finale, "01234567890|||"));
+    EXPECT_FALSE(QFileInfo::exists(finale));
+}
+
 TEST(EsecuzionePdf, SideLineAndStampOnEveryPage)
 {
     QTemporaryDir modelli, lavoro;
