@@ -13,7 +13,11 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -104,7 +108,7 @@ TCreaTelematico::~TCreaTelematico() { togliComodo(); }
 void TCreaTelematico::togliComodo()
 {
     for (const QString& f : std::as_const(FComodoDichiarazione))
-        QFile::remove(f);
+        ::unlink(QFile::encodeName(f).constData());
     FComodoDichiarazione.clear();
 }
 
@@ -298,11 +302,29 @@ QString TCreaTelematico::VersioneTelematico()
 
 void TCreaTelematico::ScriviFileComodo(const QString& Nome, const QByteArray& Byte, bool Accoda)
 {
-    QFile f(Nome);
-    if (!f.open(QIODevice::WriteOnly | (Accoda ? QIODevice::Append : QIODevice::Truncate)) ||
-        f.write(Byte) != Byte.size() || !f.flush())
-        throw EScritturaTelematico(
-            {QStringLiteral("Errore di scrittura nel file: ") + Nome, QStringLiteral("Motivo: ") + MotivoErroreFile(f)});
+    // A return writes its side files a few times: straight to the system,
+    // without a buffered device opened and closed around each write.
+    auto errore = [&Nome](int Codice) {
+        return EScritturaTelematico({QStringLiteral("Errore di scrittura nel file: ") + Nome,
+                                     QStringLiteral("Motivo: ") + MotivoErroreFile(Codice)});
+    };
+    const int fd = ::open(QFile::encodeName(Nome).constData(),
+                          O_WRONLY | O_CREAT | O_CLOEXEC | (Accoda ? O_APPEND : O_TRUNC), 0666);
+    if (fd < 0)
+        throw errore(errno);
+    for (qsizetype scritti = 0; scritti < Byte.size();) {
+        const ssize_t n = ::write(fd, Byte.constData() + scritti, size_t(Byte.size() - scritti));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int codice = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            throw errore(codice);
+        }
+        scritti += n;
+    }
+    if (::close(fd) != 0 && errno != EINTR)
+        throw errore(errno);
 }
 
 void TCreaTelematico::scriviComodo(const QString& Nome, const QByteArray& Byte)
