@@ -276,7 +276,7 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
     TOpzioniTelematico o;
     o.CartellaTemp = dir.path();
     o.NomeRisultato = dir.filePath("RSC25.tel");
-    qint64 byte = 0;
+    qint64 byte = 0, segnalazioni = 0;
     double picco = 0, secondi = 0;
     for (auto _ : state) {
         IntermediarioAttivo = {};
@@ -291,6 +291,7 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
             break;
         }
         byte = QFileInfo(o.NomeRisultato).size();
+        segnalazioni = e.Segnalazioni.size();
     }
 
     // The same rows read key by key, with values as parameters, without
@@ -351,6 +352,8 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
     state.counters["us_per_dichiarazione"] = secondi * 1e6 / (iter * N);
     state.counters["picco_memoria_MB"] = picco;
     state.counters["record"] = double(byte / 1900);
+    // Messages of the run (warnings): each one is kept until the run ends.
+    state.counters["segnalazioni"] = double(segnalazioni);
     state.counters["s_scrittura_file"] = secondi / iter;
     state.counters["s_lettura_righe"] = lettura;
     state.counters["s_lettura_lotti"] = letturaLotti;

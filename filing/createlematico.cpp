@@ -13,7 +13,11 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -104,7 +108,7 @@ TCreaTelematico::~TCreaTelematico() { togliComodo(); }
 void TCreaTelematico::togliComodo()
 {
     for (const QString& f : std::as_const(FComodoDichiarazione))
-        QFile::remove(f);
+        ::unlink(QFile::encodeName(f).constData());
     FComodoDichiarazione.clear();
 }
 
@@ -146,7 +150,7 @@ void TCreaTelematico::Segnala(TLivelloSegnalazione Livello, const QString& Campo
 void TCreaTelematico::ScartaDichiarazione(int Indicizzati)
 {
     if (Indicizzati >= 0) {
-        const qsizetype fatti = FIndice.size();
+        const qsizetype fatti = indicizzati();
         if (Indicizzati >= fatti) {
             const qsizetype resto = Indicizzati - fatti;
             if (resto < FIndiceAttesa.size()) {
@@ -156,6 +160,7 @@ void TCreaTelematico::ScartaDichiarazione(int Indicizzati)
         } else {
             // Records already in the work file stay there, out of the index:
             // the final file is then copied in the index's order.
+            indiceCompleto();
             FIndice.resize(Indicizzati);
             FIndiceAttesa.clear();
             FAttesa.clear();
@@ -297,11 +302,29 @@ QString TCreaTelematico::VersioneTelematico()
 
 void TCreaTelematico::ScriviFileComodo(const QString& Nome, const QByteArray& Byte, bool Accoda)
 {
-    QFile f(Nome);
-    if (!f.open(QIODevice::WriteOnly | (Accoda ? QIODevice::Append : QIODevice::Truncate)) ||
-        f.write(Byte) != Byte.size() || !f.flush())
-        throw EScritturaTelematico(
-            {QStringLiteral("Errore di scrittura nel file: ") + Nome, QStringLiteral("Motivo: ") + MotivoErroreFile(f)});
+    // A return writes its side files a few times: straight to the system,
+    // without a buffered device opened and closed around each write.
+    auto errore = [&Nome](int Codice) {
+        return EScritturaTelematico({QStringLiteral("Errore di scrittura nel file: ") + Nome,
+                                     QStringLiteral("Motivo: ") + MotivoErroreFile(Codice)});
+    };
+    const int fd = ::open(QFile::encodeName(Nome).constData(),
+                          O_WRONLY | O_CREAT | O_CLOEXEC | (Accoda ? O_APPEND : O_TRUNC), 0666);
+    if (fd < 0)
+        throw errore(errno);
+    for (qsizetype scritti = 0; scritti < Byte.size();) {
+        const ssize_t n = ::write(fd, Byte.constData() + scritti, size_t(Byte.size() - scritti));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int codice = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            throw errore(codice);
+        }
+        scritti += n;
+    }
+    if (::close(fd) != 0 && errno != EINTR)
+        throw errore(errno);
 }
 
 void TCreaTelematico::scriviComodo(const QString& Nome, const QByteArray& Byte)
@@ -322,6 +345,15 @@ bool TCreaTelematico::precede(const TVoceIndice& a, const TVoceIndice& b)
     return PrecedeNelFile(a, b, a.Posizione, b.Posizione);
 }
 
+int TCreaTelematico::numeroModulo(const char* Record)
+{
+    // Positions 18-25 as LeggoNum reads them, without its message (told
+    // when the record was written).
+    bool ok = false;
+    const int n = DecodificaTelematico(QByteArray(Record + 17, 8)).trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
 void TCreaTelematico::ScrivoRecordHd()
 {
     const char tipo = BufRec.At(1);
@@ -340,6 +372,8 @@ void TCreaTelematico::ScrivoRecordHd()
             v.Tipo = tipo;
             std::memcpy(v.Originale.data(), BufRec.Dati() + 25, v.Originale.size());
             v.Modulo = LeggoNum(18, 8);
+            // The module as the index made again from the work file reads it.
+            Q_ASSERT(v.Modulo == numeroModulo(BufRec.Dati()));
             v.Posizione = FAttesa.size();
             FAttesa.append(BufRec.Dati(), LUNGHEZZA_RECORD);
             FIndiceAttesa << v;
@@ -359,24 +393,79 @@ void TCreaTelematico::registraInAttesa()
     if (FIndiceAttesa.isEmpty())
         return;
     std::stable_sort(FIndiceAttesa.begin(), FIndiceAttesa.end(), precede);
-    if (!FIndice.isEmpty()) {
-        TVoceIndice ultimo = FIndice.last(), primo = FIndiceAttesa.first();
+    if (indicizzati() > 0) {
+        TVoceIndice ultimo = FUltimo, primo = FIndiceAttesa.first();
         ultimo.Posizione = primo.Posizione = 0;
         if (precede(primo, ultimo))
-            FInOrdine = false;
+            indiceCompleto();
     }
     for (TVoceIndice v : std::as_const(FIndiceAttesa)) {
         // The module in 26-28, as the final file has it; a module above 999
         // is refused when the file is finished.
-        const QByteArray modulo = AddZeri(qMin(v.Modulo, 999), 3).toLatin1();
         char* record = FAttesa.data() + v.Posizione;
-        std::memcpy(record + 25, modulo.constData(), 3);
+        if (v.Modulo >= 0) {
+            const int modulo = qMin(v.Modulo, 999);
+            record[25] = char('0' + modulo / 100);
+            record[26] = char('0' + modulo / 10 % 10);
+            record[27] = char('0' + modulo % 10);
+        } else {
+            std::memcpy(record + 25, AddZeri(v.Modulo, 3).toLatin1().constData(), 3);
+        }
         v.Posizione = FPosizione;
         scriviLavoro(record, LUNGHEZZA_RECORD);
-        FIndice << v;
+        if (FInOrdine) {
+            if (FPrimoIndicizzato < 0)
+                FPrimoIndicizzato = v.Posizione;
+            FOriginali.append(v.Originale.data(), 3);
+            if (const char* t = std::strchr(TIPI_RECORD_CONTATI, v.Tipo); t && v.Tipo)
+                ++FContati[size_t(t - TIPI_RECORD_CONTATI)];
+            if (v.Modulo > 999 && FModuloOltre.Modulo == 0)
+                FModuloOltre = v;
+        } else {
+            FIndice << v;
+        }
+        FUltimo = v;
     }
     FIndiceAttesa.clear();
     FAttesa.resize(0);  // its room serves the next return
+}
+
+void TCreaTelematico::indiceCompleto()
+{
+    if (!FInOrdine)
+        return;
+    FInOrdine = false;
+    const qsizetype n = FOriginali.size() / 3;
+    FIndice.clear();
+    FIndice.reserve(n);
+    if (n > 0) {
+        svuotaLavoro();
+        if (!FToF.flush() || !FToF.seek(FPrimoIndicizzato))
+            throw EScritturaTelematico(erroreLettura(FToF));
+        QByteArray blocco;
+        for (qsizetype i = 0; i < n;) {
+            const qsizetype quanti = std::min<qsizetype>(n - i, 1024);
+            blocco.resize(quanti * LUNGHEZZA_RECORD);
+            if (FToF.read(blocco.data(), blocco.size()) != blocco.size())
+                throw EScritturaTelematico(erroreLettura(FToF));
+            for (qsizetype j = 0; j < quanti; ++j, ++i) {
+                const char* r = blocco.constData() + j * LUNGHEZZA_RECORD;
+                TVoceIndice v{};
+                std::memcpy(v.Cf.data(), r + 1, v.Cf.size());
+                v.Tipo = r[0];
+                std::memcpy(v.Originale.data(), FOriginali.constData() + i * 3, 3);
+                v.Modulo = numeroModulo(r);
+                v.Posizione = FPrimoIndicizzato + i * LUNGHEZZA_RECORD;
+                FIndice << v;
+            }
+        }
+        // The work file goes on at its end.
+        if (!FToF.seek(FToF.size()))
+            throw EScritturaTelematico(erroreScrittura(FToF));
+    }
+    FOriginali = QByteArray();
+    FContati.fill(0);
+    FModuloOltre = TVoceIndice{};
 }
 
 void TCreaTelematico::scriviLavoro(const char* Dati, qsizetype Lunghezza)
@@ -448,8 +537,20 @@ bool TCreaTelematico::Dealloca(bool SettoElementi)
             SegnalaErrore(QString(), QStringLiteral("il record di testa (A) non è stato scritto"));
         if (InErrore())
             throw qrv::EAbort();
-        if (!FInOrdine)
+        if (FInOrdine && SettoElementi) {
+            TotRecordRis = FContati;
+            if (FModuloOltre.Modulo > 999) {
+                FCodFiscReale = QString::fromLatin1(FModuloOltre.Cf.data(), qsizetype(FModuloOltre.Cf.size())).trimmed();
+                SegnalaErrore(QString(), QStringLiteral("il numero di modulo %1 supera 999").arg(FModuloOltre.Modulo));
+                throw qrv::EAbort();
+            }
+        } else if (FInOrdine) {
+            // The records go back to what they had in 26-28: the index says it.
+            indiceCompleto();
+            FInOrdine = true;
+        } else {
             std::stable_sort(FIndice.begin(), FIndice.end(), precede);
+        }
         for (const TVoceIndice& v : std::as_const(FIndice)) {
             if (const char* t = std::strchr(TIPI_RECORD_CONTATI, v.Tipo); t && v.Tipo)
                 ++TotRecordRis[size_t(t - TIPI_RECORD_CONTATI)];

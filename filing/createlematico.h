@@ -193,7 +193,7 @@ public:
     // Detail lines waiting for ScrivoGenerico, as "module|code value|".
     QByteArrayList RigheDettaglio() const;
     // Records indexed so far (filing mode).
-    int RecordIndicizzati() const { return int(FIndice.size() + FIndiceAttesa.size()); }
+    int RecordIndicizzati() const { return indicizzati() + int(FIndiceAttesa.size()); }
 
 protected:
     // One value through its format code into work lines ("+" pieces for long text).
@@ -234,6 +234,8 @@ private:
     // Removes the side files of the return in progress.
     void togliComodo();
     static bool precede(const TVoceIndice& a, const TVoceIndice& b);
+    // The module of a record (positions 18-25); 0 when they are not a number.
+    static int numeroModulo(const char* Record);
     // The final file from the work file in the index's order (when the
     // returns did not come in the order of the file, or the modules are not
     // to be written in 26-28).
@@ -260,7 +262,20 @@ private:
     void svuotaLavoro();
     bool FRecordA = false;               // the work file starts with record A
     bool FInOrdine = true;               // the work file's records are in the file's order
-    QVector<TVoceIndice> FIndice;        // records in the work file, in its order
+    // While the work file is in order it is its own index: of each record
+    // only what the work file no longer holds is kept (its positions 26-28
+    // as written, 3 bytes), with the counts the final assembly needs, so
+    // that a run's memory does not grow with its returns. The full index
+    // is made from the work file when the order breaks.
+    QVector<TVoceIndice> FIndice;        // records in the work file, in its order (out of order only)
+    QByteArray FOriginali;               // positions 26-28 of the records in order, 3 bytes each
+    qint64 FPrimoIndicizzato = -1;       // where the first record in order is in the work file
+    TVoceIndice FUltimo{};               // the last record registered, for the order of the next
+    std::array<int, NUM_TIPI_RECORD> FContati{};  // records in order by type
+    TVoceIndice FModuloOltre{};          // the first record in order with a module above 999 (Modulo 0: none)
+    int indicizzati() const { return FInOrdine ? int(FOriginali.size() / 3) : int(FIndice.size()); }
+    // The full index of the records in order, read back from the work file.
+    void indiceCompleto();
     QByteArray FAttesa;                  // records of the return in progress
     QVector<TVoceIndice> FIndiceAttesa;  // their index (Posizione inside FAttesa)
     // Side files written in filing mode for the current return: each is

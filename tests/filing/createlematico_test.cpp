@@ -81,3 +81,63 @@ TEST(LavoroTelematico, OrderOfTheReturnsAndPlaceOfTheWorkFileGiveTheSameFile)
     EXPECT_EQ(Pos(Record(f)[1], 26, 28), "???");
     EXPECT_EQ(Record(f).size(), 8);
 }
+
+// While the returns come in order the work file is its own index; when a
+// return whose records already went to the work file is left out, or the
+// modules are not to be written, the index is read back from the work file.
+// Either way the file is the one of the same returns written plainly.
+TEST(LavoroTelematico, IndexReadBackFromTheWorkFileGivesTheSameFile)
+{
+    auto s = Ufficio();
+    struct Ritorno {
+        const char* cf;
+        int dettagli;  // records C, modules 1..n
+        bool scartata;
+    };
+    auto scrivi = [&](std::initializer_list<Ritorno> ritorni, bool settoElementi) {
+        QTemporaryDir dir;
+        TCreaTelematico w(*s, dir.path(), dir.filePath("OUT"), QString(), true, TELEMATICO);
+        auto record = [&](const char* tipo, const QString& cf, int modulo) {
+            w.PulisciBuffer();
+            w.BufRec.Scrivi(1, tipo);
+            w.BufRec.Scrivi(2, cf.toLatin1().leftJustified(16));
+            w.BufRec.Scrivi(18, QByteArray::number(modulo).rightJustified(8, '0'));
+            if (*tipo != 'A')
+                w.BufRec.Scrivi(26, "???");
+            w.ScrivoRecordHd();
+        };
+        record("A", "", 0);
+        for (const Ritorno& r : ritorni) {
+            w.IniziaDichiarazione(r.cf);
+            const int prima = w.RecordIndicizzati();
+            record("B", r.cf, 1);
+            for (int m = r.dettagli; m >= 1; --m)
+                record("C", r.cf, m);
+            if (r.scartata)
+                w.ScartaDichiarazione(prima);
+        }
+        EXPECT_TRUE(w.Dealloca(settoElementi)) << Testi(w.Segnalazioni()).join('\n').toStdString();
+        return std::make_pair(LeggiFile(dir.filePath("OUT")), w.TotRecordRis);
+    };
+    // A return of more records than the writer keeps in memory reaches the
+    // work file before it ends.
+    const auto [atteso, contatiAttesi] = scrivi({{"AAAAAAAAAAA", 2, false}, {"CCCCCCCCCCC", 300, false}}, true);
+    const auto [f, contati] =
+        scrivi({{"AAAAAAAAAAA", 2, false}, {"BBBBBBBBBBB", 300, true}, {"CCCCCCCCCCC", 300, false}}, true);
+    EXPECT_EQ(f, atteso);
+    EXPECT_EQ(contati, contatiAttesi);
+    EXPECT_EQ(contati[1], 302);  // records C
+    ASSERT_EQ(Record(f).size(), 1 + 1 + 2 + 1 + 300 + 1);
+    EXPECT_EQ(Pos(Record(f)[5], 26, 28), "001");
+    EXPECT_EQ(Pos(Record(f)[304], 26, 28), "300");
+
+    // In order, without the modules in 26-28: the records keep what was written there.
+    const auto [comeScritti, contatiComeScritti] =
+        scrivi({{"AAAAAAAAAAA", 2, false}, {"CCCCCCCCCCC", 300, false}}, false);
+    ASSERT_EQ(Record(comeScritti).size(), Record(atteso).size());
+    for (int i = 1; i + 1 < Record(comeScritti).size(); ++i) {
+        EXPECT_EQ(Pos(Record(comeScritti)[i], 26, 28), "???") << i;
+        EXPECT_EQ(Pos(Record(comeScritti)[i], 1, 25), Pos(Record(atteso)[i], 1, 25)) << i;
+    }
+    EXPECT_EQ(contatiComeScritti, contatiAttesi);
+}
