@@ -285,8 +285,7 @@ void DbConnection::insertRows(const QString& table, const QStringList& columns, 
     // skips it) is not counted, and a load that came short is no load.
     size_t inseriti = 0;
     try {
-        for (; done < rows.size(); ++done)
-            inseriti += size_t(exec(sql, rows[done]).rowsAffected);
+        inseriti = insertEach(sql, rows, done);
         if (inseriti != rows.size() - inizio)
             throw DbError(DbErrorKind::Generic, caricoIncompleto(inseriti, rows.size() - inizio));
     } catch (...) {
@@ -302,6 +301,14 @@ void DbConnection::insertRows(const QString& table, const QStringList& columns, 
     }
     if (punto)
         exec(QStringLiteral("release savepoint qrv_righe"));
+}
+
+size_t DbConnection::insertEach(const QString& sql, const std::vector<Row>& rows, size_t& done)
+{
+    size_t inseriti = 0;
+    for (; done < rows.size(); ++done)
+        inseriti += size_t(exec(sql, rows[done]).rowsAffected);
+    return inseriti;
 }
 
 QString DbConnection::caricoIncompleto(size_t caricati, size_t righe)

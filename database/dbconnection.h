@@ -205,6 +205,13 @@ public:
     // over): it counts as a row that failed.
     static QString caricoIncompleto(size_t caricati, size_t righe);
 
+protected:
+    // insertRows' loop: runs `sql` (one insert) for rows[done...], moving
+    // `done` on; returns the rows the engine says it inserted.
+    virtual size_t insertEach(const QString& sql, const std::vector<Row>& rows, size_t& done);
+
+public:
+
     // Transactions of the connection (no nesting here: the database object counts).
     virtual void begin() = 0;
     virtual void commit() = 0;
