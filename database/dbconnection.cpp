@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -314,6 +315,19 @@ size_t DbConnection::insertEach(const QString& sql, const std::vector<Row>& rows
 QString DbConnection::caricoIncompleto(size_t caricati, size_t righe)
 {
     return QStringLiteral("Numero records differenti: %1 caricati su %2").arg(caricati).arg(righe);
+}
+
+bool DbConnection::onlyCreates(const QString& sql)
+{
+    // One statement, no temporary table (it would hide a table of the same
+    // name); a domain made in a block that passes over one already there.
+    static const QRegularExpression crea(
+        QStringLiteral("^\\s*(create\\s+(unique\\s+)?index\\s[^;]*|create\\s+table\\s[^;]*|"
+                       "(do\\s+\\$\\$\\s*begin\\s+)?create\\s+domain\\s+[a-z0-9_]+\\s+as\\s+[a-z0-9_]+"
+                       "(\\s+check\\s*\\([^;]*\\))?\\s*;?(\\s*exception\\s+when\\s+duplicate_object\\s+then\\s+null\\s*;"
+                       "\\s*end\\s*\\$\\$)?)\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return crea.match(sql).hasMatch();
 }
 
 bool DbConnection::changesSchema(const QString& sql)

@@ -237,6 +237,9 @@ public:
 
     // True for a statement that changes the structure of the database
     // (create, alter, drop): what was kept about tables goes with it.
+    // A statement that only makes something new (a table that hides none, an
+    // index, a domain): the statements prepared before it read as they did.
+    static bool onlyCreates(const QString& sql);
     static bool changesSchema(const QString& sql);
 
     // Counts the changes of structure made by any connection of this process

@@ -326,6 +326,7 @@ bool TUniDB::handleConnectionLost(const QString& component, const QString& opera
 
 ResultSet TUniDB::runOnce(const QString& nativeSql, const std::vector<QVariant>& params)
 {
+    mancante_.clear();
     dimenticaCatalogo(nativeSql);
     if (depth_ > 0 && !strutturaInTransazione_ && DbConnection::changesSchema(nativeSql))
         strutturaInTransazione_ = true;

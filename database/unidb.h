@@ -378,6 +378,9 @@ private:
     // whole and no statement since could have made one. Only the session
     // makes its temporary tables, so one missing from it is not there.
     bool temporaneeNote_ = false;
+    // The table last looked up and found missing, until this object runs its
+    // next statement: a creation asks twice before it creates.
+    QString mancante_;
     // Translations of the statement texts that come again (the same row read
     // at every save, the same lookups): a text is translated once.
     struct SelectPreparata {
