@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -285,8 +286,7 @@ void DbConnection::insertRows(const QString& table, const QStringList& columns, 
     // skips it) is not counted, and a load that came short is no load.
     size_t inseriti = 0;
     try {
-        for (; done < rows.size(); ++done)
-            inseriti += size_t(exec(sql, rows[done]).rowsAffected);
+        inseriti = insertEach(sql, rows, done);
         if (inseriti != rows.size() - inizio)
             throw DbError(DbErrorKind::Generic, caricoIncompleto(inseriti, rows.size() - inizio));
     } catch (...) {
@@ -304,9 +304,30 @@ void DbConnection::insertRows(const QString& table, const QStringList& columns, 
         exec(QStringLiteral("release savepoint qrv_righe"));
 }
 
+size_t DbConnection::insertEach(const QString& sql, const std::vector<Row>& rows, size_t& done)
+{
+    size_t inseriti = 0;
+    for (; done < rows.size(); ++done)
+        inseriti += size_t(exec(sql, rows[done]).rowsAffected);
+    return inseriti;
+}
+
 QString DbConnection::caricoIncompleto(size_t caricati, size_t righe)
 {
     return QStringLiteral("Numero records differenti: %1 caricati su %2").arg(caricati).arg(righe);
+}
+
+bool DbConnection::onlyCreates(const QString& sql)
+{
+    // One statement, no temporary table (it would hide a table of the same
+    // name); a domain made in a block that passes over one already there.
+    static const QRegularExpression crea(
+        QStringLiteral("^\\s*(create\\s+(unique\\s+)?index\\s[^;]*|create\\s+table\\s[^;]*|"
+                       "(do\\s+\\$\\$\\s*begin\\s+)?create\\s+domain\\s+[a-z0-9_]+\\s+as\\s+[a-z0-9_]+"
+                       "(\\s+check\\s*\\([^;]*\\))?\\s*;?(\\s*exception\\s+when\\s+duplicate_object\\s+then\\s+null\\s*;"
+                       "\\s*end\\s*\\$\\$)?)\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return crea.match(sql).hasMatch();
 }
 
 bool DbConnection::changesSchema(const QString& sql)

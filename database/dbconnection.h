@@ -205,6 +205,13 @@ public:
     // over): it counts as a row that failed.
     static QString caricoIncompleto(size_t caricati, size_t righe);
 
+protected:
+    // insertRows' loop: runs `sql` (one insert) for rows[done...], moving
+    // `done` on; returns the rows the engine says it inserted.
+    virtual size_t insertEach(const QString& sql, const std::vector<Row>& rows, size_t& done);
+
+public:
+
     // Transactions of the connection (no nesting here: the database object counts).
     virtual void begin() = 0;
     virtual void commit() = 0;
@@ -230,6 +237,9 @@ public:
 
     // True for a statement that changes the structure of the database
     // (create, alter, drop): what was kept about tables goes with it.
+    // A statement that only makes something new (a table that hides none, an
+    // index, a domain): the statements prepared before it read as they did.
+    static bool onlyCreates(const QString& sql);
     static bool changesSchema(const QString& sql);
 
     // Counts the changes of structure made by any connection of this process

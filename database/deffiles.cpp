@@ -13,6 +13,7 @@
 #include "database/dataapi.h"
 #include "database/resinfo.h"
 #include "database/systables_trace.h"
+#include "database/unidb.h"
 #include "framework/appinfo.h"
 #include "framework/fileansi.h"
 #include "framework/globals.h"
@@ -386,10 +387,9 @@ void EliminoFileNonDiSistema(const QString& Maschera)
 QStringList ConsegnaFileDefinizioniSpediti()
 {
     QStringList consegnati;
-    const QString cartella = PrgConf.Dirs.ImportaDati;
-    if (cartella.isEmpty())
+    TUniDB* db = GetUniDB();
+    if (!db)
         return consegnati;
-    QDir().mkpath(cartella);
     // The stamps every file table holds, in one statement for the four
     // tables instead of one per shipped file (one per table when a table
     // cannot be read).
@@ -412,6 +412,15 @@ QStringList ConsegnaFileDefinizioniSpediti()
     if (!leggi(parti.join(QStringLiteral(" union all ")), QString()))
         for (const QString& tabella : FileTabelleDiSistema())
             leggi(QStringLiteral("select key1, ultmod from ") + tabella, tabella);
+    // The files to store, by table: the program's own copies go straight
+    // into their tables, all in one transaction, without passing through the
+    // import folder (they were checked when the program was built).
+    struct Lotto {
+        QStringList sostituite;
+        std::vector<qrv::Row> righe;
+        QStringList nomi;
+    };
+    std::map<QString, Lotto> lotti;
     QDirIterator it(QStringLiteral(":/definizioni"), QDir::Files);
     while (it.hasNext()) {
         const QString risorsa = it.next();
@@ -419,20 +428,54 @@ QStringList ConsegnaFileDefinizioniSpediti()
         const QString nome = fi.fileName();
         if (nome.endsWith(QLatin1String(".h")))
             continue;
-        const QDateTime stamp = fi.lastModified();
-        const QString memorizzato = stamps.value(GetNomeFileTabella(nome)).value(nome.toLower());
-        if (!memorizzato.isEmpty() && DataOraToStr14(stamp) <= memorizzato)
+        const QString chiave = nome.toLower();
+        const QString tabella = GetNomeFileTabella(nome);
+        const QString stamp = DataOraToStr14(fi.lastModified());
+        const auto stored = stamps.value(tabella).constFind(chiave);
+        const bool presente = stored != stamps.value(tabella).constEnd();
+        if (presente && stamp <= *stored)
             continue;
         QFile in(risorsa);
-        QFile out(cartella + nome);
-        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (chiave.size() > MAX_NOME_FILE_TABELLA || !in.open(QIODevice::ReadOnly))
             continue;
-        out.write(in.readAll());
-        out.flush();  // the data first: a later write would move the time again
-        out.setFileTime(stamp, QFileDevice::FileModificationTime);
-        out.close();
-        consegnati << nome;
+        const QByteArray dati = in.readAll();
+        const bool binario = IsFileBinario(nome, dati);
+        Lotto& l = lotti[tabella];
+        if (presente)
+            l.sostituite << Virgolette(chiave);
+        l.righe.push_back({chiave, binario ? QVariant(QString()) : QVariant(qrv::fromCp1252(dati)), stamp,
+                           binario ? QVariant(dati) : QVariant()});
+        l.nomi << nome;
     }
+    if (lotti.empty())
+        return consegnati;
+    if (!AcquisisciLock(kLockFileTabella, QStringLiteral("Aggiornamento file tabella"), true))
+        return consegnati;
+    bool ok = InizioTransazione();
+    try {
+        for (auto it = lotti.begin(); ok && it != lotti.end(); ++it) {
+            const Lotto& l = it->second;
+            if (!l.sostituite.isEmpty())
+                ok = EseguiSQL(QStringLiteral("delete from ") + it->first + QStringLiteral(" where key1 in (")
+                                   + l.sostituite.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                               {it->first}, QStringLiteral("aggiornamento file tabella: ") + it->first, true);
+            ok = ok
+                 && db->InserisciRighe(it->first,
+                                       {QStringLiteral("key1"), QStringLiteral("testofile"), QStringLiteral("ultmod"),
+                                        kColonnaDati},
+                                       l.righe);
+        }
+        ok = ok && ConsolidaTransazione();
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("ConsegnaFileDefinizioniSpediti"));
+        ok = false;
+    }
+    // Nothing half-stored: the next start tries again.
+    FineTransazione();
+    RilasciaLock(kLockFileTabella);
+    if (ok)
+        for (const auto& [tabella, l] : lotti)
+            consegnati << l.nomi;
     return consegnati;
 }
 

@@ -77,7 +77,7 @@ bool AggiungiColonnaBinaria(const QString& NomeTabella, const QString& NomeColon
 bool IsFileBinario(const QString& NomeFile, const QByteArray& Dati);
 
 // The files shipped with the program (embedded under ":/definizioni/"):
-// those newer than the stored copy, or not stored, are written into the
-// import folder with their stamps, as an installation would; returns the
-// names handed over.
+// those newer than the stored copy, or not stored, are stored with their
+// stamps, all in one transaction; returns the names stored. A file of the
+// same name waiting in the import folder is then stored only when newer.
 QStringList ConsegnaFileDefinizioniSpediti();

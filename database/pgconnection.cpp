@@ -451,9 +451,10 @@ void PgConnection::dropPrepared(QByteArray& name)
         PQclear(PQexec(conn_, ("DEALLOCATE " + name).constData()));
 }
 
-PGresult* PgConnection::run(const QString& sql, const std::vector<QVariant>& params, ResultSet* into, bool* kept)
+PGresult* PgConnection::run(const QString& sql, const std::vector<QVariant>& params, ResultSet* into, bool* kept,
+                            const char* prefix)
 {
-    const QByteArray text = sql.toUtf8();
+    const QByteArray text = prefix && params.empty() ? QByteArray(prefix) + sql.toUtf8() : sql.toUtf8();
     int ok;
     *kept = false;
     if (params.empty()) {
@@ -519,17 +520,24 @@ ResultSet PgConnection::exec(const QString& sql, const std::vector<QVariant>& pa
     monitor(sql);
     const bool guard = savepoints_ && inTransaction();
     for (int attempt = 0;; ++attempt) {
-        if (guard) {
+        // A statement without parameters carries the move of the savepoint
+        // in its own round trip: the savepoint is set before it runs.
+        const bool insieme = guard && savepointOpen_ && params.empty();
+        if (guard && !insieme)
             simple(savepointOpen_ ? "RELEASE SAVEPOINT qrv_sp; SAVEPOINT qrv_sp" : "SAVEPOINT qrv_sp");
+        if (guard)
             savepointOpen_ = true;
-        }
         ResultSet rs;
         bool kept = false;
-        PGresult* error = run(sql, params, &rs, &kept);
+        PGresult* error = run(sql, params, &rs, &kept, insieme ? "RELEASE SAVEPOINT qrv_sp; SAVEPOINT qrv_sp; " : nullptr);
         if (!error) {
             if (changesSchema(sql)) {
-                tableTypes_.clear();
-                forgetPrepared();
+                // A pass that creates hundreds of tables keeps its prepared
+                // statements and the column types it read.
+                if (!onlyCreates(sql)) {
+                    tableTypes_.clear();
+                    forgetPrepared();
+                }
                 schemaChanged();
                 schemaInTransaction_ = schemaInTransaction_ || inTransaction();
             }

@@ -67,7 +67,9 @@ private:
     void endTransaction();
     // Sends a statement (with parameters: as a statement prepared once and
     // kept, `kept` true) and reads its results; gives the first error, if any.
-    pg_result* run(const QString& sql, const std::vector<QVariant>& params, ResultSet* into, bool* kept);
+    // `prefix`: statements sent before `sql` in its round trip (without parameters only).
+    pg_result* run(const QString& sql, const std::vector<QVariant>& params, ResultSet* into, bool* kept,
+                   const char* prefix = nullptr);
     void readRows(pg_result* r, ResultSet& into);
     void dropPrepared(QByteArray& name);
     // The kept statements go (after a change of structure).

@@ -516,6 +516,34 @@ ResultSet SqliteConnection::exec(const QString& sql, const std::vector<QVariant>
     return result;
 }
 
+size_t SqliteConnection::insertEach(const QString& sql, const std::vector<Row>& rows, size_t& done)
+{
+    if (!db_)
+        throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Database non connesso"));
+    if (done >= rows.size())
+        return 0;
+    // One statement prepared for the whole load and stepped row after row:
+    // thousands of rows at the first start, without a look in the statement
+    // cache or a result set for each.
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (const int rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), 0, &st, nullptr); rc != SQLITE_OK)
+        fail(rc, sql);
+    if (!st)
+        throw DbError(DbErrorKind::Usage, QStringLiteral("Istruzione vuota\nSQL: ") + sql);
+    StatementUse use{st, false};
+    size_t inseriti = 0;
+    for (; done < rows.size(); ++done) {
+        monitor(sql);
+        bind(st, sql, rows[done]);
+        if (const int rc = sqlite3_step(st); rc != SQLITE_DONE && rc != SQLITE_ROW)
+            fail(rc, sql);
+        inseriti += size_t(sqlite3_changes(db_));
+        sqlite3_reset(st);
+    }
+    return inseriti;
+}
+
 void SqliteConnection::begin()
 {
     exec(QStringLiteral("BEGIN IMMEDIATE"));

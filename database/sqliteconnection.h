@@ -36,6 +36,9 @@ public:
     int sessionId() const override;
     bool reconnect() override;
 
+protected:
+    size_t insertEach(const QString& sql, const std::vector<Row>& rows, size_t& done) override;
+
     const QString& file() const { return params_.file; }
 
 private:

@@ -109,9 +109,25 @@ QVariant valore(const TCampoDef& c, const QString& s, QString& errore)
             errore = QStringLiteral("testo troppo lungo per la colonna ") + c.Nome;
         return s;
     case tcDate: {
-        static const QRegularExpression forma(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$"));
-        const QDate d = QDate::fromString(s, QStringLiteral("dd/MM/yyyy"));
-        if (!forma.match(s).hasMatch() || !d.isValid())
+        // "dd/mm/yyyy" and nothing else, read by hand: thousands of rows
+        // are read at the first start.
+        auto cifre = [&s](int da, int n) {
+            int v = 0;
+            for (int i = da; i < da + n; ++i) {
+                const char16_t c = s.at(i).unicode();
+                if (c < u'0' || c > u'9')
+                    return -1;
+                v = v * 10 + (c - u'0');
+            }
+            return v;
+        };
+        QDate d;
+        if (s.size() == 10 && s.at(2) == QLatin1Char('/') && s.at(5) == QLatin1Char('/')) {
+            const int g = cifre(0, 2), m = cifre(3, 2), a = cifre(6, 4);
+            if (g >= 0 && m >= 0 && a >= 0)
+                d = QDate(a, m, g);
+        }
+        if (!d.isValid())
             errore = QStringLiteral("data non valida nella colonna ") + c.Nome + QStringLiteral(": ") + s;
         return d;
     }

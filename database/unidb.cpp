@@ -2,7 +2,6 @@
 // statements and the lock time-out retry.
 #include "database/unidb.h"
 
-#include <cstdio>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -327,6 +326,7 @@ bool TUniDB::handleConnectionLost(const QString& component, const QString& opera
 
 ResultSet TUniDB::runOnce(const QString& nativeSql, const std::vector<QVariant>& params)
 {
+    mancante_.clear();
     dimenticaCatalogo(nativeSql);
     if (depth_ > 0 && !strutturaInTransazione_ && DbConnection::changesSchema(nativeSql))
         strutturaInTransazione_ = true;
@@ -1107,6 +1107,63 @@ bool TUniDB::LoadFromDataSet(const QString& NomeTabellaDest, TDataSet* DataSet)
 {
     if (!requireConnected() || !DataSet)
         return false;
+    // Inside a transaction a missing table is told as such, before its
+    // columns are asked for.
+    if (TransazioneAperta() && !EsisteTabella(NomeTabellaDest, true))
+        return false;
+    try {
+        bool ok = false;
+        const QStringList destCols = GetListaNomeCampi(NomeTabellaDest, &ok);
+        if (!ok)
+            throw DbError(DbErrorKind::UndefinedObject, QStringLiteral("Tabella non trovata: %1").arg(NomeTabellaDest));
+        std::vector<int> colonne;
+        QStringList nomi;
+        for (int f = 0; f < DataSet->FieldCount(); ++f) {
+            const QString n = DataSet->Field(f)->FieldName();
+            if (!destCols.contains(n, Qt::CaseInsensitive))
+                continue;
+            colonne.push_back(DataSet->columnIndexOfField(f));
+            nomi << n;
+        }
+        if (colonne.empty())
+            return true;
+        std::vector<Row> righe;
+        righe.reserve(size_t(DataSet->RecordCount()));
+        for (int r = 0; r < DataSet->RecordCount(); ++r) {
+            const Row& row = DataSet->Rows()[size_t(r)];
+            Row valori;
+            valori.reserve(colonne.size());
+            for (int c : colonne)
+                valori.push_back(row[size_t(c)]);
+            righe.push_back(std::move(valori));
+        }
+        return inserisciRighe(NomeTabellaDest, nomi, righe);
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("LoadFromDataSet"),
+                               {QStringLiteral("Nome tabella src: ") + GetNomeTabellaFromDataSet(DataSet),
+                                QStringLiteral("Nome tabella dest: ") + NomeTabellaDest,
+                                QStringLiteral("SQL: ") + GetSQLFromDataSet(DataSet)});
+        return false;
+    }
+}
+
+bool TUniDB::InserisciRighe(const QString& NomeTabella, const QStringList& Colonne, const std::vector<Row>& Righe)
+{
+    if (!requireConnected())
+        return false;
+    try {
+        return inserisciRighe(NomeTabella, Colonne, Righe);
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("InserisciRighe"), {QStringLiteral("Nome tabella: ") + NomeTabella,
+                                                                  QStringLiteral("Colonne: ") + Colonne.join(QStringLiteral(", "))});
+        return false;
+    }
+}
+
+bool TUniDB::inserisciRighe(const QString& NomeTabellaDest, const QStringList& Colonne, const std::vector<Row>& Righe)
+{
+    if (Colonne.isEmpty())
+        return true;
     // Inside a transaction the rows go to the table as to a table opened
     // with its lock: a missing table is told, the lock is held while loading.
     QString locked;
@@ -1127,49 +1184,23 @@ bool TUniDB::LoadFromDataSet(const QString& NomeTabellaDest, TDataSet* DataSet)
                 EndLockTab(t);
         }
     } sblocca{locked};
+    QStringList names;
+    for (const QString& c : Colonne)
+        names << conn_->quote(c);
+    // One transaction for the whole load when none is open: all or nothing,
+    // and fast; no rows, nothing to hold together.
     bool began = false;
+    if (depth_ == 0 && !Righe.empty()) {
+        ReExecuteDataSetOnError([&] { conn_->begin(); });
+        began = true;
+    }
     try {
-        bool ok = false;
-        const QStringList destCols = GetListaNomeCampi(NomeTabellaDest, &ok);
-        if (!ok)
-            throw DbError(DbErrorKind::UndefinedObject, QStringLiteral("Tabella non trovata: %1").arg(NomeTabellaDest));
-        std::vector<int> fields;
-        QStringList names;
-        for (int f = 0; f < DataSet->FieldCount(); ++f) {
-            const QString n = DataSet->Field(f)->FieldName();
-            if (!destCols.contains(n, Qt::CaseInsensitive))
-                continue;
-            fields.push_back(f);
-            names << conn_->quote(n);
-        }
-        if (fields.empty())
-            return true;
-        // One transaction for the whole load when none is open: all or nothing,
-        // and fast; no rows, nothing to hold together.
-        if (depth_ == 0 && DataSet->RecordCount() > 0) {
-            ReExecuteDataSetOnError([&] { conn_->begin(); });
-            began = true;
-        }
-        std::vector<int> colonne;
-        colonne.reserve(fields.size());
-        for (int f : fields)
-            colonne.push_back(DataSet->columnIndexOfField(f));
-        std::vector<Row> righe;
-        righe.reserve(size_t(DataSet->RecordCount()));
-        for (int r = 0; r < DataSet->RecordCount(); ++r) {
-            const Row& row = DataSet->Rows()[size_t(r)];
-            Row valori;
-            valori.reserve(colonne.size());
-            for (int c : colonne)
-                valori.push_back(row[size_t(c)]);
-            righe.push_back(std::move(valori));
-        }
         // The rows in one operation of the engine (a bulk copy on a server):
         // a failure leaves the table as the failure of one row's insert did.
         const QString tabella = conn_->quote(stripOwner(NomeTabellaDest));
         size_t fatte = 0;
         try {
-            ReExecuteDataSetOnError([&] { conn_->insertRows(tabella, names, righe, fatte); });
+            ReExecuteDataSetOnError([&] { conn_->insertRows(tabella, names, Righe, fatte); });
         } catch (const DbError& e) {
             // A transaction does not survive its connection.
             if (e.kind() == DbErrorKind::ConnectionLost && depth_ > 0)
@@ -1178,7 +1209,6 @@ bool TUniDB::LoadFromDataSet(const QString& NomeTabellaDest, TDataSet* DataSet)
         }
         if (began)
             conn_->commit();
-        return true;
     } catch (...) {
         if (began) {
             try {
@@ -1186,12 +1216,9 @@ bool TUniDB::LoadFromDataSet(const QString& NomeTabellaDest, TDataSet* DataSet)
             } catch (...) {
             }
         }
-        GestisciEccezioneRighe(QStringLiteral("LoadFromDataSet"),
-                               {QStringLiteral("Nome tabella src: ") + GetNomeTabellaFromDataSet(DataSet),
-                                QStringLiteral("Nome tabella dest: ") + NomeTabellaDest,
-                                QStringLiteral("SQL: ") + GetSQLFromDataSet(DataSet)});
-        return false;
+        throw;
     }
+    return true;
 }
 
 bool TUniDB::CopiaDataSet(TDataSet* Src, TDataSet* Dest, const TProgressCallBack& cb)

@@ -178,6 +178,9 @@ public:
     bool EseguiScript(const QString& Script, int& RowsAffected, bool Preconnetti, const QString& NomeFunzione);
     bool EseguiScript(const QString& Script, bool Preconnetti, const QString& NomeFunzione);
     bool LoadFromDataSet(const QString& NomeTabellaDest, TDataSet* DataSet);
+    // Rows given as values, in the order of Colonne, added to a table in one
+    // operation of the engine: all of them or, on a failure (told), none.
+    bool InserisciRighe(const QString& NomeTabella, const QStringList& Colonne, const std::vector<qrv::Row>& Righe);
     bool CopiaDataSet(TDataSet* DataSetSrc, TDataSet* DataSetDest, const TProgressCallBack& ProgressCallBack);
     bool ImportaTabella(const QString& NomeTabellaDest, TDataSet* DataSetSrc, const TProgressCallBack& ProgressCallBack);
     bool ImportaTabella(const QString& NomeTabellaDest, const QString& NomeTabellaSrc,
@@ -279,6 +282,8 @@ public:
 
 
 private:
+    // InserisciRighe's work; throws what the engine says.
+    bool inserisciRighe(const QString& NomeTabellaDest, const QStringList& Colonne, const std::vector<qrv::Row>& Righe);
     // register
     void AggiungiElemento(TDataSet* DataSet, bool LockAbilitato);
     void RimuoviElemento(TDataSet* DataSet);
@@ -373,6 +378,9 @@ private:
     // whole and no statement since could have made one. Only the session
     // makes its temporary tables, so one missing from it is not there.
     bool temporaneeNote_ = false;
+    // The table last looked up and found missing, until this object runs its
+    // next statement: a creation asks twice before it creates.
+    QString mancante_;
     // Translations of the statement texts that come again (the same row read
     // at every save, the same lookups): a text is translated once.
     struct SelectPreparata {

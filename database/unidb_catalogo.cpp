@@ -38,6 +38,7 @@ void TUniDB::azzeraCatalogo()
     catalogoOid_.clear();
     catalogoLetto_ = false;
     temporaneeNote_ = false;
+    mancante_.clear();
 }
 
 void TUniDB::DimenticaStruttura()
@@ -165,11 +166,15 @@ const TUniDB::TabellaCatalogo* TUniDB::tabellaCatalogo(const QString& nome)
     const QString chiave = nome.toLower();
     if (auto it = catalogo_.constFind(chiave); it != catalogo_.constEnd())
         return &*it;
-    if (temporaneeNote_ && IsTabellaTempLocale(nome))
+    if ((temporaneeNote_ && IsTabellaTempLocale(nome)) || chiave == mancante_)
         return nullptr;
     leggiCatalogo(nome);
     auto it = catalogo_.constFind(chiave);
-    return it == catalogo_.constEnd() ? nullptr : &*it;
+    if (it == catalogo_.constEnd()) {
+        mancante_ = chiave;
+        return nullptr;
+    }
+    return &*it;
 }
 
 bool TUniDB::dominioInCatalogo(int lunghezza) const
@@ -191,7 +196,33 @@ void TUniDB::dimenticaCatalogo(const QString& sql)
                                         QRegularExpression::CaseInsensitiveOption);
     if (!ddl.match(sql).hasMatch())
         return;
-    temporaneeNote_ = false;
+    // A new domain changes no table, and a new index only the table it is
+    // on (neither makes a temporary table): the catalogue keeps the others (a pass that creates hundreds of
+    // tables would otherwise read the whole of it again after each one).
+    static const QRegularExpression nuovoDominio(
+        QStringLiteral("^\\s*(do\\s+\\$\\$\\s*begin\\s+)?create\\s+domain\\s+[a-z0-9_]+\\s+as\\s+[a-z0-9_]+"
+                       "(\\s+check\\s*\\([^;]*\\))?\\s*;?(\\s*exception\\s+when\\s+duplicate_object\\s+then\\s+null\\s*;"
+                       "\\s*end\\s*\\$\\$)?\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (nuovoDominio.match(sql).hasMatch())
+        return;
+    static const QRegularExpression nuovoIndice(
+        QStringLiteral("^\\s*create\\s+(unique\\s+)?index\\s+(if\\s+not\\s+exists\\s+)?(\"[^\";]+\"\\s+|[a-z0-9_]+\\s+)?"
+                       "on\\s+(only\\s+)?(\"([^\";]+)\"|([a-z0-9_]+))\\s*\\([^;]*\\)\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = nuovoIndice.match(sql); m.hasMatch()) {
+        const QString tabella = (m.capturedLength(6) > 0 ? m.captured(6) : m.captured(7)).toLower();
+        if (auto it = catalogo_.find(tabella); it != catalogo_.end()) {
+            catalogoOid_.remove(it->oid);
+            catalogo_.erase(it);
+        }
+        return;
+    }
+    // Only a statement that says so makes a temporary table.
+    static const QRegularExpression temporanea(QStringLiteral("\\b(temp|temporary)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (temporanea.match(sql).hasMatch())
+        temporaneeNote_ = false;
     // What may change tables it does not name (a domain, a schema, an index
     // of any name) makes the whole catalogue be read again.
     static const QRegularExpression tutto(QStringLiteral("\\b(schema|domain|type|extension|owned|database|index)\\b"),

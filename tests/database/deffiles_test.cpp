@@ -66,6 +66,27 @@ TEST_P(DefFilesDb, MirrorsNewerFilesAndEmptiesTheImportFolder)
     EXPECT_TRUE(ConsegnaFileDefinizioniSpediti().isEmpty());
 }
 
+// The program's own files go straight into their tables; a file of the same
+// name left in the import folder replaces one only when it is newer.
+TEST_P(DefFilesDb, StoresTheShippedFilesAndTakesAWaitingOneOnlyWhenNewer)
+{
+    const QByteArray vecchio = "[globale]\r\nFileDBF=vecchio\r\n[key1]\r\nPosizione=1\r\nTipoCampo=A\r\nLenCampo=16\r\n";
+    const QByteArray recente = "[globale]\r\nFileDBF=recente\r\n[key1]\r\nPosizione=1\r\nTipoCampo=A\r\nLenCampo=16\r\n";
+    QFile spedito(":/definizioni/au-2025.res");
+    ASSERT_TRUE(spedito.open(QIODevice::ReadOnly));
+    const QByteArray originale = spedito.readAll();
+    const QDateTime quando = QFileInfo(spedito).lastModified();
+    metti("au-2025.res", vecchio, quando.addDays(-1));
+    metti("APPUNTI.RES", recente, quando.addYears(1));
+    ASSERT_TRUE(AggiornaFileTabelleDiSistema());
+    EXPECT_TRUE(QDir(cartellaImporta()).entryList(QDir::Files).isEmpty());
+    QString testo;
+    GetTestoFileTabella("au-2025.res", testo);
+    EXPECT_TRUE(testo == QString::fromLatin1(originale));
+    GetTestoFileTabella("appunti.res", testo);
+    EXPECT_EQ(testo, QString::fromLatin1(recente));
+}
+
 TEST_P(DefFilesDb, KeepsAFileWhoseNameIsTooLongInTheFolder)
 {
     ASSERT_TRUE(CreaFileTabella("tbl_file_gen"));

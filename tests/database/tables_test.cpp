@@ -354,6 +354,53 @@ TEST_P(TablesTest, TextLengthsOfTablesMadeAfterTheSessionOpened)
     }
 }
 
+// A pass that makes tables one after the other asks the server only about
+// what it made: the tables read before stay known, and a table found missing
+// is not asked for again until another statement has run.
+TEST_P(TablesTest, MakingATableKeepsTheOthersKnownAndAMissingOneIsAskedOnce)
+{
+    ASSERT_TRUE(CreaTabella(QStringLiteral("rf_prima"), {{QStringLiteral("key1"), tcText, 16}}));
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("rf_prima")));
+    QStringList inviati;
+    qrv::DbConnection::setMonitor([&inviati](const QString& sql) { inviati << sql; });
+    ASSERT_TRUE(CreaTabella(QStringLiteral("rf_dopo"), {{QStringLiteral("key1"), tcText, 16}, {QStringLiteral("nota"), tcText, 9}}));
+    ASSERT_TRUE(CreaIndice(QStringLiteral("rf_dopo")));
+    inviati.clear();
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("rf_prima")));
+    EXPECT_FALSE(EsisteTabella(QStringLiteral("rf_manca")));
+    const auto chiesti = inviati.size();
+    EXPECT_FALSE(EsisteTabella(QStringLiteral("rf_manca")));
+    if (!sqlite()) {
+        EXPECT_EQ(chiesti, 1) << inviati.join('\n').toStdString();
+        EXPECT_EQ(inviati.size(), chiesti);
+    }
+    exec(QStringLiteral("create table rf_manca (key1 integer)"));
+    qrv::DbConnection::setMonitor(nullptr);
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("rf_manca")));
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("rf_dopo")));
+}
+
+// What only makes something new leaves the statements prepared before it.
+TEST(Tables, OnlyACreationThatHidesNothingKeepsThePreparedStatements)
+{
+    const std::pair<const char*, bool> casi[] = {
+        {"create table if not exists \"rf\" (\"key1\" qrv_varchar_16 default '')", true},
+        {"CREATE UNIQUE INDEX \"rf_idx\" on \"rf\" (\"key1\" asc)", true},
+        {"do $$ begin create domain qrv_varchar_8 as citext check (char_length(value) <= 8); "
+         "exception when duplicate_object then null; end $$",
+         true},
+        {"create temp table rf (key1 integer)", false},
+        {"create temporary table rf (key1 integer)", false},
+        {"create table a (x integer); drop table b", false},
+        {"alter table rf add column x integer", false},
+        {"drop table rf", false},
+        {"drop index rf_idx", false},
+        {"create schema s", false},
+    };
+    for (const auto& [sql, atteso] : casi)
+        EXPECT_EQ(qrv::DbConnection::onlyCreates(QString::fromLatin1(sql)), atteso) << sql;
+}
+
 TEST_P(TablesTest, TheSessionsTemporaryTablesAreKnownWithoutAskingUntilItMakesOne)
 {
     ASSERT_TRUE(CreaTabella(QStringLiteral("rf_fonte"), {{QStringLiteral("key1"), tcText, 16}, {QStringLiteral("testo"), tcText, 7}}));
