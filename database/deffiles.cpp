@@ -384,12 +384,24 @@ void EliminoFileNonDiSistema(const QString& Maschera)
     }
 }
 
-QStringList ConsegnaFileDefinizioniSpediti()
+QStringList ConsegnaFileDefinizioniSpediti(bool* Riuscito)
 {
     QStringList consegnati;
+    bool fallito = false;
+    struct Esito {
+        bool* r;
+        const bool& fallito;
+        ~Esito()
+        {
+            if (r)
+                *r = !fallito;
+        }
+    } esito{Riuscito, fallito};
     TUniDB* db = GetUniDB();
-    if (!db)
+    if (!db) {
+        fallito = true;
         return consegnati;
+    }
     // The stamps every file table holds, in one statement for the four
     // tables instead of one per shipped file (one per table when a table
     // cannot be read).
@@ -449,12 +461,17 @@ QStringList ConsegnaFileDefinizioniSpediti()
     }
     if (lotti.empty())
         return consegnati;
-    if (!AcquisisciLock(kLockFileTabella, QStringLiteral("Aggiornamento file tabella"), true))
+    if (!AcquisisciLock(kLockFileTabella, QStringLiteral("Aggiornamento file tabella"), true)) {
+        fallito = true;
         return consegnati;
+    }
     bool ok = InizioTransazione();
     try {
         for (auto it = lotti.begin(); ok && it != lotti.end(); ++it) {
             const Lotto& l = it->second;
+            SetSplashProgress(QStringLiteral("Verifica tabella di sistema ") + it->first
+                                  + QStringLiteral(" da aggiornare in corso... "),
+                              0, 0);
             if (!l.sostituite.isEmpty())
                 ok = EseguiSQL(QStringLiteral("delete from ") + it->first + QStringLiteral(" where key1 in (")
                                    + l.sostituite.join(QStringLiteral(", ")) + QLatin1Char(')'),
@@ -473,9 +490,13 @@ QStringList ConsegnaFileDefinizioniSpediti()
     // Nothing half-stored: the next start tries again.
     FineTransazione();
     RilasciaLock(kLockFileTabella);
+    fallito = !ok;
     if (ok)
-        for (const auto& [tabella, l] : lotti)
+        for (const auto& [tabella, l] : lotti) {
             consegnati << l.nomi;
+            SetSplashProgress(QStringLiteral("Aggiornamento tabella di sistema ") + tabella + QStringLiteral(" completata"),
+                              0, 0);
+        }
     return consegnati;
 }
 
@@ -485,7 +506,11 @@ bool AggiornaFileTabelleDiSistema()
         if (!CreaFileTabella(t))
             return false;
     const QString F = PrgConf.Dirs.ImportaDati;
-    ConsegnaFileDefinizioniSpediti();
+    // Without its own definitions the program cannot go on.
+    bool consegnati = false;
+    ConsegnaFileDefinizioniSpediti(&consegnati);
+    if (!consegnati)
+        return false;
     const struct {
         QString tabella;
         QStringList maschere;

@@ -80,4 +80,5 @@ bool IsFileBinario(const QString& NomeFile, const QByteArray& Dati);
 // those newer than the stored copy, or not stored, are stored with their
 // stamps, all in one transaction; returns the names stored. A file of the
 // same name waiting in the import folder is then stored only when newer.
-QStringList ConsegnaFileDefinizioniSpediti();
+// Riuscito: false when they could not be stored (told).
+QStringList ConsegnaFileDefinizioniSpediti(bool* Riuscito = nullptr);

@@ -255,6 +255,11 @@ bool PassiAvvio()
         SetSplashProgress(p.testo(), p.posizione, 100);
         if (!p.esegui())
             return false;
+        // A disk that could not be written was told once: a step that goes
+        // on after it (a reference table left unloaded) does not make the
+        // start go on with it.
+        if (DiscoSegnalatoAllAvvio())
+            return false;
         // A step may end with the program closing (a failure the user chose
         // not to wait for): the next step never runs then.
         if (ApplicazioneTerminata)

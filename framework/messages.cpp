@@ -458,6 +458,11 @@ void GestisciEccezioneRighe(const QString& Funzione, const QStringList& Righe)
     DettaglioEccezione(dettaglio, Funzione, Righe, suggerimenti, errorCode);
 }
 
+bool DiscoSegnalatoAllAvvio()
+{
+    return segnalazioniDiAvvio && discoSegnalato;
+}
+
 void SegnalazioniDiAvvio(bool Avvio)
 {
     segnalazioniDiAvvio = Avvio;

@@ -58,6 +58,9 @@ void GestisciEccezioneRighe(const QString& Funzione, const QStringList& Righe);
 // writes after it fails the same way, and its later reports go to the error
 // log only. A start that ended well lets the run show each failure again.
 void SegnalazioniDiAvvio(bool Avvio);
+// Whether the start has reported a disk it cannot write (full, read-only):
+// the start goes no further then.
+bool DiscoSegnalatoAllAvvio();
 QString GetMessaggioEccezione();
 
 // Builds the report of the exception being handled (date, program, user and
