@@ -95,6 +95,7 @@ function(qrv_add_test target)
   target_link_libraries(${target} PRIVATE ${T_DEPS} qrv_testsupport GTest::gtest GTest::gmock)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   qrv_use_pch(${target} qrv_pch_test)
+  qrv_test_optimisation(${target})
   # Tests that print open the PDF module from the build tree.
   if(TARGET qrv_modulopdf)
     add_dependencies(${target} qrv_modulopdf)

@@ -43,3 +43,11 @@ function(qrv_use_pch target base)
     target_compile_options(${target} PRIVATE -Winvalid-pch)
   endif()
 endfunction()
+
+# The tests' own code is compiled with -O1: it is checking code, not what the
+# program ships (the layers it tests keep the build type's -O2), and -O2 on
+# GoogleTest's expanded assertions costs about a quarter of a test unit's
+# compile for no gain. The tests' precompiled header is made the same way.
+function(qrv_test_optimisation target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+endfunction()
