@@ -9,7 +9,7 @@ PACKAGES=(
   libzip-dev libpugixml-dev libsodium-dev
   libpodofo-dev libqpdf-dev qpdf poppler-utils libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   fonts-dejavu-core xvfb xauth
   default-jre-headless default-jdk-headless
 )

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything, runs the fuzz targets (tools/fuzz.sh) and the whole test
-# suite, PostgreSQL included.
+# Builds everything and runs the whole test suite, PostgreSQL included; the
+# suite replays every fuzz target over its corpus (CTest cases Fuzz.*).
+# With QRV_CI_FUZZ=1 it also runs tools/fuzz.sh first: the fuzz targets under
+# libFuzzer with their sanitizers, a separate clang build, 15 s of fresh
+# inputs each.
 # Works on a fresh Debian 12 machine: missing packages are installed first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,9 +12,10 @@ tools/deps.sh
 cmake --preset default -DQRV_BUILD_TESTS=ON -DQRV_BUILD_BENCH=ON
 cmake --build --preset default
 
-# Every fuzz target over its corpus, and a short fresh run of each (before the
-# suite, so that the suite's summary closes the run).
-tools/fuzz.sh
+# Before the suite, so that the suite's summary closes the run.
+if [ "${QRV_CI_FUZZ:-0}" = 1 ]; then
+  tools/fuzz.sh
+fi
 
 # shellcheck source=tools/pg.sh
 source tools/pg.sh

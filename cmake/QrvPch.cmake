@@ -1,0 +1,53 @@
+# Precompiled headers. Most of a compile here is spent parsing Qt's and the
+# standard library's headers (and GoogleTest's in the tests): they are parsed
+# once, into a header that every layer, test and benchmark reuses. A source
+# still includes what it uses; the precompiled header only saves the parsing,
+# so a unit that forgets an include still fails in a build without it
+# (-DQRV_PCH=OFF).
+#
+# Every target that reuses a header must be compiled with the same flags as
+# the target that makes it; -Winvalid-pch says so when one does not.
+
+option(QRV_PCH "Precompile the Qt, standard and GoogleTest headers" ON)
+
+set(QRV_PCH_HEADERS
+  <algorithm> <array> <functional> <map> <memory> <optional> <vector>
+  <QByteArray> <QCoreApplication> <QDate> <QDateTime> <QDir> <QFile>
+  <QFileInfo> <QHash> <QList> <QMap> <QObject> <QRegularExpression>
+  <QSet> <QString> <QStringList> <QTimer> <QVariant> <QVector>
+  <QApplication> <QCheckBox> <QDialog> <QHBoxLayout> <QLabel> <QLineEdit>
+  <QPushButton> <QVBoxLayout> <QWidget>)
+
+# qrv_pch_base(<name> [EXTRA <headers...>] [LIBS <libraries...>]): a static
+# library of nothing but the precompiled header, for others to reuse.
+function(qrv_pch_base name)
+  cmake_parse_arguments(P "" "" "EXTRA;LIBS" ${ARGN})
+  add_library(${name} STATIC "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
+  # The fewest definitions: a unit may define more than the header was made
+  # with, never fewer (the platform layer has no QT_XML_LIB).
+  target_link_libraries(${name} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets ${P_LIBS})
+  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(QRV_PCH)
+    target_precompile_headers(${name} PRIVATE ${QRV_PCH_HEADERS} ${P_EXTRA})
+    # clang stamps the header with its time, which ccache cannot cache.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
+    endif()
+  endif()
+endfunction()
+
+# qrv_use_pch(<target> <base>): <target> reuses the header of <base>.
+function(qrv_use_pch target base)
+  if(QRV_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${base})
+    target_compile_options(${target} PRIVATE -Winvalid-pch)
+  endif()
+endfunction()
+
+# The tests' own code is compiled with -O1: it is checking code, not what the
+# program ships (the layers it tests keep the build type's -O2), and -O2 on
+# GoogleTest's expanded assertions costs about a quarter of a test unit's
+# compile for no gain. The tests' precompiled header is made the same way.
+function(qrv_test_optimisation target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+endfunction()

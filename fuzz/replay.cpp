@@ -1,0 +1,50 @@
+// A fuzz target's entry run over given files and folders, without libFuzzer:
+// the suite replays every corpus this way with the compiler it is built with,
+// so a stored input that crashes a parser fails the suite. The empty input
+// comes first, as libFuzzer runs it too.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n);
+
+int main(int argc, char** argv)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> file;
+    for (int i = 1; i < argc; ++i) {
+        const fs::path p(argv[i]);
+        if (fs::is_directory(p)) {
+            for (const fs::directory_entry& e : fs::directory_iterator(p))
+                if (e.is_regular_file())
+                    file.push_back(e.path());
+        } else if (fs::is_regular_file(p)) {
+            file.push_back(p);
+        } else {
+            std::fprintf(stderr, "%s: not a file or folder\n", argv[i]);
+            return 2;
+        }
+    }
+    if (file.empty()) {
+        std::fprintf(stderr, "no inputs given\n");
+        return 2;
+    }
+    std::sort(file.begin(), file.end());
+
+    LLVMFuzzerTestOneInput(nullptr, 0);
+    for (const fs::path& p : file) {
+        std::ifstream in(p, std::ios::binary);
+        const std::string dati((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::printf("%s (%zu bytes)\n", p.c_str(), dati.size());
+        std::fflush(stdout);
+        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(dati.data()), dati.size());
+    }
+    std::printf("%zu inputs, no crash\n", file.size());
+    return 0;
+}
