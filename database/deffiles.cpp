@@ -387,21 +387,14 @@ void EliminoFileNonDiSistema(const QString& Maschera)
 QStringList ConsegnaFileDefinizioniSpediti(bool* Riuscito)
 {
     QStringList consegnati;
-    bool fallito = false;
-    struct Esito {
-        bool* r;
-        const bool& fallito;
-        ~Esito()
-        {
-            if (r)
-                *r = !fallito;
-        }
-    } esito{Riuscito, fallito};
-    TUniDB* db = GetUniDB();
-    if (!db) {
-        fallito = true;
+    auto esito = [Riuscito, &consegnati](bool r) {
+        if (Riuscito)
+            *Riuscito = r;
         return consegnati;
-    }
+    };
+    TUniDB* db = GetUniDB();
+    if (!db)
+        return esito(false);
     // The stamps every file table holds, in one statement for the four
     // tables instead of one per shipped file (one per table when a table
     // cannot be read).
@@ -460,12 +453,14 @@ QStringList ConsegnaFileDefinizioniSpediti(bool* Riuscito)
         l.nomi << nome;
     }
     if (lotti.empty())
-        return consegnati;
-    if (!AcquisisciLock(kLockFileTabella, QStringLiteral("Aggiornamento file tabella"), true)) {
-        fallito = true;
-        return consegnati;
+        return esito(true);
+    if (!AcquisisciLock(kLockFileTabella, QStringLiteral("Aggiornamento file tabella"), true))
+        return esito(false);
+    if (!InizioTransazione()) {
+        RilasciaLock(kLockFileTabella);
+        return esito(false);
     }
-    bool ok = InizioTransazione();
+    bool ok = true;
     try {
         for (auto it = lotti.begin(); ok && it != lotti.end(); ++it) {
             const Lotto& l = it->second;
@@ -490,14 +485,13 @@ QStringList ConsegnaFileDefinizioniSpediti(bool* Riuscito)
     // Nothing half-stored: the next start tries again.
     FineTransazione();
     RilasciaLock(kLockFileTabella);
-    fallito = !ok;
     if (ok)
         for (const auto& [tabella, l] : lotti) {
             consegnati << l.nomi;
             SetSplashProgress(QStringLiteral("Aggiornamento tabella di sistema ") + tabella + QStringLiteral(" completata"),
                               0, 0);
         }
-    return consegnati;
+    return esito(ok);
 }
 
 bool AggiornaFileTabelleDiSistema()

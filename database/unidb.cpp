@@ -2,6 +2,7 @@
 // statements and the lock time-out retry.
 #include "database/unidb.h"
 
+#include <cstdio>
 
 #include <QCoreApplication>
 #include <QDir>
