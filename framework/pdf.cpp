@@ -19,6 +19,14 @@ QString testoPiePagina(const QString& Testo)
     return Testo.isEmpty() ? QStringLiteral("Stampato il: ") + qrv::formatDateTimeIt(QDateTime::currentDateTime()) : Testo;
 }
 
+// A join that failed, told with the file it was to write; `Etichetta` as
+// each path of the join words it.
+bool unioneFallita(const QString& Uscita, const QString& Etichetta, const QString& Errore)
+{
+    ViewMessaggio({QStringLiteral("UnisciPDF"), QStringLiteral("Nome file: ") + Uscita, Etichetta + Errore});
+    return false;
+}
+
 } // namespace
 
 bool UnisciPDF(const QStringList& Files, const QString& Uscita, bool CancellaInput)
@@ -29,18 +37,12 @@ bool UnisciPDF(const QStringList& Files, const QString& Uscita, bool CancellaInp
         if (Files.size() == 1) {
             QFile::remove(Uscita);
             QFile f(Files.first());
-            if (!f.copy(Uscita)) {
-                ViewMessaggio({QStringLiteral("UnisciPDF"), QStringLiteral("Nome file: ") + Uscita,
-                               QStringLiteral("Errore : ") + f.errorString()});
-                return false;
-            }
+            if (!f.copy(Uscita))
+                return unioneFallita(Uscita, QStringLiteral("Errore : "), f.errorString());
         } else {
             QString errore;
-            if (!qrv::pdfModule().mergeFiles(Files, Uscita, &errore)) {
-                ViewMessaggio({QStringLiteral("UnisciPDF"), QStringLiteral("Nome file: ") + Uscita,
-                               QStringLiteral("Errore: ") + errore});
-                return false;
-            }
+            if (!qrv::pdfModule().mergeFiles(Files, Uscita, &errore))
+                return unioneFallita(Uscita, QStringLiteral("Errore: "), errore);
         }
         if (CancellaInput)
             for (const QString& f : Files)
@@ -48,9 +50,7 @@ bool UnisciPDF(const QStringList& Files, const QString& Uscita, bool CancellaInp
                     QFile::remove(f);
         return true;
     } catch (const std::exception& e) {
-        ViewMessaggio({QStringLiteral("UnisciPDF"), QStringLiteral("Nome file: ") + Uscita,
-                       QStringLiteral("Errore: ") + QString::fromLocal8Bit(e.what())});
-        return false;
+        return unioneFallita(Uscita, QStringLiteral("Errore: "), QString::fromLocal8Bit(e.what()));
     }
 }
 
@@ -65,23 +65,16 @@ bool UnisciPDFInMemoria(const QVector<QByteArray>& Pdf, const QStringList& Nomi,
             if (!f.open(QIODevice::WriteOnly) || f.write(Pdf.first()) != Pdf.first().size() || !f.flush()) {
                 const QString errore = f.errorString();
                 f.remove();
-                ViewMessaggio({QStringLiteral("UnisciPDF"), QStringLiteral("Nome file: ") + Uscita,
-                               QStringLiteral("Errore : ") + errore});
-                return false;
+                return unioneFallita(Uscita, QStringLiteral("Errore : "), errore);
             }
             return true;
         }
         QString errore;
-        if (!qrv::pdfModule().mergeBuffers(Pdf, Nomi, Uscita, &errore)) {
-            ViewMessaggio({QStringLiteral("UnisciPDF"), QStringLiteral("Nome file: ") + Uscita,
-                           QStringLiteral("Errore: ") + errore});
-            return false;
-        }
+        if (!qrv::pdfModule().mergeBuffers(Pdf, Nomi, Uscita, &errore))
+            return unioneFallita(Uscita, QStringLiteral("Errore: "), errore);
         return true;
     } catch (const std::exception& e) {
-        ViewMessaggio({QStringLiteral("UnisciPDF"), QStringLiteral("Nome file: ") + Uscita,
-                       QStringLiteral("Errore: ") + QString::fromLocal8Bit(e.what())});
-        return false;
+        return unioneFallita(Uscita, QStringLiteral("Errore: "), QString::fromLocal8Bit(e.what()));
     }
 }
 
