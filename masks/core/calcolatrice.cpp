@@ -2,6 +2,7 @@
 
 #include "masks/core/espressioni.h"
 #include "masks/core/formaticampo.h"
+#include "masks/core/valutatore.h"
 
 #include "platform/italian.h"
 
@@ -164,166 +165,40 @@ std::optional<QString> testo(Decimale d)
     return s;
 }
 
-// The evaluator's grammar (expression, term, factor, number) over exact
-// decimals, with its rule for errors: the value combined before the operand
-// in error stands. It gives up (nothing) on what it cannot do exactly:
-// functions, and figures beyond its range.
-class ValutatoreEsatto {
-public:
-    explicit ValutatoreEsatto(const QString& s) : s_(s) {}
+// The evaluator's grammar over exact decimals, with its rule for errors: the
+// value combined before the operand in error stands. It gives up on what it
+// cannot do exactly: functions, brackets nested too deeply, and figures beyond
+// its range; the binary evaluator then does the whole expression.
+struct AritmeticaEsatta {
+    using Numero = Decimale;
+    static constexpr bool kFunzioni = false;
 
-    std::optional<Decimale> valuta()
-    {
-        const Decimale v = espressione();
-        if (abbandona_)
-            return std::nullopt;
-        return v;
-    }
+    static bool lettera(QChar c) { return c.isLetter(); }
+    static bool cifraAmmessa(double&, QChar) { return true; }
 
-private:
-    bool fine() const { return pos_ >= s_.size(); }
-    QChar c() const { return fine() ? QChar() : s_.at(pos_); }
-    void spazi()
+    // A result, or the whole evaluation given up.
+    static Decimale prendi(const std::optional<Decimale>& r, qrv::EsitoValutazione& e)
     {
-        while (!fine() && c() == QLatin1Char(' '))
-            ++pos_;
-    }
-    static bool cifra(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-    Decimale errore()
-    {
-        errore_ = true;
+        if (r)
+            return *r;
+        e.Abbandona();
         return {};
     }
-    Decimale abbandona()
-    {
-        abbandona_ = errore_ = true;
-        return {};
-    }
-    // A result, or the whole evaluation left to the binary evaluator.
-    Decimale prendi(const std::optional<Decimale>& r) { return r ? *r : abbandona(); }
 
-    Decimale espressione()
+    static Decimale numero(const qrv::Cifre& t, qrv::EsitoValutazione& e)
     {
-        spazi();
-        if (fine())
-            return errore();
-        bool negativo = false;
-        if (c() == QLatin1Char('+') || c() == QLatin1Char('-')) {
-            negativo = c() == QLatin1Char('-');
-            ++pos_;
-        }
-        Decimale v = termine();
-        if (errore_)
-            return v;
-        if (negativo)
-            v.m = -v.m;
-        for (;;) {
-            spazi();
-            if (fine() || (c() != QLatin1Char('+') && c() != QLatin1Char('-')))
-                return v;
-            const bool meno = c() == QLatin1Char('-');
-            ++pos_;
-            const Decimale t = termine();
-            if (errore_)
-                return v;
-            const Decimale r = prendi(somma(v, t, meno));
-            if (errore_)
-                return v;
-            v = r;
-        }
-    }
-
-    Decimale termine()
-    {
-        spazi();
-        if (fine())
-            return errore();
-        Decimale v = fattore();
-        if (errore_)
-            return v;
-        for (;;) {
-            spazi();
-            if (fine() || (c() != QLatin1Char('*') && c() != QLatin1Char('/')))
-                return v;
-            const bool per = c() == QLatin1Char('*');
-            ++pos_;
-            const Decimale f = fattore();
-            if (errore_)
-                return v;
-            if (!per && f.m == 0)
-                return errore(), v;  // division by zero
-            const Decimale r = prendi(per ? prodotto(v, f) : quoziente(v, f));
-            if (errore_)
-                return v;
-            v = r;
-        }
-    }
-
-    Decimale fattore()
-    {
-        spazi();
-        if (fine())
-            return errore();
-        if (c() == QLatin1Char('(')) {
-            if (++profondita_ > 100)
-                return abbandona();
-            ++pos_;
-            const Decimale v = espressione();
-            --profondita_;
-            if (errore_)
-                return v;
-            spazi();
-            if (fine() || c() != QLatin1Char(')')) {
-                errore();
-                return v;
-            }
-            ++pos_;
-            return v;
-        }
-        if (cifra(c()))
-            return numero();
-        if (c().isLetter())
-            return abbandona();
-        return errore();
-    }
-
-    Decimale numero()
-    {
-        QString digitate;
-        int scala = 0;
-        while (!fine() && cifra(c()))
-            digitate += s_.at(pos_++);
-        if (!fine() && (c() == QLatin1Char('.') || c() == QLatin1Char(','))) {
-            ++pos_;
-            if (fine() || !cifra(c()))
-                return errore();
-            while (!fine() && cifra(c())) {
-                digitate += s_.at(pos_++);
-                ++scala;
-            }
-        }
+        QString digitate = t.Intero + t.Decimali;
+        Decimale d{0, int(t.Decimali.size())};
         int esponente = 0;
-        if (!fine() && (c() == QLatin1Char('e') || c() == QLatin1Char('E'))) {
-            ++pos_;
-            bool negativo = false;
-            if (!fine() && (c() == QLatin1Char('+') || c() == QLatin1Char('-'))) {
-                negativo = c() == QLatin1Char('-');
-                ++pos_;
-            }
-            if (fine() || !cifra(c()))
-                return errore();
-            QString e;
-            while (!fine() && cifra(c()))
-                e += s_.at(pos_++);
-            if (e.size() > 2)
-                return abbandona();
-            esponente = negativo ? -e.toInt() : e.toInt();
+        if (!t.Esponente.isEmpty()) {
+            if (t.Esponente.size() > 2)
+                return prendi(std::nullopt, e);
+            esponente = t.EsponenteNegativo ? -t.Esponente.toInt() : t.Esponente.toInt();
         }
         while (digitate.size() > 1 && digitate.startsWith(QLatin1Char('0')))
             digitate.remove(0, 1);
         if (digitate.size() > 36)
-            return abbandona();
-        Decimale d{0, scala};
+            return prendi(std::nullopt, e);
         for (QChar ch : digitate)
             d.m = d.m * 10 + (ch.unicode() - '0');
         // Decimals beyond the places kept are rounded off as they are read.
@@ -332,30 +207,51 @@ private:
         if (esponente < 0) {
             d.scala -= esponente;
             if (d.scala > kScalaMax)
-                return abbandona();
+                return prendi(std::nullopt, e);
         } else if (esponente > 0) {
             const int su = std::min(esponente, d.scala);
             d.scala -= su;
             esponente -= su;
             if (cifre(d.m) + esponente > 36)
-                return abbandona();
+                return prendi(std::nullopt, e);
             d.m *= potenza10(esponente);
         }
         return normalizza(d);
     }
 
-    QString s_;
-    qsizetype pos_ = 0;
-    int profondita_ = 0;
-    bool errore_ = false;
-    bool abbandona_ = false;
+    static Decimale opposto(Decimale a) { return {-a.m, a.scala}; }
+    static Decimale somma(Decimale a, Decimale b, qrv::EsitoValutazione& e) { return prendi(::somma(a, b, false), e); }
+    static Decimale differenza(Decimale a, Decimale b, qrv::EsitoValutazione& e)
+    {
+        return prendi(::somma(a, b, true), e);
+    }
+    static Decimale prodotto(Decimale a, Decimale b, qrv::EsitoValutazione& e) { return prendi(::prodotto(a, b), e); }
+    static Decimale quoziente(Decimale a, Decimale b, qrv::EsitoValutazione& e)
+    {
+        if (b.m == 0) {
+            e.Segnala("division by zero attempted");
+            return {};
+        }
+        return prendi(::quoziente(a, b), e);
+    }
+    static Decimale troppoProfondo(qrv::EsitoValutazione& e) { return prendi(std::nullopt, e); }
 };
+
+// The exact value of an expression; nothing when it was given up.
+std::optional<Decimale> valoreEsatto(const QString& espressione)
+{
+    qrv::Valutatore<AritmeticaEsatta> v(espressione, true);
+    const Decimale d = v.espressione();
+    if (v.esito().Abbandonata)
+        return std::nullopt;
+    return d;
+}
 
 // The shown text of an expression; the comma and the point are both decimal
 // separators.
 QString risultato(const QString& espressione)
 {
-    if (const auto esatto = ValutatoreEsatto(espressione).valuta())
+    if (const auto esatto = valoreEsatto(espressione))
         if (const auto t = testo(*esatto))
             return *t;
     double v = 0;

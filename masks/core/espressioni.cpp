@@ -4,246 +4,82 @@
 #include <algorithm>
 #include <cmath>
 
+#include "masks/core/valutatore.h"
+
 namespace {
+
+using qrv::Cifre;
+using qrv::EsitoValutazione;
 
 constexpr double kLimite = 1e37;     // overflow beyond this
 constexpr double kCifreMax = 1e36;   // a further digit beyond this is too big
 constexpr double kEsponenteMax = 37;
-// Brackets (those of function arguments too) nest at most this deep: each
-// level is a call of the evaluator, and the stack is not unlimited.
-constexpr int kProfonditaMax = 100;
 
 thread_local QString g_ultimoErrore;
 
-bool isCifra(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 bool isLettera(QChar c)
 {
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 double log10Abs(double x) { return std::log(std::fabs(x)) / std::log(10.0); }
 
-class Valutatore {
-public:
-    Valutatore(const QString& s, bool virgola) : s_(s), len_(int(s.size())), virgola_(virgola) {}
+// The evaluator's arithmetic: binary floating point, every operation guarded
+// against overflow beyond 10^37, underflow giving 0 silently.
+struct AritmeticaReale {
+    using Numero = double;
+    static constexpr bool kFunzioni = true;
 
-    double espressione()
+    static bool lettera(QChar c) { return isLettera(c); }
+
+    // An integer part or an exponent takes a further digit while its value
+    // is at most 10^36.
+    static bool cifraAmmessa(double& letto, QChar c)
     {
-        spazi();
-        if (fine())
-            return errore("end of expression encountered where simple expression expected");
-        bool negativo = false;
-        if (c() == QLatin1Char('+') || c() == QLatin1Char('-')) {
-            negativo = c() == QLatin1Char('-');
-            ++pos_;
-        }
-        double v = termine();
-        if (errore_)
-            return v;
-        if (negativo)
-            v = -v;  // the sign belongs to the first term only
-        for (;;) {
-            spazi();
-            if (fine() || (c() != QLatin1Char('+') && c() != QLatin1Char('-')))
-                return v;
-            const QChar op = c();
-            ++pos_;
-            const double t = termine();
-            if (errore_)
-                return v;
-            const double r = op == QLatin1Char('+') ? somma(v, t) : differenza(v, t);
-            if (errore_)
-                return v;
-            v = r;
-        }
-    }
-
-    void spazi()
-    {
-        while (!fine() && c() == QLatin1Char(' '))
-            ++pos_;
-    }
-    bool fine() const { return pos_ > len_; }
-    int posizione() const { return pos_; }
-    bool haErrore() const { return errore_; }
-    const QString& testoErrore() const { return testoErrore_; }
-
-private:
-    QChar c() const { return fine() ? QChar() : s_.at(pos_ - 1); }
-
-    // One level of brackets, for as long as the bracket is being read.
-    struct Livello {
-        explicit Livello(Valutatore& v) : v_(v) { ++v_.profondita_; }
-        ~Livello() { --v_.profondita_; }
-        Valutatore& v_;
-    };
-    bool troppoProfondo() const { return profondita_ > kProfonditaMax; }
-
-    double errore(const QString& testo)
-    {
-        if (!errore_) {
-            errore_ = true;
-            testoErrore_ = testo;
-        }
-        return 0.0;
-    }
-    double errore(const char* testo) { return errore(QString::fromLatin1(testo)); }
-
-    double termine()
-    {
-        spazi();
-        if (fine())
-            return errore("end of expression encountered where term was expected");
-        double v = fattore();
-        if (errore_)
-            return v;
-        for (;;) {
-            spazi();
-            if (fine() || (c() != QLatin1Char('*') && c() != QLatin1Char('/')))
-                return v;
-            const QChar op = c();
-            ++pos_;
-            const double f = fattore();
-            if (errore_)
-                return v;
-            const double r = op == QLatin1Char('*') ? prodotto(v, f) : quoziente(v, f);
-            if (errore_)
-                return v;
-            v = r;
-        }
-    }
-
-    double fattore()
-    {
-        spazi();
-        if (fine())
-            return errore("end of expression encountered where factor expected");
-        if (c() == QLatin1Char('(')) {
-            const Livello livello(*this);
-            if (troppoProfondo())
-                return errore("expressions nested too deeply");
-            ++pos_;
-            const double v = espressione();
-            if (errore_)
-                return v;
-            spazi();
-            if (fine()) {
-                errore("end of expression encountered where \")\" was expected");
-                return v;
-            }
-            if (c() != QLatin1Char(')')) {
-                errore("expression not followed by \")\"");
-                return v;
-            }
-            ++pos_;
-            return v;
-        }
-        if (isCifra(c()))
-            return numero();
-        if (isLettera(c()))
-            return funzione();
-        return errore("function, unsigned number, or \"(\" expected");
-    }
-
-    // Digits read like an integer part: each one while the running value is at
-    // most 10^36.
-    bool cifre(double& v, QString* testo)
-    {
-        while (!fine() && isCifra(c())) {
-            if (v > kCifreMax) {
-                errore("constant is too big");
-                return false;
-            }
-            v = v * 10 + (c().unicode() - '0');
-            if (testo)
-                *testo += c();
-            ++pos_;
-        }
+        if (letto > kCifreMax)
+            return false;
+        letto = letto * 10 + (c.unicode() - '0');
         return true;
     }
 
-    double numero()
+    static double numero(const Cifre& t, EsitoValutazione& e)
     {
-        double intero = 0;
-        QString mantissa;
-        if (!cifre(intero, &mantissa))
-            return 0.0;
-        if (!fine() && (c() == QLatin1Char('.') || (virgola_ && c() == QLatin1Char(',')))) {
-            ++pos_;
-            if (fine())
-                return errore("end of expression encountered where decimal part expected");
-            if (!isCifra(c()))
-                return errore("decimal part of real number is missing");
-            mantissa += QLatin1Char('.');
-            while (!fine() && isCifra(c())) {
-                mantissa += c();
-                ++pos_;
-            }
-        }
         double esponente = 0;
-        if (!fine() && (c() == QLatin1Char('e') || c() == QLatin1Char('E'))) {
-            ++pos_;
-            if (fine())
-                return errore("end of expression encountered where exponent expected");
-            bool negativo = false;
-            if (c() == QLatin1Char('+') || c() == QLatin1Char('-')) {
-                negativo = c() == QLatin1Char('-');
-                ++pos_;
-                if (fine())
-                    return errore("end of expression encountered where exponent magnitude expected");
-            }
-            if (!isCifra(c()))
-                return errore("nonnumeric exponent encountered");
-            if (!cifre(esponente, nullptr))
-                return 0.0;
-            if (esponente > kEsponenteMax)
-                return errore("magnitude of exponent is too large");
-            if (negativo)
-                esponente = -esponente;
+        for (QChar c : t.Esponente)
+            esponente = esponente * 10 + (c.unicode() - '0');
+        if (esponente > kEsponenteMax) {
+            e.Segnala("magnitude of exponent is too large");
+            return 0.0;
         }
+        if (t.EsponenteNegativo)
+            esponente = -esponente;
         // The mantissa is read as the decimal it is written as, so 0.1 is the
         // nearest double to a tenth.
+        const QString mantissa = t.Decimali.isEmpty() ? t.Intero : t.Intero + QLatin1Char('.') + t.Decimali;
         const double m = mantissa.toDouble();
         if (m == 0.0)
             return 0.0;
         const double lg = std::log10(m) + esponente;
         if (lg < -kEsponenteMax)
             return 0.0;
-        if (lg > kEsponenteMax)
-            return errore("constant is too big");
+        if (lg > kEsponenteMax) {
+            e.Segnala("constant is too big");
+            return 0.0;
+        }
         return (mantissa + QLatin1Char('e') + QString::number(int(esponente))).toDouble();
     }
 
-    double funzione()
+    static double troppoProfondo(EsitoValutazione& e)
     {
-        QString nome;
-        while (!fine() && isLettera(c())) {
-            nome += c().toUpper();
-            ++pos_;
-        }
-        spazi();
-        QVector<double> argomenti;
-        if (!fine() && c() == QLatin1Char('(')) {
-            const Livello livello(*this);
-            if (troppoProfondo())
-                return errore("expressions nested too deeply");
-            ++pos_;
-            for (;;) {
-                const double a = espressione();
-                if (errore_)
-                    return 0.0;
-                argomenti << a;
-                spazi();
-                if (fine())
-                    return errore("\")\" to terminate function arguments is missing");
-                if (c() == QLatin1Char(')')) {
-                    ++pos_;
-                    break;
-                }
-                if (c() != QLatin1Char(','))
-                    return errore("comma missing from function arguments");
-                ++pos_;
-            }
-        }
+        e.Segnala("expressions nested too deeply");
+        return 0.0;
+    }
+
+    static double funzione(const QString& nome, const QVector<double>& argomenti, EsitoValutazione& e)
+    {
+        auto errore = [&e](const QString& testo) {
+            e.Segnala(testo);
+            return 0.0;
+        };
         const QString citato = QLatin1Char('"') + nome + QLatin1Char('"');
         static const QStringList kUnArgomento = {QStringLiteral("ABS"), QStringLiteral("ARCTAN"), QStringLiteral("COS"),
                                                  QStringLiteral("EXP"), QStringLiteral("LN"), QStringLiteral("SIN"),
@@ -297,65 +133,69 @@ private:
         return std::sqrt(x);
     }
 
-    double somma(double a, double b)
+    static double opposto(double a) { return -a; }
+
+    static double somma(double a, double b, EsitoValutazione& e)
     {
-        if ((a > 0 && b > 0 && a > kLimite - b) || (a < 0 && b < 0 && a < -b - kLimite))
-            return errore("overflow detected during addition");
+        if ((a > 0 && b > 0 && a > kLimite - b) || (a < 0 && b < 0 && a < -b - kLimite)) {
+            e.Segnala("overflow detected during addition");
+            return 0.0;
+        }
         return a + b;
     }
 
-    double differenza(double a, double b)
+    static double differenza(double a, double b, EsitoValutazione& e)
     {
-        if ((a < 0 && b > 0 && a < b - kLimite) || (a > 0 && b < 0 && a > b + kLimite))
-            return errore("overflow detected during subtraction");
+        if ((a < 0 && b > 0 && a < b - kLimite) || (a > 0 && b < 0 && a > b + kLimite)) {
+            e.Segnala("overflow detected during subtraction");
+            return 0.0;
+        }
         return a - b;
     }
 
-    double prodotto(double a, double b)
+    static double prodotto(double a, double b, EsitoValutazione& e)
     {
         if (a == 0 || b == 0)
             return 0.0;
         const double lg = log10Abs(a) + log10Abs(b);
         if (lg < -kEsponenteMax)
             return 0.0;
-        if (lg > kEsponenteMax)
-            return errore("overflow detected during multiplication");
+        if (lg > kEsponenteMax) {
+            e.Segnala("overflow detected during multiplication");
+            return 0.0;
+        }
         return a * b;
     }
 
-    double quoziente(double a, double b)
+    static double quoziente(double a, double b, EsitoValutazione& e)
     {
-        if (b == 0)
-            return errore("division by zero attempted");
+        if (b == 0) {
+            e.Segnala("division by zero attempted");
+            return 0.0;
+        }
         if (a == 0)
             return 0.0;
         const double lg = log10Abs(a) - log10Abs(b);
         if (lg < -kEsponenteMax)
             return 0.0;
-        if (lg > kEsponenteMax)
-            return errore("overflow detected during division");
+        if (lg > kEsponenteMax) {
+            e.Segnala("overflow detected during division");
+            return 0.0;
+        }
         return a / b;
     }
-
-    QString s_;
-    int len_;
-    int pos_ = 1;
-    bool virgola_;
-    bool errore_ = false;
-    int profondita_ = 0;
-    QString testoErrore_;
 };
 
 } // namespace
 
 void EvaluateExpression(const QString& espressione, double& valore, int& posizioneErrore, bool virgolaDecimale)
 {
-    Valutatore v(espressione, virgolaDecimale);
+    qrv::Valutatore<AritmeticaReale> v(espressione, virgolaDecimale);
     const double x = v.espressione();
     posizioneErrore = 0;
-    if (v.haErrore()) {
+    if (v.esito().Errore) {
         posizioneErrore = v.posizione();
-        g_ultimoErrore = QStringLiteral("Error:  ") + v.testoErrore() + QLatin1Char('.');
+        g_ultimoErrore = QStringLiteral("Error:  ") + v.esito().Testo + QLatin1Char('.');
     } else {
         v.spazi();
         if (!v.fine())

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "masks/core/calcolatrice.h"
+#include "masks/core/espressioni.h"
+#include "masks/core/formaticampo.h"
 
 TEST(Calcolatrice, ResultsAreExactDecimals)
 {
@@ -44,4 +46,41 @@ TEST(Calcolatrice, StartTextAndCarriedBackValue)
     EXPECT_EQ(CalcolatriceRiporta("0.1*3", ""), "0,3");
     EXPECT_EQ(CalcolatriceRiporta("1+1", "7,50"), "7,5");
     EXPECT_EQ(CalcolatriceRiporta("", ""), "0");
+}
+
+// The calculator and the expression evaluator read one grammar over two
+// number types: where binary floating point is exact, both give the same
+// value, errors stopping at the same operand; where it is not, only the
+// calculator's decimals are exact.
+TEST(Calcolatrice, AgreesWithTheEvaluatorWhereBinaryIsExact)
+{
+    struct Caso {
+        const char* espressione;
+        bool concordano;
+    };
+    const Caso casi[] = {
+        {"1+2*3", true},
+        {" ( 4 - 1 ) / 2 ", true},
+        {"-(2,5-4)*2", true},
+        {"1e3/8+2E-1*5", true},
+        {"2*-3", true},        // an error after the first factor
+        {"7/0", true},         // division by zero
+        {"5+(2", true},        // a bracket left open
+        {"3*(1+)", true},      // an operand missing inside a bracket
+        {"4+2.", true},        // a decimal part missing
+        {"6-1e", true},        // an exponent missing
+        {"3+4 5", true},       // text after a complete expression
+        {"SQRT(16)+0.5", true},  // functions: both binary
+        {"0.1*3-0.3", false},  // binary leaves a remainder
+        {"0,1+0,2-0,3", false},
+    };
+    for (const Caso& c : casi) {
+        const QString e = QString::fromUtf8(c.espressione);
+        double binario = 0;
+        int posizione = 0;
+        EvaluateExpression(e, binario, posizione, true);
+        EXPECT_EQ(CalcolatriceRisultato(e) == NumeroATesto(binario), c.concordano)
+            << c.espressione << ": " << CalcolatriceRisultato(e).toStdString() << " / "
+            << NumeroATesto(binario).toStdString();
+    }
 }
