@@ -18,12 +18,15 @@
 #include "framework/waitform.h"
 #include "masks/widgets/lockforms.h"
 #include "tests/database/dbfixture.h"
-#include "tests/database/helper.h"
+#include "tests/support/db/helperprocess.h"
 
 using namespace qrvtest;
 using qrv::DbEngine;
 
 namespace {
+
+// The second process of these tests (helper_test.cpp).
+const QString kDbHelper = QStringLiteral("DISABLED_DbHelper.Run");
 
 TLockIdentita identita(const char* user, const char* computer, const char* sigla)
 {
@@ -432,7 +435,7 @@ TEST_P(LocksTest, SecondProcessHoldsReleasesAndDies)
                           QStringLiteral("QRV_HELPER_LOCK=CFX"), QStringLiteral("QRV_HELPER_KIND=0"),
                           QStringLiteral("QRV_HELPER_INFO=Dichiarazione aperta")};
     {
-        HelperProcess a(*tdb_, GetParam(), QStringLiteral("hold_lock"), env);
+        HelperProcess a(kDbHelper, *tdb_, GetParam(), QStringLiteral("hold_lock"), env);
         ASSERT_TRUE(a.waitFor(QStringLiteral("TAKEN"))) << a.output().toStdString();
         EXPECT_EQ(GetNumeroUtentiConnessi(QString()), 2);  // two programs on the database
         QStringList righe;
@@ -452,7 +455,7 @@ TEST_P(LocksTest, SecondProcessHoldsReleasesAndDies)
         a.send(QStringLiteral("exit"));
     }
     {
-        HelperProcess a(*tdb_, GetParam(), QStringLiteral("hold_lock"), env);
+        HelperProcess a(kDbHelper, *tdb_, GetParam(), QStringLiteral("hold_lock"), env);
         ASSERT_TRUE(a.waitFor(QStringLiteral("TAKEN"))) << a.output().toStdString();
         auto other = manager(identita("luigi", "pc2", "RSC"));
         EXPECT_EQ(other->StartLockKey(QStringLiteral("CFX"), QString(), 1000), 1);
@@ -486,7 +489,7 @@ TEST_P(LocksTest, StatementBlockedByAnotherProcessIsRetried)
     };
     const QString lock = sqlite() ? QStringLiteral("update t set rf002 = 'x'")
                                   : QStringLiteral("lock table t in access exclusive mode");
-    HelperProcess a(*tdb_, GetParam(), QStringLiteral("hold_write"),
+    HelperProcess a(kDbHelper, *tdb_, GetParam(), QStringLiteral("hold_write"),
                     {QStringLiteral("QRV_HELPER_SQL=") + lock, QStringLiteral("QRV_HELPER_MS=2500")});
     ASSERT_TRUE(a.waitFor(QStringLiteral("READY"))) << a.output().toStdString();
     EXPECT_TRUE(UpdateValoreCampo(QStringLiteral("t"), QStringLiteral("key1"), QStringLiteral("A"), {QStringLiteral("rf002")},
@@ -513,7 +516,7 @@ TEST_P(LocksTest, RetryCanBeGivenUp)
     ASSERT_TRUE(InsertValoreCampo(QStringLiteral("t"), {QStringLiteral("key1")}, {QStringLiteral("A")}));
     const QString lock = sqlite() ? QStringLiteral("update t set rf002 = 'x'")
                                   : QStringLiteral("lock table t in access exclusive mode");
-    HelperProcess a(*tdb_, GetParam(), QStringLiteral("hold_write"),
+    HelperProcess a(kDbHelper, *tdb_, GetParam(), QStringLiteral("hold_write"),
                     {QStringLiteral("QRV_HELPER_SQL=") + lock, QStringLiteral("QRV_HELPER_MS=8000")});
     ASSERT_TRUE(a.waitFor(QStringLiteral("READY"))) << a.output().toStdString();
     db()->SetRetryAskEvery(2);

@@ -18,11 +18,14 @@
 #include "mainwindow/modellodichiaranti.h"
 #include "masks/widgets/barre.h"
 #include "tests/mainwindow/ambiente.h"
-#include "tests/mainwindow/processo.h"
+#include "tests/support/db/helperprocess.h"
 
 using namespace qrvtest;
 
 namespace {
+
+// The second program of these tests (helperfinestra_test.cpp).
+const QString kFinestraHelper = QStringLiteral("DISABLED_FinestraHelper.Run");
 
 const QString A = PartitaIva(1000000001);
 const QString B = PartitaIva(1000000002);
@@ -250,7 +253,8 @@ TEST_P(Selezione, TreeFollowsSectionSavedInAnotherProcess)
     const QStandardItem* qt = finestra->ItemQuadro(1, 0);
     EXPECT_EQ(finestra->ImmagineItem(qt), imgVuoto);
     {
-        ProcessoFinestra altro(database(), GetParam(), QStringLiteral("save_section"), {"QRV_HELPER_CF=" + A});
+        HelperProcess altro(kFinestraHelper, database(), GetParam(), QStringLiteral("save_section"),
+                           {"QRV_HELPER_CF=" + A}, HelperProcess::Ending::SayExit);
         ASSERT_TRUE(altro.waitFor(QStringLiteral("SAVED"))) << altro.output().toStdString();
     }
     EXPECT_EQ(finestra->ImmagineItem(qt), imgVuoto);  // nothing changes by itself
@@ -267,8 +271,9 @@ TEST_P(Selezione, TreeFollowsSectionSavedInAnotherProcess)
 // the choice succeeds within seconds.
 TEST_P(Selezione, SecondProgramNamesHolderAndSucceedsAfterKill)
 {
-    ProcessoFinestra altro(database(), GetParam(), QStringLiteral("hold_taxpayer"),
-                           {"QRV_HELPER_CF=" + A, QStringLiteral("QRV_HELPER_USER=anna"), QStringLiteral("QRV_HELPER_COMPUTER=pc9")});
+    HelperProcess altro(kFinestraHelper, database(), GetParam(), QStringLiteral("hold_taxpayer"),
+                        {"QRV_HELPER_CF=" + A, QStringLiteral("QRV_HELPER_USER=anna"), QStringLiteral("QRV_HELPER_COMPUTER=pc9")},
+                        HelperProcess::Ending::SayExit);
     ASSERT_TRUE(altro.waitFor(QStringLiteral("TAKEN"))) << altro.output().toStdString();
     QStringList righe;
     int ticks = 0;
