@@ -20,6 +20,7 @@
 #include "platform/filelock.h"
 #include "support/faultfs.h"
 #include "helpers.h"
+#include "support/fixturesemaforo.h"
 
 using namespace qrv;
 
@@ -129,35 +130,7 @@ TEST(LockFile, KilledHolderReleasesTheSemaphoreToTheWaiter)
     EXPECT_EQ(waiter.exitCode(), 0);
 }
 
-namespace {
-
-// The semaphore file of a test, and the phase flag put back afterwards.
-class SemaforoTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        PrgConf.FileSemaforo.NomeFile = dir_.filePath("semaforo.txt");
-        setAttesaMassimaSenzaFinestra(5);
-    }
-    void TearDown() override
-    {
-        EndSemaforo();
-        ApplicazioneInizializzata = false;
-        setAttesaMassimaSenzaFinestra(600);
-    }
-    // Runs the event loop for ms milliseconds.
-    static void gira(int ms)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    QTemporaryDir dir_;
-    QString nome() const { return PrgConf.FileSemaforo.NomeFile; }
-};
-
-} // namespace
+using qrvtest::SemaforoTest;
 
 TEST_F(SemaforoTest, StartAndEndWhenFree)
 {

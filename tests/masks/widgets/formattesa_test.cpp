@@ -13,39 +13,11 @@
 #include "framework/semaforo.h"
 #include "framework/services.h"
 #include "masks/widgets/formattesa.h"
+#include "tests/support/fixturesemaforo.h"
 
 using namespace qrv;
 
-namespace {
-
-// The semaphore file of a test, and the phase flag put back afterwards.
-class SemaforoTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        PrgConf.FileSemaforo.NomeFile = dir_.filePath("semaforo.txt");
-        setAttesaMassimaSenzaFinestra(5);
-    }
-    void TearDown() override
-    {
-        EndSemaforo();
-        ApplicazioneInizializzata = false;
-        setAttesaMassimaSenzaFinestra(600);
-        services().EseguiFormAttesa = nullptr;
-    }
-    // Runs the event loop for ms milliseconds.
-    static void gira(int ms)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    QTemporaryDir dir_;
-    QString nome() const { return PrgConf.FileSemaforo.NomeFile; }
-};
-
-} // namespace
+using qrvtest::SemaforoTest;
 
 TEST_F(SemaforoTest, WindowCountsAttemptsAndClosesOnSuccess)
 {
