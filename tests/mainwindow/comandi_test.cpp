@@ -27,6 +27,7 @@
 #include "framework/messages.h"
 #include "platform/dialogs.h"
 #include "tests/mainwindow/ambiente.h"
+#include "tests/support/tastiera.h"
 
 using namespace qrvtest;
 
@@ -34,20 +35,6 @@ namespace {
 
 const QString A = PartitaIva(2000000001);
 const QString B = PartitaIva(2000000002);
-
-void tasto(QWidget* w, int key, const QString& testo = QString())
-{
-    QKeyEvent premuto(QEvent::KeyPress, key, Qt::NoModifier, testo);
-    QApplication::sendEvent(w, &premuto);
-    QKeyEvent rilasciato(QEvent::KeyRelease, key, Qt::NoModifier, testo);
-    QApplication::sendEvent(w, &rilasciato);
-}
-
-void scrivi(QWidget* w, const QString& testo)
-{
-    for (QChar c : testo)
-        tasto(w, Qt::Key_A + (c.toUpper().unicode() - 'A'), QString(c));
-}
 
 class Comandi : public MainWindowTest {
 protected:
@@ -136,7 +123,7 @@ TEST_P(Comandi, KeysOfTheTaxpayerField)
     };
     finestra->activateWindow();
     finestra->EditDichiarante->setFocus();
-    tasto(finestra->EditDichiarante, Qt::Key_F8);
+    premiSu(finestra->EditDichiarante, Qt::Key_F8);
     ASSERT_EQ(sql.size(), 1);
     EXPECT_TRUE(sql[0].contains("as R__") && sql[0].contains("as E__") && sql[0].contains("order by denominazi asc"));
     EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, B);
@@ -147,16 +134,16 @@ TEST_P(Comandi, KeysOfTheTaxpayerField)
     ChiudiQuery(q);
 
     scelta = A;
-    tasto(finestra->EditDichiarante, Qt::Key_F7);
+    premiSu(finestra->EditDichiarante, Qt::Key_F7);
     ASSERT_EQ(sql.size(), 2);
     EXPECT_TRUE(sql[1].startsWith("select key1, part_iva, cogn_rag_s, nome from au_2025"));
     EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, A);
 
     finestra->EditDichiarante->clear();
-    scrivi(finestra->EditDichiarante, "beta");
+    scriviSu(finestra->EditDichiarante, "beta");
     EXPECT_EQ(finestra->EditDichiarante->text(), "BETA");
     EXPECT_EQ(finestra->FiltroDichiaranti->rowCount(), 1);
-    tasto(finestra->EditDichiarante, Qt::Key_Return);
+    premiSu(finestra->EditDichiarante, Qt::Key_Return);
     EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, B);
 }
 
