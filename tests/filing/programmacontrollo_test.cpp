@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "tests/support/db/fontememoria.h"
 #include "tests/support/db/testdb.h"
+#include "tests/support/db/fixturedb.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,11 +118,9 @@ TEST(ProgrammaControllo, CommandFileThatCannotBeWrittenSaysWhy)
 
 namespace {
 
-class ProgrammaControlloDb : public ::testing::TestWithParam<qrv::DbEngine> {
+class ProgrammaControlloDb : public qrvtest::FixtureDatabase {
 protected:
     QTemporaryDir dir;
-    std::unique_ptr<qrvtest::TestDatabase> tdb;
-    qrvtest::FonteMemoria fonte;
     TCartelleControllo cartelle;
     QString file;
 
@@ -132,14 +131,8 @@ protected:
 #else
         if (CartellaJava().isEmpty())
             GTEST_SKIP() << "no Java runtime: install default-jre-headless or set JAVA_HOME";
-        QRV_REQUIRE_ENGINE(GetParam());
-        tdb = std::make_unique<qrvtest::TestDatabase>(GetParam());
-        ASSERT_TRUE(tdb->ok()) << tdb->why().toStdString();
-        SetUniDB(tdb->db());
-        ASSERT_TRUE(fonte.AggiungiSpediti());
-        ImpostaFonteDefinizioni(&fonte);
-        InstallaServiziRisorse();
-        ASSERT_TRUE(CreaResInfoList("QRV-2025.INF"));
+        if (!apriDatabase() || !caricaSpediti())
+            return;
         ASSERT_TRUE(CreaTabellaDiPartenza(ID_RES_CONTROLLI, false, {}, 0));
         cartelle.Controlli = dir.filePath("controlli/");
         cartelle.Uscita = dir.filePath("uscita/");
@@ -152,13 +145,6 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(fileTelematico(2));
 #endif
-    }
-
-    void TearDown() override
-    {
-        FreeResInfoList();
-        ImpostaFonteDefinizioni(nullptr);
-        tdb.reset();
     }
 
     void programma(const QString& classe, const QString& jar = "controlli_prova.jar;visualizza_prova.jar")

@@ -17,6 +17,7 @@
 #include "filing/sorgentedatabase.h"
 #include "tests/support/db/fontememoria.h"
 #include "tests/support/db/testdb.h"
+#include "tests/support/db/fixturedb.h"
 
 using namespace supporto;
 
@@ -33,19 +34,14 @@ QString descrizione(const QString& tabella, const QList<QStringList>& colonne)
     return t;
 }
 
-class SorgenteDatabase : public ::testing::TestWithParam<qrv::DbEngine> {
+class SorgenteDatabase : public qrvtest::FixtureDatabase {
 protected:
     QTemporaryDir dir;
-    std::unique_ptr<qrvtest::TestDatabase> tdb;
-    qrvtest::FonteMemoria fonte;
 
     void SetUp() override
     {
-        QRV_REQUIRE_ENGINE(GetParam());
-        tdb = std::make_unique<qrvtest::TestDatabase>(GetParam());
-        ASSERT_TRUE(tdb->ok()) << tdb->why().toStdString();
-        SetUniDB(tdb->db());
-
+        if (!apriDatabase())
+            return;
         prepara(fonte);
     }
 
@@ -69,13 +65,6 @@ protected:
             ASSERT_TRUE(CreaTabellaDiPartenza(id, false, {}, 0)) << id;
         ASSERT_TRUE(EseguiSQL("create table t_rl (rl003001 varchar(20), key2 integer, rl002001 varchar(1), "
                               "key1 varchar(16), rl001001 numeric(15,2))"));
-    }
-
-    void TearDown() override
-    {
-        FreeResInfoList();
-        ImpostaFonteDefinizioni(nullptr);
-        tdb.reset();
     }
 
     static void inserisci(const QString& tabella, const QStringList& campi, const QVariantList& valori)
@@ -397,32 +386,17 @@ TEST(SorgenteDatabaseMotori, SameFileOnBothEnginesAndOnASecondRun)
 namespace {
 
 // The shipped definitions whole, on the database the data API reaches.
-class SezioniDatabase : public ::testing::TestWithParam<qrv::DbEngine> {
+class SezioniDatabase : public qrvtest::FixtureDatabase {
 protected:
     QTemporaryDir dir;
-    std::unique_ptr<qrvtest::TestDatabase> tdb;
-    qrvtest::FonteMemoria fonte;
 
     void SetUp() override
     {
-        QRV_REQUIRE_ENGINE(GetParam());
-        tdb = std::make_unique<qrvtest::TestDatabase>(GetParam());
-        ASSERT_TRUE(tdb->ok()) << tdb->why().toStdString();
-        SetUniDB(tdb->db());
-        ASSERT_TRUE(fonte.AggiungiSpediti());
-        ImpostaFonteDefinizioni(&fonte);
-        InstallaServiziRisorse();
-        ASSERT_TRUE(CreaResInfoList("QRV-2025.INF"));
+        if (!apriDatabase() || !caricaSpediti())
+            return;
         using namespace generati;
         for (int id : QList<int>{ID_REGISTRO, ID_REGISTRO_ALTRI, ID_INTERMEDIARI, ID_FRONTESPIZIO} + Sezioni())
             ASSERT_TRUE(CreaTabellaDiPartenza(id, false, {}, 0)) << id;
-    }
-
-    void TearDown() override
-    {
-        FreeResInfoList();
-        ImpostaFonteDefinizioni(nullptr);
-        tdb.reset();
     }
 
     // A generated row, its texts turned into values by the column's type.

@@ -17,32 +17,28 @@
 #include "platform/dialogs.h"
 #include "tests/support/db/fontememoria.h"
 #include "tests/support/db/testdb.h"
+#include "tests/support/db/fixturedb.h"
 
 #include <QTemporaryDir>
 
 namespace {
 
-class StampeDatabase : public ::testing::TestWithParam<qrv::DbEngine> {
+class StampeDatabase : public qrvtest::FixtureDatabase {
 protected:
     QTemporaryDir dir;
-    std::unique_ptr<qrvtest::TestDatabase> tdb;
-    qrvtest::FonteMemoria fonte;
 
     void SetUp() override
     {
-        QRV_REQUIRE_ENGINE(GetParam());
-        tdb = std::make_unique<qrvtest::TestDatabase>(GetParam());
-        ASSERT_TRUE(tdb->ok()) << tdb->why().toStdString();
-        SetUniDB(tdb->db());
+        if (!apriDatabase())
+            return;
         PrgConf.AppInfo.Sigla = "QRV";
         qrv::DialogService::instance().reset();
 
-        ASSERT_TRUE(fonte.AggiungiSpediti());
-        fonte.file["qrv-2025.inf"] = "[3]\nFileRes=qrv-2025-fd.res\n[6]\nFileRes=qrv-2025-rf.res\n"
-                                     "[15]\nFileRes=qrv-2025-rx.res\n[16]\nFileRes=qrv-2025-acconti.res\n";
-        ImpostaFonteDefinizioni(&fonte);
-        InstallaServiziRisorse();
-        ASSERT_TRUE(CreaResInfoList("QRV-2025.INF"));
+        if (!caricaSpediti([](qrvtest::FonteMemoria& f) {
+                f.file["qrv-2025.inf"] = "[3]\nFileRes=qrv-2025-fd.res\n[6]\nFileRes=qrv-2025-rf.res\n"
+                                         "[15]\nFileRes=qrv-2025-rx.res\n[16]\nFileRes=qrv-2025-acconti.res\n";
+            }))
+            return;
         for (int id : {0, 500, 3, 6, 15, 16})
             ASSERT_TRUE(CreaTabellaDiPartenza(id, false, {}, 0)) << id;
 
@@ -60,9 +56,7 @@ protected:
 
     void TearDown() override
     {
-        FreeResInfoList();
-        ImpostaFonteDefinizioni(nullptr);
-        tdb.reset();
+        FixtureDatabase::TearDown();
         EXPECT_TRUE(qrv::DialogService::instance().unexpected().empty());
     }
 

@@ -10,6 +10,7 @@
 #include "database/unidb.h"
 #include "print/stampamodelli.h"
 #include "tests/support/db/testdb.h"
+#include "tests/support/db/fixturedb.h"
 
 #include <podofo/podofo.h>
 
@@ -21,19 +22,14 @@ using namespace fixturestampa;
 
 namespace {
 
-class ModelliUfficio : public ::testing::TestWithParam<qrv::DbEngine> {
+class ModelliUfficio : public qrvtest::FixtureDatabase {
 protected:
-    std::unique_ptr<qrvtest::TestDatabase> tdb;
-
     void SetUp() override
     {
-        QRV_REQUIRE_ENGINE(GetParam());
-        tdb = std::make_unique<qrvtest::TestDatabase>(GetParam());
-        ASSERT_TRUE(tdb->ok()) << tdb->why().toStdString();
-        SetUniDB(tdb->db());
+        if (!apriDatabase())
+            return;
         ASSERT_TRUE(CreaFileTabella("tbl_file_gen"));
     }
-    void TearDown() override { tdb.reset(); }
 };
 
 QByteArray ModelloUfficio()

@@ -17,6 +17,7 @@
 #include "print/stampamodelli.h"
 #include "tests/support/db/fontememoria.h"
 #include "tests/support/db/testdb.h"
+#include "tests/support/db/fixturedb.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,25 +35,20 @@ namespace {
 
 const QString CF = "01234567890";
 
-class StampaSelezione : public ::testing::TestWithParam<qrv::DbEngine> {
+class StampaSelezione : public qrvtest::FixtureDatabase {
 protected:
-    std::unique_ptr<qrvtest::TestDatabase> tdb;
-    qrvtest::FonteMemoria fonte;
     QTemporaryDir dir;
 
     void SetUp() override
     {
-        QRV_REQUIRE_ENGINE(GetParam());
-        tdb = std::make_unique<qrvtest::TestDatabase>(GetParam());
-        ASSERT_TRUE(tdb->ok()) << tdb->why().toStdString();
-        SetUniDB(tdb->db());
+        if (!apriDatabase())
+            return;
         ASSERT_TRUE(InitLocks(tdb->name()));
         qrv::services().EseguiLockForm = nullptr;
-        ASSERT_TRUE(fonte.AggiungiSpediti());
-        fonte.file["qrv-2025.inf"] = "[3]\nFileRes=qrv-2025-fd.res\n[6]\nFileRes=qrv-2025-rf.res\n";
-        ImpostaFonteDefinizioni(&fonte);
-        InstallaServiziRisorse();
-        ASSERT_TRUE(CreaResInfoList("QRV-2025.INF"));
+        if (!caricaSpediti([](qrvtest::FonteMemoria& f) {
+                f.file["qrv-2025.inf"] = "[3]\nFileRes=qrv-2025-fd.res\n[6]\nFileRes=qrv-2025-rf.res\n";
+            }))
+            return;
         for (int id : {0, 500, 3, 6})
             ASSERT_TRUE(CreaTabellaDiPartenza(id, false, {}, 0)) << id;
         PrgConf.SelDich.IdRes = 3;
@@ -70,9 +66,7 @@ protected:
     void TearDown() override
     {
         PrgConf.SelDich.IdRes = 0;
-        FreeResInfoList();
-        ImpostaFonteDefinizioni(nullptr);
-        tdb.reset();
+        FixtureDatabase::TearDown();
     }
 
     static void inserisci(const QString& tabella, const QStringList& campi, const QVariantList& valori)

@@ -10,6 +10,7 @@
 #include "product/calcoli/calcolors.h"
 #include "tests/support/db/fontememoria.h"
 #include "tests/support/db/testdb.h"
+#include "tests/support/db/fixturedb.h"
 
 using namespace qrv::calcoli;
 
@@ -17,30 +18,14 @@ namespace {
 
 TImporto E(const char* t) { return TImporto::Da(QString::fromLatin1(t)); }
 
-class RipresaRN : public ::testing::TestWithParam<qrv::DbEngine> {
+class RipresaRN : public qrvtest::FixtureDatabase {
 protected:
-    std::unique_ptr<qrvtest::TestDatabase> tdb;
-    qrvtest::FonteMemoria fonte;
-
     void SetUp() override
     {
-        QRV_REQUIRE_ENGINE(GetParam());
-        tdb = std::make_unique<qrvtest::TestDatabase>(GetParam());
-        ASSERT_TRUE(tdb->ok()) << tdb->why().toStdString();
-        SetUniDB(tdb->db());
-        ASSERT_TRUE(fonte.AggiungiSpediti());
-        ImpostaFonteDefinizioni(&fonte);
-        InstallaServiziRisorse();
-        ASSERT_TRUE(CreaResInfoList("QRV-2025.INF"));
+        if (!apriDatabase() || !caricaSpediti())
+            return;
         for (int id : {3, 5, 6, 7, 8, 17, 27, 32, 34, 36, 38, 65, 66, 67, 89})
             ASSERT_TRUE(CreaTabellaDiPartenza(id, false, {}, 0)) << id;
-    }
-
-    void TearDown() override
-    {
-        FreeResInfoList();
-        ImpostaFonteDefinizioni(nullptr);
-        tdb.reset();
     }
 
     static void riga(int idRes, const QStringList& campi, const QVariantList& valori)
