@@ -9,6 +9,7 @@
 // x_limite how many times it the writer takes.
 #include <benchmark/benchmark.h>
 
+#include "bench/dbbench.h"
 #include "tests/support/db/fontememoria.h"
 #include "database/dataapi.h"
 #include "database/locks.h"
@@ -205,14 +206,11 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
     const int N = int(state.range(0));
     auto memoria = Definisci();
     QTemporaryDir dir;
-    TUniDB db;
-    TServerParams p;
-    p.Server = dir.path();
-    if (!db.ConnettiServer(p) || !db.CreaDatabase("bench") || !db.ConnettiDatabase("bench")) {
+    qrvbench::Database db(qrv::DbEngine::SQLite);
+    if (!db.ok()) {
         state.SkipWithError("no database");
         return;
     }
-    SetUniDB(&db);
     qrvtest::FonteMemoria fonte;
     fonte.AggiungiSpediti();
     fonte.file["qrv-2025.inf"] = "[3]\nFileRes=qrv-2025-fd.res\n[6]\nFileRes=b-rf.res\n[17]\nFileRes=b-rk.res\n"
@@ -370,7 +368,6 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
     ImpostaFonteDefinizioni(nullptr);
     DoneLocks();
     SetUniDB(nullptr);
-    db.DisconnettiServer();
 }
 
 } // namespace

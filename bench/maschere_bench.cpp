@@ -7,11 +7,8 @@
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QMap>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
-#include <libpq-fe.h>
 
-#include "bench/rawpg.h"
+#include "bench/dbbench.h"
 #include "database/dataapi.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
@@ -83,44 +80,15 @@ int32_t callback(uint32_t, int32_t, int32_t, THandleEventParams&)
 }
 
 struct Ambiente {
-    QTemporaryDir dir;
-    TUniDB db;
+    qrvbench::Database db;
     Definizioni fonte;
-    QString nome;
-    bool pg = false;
     bool ok = false;
 
-    explicit Ambiente(bool postgres) : pg(postgres)
+    explicit Ambiente(bool postgres) : db(postgres ? qrv::DbEngine::PostgreSQL : qrv::DbEngine::SQLite)
     {
-        TServerParams p;
-        if (postgres) {
-            const QByteArray conn = qgetenv("QRV_TEST_PG");
-            if (conn.isEmpty())
-                return;
-            PQconninfoOption* o = PQconninfoParse(conn.constData(), nullptr);
-            if (!o)
-                return;
-            p.Engine = qrv::DbEngine::PostgreSQL;
-            for (PQconninfoOption* x = o; x->keyword; ++x) {
-                if (!x->val)
-                    continue;
-                const QString v = QString::fromUtf8(x->val);
-                if (qstrcmp(x->keyword, "host") == 0)
-                    p.Server = v;
-                else if (qstrcmp(x->keyword, "port") == 0)
-                    p.Port = v.toInt();
-                else if (qstrcmp(x->keyword, "user") == 0)
-                    p.Utente = v;
-            }
-            PQconninfoFree(o);
-        } else {
-            p.Server = dir.path();
-        }
-        nome = QStringLiteral("qrv_b_%1").arg(QRandomGenerator::global()->generate() & 0xffffff, 0, 16);
-        if (!db.ConnettiServer(p) || !db.CreaDatabase(nome) || !db.ConnettiDatabase(nome))
+        if (!db.ok())
             return;
-        SetUniDB(&db);
-        InitLocks(nome);
+        InitLocks(db.name());
         ImpostaFonteDefinizioni(&fonte);
         InstallaServiziRisorse();
         if (!CreaResInfoList(QStringLiteral("bench.inf")))
@@ -138,9 +106,6 @@ struct Ambiente {
     {
         FreeResInfoList();
         ImpostaFonteDefinizioni(nullptr);
-        DoneLocks();
-        SetUniDB(nullptr);
-        db.DisconnettiServer();
     }
 };
 

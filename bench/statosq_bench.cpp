@@ -5,13 +5,10 @@
 // PostgreSQL runs when QRV_TEST_PG names a server.
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
-#include <libpq-fe.h>
 #include <map>
 #include <memory>
 
-#include "bench/rawpg.h"
+#include "bench/dbbench.h"
 #include "database/dataapi.h"
 #include "database/dbresources.h"
 #include "database/statosq.h"
@@ -28,36 +25,13 @@ const std::map<int, std::pair<const char*, bool>> kTabelle{
 QString cf(int n) { return QStringLiteral("CF%1").arg(n, 14, 10, QChar('0')); }
 
 struct Ambiente {
-    QTemporaryDir dir;
-    std::unique_ptr<TUniDB> db;
-    QString nome;
+    qrvbench::Database db;
     bool ok = false;
 
-    explicit Ambiente(qrv::DbEngine engine)
+    explicit Ambiente(qrv::DbEngine engine) : db(engine)
     {
-        TServerParams p;
-        p.Engine = engine;
-        if (engine == qrv::DbEngine::SQLite) {
-            p.Server = dir.path();
-        } else {
-            const QString ci = qEnvironmentVariable("QRV_TEST_PG");
-            if (ci.isEmpty())
-                return;
-            for (const QString& kv : ci.split(' ', Qt::SkipEmptyParts)) {
-                const QString k = kv.section('=', 0, 0), v = kv.section('=', 1);
-                if (k == "host")
-                    p.Server = v;
-                else if (k == "port")
-                    p.Port = v.toInt();
-                else if (k == "user")
-                    p.Utente = v;
-            }
-        }
-        db = std::make_unique<TUniDB>();
-        nome = QStringLiteral("qrv_bench_stato_%1").arg(QRandomGenerator::global()->generate() & 0xffffff, 0, 16);
-        if (!db->ConnettiServer(p) || !db->CreaDatabase(nome) || !db->ConnettiDatabase(nome))
+        if (!db.ok())
             return;
-        SetUniDB(db.get());
         CreaTabella("qrv_2025_fd", {{"key1", tcText, 16}, {"statosq", tcText, 100}, {"relazsq", tcText, 100}, {"newstatus", tcText, 10},
                                     {"ultmoddate", tcText, 12}, {"username", tcText, 30}});
         for (const auto& [id, t] : kTabelle)
@@ -83,15 +57,6 @@ struct Ambiente {
         SetUniDB(nullptr);
         ok = true;
     }
-    ~Ambiente()
-    {
-        if (!db)
-            return;
-        SetUniDB(db.get());
-        db->DisconnettiDatabase();
-        db->EliminaDatabase(nome);
-        SetUniDB(nullptr);
-    }
 };
 
 void risorse()
@@ -110,15 +75,22 @@ void risorse()
     };
 }
 
-Ambiente* ambiente(qrv::DbEngine e)
+// Each engine's database, made by the first benchmark that needs it and
+// dropped by main while the application still lives.
+std::map<qrv::DbEngine, std::unique_ptr<Ambiente>>& ambienti()
 {
     static std::map<qrv::DbEngine, std::unique_ptr<Ambiente>> tutti;
-    auto& a = tutti[e];
+    return tutti;
+}
+
+Ambiente* ambiente(qrv::DbEngine e)
+{
+    auto& a = ambienti()[e];
     if (!a)
         a = std::make_unique<Ambiente>(e);
     if (!a->ok)
         return nullptr;
-    SetUniDB(a->db.get());
+    SetUniDB(a->db.db());
     return a.get();
 }
 
@@ -171,5 +143,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    ambienti().clear();
     return 0;
 }
