@@ -1,46 +1,35 @@
 #pragma once
-// The login dialog of the database server, offered by the start-up when the
-// stored parameters do not reach the server: server, port and access
-// parameters, tried before they are taken.
+// The login to the database server, offered by the start-up when the stored
+// parameters do not reach the server: the checks of what was chosen in its
+// window, and the connection tried before the parameters are taken. The
+// window is the widgets' (TLoginSQLForm), reached through the framework's
+// EseguiLoginSQLForm slot.
 
-#include <QDialog>
+#include <QString>
 
 #include "framework/dbparams.h"
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-
-class TLoginSQLForm : public QDialog {
-public:
-    explicit TLoginSQLForm(const TDBParams& Params, QWidget* parent = nullptr);
-
-    // Runs "Connetti" (false) or "Test connessione" (true): checks the boxes,
-    // tries the connection; on "Connetti" with success the parameters are
-    // taken and the dialog is accepted. True when the connection worked.
-    bool Connetti(bool SoloTest);
-    void AbilitaModificaLogin(bool Abilita);
-
-    TDBParams DBParams;
-    QComboBox* EditServer = nullptr;
-    QSpinBox* EditPorta = nullptr;
-    QCheckBox* CheckBoxModificaLogin = nullptr;
-    QComboBox* EditAutent = nullptr;
-    QLineEdit* EditUsername = nullptr;
-    QLineEdit* EditPassword = nullptr;
-    QCheckBox* CheckBoxSavePassword = nullptr;
-    QPushButton* ButtonConnetti = nullptr;
-    QPushButton* ButtonTest = nullptr;
-    QPushButton* ButtonAnnulla = nullptr;
-
-protected:
-    // Shown: in front of every window of the start, the splash included, with
-    // the focus on "Connetti".
-    void showEvent(QShowEvent* e) override;
+// What the login window's boxes hold.
+struct TSceltaLoginSQL {
+    QString Server;
+    int Porta = 0;
+    bool ModificaLogin = false;  // the access parameters are the user's, not the program's
+    int Autenticazione = -1;     // 0 the system's, 1 user and password; -1 none chosen
+    QString Username;
+    QString Password;
+    bool SalvaPassword = false;
 };
 
-// Shows the dialog modally; true, with Params updated, when the user
-// confirmed parameters that reach the server.
+// The box a refused choice sends the user back to.
+enum TCampoLoginSQL { clNessuno, clServer, clUsername, clPassword };
+
+// "Connetti" (SoloTest false) or "Test connessione" (true) on the window's
+// choices: checks them, tries the connection; on "Connetti" with success
+// Params takes them. True when the connection worked; on a refused choice
+// Campo says the box to go back to.
+bool ConnettiLoginSQL(TDBParams& Params, const TSceltaLoginSQL& Scelta, bool SoloTest, TCampoLoginSQL* Campo = nullptr);
+
+// Offers the login window; true, with Params updated, when the user
+// confirmed parameters that reach the server. Without a window (the slot is
+// empty) nobody can choose, and the login fails.
 bool LoginSQLServer(TDBParams& Params);

@@ -37,21 +37,6 @@ std::unique_ptr<TDBMonitor>& monitorGlobale()
     return m;
 }
 
-// The lowest versions the program works with, and how the messages name them.
-struct Requisiti {
-    const char* client;       // the client library as the messages name it
-    const char* server;       // the server as the messages name it
-    int clientMajor, clientMinor;
-    int serverMajor;
-    const char* installaClient;
-    const char* installaServer;
-};
-const Requisiti kSQLite{"SQLite", "SQLite", 3, 35, 3, "Installare SQLite 3.35 o superiore",
-                        "Installare SQLite 3.35 o superiore"};
-const Requisiti kPostgreSQL{"della libreria client PostgreSQL (libpq)", "PostgreSQL", 10, -1, 13,
-                            "Installare la libreria client PostgreSQL (libpq) 10 o superiore",
-                            "Installare/selezionare un server PostgreSQL 13 o superiore"};
-
 void informa(const QStringList& righe)
 {
     ViewMessaggio(righe, QString(), mtInformation);
@@ -272,48 +257,47 @@ void FreeConnessioneSQLServer(TUniDB*& DB)
     DB = nullptr;
 }
 
-bool VerificaVersioni(bool PostgreSQL, const QString& VersioneClient, const QString& VersioneServer,
+bool VerificaVersioni(const qrv::TDialetto& Dialetto, const QString& VersioneClient, const QString& VersioneServer,
                       const QString& DescrizioneServer)
 {
-    const Requisiti& r = PostgreSQL ? kPostgreSQL : kSQLite;
-    const QString client = QString::fromUtf8(r.client);
+    const qrv::TRequisitiVersioni& r = Dialetto.Versioni;
+    const QString& client = r.Client;
     const std::optional<int> major = numeroMaggiore(client, VersioneClient, VersioneClient);
     if (!major)
         return false;
     const int maj = *major;
     bool ok = true;
-    if (maj < r.clientMajor) {
+    if (maj < r.ClientMaggiore) {
         ok = false;
-    } else if (maj == r.clientMajor && r.clientMinor >= 0) {
+    } else if (maj == r.ClientMaggiore && r.ClientMinore >= 0) {
         // The minor number between the first and the second dot; one that is
         // missing or not a number counts as -1, which is accepted.
         bool conv = false;
         int minor = VersioneClient.section('.', 1, 1).toInt(&conv);
         if (!conv)
             minor = -1;
-        if (minor != -1 && minor < r.clientMinor)
+        if (minor != -1 && minor < r.ClientMinore)
             ok = false;
     }
     if (!ok) {
-        informa({QStringLiteral("Versione %1 non valida: ").arg(client) + VersioneClient, QString(),
-                 QString::fromUtf8(r.installaClient)});
+        informa({QStringLiteral("Versione %1 non valida: ").arg(client) + VersioneClient, QString(), r.InstallaClient});
         return false;
     }
-    const QString server = QString::fromUtf8(r.server);
+    const QString& server = r.Server;
     const std::optional<int> smajor = numeroMaggiore(server, VersioneServer, DescrizioneServer);
     if (!smajor)
         return false;
     const int smaj = *smajor;
-    bool sok = smaj > r.serverMajor || (smaj == r.serverMajor && PostgreSQL);
-    if (!PostgreSQL && smaj == r.serverMajor) {
+    bool sok = smaj > r.ServerMaggiore;
+    if (smaj == r.ServerMaggiore) {
+        // A minor number that is missing or not a number is accepted.
         bool conv = false;
         const int minor = VersioneServer.section('.', 1, 1).toInt(&conv);
-        sok = !conv || minor >= r.clientMinor;
+        sok = r.ServerMinore < 0 || !conv || minor >= r.ServerMinore;
     }
     if (sok)
         return true;
-    informa({QStringLiteral("Versione/istanza %1 non valida: ").arg(server) + DescrizioneServer, QString(),
-             QString::fromUtf8(r.installaServer)});
+    informa({QStringLiteral("Versione/istanza %1 non valida: ").arg(server) + DescrizioneServer, QString(), r.InstallaServer});
     return false;
 }
 
@@ -322,7 +306,7 @@ bool VerificaVersioneSQLServer()
     TUniDB* db = GetUniDB();
     if (!db)
         return false;
-    return VerificaVersioni(!db->dialetto().DatabaseSuFile, db->VersioneClient(), db->VersioneServer(),
+    return VerificaVersioni(db->dialetto(), db->VersioneClient(), db->VersioneServer(),
                             db->GetSQLVersion());
 }
 

@@ -13,6 +13,10 @@
 
 #include "framework/dbparams.h"
 
+namespace qrv {
+struct TDialetto;
+}
+
 class TUniDB;
 struct TServerParams;
 
@@ -38,8 +42,9 @@ TUniDB* CreaConnessioneSQLServer(const TDBParams& Params);
 void FreeConnessioneSQLServer(TUniDB*& DB);
 // Checks the engine's client library and server versions, with messages.
 bool VerificaVersioneSQLServer();
-// The same rules on given version texts (for the checks and their tests).
-bool VerificaVersioni(bool PostgreSQL, const QString& VersioneClient, const QString& VersioneServer,
+// The same rules, the engine's (its dialect's requirements), on given
+// version texts (for the checks and their tests).
+bool VerificaVersioni(const qrv::TDialetto& Dialetto, const QString& VersioneClient, const QString& VersioneServer,
                       const QString& DescrizioneServer);
 
 // The data-access layer's SQL monitor. While active, every statement sent by

@@ -11,6 +11,19 @@
 
 namespace qrv {
 
+// The versions the program needs of an engine's client library and server,
+// with the names and the advice its messages give.
+struct TRequisitiVersioni {
+    QString Client;            // the client library as the messages name it
+    QString Server;            // the server as the messages name it
+    int ClientMaggiore = 0;
+    int ClientMinore = -1;     // with the same major; -1: any
+    int ServerMaggiore = 0;
+    int ServerMinore = -1;     // with the same major; -1: any
+    QString InstallaClient;
+    QString InstallaServer;
+};
+
 struct TDialetto {
     QString Nome;         // as shown to the user and in the server's report ("SQLite")
     QString RowId;        // the column that names a row, for editing ("rowid", "ctid")
@@ -25,6 +38,7 @@ struct TDialetto {
     // that through its own statements.
     bool DatabaseSuFile = false;
     QString DatabaseDiServizio;  // the database a server connection opens before choosing one
+    TRequisitiVersioni Versioni;  // checked at every start
 
     // Types and clauses of table definitions ("%1" the quoted column,
     // "%2" the numeric type or the text's length).

@@ -74,6 +74,9 @@ const TDialetto& PgConnection::dialetto()
         d.SegnapostoNumerati = true;
         d.NomiMinuscoli = true;
         d.DatabaseDiServizio = QStringLiteral("postgres");
+        d.Versioni = {QStringLiteral("della libreria client PostgreSQL (libpq)"), QStringLiteral("PostgreSQL"), 10, -1, 13, -1,
+                      QStringLiteral("Installare la libreria client PostgreSQL (libpq) 10 o superiore"),
+                      QStringLiteral("Installare/selezionare un server PostgreSQL 13 o superiore")};
         d.ColonnaNumero = QStringLiteral("%1 %2 default 0");
         d.ColonnaTesto = QStringLiteral("%1 qrv_varchar_%2 default ''");
         d.ColonnaMemo = QStringLiteral("%1 citext default ''");

@@ -215,6 +215,10 @@ const TDialetto& SqliteConnection::dialetto()
         d.Nome = QStringLiteral("SQLite");
         d.RowId = QStringLiteral("rowid");
         d.DatabaseSuFile = true;
+        // The library is the engine: its version is the "server's" too.
+        d.Versioni = {QStringLiteral("SQLite"), QStringLiteral("SQLite"), 3, 35, 3, 35,
+                      QStringLiteral("Installare SQLite 3.35 o superiore"),
+                      QStringLiteral("Installare SQLite 3.35 o superiore")};
         // SQLite keeps what it is given: the checks keep a number a number
         // and a text within its length.
         d.ColonnaNumero = QStringLiteral("%1 %2 default 0 check (typeof(%1) in ('integer','real') or %1 is null)");

@@ -75,6 +75,11 @@ struct Services {
     // Exceptions of the retries and qrv::EAbort (the program is stopping) pass
     // through to the caller.
     std::function<bool(const TRichiestaLockForm& Richiesta)> EseguiLockForm;
+    // The database server's login window (its checks and the connection are
+    // the data layer's, database/dblogin.h); true, with Params updated, when
+    // the user confirmed parameters that reach the server. Empty: nobody can
+    // choose, the login fails.
+    std::function<bool(TDBParams& Params)> EseguiLoginSQLForm;
 
     // --- main window (mainwindow) ------------------------------------------
     std::function<TMainForm*()> CreaMainForm;

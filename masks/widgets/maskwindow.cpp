@@ -35,6 +35,7 @@
 #include "masks/widgets/esportapdf.h"
 #include "masks/widgets/formattesa.h"
 #include "masks/widgets/lockforms.h"
+#include "masks/widgets/loginsqlform.h"
 #include "masks/widgets/maskcontrols.h"
 #include "masks/widgets/skins.h"
 #include "masks/widgets/vistacampo.h"
@@ -787,6 +788,7 @@ void InstallaServiziMaschere()
     InstallaServiziGriglia();
     InstallaFormAttesa();
     InstallaLockForm();
+    InstallaLoginSQLForm();
     InstallaStrumentiCampi();
     qrv::services().SetSkinGlb = [](int indice) { SetSkinGlb(indice); };
 }

@@ -21,6 +21,7 @@
 #include "database/dbconnection.h"
 #include "database/dberror.h"
 #include "database/dbstartup.h"
+#include "database/dialetto.h"
 #include "database/locks.h"
 #include "database/unidb.h"
 #include "framework/appinfo.h"
@@ -319,14 +320,15 @@ TEST(VersioneDatabase, ClientAndServerVersions)
         if (c.message)
             qrv::DialogService::instance().expect(QString::fromUtf8(c.message));
         const QString server = QString::fromLatin1(c.server);
-        EXPECT_EQ(VerificaVersioni(c.pg, QString::fromLatin1(c.client), server,
+        EXPECT_EQ(VerificaVersioni(qrv::Dialetto(c.pg ? qrv::DbEngine::PostgreSQL : qrv::DbEngine::SQLite),
+                                   QString::fromLatin1(c.client), server,
                                    QStringLiteral("PostgreSQL ") + server + QStringLiteral(" on x86")),
                   c.ok)
             << c.client << " " << c.server;
     }
     EXPECT_EQ(qrv::DialogService::instance().pendingExpectations(), 0);
     // a version that is not a number stops the start with an error
-    EXPECT_THROW(VerificaVersioni(true, QStringLiteral("dieci.1"), QStringLiteral("15"), QString()), qrv::EEccezione);
+    EXPECT_THROW(VerificaVersioni(qrv::Dialetto(qrv::DbEngine::PostgreSQL), QStringLiteral("dieci.1"), QStringLiteral("15"), QString()), qrv::EEccezione);
 }
 
 // The SQL monitor: its component traces every statement of the process while

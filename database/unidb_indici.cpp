@@ -1,0 +1,397 @@
+// The database object: the indexes and constraints of its tables, and the
+// fingerprint of their structure.
+#include <QCryptographicHash>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <charconv>
+
+#include "database/dataapi.h"
+#include "database/dbui.h"
+#include "database/locks.h"
+#include "database/pgconnection.h"
+#include "database/unidb.h"
+#include "framework/messages.h"
+
+using namespace qrv;
+
+// ---------------------------------------------------------------- indexes
+
+bool TUniDB::EsisteIndice(const QString& NomeTabella)
+{
+    if (!requireConnected())
+        return false;
+    try {
+        const QString plain = stripOwner(NomeTabella);
+        if (dialetto().CatalogoInMemoria) {
+            const TabellaCatalogo* t = tabellaCatalogo(plain);
+            return t && t->indice;
+        }
+        return !run(dialetto().SqlIndici, {dialetto().NomeNelCatalogo(plain)}).rows.empty();
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("EsisteIndice"), {QStringLiteral("Nome tabella: ") + NomeTabella});
+        return false;
+    }
+}
+
+QByteArray TUniDB::ImprontaStruttura(const QStringList& NomiTabelle)
+{
+    if (!requireConnected())
+        return QByteArray();
+    try {
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        auto aggiungi = [&h](const QString& parte) {
+            h.addData(parte.toUtf8());
+            h.addData(QByteArrayView("\n", 1));
+        };
+        if (dialetto().CatalogoInMemoria) {
+            // the catalogue read once for the connection answers every table
+            QByteArray riga;  // one column's line, its room kept from column to column
+            for (const QString& nome : NomiTabelle) {
+                aggiungi(nome.toLower());
+                const TabellaCatalogo* t = tabellaCatalogo(stripOwner(nome));
+                if (!t) {
+                    aggiungi(QStringLiteral("-"));
+                    continue;
+                }
+                aggiungi(t->indice ? QStringLiteral("indice") : QStringLiteral("senza indice"));
+                // "name kind size precision scale", one line per column, put
+                // together without the text's placeholders (a name holding
+                // a "%" still goes through them, as it always has).
+                for (const ColumnInfo& c : t->colonne) {
+                    if (c.name.contains(QLatin1Char('%'))) {
+                        aggiungi(QStringLiteral("%1 %2 %3 %4 %5")
+                                     .arg(c.name.toLower())
+                                     .arg(int(c.kind))
+                                     .arg(c.size)
+                                     .arg(c.precision)
+                                     .arg(c.scale));
+                        continue;
+                    }
+                    riga.truncate(0);
+                    const bool ascii = std::all_of(c.name.begin(), c.name.end(), [](QChar x) { return x.unicode() < 0x80; });
+                    if (ascii)
+                        for (const QChar x : c.name)
+                            riga.append(char(x.unicode() >= 'A' && x.unicode() <= 'Z' ? x.unicode() + ('a' - 'A') : x.unicode()));
+                    else
+                        riga.append(c.name.toLower().toUtf8());
+                    for (const int n : {int(c.kind), c.size, c.precision, c.scale}) {
+                        char numero[16];
+                        riga.append(' ').append(numero, std::to_chars(numero, numero + sizeof numero, n).ptr - numero);
+                    }
+                    riga.append('\n');
+                    h.addData(riga);
+                }
+            }
+        } else {
+            // one statement for the whole schema: its tables, indexes and triggers as written
+            QHash<QString, QStringList> definizioni;
+            for (const Row& r : run(dialetto().SqlSchema, {}).rows)
+                definizioni[r[0].toString().toLower()] << r[1].toString() + QLatin1Char(' ') + r[2].toString()
+                                                                 + QLatin1Char(' ') + r[3].toString();
+            for (const QString& nome : NomiTabelle) {
+                const QString chiave = stripOwner(nome).toLower();
+                aggiungi(chiave);
+                const auto it = definizioni.constFind(chiave);
+                if (it == definizioni.constEnd())
+                    aggiungi(QStringLiteral("-"));
+                else
+                    for (const QString& d : *it)
+                        aggiungi(d);
+            }
+        }
+        return h.result().toHex();
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("ImprontaStruttura"), {NomiTabelle.join(QStringLiteral(", "))});
+        return QByteArray();
+    }
+}
+
+bool TUniDB::EliminaIndice(const QString& NomeTabella)
+{
+    if (!requireConnected())
+        return false;
+    if (!EsisteIndice(NomeTabella))
+        return true;
+    int rows = 0;
+    const QString plain = stripOwner(NomeTabella);
+    return eseguiNativo({QStringLiteral("drop index if exists ") + quoteIdent(CreaNomeIndice(plain), params_.Engine)}, {}, rows,
+                        QString(), QStringLiteral("EliminaIndice"), true,
+                        QStringLiteral("drop index %1_idx on %1").arg(NomeTabella));
+}
+
+bool TUniDB::RebuildIndice(const QString& NomeTabella)
+{
+    if (!requireConnected())
+        return false;
+    if (!EsisteIndice(NomeTabella))
+        return true;
+    int rows = 0;
+    const QString idx = quoteIdent(CreaNomeIndice(stripOwner(NomeTabella)), params_.Engine);
+    return eseguiNativo({dialetto().Reindex + idx},
+                        {}, rows, QString(), QStringLiteral("Rebuild indice"), true,
+                        QStringLiteral("alter index %1_idx on %1 rebuild partition = all with ( pad_index = off, "
+                                       "statistics_norecompute = off, allow_row_locks = on, allow_page_locks = on, "
+                                       "online = off, sort_in_tempdb = off)")
+                            .arg(NomeTabella));
+}
+
+bool TUniDB::rimuoviIndiceEsistente(const QString& table)
+{
+    if (!EsisteIndice(table))
+        return true;
+    // Every index of the table goes, as a server drops the one clustered index.
+    int rows = 0;
+    QStringList names;
+    const QString plain = stripOwner(table);
+    for (const Row& r : run(dialetto().SqlIndici, {dialetto().NomeNelCatalogo(plain)}).rows)
+        names << QStringLiteral("drop index if exists ") + r[0].toString();
+    return eseguiNativo(names, {}, rows, QString(), QStringLiteral("EliminaIndice"), true,
+                        QStringLiteral("drop index %1_idx on %1").arg(table));
+}
+
+bool TUniDB::creaIndiceColonne(const QString& table, bool unique, const QStringList& columns)
+{
+    const QString plain = stripOwner(table);
+    QStringList cols;
+    for (const QString& c : columns)
+        cols << quoteIdent(c, params_.Engine) + QStringLiteral(" asc");
+    const QString native = QStringLiteral("create %1index %2 on %3 (%4)")
+                               .arg(unique ? QStringLiteral("unique ") : QString(),
+                                    quoteIdent(CreaNomeIndice(plain), params_.Engine), engineTableName(plain),
+                                    cols.join(QStringLiteral(", ")));
+    QStringList shown;
+    for (const QString& c : columns)
+        shown << c + QStringLiteral(" asc");
+    const QString text = QStringLiteral("%1 %2 on %3 (%4);")
+                             .arg(unique ? QStringLiteral(" create unique clustered index ") : QStringLiteral(" create clustered index "),
+                                  CreaNomeIndice(table), table, shown.join(QStringLiteral(", ")));
+    int rows = 0;
+    const bool ok = eseguiNativo({native}, {plain}, rows, QStringLiteral("Crea indice: ") + table, QStringLiteral("CreaIndice"),
+                                 true, text);
+    if (!ok)
+        ViewMessaggioTesto(QStringLiteral("Impossibile creare un indice per la tabella: ") + table, QString(), mtInformation);
+    return ok;
+}
+
+bool TUniDB::creaIndiceDaDescrizione(const TMemIniFile& res, const QString& table, const QString& routine, int idRes)
+{
+    Q_UNUSED(routine);
+    Q_UNUSED(idRes);
+    if (!rimuoviIndiceEsistente(table))
+        return false;
+    const QStringList sez = res.ReadSections();
+    if (sez.size() < 2 || sez[1].compare(QLatin1String("key1"), Qt::CaseInsensitive) != 0)
+        return false;
+    const QString first = sez[1];
+    const QString second = sez.size() > 2 ? sez[2] : QString();
+    if (second.compare(QLatin1String("key2"), Qt::CaseInsensitive) == 0)
+        return creaIndiceColonne(table, false, {first, second});
+    const bool unique = res.ReadBool(QStringLiteral("globale"), QStringLiteral("Index"), true);
+    if (unique || second.isEmpty())
+        return creaIndiceColonne(table, true, {first});
+    return creaIndiceColonne(table, false, {first, second});
+}
+
+bool TUniDB::CreaIndiceDaIdRes(int IdRes)
+{
+    if (!requireConnected() || !dbResources().descrizione || !dbResources().nomeTabella)
+        return false;
+    QString table;
+    try {
+        auto res = dbResources().descrizione(IdRes, true);
+        if (!res)
+            return false;
+        table = dbResources().nomeTabella(IdRes, true, QString());
+        if (table.isEmpty())
+            return false;
+        return creaIndiceDaDescrizione(*res, table, QStringLiteral("CreaIndiceDaIdRes"), IdRes);
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("CreaIndiceDaIdRes"),
+                               {QStringLiteral("Nome tabella: ") + table, QStringLiteral("IdRes: %1").arg(IdRes)});
+        return false;
+    }
+}
+
+bool TUniDB::CreaIndiceDaFileRes(const QString& NomeFileRes)
+{
+    if (!requireConnected() || !dbResources().descrizioneDaFile)
+        return false;
+    QString table;
+    try {
+        auto res = dbResources().descrizioneDaFile(NomeFileRes);
+        if (!res)
+            return false;
+        table = res->ReadString(QStringLiteral("globale"), QStringLiteral("FileDBF"), QString());
+        if (table.isEmpty())
+            return false;
+        if (!EsisteTabella(table, false))
+            return true;
+        return creaIndiceDaDescrizione(*res, table, QStringLiteral("CreaIndiceDaFileRes"), -1);
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("CreaIndiceDaFileRes"), {QStringLiteral("Nome tabella: ") + table});
+        return false;
+    }
+}
+
+bool TUniDB::CreaIndice(const QString& NomeTabella)
+{
+    if (!requireConnected() || !EsisteTabella(NomeTabella, false))
+        return false;
+    try {
+        if (dbResources().idResDaNomeTabella) {
+            const int idRes = dbResources().idResDaNomeTabella(NomeTabella);
+            if (idRes >= 0)
+                return CreaIndiceDaIdRes(idRes);
+        }
+        bool ok = false;
+        const QStringList names = GetListaNomeCampi(NomeTabella, &ok);
+        if (!ok || names.isEmpty())
+            return false;
+        const bool key1 = names.contains(QStringLiteral("key1"), Qt::CaseInsensitive);
+        const bool key2 = names.contains(QStringLiteral("key2"), Qt::CaseInsensitive);
+        if (!rimuoviIndiceEsistente(NomeTabella))
+            return false;
+        if (key1 && key2 && names.size() >= 2)
+            return creaIndiceColonne(NomeTabella, false, {names[0], names[1]});
+        return creaIndiceColonne(NomeTabella, false, {names[0]});
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("CreaIndice"), {QStringLiteral("Nome tabella: ") + NomeTabella});
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- default values
+
+bool TUniDB::GetNumeroVincoliTabella(const QString& NomeTabella, int& NumeroVincoli)
+{
+    NumeroVincoli = 0;
+    if (!requireConnected())
+        return false;
+    const QString sql = QStringLiteral("select count(*) as totale from sys.default_constraints where parent_object_id = "
+                                       "object_id('%1')")
+                            .arg(NomeTabella);
+    try {
+        const QString plain = stripOwner(NomeTabella);
+        ResultSet rs = run(dialetto().SqlNumeroDefault, {dialetto().NomeNelCatalogo(plain)});
+        NumeroVincoli = rs.rows.empty() ? 0 : rs.rows[0][0].toInt();
+        return true;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("GetNumeroVincoliTabella"),
+                               {QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("SQL: ") + sql});
+        return false;
+    }
+}
+
+// SQLite cannot change a column's default in place: the table is rebuilt
+// with the same columns, with or without defaults, its rows and its index.
+bool TUniDB::rebuildSqliteTable(const QString& table, bool withDefaults)
+{
+    const QString plain = stripOwner(table);
+    const TListaCampiDef defs = GetListaCampiTabella(plain);
+    if (defs.empty())
+        return false;
+    const bool hadIndex = EsisteIndice(plain);
+    QStringList cols, names;
+    for (const auto& d : defs) {
+        QString c = columnSql(d);
+        if (!withDefaults)
+            c.replace(QRegularExpression(QStringLiteral(" default ('')?0?(?= |$)")), QString());
+        cols << c;
+        names << dialetto().Quota(d.Nome);
+    }
+    const QString tmp = dialetto().Quota(QStringLiteral("qrv_rebuild_") + plain);
+    QStringList statements{
+        QStringLiteral("drop table if exists %1").arg(tmp),
+        QStringLiteral("create table %1 (%2)").arg(tmp, cols.join(QStringLiteral(", "))),
+        QStringLiteral("insert into %1 (%2) select %2 from %3").arg(tmp, names.join(QStringLiteral(", ")), engineTableName(plain)),
+        QStringLiteral("drop table %1").arg(engineTableName(plain)),
+        QStringLiteral("alter table %1 rename to %2").arg(tmp, engineTableName(plain)),
+    };
+    statements << sqliteDateTriggers(plain, defs);
+    if (!InizioTransazione())
+        return false;
+    int rows = 0;
+    bool ok = eseguiNativo(statements, {plain}, rows, QString(), QStringLiteral("CreaVincoliTabella"), true,
+                           statements.join(QStringLiteral("; ")));
+    if (ok && hadIndex)
+        ok = CreaIndice(plain);
+    if (ok)
+        ok = ConsolidaTransazione();
+    FineTransazione();
+    return ok;
+}
+
+bool TUniDB::EliminaVincoliTabella(const QString& NomeTabella)
+{
+    if (!requireConnected())
+        return false;
+    int count = 0;
+    if (!GetNumeroVincoliTabella(NomeTabella, count) || count == 0)
+        return false;
+    try {
+        if (dialetto().VincoliRicostruendo)
+            return rebuildSqliteTable(NomeTabella, false);
+        QStringList drops;
+        for (const Row& r : run(dialetto().SqlColonneDefault, {dialetto().NomeNelCatalogo(stripOwner(NomeTabella))}).rows)
+            drops << QStringLiteral("alter column %1 drop default").arg(dialetto().Quota(r[0].toString()));
+        int rows = 0;
+        return eseguiNativo({QStringLiteral("alter table %1 %2").arg(engineTableName(NomeTabella), drops.join(QStringLiteral(", ")))},
+                            {}, rows, QString(), QStringLiteral("EliminaVincoliTabella"), true,
+                            QStringLiteral("alter table %1 drop constraint").arg(NomeTabella));
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("EliminaVincoliTabella"),
+                               {QStringLiteral("Nome tabella: ") + NomeTabella,
+                                QStringLiteral("SQL: alter table %1 drop constraint").arg(NomeTabella)});
+        return false;
+    }
+}
+
+bool TUniDB::CreaVincoliTabella(const QString& NomeTabella)
+{
+    if (!requireConnected())
+        return false;
+    const TListaCampiDef defs = GetListaCampiTabella(NomeTabella);
+    if (defs.empty())
+        return false;
+    QStringList sets;
+    QString defaults;  // as the statement is shown
+    for (const auto& d : defs) {
+        if (d.Tipo == tcUnknown) {
+            ViewMessaggio({QStringLiteral("Nome funzione: CreaVincoliTabella"), QStringLiteral("Nome tabella: ") + NomeTabella,
+                           QStringLiteral("Nome campo : ") + d.Nome, QStringLiteral("Tipo campo non trovato")},
+                          QString(), mtInformation);
+            return false;
+        }
+        if (d.Tipo == tcDate)
+            continue;
+        defaults += QStringLiteral(" %1 for %2 ,\r\n")
+                        .arg((d.Tipo == tcText || d.Tipo == tcMemo) ? QStringLiteral("default ''") : QStringLiteral("default 0"),
+                             d.Nome);
+        sets << QStringLiteral("alter column %1 set default %2")
+                    .arg(dialetto().Quota(d.Nome),
+                         (d.Tipo == tcText || d.Tipo == tcMemo) ? QStringLiteral("''") : QStringLiteral("0"));
+    }
+    const QString testo = QStringLiteral("alter table %1 add %2").arg(NomeTabella, defaults.chopped(qMin(3, int(defaults.size()))));
+    // An empty list of defaults is refused, as the server would refuse it.
+    if (sets.isEmpty()) {
+        try {
+            throw DbError(DbErrorKind::Syntax, QStringLiteral("Nessun valore predefinito da aggiungere"));
+        } catch (...) {
+            segnalaEseguiSQL(testo, {}, QString(), QStringLiteral("CreaVincoliTabella"));
+        }
+        return false;
+    }
+    try {
+        if (dialetto().VincoliRicostruendo)
+            return rebuildSqliteTable(NomeTabella, true);
+        int rows = 0;
+        return eseguiNativo({QStringLiteral("alter table %1 %2").arg(engineTableName(NomeTabella), sets.join(QStringLiteral(", ")))},
+                            {}, rows, QString(), QStringLiteral("CreaVincoliTabella"), true, testo);
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("CreaVincoliTabella"),
+                               {QStringLiteral("Nome tabella: ") + NomeTabella,
+                                QStringLiteral("SQL: ") + testo});
+        return false;
+    }
+}

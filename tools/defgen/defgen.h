@@ -1,0 +1,84 @@
+#pragma once
+// Shared by the sources of the definition generator: a manifest as read, the
+// faults found, and the steps main() runs (reading and checking a manifest:
+// defgen_manifest.cpp; the texts it writes: defgen_testi.cpp; the checks of
+// the code that reads the columns: defgen_codice.cpp).
+
+#include <QByteArray>
+#include <QChar>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace defgen {
+
+struct Colonna {
+    QString nome;
+    QChar tipo;
+    int len = 0;
+    QString input;  // empty: absent
+    int mask = 0;
+    QString caption;
+    QString descrizione;
+    QStringList extra;  // Key=Value
+    int riga = 0;
+    bool filingDato = false;  // the manifest gave the filing part
+    QString codice;           // filing code; empty: not mapped
+    QString formato;
+    QStringList parametri;
+    int rigo = -1;            // index of its model line, -1: none
+    int pagina = 0;           // index of its page
+};
+
+struct Rigo {
+    QString etichetta;
+    QString caption;
+    int pagina = 0;  // index into Descrizione::pagine
+};
+
+struct Descrizione {
+    QString file;       // output name
+    QString manifest;   // source path
+    QList<int> idres;
+    QList<QPair<QString, QString>> globale;
+    QList<Colonna> colonne;
+    QString sigla;
+    QString versione;
+    QString mappa;
+    QStringList pagine;
+    QList<Rigo> righi;
+    QString fileMsk() const
+    {
+        QString n = file;
+        if (n.endsWith(QLatin1String(".res"), Qt::CaseInsensitive))
+            n.chop(4);
+        return n + QStringLiteral(".msk");
+    }
+};
+
+// The faults found so far, one line each.
+extern QStringList errori;
+
+void errore(const QString& dove, int riga, const QString& msg);
+QByteArray cp1252(const QString& s, const QString& dove, bool* ok);
+Descrizione leggiManifest(const QString& path);
+void controlla(const Descrizione& d);
+bool placeabile(const Colonna& c);
+void risolviMappa(Descrizione& d);
+bool idRegistro(int id);
+void controllaLayout(const Descrizione& d);
+
+QString testoMsk(const Descrizione& d);
+QString testoDef(const Descrizione& d);
+QString testoRes(const Descrizione& d);
+QString intestazione(const QList<Descrizione>& tutte);
+QDateTime stampa(const QString& sorgente);
+bool scriviSeDiverso(const QString& path, const QByteArray& dati);
+QString testoAlbero(const QString& path, const QMap<QString, int>& perId);
+
+void controllaCodice(const QStringList& cartelle, const QList<Descrizione>& tutte);
+
+} // namespace defgen
