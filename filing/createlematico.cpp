@@ -809,8 +809,13 @@ void TCreaTelematico::ScriviValore(const QString& Modulo, const QString& Id, con
     const TValoreFormattato f = FormattaDettaglio(Valore, Tipo, Parametri);
     if (!f.Scrivere)
         return;
-    if (!ModuloValido(Modulo))
-        return;
+    // The values of a row go to one module: its check and its bytes are
+    // worked out once for all of them.
+    if (Modulo != FModuloValido.Testo) {
+        if (!ModuloValido(Modulo))
+            return;
+        FModuloValido = {Modulo, Modulo.toLatin1(), int(Modulo.toLongLong())};
+    }
     if (!CodiceCampoValido(Id)) {
         SegnalaErrore(Id, QStringLiteral("codice di campo non valido"));
         return;
@@ -829,9 +834,9 @@ void TCreaTelematico::ScriviValore(const QString& Modulo, const QString& Id, con
     QByteArray v;
     if (!Codifica(f.Valore, Id, v))
         return;
-    const QByteArray codice = Id.toLatin1();
     if (f.Spezzabile && v.size() > LUNGHEZZA_VALORE) {
         // Plain text continues in pieces of 15 marked "+".
+        const QByteArray codice = Id.toLatin1();
         QByteArrayList slot{codice + v.left(LUNGHEZZA_VALORE)};
         for (qsizetype p = LUNGHEZZA_VALORE; p < v.size(); p += LUNGHEZZA_VALORE - 1)
             slot << codice + '+' + v.mid(p, LUNGHEZZA_VALORE - 1);
@@ -842,31 +847,55 @@ void TCreaTelematico::ScriviValore(const QString& Modulo, const QString& Id, con
         SegnalaErrore(Id, troppoLungo(f.Valore, LUNGHEZZA_VALORE));
         return;
     }
-    if (f.Allineamento == TAllineamento::Destra)
-        v.prepend(QByteArray(LUNGHEZZA_VALORE - v.size(), ' '));
-    AggiungiCampo(Modulo, Id, {codice + v});
+    // The slot in one piece: the code, then the value in its alignment.
+    QByteArray slot(LUNGHEZZA_CODICE + (f.Allineamento == TAllineamento::Destra ? LUNGHEZZA_VALORE : v.size()), ' ');
+    char* d = slot.data();
+    for (int i = 0; i < LUNGHEZZA_CODICE; ++i)
+        d[i] = char(Id.at(i).unicode());
+    std::memcpy(d + slot.size() - v.size(), v.constData(), size_t(v.size()));
+    AggiungiCampo(Modulo, Id, {slot});
 }
+
+namespace {
+
+// A field of a module as one number: the 8 letters and digits of its code
+// (6 bits each) and the module's value above them.
+quint64 chiaveCampo(int Modulo, const QString& Id)
+{
+    quint64 k = quint64(Modulo);
+    for (const QChar c : Id)
+        k = (k << 6) | quint64(c.unicode() & 0x3f);
+    return k;
+}
+
+} // namespace
 
 void TCreaTelematico::AggiungiCampo(const QString& Modulo, const QString& Id, const QByteArrayList& Slot)
 {
     // The value as a reader of the file joins it: its pieces without the
-    // code and the "+", trimmed; "1" and "001" are one module.
+    // code and the "+", trimmed; "1" and "001" are one module. Two values
+    // are the same text when they are the same bytes: every byte written
+    // stands for one character of its own.
     QByteArray valore;
-    for (const QByteArray& s : Slot)
-        valore += s.mid(LUNGHEZZA_CODICE + (s.size() > LUNGHEZZA_CODICE && s.at(LUNGHEZZA_CODICE) == '+' ? 1 : 0));
-    const QString testo = DecodificaTelematico(valore.trimmed());
-    const QString chiave = QString::number(Modulo.toLongLong()) + QLatin1Char('|') + Id;
+    for (const QByteArray& s : Slot) {
+        const qsizetype da = LUNGHEZZA_CODICE + (s.size() > LUNGHEZZA_CODICE && s.at(LUNGHEZZA_CODICE) == '+' ? 1 : 0);
+        if (s.size() > da)
+            valore.append(s.constData() + da, s.size() - da);
+    }
+    valore = std::move(valore).trimmed();
+    if (Modulo != FModuloValido.Testo)
+        FModuloValido = {Modulo, Modulo.toLatin1(), int(Modulo.toLongLong())};
+    const quint64 chiave = chiaveCampo(FModuloValido.Numero, Id);
     if (auto it = FCampiScritti.constFind(chiave); it != FCampiScritti.constEnd()) {
-        if (*it != testo)
+        if (*it != valore)
             SegnalaErrore(Id, QStringLiteral("il campo è scritto due volte nel modulo %1, con i valori \"%2\" e \"%3\"")
                                   .arg(Modulo.toLongLong())
-                                  .arg(*it, testo));
+                                  .arg(DecodificaTelematico(*it), DecodificaTelematico(valore)));
         return;
     }
-    FCampiScritti.insert(chiave, testo);
-    const QByteArray modulo = Modulo.toLatin1();
+    FCampiScritti.insert(chiave, valore);
     for (const QByteArray& s : Slot)
-        AggiungiRigaLavoro(modulo, s);
+        AggiungiRigaLavoro(FModuloValido.Byte, s);
 }
 
 void TCreaTelematico::Scrividettaglio(const QString& Num_Mod, const QString& Id, const QString& Dettaglio,
@@ -927,8 +956,9 @@ void TCreaTelematico::ScrivoGenerico()
     // The print of the return reads the lines back from the taxpayer's side
     // file, which keeps them in both modes.
     QByteArray testo;
+    testo.reserve(FRigheLavoro.size() * (LUNGHEZZA_CODICE + LUNGHEZZA_VALORE + 8));
     for (const TRigaLavoro& r : FRigheLavoro)
-        testo += r.Modulo + '|' + r.Slot + "|\r\n";
+        testo.append(r.Modulo).append('|').append(r.Slot).append("|\r\n", 3);
     scriviComodo(NomeFileComodo(FCartellaTemp, FCodFiscReale, Tipo_Record), testo);
     if (Target == STAMPA)
         return;

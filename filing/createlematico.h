@@ -283,7 +283,15 @@ private:
     // starts or the writer ends (the print, which reads them, makes its own).
     QSet<QString> FComodoDichiarazione;
     QVector<TRigaLavoro> FRigheLavoro;
-    QHash<QString, QString> FCampiScritti;  // value of each field of FRigheLavoro, by module and code
+    // Value of each field of FRigheLavoro (its bytes, trimmed), by module and code.
+    QHash<quint64, QByteArray> FCampiScritti;
+    // The last module a value went to, found valid: as given, as bytes, its value.
+    struct TModuloValido {
+        QString Testo;
+        QByteArray Byte;
+        int Numero = 0;
+    };
+    TModuloValido FModuloValido;
     QHash<QString, TMappaDef> FMappe;
     QHash<QString, TTabellaDati> FLette;  // rows read for the current return
     struct TVoceRegistro {
