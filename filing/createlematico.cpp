@@ -209,7 +209,7 @@ bool TCreaTelematico::Codifica(const QString& Valore, const TEtichettaCampo& Cam
 bool TCreaTelematico::ScrivoBufferA(int Start, int Lung, const QString& Dettaglio, const QString& Campo)
 {
     return ScrivoBufferA(Start, Lung, Dettaglio,
-                         TEtichettaCampo([&] { return Campo.isEmpty() ? posizioni(Start, Lung) : Campo; }));
+                         TEtichettaCampo([&Campo, Start, Lung] { return Campo.isEmpty() ? posizioni(Start, Lung) : Campo; }));
 }
 
 bool TCreaTelematico::ScrivoBufferA(int Start, int Lung, const QString& Dettaglio, const TEtichettaCampo& Campo)
@@ -258,7 +258,7 @@ bool TCreaTelematico::scriviNumero(int Start, int Lung, const QString& Dettaglio
 bool TCreaTelematico::ScrivoBufferN(int Start, int Lung, const QString& Dettaglio, const QString& Campo)
 {
     return scriviNumero(Start, Lung, Dettaglio,
-                        TEtichettaCampo([&] { return Campo.isEmpty() ? posizioni(Start, Lung) : Campo; }), '0');
+                        TEtichettaCampo([&Campo, Start, Lung] { return Campo.isEmpty() ? posizioni(Start, Lung) : Campo; }), '0');
 }
 
 bool TCreaTelematico::ScrivoBufferN(int Start, int Lung, const QString& Dettaglio, const TEtichettaCampo& Campo)
@@ -269,7 +269,7 @@ bool TCreaTelematico::ScrivoBufferN(int Start, int Lung, const QString& Dettagli
 bool TCreaTelematico::ScrivoBufferNN(int Start, int Lung, const QString& Dettaglio, const QString& Campo)
 {
     return scriviNumero(Start, Lung, Dettaglio,
-                        TEtichettaCampo([&] { return Campo.isEmpty() ? posizioni(Start, Lung) : Campo; }), ' ');
+                        TEtichettaCampo([&Campo, Start, Lung] { return Campo.isEmpty() ? posizioni(Start, Lung) : Campo; }), ' ');
 }
 
 void TCreaTelematico::ScrivoBufferC(int Start, const QString& Dettaglio)
@@ -722,6 +722,11 @@ void TCreaTelematico::LeggiRighe(const QString& Tabella, const QString& Key1, in
 
 const TAUdati* TCreaTelematico::Registro(const QString& CodiceFiscale, const QString& Campo)
 {
+    return Registro(CodiceFiscale, std::function<QString()>([&Campo] { return Campo; }));
+}
+
+const TAUdati* TCreaTelematico::Registro(const QString& CodiceFiscale, const std::function<QString()>& Campo)
+{
     if (CodiceFiscale.isEmpty())
         return nullptr;
     auto it = FRegistro.find(CodiceFiscale.toUpper());
@@ -730,7 +735,7 @@ const TAUdati* TCreaTelematico::Registro(const QString& CodiceFiscale, const QSt
         v.Trovato = GetAnagraficaUnica(FSorgente, CodiceFiscale, v.Dati, false);
         // The same switches that keep the registry's own warning quiet.
         if (!v.Trovato && !PrgConf.CommandLine.ExpoSV && !PrgConf.Impostazioni.Globale.DisabilitaSchedaAC)
-            Segnala(TLivelloSegnalazione::Avviso, Campo,
+            Segnala(TLivelloSegnalazione::Avviso, Campo(),
                     QStringLiteral("il codice fiscale %1 non è presente in Anagrafica centrale").arg(CodiceFiscale));
         it = FRegistro.insert(CodiceFiscale.toUpper(), v);
     }
@@ -870,30 +875,40 @@ quint64 chiaveCampo(int Modulo, const QString& Id)
 
 } // namespace
 
-void TCreaTelematico::AggiungiCampo(const QString& Modulo, const QString& Id, const QByteArrayList& Slot)
+namespace {
+
+// A field's value as a reader of the file joins it: its pieces without the
+// code and the "+", trimmed.
+QByteArray valoreLetto(const QByteArrayList& Slot)
 {
-    // The value as a reader of the file joins it: its pieces without the
-    // code and the "+", trimmed; "1" and "001" are one module. Two values
-    // are the same text when they are the same bytes: every byte written
-    // stands for one character of its own.
     QByteArray valore;
     for (const QByteArray& s : Slot) {
         const qsizetype da = LUNGHEZZA_CODICE + (s.size() > LUNGHEZZA_CODICE && s.at(LUNGHEZZA_CODICE) == '+' ? 1 : 0);
         if (s.size() > da)
             valore.append(s.constData() + da, s.size() - da);
     }
-    valore = std::move(valore).trimmed();
+    return std::move(valore).trimmed();
+}
+
+} // namespace
+
+void TCreaTelematico::AggiungiCampo(const QString& Modulo, const QString& Id, const QByteArrayList& Slot)
+{
+    // "1" and "001" are one module. Two values are the same text when they
+    // are the same bytes: every byte written stands for one character of
+    // its own. The slots are kept as they are, and joined only to compare.
     if (Modulo != FModuloValido.Testo)
         FModuloValido = {Modulo, Modulo.toLatin1(), int(Modulo.toLongLong())};
     const quint64 chiave = chiaveCampo(FModuloValido.Numero, Id);
     if (auto it = FCampiScritti.constFind(chiave); it != FCampiScritti.constEnd()) {
-        if (*it != valore)
+        const QByteArray prima = valoreLetto(*it), ora = valoreLetto(Slot);
+        if (prima != ora)
             SegnalaErrore(Id, QStringLiteral("il campo è scritto due volte nel modulo %1, con i valori \"%2\" e \"%3\"")
                                   .arg(Modulo.toLongLong())
-                                  .arg(DecodificaTelematico(*it), DecodificaTelematico(valore)));
+                                  .arg(DecodificaTelematico(prima), DecodificaTelematico(ora)));
         return;
     }
-    FCampiScritti.insert(chiave, valore);
+    FCampiScritti.insert(chiave, Slot);
     for (const QByteArray& s : Slot)
         AggiungiRigaLavoro(FModuloValido.Byte, s);
 }
