@@ -209,7 +209,7 @@ bool TCreaTelematico::Codifica(const QString& Valore, const TEtichettaCampo& Cam
 bool TCreaTelematico::ScrivoBufferA(int Start, int Lung, const QString& Dettaglio, const QString& Campo)
 {
     return ScrivoBufferA(Start, Lung, Dettaglio,
-                         TEtichettaCampo([&] { return Campo.isEmpty() ? posizioni(Start, Lung) : Campo; }));
+                         TEtichettaCampo([&Campo, Start, Lung] { return Campo.isEmpty() ? posizioni(Start, Lung) : Campo; }));
 }
 
 bool TCreaTelematico::ScrivoBufferA(int Start, int Lung, const QString& Dettaglio, const TEtichettaCampo& Campo)
@@ -258,7 +258,7 @@ bool TCreaTelematico::scriviNumero(int Start, int Lung, const QString& Dettaglio
 bool TCreaTelematico::ScrivoBufferN(int Start, int Lung, const QString& Dettaglio, const QString& Campo)
 {
     return scriviNumero(Start, Lung, Dettaglio,
-                        TEtichettaCampo([&] { return Campo.isEmpty() ? posizioni(Start, Lung) : Campo; }), '0');
+                        TEtichettaCampo([&Campo, Start, Lung] { return Campo.isEmpty() ? posizioni(Start, Lung) : Campo; }), '0');
 }
 
 bool TCreaTelematico::ScrivoBufferN(int Start, int Lung, const QString& Dettaglio, const TEtichettaCampo& Campo)
@@ -269,7 +269,7 @@ bool TCreaTelematico::ScrivoBufferN(int Start, int Lung, const QString& Dettagli
 bool TCreaTelematico::ScrivoBufferNN(int Start, int Lung, const QString& Dettaglio, const QString& Campo)
 {
     return scriviNumero(Start, Lung, Dettaglio,
-                        TEtichettaCampo([&] { return Campo.isEmpty() ? posizioni(Start, Lung) : Campo; }), ' ');
+                        TEtichettaCampo([&Campo, Start, Lung] { return Campo.isEmpty() ? posizioni(Start, Lung) : Campo; }), ' ');
 }
 
 void TCreaTelematico::ScrivoBufferC(int Start, const QString& Dettaglio)
@@ -722,6 +722,11 @@ void TCreaTelematico::LeggiRighe(const QString& Tabella, const QString& Key1, in
 
 const TAUdati* TCreaTelematico::Registro(const QString& CodiceFiscale, const QString& Campo)
 {
+    return Registro(CodiceFiscale, std::function<QString()>([&Campo] { return Campo; }));
+}
+
+const TAUdati* TCreaTelematico::Registro(const QString& CodiceFiscale, const std::function<QString()>& Campo)
+{
     if (CodiceFiscale.isEmpty())
         return nullptr;
     auto it = FRegistro.find(CodiceFiscale.toUpper());
@@ -730,7 +735,7 @@ const TAUdati* TCreaTelematico::Registro(const QString& CodiceFiscale, const QSt
         v.Trovato = GetAnagraficaUnica(FSorgente, CodiceFiscale, v.Dati, false);
         // The same switches that keep the registry's own warning quiet.
         if (!v.Trovato && !PrgConf.CommandLine.ExpoSV && !PrgConf.Impostazioni.Globale.DisabilitaSchedaAC)
-            Segnala(TLivelloSegnalazione::Avviso, Campo,
+            Segnala(TLivelloSegnalazione::Avviso, Campo(),
                     QStringLiteral("il codice fiscale %1 non è presente in Anagrafica centrale").arg(CodiceFiscale));
         it = FRegistro.insert(CodiceFiscale.toUpper(), v);
     }
@@ -809,8 +814,13 @@ void TCreaTelematico::ScriviValore(const QString& Modulo, const QString& Id, con
     const TValoreFormattato f = FormattaDettaglio(Valore, Tipo, Parametri);
     if (!f.Scrivere)
         return;
-    if (!ModuloValido(Modulo))
-        return;
+    // The values of a row go to one module: its check and its bytes are
+    // worked out once for all of them.
+    if (Modulo != FModuloValido.Testo) {
+        if (!ModuloValido(Modulo))
+            return;
+        FModuloValido = {Modulo, Modulo.toLatin1(), int(Modulo.toLongLong())};
+    }
     if (!CodiceCampoValido(Id)) {
         SegnalaErrore(Id, QStringLiteral("codice di campo non valido"));
         return;
@@ -829,9 +839,9 @@ void TCreaTelematico::ScriviValore(const QString& Modulo, const QString& Id, con
     QByteArray v;
     if (!Codifica(f.Valore, Id, v))
         return;
-    const QByteArray codice = Id.toLatin1();
     if (f.Spezzabile && v.size() > LUNGHEZZA_VALORE) {
         // Plain text continues in pieces of 15 marked "+".
+        const QByteArray codice = Id.toLatin1();
         QByteArrayList slot{codice + v.left(LUNGHEZZA_VALORE)};
         for (qsizetype p = LUNGHEZZA_VALORE; p < v.size(); p += LUNGHEZZA_VALORE - 1)
             slot << codice + '+' + v.mid(p, LUNGHEZZA_VALORE - 1);
@@ -842,31 +852,65 @@ void TCreaTelematico::ScriviValore(const QString& Modulo, const QString& Id, con
         SegnalaErrore(Id, troppoLungo(f.Valore, LUNGHEZZA_VALORE));
         return;
     }
-    if (f.Allineamento == TAllineamento::Destra)
-        v.prepend(QByteArray(LUNGHEZZA_VALORE - v.size(), ' '));
-    AggiungiCampo(Modulo, Id, {codice + v});
+    // The slot in one piece: the code, then the value in its alignment.
+    QByteArray slot(LUNGHEZZA_CODICE + (f.Allineamento == TAllineamento::Destra ? LUNGHEZZA_VALORE : v.size()), ' ');
+    char* d = slot.data();
+    for (int i = 0; i < LUNGHEZZA_CODICE; ++i)
+        d[i] = char(Id.at(i).unicode());
+    std::memcpy(d + slot.size() - v.size(), v.constData(), size_t(v.size()));
+    AggiungiCampo(Modulo, Id, {slot});
 }
+
+namespace {
+
+// A field of a module as one number: the 8 letters and digits of its code
+// (6 bits each) and the module's value above them.
+quint64 chiaveCampo(int Modulo, const QString& Id)
+{
+    quint64 k = quint64(Modulo);
+    for (const QChar c : Id)
+        k = (k << 6) | quint64(c.unicode() & 0x3f);
+    return k;
+}
+
+} // namespace
+
+namespace {
+
+// A field's value as a reader of the file joins it: its pieces without the
+// code and the "+", trimmed.
+QByteArray valoreLetto(const QByteArrayList& Slot)
+{
+    QByteArray valore;
+    for (const QByteArray& s : Slot) {
+        const qsizetype da = LUNGHEZZA_CODICE + (s.size() > LUNGHEZZA_CODICE && s.at(LUNGHEZZA_CODICE) == '+' ? 1 : 0);
+        if (s.size() > da)
+            valore.append(s.constData() + da, s.size() - da);
+    }
+    return std::move(valore).trimmed();
+}
+
+} // namespace
 
 void TCreaTelematico::AggiungiCampo(const QString& Modulo, const QString& Id, const QByteArrayList& Slot)
 {
-    // The value as a reader of the file joins it: its pieces without the
-    // code and the "+", trimmed; "1" and "001" are one module.
-    QByteArray valore;
-    for (const QByteArray& s : Slot)
-        valore += s.mid(LUNGHEZZA_CODICE + (s.size() > LUNGHEZZA_CODICE && s.at(LUNGHEZZA_CODICE) == '+' ? 1 : 0));
-    const QString testo = DecodificaTelematico(valore.trimmed());
-    const QString chiave = QString::number(Modulo.toLongLong()) + QLatin1Char('|') + Id;
+    // "1" and "001" are one module. Two values are the same text when they
+    // are the same bytes: every byte written stands for one character of
+    // its own. The slots are kept as they are, and joined only to compare.
+    if (Modulo != FModuloValido.Testo)
+        FModuloValido = {Modulo, Modulo.toLatin1(), int(Modulo.toLongLong())};
+    const quint64 chiave = chiaveCampo(FModuloValido.Numero, Id);
     if (auto it = FCampiScritti.constFind(chiave); it != FCampiScritti.constEnd()) {
-        if (*it != testo)
+        const QByteArray prima = valoreLetto(*it), ora = valoreLetto(Slot);
+        if (prima != ora)
             SegnalaErrore(Id, QStringLiteral("il campo è scritto due volte nel modulo %1, con i valori \"%2\" e \"%3\"")
                                   .arg(Modulo.toLongLong())
-                                  .arg(*it, testo));
+                                  .arg(DecodificaTelematico(prima), DecodificaTelematico(ora)));
         return;
     }
-    FCampiScritti.insert(chiave, testo);
-    const QByteArray modulo = Modulo.toLatin1();
+    FCampiScritti.insert(chiave, Slot);
     for (const QByteArray& s : Slot)
-        AggiungiRigaLavoro(modulo, s);
+        AggiungiRigaLavoro(FModuloValido.Byte, s);
 }
 
 void TCreaTelematico::Scrividettaglio(const QString& Num_Mod, const QString& Id, const QString& Dettaglio,
@@ -927,8 +971,9 @@ void TCreaTelematico::ScrivoGenerico()
     // The print of the return reads the lines back from the taxpayer's side
     // file, which keeps them in both modes.
     QByteArray testo;
+    testo.reserve(FRigheLavoro.size() * (LUNGHEZZA_CODICE + LUNGHEZZA_VALORE + 8));
     for (const TRigaLavoro& r : FRigheLavoro)
-        testo += r.Modulo + '|' + r.Slot + "|\r\n";
+        testo.append(r.Modulo).append('|').append(r.Slot).append("|\r\n", 3);
     scriviComodo(NomeFileComodo(FCartellaTemp, FCodFiscReale, Tipo_Record), testo);
     if (Target == STAMPA)
         return;

@@ -125,6 +125,8 @@ public:
     // The registry record of a tax code, read once per return; null when the
     // registry has none (told as a warning naming the code).
     const TAUdati* Registro(const QString& CodiceFiscale, const QString& Campo);
+    // The same with the field's name made only when the warning needs it.
+    const TAUdati* Registro(const QString& CodiceFiscale, const std::function<QString()>& Campo);
     const QString& CartellaTemp() const { return FCartellaTemp; }
     // The final file's name given at creation.
     const QString& NomeRisultato() const { return FNomeRisultato; }
@@ -283,7 +285,15 @@ private:
     // starts or the writer ends (the print, which reads them, makes its own).
     QSet<QString> FComodoDichiarazione;
     QVector<TRigaLavoro> FRigheLavoro;
-    QHash<QString, QString> FCampiScritti;  // value of each field of FRigheLavoro, by module and code
+    // The slots of each field of FRigheLavoro, by module and code.
+    QHash<quint64, QByteArrayList> FCampiScritti;
+    // The last module a value went to, found valid: as given, as bytes, its value.
+    struct TModuloValido {
+        QString Testo;
+        QByteArray Byte;
+        int Numero = 0;
+    };
+    TModuloValido FModuloValido;
     QHash<QString, TMappaDef> FMappe;
     QHash<QString, TTabellaDati> FLette;  // rows read for the current return
     struct TVoceRegistro {

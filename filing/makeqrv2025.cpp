@@ -240,6 +240,20 @@ void Makeqrv_2025::ScrivoRecordB()
             return (n == 17 && v.isEmpty()) ? QStringLiteral("00") : v;
         };
 
+        // The field's name is needed only by a message: made then, from
+        // the field being written. One function for all the fields, that
+        // holds nothing but where to look.
+        struct {
+            const CampoB* campo = nullptr;
+            bool daFrontespizio = false;
+        } corrente;
+        const TEtichettaCampo campo = [&nomeColonna, &corrente] {
+            const CampoB& x = *corrente.campo;
+            QString t = corrente.daFrontespizio ? QString::fromLatin1(x.proprio)
+                        : x.reg ? QStringLiteral("%1 di %2").arg(QString::fromLatin1(x.nomeReg), nomeColonna(x.col))
+                                : nomeColonna(x.col);
+            return t + QStringLiteral(", ") + posizioni(x);
+        };
         for (const CampoB& c : MAPPA_B) {
             if ((c.quando == Quando::Telematico && Target != TELEMATICO) ||
                 (c.quando == Quando::Stampa && Target != STAMPA))
@@ -253,19 +267,10 @@ void Makeqrv_2025::ScrivoRecordB()
                     parti << fr.Valore(0, n).trimmed();
                 proprio = parti.join(QLatin1Char(' ')).trimmed();
             }
-            // The field's name is needed only by a message: made then.
-            const CampoB* corrente = &c;
-            const bool daFrontespizio = !proprio.isEmpty();
-            const TEtichettaCampo campo = [&nomeColonna, corrente, daFrontespizio] {
-                const CampoB& x = *corrente;
-                QString t = daFrontespizio ? QString::fromLatin1(x.proprio)
-                            : x.reg ? QStringLiteral("%1 di %2").arg(QString::fromLatin1(x.nomeReg), nomeColonna(x.col))
-                                    : nomeColonna(x.col);
-                return t + QStringLiteral(", ") + posizioni(x);
-            };
+            corrente = {&c, !proprio.isEmpty()};
             const TAUdati* au = nullptr;
             if (c.registro && proprio.isEmpty()) {
-                au = Registro(F(c.registro), nomeColonna(c.registro));
+                au = Registro(F(c.registro), [&nomeColonna, &c] { return nomeColonna(c.registro); });
                 if (!au && !c.proprio)
                     continue;
             }

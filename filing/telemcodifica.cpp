@@ -72,8 +72,24 @@ QString DescriviCarattere(const QString& c)
 TCodifica CodificaTelematico(const QString& Valore)
 {
     TCodifica r;
-    r.Byte.reserve(Valore.size());
-    for (qsizetype i = 0; i < Valore.size(); ++i) {
+    // Printable characters of one byte go straight to their place; the
+    // rest from the first other character on, one by one.
+    qsizetype i = 0;
+    {
+        r.Byte.resize(Valore.size());
+        char* d = r.Byte.data();
+        const char16_t* u = reinterpret_cast<const char16_t*>(Valore.constData());
+        for (; i < Valore.size(); ++i) {
+            const char16_t c = u[i];
+            if (!((c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF)))
+                break;
+            d[i] = char(c);
+        }
+        r.Byte.truncate(i);
+        if (i == Valore.size())
+            return r;
+    }
+    for (; i < Valore.size(); ++i) {
         const QChar c = Valore.at(i);
         const int b = ByteTelematico(c);
         if (b >= 0) {
