@@ -27,11 +27,11 @@
 #include "framework/messages.h"
 #include "framework/shell.h"
 #include "framework/waitform.h"
-#include "framework/xlsxexport.h"
 #include "masks/engine/createmaskform.h"
 #include "masks/widgets/finddbform.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "print/xlsxexport.h"
 
 namespace {
 
