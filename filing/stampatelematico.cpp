@@ -115,7 +115,7 @@ void StampaFileTelematico()
     if (!stampa.Fatto())
         return;
     if (!ConvertitoreTestoPdf()) {
-        MostraMessaggioTelematico({QStringLiteral("Servizio non disponibile in questa installazione."),
+        MostraMessaggioTelematico({TestoServizioNonDisponibile(),
                                    QStringLiteral("Conversione in PDF del file: ") + stampa.FileTesto()},
                                   TTipoMessaggioTelematico::Errore);
         return;

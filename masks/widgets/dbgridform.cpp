@@ -427,7 +427,7 @@ void TDBGridForm::NuovaAnagrafica()
 {
     const auto& apri = ServiziMaschere().NuovaAnagraficaUnica;
     if (!apri) {
-        ViewMessaggioTesto(QStringLiteral("Servizio non disponibile in questa installazione."), QString(), mtWarning);
+        ServizioNonDisponibile(QString());
         return;
     }
     const TPrgConfCurrDich salvato = PrgConf.CurrDich;
