@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "filing/print/pdfprodotti.h"
-#include "filing/print/riepilogo.h"
+#include "filing/riepilogo.h"
 #include "filing/sorgentememoria.h"
+#include "print/pdfprodotti.h"
 
 namespace {
 

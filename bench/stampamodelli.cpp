@@ -14,7 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/dialogs.h"
-#include "print/stampamodelli.h"
+#include "product/stampe/stampamodelli.h"
 #include "tests/print/fixturestampa.h"
 
 #include <QCoreApplication>

@@ -24,7 +24,7 @@ include("${MAP}")
 get_filename_component(ROOT "${ROOT}" REALPATH)
 
 # The layer owning a path relative to ROOT: the one with the longest folder
-# that holds it (filing/print/ belongs to its own layer, not to filing's).
+# that holds it (a layer's folder inside another's belongs to the inner layer).
 function(_qrv_owner rel out)
   set(_best "")
   set(_best_len -1)

@@ -6,6 +6,7 @@
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "platform/encoding.h"
+#include "print/testopdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,7 +98,10 @@ TStampaTEL::TStampaTEL(const QString& NomeRisultato, const QString& FileTesto)
 
 std::function<bool(const QString&, const QString&, int)>& ConvertitoreTestoPdf()
 {
-    static std::function<bool(const QString&, const QString&, int)> convertitore;
+    static std::function<bool(const QString&, const QString&, int)> convertitore =
+        [](const QString& Testo, const QString& Pdf, int Dimensione) {
+            return ConvertTextFileToPDF(Testo, Pdf, Dimensione, true, true, false);
+        };
     return convertitore;
 }
 
@@ -111,7 +115,7 @@ void StampaFileTelematico()
     if (!stampa.Fatto())
         return;
     if (!ConvertitoreTestoPdf()) {
-        MostraMessaggioTelematico({QStringLiteral("Servizio non disponibile in questa installazione."),
+        MostraMessaggioTelematico({TestoServizioNonDisponibile(),
                                    QStringLiteral("Conversione in PDF del file: ") + stampa.FileTesto()},
                                   TTipoMessaggioTelematico::Errore);
         return;

@@ -29,8 +29,9 @@ private:
     bool FFatto = false;
 };
 
-// Turns a text file into a PDF (text file, PDF, font size); the layer that
-// owns the PDF output fills it at start. Empty: the PDF cannot be made here.
+// Turns a text file into a PDF (text file, PDF, font size): numbered text
+// pages of the print layer, opened at once. Tests put their own in its place;
+// emptied, the PDF cannot be made here.
 std::function<bool(const QString&, const QString&, int)>& ConvertitoreTestoPdf();
 
 // The menu command: asks for a file in the filing folder, prints it as text

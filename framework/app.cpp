@@ -139,7 +139,7 @@ template <class F, class... A>
 bool Passo(const F& slot, const char* nome, A&&... a)
 {
     if (!slot)
-        RaiseEccezione(QStringLiteral("Servizio non disponibile in questa installazione."), QString::fromLatin1(nome));
+        RaiseServizioNonDisponibile(QString::fromLatin1(nome));
     return slot(std::forward<A>(a)...);
 }
 

@@ -209,9 +209,20 @@ void MostraDettaglioRighe(const QStringList& Righe, const QString& Intestazione)
 
 } // namespace
 
+const QString& TestoServizioNonDisponibile()
+{
+    static const QString testo = QStringLiteral("Servizio non disponibile in questa installazione.");
+    return testo;
+}
+
 void ServizioNonDisponibile(const QString& Nome)
 {
-    ViewMessaggio({QStringLiteral("Servizio non disponibile in questa installazione.")}, Nome, mtWarning);
+    ViewMessaggio({TestoServizioNonDisponibile()}, Nome, mtWarning);
+}
+
+void RaiseServizioNonDisponibile(const QString& Funzione)
+{
+    RaiseEccezione(TestoServizioNonDisponibile(), Funzione);
 }
 
 bool ViewMessaggio(const QStringList& Righe, const QString& Caption, TMsgDlgType Tipo, bool Dettaglio,

@@ -20,9 +20,12 @@ using TMsgDlgButtons = std::vector<TMsgDlgBtn>;
 enum : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7, mrAll = 12, mrNoToAll = 13, mrYesToAll = 14 };
 
 // Messages: the result is the state of the verification check box.
-// The answer of a command whose tool or service is not installed, under
-// the name of the routine that would have run.
+// The answer of a command whose tool or service is not installed: its text,
+// shown as a warning under the name of the routine that would have run, or
+// raised from that routine (a step that cannot go on without it).
+const QString& TestoServizioNonDisponibile();
 void ServizioNonDisponibile(const QString& Nome);
+[[noreturn]] void RaiseServizioNonDisponibile(const QString& Funzione);
 bool ViewMessaggio(const QStringList& Righe, const QString& Caption = QString(), TMsgDlgType Tipo = mtInformation,
                    bool Dettaglio = false, const QString& Footer = QString(), const QString& VerifyText = QString());
 bool ViewMessaggioTesto(const QString& Testo, const QString& Caption = QString(), TMsgDlgType Tipo = mtInformation,

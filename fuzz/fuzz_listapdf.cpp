@@ -1,6 +1,6 @@
 // The PDF list file of a batch of prints (list of produced PDFs).
-#include "filing/print/rigalistapdf.h"
 #include "fuzz/comune.h"
+#include "print/rigalistapdf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n)
 {

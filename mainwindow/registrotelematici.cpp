@@ -163,29 +163,6 @@ bool VerificaProgrammaInstallato(const QString&, const QString&, const QString&)
     return true;
 }
 
-QString FormattaImportoVirgola(const QString& Testo)
-{
-    QString t = Testo.trimmed();
-    t.replace(QLatin1Char('.'), QLatin1Char(','));
-    // Read with the program's format: a comma as decimal separator, no
-    // thousands separators.
-    bool ok = false;
-    QString numero = t;
-    numero.replace(QLatin1Char(','), QLatin1Char('.'));
-    const double v = numero.count(QLatin1Char('.')) <= 1 ? numero.toDouble(&ok) : 0.0;
-    if (!ok || v == 0.0)
-        return QString();
-    const int virgola = t.indexOf(QLatin1Char(','));
-    if (virgola >= 0 && t.size() - virgola - 1 == 1)
-        t += QLatin1Char('0');
-    else if (virgola < 0)
-        t += QStringLiteral(".00");
-    const int punto = t.indexOf(QLatin1Char('.'));
-    if (punto >= 0)
-        t[punto] = QLatin1Char(',');
-    return t;
-}
-
 int DivPerEccesso(int A, int B)
 {
     if (A == 0 || B == 0)

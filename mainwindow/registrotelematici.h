@@ -2,7 +2,7 @@
 // Small routines the filing and print code calls: the register of produced
 // filing files (resource id 496, one row per file), the stamp written into a
 // return once processed for good, the line of the prints naming who prepared
-// the return, an amount formatter for PDF fields and a rounded-up division.
+// the return and a rounded-up division.
 
 #include <QString>
 #include <QStringList>
@@ -28,7 +28,4 @@ void MemorizzaDataControlloNelRegistroTelematici(const QString& NomeFile, const 
 void MemorizzaTarga(const QString& CodiceFiscale, bool InKey97, const QString& Valore);
 QString GetElaboratoDa(bool ConEtichetta);
 bool VerificaProgrammaInstallato(const QString& Anno, const QString& Titolo, const QString& Identificativo);
-// "12" -> "12,00", "12.5" -> "12,50", "7,25" -> "7,25"; zero, not a number or
-// an amount with a thousands separator -> "".
-QString FormattaImportoVirgola(const QString& Testo);
 int DivPerEccesso(int A, int B);

@@ -1,10 +1,10 @@
 #pragma once
-// The module's side of framework/modulopdf.h: the interface over the PDF
+// The module's side of print/modulopdf.h: the interface over the PDF
 // libraries, the Excel writer and the printers. One object serves the whole
 // process; it keeps no state between calls (a template keeps its own).
 // Every call catches what the libraries raise and hands it back as data.
 
-#include "framework/modulopdf.h"
+#include "print/modulopdf.h"
 
 namespace qrv {
 

@@ -2,7 +2,7 @@
 // the plain report and the monospaced text pages.
 #include "modulopdf/pdflibraries.h"
 
-#include "filing/print/testopdf.h"
+#include "print/testopdf.h"
 
 #include "modulopdf/podofocomune.h"
 

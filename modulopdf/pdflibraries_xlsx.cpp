@@ -1,7 +1,7 @@
 // Excel workbooks with libxlsxwriter.
 #include "modulopdf/pdflibraries.h"
 
-#include "framework/xlsxexport.h"
+#include "print/xlsxexport.h"
 
 #include <QDate>
 #include <QDateTime>

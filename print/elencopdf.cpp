@@ -69,9 +69,3 @@ bool TElencoPdf::Carica(const QString& NomeFile, TElencoPdf& Elenco, QString* Er
     }
     return true;
 }
-
-TApriElencoPdf& ServizioElencoPdf()
-{
-    static TApriElencoPdf servizio;
-    return servizio;
-}

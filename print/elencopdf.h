@@ -2,14 +2,12 @@
 // The run list: the PDFs a batch of prints produced, one per taxpayer and
 // document. It lives from the start of a batch to its end, when it is saved
 // as the PDF list file (one line per PDF: tax code, surname or company name,
-// first name, each closed by "|", then the PDF's full path) and handed to the
-// list window, which reads that file.
+// first name, each closed by "|", then the PDF's full path), which the list
+// window reads.
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
-
-#include <functional>
 
 // One produced PDF.
 struct TVocePdf {
@@ -45,8 +43,3 @@ public:
 private:
     QVector<TVocePdf> FVoci;
 };
-
-// The list window's opener, filled by the layer that builds the window: it
-// gets the saved list file and shows it; empty, the list file is only saved.
-using TApriElencoPdf = std::function<bool(const QString& NomeFileElenco)>;
-TApriElencoPdf& ServizioElencoPdf();

@@ -9,15 +9,13 @@
 #include <utility>
 
 #include "database/deffiles.h"
-#include "filing/sorgentedati.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
-#include "framework/modulopdf.h"
-#include "framework/pdf.h"
 #include "framework/shell.h"
-#include "mainwindow/registrotelematici.h"
 #include "platform/errors.h"
 #include "platform/italian.h"
+#include "print/modulopdf.h"
+#include "print/pdf.h"
 
 namespace {
 
@@ -74,14 +72,27 @@ QString TestoTimbroPdf(bool StampaData, bool StampaProtocollo, const QString& Pr
     return t;
 }
 
-QString GetAnagraficaListaPdf(TSorgenteDati& Sorgente, const QString& CodiceFiscale)
+QString FormattaImportoVirgola(const QString& Testo)
 {
-    TTabellaDati d;
-    const QString tabella = Sorgente.NomeTabellaRes(0);
-    if (tabella.isEmpty() || !Sorgente.LeggiRighe(tabella, CodiceFiscale, 0, d) || d.Vuota())
-        return CodiceFiscale + QStringLiteral("|||");
-    return PrefissoElencoPdf(CodiceFiscale, d.Valore(0, QStringLiteral("cogn_rag_s")).trimmed(),
-                             CodiceFiscale.size() == 16 ? d.Valore(0, QStringLiteral("nome")).trimmed() : QString());
+    QString t = Testo.trimmed();
+    t.replace(QLatin1Char('.'), QLatin1Char(','));
+    // Read with the program's format: a comma as decimal separator, no
+    // thousands separators.
+    bool ok = false;
+    QString numero = t;
+    numero.replace(QLatin1Char(','), QLatin1Char('.'));
+    const double v = numero.count(QLatin1Char('.')) <= 1 ? numero.toDouble(&ok) : 0.0;
+    if (!ok || v == 0.0)
+        return QString();
+    const int virgola = t.indexOf(QLatin1Char(','));
+    if (virgola >= 0 && t.size() - virgola - 1 == 1)
+        t += QLatin1Char('0');
+    else if (virgola < 0)
+        t += QStringLiteral(".00");
+    const int punto = t.indexOf(QLatin1Char('.'));
+    if (punto >= 0)
+        t[punto] = QLatin1Char(',');
+    return t;
 }
 
 QString SvuotaValoreZeroPdf(const QString& Valore)

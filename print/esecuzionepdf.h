@@ -54,13 +54,10 @@ enum TPosizionePdf : int { vpAlto = 0, vpCentro = 1, vpBasso = 2 };
 // place of the date, also when the return has none.
 QString TestoTimbroPdf(bool StampaData, bool StampaProtocollo, const QString& Protocollo);
 
-class TSorgenteDati;
-// The taxpayer's part of a run list line: "cf|cognome|nome|" from the
-// central registry (the first name only for a person's 16-character code),
-// "cf|||" when the registry has no card.
-QString GetAnagraficaListaPdf(TSorgenteDati& Sorgente, const QString& CodiceFiscale);
-
 // Value helpers of the page fills.
+// "12" -> "12,00", "12.5" -> "12,50", "7,25" -> "7,25"; zero, not a number or
+// an amount with a thousands separator -> "".
+QString FormattaImportoVirgola(const QString& Testo);
 QString SvuotaValoreZeroPdf(const QString& Valore);
 QString FormattaValorePdf(const QString& Valore, int Spazi, bool SenzaVirgola);
 QString SpaziaCaratteri(int N, const QString& Testo);

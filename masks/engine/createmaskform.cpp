@@ -239,7 +239,7 @@ bool CreateMaskForm(int IdRes, const QList<int>& Elementi, const QString& Versio
         // A copy: the run may open another section, which may change the slot.
         const auto esegui = servizi.EseguiMaskForm;
         if (!esegui)
-            RaiseEccezione(QStringLiteral("Servizio non disponibile in questa installazione."), QString::fromLatin1(fn));
+            RaiseServizioNonDisponibile(QString::fromLatin1(fn));
         const int risultato = esegui(*f);
         f->FormClose();
         if (risultato == 1)

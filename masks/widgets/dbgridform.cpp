@@ -27,11 +27,11 @@
 #include "framework/messages.h"
 #include "framework/shell.h"
 #include "framework/waitform.h"
-#include "framework/xlsxexport.h"
 #include "masks/engine/createmaskform.h"
 #include "masks/widgets/finddbform.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "print/xlsxexport.h"
 
 namespace {
 
@@ -427,7 +427,7 @@ void TDBGridForm::NuovaAnagrafica()
 {
     const auto& apri = ServiziMaschere().NuovaAnagraficaUnica;
     if (!apri) {
-        ViewMessaggioTesto(QStringLiteral("Servizio non disponibile in questa installazione."), QString(), mtWarning);
+        ServizioNonDisponibile(QString());
         return;
     }
     const TPrgConfCurrDich salvato = PrgConf.CurrDich;

@@ -17,7 +17,6 @@
 #include "mainwindow/mascheraanagrafica.h"
 #include "masks/engine/createmaskform.h"
 #include "masks/widgets/maskwindow.h"
-#include "print/stampamodelli.h"
 #include "product/sections/frontespizio.h"
 #include "product/shell/anni.h"
 #include "product/shell/apriquadro.h"
@@ -27,6 +26,7 @@
 #include "product/shell/verifiche.h"
 #include "product/shell/stampeelenchi.h"
 #include "product/shell/verifichedefinizioni.h"
+#include "product/stampe/stampamodelli.h"
 
 #include <functional>
 #include <map>

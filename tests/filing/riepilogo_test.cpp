@@ -6,13 +6,13 @@
 #include "leggipdf.h"
 #include "supporto.h"  // IWYU pragma: keep (PrintTo of QString)
 
-#include "filing/print/dichsostitutiva.h"
-#include "filing/print/pdfprodotti.h"
-#include "filing/print/modulotesto.h"
-#include "filing/print/riepilogo.h"
+#include "filing/dichsostitutiva.h"
+#include "filing/riepilogo.h"
 #include "filing/sorgentememoria.h"
 #include "framework/globals.h"
 #include "platform/dialogs.h"
+#include "print/modulotesto.h"
+#include "print/pdfprodotti.h"
 
 #include <QDate>
 #include <QDir>

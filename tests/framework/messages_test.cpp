@@ -402,6 +402,32 @@ TEST(Messaggi, RaisingRoutinesBuildThePartsTexts)
     EXPECT_THROW(SegnalaErrore(2, {"uno"}, "F"), EEccezione);
 }
 
+// A service this installation lacks has one answer: shown as a warning under
+// the routine's name (the program's title without one), or raised from the
+// routine that cannot go on.
+TEST(Messaggi, ServiceNotInstalledIsOneAnswerShownOrRaised)
+{
+    FrameworkAttivo fw;
+    const QString testo = "Servizio non disponibile in questa installazione.";
+    EXPECT_EQ(TestoServizioNonDisponibile(), testo);
+    const std::pair<QString, QString> casi[] = {{"PassaggioF24", "PassaggioF24"},
+                                                {"", "Società di Capitali - 2025"}};
+    for (const auto& [nome, caption] : casi) {
+        DialogService::instance().expect(testo);
+        ServizioNonDisponibile(nome);
+        const auto& r = ultimoDialogo();
+        EXPECT_EQ(r.text, testo);
+        EXPECT_EQ(r.icon, DialogIcon::Warning);
+        EXPECT_EQ(r.caption, caption);
+    }
+    try {
+        RaiseServizioNonDisponibile("EseguiMaskForm");
+        ADD_FAILURE() << "no exception";
+    } catch (const EEccezione& e) {
+        EXPECT_EQ(e.message(), "Eccezione generata dalla funzione: EseguiMaskForm\r\n" + testo);
+    }
+}
+
 TEST(Messaggi, FatalStopAsksAndStopsOnce)
 {
     FrameworkAttivo fw;

@@ -13,6 +13,7 @@
 #include "mainwindow/utilitadichiarazione.h"
 #include "platform/dialogs.h"
 #include "platform/inifile.h"
+#include "print/esecuzionepdf.h"
 
 namespace {
 

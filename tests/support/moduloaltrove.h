@@ -3,7 +3,7 @@
 // what the program does when it cannot have it; then looked for where the
 // program looks, with nothing remembered of the attempt.
 
-#include "framework/modulopdf.h"
+#include "print/modulopdf.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "framework/xlsxexport.h"
+#include "print/xlsxexport.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,11 +8,11 @@
 #include "framework/globals.h"
 #include "framework/mainform.h"
 #include "framework/messages.h"
-#include "framework/modulopdf.h"
 #include "framework/shell.h"
 #include "framework/waitform.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "print/modulopdf.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ QString chiediNomeFile(const QString& iniziale)
 
 bool ScriviFileXLSX(const QString& NomeFile, const TFoglioXLSX& Foglio, QString* Errore)
 {
-    // The workbook is written by the PDF module (framework/modulopdf.h).
+    // The workbook is written by the PDF module (print/modulopdf.h).
     try {
         return qrv::pdfModule().writeXlsx(NomeFile, Foglio, Errore);
     } catch (const qrv::EEccezione& e) {

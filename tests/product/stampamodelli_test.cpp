@@ -2,10 +2,10 @@
 // the generated templates, the PDF read back with poppler's tools.
 #include <gtest/gtest.h>
 
-#include "fixturestampa.h"
+#include "tests/print/fixturestampa.h"
 
 #include "platform/dialogs.h"
-#include "print/stampamodelli.h"
+#include "product/stampe/stampamodelli.h"
 
 #include <QDir>
 #include <QFileInfo>

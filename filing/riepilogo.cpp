@@ -1,11 +1,11 @@
-#include "filing/print/riepilogo.h"
+#include "filing/riepilogo.h"
 
 #include "filing/anagraficaunica.h"
-#include "filing/print/modulotesto.h"
-#include "filing/print/testopdf.h"
 #include "filing/sorgentedati.h"
 #include "framework/messages.h"
 #include "platform/italian.h"
+#include "print/modulotesto.h"
+#include "print/testopdf.h"
 #include "qrv_definizioni.h"
 
 #include <QDate>

@@ -1,24 +1,38 @@
-#include "print/stampamodelli.h"
+#include "product/stampe/stampamodelli.h"
 
 #include <QDate>
 #include <QFileInfo>
 
 #include "filing/createlematico.h"
-#include "filing/print/riepilogo.h"
 #include "filing/makeqrv2025.h"
 #include "filing/quadritelematico.h"
+#include "filing/riepilogo.h"
 #include "filing/sorgentedatabase.h"
 #include "filing/sorgentedati.h"
 #include "framework/globals.h"
-#include "framework/shell.h"
 #include "framework/messages.h"
+#include "framework/shell.h"
 #include "mainwindow/registrotelematici.h"
 #include "masks/widgets/batchform.h"
 #include "platform/errors.h"
 
 namespace {
 using T = TSelezionaTutti;
+
+// The taxpayer's part of a run list line: "cf|cognome|nome|" from the
+// central registry (the first name only for a person's 16-character code),
+// "cf|||" when the registry has no card.
+QString GetAnagraficaListaPdf(TSorgenteDati& Sorgente, const QString& CodiceFiscale)
+{
+    TTabellaDati d;
+    const QString tabella = Sorgente.NomeTabellaRes(0);
+    if (tabella.isEmpty() || !Sorgente.LeggiRighe(tabella, CodiceFiscale, 0, d) || d.Vuota())
+        return CodiceFiscale + QStringLiteral("|||");
+    return PrefissoElencoPdf(CodiceFiscale, d.Valore(0, QStringLiteral("cogn_rag_s")).trimmed(),
+                             CodiceFiscale.size() == 16 ? d.Valore(0, QStringLiteral("nome")).trimmed() : QString());
 }
+
+} // namespace
 
 const std::array<TCodiceStampa, 34> CODICI_STAMPA{{
     {"FR#", "CheckBoxFrd", "Frontespizio", true, true, true, T::Spunta, "Modelli"},

@@ -1,13 +1,11 @@
-#include "filing/print/pdfprodotti.h"
+#include "print/pdfprodotti.h"
 
-#include "filing/sorgentedatabase.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
-#include "framework/modulopdf.h"
 #include "framework/shell.h"
 #include "platform/errors.h"
 #include "platform/processes.h"
-#include "qrv_definizioni.h"
+#include "print/modulopdf.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -74,7 +72,7 @@ bool stampaPdf(const QString& file, const QString& nomeStampante, int copie)
 
 // ---------------------------------------------------------------- PDF files
 
-// qpdf's work is done by the PDF module (framework/modulopdf.h).
+// qpdf's work is done by the PDF module (print/modulopdf.h).
 
 int NumeroPaginePdf(const QString& File)
 {
@@ -178,16 +176,6 @@ bool MakeEmail(const QString& Indirizzo, const QString& Oggetto, const QString& 
                                                               QStringLiteral("FileNameAttachment: ") + Allegato});
         return false;
     }
-}
-
-QString IndirizzoEmailContribuente(const QString& CodiceFiscale)
-{
-    TSorgenteDatabase db;
-    const QString tabella = db.NomeTabellaRes(0);
-    TTabellaDati t;
-    if (tabella.isEmpty() || !db.LeggiRighe(tabella, CodiceFiscale, 0, t) || t.Vuota())
-        return {};
-    return t.Valore(0, QString::fromLatin1(QRV_COL(0, "email"))).trimmed();
 }
 
 // ---------------------------------------------------------------- the list

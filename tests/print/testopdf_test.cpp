@@ -2,10 +2,10 @@
 // PDF, checked through poppler's tools.
 #include <gtest/gtest.h>
 
-#include "leggipdf.h"
+#include "tests/filing/leggipdf.h"
 
-#include "filing/print/testopdf.h"
 #include "platform/dialogs.h"
+#include "print/testopdf.h"
 #include "support/moduloaltrove.h"
 
 #include <QFile>

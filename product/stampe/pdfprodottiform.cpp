@@ -1,10 +1,12 @@
-#include "filing/print/pdfprodottiform.h"
+#include "product/stampe/pdfprodottiform.h"
 
+#include "filing/sorgentedatabase.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
-#include "framework/modulopdf.h"
 #include "framework/shell.h"
 #include "platform/errors.h"
+#include "print/modulopdf.h"
+#include "qrv_definizioni.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -285,6 +287,16 @@ void TPrnPDFForm::ApriCartella()
 {
     if (FCartella->isEnabled())
         FElenco.ApriCartella(corrente());
+}
+
+QString IndirizzoEmailContribuente(const QString& CodiceFiscale)
+{
+    TSorgenteDatabase db;
+    const QString tabella = db.NomeTabellaRes(0);
+    TTabellaDati t;
+    if (tabella.isEmpty() || !db.LeggiRighe(tabella, CodiceFiscale, 0, t) || t.Vuota())
+        return {};
+    return t.Valore(0, QString::fromLatin1(QRV_COL(0, "email"))).trimmed();
 }
 
 bool OpenPrnPDF(const QString& NomeFile)

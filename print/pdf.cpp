@@ -1,14 +1,14 @@
-#include "framework/pdf.h"
+#include "print/pdf.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
 #include "framework/messages.h"
-#include "framework/modulopdf.h"
 #include "platform/italian.h"
+#include "print/modulopdf.h"
 
-// The libraries' work is done by the PDF module (framework/modulopdf.h),
+// The libraries' work is done by the PDF module (print/modulopdf.h),
 // opened the first time a routine here needs it; its failures are reported
 // here, under each routine's name.
 

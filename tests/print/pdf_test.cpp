@@ -1,8 +1,8 @@
 // The PDF helpers, checked with poppler's tools.
 #include <gtest/gtest.h>
 
-#include "framework/pdf.h"
 #include "platform/dialogs.h"
+#include "print/pdf.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,9 +5,9 @@
 // of them is needed. A start never prints: with the libraries linked to the
 // program, the loader would spend a good part of every start on them.
 //
-// The routines of the layers (framework/pdf, framework/xlsxexport, the
-// filing prints, print/esecuzionepdf) keep their names, arguments and
-// reports: each forwards to the module the part that touches the libraries.
+// The routines of the print layer (pdf, xlsxexport, testopdf, pdfprodotti,
+// esecuzionepdf) keep their names, arguments and reports: each forwards to
+// the module the part that touches the libraries.
 // The module links no layer: of the program it takes the types of a few
 // headers (this one, the Excel sheet, the text pages' layout), and it links
 // Qt and the libraries. Its calls never throw; a failure comes back as data
@@ -86,7 +86,7 @@ public:
 // each group): same files written, same texts of failure.
 class PdfModule {
 public:
-    // framework/pdf. Merges two or more PDFs into Output (written beside it
+    // print/pdf. Merges two or more PDFs into Output (written beside it
     // and renamed); the text of the failure in Error.
     virtual bool mergeFiles(const QStringList& files, const QString& output, QString* error) const = 0;
     // The same merge of documents held in memory, each under its name (the
@@ -101,12 +101,12 @@ public:
     // error stream.
     virtual int pageCount(const QString& pdf, bool quiet) const = 0;
 
-    // filing/print/testopdf: the monospaced text pages, Footer after each
+    // print/testopdf: the monospaced text pages, Footer after each
     // page number when numbered.
     virtual bool writeTextPages(const QStringList& lines, const QString& pdf, double size, bool numbered,
                                 const QString& footer, bool wrap, QString* error) const = 0;
 
-    // filing/print/pdfprodotti: the merge of the produced PDFs (a file listed
+    // print/pdfprodotti: the merge of the produced PDFs (a file listed
     // again for its copies read once, a blank page after each odd-paged one
     // when BlankAfterOdd), the blank page of two-sided printing (false with
     // no failure when the file has no page), the default printer.
@@ -118,7 +118,7 @@ public:
     // The print dialog; the chosen printer in Name, false when cancelled.
     virtual bool choosePrinter(QWidget* parent, QString* name) const = 0;
 
-    // framework/xlsxexport: the workbook, the reason in Error.
+    // print/xlsxexport: the workbook, the reason in Error.
     virtual bool writeXlsx(const QString& file, const TFoglioXLSX& sheet, QString* error) const = 0;
 
     // print/esecuzionepdf: a template from its bytes; null, with the

@@ -1,4 +1,4 @@
-#include "print/selezionemodelli.h"
+#include "product/stampe/selezionemodelli.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -10,7 +10,8 @@
 
 #include "framework/globals.h"
 #include "print/elencopdf.h"
-#include "print/stampamodelli.h"
+#include "product/stampe/pdfprodottiform.h"
+#include "product/stampe/stampamodelli.h"
 
 TFormSelezioneModelli::TFormSelezioneModelli(QWidget* Parent) : QDialog(Parent)
 {
@@ -103,8 +104,8 @@ void TFormSelezioneModelli::Button3Click()
     // The run list is saved; the list window opens only after a whole batch.
     if (!elenco.Vuoto()) {
         const QString nome = elenco.Salva(PrgConf.Dirs.Temp);
-        if (fatto && !nome.isEmpty() && ServizioElencoPdf())
-            ServizioElencoPdf()(nome);
+        if (fatto && !nome.isEmpty())
+            OpenPrnPDF(nome);
     }
     accept();
 }

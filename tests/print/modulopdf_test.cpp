@@ -4,10 +4,10 @@
 // some other way.
 #include <gtest/gtest.h>
 
-#include "framework/modulopdf.h"
-#include "framework/pdf.h"
-#include "framework/xlsxexport.h"
 #include "platform/dialogs.h"
+#include "print/modulopdf.h"
+#include "print/pdf.h"
+#include "print/xlsxexport.h"
 #include "support/moduloaltrove.h"
 
 #include <QCoreApplication>

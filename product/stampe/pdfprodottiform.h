@@ -1,9 +1,10 @@
 #pragma once
 // The window of the list of produced PDFs ("Stampa dei file PDF"): the rows
 // with their print checks, the merge and print options, the view, mail and
-// folder commands. The work is TPdfProdotti's.
+// folder commands. The work is TPdfProdotti's; the taxpayer's mail address
+// comes from the return's registry.
 
-#include "filing/print/pdfprodotti.h"
+#include "print/pdfprodotti.h"
 
 #include <QDialog>
 
@@ -73,6 +74,9 @@ private:
     QLabel* FPasso = nullptr;
     QProgressBar* FProgresso = nullptr;
 };
+
+// The e-mail address of a taxpayer from the registry table; empty when not found.
+QString IndirizzoEmailContribuente(const QString& CodiceFiscale);
 
 // Opens the list window on the PDF list file: "File non trovato: " when it
 // is missing. Modal; true when the window was shown.

@@ -3,7 +3,7 @@
 // them, and where the PDFs go with "&Archivia stampa" and the archive box.
 #include <gtest/gtest.h>
 
-#include "fixturestampa.h"
+#include "tests/print/fixturestampa.h"
 
 #include "database/dataapi.h"
 #include "database/locks.h"
@@ -14,7 +14,7 @@
 #include "framework/services.h"
 #include "masks/widgets/batchform.h"
 #include "platform/dialogs.h"
-#include "print/stampamodelli.h"
+#include "product/stampe/stampamodelli.h"
 #include "tests/support/db/fontememoria.h"
 #include "tests/support/db/testdb.h"
 #include "tests/support/db/fixturedb.h"

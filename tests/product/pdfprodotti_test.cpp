@@ -3,15 +3,15 @@
 // the mail program, seen through the start seam without starting anything.
 #include <gtest/gtest.h>
 
-#include "leggipdf.h"
-#include "supporto.h"  // IWYU pragma: keep (PrintTo of QString)
+#include "tests/filing/leggipdf.h"
+#include "tests/filing/supporto.h"  // IWYU pragma: keep (PrintTo of QString)
 
-#include "filing/print/pdfprodotti.h"
-#include "filing/print/pdfprodottiform.h"
-#include "filing/print/testopdf.h"
 #include "framework/globals.h"
 #include "platform/dialogs.h"
 #include "platform/processes.h"
+#include "print/pdfprodotti.h"
+#include "print/testopdf.h"
+#include "product/stampe/pdfprodottiform.h"
 #include "support/moduloaltrove.h"
 
 #include <QCryptographicHash>

@@ -1,4 +1,4 @@
-#include "framework/modulopdf.h"
+#include "print/modulopdf.h"
 
 #include <QDir>
 #include <QFileInfo>

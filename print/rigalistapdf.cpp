@@ -1,4 +1,4 @@
-#include "filing/print/rigalistapdf.h"
+#include "print/rigalistapdf.h"
 
 #include <QStringList>
 

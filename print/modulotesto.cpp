@@ -1,4 +1,4 @@
-#include "filing/print/modulotesto.h"
+#include "print/modulotesto.h"
 
 namespace {
 

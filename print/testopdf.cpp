@@ -1,13 +1,13 @@
-#include "filing/print/testopdf.h"
+#include "print/testopdf.h"
 
 #include "platform/encoding.h"
 
 #include "framework/messages.h"
-#include "framework/modulopdf.h"
 #include "framework/semaforo.h"
 #include "framework/shell.h"
 #include "platform/errors.h"
 #include "platform/italian.h"
+#include "print/modulopdf.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -111,7 +111,7 @@ bool ScaricaCollection(int NumeroRighe, const QString& NomeFile)
 bool ScriviPdfTesto(const QStringList& Righe, const QString& NomeFilePDF, int DimensioneTesto, bool NumeraPagine,
                     bool ACapo, QString* Errore)
 {
-    // The pages are written by the PDF module (framework/modulopdf.h); the
+    // The pages are written by the PDF module (print/modulopdf.h); the
     // footer's time is the time the conversion started.
     try {
         const double dimensione = DimensioneTesto > 0 ? DimensioneTesto : 10;

@@ -6,7 +6,7 @@
 // asked for), prints them on paper, mails one to its taxpayer or opens its
 // folder. The logic lives here; the window (pdfprodottiform) only wires it.
 
-#include "filing/print/rigalistapdf.h"
+#include "print/rigalistapdf.h"
 
 #include <QList>
 #include <QString>
@@ -95,6 +95,3 @@ public:
 private:
     QList<Riga> FRighe;
 };
-
-// The e-mail address of a taxpayer from the registry table; empty when not found.
-QString IndirizzoEmailContribuente(const QString& CodiceFiscale);

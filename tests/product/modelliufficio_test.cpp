@@ -3,12 +3,12 @@
 // takes the place of the shipped one without a new build.
 #include <gtest/gtest.h>
 
-#include "fixturestampa.h"
+#include "tests/print/fixturestampa.h"
 
 #include "database/dataapi.h"
 #include "database/deffiles.h"
 #include "database/unidb.h"
-#include "print/stampamodelli.h"
+#include "product/stampe/stampamodelli.h"
 #include "tests/support/db/testdb.h"
 #include "tests/support/db/fixturedb.h"
 

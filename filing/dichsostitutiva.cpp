@@ -1,13 +1,13 @@
-#include "filing/print/dichsostitutiva.h"
+#include "filing/dichsostitutiva.h"
 
 #include "filing/anagraficaunica.h"
-#include "filing/print/pdfprodotti.h"
-#include "filing/print/modulotesto.h"
-#include "filing/print/testopdf.h"
 #include "filing/sorgentedati.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "platform/italian.h"
+#include "print/modulotesto.h"
+#include "print/pdfprodotti.h"
+#include "print/testopdf.h"
 #include "qrv_definizioni.h"
 
 #include <QDir>
