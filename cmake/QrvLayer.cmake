@@ -18,6 +18,26 @@ endfunction()
 # qrv_add_layer(<target> DIR <folder> [DEPS <targets...>])
 # A layer is a static library made of every .cpp/.h under its folder, so that
 # adding a unit needs no edit of the build files.
+# Unity build: a layer's or a test's units are compiled a few at a time, as
+# one translation unit, so that the headers, the templates they instantiate
+# and the inline code they emit are handled once per batch rather than once
+# per file. A unit's file-local names (anonymous namespace, static) therefore
+# must not repeat another unit's of the same target. -DQRV_UNITY=OFF compiles
+# every file alone, as an editor does.
+option(QRV_UNITY "Compile each target's units in batches" ON)
+set(QRV_UNITY_BATCH 8 CACHE STRING "Units per batch of the unity build")
+function(qrv_unity target)
+  if(QRV_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QRV_UNITY_BATCH})
+    # GCC takes a file of the batch for a header and warns that a test's
+    # class derives from a fixture of the anonymous namespace: true of every
+    # GoogleTest fixture, and harmless here, where the batch is one unit.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
 function(qrv_add_layer target)
   cmake_parse_arguments(L "" "DIR" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS
@@ -34,6 +54,7 @@ function(qrv_add_layer target)
   target_link_libraries(${target} PUBLIC ${L_DEPS})
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   qrv_use_pch(${target} qrv_pch)
+  qrv_unity(${target})
   # Recorded for the include check (qrv_write_layer_map).
   file(RELATIVE_PATH _rel "${CMAKE_SOURCE_DIR}" "${L_DIR}")
   set_property(TARGET ${target} PROPERTY QRV_LAYER_DIR "${_rel}")
@@ -96,6 +117,7 @@ function(qrv_add_test target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   qrv_use_pch(${target} qrv_pch_test)
   qrv_test_optimisation(${target})
+  qrv_unity(${target})
   # Tests that print open the PDF module from the build tree.
   if(TARGET qrv_modulopdf)
     add_dependencies(${target} qrv_modulopdf)

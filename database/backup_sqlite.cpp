@@ -14,7 +14,7 @@ namespace qrv::backup {
 
 namespace {
 
-[[noreturn]] void fail(const QString& text) { throw EEccezione(text); }
+[[noreturn]] void failSqlite(const QString& text) { throw EEccezione(text); }
 
 // One sqlite3 handle, closed on every path out.
 class Db {
@@ -26,7 +26,7 @@ public:
             const QString why = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
             sqlite3_close_v2(db_);
             db_ = nullptr;
-            fail(QStringLiteral("Impossibile aprire il database: ") + file + QStringLiteral(" (") + why + ')');
+            failSqlite(QStringLiteral("Impossibile aprire il database: ") + file + QStringLiteral(" (") + why + ')');
         }
         sqlite3_busy_timeout(db_, 10000);
         sqlite3_extended_result_codes(db_, 1);
@@ -43,7 +43,7 @@ public:
         if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
             const QString why = QString::fromUtf8(err ? err : sqlite3_errmsg(db_));
             sqlite3_free(err);
-            fail(QStringLiteral("Istruzione non riuscita: ") + QString::fromLatin1(sql) + QStringLiteral(" (") + why + ')');
+            failSqlite(QStringLiteral("Istruzione non riuscita: ") + QString::fromLatin1(sql) + QStringLiteral(" (") + why + ')');
         }
     }
     // The first column of every row of a query, as text.
@@ -51,14 +51,14 @@ public:
     {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK)
-            fail(QStringLiteral("Istruzione non riuscita: ") + QString::fromLatin1(sql) + QStringLiteral(" (") + error() + ')');
+            failSqlite(QStringLiteral("Istruzione non riuscita: ") + QString::fromLatin1(sql) + QStringLiteral(" (") + error() + ')');
         QStringList out;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
             out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE)
-            fail(QStringLiteral("Lettura non riuscita: ") + QString::fromLatin1(sql) + QStringLiteral(" (") + error() + ')');
+            failSqlite(QStringLiteral("Lettura non riuscita: ") + QString::fromLatin1(sql) + QStringLiteral(" (") + error() + ')');
         return out;
     }
 
@@ -72,7 +72,7 @@ void copyDatabase(Db& src, Db& dst, const QString& what)
 {
     sqlite3_backup* b = sqlite3_backup_init(dst.get(), "main", src.get(), "main");
     if (!b)
-        fail(what + QStringLiteral(" non riuscito: ") + dst.error());
+        failSqlite(what + QStringLiteral(" non riuscito: ") + dst.error());
     // A writer of another connection may hold the lock for a while; past
     // half a minute the copy gives up rather than hang.
     QElapsedTimer t;
@@ -85,7 +85,7 @@ void copyDatabase(Db& src, Db& dst, const QString& what)
     } while (rc == SQLITE_OK || ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && t.elapsed() < 30000));
     sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE)
-        fail(what + QStringLiteral(" non riuscito: ") + QString::fromUtf8(sqlite3_errstr(rc)));
+        failSqlite(what + QStringLiteral(" non riuscito: ") + QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
 void syncFile(const QString& file)
@@ -119,23 +119,23 @@ void sqliteVerify(const QString& backupFile)
 {
     const QString bad = QStringLiteral("File di backup non valido o incompleto: ") + backupFile;
     if (!QFileInfo(backupFile).isFile())
-        fail(QStringLiteral("File di backup non trovato: ") + backupFile);
+        failSqlite(QStringLiteral("File di backup non trovato: ") + backupFile);
     if (backupFileKind(backupFile) != 'S')
-        fail(bad);
+        failSqlite(bad);
     Db db(readOnlyUri(backupFile), SQLITE_OPEN_READONLY);
     // A complete file holds every page its header counts; a cut one does not.
     const qint64 pages = db.column("pragma page_count").value(0).toLongLong();
     const qint64 size = db.column("pragma page_size").value(0).toLongLong();
     if (pages <= 0 || size <= 0 || QFileInfo(backupFile).size() != pages * size)
-        fail(bad);
+        failSqlite(bad);
     QStringList check;
     try {
         check = db.column("pragma integrity_check");
     } catch (const EEccezione&) {
-        fail(bad);
+        failSqlite(bad);
     }
     if (check != QStringList{QStringLiteral("ok")})
-        fail(bad + QStringLiteral(" (") + check.mid(0, 3).join(QStringLiteral("; ")) + ')');
+        failSqlite(bad + QStringLiteral(" (") + check.mid(0, 3).join(QStringLiteral("; ")) + ')');
 }
 
 QString sqliteDamage(const QString& dbFile, bool thorough)
@@ -179,7 +179,7 @@ QString sqliteDamage(const QString& dbFile, bool thorough)
 void sqliteBackup(const QString& dbFile, const QString& backupFile)
 {
     if (!QFileInfo(dbFile).isFile())
-        fail(QStringLiteral("Database non trovato: ") + dbFile);
+        failSqlite(QStringLiteral("Database non trovato: ") + dbFile);
     const QString tmp = backupFile + QStringLiteral(".tmp");
     QFile::remove(tmp);
     try {
@@ -194,7 +194,7 @@ void sqliteBackup(const QString& dbFile, const QString& backupFile)
                 check = QStringList{e.message()};
             }
             if (check != QStringList{QStringLiteral("ok")})
-                fail(QStringLiteral("Database danneggiato: ") + dbFile + QStringLiteral(" (") +
+                failSqlite(QStringLiteral("Database danneggiato: ") + dbFile + QStringLiteral(" (") +
                      check.mid(0, 3).join(QStringLiteral("; ")) + ')');
             Db dst(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
             copyDatabase(src, dst, QStringLiteral("Backup"));
@@ -204,7 +204,7 @@ void sqliteBackup(const QString& dbFile, const QString& backupFile)
         syncFile(tmp);
         sqliteVerify(tmp);
         if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(backupFile).constData()) != 0)
-            fail(QStringLiteral("Impossibile scrivere il file di backup: ") + backupFile);
+            failSqlite(QStringLiteral("Impossibile scrivere il file di backup: ") + backupFile);
         syncFolder(backupFile);
     } catch (...) {
         QFile::remove(tmp);
@@ -217,7 +217,7 @@ void sqliteRestore(const QString& dbFile, const QString& backupFile)
 {
     sqliteVerify(backupFile);
     if (!QFileInfo(dbFile).isFile())
-        fail(QStringLiteral("Database non trovato: ") + dbFile);
+        failSqlite(QStringLiteral("Database non trovato: ") + dbFile);
     Db src(readOnlyUri(backupFile), SQLITE_OPEN_READONLY);
     Db dst(dbFile, SQLITE_OPEN_READWRITE);
     // All pages go in one write transaction of the live database: other
@@ -226,7 +226,7 @@ void sqliteRestore(const QString& dbFile, const QString& backupFile)
     copyDatabase(src, dst, QStringLiteral("Restore"));
     const QStringList check = dst.column("pragma quick_check");
     if (check != QStringList{QStringLiteral("ok")})
-        fail(QStringLiteral("Database non integro dopo il restore: ") + dbFile);
+        failSqlite(QStringLiteral("Database non integro dopo il restore: ") + dbFile);
 }
 
 } // namespace qrv::backup

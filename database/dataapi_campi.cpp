@@ -102,7 +102,7 @@ void posiziona(TDataSet* ds, int numero)
     }
 }
 
-bool connesso()
+bool sessioneAperta()
 {
     return Connesso();
 }
@@ -218,7 +218,7 @@ QVariant leggiPerNome(TDataSet* DataSet, const QString& NomeCampo, const QVarian
 
 QVariant GetValoreCampo(TDataSet* DataSet, const QString& NomeCampo, const QVariant& Default, bool ShowError, int TipoVar)
 {
-    if (!connesso() || !DataSet)
+    if (!sessioneAperta() || !DataSet)
         return Default;
     try {
         return leggiPerNome(DataSet, NomeCampo, Default, ShowError, TipoVar);
@@ -232,7 +232,7 @@ QVariant GetValoreCampo(TDataSet* DataSet, const QString& NomeCampo, const QVari
 QVariant GetValoreCampo(TDataSet* DataSet, int NumeroRecord, const QString& NomeCampo, const QVariant& Default,
                         bool ShowError, int TipoVar)
 {
-    if (!connesso() || !DataSet)
+    if (!sessioneAperta() || !DataSet)
         return Default;
     try {
         posiziona(DataSet, NumeroRecord);
@@ -248,7 +248,7 @@ QVariant GetValoreCampo(TDataSet* DataSet, int NumeroRecord, const QString& Nome
 QVariant GetValoreCampo(TDataSet* DataSet, int NumeroRecord, int NumeroCampo, const QVariant& Default, bool ShowError,
                         int TipoVar)
 {
-    if (!connesso() || !DataSet)
+    if (!sessioneAperta() || !DataSet)
         return Default;
     try {
         posiziona(DataSet, NumeroRecord);
@@ -272,7 +272,7 @@ QVariant GetValoreCampo(TDataSet* DataSet, int NumeroRecord, int NumeroCampo, co
 QVariant GetValoreCampo(TDataSet* DataSet, const QString& NomiCampiChiave, const QVariant& ValoriChiave, const QString& NomeCampo,
                         const QVariant& Default, bool ShowError, int TipoVar)
 {
-    if (!connesso() || !DataSet)
+    if (!sessioneAperta() || !DataSet)
         return Default;
     try {
         if (!DataSet->Locate(NomiCampiChiave, ValoriChiave, true))
@@ -330,7 +330,7 @@ QVariant leggiPerChiave(const QString& tabella, const QStringList& nomi, const s
 QVariant SQLGetValoreCampo(const QString& NomeTabella, const QString& CampoChiave, const QVariant& ValoreChiave,
                            const QString& NomeCampo, const QVariant& Default, bool ShowError, int TipoVar)
 {
-    if (!connesso() || isValoreVuoto(ValoreChiave))
+    if (!sessioneAperta() || isValoreVuoto(ValoreChiave))
         return Default;
     return leggiPerChiave(
         NomeTabella, {CampoChiave, NomeCampo},
@@ -351,7 +351,7 @@ QVariant SQLGetValoreCampo(const QString& NomeTabella, const QString& CampoChiav
 QVariant SQLGetValoreCampo(const QString& NomeTabella, const QStringList& CampiChiave, const QVariantList& ValoriChiave,
                            const QString& NomeCampo, const QVariant& Default, bool ShowError, int TipoVar)
 {
-    if (!connesso())
+    if (!sessioneAperta())
         return Default;
     auto sbagliata = [&](const QString& motivo) {
         ViewMessaggio({QStringLiteral("Funzione: SQLGetValoreCampo"), motivo, QStringLiteral("Nome tabella: ") + NomeTabella,
@@ -434,7 +434,7 @@ bool leggiCampi(const QString& funzione, const QString& sql, const QString& tabe
 bool GetValoreCampi(const QString& NomeTabella, const QString& CampoChiave, const QVariant& ValoreChiave,
                     const QStringList& NomiCampi, QVariantList& Valori, bool ShowError)
 {
-    if (!connesso() || isValoreVuoto(ValoreChiave))
+    if (!sessioneAperta() || isValoreVuoto(ValoreChiave))
         return false;
     return leggiCampi(QStringLiteral("GetValoreCampi"), testi::sqlGetValoreCampi(NomeTabella, CampoChiave, ValoreChiave),
                       NomeTabella, testoValore(ValoreChiave), NomiCampi + QStringList{CampoChiave}, NomiCampi, Valori,
@@ -444,7 +444,7 @@ bool GetValoreCampi(const QString& NomeTabella, const QString& CampoChiave, cons
 bool SQLGetValoreCampi(const QString& NomeTabella, const QStringList& CampiChiave, const QVariantList& ValoriChiave,
                        const QStringList& NomiCampi, QVariantList& Valori, bool ShowError)
 {
-    if (!connesso())
+    if (!sessioneAperta())
         return false;
     auto sbagliata = [&](const QString& motivo) {
         ViewMessaggio({QStringLiteral("Funzione: SQLGetValoreCampi"), motivo, QStringLiteral("Nome tabella: ") + NomeTabella,
@@ -470,7 +470,7 @@ bool SQLGetValoreCampi(const QString& NomeTabella, const QStringList& CampiChiav
 
 bool SetValoreCampo(TDataSet* DataSet, const QStringList& NomiCampi, const QVariantList& Valori, bool ShowError)
 {
-    if (!connesso() || !DataSet)
+    if (!sessioneAperta() || !DataSet)
         return false;
     const QString tabella = GetNomeTabellaDataSet(DataSet);
     if (NomiCampi.size() != Valori.size()) {
@@ -680,7 +680,7 @@ bool InsertValoreCampo(const QString& NomeTabella, const QStringList& NomiCampi,
 
 int GetNumeroRecord(const QString& NomeTabella)
 {
-    if (!connesso())
+    if (!sessioneAperta())
         return 0;
     const QString sql = testi::sqlGetNumeroRecord(NomeTabella);
     TUniQuery* q = nullptr;

@@ -11,11 +11,11 @@
 
 namespace {
 
-const QString kTabella = QStringLiteral("tbl_app_version");
+const QString kTabellaVersioni = QStringLiteral("tbl_app_version");
 
 bool scriviVersione(const QString& sigla, const QString& anno)
 {
-    return SetValoreCampo(kTabella, {QStringLiteral("key1"), QStringLiteral("anno")}, {sigla, anno},
+    return SetValoreCampo(kTabellaVersioni, {QStringLiteral("key1"), QStringLiteral("anno")}, {sigla, anno},
                           {QStringLiteral("build"), QStringLiteral("firstrun"), QStringLiteral("username"),
                            QStringLiteral("computer")},
                           {PrgConf.AppInfo.Build, QDate::currentDate(), PrgConf.AppInfo.UserName,
@@ -41,7 +41,7 @@ bool VerificaVersioneApplicazione()
     const QString build = PrgConf.AppInfo.Build;
     try {
         QVariantList v{QVariant(), QVariant(), QVariant(), QVariant()};
-        const bool trovata = SQLGetValoreCampi(kTabella, {QStringLiteral("key1"), QStringLiteral("anno")}, {sigla, anno},
+        const bool trovata = SQLGetValoreCampi(kTabellaVersioni, {QStringLiteral("key1"), QStringLiteral("anno")}, {sigla, anno},
                                                {QStringLiteral("build"), QStringLiteral("firstrun"),
                                                 QStringLiteral("username"), QStringLiteral("computer")},
                                                v, false)

@@ -46,6 +46,10 @@ extern TAUdati AUdati;
 // Fills Dati from the taxpayer's row of the registry table (Principale, may be
 // null) and of its second table (Extra, may be null). True when the main row
 // was given.
+// The taxpayer's own tax code in a document key: a key may carry a suffix
+// after "_" that tells two documents of one taxpayer apart.
+inline QString CodiceFiscaleReale(const QString& Key) { return Key.section(QLatin1Char('_'), 0, 0); }
+
 bool CaricaAUdati(const TTabellaDati* Principale, const TTabellaDati* Extra, TAUdati& Dati);
 
 // Loads the registry data of CodiceFiscale into Dati; true when the registry

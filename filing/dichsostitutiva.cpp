@@ -25,8 +25,6 @@ QString unisci(const QString& a, const QString& b)
     return b.isEmpty() ? a : a + QLatin1Char(' ') + b;
 }
 
-QString codiceReale(const QString& Key) { return Key.section(QLatin1Char('_'), 0, 0); }
-
 // The file of one taxpayer's document: code, product, description (without
 // '/'), cut to 35 characters, then ".PDF".
 QString nomeFileFinale(const QString& Sigla, const QString& CodiceFiscale, const QString& Descrizione)
@@ -79,7 +77,7 @@ bool SelezionaDichiarazioniSostitutive(TSorgenteDati& Sorgente, bool Tipo, QList
 bool StampaPaginaDichiarazioneSostitutiva(TSorgenteDati& Sorgente, const QString& Key, const QDate& Oggi,
                                           TScrittoreCampi& Pagina, QString* Errore)
 {
-    const QString reale = codiceReale(Key);
+    const QString reale = CodiceFiscaleReale(Key);
     const QString tabella = Sorgente.NomeTabellaRes(3);
     TTabellaDati fr;
     if (tabella.isEmpty() || !Sorgente.LeggiRighe(tabella, Key, 0, fr)) {
@@ -150,7 +148,7 @@ bool CallbackDichiarazioneSostitutiva(TSorgenteDati& Sorgente, const QString& Ke
                                       TFilePdf* File)
 {
     const QString descrizione = QStringLiteral("Dichiarazione sostitutiva");
-    const QString reale = codiceReale(Key);
+    const QString reale = CodiceFiscaleReale(Key);
     const QString nome = QDir(Cartella).filePath(nomeFileFinale(PrgConf.AppInfo.Sigla, reale, descrizione));
     TModuloTesto modulo;
     ModuloDichiarazioneSostitutiva(modulo, Tipo);

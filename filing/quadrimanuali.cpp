@@ -298,8 +298,6 @@ void ScrivoQuadroAC(TCreaTelematico& w)
 namespace {
 
 constexpr int ID_RES_RN = 5;
-constexpr int ID_RES_TERRENI = 50;
-constexpr int ID_RES_FABBRICATI = 51;
 
 // The return's land or building rows that count for income tax: every main
 // row in its order, followed by its continuation rows.

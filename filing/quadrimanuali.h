@@ -18,6 +18,10 @@ constexpr int RIGHE_RA = 51;
 constexpr int RIGHE_RB = 34;
 constexpr int RIGHE_CONTRATTI_RB = 15;
 
+// The land and building sections, whose rows RA and RB are written from.
+constexpr int ID_RES_TERRENI = 50;
+constexpr int ID_RES_FABBRICATI = 51;
+
 // Administrators with a qualifica, 13 lines to a module.
 void ScrivoQuadroRO(TCreaTelematico& Telematico);
 // RS after its mapped modules: the boxes of line 26 per module and the total

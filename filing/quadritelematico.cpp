@@ -17,8 +17,6 @@ using X = TExtraQuadro;
 
 constexpr int ID_RES_FRONTESPIZIO = 3;
 constexpr int ID_RES_TN = 33;
-constexpr int ID_RES_TERRENI = 50;
-constexpr int ID_RES_FABBRICATI = 51;
 
 } // namespace
 

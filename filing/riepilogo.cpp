@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kDimensione = 10;
+constexpr int kDimensioneRiepilogo = 10;
 constexpr int kDimensionePiano = 8;
 
 struct CampoColonna {
@@ -102,8 +102,6 @@ bool stessaScadenza(const QString& a, const QString& b)
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-QString codiceReale(const QString& CodiceFiscale) { return CodiceFiscale.section(QLatin1Char('_'), 0, 0); }
-
 bool leggi(TSorgenteDati& s, int idRes, const QString& key1, TTabellaDati& t, QString* Errore)
 {
     const QString tabella = s.NomeTabellaRes(idRes);
@@ -182,7 +180,7 @@ bool LeggiPianoF24Riepilogo(TSorgenteDati& Sorgente, const QString& CodiceFiscal
 
 bool StampaRiepilogo(TSorgenteDati& Sorgente, const QString& CodiceFiscale, TScrittoreCampi& Pagina, QString* Errore)
 {
-    const QString reale = codiceReale(CodiceFiscale);
+    const QString reale = CodiceFiscaleReale(CodiceFiscale);
 
     TTabellaDati fr;
     if (!leggi(Sorgente, 3, CodiceFiscale, fr, Errore))
@@ -207,11 +205,11 @@ bool StampaRiepilogo(TSorgenteDati& Sorgente, const QString& CodiceFiscale, TScr
         for (const auto& [campo, valore] : anagrafica) {
             const QString c = QString::fromLatin1(campo);
             Pagina.Scrivi(c, valore, c == QLatin1String("5") || c == QLatin1String("7") ? alCentro : alSinistra,
-                          kDimensione);
+                          kDimensioneRiepilogo);
         }
         for (const auto& c : FRONTESPIZIO)
             Pagina.Scrivi(QString::fromLatin1(c.campo), fr.Valore(0, QString::fromLatin1(c.colonna)).trimmed(),
-                          c.allineamento, kDimensione);
+                          c.allineamento, kDimensioneRiepilogo);
     }
 
     TTabellaDati acconti;
@@ -221,10 +219,10 @@ bool StampaRiepilogo(TSorgenteDati& Sorgente, const QString& CodiceFiscale, TScr
     if (!acconti.Vuota()) {
         for (const auto& c : PIANO_ACCONTI)
             Pagina.Scrivi(QString::fromLatin1(c.campo), acconti.Valore(0, QString::fromLatin1(c.colonna)).trimmed(),
-                          c.allineamento, kDimensione);
+                          c.allineamento, kDimensioneRiepilogo);
         for (const auto& c : IMPORTI_ACCONTI)
             Pagina.Scrivi(QString::fromLatin1(c.campo), testoSeNonZero(acconti.Valore(0, QString::fromLatin1(c.colonna))),
-                          c.allineamento, kDimensione);
+                          c.allineamento, kDimensioneRiepilogo);
         codicePiano = acconti.Valore(0, QString::fromLatin1(QRV_COL(16, "flag"))).trimmed();
     }
 
@@ -235,7 +233,7 @@ bool StampaRiepilogo(TSorgenteDati& Sorgente, const QString& CodiceFiscale, TScr
         for (size_t i = 0; i < COLONNE_RX.size(); ++i) {
             const int campo = kPrimoCampoRx + int(i);
             const QString v = rx.Valore(0, COLONNE_RX[i]).trimmed();
-            Pagina.Scrivi(QString::number(campo), rxComeLetto(campo) ? v : testoSeNonZero(v), alDestra, kDimensione);
+            Pagina.Scrivi(QString::number(campo), rxComeLetto(campo) ? v : testoSeNonZero(v), alDestra, kDimensioneRiepilogo);
         }
     }
 
@@ -245,7 +243,7 @@ bool StampaRiepilogo(TSorgenteDati& Sorgente, const QString& CodiceFiscale, TScr
     if (!rf.Vuota()) {
         for (const auto& c : QUADRO_RF)
             Pagina.Scrivi(QString::fromLatin1(c.campo), testoSeNonZero(rf.Valore(0, QString::fromLatin1(c.colonna))),
-                          c.allineamento, kDimensione);
+                          c.allineamento, kDimensioneRiepilogo);
     }
 
     return LeggiPianoF24Riepilogo(Sorgente, CodiceFiscale, QString::fromLatin1(kProvenienzaDichiarazione), codicePiano,
@@ -333,7 +331,7 @@ bool RigheRiepilogo(TSorgenteDati& Sorgente, const QString& CodiceFiscale, QStri
 
 bool ScriviPdfRiepilogo(const QStringList& Righe, const QString& NomeFilePdf, QString* Errore)
 {
-    return ScriviPdfTesto(Righe, NomeFilePdf, kDimensione, false, true, Errore);
+    return ScriviPdfTesto(Righe, NomeFilePdf, kDimensioneRiepilogo, false, true, Errore);
 }
 
 bool CreaPdfRiepilogo(TSorgenteDati& Sorgente, const QString& CodiceFiscale, const QString& NomeFilePdf)

@@ -13,7 +13,7 @@
 namespace {
 TWaitForm* gAttesa = nullptr;
 int gLivello = 0;
-constexpr int kResDichiaranti = 3;
+constexpr int kResDichiarantiUtilita = 3;
 } // namespace
 
 QString StatiAnnoPrecedente(const QString& StatoSQ, const QList<int>& QuadriVuoti)
@@ -33,11 +33,11 @@ QString StatiAnnoPrecedente(const QString& StatoSQ, const QList<int>& QuadriVuot
 
 void ImpostaStatiAnnoPrecedente(int IdRes, const QList<int>& QuadriVuoti)
 {
-    if (IdRes != kResDichiaranti)
+    if (IdRes != kResDichiarantiUtilita)
         return;
     TUniTable* t = nullptr;
     try {
-        const QString tabella = GetNomeTabellaRes(kResDichiaranti);
+        const QString tabella = GetNomeTabellaRes(kResDichiarantiUtilita);
         if (tabella.isEmpty())
             return;
         t = ApriTabella(tabella, QString(), true, false, false, true);
@@ -67,7 +67,7 @@ void RicostuisciStatusCompletoByIdFile(int IdRes)
     ApriAttesaGlobale(QStringLiteral("Ricostruzione stato di compilazione: ") + tabella);
     try {
         if (!tabella.isEmpty() && EsisteTabella(tabella) && GetNumeroRecord(tabella) > 0) {
-            q = EseguiQuery(QStringLiteral("select key1 from ") + GetNomeTabellaRes(kResDichiaranti));
+            q = EseguiQuery(QStringLiteral("select key1 from ") + GetNomeTabellaRes(kResDichiarantiUtilita));
             if (q) {
                 const int totale = q->RecordCount();
                 int n = 0;
@@ -94,7 +94,7 @@ void RicostuisciStatusCompleto()
     TWaitForm* w = CreateWaitForm(QStringLiteral("Ricostruzione stati di compilazione"));
     TUniQuery* q = nullptr;
     try {
-        q = EseguiQuery(QStringLiteral("select key1 from ") + GetNomeTabellaRes(kResDichiaranti));
+        q = EseguiQuery(QStringLiteral("select key1 from ") + GetNomeTabellaRes(kResDichiarantiUtilita));
         if (q) {
             const int totale = q->RecordCount();
             int n = 0;

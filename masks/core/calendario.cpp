@@ -6,7 +6,7 @@ namespace {
 
 constexpr std::array<int, 12> kGiorniMese = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-bool isCifra(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool cifraData(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // The "dd/mm/yyyy" form of a date text; a shorter text is decoded and written
 // again in full.
@@ -38,7 +38,7 @@ void DecodificaData(const QString& data, int& giorno, int& mese, int& anno)
     const int n = int(data.size());
     for (int* u : uscite) {
         QString gruppo;
-        while (i < n && isCifra(data.at(i)))
+        while (i < n && cifraData(data.at(i)))
             gruppo += data.at(i++);
         if (!gruppo.isEmpty()) {
             bool ok = false;

@@ -17,8 +17,8 @@ constexpr std::array<int, 26> kDispari = {1, 0, 5, 7, 9, 13, 15, 17, 19, 21, 2, 
 // Positions (1-based) that hold a digit or its omocodia letter.
 constexpr std::array<int, 7> kPosizioniCifra = {7, 8, 10, 11, 13, 14, 15};
 
-bool isLettera(QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); }
-bool isCifra(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool letteraCF(QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); }
+bool cifraCF(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 bool isVocale(QChar c) { return QStringLiteral("AEIOU").contains(c); }
 bool isPosizioneCifra(int pos)
 {
@@ -32,7 +32,7 @@ bool isPosizioneCifra(int pos)
 // the digit of its omocodia letter; -1 otherwise.
 int cifraDi(QChar c)
 {
-    if (isCifra(c))
+    if (cifraCF(c))
         return c.unicode() - '0';
     return int(LettereOmocodia.indexOf(c));
 }
@@ -42,7 +42,7 @@ bool soloLettere(const QString& s)
     if (s.isEmpty())
         return false;
     for (QChar c : s)
-        if (!isLettera(c))
+        if (!letteraCF(c))
             return false;
     return true;
 }
@@ -62,14 +62,14 @@ Somma sommaControllo(const QString& codice)
         const QChar c = codice.at(pos - 1);
         const bool dispari = pos % 2 == 1;
         if (isPosizioneCifra(pos)) {
-            if (isCifra(c)) {
+            if (cifraCF(c)) {
             } else if (LettereOmocodia.contains(c)) {
                 s.omocodice = true;
             } else {
                 s.carattereErrato = c;
                 return s;
             }
-        } else if (!isLettera(c)) {
+        } else if (!letteraCF(c)) {
             // A digit or any other sign where the code wants a letter: the code
             // fails the check-letter test.
             s.lettereValide = false;
@@ -137,18 +137,18 @@ TEsitoControllo errore(const QString& riga) { return TEsitoControllo::Errore({ri
 
 int ValoreDispari(QChar c)
 {
-    if (isLettera(c))
+    if (letteraCF(c))
         return kDispari[c.unicode() - 'A'];
-    if (isCifra(c))
+    if (cifraCF(c))
         return kDispari[c.unicode() - '0'];
     return -1;
 }
 
 int ValorePari(QChar c)
 {
-    if (isLettera(c))
+    if (letteraCF(c))
         return c.unicode() - 'A';
-    if (isCifra(c))
+    if (cifraCF(c))
         return c.unicode() - '0';
     return -1;
 }
@@ -190,7 +190,7 @@ QString CodiceCognomeNome(const QString& testo, bool nome)
     QString consonanti, vocali;
     for (QChar c : testo) {
         c = letteraSemplice(c);
-        if (!isLettera(c))
+        if (!letteraCF(c))
             continue;
         (isVocale(c) ? vocali : consonanti) += c;
     }
@@ -231,7 +231,7 @@ QString CalcolaCodiceFiscale(const QString& cognome, const QString& nome, const 
 
     bool dataValida = data.size() == 10 && data.at(2) == QLatin1Char('/') && data.at(5) == QLatin1Char('/');
     for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
-        if (dataValida && !isCifra(data.at(i)))
+        if (dataValida && !cifraCF(data.at(i)))
             dataValida = false;
     QDate d;
     if (dataValida) {
@@ -247,7 +247,7 @@ QString CalcolaCodiceFiscale(const QString& cognome, const QString& nome, const 
     }
 
     // A letter and a number; -1 counts as no number.
-    bool comuneValido = com.size() > 3 && isLettera(com.at(0));
+    bool comuneValido = com.size() > 3 && letteraCF(com.at(0));
     if (comuneValido) {
         bool ok = false;
         const int numero = com.mid(1).toInt(&ok);
@@ -281,7 +281,7 @@ TEsitoControllo VerificaPartitaIva(const QString& partitaIva)
     const QString& p = partitaIva;
     int d[11];
     for (int i = 0; i < 11; ++i) {
-        if (!isCifra(p.at(i)))
+        if (!cifraCF(p.at(i)))
             return errore(QStringLiteral("Partita IVA: errata"));
         d[i] = p.at(i).unicode() - '0';
     }
@@ -369,7 +369,7 @@ TEsitoControllo VerificaCodiceFiscaleEstraiDati(const QString& codiceDato, const
     const QString cifre = [&] {
         QString c;
         for (QChar ch : dataNascita)
-            if (isCifra(ch))
+            if (cifraCF(ch))
                 c += ch;
         return c;
     }();

@@ -41,11 +41,6 @@ QString nomeRF54(int n)
     return QStringLiteral("rf054%1").arg(n, 3, 10, QLatin1Char('0'));
 }
 
-QString previstoAnnoPrecedente(int idRes)
-{
-    return GetNomeTabellaRes(idRes, 0, QStringLiteral("qrv-2024.INF"));
-}
-
 } // namespace
 
 void CompattaRigoRF54(TCampiSezione& c)
@@ -235,7 +230,7 @@ bool RipresaQuadroRF(TCampiSezione& c, const TContestoRF& ctx, TStatoRF& st)
     // Last year's interest expense carried forward, only into empty fields.
     const TLettoreQuadri prec(ctx.CodFiscEsteso,
                               ctx.NomeTabellaAnnoPrecedente ? ctx.NomeTabellaAnnoPrecedente
-                                                            : std::function<QString(int)>(previstoAnnoPrecedente));
+                                                            : std::function<QString(int)>(TabellaAnnoPrecedente));
     if (prec.Tabella(6).isEmpty())
         return true;
     if (!prec.Riga(6, {QRV_COL(6, "rf120002"), QRV_COL(6, "rf121006")}, t))

@@ -20,11 +20,6 @@ QDate data(const QString& t)
     return d;
 }
 
-QString previstoAnnoPrecedente(int idRes)
-{
-    return GetNomeTabellaRes(idRes, 0, QStringLiteral("qrv-2024.INF"));
-}
-
 // The minimum income of a non-operating company.
 void redditoMinimo(TCampiSezione& c)
 {
@@ -160,7 +155,7 @@ bool RipresaQuadroRS(TCampiSezione& c, const TContestoRS& ctx, TRipresaRS& r)
     const TLettoreQuadri db(ctx.CodFiscEsteso, ctx.NomeTabella);
     const TLettoreQuadri prec(ctx.CodFiscEsteso,
                               ctx.NomeTabellaAnnoPrecedente ? ctx.NomeTabellaAnnoPrecedente
-                                                            : std::function<QString(int)>(previstoAnnoPrecedente));
+                                                            : std::function<QString(int)>(TabellaAnnoPrecedente));
     QStringList t;
     bool trovata = false;
     if (!db.Riga(3, {QRV_COL(3, "daperiodo"), QRV_COL(3, "aperiodo")}, t, &trovata))

@@ -54,6 +54,11 @@ TLettoreQuadri::TLettoreQuadri(const QString& codFiscEsteso, std::function<QStri
 {
 }
 
+QString TabellaAnnoPrecedente(int idRes)
+{
+    return GetNomeTabellaRes(idRes, 0, QStringLiteral("qrv-2024.INF"));
+}
+
 QString TLettoreQuadri::Tabella(int idRes) const
 {
     return nomeTabella_ ? nomeTabella_(idRes) : GetNomeTabellaRes(idRes, 0);

@@ -34,4 +34,8 @@ private:
     std::function<QString(int)> nomeTabella_;
 };
 
+// The table of a section in last year's return, from its definition index
+// "qrv-2024.INF" (empty when that year has no such section).
+QString TabellaAnnoPrecedente(int idRes);
+
 } // namespace qrv::calcoli

@@ -19,7 +19,7 @@ TListaVoci Descritti(std::initializer_list<std::pair<const char*, const char*>> 
     return l;
 }
 
-const QHash<int, TListaVoci>& Liste()
+const QHash<int, TListaVoci>& ListeRS()
 {
     static const QHash<int, TListaVoci> liste = [] {
         QHash<int, TListaVoci> h;
@@ -122,7 +122,7 @@ const QHash<int, TListaVoci>& Liste()
 
 std::optional<TListaVoci> ListaCampoRS(int id)
 {
-    if (const auto it = Liste().constFind(id); it != Liste().constEnd())
+    if (const auto it = ListeRS().constFind(id); it != ListeRS().constEnd())
         return *it;
     return std::nullopt;
 }

@@ -12,7 +12,7 @@ namespace {
 #define K(n) QRV_MASK(8, n)
 
 // The fixed lists by field.
-const QHash<int, TListaVoci>& Liste()
+const QHash<int, TListaVoci>& ListeRS2()
 {
     static const QHash<int, TListaVoci> liste = [] {
         QHash<int, TListaVoci> h;
@@ -80,7 +80,7 @@ constexpr int AnnoDichiarazione = 2024;
 
 std::optional<TListaVoci> ListaCampoRS2(const TCampiSezione& c, int id)
 {
-    if (const auto it = Liste().constFind(id); it != Liste().constEnd())
+    if (const auto it = ListeRS2().constFind(id); it != ListeRS2().constEnd())
         return *it;
     const auto anno = AnnoDelleRate().constFind(id);
     if (anno == AnnoDelleRate().constEnd())

@@ -26,7 +26,7 @@ bool ApriAcconti()
     return ChiamaServizio(ServiziProdotto().ApriAcconti, QStringLiteral("ApriAcconti"));
 }
 
-bool ApriAnagraficaUnicaDaQuadri()
+bool ApriAnagraficaDaAlbero()
 {
     return ChiamaServizio(ServiziProdotto().ApriAnagraficaUnicaDaQuadri, QStringLiteral("ApriAnagraficaUnicaDaQuadri"));
 }
@@ -85,7 +85,7 @@ const std::vector<TVoceApertura>& TabellaApertura()
         {712, 63, &SezioneProspettoSoci, ApriProspettoSoci, cqNessuna, 0},
         {733, 37, &QuadroNI, ApriQuadroNI, cqNessuna, 0},
         {900, 79, &QuadroVO, ApriQuadroVO, cqFlagFrontespizio, ffVO},
-        {999, 99, nullptr, ApriAnagraficaUnicaDaQuadri, cqNessuna, 0},
+        {999, 99, nullptr, ApriAnagraficaDaAlbero, cqNessuna, 0},
         {1535, 65, &QuadroRH, ApriQuadroRH, cqNonResidente, 0},
         {1536, 66, &QuadroRL, ApriQuadroRL, cqNonResidente, 0},
         {1537, 67, &QuadroRT, ApriQuadroRT, cqNonResidente, 0},

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int ResFrontespizio = 3, ResRF = 6, ResRS = 7, ResCP = 27;
+constexpr int ResFrontespizioVerifiche = 3, ResRF = 6, ResRS = 7, ResCP = 27;
 
 // "dd/mm/yyyy" as "yyyymmdd".
 QString ChiaveData(const QString& d)
@@ -75,7 +75,7 @@ bool IsNonResidenteDal2015()
     bool a = false, b = false;
     QVariantList v;
     bool trovata = false;
-    if (LeggiRigaDichiarante(GetNomeTabellaRes(ResFrontespizio, 0), PrgConf.CurrDich.CodFiscEsteso,
+    if (LeggiRigaDichiarante(GetNomeTabellaRes(ResFrontespizioVerifiche, 0), PrgConf.CurrDich.CodFiscEsteso,
                              {QStringLiteral("daperiodo")}, v, trovata) &&
         trovata)
         a = DataMaggioreUguale(TestoValore(v.value(0)), QStringLiteral("07/10/2015"));

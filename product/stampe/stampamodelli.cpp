@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QFileInfo>
 
+#include "filing/anagraficaunica.h"
 #include "filing/createlematico.h"
 #include "filing/makeqrv2025.h"
 #include "filing/quadritelematico.h"
@@ -175,7 +176,7 @@ int TStampaModelli::GeneraStampaQrv2021(const QString& Key, bool Checked, bool D
     FRiuscito = false;
     if (!FScrittore)
         return 0;
-    const QString reale = Key.section(QLatin1Char('_'), 0, 0);
+    const QString reale = CodiceFiscaleReale(Key);
     try {
         FScrittore->StringaElaborazione = Selezione;
         FScrittore->ListaCodiciISA.clear();

@@ -27,7 +27,7 @@ QByteArray leggi(const QString& f)
     return x.readAll();
 }
 
-void scrivi(const QString& f, const QByteArray& b)
+void scriviFile(const QString& f, const QByteArray& b)
 {
     QFile x(f);
     ASSERT_TRUE(x.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -107,7 +107,7 @@ struct Guasto {
 const Guasto kGuasti[] = {
     {"vuoto", [](const QString& f) { QFile::resize(f, 0); }, "il file è vuoto"},
     {"troncato", [](const QString& f) { QFile::resize(f, QFileInfo(f).size() / 2); }, "il file è incompleto (troncato)"},
-    {"spazzatura", [](const QString& f) { scrivi(f, QByteArray(20000, 'z')); }, "il file non è un database"},
+    {"spazzatura", [](const QString& f) { scriviFile(f, QByteArray(20000, 'z')); }, "il file non è un database"},
 };
 
 TEST(DatabaseDanneggiato, RefusedNamedAndLeftAsItIs)
@@ -198,7 +198,7 @@ TEST(DatabaseDanneggiato, DamagedPagesAfterABadEndAndBeforeABackup)
     ASSERT_TRUE(c.avvia(creato));
     qrv::services().FreeConnessioneSQLServer();
     // A run killed half-way leaves its mark, and the next start reads every page.
-    scrivi(segno, "2025-03-01T10:00:00\n");
+    scriviFile(segno, "2025-03-01T10:00:00\n");
     qrv::DialogAnswer no;
     no.result = mrNo;
     DialogService::instance().expect("Il database Studio è danneggiato: il contenuto è danneggiato", no);

@@ -139,7 +139,7 @@ protected:
         QDir().mkpath(cartelle.Controlli);
         QDir().mkpath(cartelle.Uscita);
         for (const char* a : {"SuppTelem.jar", "controlli_prova.jar", "visualizza_prova.jar"})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(QRV_ARCHIVI_CONTROLLO "/") + a, cartelle.Controlli + a)) << a;
+            ASSERT_TRUE(QFile::copy(qEnvironmentVariable("QRV_BINARY_DIR") + "/tests/controlli/" + a, cartelle.Controlli + a)) << a;
         file = dir.filePath("0112_0001_QRV.tel");
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -12,7 +12,6 @@ using namespace supporto;
 
 namespace {
 
-const QString CF = "01111111111";
 
 struct Quadri {
     std::unique_ptr<TSorgenteMemoria> s = Ufficio();

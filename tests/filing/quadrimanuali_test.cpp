@@ -15,7 +15,6 @@ using namespace supporto;
 
 namespace {
 
-const QString CF = "01111111111";
 
 // A person of the central registry: tax code, surname, name, sex, birth date.
 void persona(TSorgenteMemoria& s, const QString& cf, const QString& cognome, const QString& nome = "MARIO")

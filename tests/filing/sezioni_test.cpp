@@ -18,7 +18,6 @@ using namespace supporto;
 
 namespace {
 
-const QString CF = "01111111111";
 
 const qrv::def::Risorsa* Risorsa(int IdRes)
 {

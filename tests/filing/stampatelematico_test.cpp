@@ -12,7 +12,7 @@ using namespace supporto;
 
 namespace {
 
-QByteArray Record(char Tipo, const QByteArray& Testo)
+QByteArray RecordStampa(char Tipo, const QByteArray& Testo)
 {
     QByteArray r(1900, ' ');
     r[0] = Tipo;
@@ -25,9 +25,9 @@ QByteArray Record(char Tipo, const QByteArray& Testo)
 
 TEST(StampaTelematico, RecordsAsLinesUnderARulerOrBySlots)
 {
-    QByteArray dettaglio = Record('C', "02222222222     00000001???");
+    QByteArray dettaglio = RecordStampa('C', "02222222222     00000001???");
     dettaglio.replace(89, 24, "RF001001         1234,00");
-    const QByteArray file = Record('B', "02222222222") + dettaglio + Record('W', "ALTRO") + Record('Z', "");
+    const QByteArray file = RecordStampa('B', "02222222222") + dettaglio + RecordStampa('W', "ALTRO") + RecordStampa('Z', "");
     const QStringList r = RigheStampaTelematico("/tmp/RSC25", file);
     ASSERT_EQ(r.size(), 2 + 21 + 21 + 21 + 21);
     EXPECT_EQ(r[0], "Stampa del file: /tmp/RSC25");
@@ -91,7 +91,7 @@ TEST(StampaTelematico, MenuCommandMakesThePdfOfTheChosenFile)
     {
         QFile f(file);
         f.open(QIODevice::WriteOnly);
-        f.write(Record('A', "") + Record('Z', ""));
+        f.write(RecordStampa('A', "") + RecordStampa('Z', ""));
     }
     PrgConf.Dirs.Temp = dir.path();
     PrgConf.Dirs.Documenti = dir.filePath("doc");

@@ -14,6 +14,9 @@
 
 namespace supporto {
 
+// The taxpayer of the small returns the filing tests write.
+inline const QString CF = QStringLiteral("01111111111");
+
 constexpr int COLONNE_FR = 105;
 
 // The signatory's own columns of the frontispiece, read by name.

@@ -22,9 +22,9 @@ using namespace qrvtest;
 
 namespace {
 
-const QString A = PartitaIva(4000000001);
-const QString B = PartitaIva(4000000002);
-const QString C = PartitaIva(4000000003);
+const QString CfA = PartitaIva(4000000001);
+const QString CfB = PartitaIva(4000000002);
+const QString CfC = PartitaIva(4000000003);
 const QString G1 = PartitaIva(4000000011);
 const QString G2 = PartitaIva(4000000012);
 
@@ -44,18 +44,18 @@ protected:
         c.SelGruppo.View.ListaNomeCampi = QStringLiteral("key1,cogn_rag_s");
         AggiungiSocieta(G1, QStringLiteral("STUDIO UNO"), false);
         AggiungiSocieta(G2, QStringLiteral("STUDIO DUE"), false);
-        AggiungiSocieta(A, QStringLiteral("ALFA SRL"), true);
-        AggiungiSocieta(B, QStringLiteral("BETA SPA"), true);
-        AggiungiSocieta(C, QStringLiteral("GAMMA SRL"), true);
-        ASSERT_TRUE(UpdateValoreCampo("qrv_2025_fd", "key1", A, {"gruppo"}, {G1}));
-        ASSERT_TRUE(UpdateValoreCampo("qrv_2025_fd", "key1", B, {"gruppo"}, {G2}));
+        AggiungiSocieta(CfA, QStringLiteral("ALFA SRL"), true);
+        AggiungiSocieta(CfB, QStringLiteral("BETA SPA"), true);
+        AggiungiSocieta(CfC, QStringLiteral("GAMMA SRL"), true);
+        ASSERT_TRUE(UpdateValoreCampo("qrv_2025_fd", "key1", CfA, {"gruppo"}, {G1}));
+        ASSERT_TRUE(UpdateValoreCampo("qrv_2025_fd", "key1", CfB, {"gruppo"}, {G2}));
         finestra = CreaFinestra();
     }
 };
 
 TEST_P(Gruppi, GroupComesFirstAndBoundsTheTaxpayers)
 {
-    finestra->EditDichiarante->setText(A);
+    finestra->EditDichiarante->setText(CfA);
     dialoghi().expect(QStringLiteral("\"Sostituto\" non selezionato"));
     EXPECT_FALSE(finestra->ConvalidaDichiarante(false, true));
 
@@ -73,9 +73,9 @@ TEST_P(Gruppi, GroupComesFirstAndBoundsTheTaxpayers)
     EXPECT_EQ(codiciTra({MSG_BEFORE_CONVALIDA_GRUPPO, MSG_AFTER_CONVALIDA_GRUPPO, MSG_BEFORE_CONVALIDA_DICHIARANTE,
                          MSG_AFTER_CONVALIDA_DICHIARANTE, MSG_REFRESH_SQ}),
               (std::vector<std::uint32_t>{100, 101, 96, 97, 93}));
-    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, A);
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, CfA);
     EXPECT_EQ(PrgConf.CurrGruppo.Gruppo, G1);
-    EXPECT_EQ(finestra->LabelHeader->text(), "[" + G1 + "] STUDIO UNO  *  [" + A + "] ALFA SRL");
+    EXPECT_EQ(finestra->LabelHeader->text(), "[" + G1 + "] STUDIO UNO  *  [" + CfA + "] ALFA SRL");
 
     // The list of the group: its returns and those without a group.
     finestra->AggiornaLookupAnagraficaDichiarante();
@@ -83,25 +83,25 @@ TEST_P(Gruppi, GroupComesFirstAndBoundsTheTaxpayers)
     for (int r = 0; r < finestra->ModelloDichiaranti->rowCount(); ++r)
         codici << finestra->ModelloDichiaranti->Key1(r);
     codici.sort();
-    EXPECT_EQ(codici, (QStringList{A, C}));
+    EXPECT_EQ(codici, (QStringList{CfA, CfC}));
 
     // Another group's return is refused and the field emptied; one without
     // a group is accepted.
-    finestra->EditDichiarante->setText(B);
+    finestra->EditDichiarante->setText(CfB);
     dialoghi().expect(QStringLiteral("Anagrafica non appartente a: Sostituto selezionato"));
     EXPECT_FALSE(finestra->ConvalidaDichiarante(false, true));
     EXPECT_TRUE(finestra->EditDichiarante->text().isEmpty());
-    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, A);
-    finestra->EditDichiarante->setText(C);
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, CfA);
+    finestra->EditDichiarante->setText(CfC);
     EXPECT_TRUE(finestra->ConvalidaDichiarante(false, true));
-    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, C);
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, CfC);
 
     // A refusal of the group leaves the taxpayer as it was.
     finestra->EditGruppo->setText(G2);
     risposta() = [](const Evento& e) { return e.msg == MSG_AFTER_CONVALIDA_GRUPPO ? -1 : 0; };
     EXPECT_FALSE(finestra->ConvalidaGruppo(true));
     risposta() = nullptr;
-    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, C);
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, CfC);
     EXPECT_EQ(PrgConf.CurrGruppo.Gruppo, G1);
 }
 
@@ -120,14 +120,14 @@ TEST_P(Gruppi, TheGroupsRegistryButtonsValidateTheGroup)
     finestra->activateWindow();
     QApplication::setActiveWindow(finestra.get());
     finestra->EditGruppo->setText(G1);
-    finestra->EditDichiarante->setText(A);
+    finestra->EditDichiarante->setText(CfA);
     eventi().clear();
     modifica->trigger();
     EXPECT_EQ(codiciTra({MSG_BEFORE_CONVALIDA_GRUPPO, MSG_AFTER_CONVALIDA_GRUPPO, MSG_BEFORE_CONVALIDA_DICHIARANTE,
                          MSG_AFTER_CONVALIDA_DICHIARANTE}),
               (std::vector<std::uint32_t>{100, 101, 96, 97}));
     EXPECT_EQ(PrgConf.CurrGruppo.Gruppo, G1);
-    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, A);
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, CfA);
     EXPECT_EQ(aperti, (QList<std::pair<int, QString>>{{99, G1}}));
 
     finestra->EditGruppo->setText(G2);

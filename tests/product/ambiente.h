@@ -13,10 +13,18 @@
 #include <memory>
 
 #include "platform/dialogs.h"
+#include "product/shell/hook.h"
 #include "tests/support/db/fontememoria.h"
 #include "tests/support/db/testdb.h"
 
 namespace qrvtest {
+
+// An event sent to the program's hook as the framework sends it.
+inline std::int32_t Invia(std::uint32_t msg, std::int32_t w = 0)
+{
+    THandleEventParams p;
+    return HandleEventPrg(msg, w, 0, p);
+}
 
 inline const QString Contribuente = QStringLiteral("01234567890");
 

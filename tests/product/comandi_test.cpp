@@ -24,12 +24,6 @@ using namespace qrvtest;
 
 namespace {
 
-std::int32_t Invia(std::uint32_t msg, std::int32_t w = 0)
-{
-    THandleEventParams p;
-    return HandleEventPrg(msg, w, 0, p);
-}
-
 const QString NonDisponibile = QStringLiteral("Servizio non disponibile in questa installazione.");
 
 // Every slot of the product's services records its call.

@@ -142,7 +142,7 @@ protected:
         for (const QString* c : {&d.Temp, &d.Telematici, &d.TelematiciTemp, &d.ControlliTelematici})
             QDir().mkpath(*c);
         for (const char* a : {"SuppTelem.jar", "controlli_prova.jar", "visualizza_prova.jar"})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(QRV_ARCHIVI_CONTROLLO "/") + a, d.ControlliTelematici + a)) << a;
+            ASSERT_TRUE(QFile::copy(qEnvironmentVariable("QRV_BINARY_DIR") + "/tests/controlli/" + a, d.ControlliTelematici + a)) << a;
         PrgConf.AppInfo.Sigla = "QRV";
         PrgConf.AppInfo.SiglaTel = "RSC25";
         PrgConf.Impostazioni.Globale.ControlloTelematico = true;

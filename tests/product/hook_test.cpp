@@ -16,12 +16,6 @@
 using qrvtest::colonnaRes;
 
 namespace {
-std::int32_t Invia(std::uint32_t msg, std::int32_t w = 0)
-{
-    THandleEventParams p;
-    return HandleEventPrg(msg, w, 0, p);
-}
-
 // The shipped definitions, with small descriptions of the tables of section
 // RX (15) and of the property lists (50 land, 51 buildings) added to the
 // product's index.

@@ -33,7 +33,7 @@ using namespace fixturestampa;
 
 namespace {
 
-const QString CF = "01234567890";
+const QString CFSelezione = "01234567890";
 
 class StampaSelezione : public qrvtest::FixtureDatabase {
 protected:
@@ -56,9 +56,9 @@ protected:
         PrgConf.AppInfo.Titolo = "Redditi SC 2025";
 
         TSorgenteDatabase db;
-        inserisci(db.NomeTabellaRes(0), {"key1", "cogn_rag_s"}, {CF, "ALFA COSTRUZIONI SRL"});
-        inserisci(db.NomeTabellaRes(3), {"key1", "denominazi", "qrf", "key20"}, {CF, "ALFA COSTRUZIONI SRL", "X", "X"});
-        inserisci(db.NomeTabellaRes(6), {"key1", "rf54col1"}, {CF, 48250});
+        inserisci(db.NomeTabellaRes(0), {"key1", "cogn_rag_s"}, {CFSelezione, "ALFA COSTRUZIONI SRL"});
+        inserisci(db.NomeTabellaRes(3), {"key1", "denominazi", "qrf", "key20"}, {CFSelezione, "ALFA COSTRUZIONI SRL", "X", "X"});
+        inserisci(db.NomeTabellaRes(6), {"key1", "rf54col1"}, {CFSelezione, 48250});
         for (const char* d : {"documenti", "archivio", "temp"})
             ASSERT_TRUE(QDir(dir.path()).mkpath(d));
     }
@@ -77,7 +77,7 @@ protected:
     QString timbro()
     {
         TSorgenteDatabase db;
-        return SQLGetValoreCampo(db.NomeTabellaRes(3), "key1", CF, "key98", QVariant()).toString().trimmed();
+        return SQLGetValoreCampo(db.NomeTabellaRes(3), "key1", CFSelezione, "key98", QVariant()).toString().trimmed();
     }
 };
 
@@ -132,11 +132,11 @@ TEST_P(StampaSelezione, ArchiviaStampaKeepsThePdfsInTheDocumentsFolderAndTheArch
             f.BtnElabora->click();
         });
         EXPECT_TRUE(s.StampaSelezione());
-        const QString pdf = QDir(dir.filePath(c.cartella)).filePath(CF + "-QRV.PDF");
+        const QString pdf = QDir(dir.filePath(c.cartella)).filePath(CFSelezione + "-QRV.PDF");
         ASSERT_TRUE(QFile::exists(pdf));
         ASSERT_EQ(elenco.Voci().size(), 1);
         EXPECT_EQ(elenco.Voci()[0].NomeFile, pdf);
-        EXPECT_EQ(QFile::exists(dir.filePath("archivio/" + CF + "-QRV.PDF")), c.copia);
+        EXPECT_EQ(QFile::exists(dir.filePath("archivio/" + CFSelezione + "-QRV.PDF")), c.copia);
         EXPECT_EQ(QFile::exists(dir.filePath("archivio/DocuWare.txt")), c.copia);
         EXPECT_EQ(timbro(), c.timbrata ? QDate::currentDate().toString("dd/MM/yyyy") : QString());
         // The summary heads the return's PDF.

@@ -6,12 +6,12 @@
 
 #include "product/calcoli/calcolorf.h"
 #include "product/calcoli/campione.h"
+#include "tests/product/calcoli/importoprova.h"
 
 using namespace qrv::calcoli;
 
 namespace {
 
-TImporto E(const char* t) { return TImporto::Da(QString::fromLatin1(t)); }
 
 struct Caso {
     const char* nome;

@@ -6,14 +6,14 @@
 #include <functional>
 
 #include "product/calcoli/calcolorn.h"
+#include "tests/product/calcoli/importoprova.h"
 
 using namespace qrv::calcoli;
 
 namespace {
 
-TImporto E(const char* t) { return TImporto::Da(QString::fromLatin1(t)); }
 
-struct Caso {
+struct CasoRN {
     const char* nome;
     std::function<void(TRipresaRN&)> ripresa;
     QMap<int, QString> campi;     // entered or left by an earlier run
@@ -28,7 +28,7 @@ TRipresaRN base()
     return r;
 }
 
-void esegui(const Caso& k)
+void esegui(const CasoRN& k)
 {
     TRipresaRN r = base();
     if (k.ripresa)
@@ -56,7 +56,7 @@ void esegui(const Caso& k)
 
 TEST(CalcoloRN, CasiTipici)
 {
-    const std::vector<Caso> casi = {
+    const std::vector<CasoRN> casi = {
         // Income 100,000: 102 = 100,000, tax 24 % = 24,000 due in full.
         {"profit",
          [](TRipresaRN& r) { r.RF062001 = E("100000"); },
@@ -179,13 +179,13 @@ TEST(CalcoloRN, CasiTipici)
          {{2002, "70000"}, {2005, "1"}},
          {{2002, "0"}, {2005, "0"}, {2008, "0"}, {2009, "0"}}},
     };
-    for (const Caso& k : casi)
+    for (const CasoRN& k : casi)
         esegui(k);
 }
 
 TEST(CalcoloRN, AltreFontiDelReddito)
 {
-    const std::vector<Caso> casi = {
+    const std::vector<CasoRN> casi = {
         // RT income replaces RF's.
         {"rt income", [](TRipresaRN& r) {
              r.RF062001 = E("100000");
@@ -232,7 +232,7 @@ TEST(CalcoloRN, AltreFontiDelReddito)
         // on 126 = 296: 299.5 -> 300.
         {"rounding", [](TRipresaRN& r) { r.RF062001 = E("1234"); }, {{137, "5"}}, {{116, "296"}, {139, "300"}}},
     };
-    for (const Caso& k : casi)
+    for (const CasoRN& k : casi)
         esegui(k);
 }
 
@@ -240,7 +240,7 @@ TEST(CalcoloRN, AltreFontiDelReddito)
 // the deduction 1201.
 TEST(CalcoloRN, RisultatiMaiNegativi)
 {
-    const std::vector<Caso> casi = {
+    const std::vector<CasoRN> casi = {
         // 117 = 24,000; what goes against it is held to 24,000 - 30,000 < 0,
         // so 0, not -6,000; 1123 = 24,000 - 30,000 is below 3,000: 0.
         {"118 and 1123",
@@ -279,7 +279,7 @@ TEST(CalcoloRN, RisultatiMaiNegativi)
         // 139 with box 138 keeps its value, raised to 0.
         {"139 box", [](TRipresaRN& r) {}, {{138, "X"}, {139, "-5"}}, {{139, "0"}}},
     };
-    for (const Caso& k : casi)
+    for (const CasoRN& k : casi)
         esegui(k);
 }
 

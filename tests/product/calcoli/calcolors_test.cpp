@@ -10,14 +10,14 @@ using namespace qrv::calcoli;
 
 namespace {
 
-struct Caso {
+struct CasoRS {
     const char* nome;
     QMap<int, QString> campi;
     QMap<int, QString> attesi;     // amounts
     const char* verdetto = nullptr;  // field 1958, when checked
 };
 
-void esegui(const Caso& k, const TRipresaRS& r = TRipresaRS())
+void esegui(const CasoRS& k, const TRipresaRS& r = TRipresaRS())
 {
     TCampiTabella f(7);
     for (auto it = k.campi.begin(); it != k.campi.end(); ++it)
@@ -34,7 +34,7 @@ void esegui(const Caso& k, const TRipresaRS& r = TRipresaRS())
 
 TEST(CalcoloRS, TestOperativita)
 {
-    const std::vector<Caso> casi = {
+    const std::vector<CasoRS> casi = {
         // Shares 300,000 over 3 periods: 100,000 at 2 % = 2,000; real estate
         // 300,000 / 3 at 6 % = 6,000; presumed 8,000 against 15,000 / 3 =
         // 5,000 of revenue: non-operating. Minimum income 300,000 x 1.5 % +
@@ -67,7 +67,7 @@ TEST(CalcoloRS, TestOperativita)
         // A count of 0 keeps the average: 50,000 x 2 % = 1,000.
         {"count 0", {{1930, "50000"}}, {{1930, "50000"}, {1932, "1000"}}},
     };
-    for (const Caso& k : casi)
+    for (const CasoRS& k : casi)
         esegui(k);
 }
 
@@ -77,7 +77,7 @@ TEST(CalcoloRS, AceEAltriProspetti)
     r.Giorni = 182;
     r.Rn6ace = TImporto(300);
     r.NettoRQ = TImporto(200);
-    const std::vector<Caso> casi = {
+    const std::vector<CasoRS> casi = {
         // 925 = 100,000; 927 = 80,000 x 182 / 365 = 39,890.41 -> 39,890; no
         // yield of the year (928 = 0); 933 = 500 + 1,500; 934 = 2,000 - 300.
         // Without the RS data: 939 = 100 + 0 + 500, 940 = 600 - 200.
@@ -91,6 +91,6 @@ TEST(CalcoloRS, AceEAltriProspetti)
          {{276, "0"}, {553, "260"}, {637, "333"}}},
         {"one instalment", {{636, "1000"}}, {{637, "1000"}}},
     };
-    for (const Caso& k : casi)
+    for (const CasoRS& k : casi)
         esegui(k, r);
 }

@@ -3,12 +3,9 @@
 
 #include "product/calcoli/campi.h"
 #include "product/calcoli/importo.h"
+#include "tests/product/calcoli/importoprova.h"
 
 using namespace qrv::calcoli;
-
-namespace {
-TImporto E(const char* t) { return TImporto::Da(QString::fromLatin1(t)); }
-} // namespace
 
 TEST(Importo, LetturaEArrotondamento)
 {

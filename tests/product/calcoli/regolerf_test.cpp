@@ -14,7 +14,7 @@ namespace {
 
 constexpr int Entrata = 0, Uscita = 1, Bottone = 3;
 
-struct Caso {
+struct CasoRegoleRF {
     const char* nome;
     QMap<int, QString> campi;
     int id, modo;
@@ -31,7 +31,7 @@ TImporto I(const char* t) { return TImporto::Da(QString::fromLatin1(t)); }
 TEST(RegoleRF, ReadOnlyBoundsAndActions)
 {
     const char* max = "9999999999";
-    const std::vector<Caso> casi = {
+    const std::vector<CasoRegoleRF> casi = {
         // An amount waits for its code; a computed field is always closed.
         {"amount without code", {}, 162, Entrata, 1},
         {"amount with code", {{161, "13"}}, 162, Entrata, 0},
@@ -78,7 +78,7 @@ TEST(RegoleRF, ReadOnlyBoundsAndActions)
         {"227 button", {{227, "900"}}, 227, Bottone, 0, {}, {{227, "0"}}},
         {"229 button", {{229, "900"}}, 229, Bottone, 0, {}, {{229, "0"}}},
     };
-    for (const Caso& k : casi) {
+    for (const CasoRegoleRF& k : casi) {
         SCOPED_TRACE(k.nome);
         TCampiTabella f(6);
         for (auto it = k.campi.begin(); it != k.campi.end(); ++it)
@@ -148,11 +148,11 @@ TEST(RegoleRF, CodeListsOfferedOnEntry)
 
 TEST(RegoleRF, SaveCheckAsksForRF43WhenRF23IsFilled)
 {
-    struct Caso {
+    struct CasoRegoleRF {
         const char *rf23, *rf43;
         bool avviso;
     };
-    for (const Caso& k : {Caso{"100", "", true}, Caso{"100", "75", false}, Caso{"", "", false}}) {
+    for (const CasoRegoleRF& k : {CasoRegoleRF{"100", "", true}, CasoRegoleRF{"100", "75", false}, CasoRegoleRF{"", "", false}}) {
         TCampiTabella f(6);
         f.Imposta(1148, k.rf23);
         f.Imposta(2191, k.rf43);

@@ -11,12 +11,12 @@
 #include "tests/support/db/fontememoria.h"
 #include "tests/support/db/testdb.h"
 #include "tests/support/db/fixturedb.h"
+#include "tests/product/calcoli/importoprova.h"
 
 using namespace qrv::calcoli;
 
 namespace {
 
-TImporto E(const char* t) { return TImporto::Da(QString::fromLatin1(t)); }
 
 class RipresaRN : public qrvtest::FixtureDatabase {
 protected:
