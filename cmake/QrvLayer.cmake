@@ -28,13 +28,69 @@ option(QRV_UNITY "Compile each target's units in batches" ON)
 set(QRV_UNITY_BATCH 8 CACHE STRING "Units per batch of the unity build")
 function(qrv_unity target)
   if(QRV_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QRV_UNITY_BATCH})
-    # GCC takes a file of the batch for a header and warns that a test's
-    # class derives from a fixture of the anonymous namespace: true of every
-    # GoogleTest fixture, and harmless here, where the batch is one unit.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    # At the end of the folder's list file, once its units' own properties
+    # are set: a unit compiled with definitions or options of its own is
+    # compiled alone.
+    # (A deferred call reads its arguments when it runs: the name goes in
+    # as text.)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _qrv_unity_batches [[${target}]])")
+  endif()
+endfunction()
+
+function(_qrv_unity_batches target)
+  # The batches are written here rather than by CMake's own unity build,
+  # which includes each unit by its absolute path: a batch naming its units
+  # from the source root reads the same in every clone, so the compiler cache
+  # serves a clone in another folder too.
+  get_target_property(_sources ${target} SOURCES)
+  set(_units "")
+  foreach(_f IN LISTS _sources)
+    if(NOT _f MATCHES "\\.cpp$")
+      continue()
     endif()
+    set(_own FALSE)
+    foreach(_p COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES SKIP_UNITY_BUILD_INCLUSION)
+      get_source_file_property(_v "${_f}" ${_p})
+      if(_v)
+        set(_own TRUE)
+      endif()
+    endforeach()
+    if(NOT _own)
+      list(APPEND _units "${_f}")
+    endif()
+  endforeach()
+  list(LENGTH _units _count)
+  if(_count LESS 2)
+    return()
+  endif()
+  set(_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_unity")
+  set(_batches "")
+  set(_text "")
+  set(_in 0)
+  set(_n 0)
+  foreach(_f IN LISTS _units)
+    file(RELATIVE_PATH _rel "${CMAKE_SOURCE_DIR}" "${_f}")
+    string(APPEND _text "#include \"${_rel}\"\n")
+    math(EXPR _in "${_in} + 1")
+    if(_in EQUAL QRV_UNITY_BATCH)
+      file(CONFIGURE OUTPUT "${_dir}/unity_${_n}.cpp" CONTENT "${_text}")
+      list(APPEND _batches "${_dir}/unity_${_n}.cpp")
+      math(EXPR _n "${_n} + 1")
+      set(_text "")
+      set(_in 0)
+    endif()
+  endforeach()
+  if(_in GREATER 0)
+    file(CONFIGURE OUTPUT "${_dir}/unity_${_n}.cpp" CONTENT "${_text}")
+    list(APPEND _batches "${_dir}/unity_${_n}.cpp")
+  endif()
+  set_source_files_properties(${_units} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${_batches})
+  # GCC takes a file of the batch for a header and warns that a test's
+  # class derives from a fixture of the anonymous namespace: true of every
+  # GoogleTest fixture, and harmless here, where the batch is one unit.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
 
