@@ -44,6 +44,10 @@ QString testoValore(const QVariant& v)
     if (!v.isValid() || v.isNull())
         return QString();
     const int id = v.typeId();
+    // Most values read are texts: handed back as they are, before the tests
+    // of the other types (the filing writer reads every column this way).
+    if (id == QMetaType::QString)
+        return *static_cast<const QString*>(v.constData());
     if (isFloatingType(id)) {
         QString s = shortestDecimal(v.toDouble());
         s.replace('.', ',');

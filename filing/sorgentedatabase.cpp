@@ -88,16 +88,9 @@ void TSorgenteDatabase::mappaColonne(Struttura& st, const qrv::ResultSet& rs)
 QStringList TSorgenteDatabase::riga(const Struttura& st, const qrv::Row& r)
 {
     QStringList riga(st.Risultato.size());
-    for (size_t i = 0; i < r.size() && i < st.Posto.size(); ++i) {
-        if (st.Posto[i] < 0)
-            continue;
-        // Most columns are text: taken as they are, without a conversion.
-        const QVariant& v = r[i];
-        if (v.typeId() == QMetaType::QString && !v.isNull())
-            riga[st.Posto[i]] = *static_cast<const QString*>(v.constData());
-        else
-            riga[st.Posto[i]] = qrv::testoValore(v);
-    }
+    for (size_t i = 0; i < r.size() && i < st.Posto.size(); ++i)
+        if (st.Posto[i] >= 0)
+            riga[st.Posto[i]] = qrv::testoValore(r[i]);
     return riga;
 }
 
