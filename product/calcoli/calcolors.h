@@ -7,8 +7,8 @@
 #include <QString>
 #include <functional>
 
-#include "product/calcoli/campi.h"
-#include "product/calcoli/importo.h"
+#include "masks/engine/campi.h"
+#include "framework/importo.h"
 
 namespace qrv::calcoli {
 

@@ -2,7 +2,7 @@
 // The second part of section RS: deductions spread over instalments, by year
 // and rate code within a ceiling, and the total of this year's instalments.
 
-#include "product/calcoli/campi.h"
+#include "masks/engine/campi.h"
 
 namespace qrv::calcoli {
 

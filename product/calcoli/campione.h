@@ -3,7 +3,7 @@
 // taxpayer declares in the second part of RS, at least 26,000 but never more
 // than the amount itself, rounded to whole euros. Every RS row counts.
 
-#include "product/calcoli/importo.h"
+#include "framework/importo.h"
 
 namespace qrv::calcoli {
 

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "product/calcoli/importo.h"
+#include "framework/importo.h"
 
 namespace qrv::calcoli {
 

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "product/calcoli/calcolorf.h"
-#include "product/calcoli/campi.h"
+#include "masks/engine/campi.h"
 
 namespace qrv::calcoli {
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "product/calcoli/campi.h"
+#include "masks/engine/campi.h"
 
 namespace qrv::calcoli {
 

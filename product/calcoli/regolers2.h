@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "product/calcoli/campi.h"
+#include "masks/engine/campi.h"
 
 namespace qrv::calcoli {
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int ResFrontespizio = 3;
+constexpr int ResFrontespizioFlag = 3;
 
 struct TBox {
     int Tipo;
@@ -40,7 +40,7 @@ bool LeggiIsaParametri(const QString& NomeFileInf, QString& Isa, QString& Parame
 {
     QVariantList v;
     bool trovata = false;
-    const QString tabella = GetNomeTabellaRes(ResFrontespizio, 0, NomeFileInf);
+    const QString tabella = GetNomeTabellaRes(ResFrontespizioFlag, 0, NomeFileInf);
     if (!LeggiRigaDichiarante(tabella, PrgConf.CurrDich.CodFiscEsteso,
                               {QString::fromLatin1(QRV_COL(3, "key14")), QString::fromLatin1(QRV_COL(3, "key15"))}, v, trovata) ||
         !trovata)
@@ -71,7 +71,7 @@ bool CheckFlagFrontespizio(int Tipo, bool Avvisa, const QString& CodiceFiscale)
         const QString cf = CodiceFiscale.isEmpty() ? PrgConf.CurrDich.CodFiscReale : CodiceFiscale;
         QVariantList v;
         bool trovata = false;
-        if (LeggiRigaDichiarante(GetNomeTabellaRes(ResFrontespizio, 0), cf, {QString::fromLatin1(b->Colonna)}, v, trovata) &&
+        if (LeggiRigaDichiarante(GetNomeTabellaRes(ResFrontespizioFlag, 0), cf, {QString::fromLatin1(b->Colonna)}, v, trovata) &&
             trovata)
             impostato = !TestoValore(v[0]).trimmed().isEmpty();
     }
@@ -165,7 +165,7 @@ bool IsContribuenteNonResidente()
         QString estera;
         QVariantList v;
         bool trovata = false;
-        if (LeggiRigaDichiarante(GetNomeTabellaRes(ResFrontespizio, 0, infPersone), PrgConf.CurrDich.CodFiscReale,
+        if (LeggiRigaDichiarante(GetNomeTabellaRes(ResFrontespizioFlag, 0, infPersone), PrgConf.CurrDich.CodFiscReale,
                                  {QStringLiteral("estera")}, v, trovata) &&
             trovata)
             estera = TestoValore(v[0]).trimmed();

@@ -26,7 +26,7 @@
 #include "product/shell/hook.h"
 #include "product/shell/verifiche.h"
 #include "product/calcoli/calcolorn.h"
-#include "product/calcoli/campi.h"
+#include "masks/engine/campi.h"
 #include "filing/filetelematico.h"
 #include "filing/sorgentedatabase.h"
 #include "mainwindow/mascheraanagrafica.h"

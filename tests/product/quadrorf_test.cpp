@@ -16,7 +16,7 @@
 #include "masks/engine/maskdefs.h"
 #include "masks/engine/maskobj.h"
 #include "masks/widgets/maskwindow.h"
-#include "product/calcoli/importo.h"
+#include "framework/importo.h"
 #include "product/sections/bilancio.h"
 #include "product/sections/quadri.h"
 #include "tests/product/ambiente.h"

@@ -13,7 +13,7 @@
 #include "masks/engine/fieldapi.h"
 #include "masks/engine/maskdefs.h"
 #include "masks/widgets/maskwindow.h"
-#include "product/calcoli/importo.h"
+#include "framework/importo.h"
 #include "product/sections/quadri.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"

@@ -1,8 +1,8 @@
 // Exact decimal amounts: no binary noise, one rounding half away from zero.
 #include <gtest/gtest.h>
 
-#include "product/calcoli/campi.h"
-#include "product/calcoli/importo.h"
+#include "masks/engine/campi.h"
+#include "framework/importo.h"
 #include "tests/product/calcoli/importoprova.h"
 
 using namespace qrv::calcoli;

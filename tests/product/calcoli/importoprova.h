@@ -3,6 +3,6 @@
 
 #include <QString>
 
-#include "product/calcoli/importo.h"
+#include "framework/importo.h"
 
 inline qrv::calcoli::TImporto E(const char* t) { return qrv::calcoli::TImporto::Da(QString::fromLatin1(t)); }

@@ -1,4 +1,4 @@
-#include "product/calcoli/importo.h"
+#include "framework/importo.h"
 
 #include "platform/italian.h"
 

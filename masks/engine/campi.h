@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "product/calcoli/importo.h"
+#include "framework/importo.h"
 
 namespace qrv::calcoli {
 

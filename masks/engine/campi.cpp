@@ -1,4 +1,4 @@
-#include "product/calcoli/campi.h"
+#include "masks/engine/campi.h"
 
 #include "masks/core/tipiinput.h"
 #include "masks/engine/fieldapi.h"
