@@ -22,8 +22,10 @@ namespace {
 class Immobili : public ImmobiliTest {
 protected:
     qrv::DialogService& dialogs() { return qrv::DialogService::instance(); }
+    const QString sigla_ = PrgConf.AppInfo.Sigla;
     void TearDown() override
     {
+        PrgConf.AppInfo.Sigla = sigla_;
         SceltaRipresaImmobili() = nullptr;
         ImmobiliTest::TearDown();
     }
@@ -221,10 +223,24 @@ TEST_P(Immobili, PriorYearAmountsForTheFirstInstalment)
     EXPECT_FALSE(RipresaAccontoFabbricato(kReale, "FB1000000", true, stato, comune));
     EXPECT_TRUE(stato.Zero() && comune.Zero());
 
-    // only declarations of type QRC carry the enc amounts
+    // only declarations of type QRC carry the enc amounts, without the third amounts
     PrgConf.AppInfo.Sigla = "QRV";
     EXPECT_FALSE(RipresaImuEncTerreno(kReale, "TE1000000", false, stato, comune));
     EXPECT_EQ(TipoDichiarazioneCorrente(), "QRV");
+    PrgConf.AppInfo.Sigla = "QRC";
+    ASSERT_TRUE(RipresaImuEncTerreno(kReale, "TE1000000", false, stato, comune));
+    EXPECT_EQ(stato.Testo(), "0.3");
+    EXPECT_EQ(comune.Testo(), "0.95");
+    SceltaRipresaImmobili() = [&](const QString&, const QStringList& t, QVariant& key2) {
+        titoli = t;
+        key2 = 2;
+        return true;
+    };
+    ASSERT_TRUE(RipresaImuEncFabbricato(kReale, "FB1000000", true, stato, comune));
+    EXPECT_EQ(stato.Testo(), "30");
+    EXPECT_EQ(comune.Testo(), "90");
+    EXPECT_EQ(titoli.mid(5), QStringList({"Acconto comune", "Saldo comune"}));
+    PrgConf.AppInfo.Sigla = "QRV";
 
     // without the prior year's index: False and zeros, and no message
     fonte.file.remove("ici-2024.inf");
