@@ -59,7 +59,7 @@ QString campoId(bool Fabbricati)
 }
 
 // A decimal column as an exact amount (engines give it as a number or a text).
-TImporto importo(const QVariant& v)
+TImporto importoRipresa(const QVariant& v)
 {
     if (v.isNull())
         return TImporto();
@@ -68,19 +68,19 @@ TImporto importo(const QVariant& v)
     return TImporto::Da(v.toString());
 }
 
-QString testo(const qrv::ResultSet& rs, const qrv::Row& r, const char* colonna)
+QString testoRipresa(const qrv::ResultSet& rs, const qrv::Row& r, const char* colonna)
 {
     const int i = rs.columnIndex(QString::fromLatin1(colonna));
     return i < 0 ? QString() : r.at(size_t(i)).toString().trimmed();
 }
 
-TImporto somma(const qrv::ResultSet& rs, const qrv::Row& r, std::initializer_list<const char*> colonne)
+TImporto sommaRipresa(const qrv::ResultSet& rs, const qrv::Row& r, std::initializer_list<const char*> colonne)
 {
     TImporto t;
     for (const char* c : colonne) {
         const int i = rs.columnIndex(QString::fromLatin1(c));
         if (i >= 0)
-            t += importo(r.at(size_t(i)));
+            t += importoRipresa(r.at(size_t(i)));
     }
     return t;
 }
@@ -140,10 +140,11 @@ bool ripresaAcconto(const TipoImmobile& t, const QString& CodiceFiscale, const Q
     Stato = Comune = TImporto();
     const bool fabbricato = t.IdRes == kIdResFabbricati;
     const auto sommeRiga = [&](const qrv::ResultSet& rs, const qrv::Row& r) {
-        if (testo(rs, r, "soggici").isEmpty())
+        if (testoRipresa(rs, r, "soggici").isEmpty())
             return;
-        Stato = fabbricato ? somma(rs, r, {"accstato", "sdostato", "sdosta_as"}) : somma(rs, r, {"accstato", "sdostato"});
-        Comune = somma(rs, r, {t.AccontoComune, "sdocomune", "sdocom_as"});
+        Stato = fabbricato ? sommaRipresa(rs, r, {"accstato", "sdostato", "sdosta_as"})
+                           : sommaRipresa(rs, r, {"accstato", "sdostato"});
+        Comune = sommaRipresa(rs, r, {t.AccontoComune, "sdocomune", "sdocom_as"});
     };
     try {
         qrv::ResultSet rs;
@@ -202,8 +203,8 @@ bool ripresaImuEnc(const TipoImmobile& t, const QString& CodiceFiscale, const QS
         }
         if (riga >= 0) {
             const qrv::Row& r = rs.rows.at(size_t(riga));
-            Stato = somma(rs, r, {"accstato", "sdostato"});
-            Comune = somma(rs, r, {t.AccontoComune, "sdocomune"});
+            Stato = sommaRipresa(rs, r, {"accstato", "sdostato"});
+            Comune = sommaRipresa(rs, r, {t.AccontoComune, "sdocomune"});
         }
         return true;
     } catch (const qrv::EAbort&) {

@@ -48,7 +48,7 @@ void sulCalcolatore(std::function<void(TFormCalcologiorni&)> script)
 }
 
 // One opening: the dates typed, the buttons pressed in order.
-int apri(int Default, const QString& inizio, const QString& fine, const QList<const char*>& bottoni)
+int apriCalcolatore(int Default, const QString& inizio, const QString& fine, const QList<const char*>& bottoni)
 {
     sulCalcolatore([=](TFormCalcologiorni& f) {
         f.editinizio->setText(inizio);
@@ -81,14 +81,14 @@ TEST(CalcoloGiorni, TheWindowHandsBackOnlyWhatItComputed)
     EXPECT_EQ(etichetta, "Giorni calcolati: 30");
 
     // the next opening does not reuse the earlier count
-    EXPECT_EQ(apri(5, "", "", {"riporta"}), 5);
+    EXPECT_EQ(apriCalcolatore(5, "", "", {"riporta"}), 5);
     // an end before the start, or equal dates, count 0: the default
-    EXPECT_EQ(apri(7, "31/01/2025", "01/01/2025", {"calcola", "riporta"}), 7);
-    EXPECT_EQ(apri(7, "01/02/2025", "01/02/2025", {"calcola", "riporta"}), 7);
+    EXPECT_EQ(apriCalcolatore(7, "31/01/2025", "01/01/2025", {"calcola", "riporta"}), 7);
+    EXPECT_EQ(apriCalcolatore(7, "01/02/2025", "01/02/2025", {"calcola", "riporta"}), 7);
     // "&Annulla" after a computation, and the opening after it
-    EXPECT_EQ(apri(9, "01/01/2025", "11/01/2025", {"calcola", "annulla"}), 9);
-    EXPECT_EQ(apri(9, "", "", {"riporta"}), 9);
-    EXPECT_EQ(apri(9, "01/01/2025", "11/01/2025", {"calcola", "riporta"}), 10);
+    EXPECT_EQ(apriCalcolatore(9, "01/01/2025", "11/01/2025", {"calcola", "annulla"}), 9);
+    EXPECT_EQ(apriCalcolatore(9, "", "", {"riporta"}), 9);
+    EXPECT_EQ(apriCalcolatore(9, "01/01/2025", "11/01/2025", {"calcola", "riporta"}), 10);
     EXPECT_EQ(qrv::DialogService::instance().unexpected().size(), 0u);
 }
 

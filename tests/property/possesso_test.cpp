@@ -19,7 +19,7 @@ struct CasoPossesso {
 };
 
 // Anno 2025: days counted in 2024 (366 days, 29 February left out), months in 2025.
-const CasoPossesso kCasi[] = {
+const CasoPossesso kCasiPossesso[] = {
     // 10/02..31/12/2024 is 326 days, less 29 February
     {"AcquistoAnnoPrima", "10/02/2024", "", "325", "6", "6"},
     // March: 16..31 is 16 of 31 days, more than half
@@ -77,7 +77,7 @@ TEST_P(Possesso, DaysAndMonthsFromTheDates)
     EXPECT_EQ(MesiSecondoSemestre(c.acquisto, c.cessione, 2025), p.MesiSecondoSemestre);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casi, Possesso, ::testing::ValuesIn(kCasi),
+INSTANTIATE_TEST_SUITE_P(Casi, Possesso, ::testing::ValuesIn(kCasiPossesso),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 // Months between two held days: the tie of a month goes to the holder only
