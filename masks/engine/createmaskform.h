@@ -47,6 +47,13 @@ struct TServiziMaschere {
     // registry (with the builder at hand); Controlla refuses a code that fails
     // the tax-code check. False when the user gives up.
     std::function<bool(QString& Codice, bool Controlla)> InputNuovoCodice;
+    // The list of the taxpayer CodFisc's properties with continuation rows
+    // (the land or buildings table NomeTabella of resource IdRes), positioned
+    // on the property IdImmobile: true, with the chosen element in Key2Result,
+    // when the user chose one. Filled by the property layer.
+    std::function<bool(const QString& CodFisc, const QString& IdImmobile, const QString& NomeTabella, int& Key2Result,
+                       int IdRes)>
+        OpenElencoVariazioniImmobiliForm;
     // Opens the central-registry section for a new record (the table
     // browser's "Nuova"); the record saved is then the configuration's
     // LastCodFiscMaskForm.

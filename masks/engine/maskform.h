@@ -297,6 +297,9 @@ public:
     void Elenco();
     bool ElencoCodici();
     bool ElencoElementi();
+    // "Elenco continuazioni" of the land and buildings screens: moves to the
+    // element chosen among the property's continuation rows.
+    bool ElencoVariazioni();
     bool Duplica();
 
     // ---------------------------------------------------------------- commands

@@ -401,6 +401,9 @@ void TMaskForm::PremiComando(int Comando)
         if (FTipoQuadro != tqSingolo && SetFocusEditSelezione())
             Elenco();
         break;
+    case cmElencoVariazioni:
+        ElencoVariazioni();
+        break;
     case cmCancella:
         CancellaQuadro();
         break;

@@ -222,6 +222,39 @@ bool TMaskForm::ElencoElementi()
     return true;
 }
 
+bool TMaskForm::ElencoVariazioni()
+{
+    const auto& c = PrgConf.ElencoVariazioniImmobili;
+    if (FTipoQuadro != tqElementi || (CurrIdRes != c.IdResTerreni && CurrIdRes != c.IdResFabbricati))
+        return false;
+    auto& elenco = ServiziMaschere().OpenElencoVariazioniImmobiliForm;
+    if (!elenco) {
+        ServizioNonDisponibile(QStringLiteral("Elenco continuazioni"));
+        return false;
+    }
+    // The property shown, or the main property it continues.
+    const auto valore = [this](const char* campo) {
+        const TMaskObj* o = GetMaskObjByNomeCampo(QString::fromLatin1(campo));
+        return o ? o->AsString().trimmed() : QString();
+    };
+    QString id = valore(CurrIdRes == c.IdResTerreni ? "idterreno" : "idfabbrica");
+    if (const QString principale = valore("idcontinua"); !principale.isEmpty())
+        id = principale;
+    int elemento = 0;
+    if (!elenco(CurrKey1, id, CurrNomeTabella, elemento, CurrIdRes) || elemento == 0 || elemento == CurrKey2)
+        return false;
+    if (!SetFocusEditSelezione())
+        return false;
+    TestoSelezione = QString::number(elemento);
+    CurrKey2 = elemento;
+    CaricaQuadro(true);
+    SetFocusEditSelezione();
+    DoHandleEventNoParams(MSG_AFTER_CONVALIDA_DICHIARANTE, 0, 0);
+    if (TMaskObj* primo = CampoSuccessivo(nullptr, true))
+        SpostaFocusCampo(primo);
+    return true;
+}
+
 bool TMaskForm::Duplica()
 {
     auto& c = PrgConf;

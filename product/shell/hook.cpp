@@ -27,6 +27,7 @@
 #include "product/shell/stampeelenchi.h"
 #include "product/shell/verifichedefinizioni.h"
 #include "product/stampe/stampamodelli.h"
+#include "property/immobili/serviziimmobili.h"
 
 #include <functional>
 #include <map>
@@ -221,6 +222,7 @@ void InstallaServizi()
     qrv::installaServiziSemaforo();
     InstallaServiziMaschere();
     InstallaServiziMainWindow();
+    InstallaServiziImmobili();
     ServiziProdotto().ApriAnagraficaUnicaDaModificare = [] { ApriAnagraficaUnicaDaModificare(); };
     ServiziProdotto().ApriAnagraficaUnicaDaQuadri = [] { ApriAnagraficaUnicaDaQuadri(); };
     ServiziProdotto().RiprendiAnagraficaAltriDati = [](int IdTabella) { RiprendiAnagraficaAltriDati(IdTabella); };

@@ -137,6 +137,49 @@ TEST_P(Elementi, ListOfElements)
     ServiziMaschere().ViewDBGridFormBySQL = nullptr;
 }
 
+// "Elenco continuazioni" of a property screen: the list comes through its
+// slot, and the element chosen there is loaded; the same element, none, or a
+// screen that is no property screen moves nothing.
+TEST_P(Elementi, ListOfContinuationRowsThroughItsSlot)
+{
+    elementi(3);
+    struct Chiamata {
+        QString cf, id, tabella;
+        int idres;
+    };
+    QList<Chiamata> chiamate;
+    int risposta = 3;
+    ServiziMaschere().OpenElencoVariazioniImmobiliForm = [&](const QString& cf, const QString& id, const QString& tabella,
+                                                             int& key2, int idres) {
+        chiamate << Chiamata{cf, id, tabella, idres};
+        key2 = risposta;
+        return risposta >= 0;
+    };
+    PrgConf.ElencoVariazioniImmobili.IdResFabbricati = ResQE;
+    ASSERT_TRUE(apri(ResQE, [&](TMaskForm& f) {
+        vaiA(f, 1);
+        EXPECT_TRUE(f.ElencoVariazioni());
+        EXPECT_EQ(f.CurrKey2, 3);
+        EXPECT_EQ(GetIdMaskAsString(101), "E3");
+        for (int r : {3, 0, -1}) {
+            risposta = r;
+            EXPECT_FALSE(f.ElencoVariazioni()) << r;
+            EXPECT_EQ(f.CurrKey2, 3);
+        }
+        f.Esci(0);
+    }));
+    ASSERT_EQ(chiamate.size(), 4);
+    EXPECT_EQ(chiamate.front().cf, CodiceFiscale);
+    EXPECT_EQ(chiamate.front().tabella, "qrv_2025_qe");
+    EXPECT_EQ(chiamate.front().idres, ResQE);
+    PrgConf.ElencoVariazioniImmobili.IdResFabbricati = -1;
+    ASSERT_TRUE(apri(ResQE, [&](TMaskForm& f) {
+        EXPECT_FALSE(f.ElencoVariazioni());
+        f.Esci(0);
+    }));
+    EXPECT_EQ(chiamate.size(), 4);
+}
+
 // Copying element 2 to the same taxpayer makes element 4 and leaves element
 // 2 on screen; copying to another taxpayer appends after its own elements.
 TEST_P(Elementi, CopyOfAnElement)

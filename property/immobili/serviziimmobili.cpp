@@ -1,0 +1,9 @@
+#include "property/immobili/serviziimmobili.h"
+
+#include "masks/engine/createmaskform.h"
+#include "property/immobili/elencovariazioni.h"
+
+void InstallaServiziImmobili()
+{
+    ServiziMaschere().OpenElencoVariazioniImmobiliForm = OpenElencoVariazioniImmobiliForm;
+}
