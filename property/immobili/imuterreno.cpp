@@ -12,14 +12,14 @@ namespace {
 // Mask ids of the land section, checked against its description at compile time.
 #define K(n) QRV_MASK(50, n)
 
-constexpr int kMoltiplicatoreAgricolo = 135;
+constexpr int kMoltiplicatoreTerreni = 135;
 
-bool barrato(const TCampiSezione& c, int id) { return !c.Testo(id).trimmed().isEmpty(); }
-QString codice(const TCampiSezione& c, int id) { return c.Testo(id).trimmed(); }
-int mesi(const TCampiSezione& c, int id) { return c.Testo(id).trimmed().toInt(); }
-bool uguale(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+bool barratoImuTer(const TCampiSezione& c, int id) { return !c.Testo(id).trimmed().isEmpty(); }
+QString codiceImuTer(const TCampiSezione& c, int id) { return c.Testo(id).trimmed(); }
+int mesiImuTer(const TCampiSezione& c, int id) { return c.Testo(id).trimmed().toInt(); }
+bool ugualeImuTer(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
-QString testoVoce(const TAliquotaComune& r)
+QString testoVoceImuTer(const TAliquotaComune& r)
 {
     return r.Descrizione.trimmed() + QStringLiteral(" (") + r.Aliquota.trimmed() + QStringLiteral("%)");
 }
@@ -70,13 +70,13 @@ TListaVoci VociMesiTerreno() { return qrv::calcoli::SoloCodici(qrv::calcoli::Cod
 void CalcoloRedditiTerreno(TCampiSezione& c)
 {
     // The 30 % increase of the revalued incomes applies unless the row says otherwise.
-    const TImporto k = barrato(c, K(128)) ? TImporto(1) : TImporto::Da(QStringLiteral("1.3"));
+    const TImporto k = barratoImuTer(c, K(128)) ? TImporto(1) : TImporto::Da(QStringLiteral("1.3"));
     const TImporto dominicale = c.Importo(K(117));
     c.SetImporto(K(118), dominicale * TImporto::Da(QStringLiteral("1.8")) * k);
     c.SetImporto(K(121), c.Importo(K(120)) * TImporto::Da(QStringLiteral("1.7")) * k);
-    if (codice(c, K(125)).toInt() >= 4)
+    if (codiceImuTer(c, K(125)).toInt() >= 4)
         c.SetImporto(K(118), dominicale);
-    const QString titolo = codice(c, K(119));
+    const QString titolo = codiceImuTer(c, K(119));
     if (titolo == QLatin1String("4"))
         c.SetImporto(K(118), TImporto());
     else if (titolo == QLatin1String("5"))
@@ -93,7 +93,7 @@ void CalcoloRedditiTerreno(TCampiSezione& c)
 
 void AllineaColtivatoreDiretto(TCampiSezione& c)
 {
-    c.SetTesto(K(5021), codice(c, K(142)) == QLatin1String("1") ? QStringLiteral("X") : QString());
+    c.SetTesto(K(5021), codiceImuTer(c, K(142)) == QLatin1String("1") ? QStringLiteral("X") : QString());
 }
 
 // ---------------------------------------------------------------- rates
@@ -102,19 +102,19 @@ const TAliquotaComune* TrovaAliquotaTerreno(const QList<TAliquotaComune>& Righe,
                                             const QString& SottoCodice)
 {
     for (const TAliquotaComune& r : Righe)
-        if (uguale(r.Codice, Codice) && uguale(r.SottoCodice, SottoCodice))
+        if (ugualeImuTer(r.Codice, Codice) && ugualeImuTer(r.SottoCodice, SottoCodice))
             return &r;
     return nullptr;
 }
 
 void DeterminoAliquotaTerreno(TCampiSezione& c, const QList<TAliquotaComune>& Righe, bool TabellaPresente)
 {
-    if (codice(c, K(146)).isEmpty())
+    if (codiceImuTer(c, K(146)).isEmpty())
         c.SetTesto(K(146), QStringLiteral("1"));
     c.SetImporto(K(148), TImporto::Da(QStringLiteral("0.86")));
     if (!TabellaPresente)
         return;
-    if (const TAliquotaComune* r = TrovaAliquotaTerreno(Righe, codice(c, K(146)), codice(c, K(1146))))
+    if (const TAliquotaComune* r = TrovaAliquotaTerreno(Righe, codiceImuTer(c, K(146)), codiceImuTer(c, K(1146))))
         c.SetImporto(K(149), TImporto::Da(r->Aliquota.trimmed()));
 }
 
@@ -123,7 +123,7 @@ bool SottoCodiceUnicoVuoto(const QList<TAliquotaComune>& Righe, const QString& C
     const TAliquotaComune* unica = nullptr;
     int n = 0;
     for (const TAliquotaComune& r : Righe)
-        if (uguale(r.Codice, Codice)) {
+        if (ugualeImuTer(r.Codice, Codice)) {
             unica = &r;
             ++n;
         }
@@ -132,15 +132,15 @@ bool SottoCodiceUnicoVuoto(const QList<TAliquotaComune>& Righe, const QString& C
 
 bool VerificaAliquotaTerreno(TCampiSezione& c, const QList<TAliquotaComune>& Righe)
 {
-    if (SottoCodiceUnicoVuoto(Righe, codice(c, K(146))))
+    if (SottoCodiceUnicoVuoto(Righe, codiceImuTer(c, K(146))))
         c.SetTesto(K(1146), QString());
-    return !TrovaAliquotaTerreno(Righe, codice(c, K(146)), codice(c, K(1146)));
+    return !TrovaAliquotaTerreno(Righe, codiceImuTer(c, K(146)), codiceImuTer(c, K(1146)));
 }
 
 bool VerificaAliquotaDaSegnalare(TCampiSezione& c, const QList<TAliquotaComune>& Righe, bool Ricalcolo)
 {
     const bool manca = VerificaAliquotaTerreno(c, Righe);
-    return manca && !Ricalcolo && codice(c, K(110)) == QLatin1String("X");
+    return manca && !Ricalcolo && codiceImuTer(c, K(110)) == QLatin1String("X");
 }
 
 TListaVoci VociCodiciAliquotaTerreno(const QList<TAliquotaComune>& Righe)
@@ -148,7 +148,7 @@ TListaVoci VociCodiciAliquotaTerreno(const QList<TAliquotaComune>& Righe)
     TListaVoci v;
     for (const TAliquotaComune& r : Righe)
         if (r.SottoCodice.trimmed().isEmpty())
-            v.append({r.Codice.trimmed(), testoVoce(r)});
+            v.append({r.Codice.trimmed(), testoVoceImuTer(r)});
     return v;
 }
 
@@ -158,8 +158,8 @@ TListaVoci VociSottoCodiciAliquotaTerreno(const QList<TAliquotaComune>& Righe, c
     if (Codice.trimmed().isEmpty())
         return v;
     for (const TAliquotaComune& r : Righe)
-        if (uguale(r.Codice, Codice))
-            v.append({r.SottoCodice.trimmed(), testoVoce(r)});
+        if (ugualeImuTer(r.Codice, Codice))
+            v.append({r.SottoCodice.trimmed(), testoVoceImuTer(r)});
     return v;
 }
 
@@ -167,32 +167,32 @@ TListaVoci VociSottoCodiciAliquotaTerreno(const QList<TAliquotaComune>& Righe, c
 
 void CalcoloImuTerreno(TCampiSezione& c, const QString& TipoDichiarazione, bool EsenteComune)
 {
-    if (codice(c, K(105)).isEmpty())
+    if (codiceImuTer(c, K(105)).isEmpty())
         c.SetImporto(K(149), TImporto());
     // Land subject to IMU with no dates and no months is held all year.
-    if (codice(c, K(110)) == QLatin1String("X") && codice(c, K(107)).isEmpty() && codice(c, K(108)).isEmpty()) {
-        if (codice(c, K(140)).isEmpty())
+    if (codiceImuTer(c, K(110)) == QLatin1String("X") && codiceImuTer(c, K(107)).isEmpty() && codiceImuTer(c, K(108)).isEmpty()) {
+        if (codiceImuTer(c, K(140)).isEmpty())
             c.SetTesto(K(140), QStringLiteral("6"));
-        if (codice(c, K(141)).isEmpty())
+        if (codiceImuTer(c, K(141)).isEmpty())
             c.SetTesto(K(141), QStringLiteral("6"));
     }
-    const bool accontoFisso = barrato(c, K(145)) || barrato(c, K(1452));
-    const bool saldoFisso = barrato(c, K(1145));
+    const bool accontoFisso = barratoImuTer(c, K(145)) || barratoImuTer(c, K(1452));
+    const bool saldoFisso = barratoImuTer(c, K(1145));
     const bool qrc = TipoDichiarazione == QLatin1String("QRC");
-    const bool terzoFisso = barrato(c, K(1156));
+    const bool terzoFisso = barratoImuTer(c, K(1156));
     const auto azzera = [&](int id, bool fisso) {
         if (!fisso)
             c.SetImporto(id, TImporto());
     };
 
-    const int primo = mesi(c, K(140));
-    const int secondo = mesi(c, K(141));
-    const QString tipo = codice(c, K(142));
+    const int primo = mesiImuTer(c, K(140));
+    const int secondo = mesiImuTer(c, K(141));
+    const QString tipo = codiceImuTer(c, K(142));
     // The base comes from the value only for a known land type: otherwise the
     // base the user typed stays.
     const TImporto valore = c.Importo(K(138));
     if (tipo == QLatin1String("0") || tipo == QLatin1String("1"))
-        c.SetImporto(K(147), (valore + Percento(valore, TImporto(25))) * TImporto(kMoltiplicatoreAgricolo));
+        c.SetImporto(K(147), (valore + Percento(valore, TImporto(25))) * TImporto(kMoltiplicatoreTerreni));
     else if (tipo == QLatin1String("2"))
         c.SetImporto(K(147), valore);
     c.SetImporto(K(150), TImporto());
@@ -215,7 +215,7 @@ void CalcoloImuTerreno(TCampiSezione& c, const QString& TipoDichiarazione, bool 
         if (!accontoFisso) {
             // The first instalment is the tax of the first half-year; a single
             // payment is the whole year's tax, paid by the first due date.
-            const bool unica = codice(c, K(143)) == QLatin1String("4");
+            const bool unica = codiceImuTer(c, K(143)) == QLatin1String("4");
             c.SetImporto(K(152), TImporto());
             c.SetImporto(K(153), unica ? annua : imposta(primo));
         }
@@ -229,7 +229,7 @@ void CalcoloImuTerreno(TCampiSezione& c, const QString& TipoDichiarazione, bool 
 
     // Exempt land: farm land of an exempt municipality, land of direct farmers
     // and professional farmers, or land the user marks exempt.
-    if (EsenteComune || tipo == QLatin1String("1") || codice(c, K(144)) == QLatin1String("1"))
+    if (EsenteComune || tipo == QLatin1String("1") || codiceImuTer(c, K(144)) == QLatin1String("1"))
         for (int id : {K(148), K(149), K(150), K(151), K(152), K(153), K(154), K(155), K(1155)})
             c.SetImporto(id, TImporto());
 }
@@ -240,14 +240,14 @@ void ControlloDatiTerreno(const TCampiSezione& c, int TotaleGiorni, QStringList&
 {
     Errori.clear();
     Note.clear();
-    if (codice(c, K(103)).isEmpty())
+    if (codiceImuTer(c, K(103)).isEmpty())
         Errori << QStringLiteral("Identificativo univoco obbligatorio");
-    if (codice(c, K(105)).isEmpty())
+    if (codiceImuTer(c, K(105)).isEmpty())
         Errori << QStringLiteral("Codice Catastale comune obbligatorio");
-    if (!barrato(c, K(109)))
+    if (!barratoImuTer(c, K(109)))
         return;
-    const QString titolo = codice(c, K(119));
-    const QString caso = codice(c, K(125));
+    const QString titolo = codiceImuTer(c, K(119));
+    const QString caso = codiceImuTer(c, K(125));
     const auto tra = [](const QString& v, std::initializer_list<const char*> codici) {
         for (const char* k : codici)
             if (v == QLatin1String(k))
@@ -259,7 +259,7 @@ void ControlloDatiTerreno(const TCampiSezione& c, int TotaleGiorni, QStringList&
         Errori << QStringLiteral("Reddito agrario o dominicale obbligatorio.");
     if (titolo.isEmpty())
         Errori << QStringLiteral("Indicare il titolo.");
-    if (!senzaPossesso && codice(c, K(122)).isEmpty())
+    if (!senzaPossesso && codiceImuTer(c, K(122)).isEmpty())
         Errori << QStringLiteral("Indicare i giorni di possesso.");
     if (!senzaPossesso && c.Importo(K(123)).Zero())
         Errori << QStringLiteral("Inserire una percentuale corretta.");

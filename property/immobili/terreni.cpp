@@ -27,14 +27,14 @@ namespace {
 
 #define K(n) QRV_MASK(50, n)
 
-constexpr int kIdResTerreni = 50;
-constexpr int kIdResAliquote = 111;
-constexpr int kAnnoImu = 2025;
-constexpr int kTastoF5 = 116;
-constexpr int kTastoF8 = 119;
-constexpr int kBlu = 0xFF0000;
+constexpr int kResTerreni = 50;
+constexpr int kResAliquoteTer = 111;
+constexpr int kAnnoImuTer = 2025;
+constexpr int kTerF5 = 116;
+constexpr int kTerF8 = 119;
+constexpr int kTerBlu = 0xFF0000;
 
-enum TModo : int { mEntrata = 0, mUscita = 1, mTasto = 2, mBottone = 3, mClick = 4 };
+enum TModoTerreni : int { tmEntrata = 0, tmUscita = 1, tmTasto = 2, tmBottone = 3, tmClick = 4 };
 
 // The screen's state, from its set-up to its closing.
 struct TStatoTerreni {
@@ -44,28 +44,28 @@ struct TStatoTerreni {
     int Etichetta = -1;     // the label of the main row's number
     int BottoneAliquote = -1, BottoneAggiorna = -1;
 };
-TStatoTerreni& stato()
+TStatoTerreni& statoTer()
 {
     static TStatoTerreni s;
     return s;
 }
 
-QString testo(int id) { return GetIdMaskAsString(id, false).trimmed(); }
-bool barrato(int id) { return !testo(id).isEmpty(); }
-bool continuazione() { return barrato(K(104)); }
-bool traCodici(const QString& v, std::initializer_list<const char*> codici)
+QString campoTer(int id) { return GetIdMaskAsString(id, false).trimmed(); }
+bool barratoTer(int id) { return !campoTer(id).isEmpty(); }
+bool rigaContinuazione() { return barratoTer(K(104)); }
+bool traCodiciTer(const QString& v, std::initializer_list<const char*> codici)
 {
     for (const char* k : codici)
         if (v == QLatin1String(k))
             return true;
     return false;
 }
-bool dataImpostata() { return barrato(K(107)) || barrato(K(108)); }
+bool dataTerImpostata() { return barratoTer(K(107)) || barratoTer(K(108)); }
 
-QString tabella() { return TabellaImmobili(kIdResTerreni); }
-QString codiceFiscaleRighe() { return PrgConf.CurrDich.CodFiscEsteso; }
+QString tabellaTer() { return TabellaImmobili(kResTerreni); }
+QString cfRigheTer() { return PrgConf.CurrDich.CodFiscEsteso; }
 
-void riempiLista(int id, const qrv::calcoli::TListaVoci& voci)
+void riempiListaTer(int id, const qrv::calcoli::TListaVoci& voci)
 {
     ClearIdMaskItemsComboBox(id, false);
     for (const auto& v : voci)
@@ -74,10 +74,10 @@ void riempiLista(int id, const qrv::calcoli::TListaVoci& voci)
 
 // The rate rows (record type A) of a municipality; TabellaPresente says
 // whether the rates table is there at all.
-QList<TAliquotaComune> aliquoteComune(const QString& Comune, bool* TabellaPresente = nullptr)
+QList<TAliquotaComune> aliquoteComuneTer(const QString& Comune, bool* TabellaPresente = nullptr)
 {
     QList<TAliquotaComune> righe;
-    const QString nome = TabellaImmobili(kIdResAliquote);
+    const QString nome = TabellaImmobili(kResAliquoteTer);
     const bool presente = !nome.isEmpty() && EsisteTabella(nome);
     if (TabellaPresente)
         *TabellaPresente = presente;
@@ -94,54 +94,54 @@ QList<TAliquotaComune> aliquoteComune(const QString& Comune, bool* TabellaPresen
     return righe;
 }
 
-void determinoAliquota()
+void determinoAliquotaTer()
 {
     bool presente = false;
-    const QList<TAliquotaComune> righe = aliquoteComune(testo(K(105)), &presente);
+    const QList<TAliquotaComune> righe = aliquoteComuneTer(campoTer(K(105)), &presente);
     TCampiForm c;
     DeterminoAliquotaTerreno(c, righe, presente);
 }
 
-void verificaAliquota()
+void verificaAliquotaTer()
 {
     bool presente = false;
-    const QList<TAliquotaComune> righe = aliquoteComune(testo(K(105)), &presente);
+    const QList<TAliquotaComune> righe = aliquoteComuneTer(campoTer(K(105)), &presente);
     if (!presente)
         return;
     TCampiForm c;
     if (VerificaAliquotaDaSegnalare(c, righe, IsMaskFormRicalcolo()))
-        ViewMessaggio({QStringLiteral("Attenzione : codice e/o subcodice aliquota assenti in tabella aliquote")});
+        ViewMessaggio({QStringLiteral("Attenzione : codice e/o subcodice aliquota assenti in tabellaTer aliquote")});
 }
 
-void aggiornaEtichetta()
+void aggiornaEtichettaTer()
 {
-    if (stato().Etichetta < 0)
+    if (statoTer().Etichetta < 0)
         return;
-    MostraNumeroPrincipale(kIdResTerreni, stato().Etichetta,
-                           LeggiNumeroPrincipale(kIdResTerreni, QStringLiteral("idterreno"), testo(K(104))));
+    MostraNumeroPrincipale(kResTerreni, statoTer().Etichetta,
+                           LeggiNumeroPrincipale(kResTerreni, QStringLiteral("idterreno"), campoTer(K(104))));
 }
 
 // ---------------------------------------------------------------- events
 
 void InizializzaTerreni()
 {
-    TStatoTerreni& s = stato();
+    TStatoTerreni& s = statoTer();
     s = TStatoTerreni();
-    s.Etichetta = CreateLabelSezione(1, 575, 113, QStringLiteral(" "), 10, 0, -1, kBlu);
-    AddIdMaskEditButton(K(104), kTastoF8, -1, QStringLiteral("Elenco terreni"), false);
-    AddIdMaskEditButton(K(122), kTastoF5, -1, QStringLiteral("Calcolo"), false);
-    s.BottoneAliquote = AddIdMaskEditButton(K(105), kTastoF5, -1, QStringLiteral("Modifica comuni IMU"), false);
-    s.BottoneAggiorna = AddIdMaskEditButton(K(105), kTastoF8, -1, QStringLiteral("Aggiorna comuni IMU"), false);
-    AddIdMaskEditButton(K(1155), kTastoF5, -1, QStringLiteral("Ripresa IMU anno precedente enti non commerciali"),
+    s.Etichetta = CreateLabelSezione(1, 575, 113, QStringLiteral(" "), 10, 0, -1, kTerBlu);
+    AddIdMaskEditButton(K(104), kTerF8, -1, QStringLiteral("Elenco terreni"), false);
+    AddIdMaskEditButton(K(122), kTerF5, -1, QStringLiteral("Calcolo"), false);
+    s.BottoneAliquote = AddIdMaskEditButton(K(105), kTerF5, -1, QStringLiteral("Modifica comuni IMU"), false);
+    s.BottoneAggiorna = AddIdMaskEditButton(K(105), kTerF8, -1, QStringLiteral("Aggiorna comuni IMU"), false);
+    AddIdMaskEditButton(K(1155), kTerF5, -1, QStringLiteral("Ripresa IMU anno precedente enti non commerciali"),
                         false);
     s.TipoDichiarazione = TipoDichiarazioneCorrente();
-    riempiLista(K(119), VociTitoloTerreno());
-    riempiLista(K(125), VociCasiParticolariTerreno(s.TipoDichiarazione));
-    riempiLista(K(142), VociTipoTerreno());
-    riempiLista(K(143), VociVersamentoTerreno());
-    riempiLista(K(144), VociEsenzioneTerreno());
-    riempiLista(K(140), VociMesiTerreno());
-    riempiLista(K(141), VociMesiTerreno());
+    riempiListaTer(K(119), VociTitoloTerreno());
+    riempiListaTer(K(125), VociCasiParticolariTerreno(s.TipoDichiarazione));
+    riempiListaTer(K(142), VociTipoTerreno());
+    riempiListaTer(K(143), VociVersamentoTerreno());
+    riempiListaTer(K(144), VociEsenzioneTerreno());
+    riempiListaTer(K(140), VociMesiTerreno());
+    riempiListaTer(K(141), VociMesiTerreno());
 }
 
 void SetupCampiTerreni()
@@ -157,20 +157,20 @@ void SetupCampiTerreni()
 
 void RipresaTerreni()
 {
-    if (testo(K(103)).isEmpty())
-        SetIdMaskAsString(K(103), NuovoIdTerreno(codiceFiscaleRighe()), false);
-    aggiornaEtichetta();
+    if (campoTer(K(103)).isEmpty())
+        SetIdMaskAsString(K(103), NuovoIdTerreno(cfRigheTer()), false);
+    aggiornaEtichettaTer();
     SezioniTerreni();
 }
 
 void CalcoloTerreni()
 {
     if (IsMaskFormRicalcolo())
-        determinoAliquota();
+        determinoAliquotaTer();
     SezioniTerreni();
     TCampiForm c;
     CalcoloRedditiTerreno(c);
-    CalcoloImuTerreno(c, stato().TipoDichiarazione, TerrenoEsenteComune(testo(K(105)), testo(K(142))));
+    CalcoloImuTerreno(c, statoTer().TipoDichiarazione, TerrenoEsenteComune(campoTer(K(105)), campoTer(K(142))));
     AllineaColtivatoreDiretto(c);
 }
 
@@ -195,27 +195,27 @@ int ControlloSalvataggioTerreni()
 
 int ControlloCancellazioneTerreni()
 {
-    stato().IdCancellato = testo(K(103));
-    return ControlloContinuazioni(kIdResTerreni, QStringLiteral("idcontinua"), stato().IdCancellato);
+    statoTer().IdCancellato = campoTer(K(103));
+    return ControlloContinuazioni(kResTerreni, QStringLiteral("idcontinua"), statoTer().IdCancellato);
 }
 
 void DopoCancellazioneTerreni()
 {
-    PulisciIdPrincipale(kIdResTerreni, QStringLiteral("idcontinua"), stato().IdCancellato, QStringLiteral("continuaz"));
+    PulisciIdPrincipale(kResTerreni, QStringLiteral("idcontinua"), statoTer().IdCancellato, QStringLiteral("continuaz"));
 }
 
 // Purchase and sale dates: a date past the return's deadline is refused,
 // else the possession period fills the flags, the days and the months.
-void UscitaData(int IdMask)
+void UscitaDataTerreni(int IdMask)
 {
-    const QDate d = DataPossesso(testo(IdMask));
-    if (d.isValid() && d > QDate(kAnnoImu + 1, 4, 30)) {
+    const QDate d = DataPossesso(campoTer(IdMask));
+    if (d.isValid() && d > QDate(kAnnoImuTer + 1, 4, 30)) {
         ViewMessaggio({QStringLiteral("Attenzione : data maggiore dell'anno della dichiarazione")});
         SetFocusIdMask(IdMask, false);
         return;
     }
     TPossesso p;
-    if (CalcolaPossesso(testo(K(107)), testo(K(108)), kAnnoImu, p)) {
+    if (CalcolaPossesso(campoTer(K(107)), campoTer(K(108)), kAnnoImuTer, p)) {
         SetIdMaskAsString(K(109), p.SoggettoIrpef, false);
         SetIdMaskAsString(K(122), p.GiorniPossesso, false);
         SetIdMaskAsString(K(110), p.SoggettoImu, false);
@@ -225,12 +225,12 @@ void UscitaData(int IdMask)
     SezioniTerreni();
 }
 
-void UscitaContinuazione()
+void UscitaContinuazioneTerreni()
 {
-    TStatoTerreni& s = stato();
-    const QString v = testo(K(104));
+    TStatoTerreni& s = statoTer();
+    const QString v = campoTer(K(104));
     // Clearing the link makes the row a main row again; a link is only picked.
-    if (!v.isEmpty() && !EsisteIdUnivoco(kIdResTerreni, QStringLiteral("idterreno"), v)) {
+    if (!v.isEmpty() && !EsisteIdUnivoco(kResTerreni, QStringLiteral("idterreno"), v)) {
         ViewMessaggio({QStringLiteral("Identificativo inesistente")}, QString(), mtError);
         SetIdMaskAsString(K(104), QString(), false);
     } else if (!v.isEmpty() && v != s.Continuazione) {
@@ -239,35 +239,35 @@ void UscitaContinuazione()
                       QString(), mtError);
         SetIdMaskAsString(K(104), s.Continuazione, false);
     }
-    if (continuazione()) {
+    if (rigaContinuazione()) {
         SetIdMaskAsString(K(129), QStringLiteral("X"), false);
         SetIdMaskAsString(K(127), QString(), false);
     } else {
         SetIdMaskAsString(K(129), QString(), false);
     }
-    aggiornaEtichetta();
+    aggiornaEtichettaTer();
 }
 
-void UscitaTitolo()
+void UscitaTitoloTerreni()
 {
-    if (traCodici(testo(K(119)), {"5", "10"})) {
+    if (traCodiciTer(campoTer(K(119)), {"5", "10"})) {
         SetIdMaskAsString(K(122), QString(), false);
         SetIdMaskAsFloat(K(123), 0, false);
         return;
     }
     TPossesso p;
-    if (CalcolaPossesso(testo(K(107)), testo(K(108)), kAnnoImu, p))
+    if (CalcolaPossesso(campoTer(K(107)), campoTer(K(108)), kAnnoImuTer, p))
         SetIdMaskAsString(K(122), p.GiorniPossesso, false);
 }
 
 // Half of the prior year's totals into the first instalment (and, for the
 // third amount, into the balance too).
-void RipresaAnnoPrecedente(bool Enti)
+void RipresaAnnoPrecedenteTerreni(bool Enti)
 {
     TImporto statoTot, comuneTot;
-    const QString cf = codiceFiscaleRighe();
-    const bool ok = Enti ? RipresaImuEncTerreno(cf, testo(K(103)), true, statoTot, comuneTot)
-                         : RipresaAccontoTerreno(cf, testo(K(103)), true, statoTot, comuneTot);
+    const QString cf = cfRigheTer();
+    const bool ok = Enti ? RipresaImuEncTerreno(cf, campoTer(K(103)), true, statoTot, comuneTot)
+                         : RipresaAccontoTerreno(cf, campoTer(K(103)), true, statoTot, comuneTot);
     if (!ok)
         return;
     TCampiForm c;
@@ -281,109 +281,109 @@ void RipresaAnnoPrecedente(bool Enti)
     }
 }
 
-int Entrata(int IdMask)
+int EntrataTerreni(int IdMask)
 {
-    const QString titolo = testo(K(119));
-    const bool senzaPossesso = traCodici(titolo, {"5", "10"});
+    const QString titolo = campoTer(K(119));
+    const bool senzaPossesso = traCodiciTer(titolo, {"5", "10"});
     switch (IdMask) {
     case K(103):
     case K(148):
     case K(149): return 1;
-    case K(104): stato().Continuazione = testo(K(104)); return 0;
+    case K(104): statoTer().Continuazione = campoTer(K(104)); return 0;
     case K(105):
     case K(106):
     case K(112):
     case K(113):
     case K(114):
-    case K(127): return continuazione() ? 1 : 0;
+    case K(127): return rigaContinuazione() ? 1 : 0;
     case K(107):
     case K(108):
         DisplayInfoMask(true, QStringLiteral("Impostando la data di acquisto e/o la data di cessione verranno assegnati "
                                              "automaticamente i seguenti campi : Soggetto ad Irpef, Soggetto ad ICI, "
                                              "Giorni di possesso Irpef, Mesi primo e secondo semestre ICI"));
         return 0;
-    case K(118): return traCodici(titolo, {"1", "2", "3", "7", "8", "9"}) ? 0 : 1;
+    case K(118): return traCodiciTer(titolo, {"1", "2", "3", "7", "8", "9"}) ? 0 : 1;
     case K(120):
-    case K(121): return traCodici(titolo, {"2", "3", "10"}) ? 1 : 0;
+    case K(121): return traCodiciTer(titolo, {"2", "3", "10"}) ? 1 : 0;
     case K(122):
-        if (senzaPossesso || dataImpostata())
+        if (senzaPossesso || dataTerImpostata())
             return 1;
         SetIdMaskIntRange(K(122), 0, 365, false);
         return 0;
     case K(123): return senzaPossesso ? 1 : 0;
     case K(124): return titolo == QLatin1String("2") ? 0 : 1;
     case K(140):
-    case K(141): return dataImpostata() ? 1 : 0;
+    case K(141): return dataTerImpostata() ? 1 : 0;
     case K(146): {
         TCampiForm c;
-        c.SetVoci(K(146), VociCodiciAliquotaTerreno(aliquoteComune(testo(K(105)))));
+        c.SetVoci(K(146), VociCodiciAliquotaTerreno(aliquoteComuneTer(campoTer(K(105)))));
         return 0;
     }
     case K(1146): {
-        const QList<TAliquotaComune> righe = aliquoteComune(testo(K(105)));
+        const QList<TAliquotaComune> righe = aliquoteComuneTer(campoTer(K(105)));
         TCampiForm c;
-        c.SetVoci(K(1146), VociSottoCodiciAliquotaTerreno(righe, testo(K(146))));
-        return SottoCodiceUnicoVuoto(righe, testo(K(146))) ? 1 : 0;
+        c.SetVoci(K(1146), VociSottoCodiciAliquotaTerreno(righe, campoTer(K(146))));
+        return SottoCodiceUnicoVuoto(righe, campoTer(K(146))) ? 1 : 0;
     }
     case K(1155):
-    case K(1156): return stato().TipoDichiarazione == QLatin1String("QRC") ? 0 : 1;
-    case K(1452): return barrato(K(110)) ? 0 : 1;
+    case K(1156): return statoTer().TipoDichiarazione == QLatin1String("QRC") ? 0 : 1;
+    case K(1452): return barratoTer(K(110)) ? 0 : 1;
     default: return 0;
     }
 }
 
-int Uscita(int IdMask)
+int UscitaTerreni(int IdMask)
 {
     switch (IdMask) {
-    case K(104): UscitaContinuazione(); break;
+    case K(104): UscitaContinuazioneTerreni(); break;
     case K(105):
-        determinoAliquota();
-        verificaAliquota();
+        determinoAliquotaTer();
+        verificaAliquotaTer();
         break;
     case K(107):
-    case K(108): UscitaData(IdMask); break;
-    case K(119): UscitaTitolo(); break;
+    case K(108): UscitaDataTerreni(IdMask); break;
+    case K(119): UscitaTitoloTerreni(); break;
     case K(123): AllineaPercentualePossesso(K(123), K(139)); break;
     case K(139): AllineaPercentualePossesso(K(139), K(123)); break;
     case K(143):
-    case K(144): determinoAliquota(); break;
+    case K(144): determinoAliquotaTer(); break;
     case K(146):
     case K(1146):
-        verificaAliquota();
-        determinoAliquota();
+        verificaAliquotaTer();
+        determinoAliquotaTer();
         break;
     default: break;
     }
     return 0;
 }
 
-int Bottone(int IdMask, int Indice)
+int BottoneTerreni(int IdMask, int Indice)
 {
     switch (IdMask) {
     case K(104):
         if (ContinuazioneTerreni())
             SezioniTerreni();
-        aggiornaEtichetta();
+        aggiornaEtichettaTer();
         break;
     case K(105):
-        if (Indice == stato().BottoneAliquote)
-            OpenAliquoteImuForm(testo(K(105)));
-        else if (Indice == stato().BottoneAggiorna && !testo(K(105)).isEmpty())
-            AggiornaAliquoteImu({testo(K(105))});
+        if (Indice == statoTer().BottoneAliquote)
+            OpenAliquoteImuForm(campoTer(K(105)));
+        else if (Indice == statoTer().BottoneAggiorna && !campoTer(K(105)).isEmpty())
+            AggiornaAliquoteImu({campoTer(K(105))});
         break;
     case K(122):
         SetIdMaskAsInteger(K(122), ApriCalcoloGiorni(GetIdMaskAsInteger(K(122), false)), false);
         break;
     case K(1155):
-        if (stato().TipoDichiarazione == QLatin1String("QRC"))
-            RipresaAnnoPrecedente(true);
+        if (statoTer().TipoDichiarazione == QLatin1String("QRC"))
+            RipresaAnnoPrecedenteTerreni(true);
         break;
     default: break;
     }
     return 0;
 }
 
-int Click(int IdMask)
+int ClickTerreni(int IdMask)
 {
     switch (IdMask) {
     case K(109):
@@ -395,8 +395,8 @@ int Click(int IdMask)
         break;
     case K(110): SezioniTerreni(); break;
     case K(1452):
-        if (!barrato(K(145)) && barrato(K(1452)))
-            RipresaAnnoPrecedente(false);
+        if (!barratoTer(K(145)) && barratoTer(K(1452)))
+            RipresaAnnoPrecedenteTerreni(false);
         break;
     default: break;
     }
@@ -406,10 +406,10 @@ int Click(int IdMask)
 int GestioneCampoTerreni(int IdMask, int Valore, int Modo)
 {
     switch (Modo) {
-    case mEntrata: return Entrata(IdMask);
-    case mUscita: return Uscita(IdMask);
-    case mBottone: return Bottone(IdMask, Valore);
-    case mClick: return Click(IdMask);
+    case tmEntrata: return EntrataTerreni(IdMask);
+    case tmUscita: return UscitaTerreni(IdMask);
+    case tmBottone: return BottoneTerreni(IdMask, Valore);
+    case tmClick: return ClickTerreni(IdMask);
     default: return 0;
     }
 }
@@ -418,7 +418,7 @@ int GestioneCampoTerreni(int IdMask, int Valore, int Modo)
 
 bool ApriTerreni()
 {
-    return CreateMaskForm(kIdResTerreni, {}, QStringLiteral("16.2.6"), HandleEventTerreni, {}, 0, false, true, false,
+    return CreateMaskForm(kResTerreni, {}, QStringLiteral("16.2.6"), HandleEventTerreni, {}, 0, false, true, false,
                           QString(), false);
 }
 
@@ -426,11 +426,11 @@ std::int32_t HandleEventTerreni(std::uint32_t Msg, std::int32_t wParam, std::int
 {
     switch (Msg) {
     case MSG_INIT_MASK_FORM: InizializzaTerreni(); return 0;
-    case MSG_ON_ENTER: return GestioneCampoTerreni(wParam, 0, mEntrata);
-    case MSG_ON_EXIT: return GestioneCampoTerreni(wParam, 0, mUscita);
-    case MSG_ON_KEY_DOWN: return GestioneCampoTerreni(wParam, lParam, mTasto);
-    case MSG_ON_CLICK_EDIT_BUTTON: return GestioneCampoTerreni(wParam, lParam, mBottone);
-    case MSG_ON_CLICK: return GestioneCampoTerreni(wParam, 0, mClick);
+    case MSG_ON_ENTER: return GestioneCampoTerreni(wParam, 0, tmEntrata);
+    case MSG_ON_EXIT: return GestioneCampoTerreni(wParam, 0, tmUscita);
+    case MSG_ON_KEY_DOWN: return GestioneCampoTerreni(wParam, lParam, tmTasto);
+    case MSG_ON_CLICK_EDIT_BUTTON: return GestioneCampoTerreni(wParam, lParam, tmBottone);
+    case MSG_ON_CLICK: return GestioneCampoTerreni(wParam, 0, tmClick);
     case MSG_ON_SAVE_DB: return ControlloSalvataggioTerreni();
     case MSG_ON_DELETE_DB: return ControlloCancellazioneTerreni();
     case MSG_ON_AFTER_SAVE_DB: SegnalaRicalcoloImmobili(PrgConf.CurrDich.CodFiscReale); return 0;
@@ -448,8 +448,8 @@ std::int32_t HandleEventTerreni(std::uint32_t Msg, std::int32_t wParam, std::int
 
 void SezioniTerreni()
 {
-    SetStatoSezioni({2}, false, barrato(K(109)), true);
-    if (!barrato(K(110)))
+    SetStatoSezioni({2}, false, barratoTer(K(109)), true);
+    if (!barratoTer(K(110)))
         SetStatoSezioni({6, 7}, false, false, true);
     else if (!GetSezioniVisibili({5, 6, 7}))
         SetStatoSezioni({5, 6, 7}, true, true, true);
@@ -458,12 +458,12 @@ void SezioniTerreni()
 
 int TotaleGiorniPossessoTerreno()
 {
-    const QString nome = tabella();
+    const QString nome = tabellaTer();
     if (nome.isEmpty())
         return 0;
-    const QString id = testo(K(103));
-    const QString principale = continuazione() ? testo(K(104)) : id;
-    const QString condizione = SQLCondizione(QStringLiteral("key1"), 0, codiceFiscaleRighe()) +
+    const QString id = campoTer(K(103));
+    const QString principale = rigaContinuazione() ? campoTer(K(104)) : id;
+    const QString condizione = SQLCondizione(QStringLiteral("key1"), 0, cfRigheTer()) +
                                SQLAnd(SQLCondizione(QStringLiteral("idterreno"), 1, id)) +
                                SQLAnd(SQLCondizione(QStringLiteral("soggirpef"), 0, QStringLiteral("X"))) +
                                SQLAnd(QStringLiteral("ggpossesso is not null")) +
@@ -471,21 +471,21 @@ int TotaleGiorniPossessoTerreno()
                                       SQLOr(SQLCondizione(QStringLiteral("idcontinua"), 0, principale)) +
                                       QStringLiteral(")"));
     int totale = SQLGetSum(nome, QStringLiteral("ggpossesso"), condizione, 0).toInt();
-    if (testo(K(109)) == QLatin1String("X") && !testo(K(122)).isEmpty())
+    if (campoTer(K(109)) == QLatin1String("X") && !campoTer(K(122)).isEmpty())
         totale += GetIdMaskAsInteger(K(122), false);
     return totale;
 }
 
 bool ContinuazioneTerreni()
 {
-    TStatoTerreni& s = stato();
+    TStatoTerreni& s = statoTer();
     try {
-        const QString nome = tabella();
+        const QString nome = tabellaTer();
         const auto& elenco = ServiziMaschere().ViewDBGridFormBySQL;
         if (nome.isEmpty() || !elenco)
             return false;
-        const QString cf = codiceFiscaleRighe();
-        const QString id = testo(K(103));
+        const QString cf = cfRigheTer();
+        const QString id = campoTer(K(103));
         const QString sql =
             SQLSelect({QStringLiteral("key2"), QStringLiteral("idterreno"), QStringLiteral("codicecomu"),
                        QStringLiteral("comuneloc_"), QStringLiteral("valoredom"), QStringLiteral("valoreagr")}) +
@@ -493,7 +493,7 @@ bool ContinuazioneTerreni()
             SQLAnd(SQLCondizione(QStringLiteral("idterreno"), 1, id)) +
             SQLAnd(QStringLiteral("coalesce(idcontinua, \"\") = \"\"")) + SQLOrderBy({QStringLiteral("key2")}, true);
         QString scelto;
-        if (!elenco(sql, QStringLiteral("Elenco"), QStringLiteral("idterreno"), testo(K(104)), kIdResTerreni, scelto) ||
+        if (!elenco(sql, QStringLiteral("Elenco"), QStringLiteral("idterreno"), campoTer(K(104)), kResTerreni, scelto) ||
             scelto.trimmed().isEmpty())
             return false;
         scelto = scelto.trimmed();
@@ -514,7 +514,7 @@ bool ContinuazioneTerreni()
         if (!q->IsEmpty()) {
             for (int i = 0; i < q->FieldCount(); ++i) {
                 const QString campo = q->Field(i)->FieldName().toLower();
-                if (traCodici(campo, {"key1", "key2", "newstatus", "ultmoddate", "username"}))
+                if (traCodiciTer(campo, {"key1", "key2", "newstatus", "ultmoddate", "username"}))
                     continue;
                 const int idMask = GetIdMaskByNomeCampo(campo);
                 if (idMask <= 0)
@@ -527,7 +527,7 @@ bool ContinuazioneTerreni()
         }
         ChiudiQuery(q);
         SetIdMaskAsString(K(103), id, false);
-        if (testo(K(110)) == QLatin1String("X") &&
+        if (campoTer(K(110)) == QLatin1String("X") &&
             ViewQueryMessaggio(QStringLiteral("Il terreno che si sta inserendo come\n\r\"continuazione\" è soggetto "
                                               "anche ad IMU ? "),
                                QString(), mtConfirmation, {mbYes, mbNo}, mbYes,
@@ -548,7 +548,7 @@ bool ContinuazioneTerreni()
 
 void AllineaPercentualePossesso(int Da, int A)
 {
-    if (testo(K(109)) != QLatin1String("X") || testo(K(110)) != QLatin1String("X"))
+    if (campoTer(K(109)) != QLatin1String("X") || campoTer(K(110)) != QLatin1String("X"))
         return;
     TCampiForm c;
     if (IsMaskFormInserimento() && c.Importo(A).Zero())
