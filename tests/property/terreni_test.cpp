@@ -11,6 +11,7 @@
 #include "database/tablecreate.h"
 #include "framework/globals.h"
 #include "framework/importo.h"
+#include "framework/messages.h"
 #include "masks/engine/createmaskform.h"
 #include "masks/engine/fieldapi.h"
 #include "masks/engine/maskdefs.h"
@@ -158,4 +159,91 @@ TEST_P(Terreni, TwoPlotsTypedSavedWithTheirImu)
     }
     // The incomes of the taxpayer are to be computed again, under his real code.
     EXPECT_TRUE(EsisteTraceLog(kRealeTer + QStringLiteral("-IMMOBILI-2025.RIC")));
+}
+
+// A period of a parcel entered as its continuation: picked from the list of
+// the taxpayer's main lands, it takes their data but keeps its own
+// identifier; its days and the main row's may not pass 365; deleting the
+// main row makes it a main row again.
+TEST_P(Terreni, ContinuationPickedCheckedAndFreed)
+{
+    const QString principale = QStringLiteral("TE1111111");
+    ASSERT_TRUE(InsertValoreCampo(tabella,
+                                  {"key1", "key2", "idterreno", "codicecomu", "soggirpef", "soggici", "valoredom",
+                                   "titolo", "ggpossesso", "possesso", "tipoterr", "valorevena"},
+                                  {kEstesoTer, 1, principale, "A001", "X", "X", 100, "1", 200, 100, "0", 100}));
+    // Another taxpayer's land is never offered.
+    ASSERT_TRUE(InsertValoreCampo(tabella, {"key1", "key2", "idterreno", "codicecomu"},
+                                  {QStringLiteral("99999999999"), 1, QStringLiteral("TE2222222"), "B002"}));
+    QString sqlElenco, proprio, continua, flag, comune, imu, errore;
+    ServiziMaschere().ViewDBGridFormBySQL = [&](const QString& Sql, const QString& Titolo, const QString& Chiave,
+                                                const QString&, int, QString& Scelto) {
+        sqlElenco = Sql;
+        EXPECT_EQ(Titolo, "Elenco");
+        EXPECT_EQ(Chiave, "idterreno");
+        Scelto = principale;
+        return true;
+    };
+    auto& d = qrv::DialogService::instance();
+    ServiziMaschere().EseguiMaskForm = [&](TMaskForm& f) {
+        f.FormShow();
+        f.PremiComando(cmNuovo);
+        proprio = GetIdMaskAsString(103);
+        d.expectButton(QStringLiteral("Attenzione : verranno ripresi tutti i dati dal terreno principale"), mrYes);
+        d.expectButton(QStringLiteral("\"continuazione\" è soggetto anche ad IMU ?"), mrNo);
+        THandleEventParams p;
+        HandleEventTerreni(MSG_ON_CLICK_EDIT_BUTTON, 104, 0, p);
+        continua = GetIdMaskAsString(104);
+        flag = GetIdMaskAsString(129);
+        comune = GetIdMaskAsString(105);
+        imu = GetIdMaskAsString(110);
+        // 200 days of the main row and 200 of this one: refused.
+        digita(122, QStringLiteral("200"));
+        d.expect(QStringLiteral("Il totale dei giorni di possesso ai fini IRPEF è maggiore di 365."));
+        f.PremiComando(cmSalva);
+        errore = d.shown().empty() ? QString() : d.shown().back().text;
+        digita(122, QStringLiteral("165"));
+        f.PremiComando(cmSalva);
+        f.Esci(0);
+        return f.ExitResult();
+    };
+    ASSERT_TRUE(ApriTerreni());
+    // The list offers the taxpayer's main lands other than the new row.
+    qrv::ResultSet offerti;
+    ASSERT_TRUE(EseguiSelectParametri(sqlElenco, {}, offerti)) << sqlElenco.toStdString();
+    ASSERT_EQ(offerti.rows.size(), 1u);
+    EXPECT_EQ(offerti.rows.front().at(1).toString().trimmed(), principale);
+    EXPECT_TRUE(proprio.startsWith(QLatin1String("TE")));
+    EXPECT_NE(proprio, principale);
+    EXPECT_EQ(continua, principale);
+    EXPECT_EQ(flag, "X");
+    EXPECT_EQ(comune, "A001");
+    EXPECT_EQ(imu, "");
+    EXPECT_TRUE(errore.contains(QLatin1String("maggiore di 365"))) << errore.toStdString();
+
+    const auto righe = [&] {
+        qrv::ResultSet rs;
+        EXPECT_TRUE(EseguiSelectParametri(QStringLiteral("select idterreno, idcontinua, continuaz, ggpossesso from ") +
+                                              tabella + QStringLiteral(" where key1 = ? order by key2"),
+                                          {kEstesoTer}, rs));
+        QStringList r;
+        for (const qrv::Row& x : rs.rows)
+            r << QStringList{x.at(0).toString().trimmed(), x.at(1).toString().trimmed(), x.at(2).toString().trimmed(),
+                             QString::number(x.at(3).toInt())}
+                     .join(QLatin1Char('/'));
+        return r;
+    };
+    EXPECT_EQ(righe(), QStringList({principale + "///200", proprio + "/" + principale + "/X/165"}));
+
+    // The main row deleted, after the question on its continuation rows.
+    ServiziMaschere().EseguiMaskForm = [&](TMaskForm& f) {
+        f.FormShow();
+        d.expectButton(QStringLiteral("Si conferma la cancellazione"), mrYes);
+        d.expectButton(QStringLiteral("Sono presenti uno o più immobili"), mrYes);
+        f.PremiComando(cmCancella);
+        f.Esci(0);
+        return f.ExitResult();
+    };
+    ASSERT_TRUE(ApriTerreni());
+    EXPECT_EQ(righe(), QStringList({proprio + "///165"}));
 }
