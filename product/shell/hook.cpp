@@ -27,6 +27,7 @@
 #include "product/shell/stampeelenchi.h"
 #include "product/shell/verifichedefinizioni.h"
 #include "product/stampe/stampamodelli.h"
+#include "property/immobili/terreni.h"
 
 #include <functional>
 #include <map>
@@ -239,6 +240,7 @@ void InstallaServizi()
     InstallaServiziTelematico();
     InstallaSceltaDichiarazioni();
     ServiziProdotto().ApriSelezioneModelli = ApriSelezioneModelli;
+    ServiziProdotto().ApriTerreni = ApriTerreni;
     InstallaServiziStampeElenchi();
     InstallaMenuComune();
 }
