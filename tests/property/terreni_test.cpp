@@ -92,6 +92,7 @@ void digita(int IdMask, const QString& Testo)
 TEST_P(Terreni, TwoPlotsTypedSavedWithTheirImu)
 {
     QStringList identificativi;
+    std::vector<bool> pagine;
     ServiziMaschere().EseguiMaskForm = [&](TMaskForm& f) {
         f.FormShow();
         // Farm land of value 100 in A001, held all year: the new row is
@@ -111,6 +112,10 @@ TEST_P(Terreni, TwoPlotsTypedSavedWithTheirImu)
         SetIdMaskAsString(109, QString());
         THandleEventParams p;
         HandleEventTerreni(MSG_ON_CLICK, 109, 0, p);
+        // The income-tax page goes with field 109; the pages of the income
+        // shares and of the service mark are never shown; IMU's are.
+        pagine = {GetSezioniVisibili({2}), GetSezioniVisibili({3}), GetSezioniVisibili({4}),
+                  GetSezioniVisibili({5, 6, 7})};
         digita(142, QStringLiteral("2"));
         digita(138, QStringLiteral("50000"));
         identificativi << GetIdMaskAsString(103);
@@ -120,6 +125,7 @@ TEST_P(Terreni, TwoPlotsTypedSavedWithTheirImu)
     };
     ASSERT_TRUE(ApriTerreni());
 
+    EXPECT_EQ(pagine, (std::vector<bool>{false, false, false, true}));
     ASSERT_EQ(identificativi.size(), 2);
     for (const QString& id : identificativi)
         EXPECT_TRUE(id.startsWith(QLatin1String("TE")) && id.size() == 9) << id.toStdString();
