@@ -28,6 +28,7 @@
 #include "product/shell/verifichedefinizioni.h"
 #include "product/stampe/stampamodelli.h"
 #include "property/immobili/serviziimmobili.h"
+#include "property/immobili/terreni.h"
 
 #include <functional>
 #include <map>
@@ -241,6 +242,7 @@ void InstallaServizi()
     InstallaServiziTelematico();
     InstallaSceltaDichiarazioni();
     ServiziProdotto().ApriSelezioneModelli = ApriSelezioneModelli;
+    ServiziProdotto().ApriTerreni = ApriTerreni;
     InstallaServiziStampeElenchi();
     InstallaMenuComune();
 }
