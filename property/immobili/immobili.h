@@ -10,6 +10,13 @@
 #include "framework/importo.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+// The resources of the land and buildings tables.
+constexpr int kIdResTerreni = 50;
+constexpr int kIdResFabbricati = 51;
 
 // The product code, or for the property product the taxpayer's declaration
 // type read from his frontispiece ("730", "QRA", "QRB", "QRC", "QRV").
@@ -21,6 +28,11 @@ QString TipoDichiarazioneCorrente();
 // taxpayer's extended code).
 QString NuovoIdTerreno(const QString& CodiceFiscale = QString());
 QString NuovoIdFabbricato(const QString& CodiceFiscale = QString());
+
+// The drawing behind them: Prefisso and 7 digits from Cifra (0-8), drawn
+// again while Esiste finds the identifier; empty when no free one came.
+QString NuovoIdImmobile(const QString& Prefisso, const std::function<int()>& Cifra,
+                        const std::function<bool(const QString&)>& Esiste);
 
 // A row of the current taxpayer in the table of IdRes has NomeCampo = Valore.
 bool EsisteIdUnivoco(int IdRes, const QString& NomeCampo, const QString& Valore);
@@ -40,6 +52,8 @@ void MostraNumeroPrincipale(int IdRes, int Label, const QString& Numero);
 // The text MostraNumeroPrincipale shows.
 QString TestoNumeroPrincipale(int IdRes, const QString& Numero);
 
+// The eight lines of the question ControlloContinuazioni asks.
+const QStringList& RigheControlloContinuazioni();
 // Before a main row is deleted: when rows of the taxpayer continue it
 // (NomeCampo, normally "idcontinua", = Id) the user is asked; 3 when he
 // answers No (the deletion stops), else 0.
@@ -64,6 +78,11 @@ bool RipresaAccontoTerreno(const QString& CodiceFiscale, const QString& Id, bool
                            qrv::calcoli::TImporto& Stato, qrv::calcoli::TImporto& Comune);
 bool RipresaAccontoFabbricato(const QString& CodiceFiscale, const QString& Id, bool Elenco,
                               qrv::calcoli::TImporto& Stato, qrv::calcoli::TImporto& Comune);
+// The pick among several prior-year rows: the statement of the list, the
+// captions of its columns; the chosen key2 in Key2, false when the user closes
+// the list. The table browser by default; tests put their choice here.
+using TSceltaRipresa = std::function<bool(const QString& SQL, const QStringList& Titoli, QVariant& Key2)>;
+TSceltaRipresa& SceltaRipresaImmobili();
 // The same for the declaration type QRC only (False with zeros otherwise).
 bool RipresaImuEncTerreno(const QString& CodiceFiscale, const QString& Id, bool Elenco,
                           qrv::calcoli::TImporto& Stato, qrv::calcoli::TImporto& Comune);
