@@ -27,6 +27,7 @@
 #include "product/shell/stampeelenchi.h"
 #include "product/shell/verifichedefinizioni.h"
 #include "product/stampe/stampamodelli.h"
+#include "property/immobili/fabbricati.h"
 
 #include <functional>
 #include <map>
@@ -241,4 +242,6 @@ void InstallaServizi()
     ServiziProdotto().ApriSelezioneModelli = ApriSelezioneModelli;
     InstallaServiziStampeElenchi();
     InstallaMenuComune();
+    ServiziProdotto().ApriFabbricati = qrv::immobili::ApriFabbricati;
+    ServiziProdotto().RicalcoloFabbricati = qrv::immobili::RicalcoloFabbricati;
 }
