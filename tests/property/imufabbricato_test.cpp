@@ -5,6 +5,7 @@
 #include <map>
 
 #include "property/immobili/imufabbricato.h"
+#include "property/immobili/vocifabbricati.h"
 
 using namespace qrv::immobili;
 using qrv::calcoli::TCampiTabella;
@@ -320,6 +321,33 @@ TEST(RedditiFabbricato, NetRentCongruityAndComputedIncome)
     TCampiTabella nulla = riga({{cfConsistenza, "5"}, {cfTariffa, "10"}, {cfRendita, "3"}});
     CalcoloRenditaFabbricato(nulla);
     EXPECT_EQ(nulla.Testo(cfRendita), "3");
+}
+
+} // namespace
+
+namespace {
+
+// The exemption list depends on the usage and the declaration type; the
+// contract years run from the year before the return's down to 2004.
+TEST(VociFabbricati, ListsFollowUsageAndDeclarationType)
+{
+    const struct {
+        const char* tipo;
+        const char* uso;
+        QStringList codici;
+    } casi[] = {{"QRV", "3", {"1", "2", "3"}}, {"QRV", "1", {"2"}}, {"QRB", "1", {"1"}}};
+    for (const auto& k : casi) {
+        QStringList codici;
+        for (const auto& v : VociEsenteImu(QString::fromLatin1(k.tipo), QString::fromLatin1(k.uso)))
+            codici << v.Codice;
+        EXPECT_EQ(codici, k.codici) << k.tipo << " " << k.uso;
+    }
+    const QStringList anni = AnniPresentazione(2025);
+    ASSERT_EQ(anni.size(), 21);
+    EXPECT_EQ(anni.first(), "2024");
+    EXPECT_EQ(anni.last(), "2004");
+    EXPECT_EQ(VociUtilizzoImu().size(), 11);
+    EXPECT_EQ(VociUtilizzoImu().at(7).Codice, "7");
 }
 
 } // namespace
