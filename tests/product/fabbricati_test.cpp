@@ -12,6 +12,9 @@
 #include "masks/engine/maskdefs.h"
 #include "masks/engine/maskform.h"
 #include "masks/engine/maskobj.h"
+#include "masks/engine/createmaskform.h"
+#include "masks/engine/fieldapi.h"
+#include "framework/messages.h"
 #include "product/shell/apriquadro.h"
 #include "product/shell/servizi.h"
 #include "property/immobili/fabbricati.h"
@@ -143,6 +146,65 @@ TEST_P(Fabbricati, ARatesChangeReachesTheRowsAtTheNextRecalculation)
     ASSERT_TRUE(RicalcoloFabbricati());
     EXPECT_DOUBLE_EQ(importo("aliquota"), 0.5);
     EXPECT_DOUBLE_EQ(importo("impcomune"), 0);  // 0.5 % is below the state's 0.76 %
+}
+
+// A continuation row picked from the list of main buildings takes the main
+// row's data; its income-tax days, added to the main row's, may not pass 365,
+// and a main identifier typed by hand is refused.
+TEST_P(Fabbricati, AContinuationRowTakesTheMainRowAndItsDaysAreCheckedTogether)
+{
+    inserisci(fabbricati,
+              {"key1", "key2", "idfabbrica", "codicecomu", "categoriac", "soggirpef", "soggici", "renditair", "renditariv",
+               "utilizzo", "giorniposs", "possesso", "rendita", "possesso1_", "mesi1sem", "mesi2sem", "codaliq"},
+              {Contribuente, 1, "FB1234567", "H501", "A2", "X", "X", 500, 525, "9", 200, 100, 500, 100, "6", "6", "1"});
+    inserisci(fabbricati, {"key1", "key2", "idfabbrica", "codicecomu", "categoriac"},
+              {Contribuente, 3, "FB7777777", "H501", "C6"});
+    const auto prima = ServiziMaschere().ViewDBGridFormBySQL;
+    QStringList elenchi;
+    ServiziMaschere().ViewDBGridFormBySQL = [&](const QString& sql, const QString& titolo, const QString& chiave,
+                                                const QString&, int, QString& scelto) {
+        elenchi << titolo + QStringLiteral(" ") + chiave;
+        EXPECT_TRUE(sql.contains(QStringLiteral("idfabbrica <> "))) << sql.toStdString();
+        scelto = QStringLiteral("FB1234567");
+        return true;
+    };
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        f.PremiComando(cmNuovo);
+        TMaskObj* principale = f.GetMaskObj(cfIdContinua, false);
+        ASSERT_NE(principale, nullptr);
+        ASSERT_TRUE(f.SpostaFocusCampo(principale));
+        dialoghi().expectButton(QStringLiteral("verranno ripresi tutti i dati dal fabbricato principale"), mrYes);
+        dialoghi().expectButton(QStringLiteral("soggetto anche ad IMU"), mrYes);
+        f.PulsanteCampo(principale, 0);
+        EXPECT_EQ(GetIdMaskAsString(cfIdContinua, false), "FB1234567");
+        EXPECT_EQ(GetIdMaskAsString(cfContinuazione, false), "X");
+        EXPECT_EQ(GetIdMaskAsString(cfComune, false), "H501");
+        EXPECT_NE(GetIdMaskAsString(cfIdFabbricato, false), "FB1234567");
+        // 200 days here and 200 on the main row.
+        dialoghi().expect(QStringLiteral("Il totale dei giorni di possesso ai fini IRPEF è maggiore di 365."));
+        f.PremiComando(cmSalva);
+        digita(f, cfGiorni, QStringLiteral("165"));
+        f.PremiComando(cmSalva);
+        // Typed by hand: another building's is refused and the picked one
+        // comes back; an unknown one is cleared.
+        digita(f, cfIdContinua, QStringLiteral("FB7777777"));
+        dialoghi().expect(QStringLiteral("Non è possibile inserire l'identificativo manualmente, selezionare il "
+                                         "fabbricato dall'elenco"));
+        digita(f, cfGiorni, QStringLiteral("165"));
+        EXPECT_EQ(GetIdMaskAsString(cfIdContinua, false), "FB1234567");
+        digita(f, cfIdContinua, QStringLiteral("FB7654321"));
+        dialoghi().expect(QStringLiteral("Identificativo inesistente"));
+        digita(f, cfGiorni, QStringLiteral("165"));
+        EXPECT_EQ(GetIdMaskAsString(cfIdContinua, false), "");
+        f.Esci(0);
+    });
+    ApriQuadroPrg(316);
+    ServiziMaschere().ViewDBGridFormBySQL = prima;
+    EXPECT_EQ(elenchi, QStringList{"Elenco idfabbrica"});
+    EXPECT_EQ(valore(QStringLiteral("select giorniposs from ") + fabbricati
+                     + QStringLiteral(" where idcontinua = \"FB1234567\" and continuaz = \"X\" and codicecomu = \"H501\""))
+                  .toInt(),
+              165);
 }
 
 } // namespace
