@@ -27,6 +27,7 @@
 #include "product/shell/stampeelenchi.h"
 #include "product/shell/verifichedefinizioni.h"
 #include "product/stampe/stampamodelli.h"
+#include "property/immobili/fabbricati.h"
 #include "property/immobili/serviziimmobili.h"
 #include "property/immobili/terreni.h"
 
@@ -245,4 +246,6 @@ void InstallaServizi()
     ServiziProdotto().ApriTerreni = ApriTerreni;
     InstallaServiziStampeElenchi();
     InstallaMenuComune();
+    ServiziProdotto().ApriFabbricati = qrv::immobili::ApriFabbricati;
+    ServiziProdotto().RicalcoloFabbricati = qrv::immobili::RicalcoloFabbricati;
 }
