@@ -27,6 +27,7 @@
 #include "product/shell/stampeelenchi.h"
 #include "product/shell/verifichedefinizioni.h"
 #include "product/stampe/stampamodelli.h"
+#include "property/immobili/redditiimmobili.h"
 
 #include <functional>
 #include <map>
@@ -239,6 +240,8 @@ void InstallaServizi()
     InstallaServiziTelematico();
     InstallaSceltaDichiarazioni();
     ServiziProdotto().ApriSelezioneModelli = ApriSelezioneModelli;
+    ServiziProdotto().CalcoloTerreniIrpef = CalcolaRedditiTerreni;
+    ServiziProdotto().CalcoloFabbricatiIrpef = CalcolaRedditiFabbricati;
     InstallaServiziStampeElenchi();
     InstallaMenuComune();
 }
