@@ -394,7 +394,7 @@ void Scrivi(const QString& Tabella, int Elemento, const QStringList& Colonne, co
     QString set;
     for (int i = 0; i < Colonne.size(); ++i)
         set += (i ? QStringLiteral(", ") : QString()) + Colonne[i] + QStringLiteral(" = ") + Valori[i].Testo();
-    const QString sql = QStringLiteral("update ") + Tabella + QStringLiteral(" set ") + set +
+    const QString sql = QStringLiteral("update ") + Tabella + QStringLiteral(" set ") + set + QStringLiteral(" ") +
                         SQLWhere(SQLCondizione(QStringLiteral("key1"), 0, PrgConf.CurrDich.CodFiscEsteso)) +
                         SQLAnd(SQLCondizioneInteger(QStringLiteral("key2"), 0, Elemento));
     if (!EseguiSQL(sql))
