@@ -1,5 +1,5 @@
 // The road of the land and building income: a non-resident company's plots
-// and buildings, the income runs started by the product's hook after the
+// and buildings in the shipped land and buildings tables, the income runs started by the product's hook after the
 // property screens close, the amounts written back on the rows and the RA and
 // RB modules of the filing file written from them, on both engines.
 #include <QTemporaryDir>
@@ -26,28 +26,18 @@ namespace {
 
 class RedditiImmobili : public ProdottoTest {
 protected:
+    // The land and buildings tables as shipped, under both indexes.
     void aggiungiDefinizioni(FonteMemoria& f) override
     {
         ProdottoTest::aggiungiDefinizioni(f);
-        std::vector<TColonnaProva> terreni{{"idterreno", "A", 10, 0}, {"idcontinua", "A", 10, 0}, {"soggirpef", "A", 1, 0},
-                                           {"soggimpr", "A", 1, 0},  {"continuaz", "A", 1, 0},  {"titolo", "A", 2, 0},
-                                           {"condizione", "A", 2, 0}, {"esenteimu", "A", 1, 0}, {"coltivdir", "A", 1, 0},
-                                           {"ggpossesso", "N", 15, 0}};
-        for (const char* c : {"valoredom", "valoreagr", "possesso", "canonefitt", "conduz_ass", "quotadom", "quotacan",
-                              "quotadomiap", "domnonsogg", "domxacc", "quotaagr", "quotaagriap", "agrnonsogg", "agrxacc"})
-            terreni.push_back({c, "N", 15, 0});
-        std::vector<TColonnaProva> fabbricati{{"idfabbrica", "A", 10, 0}, {"idcontinua", "A", 10, 0}, {"soggirpef", "A", 1, 0},
-                                              {"soggimpr", "A", 1, 0},   {"continuaz", "A", 1, 0},  {"utilizzo", "A", 2, 0},
-                                              {"dest_uniti", "A", 2, 0}, {"cedsecca", "A", 1, 0},   {"esenteimu", "A", 1, 0},
-                                              {"storico", "A", 1, 0},    {"codicecomu", "A", 4, 0}, {"giorniposs", "N", 15, 0}};
-        for (const char* c : {"dataregist", "codcontratto", "contr30", "codice_cin", "nordine", "nmodello", "nordine_cin",
-                              "nmodello_cin"})
-            fabbricati.push_back({c, "A", 12, 0});
-        for (const char* c : {"renditair", "possesso", "redd_effet", "fitto", "quotairpef", "quotacan", "impirpef", "impabpr",
-                              "impabprns", "impnonsogg", "cedsecca21", "cedsecca19", "cedsecca26"})
-            fabbricati.push_back({c, "N", 15, 0});
-        definisci(f, 50, "imu-terreni.res", descrizione("imu_2025_terreni", true, terreni));
-        definisci(f, 51, "imu-fabbricati.res", descrizione("imu_2025_fabbricati", true, fabbricati));
+        QString inf;
+        for (const auto& [id, nome] : {std::pair{50, "qrv-2025-terreni.res"}, {51, "qrv-2025-fabbricati.res"}}) {
+            const QString spedito = f.file.value(QString::fromLatin1(nome));
+            ASSERT_FALSE(spedito.isEmpty()) << nome;
+            definisci(f, id, QString::fromLatin1(nome), spedito);
+            inf += QStringLiteral("[%1]\nFileRes=prova-%2\n").arg(id).arg(QString::fromLatin1(nome));
+        }
+        f.file["ici-2025.inf"] = inf;
     }
 
     void terreno(int key2, const QString& id, const QString& continua, const QVariantList& dati)
