@@ -167,3 +167,17 @@ TEST_P(RedditiImmobili, RowsAreFoundByTheExtendedTaxCode)
                   .toString(),
               "1");
 }
+
+// The taxpayer's totals are whole euros after every building: two buildings of
+// 10,40 each make 20, not 21; each first row holds its own 10.
+TEST_P(RedditiImmobili, TotalsAreRoundedAfterEachBuilding)
+{
+    fabbricato(1, "FB1", "", {"3", 0, 365, 100, 10.4, "", ""});
+    fabbricato(2, "FB2", "", {"3", 0, 365, 100, 10.4, "", ""});
+    TImpFab f;
+    f.Run();
+    EXPECT_EQ(f.Imponibile_Fabbricati.Testo(), "20");
+    EXPECT_DOUBLE_EQ(colonna(51, 1, "impirpef"), 10);
+    EXPECT_DOUBLE_EQ(colonna(51, 2, "impirpef"), 10);
+    EXPECT_DOUBLE_EQ(colonna(51, 2, "quotacan"), 10.4);
+}
