@@ -30,6 +30,7 @@
 #include "property/immobili/fabbricati.h"
 #include "property/immobili/serviziimmobili.h"
 #include "property/immobili/terreni.h"
+#include "property/immobili/redditiimmobili.h"
 
 #include <functional>
 #include <map>
@@ -244,6 +245,8 @@ void InstallaServizi()
     InstallaSceltaDichiarazioni();
     ServiziProdotto().ApriSelezioneModelli = ApriSelezioneModelli;
     ServiziProdotto().ApriTerreni = ApriTerreni;
+    ServiziProdotto().CalcoloTerreniIrpef = CalcolaRedditiTerreni;
+    ServiziProdotto().CalcoloFabbricatiIrpef = CalcolaRedditiFabbricati;
     InstallaServiziStampeElenchi();
     InstallaMenuComune();
     ServiziProdotto().ApriFabbricati = qrv::immobili::ApriFabbricati;

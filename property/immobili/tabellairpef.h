@@ -1,0 +1,21 @@
+#pragma once
+// The work tables of the current taxpayer's land and buildings that count for
+// the return: read by the income runs, the return's land and buildings
+// modules and the product's summaries.
+
+#include <QString>
+
+enum TTipoImmobili : int { tiTerreni = 0, tiFabbricati = 1, tiFabbricatiSocieta = 2 };
+
+// The property subsystem's index, whose resources 50 and 51 are the land and
+// buildings tables.
+inline const QString FileInfImmobili = QStringLiteral("ICI-2025.INF");
+constexpr int IdResTerreni = 50, IdResFabbricati = 51;
+
+// The "#" work table NomeTabellaTemp of the current taxpayer's flagged land
+// (Tipo 0) or buildings (1; 2 the company buildings): each main element
+// followed by its continuation rows, key2 renumbered 1..n and the source's
+// key2 kept in key2orig. The rows are those whose key1 is the taxpayer's
+// extended tax code, the key every property row is kept under. True when the
+// table was created.
+bool GeneraTabellaImmobiliIrpef(int Tipo, const QString& NomeTabellaTemp);
