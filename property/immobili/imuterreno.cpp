@@ -19,7 +19,7 @@ QString codiceImuTer(const TCampiSezione& c, int id) { return c.Testo(id).trimme
 int mesiImuTer(const TCampiSezione& c, int id) { return c.Testo(id).trimmed().toInt(); }
 bool ugualeImuTer(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
-QString testoVoceImuTer(const TAliquotaComune& r)
+QString testoVoceImuTer(const TAliquotaTerreno& r)
 {
     return r.Descrizione.trimmed() + QStringLiteral(" (") + r.Aliquota.trimmed() + QStringLiteral("%)");
 }
@@ -98,31 +98,31 @@ void AllineaColtivatoreDiretto(TCampiSezione& c)
 
 // ---------------------------------------------------------------- rates
 
-const TAliquotaComune* TrovaAliquotaTerreno(const QList<TAliquotaComune>& Righe, const QString& Codice,
+const TAliquotaTerreno* TrovaAliquotaTerreno(const QList<TAliquotaTerreno>& Righe, const QString& Codice,
                                             const QString& SottoCodice)
 {
-    for (const TAliquotaComune& r : Righe)
+    for (const TAliquotaTerreno& r : Righe)
         if (ugualeImuTer(r.Codice, Codice) && ugualeImuTer(r.SottoCodice, SottoCodice))
             return &r;
     return nullptr;
 }
 
-void DeterminoAliquotaTerreno(TCampiSezione& c, const QList<TAliquotaComune>& Righe, bool TabellaPresente)
+void DeterminoAliquotaTerreno(TCampiSezione& c, const QList<TAliquotaTerreno>& Righe, bool TabellaPresente)
 {
     if (codiceImuTer(c, K(146)).isEmpty())
         c.SetTesto(K(146), QStringLiteral("1"));
     c.SetImporto(K(148), TImporto::Da(QStringLiteral("0.86")));
     if (!TabellaPresente)
         return;
-    if (const TAliquotaComune* r = TrovaAliquotaTerreno(Righe, codiceImuTer(c, K(146)), codiceImuTer(c, K(1146))))
+    if (const TAliquotaTerreno* r = TrovaAliquotaTerreno(Righe, codiceImuTer(c, K(146)), codiceImuTer(c, K(1146))))
         c.SetImporto(K(149), TImporto::Da(r->Aliquota.trimmed()));
 }
 
-bool SottoCodiceUnicoVuoto(const QList<TAliquotaComune>& Righe, const QString& Codice)
+bool SottoCodiceUnicoVuoto(const QList<TAliquotaTerreno>& Righe, const QString& Codice)
 {
-    const TAliquotaComune* unica = nullptr;
+    const TAliquotaTerreno* unica = nullptr;
     int n = 0;
-    for (const TAliquotaComune& r : Righe)
+    for (const TAliquotaTerreno& r : Righe)
         if (ugualeImuTer(r.Codice, Codice)) {
             unica = &r;
             ++n;
@@ -130,34 +130,34 @@ bool SottoCodiceUnicoVuoto(const QList<TAliquotaComune>& Righe, const QString& C
     return n == 1 && unica->SottoCodice.trimmed().isEmpty();
 }
 
-bool VerificaAliquotaTerreno(TCampiSezione& c, const QList<TAliquotaComune>& Righe)
+bool VerificaAliquotaTerreno(TCampiSezione& c, const QList<TAliquotaTerreno>& Righe)
 {
     if (SottoCodiceUnicoVuoto(Righe, codiceImuTer(c, K(146))))
         c.SetTesto(K(1146), QString());
     return !TrovaAliquotaTerreno(Righe, codiceImuTer(c, K(146)), codiceImuTer(c, K(1146)));
 }
 
-bool VerificaAliquotaDaSegnalare(TCampiSezione& c, const QList<TAliquotaComune>& Righe, bool Ricalcolo)
+bool VerificaAliquotaDaSegnalare(TCampiSezione& c, const QList<TAliquotaTerreno>& Righe, bool Ricalcolo)
 {
     const bool manca = VerificaAliquotaTerreno(c, Righe);
     return manca && !Ricalcolo && codiceImuTer(c, K(110)) == QLatin1String("X");
 }
 
-TListaVoci VociCodiciAliquotaTerreno(const QList<TAliquotaComune>& Righe)
+TListaVoci VociCodiciAliquotaTerreno(const QList<TAliquotaTerreno>& Righe)
 {
     TListaVoci v;
-    for (const TAliquotaComune& r : Righe)
+    for (const TAliquotaTerreno& r : Righe)
         if (r.SottoCodice.trimmed().isEmpty())
             v.append({r.Codice.trimmed(), testoVoceImuTer(r)});
     return v;
 }
 
-TListaVoci VociSottoCodiciAliquotaTerreno(const QList<TAliquotaComune>& Righe, const QString& Codice)
+TListaVoci VociSottoCodiciAliquotaTerreno(const QList<TAliquotaTerreno>& Righe, const QString& Codice)
 {
     TListaVoci v;
     if (Codice.trimmed().isEmpty())
         return v;
-    for (const TAliquotaComune& r : Righe)
+    for (const TAliquotaTerreno& r : Righe)
         if (ugualeImuTer(r.Codice, Codice))
             v.append({r.SottoCodice.trimmed(), testoVoceImuTer(r)});
     return v;

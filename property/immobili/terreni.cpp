@@ -74,9 +74,9 @@ void riempiListaTer(int id, const qrv::calcoli::TListaVoci& voci)
 
 // The rate rows (record type A) of a municipality; TabellaPresente says
 // whether the rates table is there at all.
-QList<TAliquotaComune> aliquoteComuneTer(const QString& Comune, bool* TabellaPresente = nullptr)
+QList<TAliquotaTerreno> aliquoteComuneTer(const QString& Comune, bool* TabellaPresente = nullptr)
 {
-    QList<TAliquotaComune> righe;
+    QList<TAliquotaTerreno> righe;
     const QString nome = TabellaImmobili(kResAliquoteTer);
     const bool presente = !nome.isEmpty() && EsisteTabella(nome);
     if (TabellaPresente)
@@ -97,7 +97,7 @@ QList<TAliquotaComune> aliquoteComuneTer(const QString& Comune, bool* TabellaPre
 void determinoAliquotaTer()
 {
     bool presente = false;
-    const QList<TAliquotaComune> righe = aliquoteComuneTer(campoTer(K(105)), &presente);
+    const QList<TAliquotaTerreno> righe = aliquoteComuneTer(campoTer(K(105)), &presente);
     TCampiForm c;
     DeterminoAliquotaTerreno(c, righe, presente);
 }
@@ -105,7 +105,7 @@ void determinoAliquotaTer()
 void verificaAliquotaTer()
 {
     bool presente = false;
-    const QList<TAliquotaComune> righe = aliquoteComuneTer(campoTer(K(105)), &presente);
+    const QList<TAliquotaTerreno> righe = aliquoteComuneTer(campoTer(K(105)), &presente);
     if (!presente)
         return;
     TCampiForm c;
@@ -320,7 +320,7 @@ int EntrataTerreni(int IdMask)
         return 0;
     }
     case K(1146): {
-        const QList<TAliquotaComune> righe = aliquoteComuneTer(campoTer(K(105)));
+        const QList<TAliquotaTerreno> righe = aliquoteComuneTer(campoTer(K(105)));
         TCampiForm c;
         c.SetVoci(K(1146), VociSottoCodiciAliquotaTerreno(righe, campoTer(K(146))));
         return SottoCodiceUnicoVuoto(righe, campoTer(K(146))) ? 1 : 0;

@@ -147,7 +147,7 @@ TEST(ImuTerreno, ColtivatoreDirettoDalTipoDiTerreno)
 
 TEST(ImuTerreno, Aliquota)
 {
-    const QList<TAliquotaComune> righe{
+    const QList<TAliquotaTerreno> righe{
         {"1", "", "0,76", "Aliquota ordinaria"},
         {"2", "A", "1,06", "Aree fabbricabili"},
         {"2", "B", "0,5", "Aree in zona B"},
