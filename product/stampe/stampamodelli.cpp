@@ -59,7 +59,7 @@ const std::array<TCodiceStampa, 34> CODICI_STAMPA{{
     {"IV#", "CheckBoxIVA", "VO", true, true, true, T::Spunta, "IVA"},
     {"AC#", "CheckBoxAC", "AC", true, true, true, T::Spunta, "Altri"},
     {"CP#", "CheckBoxCP", "CP", true, true, true, T::Spunta, "Modelli"},
-    {"RT#", "CheckBoxRT2016", "RT", true, true, true, T::Toglie, "Modelli"},
+    {"RT#", "CheckBoxRT2016", "RT", true, true, true, T::Spunta, "Modelli"},
     {"PN#", "CheckBoxPN", "PN", false, true, true, T::Spunta, "Modelli"},
     {"TR#", "CheckBoxTR", "TR", false, true, true, T::Spunta, "Modelli"},
     {"OP#", "CheckBoxOP", "OP", true, true, true, T::Spunta, "Modelli"},
@@ -88,8 +88,6 @@ QVector<bool> SpunteSelezionaTutti(const QVector<bool>& Spunte)
     for (size_t i = 0; i < CODICI_STAMPA.size(); ++i) {
         if (CODICI_STAMPA[i].Tutti == T::Spunta)
             r[int(i)] = true;
-        else if (CODICI_STAMPA[i].Tutti == T::Toglie)
-            r[int(i)] = false;
     }
     return r;
 }

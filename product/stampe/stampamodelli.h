@@ -28,7 +28,7 @@ class TSorgenteDati;
 class Makeqrv_2025;
 
 // What "Seleziona tutti" does to a box.
-enum class TSelezionaTutti { Spunta, Toglie, Lascia };
+enum class TSelezionaTutti { Spunta, Lascia };
 
 // One box of the selection window, in the order its code is appended.
 struct TCodiceStampa {
