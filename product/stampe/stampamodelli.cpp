@@ -17,12 +17,6 @@
 #include "masks/widgets/batchform.h"
 #include "platform/errors.h"
 
-namespace {
-using T = TSelezionaTutti;
-
-// The taxpayer's part of a run list line: "cf|cognome|nome|" from the
-// central registry (the first name only for a person's 16-character code),
-// "cf|||" when the registry has no card.
 QString GetAnagraficaListaPdf(TSorgenteDati& Sorgente, const QString& CodiceFiscale)
 {
     TTabellaDati d;
@@ -33,6 +27,8 @@ QString GetAnagraficaListaPdf(TSorgenteDati& Sorgente, const QString& CodiceFisc
                              CodiceFiscale.size() == 16 ? d.Valore(0, QStringLiteral("nome")).trimmed() : QString());
 }
 
+namespace {
+using T = TSelezionaTutti;
 } // namespace
 
 const std::array<TCodiceStampa, 34> CODICI_STAMPA{{

@@ -27,6 +27,11 @@
 class TSorgenteDati;
 class Makeqrv_2025;
 
+// The taxpayer's part of a run list line: "cf|cognome|nome|" from the
+// central registry (the first name only for a person's 16-character code),
+// "cf|||" when the registry has no card.
+QString GetAnagraficaListaPdf(TSorgenteDati& Sorgente, const QString& CodiceFiscale);
+
 // What "Seleziona tutti" does to a box.
 enum class TSelezionaTutti { Spunta, Lascia };
 
