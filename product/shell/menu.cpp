@@ -19,6 +19,7 @@
 #include "product/telematico/displaytelematico.h"
 #include "product/telematico/intermediarimask.h"
 #include "product/telematico/inviotelematico.h"
+#include "product/telematico/suitetelematica.h"
 #include "product/stampe/lettereimpegno.h"
 #include "property/aliquoteimu/formaliquote.h"
 
@@ -202,6 +203,7 @@ void InstallaMenuComune()
     ImpostaAzioneMenuComune(9878, [] { UnisciFileTelematici(); });
     ImpostaAzioneMenuComune(9709, FirmaAutomatica);
     ImpostaAzioneMenuComune(9710, StampaLettereImpegno);
+    InstallaSuiteTelematica();
     ServiziMenuComune().GetPathSuiteTelematica = [] {
         const auto& suite = ServiziTelematico().GetPathSuiteTelematica;
         return suite ? suite() : QString();
