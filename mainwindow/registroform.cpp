@@ -67,12 +67,12 @@ public:
         if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && (c == crDataInvio || c == crDataRicevuta)) {
             if (!DataRegistroAccettabile(edit->text())) {
                 ViewMessaggio({QStringLiteral("Data non accettata: ") + edit->text().trimmed(),
-                               QStringLiteral("La data non può essere anteriore al ") +
+                               QStringLiteral("Inserire una data nel formato gg/mm/aaaa non anteriore al ") +
                                    DataMinimaRegistro().toString(QStringLiteral("dd/MM/yyyy"))},
                               QString(), mtWarning);
                 return;
             }
-            model->setData(index, edit->text().trimmed());
+            model->setData(index, DataRegistroNormalizzata(edit->text()));
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, index);
@@ -269,8 +269,8 @@ void TRegTelForm::Salva()
 
 void TRegTelForm::SelDeselTutti(bool Valore)
 {
-    if (TreeListReg->currentItem())
-        TreeListReg->closePersistentEditor(TreeListReg->currentItem(), TreeListReg->currentColumn());
+    // An edit in progress is written back as its editor loses the focus to
+    // the button, before the ticks change.
     {
         const QSignalBlocker blocco(TreeListReg);
         for (int i = 0; i < TreeListReg->topLevelItemCount(); ++i)

@@ -46,8 +46,16 @@ QDate DataMinimaRegistro()
 
 bool DataRegistroAccettabile(const QString& Testo)
 {
+    if (Testo.trimmed().isEmpty())
+        return true;
     const QDate d = qrv::parseDateIt(Testo.trimmed());
-    return !d.isValid() || d >= DataMinimaRegistro();
+    return d.isValid() && d >= DataMinimaRegistro();
+}
+
+QString DataRegistroNormalizzata(const QString& Testo)
+{
+    const QDate d = qrv::parseDateIt(Testo.trimmed());
+    return d.isValid() ? qrv::formatDateIt(d) : QString();
 }
 
 QStringList ColonneRegistroTelematici()

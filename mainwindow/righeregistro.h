@@ -30,9 +30,12 @@ QStringList EsitiRegistro();
 
 // The earliest date the sending and receipt columns accept.
 QDate DataMinimaRegistro();
-// Whether a typed date is accepted: empty, not a date at all, or a date not
-// before DataMinimaRegistro().
+// Whether a typed date is accepted: empty (no date), or a date dd/mm/yyyy
+// not before DataMinimaRegistro(). A text that is no date is refused: the
+// register's dates are read back as dates.
 bool DataRegistroAccettabile(const QString& Testo);
+// The accepted text as stored: dd/mm/yyyy ("5/6/2025" -> "05/06/2025"), or empty.
+QString DataRegistroNormalizzata(const QString& Testo);
 
 // The rows of this product (key1 the product code, in any case), in the
 // order of their numbers. False, with nothing read, when the register

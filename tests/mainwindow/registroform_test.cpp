@@ -161,7 +161,8 @@ TEST_P(RegistroForm, RemovedRowIsNamedAndTheOthersAreSaved)
 }
 
 // The editors: the control state and the outcome from their lists, dates not
-// before 01/01/2025 (an empty text or one that is no date is taken as typed).
+// before 01/01/2025 kept as dd/mm/yyyy; an empty text clears the date, and a
+// text that is no date is refused as an early one is.
 TEST_P(RegistroForm, EditorsRefuseDatesBeforeTheYear)
 {
     EXPECT_EQ(StatiControlloRegistro(false), (QStringList{"CONTROLLATO", "PRESENZA ERRORI", "DA CONTROLLARE"}));
@@ -173,7 +174,10 @@ TEST_P(RegistroForm, EditorsRefuseDatesBeforeTheYear)
     const struct {
         const char* testo;
         bool accettata;
-    } casi[] = {{"31/12/2024", false}, {"01/01/2025", true}, {"", true}, {"non so", true}, {"1/2/2024", false}};
+        const char* scritta;
+    } casi[] = {{"31/12/2024", false, ""}, {"01/01/2025", true, "01/01/2025"}, {"", true, ""},
+                {"non so", false, ""},     {"1/2/2024", false, ""},          {"5/6/2025", true, "05/06/2025"},
+                {"31/02/2025", false, ""}};
     auto* delegato = f.TreeListReg->itemDelegate();
     for (int colonna : {int(crDataInvio), int(crDataRicevuta)})
         for (const auto& c : casi) {
@@ -186,7 +190,7 @@ TEST_P(RegistroForm, EditorsRefuseDatesBeforeTheYear)
             if (!c.accettata)
                 dialoghi().expect("Data non accettata");
             delegato->setModelData(&editor, f.TreeListReg->model(), indice);
-            EXPECT_EQ(indice.data().toString(), c.accettata ? QString(c.testo) : QString("15/03/2025"));
+            EXPECT_EQ(indice.data().toString(), c.accettata ? QString(c.scritta) : QString("15/03/2025"));
         }
     EXPECT_EQ(dialoghi().pendingExpectations(), 0);
 }
