@@ -10,6 +10,7 @@
 #include "framework/shell.h"
 #include "mainwindow/eliminadichiaranti.h"
 #include "mainwindow/mascheraanagrafica.h"
+#include "mainwindow/registroform.h"
 #include "mainwindow/utilitadichiarazione.h"
 #include "masks/widgets/barre.h"
 #include "masks/widgets/dbgridform.h"
@@ -102,7 +103,7 @@ const std::map<int, TComando>& Tabella()
         {9600, {"ApriFormAscii", {}}},
         {9700, {"ApriIntermediari", {}}},
         {9701, {"SelezionaIntermediario", {}}},
-        {9702, {"ApriRegistroTelematico", {}}},
+        {9702, {"ApriRegistroTelematico", [] { ApriRegistroTelematico(); }}},
         {9703, {"ApriDisplayTelematico", {}}},
         {9706, {"FILE controllati", [] { ApriCartella(PrgConf.Dirs.Telematici); }}},
         {9707, {"file NON controllati", [] { ApriCartella(PrgConf.Dirs.TelematiciTemp); }}},

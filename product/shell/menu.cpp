@@ -19,6 +19,8 @@
 #include "product/telematico/displaytelematico.h"
 #include "product/telematico/intermediarimask.h"
 #include "product/telematico/inviotelematico.h"
+#include "product/telematico/suitetelematica.h"
+#include "product/stampe/lettereimpegno.h"
 #include "property/aliquoteimu/formaliquote.h"
 
 namespace {
@@ -199,6 +201,9 @@ void InstallaMenuComune()
     ImpostaAzioneMenuComune(9703, ApriDisplayTelematico);
     ImpostaAzioneMenuComune(9711, [] { StampaFileTelematico(); });
     ImpostaAzioneMenuComune(9878, [] { UnisciFileTelematici(); });
+    ImpostaAzioneMenuComune(9709, FirmaAutomatica);
+    ImpostaAzioneMenuComune(9710, StampaLettereImpegno);
+    InstallaSuiteTelematica();
     ServiziMenuComune().GetPathSuiteTelematica = [] {
         const auto& suite = ServiziTelematico().GetPathSuiteTelematica;
         return suite ? suite() : QString();

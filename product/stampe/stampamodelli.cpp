@@ -17,12 +17,6 @@
 #include "masks/widgets/batchform.h"
 #include "platform/errors.h"
 
-namespace {
-using T = TSelezionaTutti;
-
-// The taxpayer's part of a run list line: "cf|cognome|nome|" from the
-// central registry (the first name only for a person's 16-character code),
-// "cf|||" when the registry has no card.
 QString GetAnagraficaListaPdf(TSorgenteDati& Sorgente, const QString& CodiceFiscale)
 {
     TTabellaDati d;
@@ -33,6 +27,8 @@ QString GetAnagraficaListaPdf(TSorgenteDati& Sorgente, const QString& CodiceFisc
                              CodiceFiscale.size() == 16 ? d.Valore(0, QStringLiteral("nome")).trimmed() : QString());
 }
 
+namespace {
+using T = TSelezionaTutti;
 } // namespace
 
 const std::array<TCodiceStampa, 34> CODICI_STAMPA{{
@@ -59,7 +55,7 @@ const std::array<TCodiceStampa, 34> CODICI_STAMPA{{
     {"IV#", "CheckBoxIVA", "VO", true, true, true, T::Spunta, "IVA"},
     {"AC#", "CheckBoxAC", "AC", true, true, true, T::Spunta, "Altri"},
     {"CP#", "CheckBoxCP", "CP", true, true, true, T::Spunta, "Modelli"},
-    {"RT#", "CheckBoxRT2016", "RT", true, true, true, T::Toglie, "Modelli"},
+    {"RT#", "CheckBoxRT2016", "RT", true, true, true, T::Spunta, "Modelli"},
     {"PN#", "CheckBoxPN", "PN", false, true, true, T::Spunta, "Modelli"},
     {"TR#", "CheckBoxTR", "TR", false, true, true, T::Spunta, "Modelli"},
     {"OP#", "CheckBoxOP", "OP", true, true, true, T::Spunta, "Modelli"},
@@ -88,8 +84,6 @@ QVector<bool> SpunteSelezionaTutti(const QVector<bool>& Spunte)
     for (size_t i = 0; i < CODICI_STAMPA.size(); ++i) {
         if (CODICI_STAMPA[i].Tutti == T::Spunta)
             r[int(i)] = true;
-        else if (CODICI_STAMPA[i].Tutti == T::Toglie)
-            r[int(i)] = false;
     }
     return r;
 }

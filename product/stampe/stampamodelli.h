@@ -27,8 +27,13 @@
 class TSorgenteDati;
 class Makeqrv_2025;
 
+// The taxpayer's part of a run list line: "cf|cognome|nome|" from the
+// central registry (the first name only for a person's 16-character code),
+// "cf|||" when the registry has no card.
+QString GetAnagraficaListaPdf(TSorgenteDati& Sorgente, const QString& CodiceFiscale);
+
 // What "Seleziona tutti" does to a box.
-enum class TSelezionaTutti { Spunta, Toglie, Lascia };
+enum class TSelezionaTutti { Spunta, Lascia };
 
 // One box of the selection window, in the order its code is appended.
 struct TCodiceStampa {

@@ -5,7 +5,11 @@
 //                 recomputes its state, then says SAVED;
 //   hold_taxpayer opens a main window as QRV_HELPER_USER on
 //                 QRV_HELPER_COMPUTER, chooses QRV_HELPER_CF, says TAKEN
-//                 and keeps it until killed or told "exit".
+//                 and keeps it until killed or told "exit";
+//   edit_register reads the register of filing files as its window does and
+//                 says LOADED; told "save", writes QRV_HELPER_VALUE as the
+//                 protocol of the row numbered QRV_HELPER_KEY2 and says SAVED;
+//                 ends when told "exit".
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -18,6 +22,7 @@
 #include "database/unidb.h"
 #include "framework/globals.h"
 #include "mainwindow/finestraprincipale.h"
+#include "mainwindow/righeregistro.h"
 #include "tests/mainwindow/ambiente.h"
 #include "tests/support/db/helperprocess.h"
 
@@ -57,6 +62,21 @@ TEST(DISABLED_FinestraHelper, Run)
         MainForm = nullptr;
         finestra.reset();
         DoneLocks();
+    } else if (azione == QLatin1String("edit_register")) {
+        QVector<TRigaRegistroTelematici> lette;
+        ASSERT_TRUE(LeggiRegistroTelematici(lette));
+        helperSay("LOADED");
+        std::string riga;
+        while (std::getline(std::cin, riga) && riga != "exit") {
+            if (riga != "save")
+                continue;
+            QVector<TRigaRegistroTelematici> righe = lette;
+            for (auto& r : righe)
+                if (r.Key2 == helperEnv("QRV_HELPER_KEY2").toInt())
+                    r.Protocollo = helperEnv("QRV_HELPER_VALUE");
+            ASSERT_EQ(SalvaRegistroTelematici(lette, righe), 1);
+            helperSay("SAVED");
+        }
     }
     FreeResInfoList();
     ImpostaFonteDefinizioni(nullptr);

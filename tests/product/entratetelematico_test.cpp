@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "database/dataapi.h"
 #include "database/resinfo.h"
@@ -23,9 +24,11 @@
 #include "filing/programmacontrollo.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
+#include "mainwindow/registroform.h"
 #include "mainwindow/registrotelematici.h"
 #include "product/telematico/entratetelematico.h"
 #include "product/telematico/inviotelematico.h"
+#include "product/telematico/suitetelematica.h"
 #include "masks/engine/fieldapi.h"
 #include "masks/engine/maskobj.h"
 #include "product/telematico/intermediarimask.h"
@@ -304,6 +307,71 @@ TEST_P(InvioTelematico, WholeRunForEveryOutcomeOfTheControlProgram)
         else
             EXPECT_EQ(file.mid(1900, file.size() - 3800), primo.mid(1900, primo.size() - 3800));
     }
+}
+
+// The register's window follows each file from its writing: the state the
+// control program left, then the sending data and the outcome, corrected by
+// the user and saved beside what the sending side wrote meanwhile. The
+// sending suite is not there: the checked file is offered to the Agency's
+// desktop software alone.
+TEST_P(InvioTelematico, RegisterShowsEachFileFromWritingToReceipt)
+{
+    InstallaSuiteTelematica();
+    IntermediarioAttivo = {INTERMEDIARIO, "STUDIO ROSSI SRL", "", "10"};
+    QStringList nomi;
+    for (const char* classe : {"ControlloErrori", "ControlloPulito"}) {
+        SCOPED_TRACE(classe);
+        programma(classe);
+        attendiSelezione();
+        dialoghi().expect("RAPPORTO DEI CONTROLLI");
+        if (QLatin1String(classe) == QLatin1String("ControlloPulito"))
+            dialoghi().expectButton("Il file elaborato è stato controllato ed è pronto per l'invio!", mrNo);
+        const TEsitoInvio e = CreaTelematicoSelezione();
+        EXPECT_EQ(dialoghi().pendingExpectations(), 0);
+        nomi << QFileInfo(e.NomeFile).fileName();
+    }
+    TRegTelForm f(false);
+    f.LoadRegistroTelematico();
+    ASSERT_EQ(f.Righe().size(), 2);
+    const QString oggi = QDate::currentDate().toString("dd/MM/yyyy");
+    const struct {
+        const char* stato;
+    } attesi[] = {{"PRESENZA ERRORI"}, {"CONTROLLATO"}};
+    for (int i = 0; i < 2; ++i) {
+        const auto r = f.Righe()[i];
+        EXPECT_EQ(r.NomeFile, nomi[i]);
+        EXPECT_EQ(r.StatoControllo, attesi[i].stato);
+        EXPECT_EQ(r.Intermediario, INTERMEDIARIO);
+        EXPECT_EQ(r.DataCreazione, oggi);
+        EXPECT_EQ(r.DataInvio + r.DataRicevuta + r.Protocollo + r.Esito, QString());
+    }
+
+    // The sending side dates the checked file while the window is open; the
+    // user records the receipt of it and takes the other one back to check.
+    ASSERT_TRUE(EseguiSQL("update " + t(496) + " set dtinvio = \"03/06/2025\" where nomefile = \"" + nomi[1] + "\""));
+    f.Nodo(nomi[0])->setText(crStatoControllo, "DA CONTROLLARE");
+    f.Nodo(nomi[1])->setText(crDataRicevuta, "04/06/2025");
+    f.Nodo(nomi[1])->setText(crProtocollo, "25060412345678-000001");
+    f.Nodo(nomi[1])->setText(crEsito, "FILE ACCOLTO");
+    dialoghi().expect("Operazione completata");
+    f.Salva();
+    EXPECT_EQ(registro(nomi[0], "stcontroll"), "DA CONTROLLARE");
+    EXPECT_EQ(registro(nomi[1], "stcontroll"), "CONTROLLATO");
+    EXPECT_EQ(registro(nomi[1], "dtinvio"), "03/06/2025");
+    EXPECT_EQ(registro(nomi[1], "dtricevuta"), "04/06/2025");
+    EXPECT_EQ(registro(nomi[1], "protocollo"), "25060412345678-000001");
+    EXPECT_EQ(registro(nomi[1], "stato"), "FILE ACCOLTO");
+    EXPECT_EQ(registro(nomi[1], "dichiaraz"), ALFA + ", " + BETA);
+    f.LoadRegistroTelematico();
+    EXPECT_EQ(f.Righe()[1].DataInvio, "03/06/2025");
+    EXPECT_EQ(f.Righe()[1].Esito, "FILE ACCOLTO");
+
+    // A hand-off to the suite that still reaches it says so and changes nothing.
+    dialoghi().expect("Servizio non disponibile");
+    EsportaFileVersoSuiteRegistro()(PrgConf.Dirs.Telematici + nomi[1]);
+    EXPECT_EQ(registro(nomi[1], "stcontroll"), "CONTROLLATO");
+    EXPECT_TRUE(GetPathSuiteTelematica().isEmpty());
+    EsportaFileVersoSuiteRegistro() = nullptr;
 }
 
 TEST_P(InvioTelematico, FiledReturnsOnlyByChoiceAndNamesNeverReused)

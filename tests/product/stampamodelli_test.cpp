@@ -223,14 +223,18 @@ TEST(StampaModelli, MissingTemplateOrCoordinatesFileNamesItAndMakesNoPdf)
     }
 }
 
-TEST(StampaModelli, SelectAllTicksRjLeavesRtOutAndKeepsCeEcFc)
+// "Seleziona tutti" ticks every box it may tick, RT among them: a user who
+// chooses all never loses a quadro without being told.
+TEST(StampaModelli, SelectAllTicksRjAndRtAndKeepsCeEcFc)
 {
     QVector<bool> iniziali;
     for (const auto& c : CODICI_STAMPA)
         iniziali << c.Iniziale;
     const QString s = StringaSelezioneModelli(SpunteSelezionaTutti(iniziali));
     EXPECT_TRUE(s.contains("RJ#"));
-    EXPECT_FALSE(s.contains("RT#"));
+    EXPECT_TRUE(s.contains("RT#"));
+    EXPECT_TRUE(StringaSelezioneModelli(SpunteSelezionaTutti(QVector<bool>(int(CODICI_STAMPA.size()), false)))
+                    .contains("RT#"));
     EXPECT_FALSE(s.contains("CE#"));
     EXPECT_FALSE(s.contains("EC#"));
     EXPECT_TRUE(s.contains("FC#"));

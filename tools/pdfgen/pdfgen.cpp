@@ -21,6 +21,17 @@
 // The files are definition files like the others: an office may replace a
 // template with the official one, with a coordinates file naming the same
 // boxes, without a new build.
+//
+//   qrv_pdfgen --lettera <description> <output folder>
+//
+// writes a one-page letter template (<name>.pdf and its <name>.ini) from a
+// text description, one element per line, laid out from the top down:
+//   nome <name>                 the files' name
+//   titolo <text>               a heading
+//   testo <text>                a line of the letter ("testo" alone: a blank line)
+//   campo <field> <width> <caption>
+//                               a line with the caption and, after it, the
+//                               box of the field, <width> points wide
 
 #include <QCoreApplication>
 #include <QDir>
@@ -361,12 +372,73 @@ bool genera(const QString& nomeModello, const QString& nomeMappa, const Sezione&
     return true;
 }
 
+// A letter template from its description (see the top of the file).
+bool generaLettera(const QString& descrizione, const QDir& uscita)
+{
+    QStringList righe;
+    if (!leggiRighe(descrizione, righe))
+        return false;
+    Scrittore w;
+    QString nome;
+    double top = 60;
+    w.painter.SetPage(w.doc.CreatePage(PdfPage::CreateStandardPageSize(ePdfPageSize_A4)));
+    w.ini << QStringLiteral("[Pagina1]");
+    for (const QString& riga : righe) {
+        const QString r = riga.trimmed();
+        if (r.isEmpty() || r.startsWith(QLatin1Char('#')))
+            continue;
+        const QString primo = r.section(spazi, 0, 0);
+        const QString resto = r.section(spazi, 1).trimmed();
+        if (primo == QLatin1String("nome")) {
+            nome = resto;
+        } else if (primo == QLatin1String("titolo")) {
+            top += 10;
+            w.scrivi(w.grassetto, 12, 50, top, resto);
+            top += 24;
+        } else if (primo == QLatin1String("testo")) {
+            w.scrivi(w.normale, 10, 50, top, resto);
+            top += 18;
+        } else if (primo == QLatin1String("campo")) {
+            const QString campo = resto.section(spazi, 0, 0);
+            const double larghezza = resto.section(spazi, 1, 1).toDouble();
+            const QString caption = resto.section(spazi, 2).trimmed();
+            w.scrivi(w.normale, 10, 50, top, caption);
+            w.box(campo, 250, top - 12, larghezza > 0 ? larghezza : 200, 16);
+            top += 24;
+        } else {
+            std::fprintf(stderr, "%s: riga non riconosciuta: %s\n", qPrintable(descrizione), qPrintable(r));
+            return false;
+        }
+    }
+    if (nome.isEmpty()) {
+        std::fprintf(stderr, "%s: manca il nome\n", qPrintable(descrizione));
+        return false;
+    }
+    w.painter.FinishPage();
+    w.doc.GetInfo()->SetCreator(testo(QStringLiteral("qrv_pdfgen")));
+    w.doc.Write(QFile::encodeName(uscita.filePath(nome + QStringLiteral(".pdf"))).constData());
+    QFile ini(uscita.filePath(nome + QStringLiteral(".ini")));
+    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    ini.write(w.ini.join(QStringLiteral("\r\n")).trimmed().toLatin1() + "\r\n");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
+    if (a.size() == 4 && a.at(1) == QLatin1String("--lettera")) {
+        QDir().mkpath(a.at(3));
+        try {
+            return generaLettera(a.at(2), QDir(a.at(3))) ? 0 : 1;
+        } catch (const PdfError& e) {
+            std::fprintf(stderr, "errore PDF: %s\n", PdfError::ErrorMessage(e.GetError()));
+            return 1;
+        }
+    }
     if (a.size() < 4) {
         std::fprintf(stderr, "uso: qrv_pdfgen <cartella manifesti> <cartella uscita> <XX>...\n");
         return 2;
