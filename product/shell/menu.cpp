@@ -19,6 +19,8 @@
 #include "product/telematico/displaytelematico.h"
 #include "product/telematico/intermediarimask.h"
 #include "product/telematico/inviotelematico.h"
+#include "product/telematico/ricevute.h"
+#include "product/telematico/statoinvii.h"
 #include "property/aliquoteimu/formaliquote.h"
 
 namespace {
@@ -198,6 +200,8 @@ void InstallaMenuComune()
     ImpostaAzioneMenuComune(9701, SelezionaIntermediario);
     ImpostaAzioneMenuComune(9703, ApriDisplayTelematico);
     ImpostaAzioneMenuComune(9711, [] { StampaFileTelematico(); });
+    ImpostaAzioneMenuComune(9712, ApriFormInvii);
+    ImpostaAzioneMenuComune(9715, ElaboraRicevuteEntratel);
     ImpostaAzioneMenuComune(9878, [] { UnisciFileTelematici(); });
     ServiziMenuComune().GetPathSuiteTelematica = [] {
         const auto& suite = ServiziTelematico().GetPathSuiteTelematica;
