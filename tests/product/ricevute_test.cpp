@@ -5,12 +5,17 @@
 // of the sent files and of a receipt's detail.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include "database/dataapi.h"
+#include "filing/intermediari.h"
+#include "filing/programmacontrollo.h"
+#include "product/telematico/entratetelematico.h"
+#include "product/telematico/inviotelematico.h"
 #include "database/resinfo.h"
 #include "database/systables.h"
 #include "framework/globals.h"
@@ -283,6 +288,118 @@ TEST_P(Ricevute, SentFilesAndDetailForms)
     EXPECT_EQ(d.Lista()->topLevelItem(1)->text(2), "DICHIARAZIONE RESPINTA");
 }
 
+// The whole round on ten returns, with the filing run and the test control
+// programs: the file of the ten, the Agency's receipt accepting nine and
+// rejecting one, the next run leaving out the nine filed, its file rejected
+// whole, and the rejected return filed once more.
+class RicevuteInvio : public Ricevute {
+protected:
+    const QString INTERMEDIARIO = "01234567897";
+    QStringList codici;
+
+    QList<int> tabelle() const override { return {3, 0, 500, 495, 201, 493, 496, 202}; }
+    bool creaTutteLeSezioni() const override { return true; }
+
+    void SetUp() override
+    {
+#ifndef QRV_ARCHIVI_CONTROLLO
+        GTEST_SKIP() << "Java compiler not found at configure time: the test control programs were not built";
+#else
+        if (CartellaJava().isEmpty())
+            GTEST_SKIP() << "no Java runtime: install default-jre-headless or set JAVA_HOME";
+        Ricevute::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        auto& d = PrgConf.Dirs;
+        d.Temp = dir.filePath("temp/");
+        d.Telematici = dir.filePath("Telematici/");
+        d.TelematiciTemp = dir.filePath("Telematici Non controllati/");
+        d.ControlliTelematici = dir.filePath("ControlliTelematici/");
+        for (const QString* c : {&d.Temp, &d.Telematici, &d.TelematiciTemp, &d.ControlliTelematici})
+            QDir().mkpath(*c);
+        for (const char* a : {"SuppTelem.jar", "controlli_prova.jar", "visualizza_prova.jar"})
+            ASSERT_TRUE(QFile::copy(qEnvironmentVariable("QRV_BINARY_DIR") + "/tests/controlli/" + a, d.ControlliTelematici + a)) << a;
+        PrgConf.Impostazioni.Globale.ControlloTelematico = true;
+        InstallaServiziTelematico();
+        inserisci(t(ID_RES_CONTROLLI), {"key1", "nomejar", "classecontrollo", "classevisualizza"},
+                  {"RSC25", "controlli_prova.jar;visualizza_prova.jar", "prova.controlli.ControlloPulito",
+                   "prova.visualizza.Visualizza"});
+        inserisci(t(201), {"key1", "tipo_utent", "cognome"}, {INTERMEDIARIO, "10", "STUDIO ROSSI SRL"});
+        IntermediarioAttivo = {INTERMEDIARIO, "STUDIO ROSSI SRL", "", "10"};
+        for (int i = 1; i <= 10; ++i) {
+            const QString cf = QString("%1").arg(i, 2, 10, QLatin1Char('0')) + QString(9, QChar('0' + i % 10));
+            codici << cf;
+            inserisci(t(0), {"key1", "cogn_rag_s"}, {cf, "SOCIETA " + cf});
+            inserisci(t(500), {"key1", "cod_nat_gi"}, {cf, "3"});
+            inserisci(t(3), {"key1", "denominazi", "daperiodo", "aperiodo", "key9", "key20", "key4"},
+                      {cf, "SOCIETA " + cf, QDate(2024, 1, 1), QDate(2024, 12, 31), "X", "X", INTERMEDIARIO});
+        }
+#endif
+    }
+
+    void TearDown() override
+    {
+        Ricevute::TearDown();
+        ServiziTelematico() = TServiziTelematico{};
+        IntermediarioAttivo = {};
+    }
+
+    // A filing run; with filed returns the question on them is answered No.
+    TEsitoInvio invio(int inviate)
+    {
+        dialoghi().expect("La selezione avviene tramite le seguenti regole:");
+        if (inviate)
+            dialoghi().expectButton(QString("Dichiarazioni già inviate (protocollo ENTRATEL compilato): %1").arg(inviate),
+                                    mrNo);
+        dialoghi().expect("Nome del file telematico");
+        dialoghi().expect("RAPPORTO DEI CONTROLLI");
+        dialoghi().expectButton("Il file elaborato è stato controllato ed è pronto per l'invio!", mrNo);
+        const TEsitoInvio e = CreaTelematicoSelezione();
+        EXPECT_EQ(dialoghi().pendingExpectations(), 0);
+        return e;
+    }
+};
+
+TEST_P(RicevuteInvio, FiledReturnsLeaveTheNextRunAndTheRejectedOneIsFiledAgain)
+{
+    const TEsitoInvio primo = invio(0);
+    ASSERT_EQ(primo.Contenute, codici);
+    const QString nome1 = QFileInfo(primo.NomeFile).fileName();
+    QList<TRitornoFinto> ritorni;
+    for (int i = 0; i < 10; ++i)
+        ritorni << ritorno(codici[i], i == 9 ? "Q" : "R", i + 2);
+    scrivi("ricevute/giugno/primo.rel", CreaRicevutaFinta(ricevuta(nome1, 2502, ritorni)));
+    TEsitoRicevute e = ImportaRicevute(dir.filePath("ricevute"));
+    EXPECT_EQ(e.Ricevute, 1);
+    EXPECT_EQ(e.Trovate, 9);
+    EXPECT_TRUE(e.Segnalazioni.isEmpty()) << e.Segnalazioni.join("\n").toStdString();
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(protocollo(codici[i]),
+                  QString("250610120001%1 - %2  DEL: 10/06/2025-12:00").arg(i + 2, 5, 10, QChar('0')).arg(i + 2, 6, 10, QChar('0')));
+    EXPECT_EQ(protocollo(codici[9]), "");
+    EXPECT_EQ(registro(nome1, "stato"), "FILE ACCOLTO");
+    EXPECT_EQ(registro(nome1, "stcontroll"), "CONTROLLATO");
+
+    // The next run leaves out the nine filed: its file holds the rejected one,
+    // and the Agency rejects that file whole (a receipt of short records).
+    const TEsitoInvio secondo = invio(9);
+    ASSERT_EQ(secondo.Contenute, QStringList{codici[9]});
+    const QString nome2 = QFileInfo(secondo.NomeFile).fileName();
+    TRicevutaFinta respinta = ricevuta(nome2, 2002, {ritorno(codici[9], "R", 20)});
+    respinta.Esito = "Z";
+    scrivi("ricevute/luglio/primo.rel", CreaRicevutaFinta(respinta));
+    e = ImportaRicevute(dir.filePath("ricevute"));
+    EXPECT_EQ(e.Ricevute, 1);
+    EXPECT_EQ(e.Trovate, 0);
+    EXPECT_EQ(registro(nome2, "stato"), "FILE RESPINTO");
+    EXPECT_EQ(registro(nome1, "stato"), "FILE ACCOLTO");
+    EXPECT_EQ(protocollo(codici[9]), "");
+
+    // Still not filed: the next run takes it again.
+    EXPECT_EQ(invio(9).Contenute, QStringList{codici[9]});
+}
+
 } // namespace
 
 QRV_DB_SUITE(Ricevute);
+QRV_DB_SUITE(RicevuteInvio);
