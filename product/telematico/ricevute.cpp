@@ -245,9 +245,13 @@ bool ElaboraRicevuta(const QString& FileName, TEsitoRicevute& Esito)
 
     const bool accolta = f.Esito == QLatin1String("P");
     TEsitoRicevute parziale;
-    bool ok = InizioTransazione();
+    if (!InizioTransazione()) {
+        avvisa(Esito, QStringLiteral("Ricevuta non importata per un errore del database"), FileName);
+        return false;
+    }
+    bool ok = true;
     try {
-        ok = ok && aggiorna(tabella(kResRegistro), {QStringLiteral("key1"), QStringLiteral("key2")},
+        ok = aggiorna(tabella(kResRegistro), {QStringLiteral("key1"), QStringLiteral("key2")},
                             {PrgConf.AppInfo.Sigla, riga.Key2},
                             {QStringLiteral("dtinvio"), QStringLiteral("dtricevuta"), QStringLiteral("protocollo"),
                              QStringLiteral("stato")},
