@@ -93,8 +93,8 @@ protected:
 };
 
 // An accepted supply with one rejected return: the register row of the file
-// gets its sending data, each accepted return its protocol, the rejected one
-// none; a second run imports nothing, even when the protocols were changed
+// gets its sending data, each accepted return its protocol (a code read with
+// the blanks of its field removed), the rejected one none; a second run imports nothing, even when the protocols were changed
 // by hand in the meantime.
 TEST_P(Ricevute, AcceptedSupplyWritesRegisterAndProtocolsOnce)
 {
@@ -103,7 +103,7 @@ TEST_P(Ricevute, AcceptedSupplyWritesRegisterAndProtocolsOnce)
     MemorizzaRegistroTelematici(FILE1, {"01111111111", "02222222222", "03333333333"}, {});
     scrivi("ricevute/a.rel", CreaRicevutaFinta(ricevuta("0610_0001_QRV.ccf", 2502,
                                                          {ritorno("01111111111", "R", 2), ritorno("02222222222", "Q", 3),
-                                                          ritorno("03333333333", "R", 4)})));
+                                                          ritorno("0333333 3333", "R", 4)})));
     const TEsitoRicevute e = ImportaRicevute(dir.filePath("ricevute"));
     EXPECT_EQ(e.Ricevute, 1);
     EXPECT_EQ(e.Trovate, 2);
