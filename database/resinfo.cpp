@@ -134,7 +134,7 @@ const std::vector<TResIncorporata>& ResIncorporate()
         {98, "au-2025-altro.res"},  {201, "tel-fornitori-v12.res"},  {2, "f24-banca-v12.res"},
         {494, "immagini.res"},      {495, "trace.res"},              {497, "2025-distinte.res"},
         {498, "appunti.res"},       {496, "tel-2025-registro.res"},  {493, "tel-controlli.res"},
-        {492, "ici-2025-aliquote-imu.res"},
+        {492, "ici-2025-aliquote-imu.res"}, {202, "tel-2025-ricevute.res"},
     };
     return t;
 }

@@ -21,6 +21,8 @@
 #include "product/telematico/inviotelematico.h"
 #include "product/telematico/suitetelematica.h"
 #include "product/stampe/lettereimpegno.h"
+#include "product/telematico/ricevute.h"
+#include "product/telematico/statoinvii.h"
 #include "property/aliquoteimu/formaliquote.h"
 
 namespace {
@@ -200,6 +202,8 @@ void InstallaMenuComune()
     ImpostaAzioneMenuComune(9701, SelezionaIntermediario);
     ImpostaAzioneMenuComune(9703, ApriDisplayTelematico);
     ImpostaAzioneMenuComune(9711, [] { StampaFileTelematico(); });
+    ImpostaAzioneMenuComune(9712, ApriFormInvii);
+    ImpostaAzioneMenuComune(9715, ElaboraRicevuteEntratel);
     ImpostaAzioneMenuComune(9878, [] { UnisciFileTelematici(); });
     ImpostaAzioneMenuComune(9709, FirmaAutomatica);
     ImpostaAzioneMenuComune(9710, StampaLettereImpegno);
