@@ -42,18 +42,23 @@ double piccoMB()
     return double(u.ru_maxrss) / 1024.0;
 }
 
-// The peak resident memory since the last reset (VmHWM), so that a run's
-// peak is not hidden by the generation of its data before it.
-double piccoDaAzzeramentoMB()
+// A line of /proc/self/status in MB ("VmHWM", "VmRSS"); the process's peak
+// when it cannot be read.
+double statoMB(const char* Voce)
 {
     QFile f("/proc/self/status");
     if (!f.open(QIODevice::ReadOnly))
         return piccoMB();
+    const QByteArray chiave = QByteArray(Voce) + ':';
     for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (l.startsWith(chiave))
+            return l.mid(chiave.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return piccoMB();
 }
+
+// The peak resident memory since the last reset (VmHWM), so that a run's
+// peak is not hidden by the generation of its data before it.
+double piccoDaAzzeramentoMB() { return statoMB("VmHWM"); }
 
 void azzeraPicco()
 {
@@ -276,10 +281,13 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
     o.CartellaTemp = dir.path();
     o.NomeRisultato = dir.filePath("RSC25.tel");
     qint64 byte = 0, segnalazioni = 0;
-    double picco = 0, secondi = 0;
+    double picco = 0, secondi = 0, residente = 0;
     for (auto _ : state) {
         IntermediarioAttivo = {};
         azzeraPicco();
+        // What the process holds before the run: SQLite's page cache of the
+        // rows just inserted among it, which the peak counts as well.
+        residente = statoMB("VmRSS");
         QElapsedTimer t;
         t.start();
         const TEsitoTelematico e = CreaFileTelematico(chiavi, o);
@@ -362,6 +370,9 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
     state.counters["dichiarazioni_al_secondo"] = iter * N / secondi;
     state.counters["us_per_dichiarazione"] = secondi * 1e6 / (iter * N);
     state.counters["picco_memoria_MB"] = picco;
+    // The run's own growth above what the set-up left resident.
+    state.counters["memoria_prima_MB"] = residente;
+    state.counters["crescita_scrittura_MB"] = picco - residente;
     state.counters["record"] = double(byte / 1900);
     // Messages of the run (warnings): each one is kept until the run ends.
     state.counters["segnalazioni"] = double(segnalazioni);
