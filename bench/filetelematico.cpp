@@ -3,10 +3,11 @@
 // 50,000 returns. Beside the SQLite run, measured in the same run: the time to
 // read the same rows from SQLite with the writer's statements, a few hundred
 // returns per statement and table (the floor of the writer's reads,
-// s_lettura_lotti), the same rows read with one statement per return and
-// table (s_lettura_righe), and the time to write the same bytes to a file;
-// the sum of the first and the last is the run's limit (limite_s), and
-// x_limite how many times it the writer takes.
+// s_lettura_lotti; the same read with every value as text, as the writer
+// takes them, s_lettura_testo), the same rows read with one statement per
+// return and table (s_lettura_righe), and the time to write the same bytes
+// to a file; the faster block read plus the write is the run's limit
+// (limite_s), and x_limite how many times it the writer takes.
 #include <benchmark/benchmark.h>
 
 #include "bench/dbbench.h"
@@ -41,18 +42,23 @@ double piccoMB()
     return double(u.ru_maxrss) / 1024.0;
 }
 
-// The peak resident memory since the last reset (VmHWM), so that a run's
-// peak is not hidden by the generation of its data before it.
-double piccoDaAzzeramentoMB()
+// A line of /proc/self/status in MB ("VmHWM", "VmRSS"); the process's peak
+// when it cannot be read.
+double statoMB(const char* Voce)
 {
     QFile f("/proc/self/status");
     if (!f.open(QIODevice::ReadOnly))
         return piccoMB();
+    const QByteArray chiave = QByteArray(Voce) + ':';
     for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (l.startsWith(chiave))
+            return l.mid(chiave.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return piccoMB();
 }
+
+// The peak resident memory since the last reset (VmHWM), so that a run's
+// peak is not hidden by the generation of its data before it.
+double piccoDaAzzeramentoMB() { return statoMB("VmHWM"); }
 
 void azzeraPicco()
 {
@@ -275,10 +281,13 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
     o.CartellaTemp = dir.path();
     o.NomeRisultato = dir.filePath("RSC25.tel");
     qint64 byte = 0, segnalazioni = 0;
-    double picco = 0, secondi = 0;
+    double picco = 0, secondi = 0, residente = 0;
     for (auto _ : state) {
         IntermediarioAttivo = {};
         azzeraPicco();
+        // What the process holds before the run: SQLite's page cache of the
+        // rows just inserted among it, which the peak counts as well.
+        residente = statoMB("VmRSS");
         QElapsedTimer t;
         t.start();
         const TEsitoTelematico e = CreaFileTelematico(chiavi, o);
@@ -308,11 +317,11 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
             letti += qint64(rs.rows.size());
         }
     const double lettura = t.nsecsElapsed() / 1e9;
-    // The same rows read as the writer reads them: the keys in the file's
-    // order, a block of them per statement and table.
-    t.restart();
-    qint64 lettiLotti = 0;
-    {
+    // The same rows read with the writer's statements: the keys in the
+    // file's order, a block of them per statement and table; as values
+    // (the data API's general read), and as the texts the writer takes.
+    auto perLotti = [&](bool testo) {
+        qint64 righe = 0;
         QStringList ordinate = chiavi;
         std::sort(ordinate.begin(), ordinate.end());
         const qsizetype lotto = std::min<qsizetype>(TSorgenteDatabase::CHIAVI_PER_LOTTO, ordinate.size());
@@ -322,16 +331,28 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
             for (qsizetype i = 0; i < lotto; ++i)
                 valori << ordinate.at(std::min(da + i, ordinate.size() - 1));
             for (const QString& tb : tabelle) {
-                qrv::ResultSet rs;
                 const bool conKey2 = tb == GetNomeTabellaRes(6) || tb == GetNomeTabellaRes(17) || tb == GetNomeTabellaRes(66);
-                EseguiSelectParametri("select * from " + tb + " where ( key1 in (" + segnaposti + ") ) order by key1" +
-                                          (conKey2 ? ",key2" : "") + " asc",
-                                      valori, rs);
-                lettiLotti += qint64(rs.rows.size());
+                const QString sql = "select * from " + tb + " where ( key1 in (" + segnaposti + ") ) order by key1" +
+                                    (conKey2 ? ",key2" : "") + " asc";
+                if (testo) {
+                    qrv::TextResult rs;
+                    EseguiSelectTesto(sql, valori, rs);
+                    righe += qint64(rs.rows.size());
+                } else {
+                    qrv::ResultSet rs;
+                    EseguiSelectParametri(sql, valori, rs);
+                    righe += qint64(rs.rows.size());
+                }
             }
         }
-    }
+        return righe;
+    };
+    t.restart();
+    const qint64 lettiLotti = perLotti(false);
     const double letturaLotti = t.nsecsElapsed() / 1e9;
+    t.restart();
+    const qint64 lettiTesto = perLotti(true);
+    const double letturaTesto = t.nsecsElapsed() / 1e9;
     // The same bytes written once to a file of the same disk.
     t.restart();
     {
@@ -349,6 +370,9 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
     state.counters["dichiarazioni_al_secondo"] = iter * N / secondi;
     state.counters["us_per_dichiarazione"] = secondi * 1e6 / (iter * N);
     state.counters["picco_memoria_MB"] = picco;
+    // The run's own growth above what the set-up left resident.
+    state.counters["memoria_prima_MB"] = residente;
+    state.counters["crescita_scrittura_MB"] = picco - residente;
     state.counters["record"] = double(byte / 1900);
     // Messages of the run (warnings): each one is kept until the run ends.
     state.counters["segnalazioni"] = double(segnalazioni);
@@ -356,14 +380,18 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
     state.counters["s_lettura_righe"] = lettura;
     state.counters["s_lettura_lotti"] = letturaLotti;
     state.counters["righe_lette_lotti"] = double(lettiLotti);
+    state.counters["s_lettura_testo"] = letturaTesto;
+    state.counters["righe_lette_testo"] = double(lettiTesto);
     state.counters["s_scrittura_byte"] = scrittura;
     state.counters["righe_lette"] = double(letti);
     // The goal beside its limit of this run: at least 10,000 returns a
     // second, and within twice reading the same rows as the writer reads
-    // them and writing the same bytes.
+    // them and writing the same bytes. The faster of the two reads is the
+    // limit.
+    const double limite = std::min(letturaLotti, letturaTesto) + scrittura;
     state.counters["obiettivo_dichiarazioni_al_secondo"] = 10000;
-    state.counters["limite_s"] = letturaLotti + scrittura;
-    state.counters["x_limite"] = (secondi / iter) / (letturaLotti + scrittura);
+    state.counters["limite_s"] = limite;
+    state.counters["x_limite"] = (secondi / iter) / limite;
     FreeResInfoList();
     ImpostaFonteDefinizioni(nullptr);
     DoneLocks();

@@ -172,6 +172,23 @@ bool EseguiSelectParametri(const QString& SQL, const QVariantList& Parametri, Re
     }
 }
 
+bool EseguiSelectTesto(const QString& SQL, const QVariantList& Parametri, TextResult& Risultato, bool ViewError)
+{
+    Risultato = TextResult();
+    TUniDB* db = GetUniDB();
+    if (!db || !db->Connesso())
+        return false;
+    try {
+        std::vector<QVariant> valori(Parametri.begin(), Parametri.end());
+        Risultato = db->runText(TestoSQLParametri(SQL), valori, QStringLiteral("TUniQuery"), QStringLiteral("Open"));
+        return true;
+    } catch (...) {
+        if (ViewError)
+            GestisciEccezioneRighe(QStringLiteral("EseguiSelectParametri"), {QStringLiteral("SQL: ") + SQL});
+        return false;
+    }
+}
+
 bool EseguiSQL(const QString& SQL, const QStringList& NomeTabelleLock, const QString& InfoLock, bool ViewError)
 {
     int rows = 0;

@@ -54,6 +54,11 @@ bool EseguiSQL(const QString& SQL, const QStringList& NomeTabelleLock = {}, cons
 // "EseguiSelectParametri" when ViewError, and gives false.
 bool EseguiSelectParametri(const QString& SQL, const QVariantList& Parametri, qrv::ResultSet& Risultato,
                            bool ViewError = true);
+// The same with every value as text (testoValore's), for readers of many rows
+// that want nothing else: the engine hands its texts over without a typed
+// value made for each. Failures as EseguiSelectParametri's.
+bool EseguiSelectTesto(const QString& SQL, const QVariantList& Parametri, qrv::TextResult& Risultato,
+                       bool ViewError = true);
 // As EseguiSQL, giving the number of rows the statement touched.
 bool EseguiSQLRighe(const QString& SQL, int& RowsAffected, const QStringList& NomeTabelleLock = {},
                     const QString& InfoLock = QString(), bool ViewError = true);

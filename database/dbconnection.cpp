@@ -12,6 +12,7 @@
 #include <malloc.h>
 #include <sys/stat.h>
 
+#include "database/dbvalue.h"
 #include "database/pgconnection.h"
 #include "database/sqliteconnection.h"
 
@@ -358,6 +359,21 @@ void DbConnection::monitor(const QString& sql)
         return;
     if (monitorSink())
         monitorSink()(sql);
+}
+
+TextResult DbConnection::execText(const QString& sql, const std::vector<QVariant>& params)
+{
+    ResultSet rs = exec(sql, params);
+    TextResult t;
+    t.rows.reserve(rs.rows.size());
+    for (const Row& r : rs.rows) {
+        QStringList testi(qsizetype(r.size()));
+        for (size_t c = 0; c < r.size(); ++c)
+            testi[qsizetype(c)] = testoValore(r[c]);
+        t.rows.push_back(std::move(testi));
+    }
+    t.columns = std::move(rs.columns);
+    return t;
 }
 
 } // namespace qrv

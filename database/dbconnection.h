@@ -47,6 +47,14 @@ struct ResultSet {
     int columnIndex(const QString& name) const;
 };
 
+// The rows of a select with each value as text, as testoValore() writes the
+// value exec() gives (a null as a null text): for readers that want nothing
+// but texts, without a typed value made and dropped for each of them.
+struct TextResult {
+    std::vector<ColumnInfo> columns;
+    std::vector<QStringList> rows;
+};
+
 struct ConnectParams {
     DbEngine engine = DbEngine::SQLite;
     // SQLite: the database file ("" or ":memory:" for a private memory database).
@@ -190,6 +198,10 @@ public:
     // Runs one statement (or, without parameters, a script) in the engine's
     // SQL; placeholders are ? on SQLite and $1.. on PostgreSQL.
     virtual ResultSet exec(const QString& sql, const std::vector<QVariant>& params = {}) = 0;
+    // One select with its values as texts; the same rows and texts as exec()
+    // and testoValore() give. Here made from exec(); an engine that can hand
+    // its texts over directly does so.
+    virtual TextResult execText(const QString& sql, const std::vector<QVariant>& params = {});
 
     // Appends rows[done...] to a table: `columns` quoted already, each row one
     // value per column, converted as statement parameters are; `done` then

@@ -408,67 +408,132 @@ bool SqliteConnection::seenBefore(const QString& sql)
     return false;
 }
 
+namespace {
+
+// The columns of a stepped statement: read after its first step, since a
+// statement kept from before a change of a table's structure is prepared
+// again by that step.
+void describeColumns(sqlite3_stmt* st, std::vector<DeclType>& decls, std::vector<ColumnInfo>& columns)
+{
+    const int ncol = sqlite3_column_count(st);
+    decls.resize(size_t(ncol));
+    columns.resize(size_t(ncol));
+    for (int c = 0; c < ncol; ++c) {
+        decls[size_t(c)] = parseDecl(sqlite3_column_decltype(st, c));
+        ColumnInfo& ci = columns[size_t(c)];
+        ci.name = QString::fromUtf8(sqlite3_column_name(st, c));
+        ci.kind = decls[size_t(c)].kind;
+        ci.size = decls[size_t(c)].size;
+        ci.precision = decls[size_t(c)].precision;
+        ci.scale = decls[size_t(c)].scale;
+        ci.rowId = ci.name == QLatin1String("qrv_rid");
+    }
+}
+
+// Expression columns take their kind from the first row.
+void kindsFromRow(sqlite3_stmt* st, std::vector<ColumnInfo>& columns)
+{
+    for (size_t c = 0; c < columns.size(); ++c) {
+        ColumnInfo& ci = columns[c];
+        if (ci.kind != FieldKind::Unknown)
+            continue;
+        switch (sqlite3_column_type(st, int(c))) {
+        case SQLITE_INTEGER: ci.kind = FieldKind::Integer; break;
+        case SQLITE_FLOAT: ci.kind = FieldKind::Float; break;
+        case SQLITE_TEXT: ci.kind = FieldKind::String; break;
+        case SQLITE_BLOB: ci.kind = FieldKind::Bytes; break;
+        default: break;
+        }
+    }
+}
+
+void kindsLeft(std::vector<ColumnInfo>& columns)
+{
+    for (auto& c : columns)
+        if (c.kind == FieldKind::Unknown)
+            c.kind = FieldKind::String;
+}
+
+} // namespace
+
 void SqliteConnection::step(sqlite3_stmt* st, const QString& sql, ResultSet& result)
 {
-    int ncol = 0;
     std::vector<DeclType> decls;
     ResultSet rs;
-    // The columns are read after the first step: a statement kept from before
-    // a change of a table's structure is prepared again by that step.
-    auto describe = [&] {
-        ncol = sqlite3_column_count(st);
-        decls.resize(size_t(ncol));
-        rs.columns.resize(size_t(ncol));
-        for (int c = 0; c < ncol; ++c) {
-            decls[size_t(c)] = parseDecl(sqlite3_column_decltype(st, c));
-            ColumnInfo& ci = rs.columns[size_t(c)];
-            ci.name = QString::fromUtf8(sqlite3_column_name(st, c));
-            ci.kind = decls[size_t(c)].kind;
-            ci.size = decls[size_t(c)].size;
-            ci.precision = decls[size_t(c)].precision;
-            ci.scale = decls[size_t(c)].scale;
-            ci.rowId = ci.name == QLatin1String("qrv_rid");
-        }
-    };
     bool described = false;
     for (;;) {
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             fail(rc, sql);
         if (!described) {
-            describe();
+            describeColumns(st, decls, rs.columns);
             described = true;
         }
         if (rc == SQLITE_DONE)
             break;
+        const int ncol = int(decls.size());
         Row row(static_cast<size_t>(ncol));
         for (int c = 0; c < ncol; ++c)
             row[size_t(c)] = readValue(st, c, decls[size_t(c)]);
-        if (rs.rows.empty()) {
-            // Expression columns take their kind from the first row.
-            for (int c = 0; c < ncol; ++c) {
-                ColumnInfo& ci = rs.columns[size_t(c)];
-                if (ci.kind != FieldKind::Unknown)
-                    continue;
-                switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER: ci.kind = FieldKind::Integer; break;
-                case SQLITE_FLOAT: ci.kind = FieldKind::Float; break;
-                case SQLITE_TEXT: ci.kind = FieldKind::String; break;
-                case SQLITE_BLOB: ci.kind = FieldKind::Bytes; break;
-                default: break;
-                }
-            }
-        }
+        if (rs.rows.empty())
+            kindsFromRow(st, rs.columns);
         rs.rows.push_back(std::move(row));
     }
-    result.rowsAffected += ncol > 0 && sqlite3_stmt_readonly(st) ? 0 : sqlite3_changes(db_);
-    if (ncol > 0) {
-        for (auto& c : rs.columns)
-            if (c.kind == FieldKind::Unknown)
-                c.kind = FieldKind::String;
+    const bool conColonne = !decls.empty();
+    result.rowsAffected += conColonne && sqlite3_stmt_readonly(st) ? 0 : sqlite3_changes(db_);
+    if (conColonne) {
+        kindsLeft(rs.columns);
         result.columns = std::move(rs.columns);
         result.rows = std::move(rs.rows);
     }
+}
+
+TextResult SqliteConnection::execText(const QString& sql, const std::vector<QVariant>& params)
+{
+    // Only a statement already kept is read here; the first time, and any
+    // text exec() would treat otherwise, goes through exec().
+    sqlite3_stmt** kept = db_ && !changesSchema(sql) ? statements_.find(sql) : nullptr;
+    if (!kept)
+        return DbConnection::execText(sql, params);
+    monitor(sql);
+    sqlite3_stmt* st = *kept;
+    StatementUse use{st, true};
+    bind(st, sql, params);
+    TextResult result;
+    std::vector<DeclType> decls;
+    bool described = false;
+    for (;;) {
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            fail(rc, sql);
+        if (!described) {
+            describeColumns(st, decls, result.columns);
+            described = true;
+        }
+        if (rc == SQLITE_DONE)
+            break;
+        const int ncol = int(decls.size());
+        QStringList row(ncol);
+        QString* d = row.data();
+        for (int c = 0; c < ncol; ++c) {
+            const int type = sqlite3_column_type(st, c);
+            if (type == SQLITE_NULL)
+                continue;
+            const FieldKind k = decls[size_t(c)].kind;
+            // A text column's value is its text whatever the engine stored:
+            // what readValue() gives it and testoValore() hands back as it is.
+            if (k == FieldKind::String || k == FieldKind::Memo)
+                d[c] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                         sqlite3_column_bytes(st, c));
+            else
+                d[c] = testoValore(readValue(st, c, decls[size_t(c)]));
+        }
+        if (result.rows.empty())
+            kindsFromRow(st, result.columns);
+        result.rows.push_back(std::move(row));
+    }
+    kindsLeft(result.columns);
+    return result;
 }
 
 ResultSet SqliteConnection::exec(const QString& sql, const std::vector<QVariant>& params)

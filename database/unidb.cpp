@@ -312,23 +312,47 @@ bool TUniDB::handleConnectionLost(const QString& component, const QString& opera
     return true;
 }
 
-ResultSet TUniDB::runOnce(const QString& nativeSql, const std::vector<QVariant>& params)
+void TUniDB::prepareRun(const QString& nativeSql)
 {
     mancante_.clear();
     dimenticaCatalogo(nativeSql);
     if (depth_ > 0 && !strutturaInTransazione_ && DbConnection::changesSchema(nativeSql))
         strutturaInTransazione_ = true;
+}
+
+ResultSet TUniDB::runOnce(const QString& nativeSql, const std::vector<QVariant>& params)
+{
+    prepareRun(nativeSql);
     return connection().exec(nativeSql, params);
 }
 
 ResultSet TUniDB::run(const QString& nativeSql, const std::vector<QVariant>& params, const QString& componente,
                       const QString& operazione)
 {
+    ResultSet rs;
+    conRipresa([&] { rs = runOnce(nativeSql, params); }, componente, operazione);
+    return rs;
+}
+
+TextResult TUniDB::runText(const QString& nativeSql, const std::vector<QVariant>& params, const QString& componente,
+                           const QString& operazione)
+{
+    TextResult rs;
+    conRipresa(
+        [&] {
+            prepareRun(nativeSql);
+            rs = connection().execText(nativeSql, params);
+        },
+        componente, operazione);
+    return rs;
+}
+
+void TUniDB::conRipresa(const std::function<void()>& op, const QString& componente, const QString& operazione)
+{
     for (;;) {
         try {
-            ResultSet rs;
-            ReExecuteDataSetOnError([&] { rs = runOnce(nativeSql, params); });
-            return rs;
+            ReExecuteDataSetOnError(op);
+            return;
         } catch (const DbError& e) {
             if (e.kind() != DbErrorKind::ConnectionLost || !conn_)
                 throw;

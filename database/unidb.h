@@ -260,6 +260,10 @@ public:
     qrv::ResultSet run(const QString& nativeSql, const std::vector<QVariant>& params,
                        const QString& componente = QStringLiteral("TUniSQL"),
                        const QString& operazione = QStringLiteral("Execute"));
+    // The same for a select whose values are wanted as texts only.
+    qrv::TextResult runText(const QString& nativeSql, const std::vector<QVariant>& params,
+                            const QString& componente = QStringLiteral("TUniSQL"),
+                            const QString& operazione = QStringLiteral("Execute"));
     // Translates a statement of the program's SQL for the engine.
     QString translate(const QString& sql) const;
     // Translates a select and, when it reads one table, adds the row identity so
@@ -310,6 +314,10 @@ private:
     // The name the PostgreSQL server gives a database; empty when it has none.
     QString nomeSulServer(const QString& nome);
     qrv::ResultSet runOnce(const QString& nativeSql, const std::vector<QVariant>& params);
+    // What a statement about to run changes of what is kept about tables.
+    void prepareRun(const QString& nativeSql);
+    // Runs op, again after a lost connection when the user asks to retry.
+    void conRipresa(const std::function<void()>& op, const QString& componente, const QString& operazione);
     bool handleConnectionLost(const QString& component, const QString& operation);
     QString columnSql(const TCampoDef& def) const;
     void ensureDomain(int size);

@@ -1,7 +1,6 @@
 #include "filing/sorgentedatabase.h"
 
 #include "database/dataapi.h"
-#include "database/dbvalue.h"
 #include "database/resinfo.h"
 
 #include <algorithm>
@@ -42,8 +41,9 @@ bool chiaveAscii(const QString& Key)
     return true;
 }
 
-// key2 of a row as the statement of one key compares it with a whole number.
-bool stessoKey2(const QVariant& Valore, int Key2)
+// key2 of a row, as text, as the statement of one key compares it with a
+// whole number.
+bool stessoKey2(const QString& Valore, int Key2)
 {
     if (Valore.isNull())
         return false;
@@ -54,14 +54,14 @@ bool stessoKey2(const QVariant& Valore, int Key2)
 
 } // namespace
 
-void TSorgenteDatabase::mappaColonne(Struttura& st, const qrv::ResultSet& rs)
+void TSorgenteDatabase::mappaColonne(Struttura& st, const std::vector<qrv::ColumnInfo>& Colonne)
 {
     // Where each column of the result goes, the description's order first:
     // worked out once per table, and again only when the table's columns
     // change.
     QStringList campi;
-    campi.reserve(qsizetype(rs.columns.size()));
-    for (const qrv::ColumnInfo& c : rs.columns)
+    campi.reserve(qsizetype(Colonne.size()));
+    for (const qrv::ColumnInfo& c : Colonne)
         campi << c.name;
     if (campi == st.Campi)
         return;
@@ -71,7 +71,7 @@ void TSorgenteDatabase::mappaColonne(Struttura& st, const qrv::ResultSet& rs)
         posti.insert(colonne.at(j).toCaseFolded(), j);
     st.Posto.assign(size_t(campi.size()), -1);
     for (int i = 0; i < campi.size(); ++i) {
-        if (rs.columns[size_t(i)].rowId)
+        if (Colonne[size_t(i)].rowId)
             continue;
         const QString k = campi.at(i).toCaseFolded();
         auto p = posti.constFind(k);
@@ -83,26 +83,24 @@ void TSorgenteDatabase::mappaColonne(Struttura& st, const qrv::ResultSet& rs)
     }
     st.Campi = campi;
     st.Risultato = colonne;
+    st.Identita = colonne.size() == campi.size();
+    for (size_t i = 0; st.Identita && i < st.Posto.size(); ++i)
+        st.Identita = st.Posto[i] == int(i);
     st.Modello = TTabellaDati();
     st.Modello.Colonne = colonne;
     st.Modello.Indice(QString());
 }
 
-QStringList TSorgenteDatabase::riga(const Struttura& st, const qrv::Row& r)
+QStringList TSorgenteDatabase::riga(const Struttura& st, QStringList&& r)
 {
+    // Mostly the columns come as the description has them: the row as it is.
+    if (st.Identita)
+        return std::move(r);
     QStringList riga(st.Risultato.size());
     QString* d = riga.data();
-    for (size_t i = 0; i < r.size() && i < st.Posto.size(); ++i) {
-        const QVariant& v = r[i];
-        // Most values of a section row are null or text: taken as they
-        // are, without the conversion's tests of every other type.
-        if (st.Posto[i] < 0 || !v.isValid())
-            continue;
-        if (v.typeId() == QMetaType::QString)
-            d[st.Posto[i]] = *static_cast<const QString*>(v.constData());
-        else
-            d[st.Posto[i]] = qrv::testoValore(v);
-    }
+    for (qsizetype i = 0; i < r.size() && i < qsizetype(st.Posto.size()); ++i)
+        if (st.Posto[size_t(i)] >= 0)
+            d[st.Posto[size_t(i)]] = std::move(r[i]);
     return riga;
 }
 
@@ -155,13 +153,13 @@ bool TSorgenteDatabase::leggiLotto(Struttura& st, const QString& Tabella, int Nu
                         SQLOrderBy(st.ConKey2 ? QStringList{QStringLiteral("key1"), QStringLiteral("key2")}
                                               : QStringList{QStringLiteral("key1")},
                                    true);
-    qrv::ResultSet rs;
+    qrv::TextResult rs;
     ++FLettureLotto;
     // A block that cannot be read leaves its keys to the statement of one
     // key, which tells why as it always has.
-    if (!EseguiSelectParametri(sql, parametri, rs, false))
+    if (!EseguiSelectTesto(sql, parametri, rs, false))
         return false;
-    mappaColonne(st, rs);
+    mappaColonne(st, rs.columns);
     int key1 = -1, key2 = -1;
     for (size_t i = 0; i < rs.columns.size(); ++i) {
         if (rs.columns[i].name.compare(QLatin1String("key1"), Qt::CaseInsensitive) == 0)
@@ -171,17 +169,17 @@ bool TSorgenteDatabase::leggiLotto(Struttura& st, const QString& Tabella, int Nu
     }
     if (key1 < 0)
         return false;
-    for (const qrv::Row& r : rs.rows) {
+    for (QStringList& r : rs.rows) {
         // A row the engine matched to a key by a rule on letters beyond
         // ASCII cannot be told whose it is: the block is read key by key.
-        const QString k = qrv::testoValore(r[size_t(key1)]);
+        const QString k = r.at(key1);
         auto it = chiaveAscii(k) ? st.Blocco.Righe.find(k.toLower()) : st.Blocco.Righe.end();
         if (it == st.Blocco.Righe.end()) {
             st.Blocco.Righe.clear();
             return false;
         }
-        it->Righe << riga(st, r);
-        it->Key2.push_back(key2 >= 0 ? r[size_t(key2)] : QVariant());
+        it->Key2.push_back(key2 >= 0 ? r.at(key2) : QString());
+        it->Righe << riga(st, std::move(r));
     }
     st.Blocco.Letto = true;
     return true;
@@ -243,9 +241,9 @@ bool TSorgenteDatabase::LeggiRighe(const QString& Tabella, const QString& Key1, 
     }
     const QString sql = SQLSelect({}) + SQLFrom(Tabella) + (condizione.isEmpty() ? QString() : SQLWhere(condizione)) +
                         (st.ConKey2 ? SQLOrderBy({QStringLiteral("key2")}, true) : QString());
-    qrv::ResultSet rs;
+    qrv::TextResult rs;
     ++FLettureSingole;
-    if (!EseguiSelectParametri(sql, parametri, rs, false)) {
+    if (!EseguiSelectTesto(sql, parametri, rs, false)) {
         FErrore = QStringLiteral("(SQL: %1)").arg(sql.trimmed());
         // A table known to exist may have gone since it was asked about:
         // then it is missing, as it would have been told then. Any other
@@ -255,14 +253,14 @@ bool TSorgenteDatabase::LeggiRighe(const QString& Tabella, const QString& Key1, 
             FEsistenti.insert(chiave, false);
             return false;
         }
-        EseguiSelectParametri(sql, parametri, rs, true);
+        EseguiSelectTesto(sql, parametri, rs, true);
         return false;
     }
-    mappaColonne(st, rs);
+    mappaColonne(st, rs.columns);
     Dati = st.Modello;
     Dati.Righe.reserve(qsizetype(rs.rows.size()));
-    for (const qrv::Row& r : rs.rows)
-        Dati.Righe << riga(st, r);
+    for (QStringList& r : rs.rows)
+        Dati.Righe << riga(st, std::move(r));
     return true;
 }
 

@@ -40,7 +40,7 @@ private:
     // The rows of one key in a block, with their key2 as the engine gave it.
     struct RigheChiave {
         QVector<QStringList> Righe;
-        std::vector<QVariant> Key2;
+        std::vector<QString> Key2;
     };
     // The block of announced keys last read from a table.
     struct Lotto {
@@ -54,6 +54,7 @@ private:
         bool ConKey2 = false;
         QStringList Campi;         // the columns of the last result, as the engine named them
         std::vector<int> Posto;    // where each of them goes in Risultato (-1: left out)
+        bool Identita = false;     // each goes where it is: the rows are taken as they come
         QStringList Risultato;     // the columns given to the writers
         // No rows, Risultato's columns and their positions by name: every
         // read starts from a copy, so that the writers' lookups by name do
@@ -63,8 +64,8 @@ private:
     };
     Struttura& struttura(const QString& Tabella);
     // Works out where the result's columns go, when they differ from the last result's.
-    static void mappaColonne(Struttura& st, const qrv::ResultSet& rs);
-    static QStringList riga(const Struttura& st, const qrv::Row& r);
+    static void mappaColonne(Struttura& st, const std::vector<qrv::ColumnInfo>& Colonne);
+    static QStringList riga(const Struttura& st, QStringList&& r);
     // Fills Dati from the block of Key1 when Key1 was announced and its block
     // can be read; false sends the read to the statement of one key.
     bool leggiDaLotto(Struttura& st, const QString& Tabella, const QString& Key1, int Key2, TTabellaDati& Dati);

@@ -306,6 +306,57 @@ TEST_P(FieldApiTest, TextColumnsHoldTheTextFormOfValues)
     }
 }
 
+// A select read as texts gives, row by row and column by column, the texts
+// of the values the general read gives: nulls, numbers stored in a text
+// column, decimals, dates, whole numbers and memos; the same again when the
+// statement comes back prepared.
+TEST_P(FieldApiTest, ReadingAsTextGivesTheTextsOfTheValues)
+{
+    TListaCampiDef defs{{QStringLiteral("key1"), tcText, 16},      {QStringLiteral("key2"), tcInteger, 0},
+                        {QStringLiteral("importo"), tcFloat, 0},   {QStringLiteral("quota"), tcPercent, 0},
+                        {QStringLiteral("grande"), tcExtended, 0}, {QStringLiteral("testo"), tcText, 20},
+                        {QStringLiteral("data"), tcDate, 0},       {QStringLiteral("nota"), tcMemo, 0}};
+    ASSERT_TRUE(CreaTabella(QStringLiteral("tt"), defs));
+    const QStringList campi{QStringLiteral("key1"), QStringLiteral("key2"),  QStringLiteral("importo"),
+                            QStringLiteral("quota"), QStringLiteral("grande"), QStringLiteral("testo"),
+                            QStringLiteral("data"),  QStringLiteral("nota")};
+    const QVariantList righe[] = {
+        {QStringLiteral("K1"), 1, 1234.5, 12.25, 1e12, QStringLiteral("àè l'anno"), QDate(2024, 12, 31), QStringLiteral("una\nnota")},
+        {QStringLiteral("K1"), 2, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+        {QStringLiteral("K2"), 3, -0.1, 0, 7, 42, QDate(2025, 1, 1), QString()},
+        {QStringLiteral("K2"), 4, 100, 99.99, -3.5, QStringLiteral(""), QVariant(), QStringLiteral("x")},
+    };
+    for (const QVariantList& r : righe)
+        ASSERT_TRUE(InsertValoreCampo(QStringLiteral("tt"), campi, r));
+    const QString sql = QStringLiteral("select * from tt where ( key1 in (?, ?) ) order by key1, key2");
+    const QVariantList chiavi{QStringLiteral("K1"), QStringLiteral("K2")};
+    qrv::ResultSet valori;
+    ASSERT_TRUE(EseguiSelectParametri(sql, chiavi, valori));
+    ASSERT_EQ(valori.rows.size(), std::size(righe));
+    for (int volta = 0; volta < 2; ++volta) {
+        SCOPED_TRACE(volta);
+        qrv::TextResult testi;
+        ASSERT_TRUE(EseguiSelectTesto(sql, chiavi, testi));
+        ASSERT_EQ(testi.columns.size(), valori.columns.size());
+        for (size_t c = 0; c < valori.columns.size(); ++c) {
+            EXPECT_EQ(testi.columns[c].name, valori.columns[c].name);
+            EXPECT_EQ(testi.columns[c].kind, valori.columns[c].kind);
+        }
+        ASSERT_EQ(testi.rows.size(), valori.rows.size());
+        for (size_t r = 0; r < valori.rows.size(); ++r)
+            for (size_t c = 0; c < valori.columns.size(); ++c) {
+                SCOPED_TRACE(valori.columns[c].name.toStdString() + " " + std::to_string(r));
+                const QString atteso = qrv::testoValore(valori.rows[r][c]);
+                EXPECT_EQ(testi.rows[r].at(qsizetype(c)), atteso);
+                EXPECT_EQ(testi.rows[r].at(qsizetype(c)).isNull(), atteso.isNull());
+            }
+    }
+    // A statement that cannot run fails as the general read does, told or not.
+    qrv::TextResult nessuno;
+    EXPECT_FALSE(EseguiSelectTesto(QStringLiteral("select * from manca where key1 = ?"), chiavi.mid(0, 1), nessuno, false));
+    EXPECT_TRUE(nessuno.rows.empty());
+}
+
 TEST_P(FieldApiTest, WritingByKeyOnAnOpenTable)
 {
     TUniTable* t = ApriTabella(QStringLiteral("t"), QString(), true, false, false, true);
