@@ -210,14 +210,6 @@ protected:
     }
     QList<int> tabelle() const override { return ProdottoTest::tabelle() << 492; }
 
-    // The user enters a field and types its whole text.
-    static void digita(TMaskForm& f, int idMask, const QString& testo)
-    {
-        TMaskObj* o = f.GetMaskObj(idMask, false);
-        ASSERT_NE(o, nullptr) << idMask;
-        ASSERT_TRUE(f.SpostaFocusCampo(o)) << idMask;
-        o->HandleOnChange(testo);
-    }
     static void riga(TMaskForm& f, const std::vector<std::pair<int, const char*>>& campi)
     {
         f.PremiComando(cmNuovo);
