@@ -28,7 +28,6 @@ using qrv::calcoli::TListaVoci;
 namespace {
 
 constexpr int kIdRes = 51;
-constexpr int kIdResAliquote = 111;
 constexpr int kAnno = 2025;
 const QString kVersione = QStringLiteral("13.2.18");
 const QString X = QStringLiteral("X");
@@ -758,38 +757,6 @@ void ripresa()
 namespace qrv::immobili {
 
 // ---------------------------------------------------------------- readers
-
-TRigheComune LeggiRigheComune(const QString& Comune)
-{
-    TRigheComune r;
-    r.Comune = Comune.trimmed();
-    const QString t = TabellaImmobili(kIdResAliquote);
-    if (t.isEmpty()) {
-        r.Tabella = false;
-        return r;
-    }
-    if (r.Comune.isEmpty())
-        return r;
-    qrv::ResultSet rs;
-    if (!EseguiSelectParametri(QStringLiteral("select tiporec, c_detrmax, a_codaliq, a_subaliq, a_aliquota, a_descraliq, "
-                                              "d_codaliq, d_subaliq, d_coddetraz, d_detrazione, d_descrdetr from ")
-                                   + t + QStringLiteral(" where upper(key1) = ? order by tiporec, key2"),
-                               {r.Comune.toUpper()}, rs, false))
-        return r;
-    const auto v = [](const qrv::Row& riga, int i) { return riga.at(size_t(i)).toString().trimmed(); };
-    for (const qrv::Row& riga : rs.rows) {
-        const QString tipo = v(riga, 0).toUpper();
-        if (tipo == QLatin1String("C")) {
-            r.RigaC = true;
-            r.DetrazioneFinoImposta = !v(riga, 1).isEmpty();
-        } else if (tipo == QLatin1String("A")) {
-            r.Aliquote.push_back({v(riga, 2), v(riga, 3), v(riga, 5), TImporto::Da(v(riga, 4))});
-        } else if (tipo == QLatin1String("D")) {
-            r.Detrazioni.push_back({v(riga, 6), v(riga, 7), v(riga, 8), v(riga, 10), TImporto::Da(v(riga, 9))});
-        }
-    }
-    return r;
-}
 
 std::vector<TAltroFabbricato> LeggiAltriFabbricati(const QString& Key1, int Key2)
 {

@@ -21,9 +21,6 @@ bool RicalcoloFabbricati();
 std::int32_t HandleEventFabbricati(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam,
                                    THandleEventParams& Params);
 
-// The rates table's rows of a municipality; Tabella false when the table is
-// not named by the property index.
-TRigheComune LeggiRigheComune(const QString& Comune);
 // The taxpayer's (extended code Key1) buildings other than element Key2.
 std::vector<TAltroFabbricato> LeggiAltriFabbricati(const QString& Key1, int Key2);
 

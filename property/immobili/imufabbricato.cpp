@@ -31,18 +31,6 @@ bool tra(const QString& v, std::initializer_list<const char*> codici)
     return false;
 }
 
-// Codes of the rates table compare without regard to case and, when both are
-// numbers, by value ("01" is "1").
-bool stessoCodice(const QString& a, const QString& b)
-{
-    const QString x = a.trimmed(), y = b.trimmed();
-    bool nx = false, ny = false;
-    const int ix = x.toInt(&nx), iy = y.toInt(&ny);
-    if (nx && ny)
-        return ix == iy;
-    return x.compare(y, Qt::CaseInsensitive) == 0;
-}
-
 // The usages with a main-dwelling deduction.
 bool usoConDetrazione(const QString& uso)
 {
@@ -123,52 +111,15 @@ TImporto AliquotaBaseLegge(const QString& UtilizzoImu)
     return TImporto::Da(QStringLiteral("0.76"));
 }
 
-const TAliquotaComune* TrovaAliquota(const TRigheComune& Righe, const QString& Codice, const QString& SubCodice)
-{
-    for (const TAliquotaComune& a : Righe.Aliquote)
-        if (stessoCodice(a.Codice, Codice) && a.SubCodice.trimmed().compare(SubCodice.trimmed(), Qt::CaseInsensitive) == 0)
-            return &a;
-    return nullptr;
-}
-
 const TDetrazioneComune* TrovaDetrazione(const TRigheComune& Righe, const QString& CodAliquota,
                                          const QString& SubAliquota, const QString& Codice)
 {
     for (const TDetrazioneComune& d : Righe.Detrazioni)
-        if (stessoCodice(d.CodAliquota, CodAliquota)
+        if (StessoCodiceAliquota(d.CodAliquota, CodAliquota)
             && d.SubAliquota.trimmed().compare(SubAliquota.trimmed(), Qt::CaseInsensitive) == 0
-            && stessoCodice(d.Codice, Codice))
+            && StessoCodiceAliquota(d.Codice, Codice))
             return &d;
     return nullptr;
-}
-
-namespace {
-
-QString descrizioneAliquota(const TAliquotaComune& a)
-{
-    return a.Descrizione.trimmed() + QStringLiteral(" (") + a.Aliquota.Testo() + QStringLiteral("%)");
-}
-
-} // namespace
-
-TListaVoci VociCodiciAliquota(const TRigheComune& Righe)
-{
-    TListaVoci l;
-    for (const TAliquotaComune& a : Righe.Aliquote)
-        if (a.SubCodice.trimmed().isEmpty())
-            l.append({a.Codice.trimmed(), descrizioneAliquota(a)});
-    return l;
-}
-
-TListaVoci VociSubAliquota(const TRigheComune& Righe, const QString& Codice)
-{
-    TListaVoci l;
-    if (Codice.trimmed().isEmpty())
-        return l;
-    for (const TAliquotaComune& a : Righe.Aliquote)
-        if (stessoCodice(a.Codice, Codice))
-            l.append({a.SubCodice.trimmed(), descrizioneAliquota(a)});
-    return l;
 }
 
 TListaVoci VociDetrazioni(const TRigheComune& Righe, const QString& CodAliquota, const QString& SubAliquota)
@@ -177,23 +128,11 @@ TListaVoci VociDetrazioni(const TRigheComune& Righe, const QString& CodAliquota,
     if (CodAliquota.trimmed().isEmpty())
         return l;
     for (const TDetrazioneComune& d : Righe.Detrazioni)
-        if (stessoCodice(d.CodAliquota, CodAliquota)
+        if (StessoCodiceAliquota(d.CodAliquota, CodAliquota)
             && d.SubAliquota.trimmed().compare(SubAliquota.trimmed(), Qt::CaseInsensitive) == 0)
             l.append({d.Codice.trimmed(),
                       d.Descrizione.trimmed() + QStringLiteral(" (") + d.Detrazione.Testo() + QStringLiteral(")")});
     return l;
-}
-
-bool AliquotaSenzaSubCodice(const TRigheComune& Righe, const QString& Codice)
-{
-    int n = 0;
-    bool vuoto = false;
-    for (const TAliquotaComune& a : Righe.Aliquote)
-        if (stessoCodice(a.Codice, Codice)) {
-            ++n;
-            vuoto = a.SubCodice.trimmed().isEmpty();
-        }
-    return n == 1 && vuoto;
 }
 
 void LeggiDetrazioneComune(const TCampiSezione& c, const TRigheComune& Righe, TStatoImuFabbricato& s)

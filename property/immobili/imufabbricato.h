@@ -23,6 +23,7 @@
 
 #include "framework/importo.h"
 #include "masks/engine/campi.h"
+#include "property/immobili/aliquotecomune.h"
 
 namespace qrv::immobili {
 
@@ -101,24 +102,6 @@ enum CampoFabbricato : int {
     cfCanoneConcordato = 2136,
 };
 
-// The rows of the rates table for one municipality (key1 = its code).
-struct TAliquotaComune {
-    QString Codice, SubCodice, Descrizione;
-    TImporto Aliquota;
-};
-struct TDetrazioneComune {
-    QString CodAliquota, SubAliquota, Codice, Descrizione;
-    TImporto Detrazione;
-};
-struct TRigheComune {
-    QString Comune;
-    bool RigaC = false;               // the municipality's C row is there
-    bool DetrazioneFinoImposta = false;  // its c_detrmax is set
-    std::vector<TAliquotaComune> Aliquote;
-    std::vector<TDetrazioneComune> Detrazioni;
-    bool Tabella = true;              // the rates table exists at all
-};
-
 // Another building of the taxpayer (not the open row), as the deductions
 // and the luxury-dwelling rule read it.
 struct TAltroFabbricato {
@@ -148,18 +131,11 @@ int Moltiplicatore(const QString& Gruppo);
 // The base rate of the law by IMU usage, in percent.
 TImporto AliquotaBaseLegge(const QString& UtilizzoImu);
 
-// The rate row of the municipality for a code and sub-code; nullptr when none.
-const TAliquotaComune* TrovaAliquota(const TRigheComune& Righe, const QString& Codice, const QString& SubCodice);
 // The deduction row for a rate code, sub-code and deduction code; nullptr when none.
 const TDetrazioneComune* TrovaDetrazione(const TRigheComune& Righe, const QString& CodAliquota,
                                          const QString& SubAliquota, const QString& Codice);
-// The rate codes of the municipality (rows with no sub-code), the sub-codes of
-// a code, the deductions of a code and sub-code, as the lists show them.
-calcoli::TListaVoci VociCodiciAliquota(const TRigheComune& Righe);
-calcoli::TListaVoci VociSubAliquota(const TRigheComune& Righe, const QString& Codice);
+// The deductions of a code and sub-code, as the list shows them.
 calcoli::TListaVoci VociDetrazioni(const TRigheComune& Righe, const QString& CodAliquota, const QString& SubAliquota);
-// The code has exactly one rate row and its sub-code is empty.
-bool AliquotaSenzaSubCodice(const TRigheComune& Righe, const QString& Codice);
 
 // The deduction of the row's municipality and codes (fields 505, 1505, 1525).
 void LeggiDetrazioneComune(const TCampiSezione& c, const TRigheComune& Righe, TStatoImuFabbricato& s);

@@ -6,6 +6,9 @@ using qrv::calcoli::Percento;
 using qrv::calcoli::TCampiSezione;
 using qrv::calcoli::TImporto;
 using qrv::calcoli::TListaVoci;
+using qrv::immobili::TAliquotaComune;
+using qrv::immobili::AliquotaSenzaSubCodice;
+using qrv::immobili::TrovaAliquota;
 
 namespace {
 
@@ -17,12 +20,6 @@ constexpr int kMoltiplicatoreTerreni = 135;
 bool barratoImuTer(const TCampiSezione& c, int id) { return !c.Testo(id).trimmed().isEmpty(); }
 QString codiceImuTer(const TCampiSezione& c, int id) { return c.Testo(id).trimmed(); }
 int mesiImuTer(const TCampiSezione& c, int id) { return c.Testo(id).trimmed().toInt(); }
-bool ugualeImuTer(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
-
-QString testoVoceImuTer(const TAliquotaTerreno& r)
-{
-    return r.Descrizione.trimmed() + QStringLiteral(" (") + r.Aliquota.trimmed() + QStringLiteral("%)");
-}
 
 } // namespace
 
@@ -98,69 +95,28 @@ void AllineaColtivatoreDiretto(TCampiSezione& c)
 
 // ---------------------------------------------------------------- rates
 
-const TAliquotaTerreno* TrovaAliquotaTerreno(const QList<TAliquotaTerreno>& Righe, const QString& Codice,
-                                            const QString& SottoCodice)
-{
-    for (const TAliquotaTerreno& r : Righe)
-        if (ugualeImuTer(r.Codice, Codice) && ugualeImuTer(r.SottoCodice, SottoCodice))
-            return &r;
-    return nullptr;
-}
-
-void DeterminoAliquotaTerreno(TCampiSezione& c, const QList<TAliquotaTerreno>& Righe, bool TabellaPresente)
+void DeterminoAliquotaTerreno(TCampiSezione& c, const std::vector<TAliquotaComune>& Righe, bool TabellaPresente)
 {
     if (codiceImuTer(c, K(146)).isEmpty())
         c.SetTesto(K(146), QStringLiteral("1"));
     c.SetImporto(K(148), TImporto::Da(QStringLiteral("0.86")));
     if (!TabellaPresente)
         return;
-    if (const TAliquotaTerreno* r = TrovaAliquotaTerreno(Righe, codiceImuTer(c, K(146)), codiceImuTer(c, K(1146))))
-        c.SetImporto(K(149), TImporto::Da(r->Aliquota.trimmed()));
+    if (const TAliquotaComune* r = TrovaAliquota(Righe, codiceImuTer(c, K(146)), codiceImuTer(c, K(1146))))
+        c.SetImporto(K(149), r->Aliquota);
 }
 
-bool SottoCodiceUnicoVuoto(const QList<TAliquotaTerreno>& Righe, const QString& Codice)
+bool VerificaAliquotaTerreno(TCampiSezione& c, const std::vector<TAliquotaComune>& Righe)
 {
-    const TAliquotaTerreno* unica = nullptr;
-    int n = 0;
-    for (const TAliquotaTerreno& r : Righe)
-        if (ugualeImuTer(r.Codice, Codice)) {
-            unica = &r;
-            ++n;
-        }
-    return n == 1 && unica->SottoCodice.trimmed().isEmpty();
-}
-
-bool VerificaAliquotaTerreno(TCampiSezione& c, const QList<TAliquotaTerreno>& Righe)
-{
-    if (SottoCodiceUnicoVuoto(Righe, codiceImuTer(c, K(146))))
+    if (AliquotaSenzaSubCodice(Righe, codiceImuTer(c, K(146))))
         c.SetTesto(K(1146), QString());
-    return !TrovaAliquotaTerreno(Righe, codiceImuTer(c, K(146)), codiceImuTer(c, K(1146)));
+    return !TrovaAliquota(Righe, codiceImuTer(c, K(146)), codiceImuTer(c, K(1146)));
 }
 
-bool VerificaAliquotaDaSegnalare(TCampiSezione& c, const QList<TAliquotaTerreno>& Righe, bool Ricalcolo)
+bool VerificaAliquotaDaSegnalare(TCampiSezione& c, const std::vector<TAliquotaComune>& Righe, bool Ricalcolo)
 {
     const bool manca = VerificaAliquotaTerreno(c, Righe);
     return manca && !Ricalcolo && codiceImuTer(c, K(110)) == QLatin1String("X");
-}
-
-TListaVoci VociCodiciAliquotaTerreno(const QList<TAliquotaTerreno>& Righe)
-{
-    TListaVoci v;
-    for (const TAliquotaTerreno& r : Righe)
-        if (r.SottoCodice.trimmed().isEmpty())
-            v.append({r.Codice.trimmed(), testoVoceImuTer(r)});
-    return v;
-}
-
-TListaVoci VociSottoCodiciAliquotaTerreno(const QList<TAliquotaTerreno>& Righe, const QString& Codice)
-{
-    TListaVoci v;
-    if (Codice.trimmed().isEmpty())
-        return v;
-    for (const TAliquotaTerreno& r : Righe)
-        if (ugualeImuTer(r.Codice, Codice))
-            v.append({r.SottoCodice.trimmed(), testoVoceImuTer(r)});
-    return v;
 }
 
 // ---------------------------------------------------------------- IMU

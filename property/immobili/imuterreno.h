@@ -16,20 +16,13 @@
 //  - with no month held the annual tax and the computed instalments are 0,
 //    while the taxable base stays as it is (a base typed by hand survives).
 
-#include <QList>
+#include <vector>
 #include <QStringList>
 #include <QString>
 
 #include "framework/importo.h"
 #include "masks/engine/campi.h"
-
-// One rate row (record type A) of a municipality in the rates table.
-struct TAliquotaTerreno {
-    QString Codice;      // a_codaliq
-    QString SottoCodice; // a_subaliq
-    QString Aliquota;    // a_aliquota, in percent as the table holds it ("0,76")
-    QString Descrizione; // a_descraliq
-};
+#include "property/immobili/aliquotecomune.h"
 
 // The code lists of the land screen, in the order offered.
 qrv::calcoli::TListaVoci VociTitoloTerreno();
@@ -48,29 +41,18 @@ void CalcoloRedditiTerreno(qrv::calcoli::TCampiSezione& c);
 // farmers: "X" exactly when the land type is "1".
 void AllineaColtivatoreDiretto(qrv::calcoli::TCampiSezione& c);
 
-// The first row of Righe with the code and sub-code (blanks and case do not
-// count); nullptr when none.
-const TAliquotaTerreno* TrovaAliquotaTerreno(const QList<TAliquotaTerreno>& Righe, const QString& Codice,
-                                            const QString& SottoCodice);
 // Rate of the row: code 1 when none, the base rate of the law 0.86 and, when
 // the rates table is there, the rate of the municipality's row with the
 // row's code and sub-code (unchanged when none matches). Righe are the A rows
 // of the row's municipality.
-void DeterminoAliquotaTerreno(qrv::calcoli::TCampiSezione& c, const QList<TAliquotaTerreno>& Righe,
+void DeterminoAliquotaTerreno(qrv::calcoli::TCampiSezione& c, const std::vector<qrv::immobili::TAliquotaComune>& Righe,
                               bool TabellaPresente);
 // Clears the sub-code when the code has exactly one row and its sub-code is
 // empty. True when no row has the row's code and sub-code: the screen then
 // warns, unless it recalculates without a window or the land is not subject
 // to IMU (VerificaAliquotaDaSegnalare).
-bool VerificaAliquotaTerreno(qrv::calcoli::TCampiSezione& c, const QList<TAliquotaTerreno>& Righe);
-bool VerificaAliquotaDaSegnalare(qrv::calcoli::TCampiSezione& c, const QList<TAliquotaTerreno>& Righe, bool Ricalcolo);
-// The sub-code list is locked when the code has one row with an empty sub-code.
-bool SottoCodiceUnicoVuoto(const QList<TAliquotaTerreno>& Righe, const QString& Codice);
-// The rate-code list (rows with an empty sub-code) and the sub-code list of a
-// code: "description (rate%)".
-qrv::calcoli::TListaVoci VociCodiciAliquotaTerreno(const QList<TAliquotaTerreno>& Righe);
-qrv::calcoli::TListaVoci VociSottoCodiciAliquotaTerreno(const QList<TAliquotaTerreno>& Righe, const QString& Codice);
-
+bool VerificaAliquotaTerreno(qrv::calcoli::TCampiSezione& c, const std::vector<qrv::immobili::TAliquotaComune>& Righe);
+bool VerificaAliquotaDaSegnalare(qrv::calcoli::TCampiSezione& c, const std::vector<qrv::immobili::TAliquotaComune>& Righe, bool Ricalcolo);
 // The IMU of the row: taxable base (147), annual tax (150 state, always 0
 // for land; 151 municipality), first instalment (152, 153) and balance (154,
 // 155), the third municipal amount of the declaration type QRC (1155).

@@ -7,6 +7,7 @@
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/waitform.h"
+#include "property/immobili/immobili.h"
 #include "property/immobili/tabellairpef.h"
 
 namespace {
@@ -33,6 +34,15 @@ TImporto PerGiorniEQuota(TImporto Importo, int GG, TImporto Perc)
 } // namespace
 
 // ------------------------------------------------------------------ land rules
+
+QString MarcaImuTerreno(const QString& EsenteImu, const QString& TipoTerreno, const QString& CodiceComune)
+{
+    if (!EsenteImu.trimmed().isEmpty())
+        return EsenteImu.trimmed();
+    if (TipoTerreno.trimmed() == QLatin1String("1") || TerrenoEsenteComune(CodiceComune, TipoTerreno))
+        return QStringLiteral("X");
+    return QString();
+}
 
 void CalcoloDominicale(TCampiA& r, const QString& EsenteIMUGruppo)
 {
@@ -446,7 +456,8 @@ void TImpTer::Run()
                     r.CanoneAffitto = TLettore::Importo(l.Campo("canonefitt"));
                     r.CasiParticolari = TLettore::Intero(l.Campo("condizione"));
                     r.ConduzAssociata = TLettore::Importo(l.Campo("conduz_ass"));
-                    r.EsenteIMU = TLettore::Testo(l.Campo("esenteimu"));
+                    r.EsenteIMU = MarcaImuTerreno(TLettore::Testo(l.Campo("esenteimu")), TLettore::Testo(l.Campo("tipoterr")),
+                                                   TLettore::Testo(l.Campo("codicecomu")));
                     r.ColtivDiretto = TLettore::Testo(l.Campo("coltivdir"));
                     return r;
                 },

@@ -44,6 +44,12 @@ struct TCampiA {
     TImporto AgrarioAcconti;
 };
 
+// The IMU mark of a land row as the run loads it: the user's exemption flag
+// (esenteimu) when set, otherwise "X" for land exempt by law, that of direct
+// farmers (land type "1") and farm land of a municipality whose farm land is
+// exempt; empty when IMU is due.
+QString MarcaImuTerreno(const QString& EsenteImu, const QString& TipoTerreno, const QString& CodiceComune);
+
 // The row's dominical amounts. EsenteIMUGruppo is the IMU mark of the group's
 // first row, which decides whether IMU replaces the income tax.
 void CalcoloDominicale(TCampiA& Riga, const QString& EsenteIMUGruppo);

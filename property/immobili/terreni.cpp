@@ -22,13 +22,13 @@
 
 using qrv::calcoli::TCampiForm;
 using qrv::calcoli::TImporto;
+using namespace qrv::immobili;
 
 namespace {
 
 #define K(n) QRV_MASK(50, n)
 
 constexpr int kResTerreni = 50;
-constexpr int kResAliquoteTer = 111;
 constexpr int kAnnoImuTer = 2025;
 constexpr int kTerF5 = 116;
 constexpr int kTerF8 = 119;
@@ -72,44 +72,20 @@ void riempiListaTer(int id, const qrv::calcoli::TListaVoci& voci)
         AddIdMaskItemComboBox(id, v.Codice, v.Descrizione, false);
 }
 
-// The rate rows (record type A) of a municipality; TabellaPresente says
-// whether the rates table is there at all.
-QList<TAliquotaTerreno> aliquoteComuneTer(const QString& Comune, bool* TabellaPresente = nullptr)
-{
-    QList<TAliquotaTerreno> righe;
-    const QString nome = TabellaImmobili(kResAliquoteTer);
-    const bool presente = !nome.isEmpty() && EsisteTabella(nome);
-    if (TabellaPresente)
-        *TabellaPresente = presente;
-    if (!presente || Comune.isEmpty())
-        return righe;
-    qrv::ResultSet rs;
-    if (!EseguiSelectParametri(QStringLiteral("select a_codaliq, a_subaliq, a_aliquota, a_descraliq from ") + nome +
-                                   QStringLiteral(" where key1 = ? and tiporec = ? order by key2"),
-                               {Comune, QStringLiteral("A")}, rs, false))
-        return righe;
-    const auto t = [](const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); };
-    for (const qrv::Row& r : rs.rows)
-        righe.append({t(r.at(0)), t(r.at(1)), t(r.at(2)), t(r.at(3))});
-    return righe;
-}
-
 void determinoAliquotaTer()
 {
-    bool presente = false;
-    const QList<TAliquotaTerreno> righe = aliquoteComuneTer(campoTer(K(105)), &presente);
+    const TRigheComune righe = LeggiRigheComune(campoTer(K(105)));
     TCampiForm c;
-    DeterminoAliquotaTerreno(c, righe, presente);
+    DeterminoAliquotaTerreno(c, righe.Aliquote, righe.Tabella);
 }
 
 void verificaAliquotaTer()
 {
-    bool presente = false;
-    const QList<TAliquotaTerreno> righe = aliquoteComuneTer(campoTer(K(105)), &presente);
-    if (!presente)
+    const TRigheComune righe = LeggiRigheComune(campoTer(K(105)));
+    if (!righe.Tabella)
         return;
     TCampiForm c;
-    if (VerificaAliquotaDaSegnalare(c, righe, IsMaskFormRicalcolo()))
+    if (VerificaAliquotaDaSegnalare(c, righe.Aliquote, IsMaskFormRicalcolo()))
         ViewMessaggio({QStringLiteral("Attenzione : codice e/o subcodice aliquota assenti in tabellaTer aliquote")});
 }
 
@@ -316,14 +292,14 @@ int EntrataTerreni(int IdMask)
     case K(141): return dataTerImpostata() ? 1 : 0;
     case K(146): {
         TCampiForm c;
-        c.SetVoci(K(146), VociCodiciAliquotaTerreno(aliquoteComuneTer(campoTer(K(105)))));
+        c.SetVoci(K(146), VociCodiciAliquota(LeggiRigheComune(campoTer(K(105)))));
         return 0;
     }
     case K(1146): {
-        const QList<TAliquotaTerreno> righe = aliquoteComuneTer(campoTer(K(105)));
+        const TRigheComune righe = LeggiRigheComune(campoTer(K(105)));
         TCampiForm c;
-        c.SetVoci(K(1146), VociSottoCodiciAliquotaTerreno(righe, campoTer(K(146))));
-        return SottoCodiceUnicoVuoto(righe, campoTer(K(146))) ? 1 : 0;
+        c.SetVoci(K(1146), VociSubAliquota(righe, campoTer(K(146))));
+        return AliquotaSenzaSubCodice(righe, campoTer(K(146))) ? 1 : 0;
     }
     case K(1155):
     case K(1156): return statoTer().TipoDichiarazione == QLatin1String("QRC") ? 0 : 1;

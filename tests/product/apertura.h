@@ -4,11 +4,13 @@
 // script closed it. Every opening is counted with its section and version.
 
 #include <QString>
+#include <gtest/gtest.h>
 #include <functional>
 #include <vector>
 
 #include "masks/engine/createmaskform.h"
 #include "masks/engine/maskform.h"
+#include "masks/engine/maskobj.h"
 
 namespace qrvtest {
 
@@ -32,6 +34,15 @@ inline void scriptSezioni(std::vector<Aperta>& Aperte, TScriptSezione Script = n
             f.FormCloseQuery();
         return f.ExitResult();
     };
+}
+
+// The user enters a field of the open form and types its whole text.
+inline void digita(TMaskForm& f, int idMask, const QString& testo)
+{
+    TMaskObj* o = f.GetMaskObj(idMask, false);
+    ASSERT_NE(o, nullptr) << idMask;
+    ASSERT_TRUE(f.SpostaFocusCampo(o)) << idMask;
+    o->HandleOnChange(testo);
 }
 
 } // namespace qrvtest

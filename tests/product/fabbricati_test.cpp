@@ -60,15 +60,6 @@ protected:
         ServiziProdotto().RicalcoloFabbricati = RicalcoloFabbricati;
     }
 
-    // The user enters a field and types its whole text.
-    static void digita(TMaskForm& f, int idMask, const QString& testo)
-    {
-        TMaskObj* o = f.GetMaskObj(idMask, false);
-        ASSERT_NE(o, nullptr) << idMask;
-        ASSERT_TRUE(f.SpostaFocusCampo(o)) << idMask;
-        o->HandleOnChange(testo);
-    }
-
     double importo(const QString& colonna)
     {
         return valore(QStringLiteral("select ") + colonna + QStringLiteral(" from ") + fabbricati

@@ -8,6 +8,8 @@
 #include "database/dataapi.h"
 #include "database/resinfo.h"
 #include "database/systables_trace.h"
+#include "database/tabellegenerali.h"
+#include "database/tablecreate.h"
 #include "filing/makeqrv2025.h"
 #include "filing/quadritelematico.h"
 #include "filing/sorgentedatabase.h"
@@ -16,11 +18,19 @@
 #include "product/shell/immobili.h"
 #include "product/shell/servizi.h"
 #include "product/shell/verifiche.h"
+#include "masks/engine/maskform.h"
+#include "masks/engine/maskobj.h"
+#include "product/shell/apriquadro.h"
+#include "property/immobili/fabbricati.h"
+#include "property/immobili/immobili.h"
 #include "property/immobili/redditiimmobili.h"
+#include "property/immobili/terreni.h"
 #include "tests/filing/supporto.h"
 #include "tests/product/ambiente.h"
+#include "tests/product/apertura.h"
 
 using namespace qrvtest;
+using namespace qrv::immobili;
 
 namespace {
 
@@ -180,4 +190,157 @@ TEST_P(RedditiImmobili, TotalsAreRoundedAfterEachBuilding)
     EXPECT_DOUBLE_EQ(colonna(51, 1, "impirpef"), 10);
     EXPECT_DOUBLE_EQ(colonna(51, 2, "impirpef"), 10);
     EXPECT_DOUBLE_EQ(colonna(51, 2, "quotacan"), 10.4);
+}
+
+namespace {
+
+// The shipped land, buildings and rates tables under both indexes, the
+// screens opened from the tree through the product's hook.
+class StradaImmobili : public ProdottoTest {
+protected:
+    void aggiungiDefinizioni(FonteMemoria& f) override
+    {
+        ProdottoTest::aggiungiDefinizioni(f);
+        QString& inf = f.file[QStringLiteral("qrv-2025.inf")];
+        inf.replace(QStringLiteral("FileRes=prova-imu-fabbricati.res"), QStringLiteral("FileRes=qrv-2025-fabbricati.res"));
+        inf.replace(QStringLiteral("FileRes=prova-imu-terreni.res"), QStringLiteral("FileRes=qrv-2025-terreni.res"));
+        f.file[QStringLiteral("ici-2025.inf")] =
+            QStringLiteral("[50]\nFileRes=qrv-2025-terreni.res\n[51]\nFileRes=qrv-2025-fabbricati.res\n"
+                           "[111]\nFileRes=ici-2025-aliquote-imu.res\n");
+    }
+    QList<int> tabelle() const override { return ProdottoTest::tabelle() << 492; }
+
+    static void riga(TMaskForm& f, const std::vector<std::pair<int, const char*>>& campi)
+    {
+        f.PremiComando(cmNuovo);
+        for (const auto& [id, testo] : campi)
+            digita(f, id, QString::fromLatin1(testo));
+        f.PremiComando(cmSalva);
+    }
+
+    // A column of every row of the land (50) or buildings (51) table, in key2 order.
+    QStringList colonna(int IdRes, const char* nome)
+    {
+        qrv::ResultSet rs;
+        EXPECT_TRUE(EseguiSelectParametri(QStringLiteral("select %1 from %2 where key1 = ? order by key2")
+                                              .arg(QLatin1String(nome), GetNomeTabellaRes(IdRes)),
+                                          {Contribuente}, rs));
+        QStringList l;
+        for (const qrv::Row& r : rs.rows)
+            l << TImporto::DaDouble(r.at(0).toDouble()).Testo();
+        return l;
+    }
+
+    std::vector<Aperta> aperte;
+};
+QRV_DB_SUITE(StradaImmobili);
+
+} // namespace
+
+// A non-resident company types three buildings and two plots of Rome (rates:
+// code 1 at 1.06 % for buildings, code 2 at 0.76 % for farm land) in the two
+// screens opened from the tree; each saved row carries its IMU and the June
+// and December instalments, closing the screens computes the incomes, and
+// the filing file carries them in RA and RB.
+TEST_P(StradaImmobili, ScreensFromTheTreeToTheFilingFile)
+{
+    anagrafica(QStringLiteral("35"));
+    aggiorna(GetNomeTabellaRes(3), {"daperiodo"}, {QStringLiteral("01/01/2024")});
+    ASSERT_TRUE(IsNonResidenteDal2015());
+    const QString aliquote = GetNomeTabellaRes(111, 0, QStringLiteral("ICI-2025.INF"));
+    const QStringList colonne{"key1", "key2", "tiporec", "a_codaliq", "a_subaliq", "a_aliquota", "a_descraliq"};
+    inserisci(aliquote, {"key1", "key2", "tiporec"}, {"H501", 1, "C"});
+    inserisci(aliquote, colonne, {"H501", 2, "A", 1, "", "1,06", "Altri fabbricati"});
+    inserisci(aliquote, colonne, {"H501", 3, "A", 2, "", "0,76", "Terreni agricoli"});
+    // The screens check the municipality against the general table.
+    ASSERT_TRUE(CreaTabella(TabellaComuni, CampiTabellaGenerale(TabellaComuni)));
+    inserisci(TabellaComuni, {"key1", "cap", "comune", "prov"}, {"H501", "00100", "ROMA", "RM"});
+    ServiziProdotto().ApriFabbricati = ApriFabbricati;
+    ServiziProdotto().RicalcoloFabbricati = RicalcoloFabbricati;
+    ServiziProdotto().ApriTerreni = ApriTerreni;
+    ServiziProdotto().CalcoloTerreniIrpef = CalcolaRedditiTerreni;
+    ServiziProdotto().CalcoloFabbricatiIrpef = CalcolaRedditiFabbricati;
+
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        if (f.CurrIdRes == 51) {
+            riga(f, {{cfComune, "H501"}, {cfCategoria, "D7"}, {cfRendita, "1000"}, {cfUtilizzo, "9"},
+                     {cfGiorni, "365"}, {cfPercIrpef, "100"}, {cfCodAliquota, "1"}});
+            riga(f, {{cfComune, "H501"}, {cfCategoria, "A10"}, {cfRendita, "600"}, {cfUtilizzo, "9"},
+                     {cfGiorni, "365"}, {cfPercIrpef, "100"}, {cfCodAliquota, "1"}});
+            riga(f, {{cfComune, "H501"}, {cfCategoria, "C1"}, {cfRendita, "400"}, {cfUtilizzo, "3"},
+                     {cfGiorni, "365"}, {cfPercIrpef, "100"}, {cfCanone, "6000"}, {cfCodAliquota, "1"}});
+        } else {
+            // Farm land of the company, and land it farms as a professional farmer.
+            riga(f, {{105, "H501"}, {117, "100"}, {119, "1"}, {120, "50"}, {122, "365"}, {123, "100"}, {142, "0"},
+                     {138, "100"}, {146, "2"}});
+            riga(f, {{105, "H501"}, {117, "200"}, {119, "1"}, {120, "100"}, {122, "365"}, {123, "100"}, {142, "1"},
+                     {138, "200"}, {146, "2"}});
+        }
+        f.Esci(0);
+    });
+    // The main window tells the hook when a screen is freed.
+    ApriQuadroPrg(316);
+    EXPECT_TRUE(EsisteTraceLog(MarcaRicalcoloImmobili(Contribuente)));
+    Invia(MSG_AFTER_FREE_MASKFORM, 51);
+    ApriQuadroPrg(315);
+    EXPECT_TRUE(EsisteTraceLog(MarcaRicalcoloImmobili(Contribuente)));
+    Invia(MSG_AFTER_FREE_MASKFORM, 50);
+    ASSERT_EQ(aperte.size(), 2u);
+    EXPECT_EQ(aperte[0].idRes, 51);
+    EXPECT_EQ(aperte[1].idRes, 50);
+
+    // Buildings, cadastral income x 1.05 x multiplier:
+    //  D7 1000 x 65 = 68250: state 0.76 % = 518.70, Rome the other 0.30 % = 204.75;
+    //  A10 600 x 80 = 50400: Rome 1.06 % = 534.24;
+    //  C1 400 x 55 = 23100: Rome 1.06 % = 244.86;
+    // held all year: half of each by June, half in December.
+    EXPECT_EQ(colonna(51, "baseimu"), (QStringList{"68250", "50400", "23100"}));
+    EXPECT_EQ(colonna(51, "impstato"), (QStringList{"518.7", "0", "0"}));
+    EXPECT_EQ(colonna(51, "impcomune"), (QStringList{"204.75", "534.24", "244.86"}));
+    EXPECT_EQ(colonna(51, "accstato"), (QStringList{"259.35", "0", "0"}));
+    EXPECT_EQ(colonna(51, "acc1comune"), (QStringList{"102.375", "267.12", "122.43"}));
+    EXPECT_EQ(colonna(51, "sdostato"), (QStringList{"259.35", "0", "0"}));
+    EXPECT_EQ(colonna(51, "sdocomune"), (QStringList{"102.375", "267.12", "122.43"}));
+    // Land, dominical income x 1.25 x 135 at 0.76 %: 100 gives 16875 and
+    // 128.25; the professional farmer's land is exempt.
+    EXPECT_EQ(colonna(50, "baseimu").first(), "16875");
+    EXPECT_EQ(colonna(50, "imucomune"), (QStringList{"128.25", "0"}));
+    EXPECT_EQ(colonna(50, "acccomune"), (QStringList{"64.125", "0"}));
+    EXPECT_EQ(colonna(50, "sdocomune"), (QStringList{"64.125", "0"}));
+
+    // Closing the screens computed the incomes. Land: 100 x 1.8 x 1.3 = 234
+    // replaced by IMU; agrarian 50 x 1.7 x 1.3 = 110.50, 111; the farmer's
+    // land counts without the 30 %: 200 x 1.8 = 360, 100 x 1.7 = 170.
+    // Buildings: the non-let ones are replaced by IMU (1050, 630); the let
+    // one yields its rent, 6000, above its revalued 420.
+    EXPECT_FALSE(EsisteTraceLog(MarcaRicalcoloImmobili(Contribuente)));
+    EXPECT_EQ(colonna(50, "domnonsogg"), (QStringList{"234", "0"}));
+    EXPECT_EQ(colonna(50, "quotadomiap"), (QStringList{"0", "360"}));
+    EXPECT_EQ(colonna(50, "quotaagr"), (QStringList{"111", "0"}));
+    EXPECT_EQ(colonna(50, "quotaagriap"), (QStringList{"0", "170"}));
+    EXPECT_EQ(colonna(51, "impnonsogg"), (QStringList{"1050", "630", "0"}));
+    EXPECT_EQ(colonna(51, "impirpef"), (QStringList{"0", "0", "6000"}));
+
+    QTemporaryDir dir;
+    const Campi ra = Quadro(QStringLiteral("RA"), dir.path());
+    const Campi rb = Quadro(QStringLiteral("RB"), dir.path());
+    // RA: each plot's data, the agrarian income 111 of the first and its total.
+    const std::pair<const char*, const char*> attesiRA[] = {
+        {"RA001001", "100"}, {"RA001003", "50"}, {"RA001004", "365"}, {"RA001005", "100"}, {"RA001010", "111"},
+        {"RA002001", "200"}, {"RA002003", "100"}, {"RA002004", "365"}, {"RA052010", "111"},
+    };
+    for (const auto& [codice, v] : attesiRA)
+        EXPECT_EQ(ra["1"].value(QString::fromLatin1(codice)), QString::fromLatin1(v)) << codice;
+    // RB: cadastral incomes, usages, days, shares and municipality of the
+    // three buildings; the let one's rent net of 5 % (5700) and its income.
+    const std::pair<const char*, const char*> attesiRB[] = {
+        {"RB001001", "1000"}, {"RB001002", "9"}, {"RB001003", "365"}, {"RB001004", "100"}, {"RB001011", "H501"},
+        {"RB002001", "600"},  {"RB002002", "9"}, {"RB003001", "400"}, {"RB003002", "3"},   {"RB003006", "5700"},
+        {"RB003010", "6000"}, {"RB003011", "H501"},
+    };
+    for (const auto& [codice, v] : attesiRB)
+        EXPECT_EQ(rb["1"].value(QString::fromLatin1(codice)), QString::fromLatin1(v)) << codice;
+    // The incomes replaced by IMU do not reach the return.
+    EXPECT_EQ(rb["1"].value("RB001010"), "");
+    EXPECT_EQ(ra["1"].value("RA001009"), "");
 }

@@ -147,11 +147,11 @@ TEST(ImuTerreno, ColtivatoreDirettoDalTipoDiTerreno)
 
 TEST(ImuTerreno, Aliquota)
 {
-    const QList<TAliquotaTerreno> righe{
-        {"1", "", "0,76", "Aliquota ordinaria"},
-        {"2", "A", "1,06", "Aree fabbricabili"},
-        {"2", "B", "0,5", "Aree in zona B"},
-        {"3", "", "0,46", "Terreni agricoli"},
+    const std::vector<qrv::immobili::TAliquotaComune> righe{
+        {"1", "", "Aliquota ordinaria", TImporto::Da("0,76"), "0,76"},
+        {"2", "A", "Aree fabbricabili", TImporto::Da("1,06"), "1,06"},
+        {"2", "B", "Aree in zona B", TImporto::Da("0,5"), "0,5"},
+        {"3", "", "Terreni agricoli", TImporto::Da("0,46"), "0,46"},
     };
     struct {
         const char* nome;
@@ -199,12 +199,12 @@ TEST(ImuTerreno, Aliquota)
     }
 
     const TListaVoci codici{{"1", "Aliquota ordinaria (0,76%)"}, {"3", "Terreni agricoli (0,46%)"}};
-    EXPECT_EQ(VociCodiciAliquotaTerreno(righe), codici);
+    EXPECT_EQ(qrv::immobili::VociCodiciAliquota(righe), codici);
     const TListaVoci sotto{{"A", "Aree fabbricabili (1,06%)"}, {"B", "Aree in zona B (0,5%)"}};
-    EXPECT_EQ(VociSottoCodiciAliquotaTerreno(righe, "2"), sotto);
-    EXPECT_TRUE(VociSottoCodiciAliquotaTerreno(righe, "").isEmpty());
-    EXPECT_TRUE(SottoCodiceUnicoVuoto(righe, "1"));
-    EXPECT_FALSE(SottoCodiceUnicoVuoto(righe, "2"));
+    EXPECT_EQ(qrv::immobili::VociSubAliquota(righe, "2"), sotto);
+    EXPECT_TRUE(qrv::immobili::VociSubAliquota(righe, "").isEmpty());
+    EXPECT_TRUE(qrv::immobili::AliquotaSenzaSubCodice(righe, "1"));
+    EXPECT_FALSE(qrv::immobili::AliquotaSenzaSubCodice(righe, "2"));
 }
 
 TEST(ImuTerreno, CasiParticolariPerTipoDichiarazione)

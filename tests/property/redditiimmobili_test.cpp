@@ -87,6 +87,42 @@ TEST(RedditiTerreni, OneRowParcels)
     }
 }
 
+// The run's IMU mark of a land row: the user's flag, or an exemption by law
+// (direct farmers; farm land of an exempt municipality, E363 is one, H501 is
+// not), which makes the dominical income count instead of the IMU.
+TEST(RedditiTerreni, ImuMarkKnowsTheExemptionsByLaw)
+{
+    struct Caso {
+        const char* nome;
+        const char* esente;
+        const char* tipo;
+        const char* comune;
+        const char* marca;
+    };
+    const Caso casi[] = {
+        {"flag set", "X", "0", "H501", "X"},
+        {"flag kept as written", "1", "2", "H501", "1"},
+        {"direct farmers", "", "1", "H501", "X"},
+        {"direct farmers, no municipality", "", " 1", "", "X"},
+        {"farm land, exempt municipality", "", "0", "E363", "X"},
+        {"farm land, exempt municipality in lower case", "", "0", " e363 ", "X"},
+        {"farm land, municipality not exempt", "", "0", "H501", ""},
+        {"building land, exempt municipality", "", "2", "E363", ""},
+        {"no land type", "", "", "E363", ""},
+    };
+    for (const Caso& c : casi) {
+        const QString marca = MarcaImuTerreno(QString::fromLatin1(c.esente), QString::fromLatin1(c.tipo),
+                                              QString::fromLatin1(c.comune));
+        EXPECT_EQ(marca, QString::fromLatin1(c.marca)) << c.nome;
+        // 100 x 1,8 x 1,3 = 234: the income of exempt land counts; IMU replaces it otherwise.
+        Terreno t{1, 100, 0, 365, "100", "0", 0, "0", "", ""};
+        std::vector<TCampiA> g{Riga(t)};
+        g.front().EsenteIMU = marca;
+        EXPECT_EQ(Testo(CalcoloGruppoTerreni(g)), marca.isEmpty() ? "0/0/0/234/0 | 0/0/0/0" : "234/0/0/0/234 | 0/0/0/0")
+            << c.nome;
+    }
+}
+
 // A parcel let for part of the year and not let for the rest: the rent of the
 // let period takes the place of that period's dominical income only.
 TEST(RedditiTerreni, RentReplacesOnlyItsOwnPeriod)
