@@ -85,7 +85,7 @@ bool prepara(qrvtest::FonteMemoria& f)
         {"idfabbrica", "idcontinua", "continuaz", "soggirpef", "utilizzo", "dest_uniti", "cedsecca", "esenteimu", "storico",
          "codicecomu", "categoriac", "tipoutil", "soggici", "mesi1sem", "mesi2sem", "codaliq"},
         {"rendita", "possesso1_", "baseimu", "aliquota", "impstato", "impcomune", "accstato", "acc1comune", "sdostato",
-         "sdocomune", "renditair", "giorniposs", "possesso", "redd_effet", "quotairpef", "quotacan", "impirpef", "impabpr", "impabprns",
+         "sdocomune", "renditair", "giorniposs", "possesso", "fitto", "quotairpef", "quotacan", "impirpef", "impabpr", "impabprns",
          "impnonsogg", "cedsecca21", "cedsecca19", "cedsecca26"});
     // The shipped entries 50 and 51 of the product's index give way to these.
     QString& inf = f.file[QStringLiteral("qrv-2025.inf")];
@@ -134,7 +134,7 @@ bool riempi(int Societa)
                     .arg(k == 3 ? 300 : 0);
             const QString sqlf =
                 QStringLiteral("insert into b_fabbricati (key1, key2, idfabbrica, idcontinua, continuaz, soggirpef, utilizzo, "
-                               "esenteimu, renditair, giorniposs, possesso, redd_effet) values "
+                               "esenteimu, renditair, giorniposs, possesso, fitto) values "
                                "(\"%1\", %2, \"FB%3\", \"%4\", \"%5\", \"X\", \"%6\", \"%7\", %8, %9, 100, %10)")
                     .arg(cf(s))
                     .arg(k)

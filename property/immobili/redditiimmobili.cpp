@@ -526,7 +526,10 @@ void TImpFab::RunFabbricati()
                     r.Utilizzo = TLettore::Intero(l.Campo("utilizzo"));
                     r.GGPossesso = TLettore::Intero(l.Campo("giorniposs"));
                     r.PercPossesso = TLettore::Importo(l.Campo("possesso"));
-                    r.CanoneAffitto = TLettore::Importo(l.Campo("redd_effet"));
+                    // The rent the law compares with the cadastral income is
+                    // the one net of the flat reduction (95 % as a rule), the
+                    // amount RB's column 6 carries too, not the contract's.
+                    r.CanoneAffitto = TLettore::Importo(l.Campo("fitto"));
                     r.CasiParticolari = TLettore::Intero(l.Campo("dest_uniti"));
                     r.CedolareSecca = TLettore::Testo(l.Campo("cedsecca"));
                     r.EsenteIMU = TLettore::Testo(l.Campo("esenteimu"));

@@ -63,7 +63,7 @@ protected:
     {
         inserisci(GetNomeTabellaRes(51),
                   {"key1", "key2", "idfabbrica", "idcontinua", "continuaz", "soggirpef", "utilizzo", "renditair",
-                   "giorniposs", "possesso", "redd_effet", "esenteimu", "dataregist"},
+                   "giorniposs", "possesso", "fitto", "esenteimu", "dataregist"},
                   QVariantList{chiave.isEmpty() ? PrgConf.CurrDich.CodFiscEsteso : chiave, key2, id, continua,
                                continua.isEmpty() ? "" : "X", "X"} +
                       dati);
@@ -312,14 +312,14 @@ TEST_P(StradaImmobili, ScreensFromTheTreeToTheFilingFile)
     // replaced by IMU; agrarian 50 x 1.7 x 1.3 = 110.50, 111; the farmer's
     // land counts without the 30 %: 200 x 1.8 = 360, 100 x 1.7 = 170.
     // Buildings: the non-let ones are replaced by IMU (1050, 630); the let
-    // one yields its rent, 6000, above its revalued 420.
+    // one yields its rent net of 5 %, 5700, above its revalued 420.
     EXPECT_FALSE(EsisteTraceLog(MarcaRicalcoloImmobili(Contribuente)));
     EXPECT_EQ(colonna(50, "domnonsogg"), (QStringList{"234", "0"}));
     EXPECT_EQ(colonna(50, "quotadomiap"), (QStringList{"0", "360"}));
     EXPECT_EQ(colonna(50, "quotaagr"), (QStringList{"111", "0"}));
     EXPECT_EQ(colonna(50, "quotaagriap"), (QStringList{"0", "170"}));
     EXPECT_EQ(colonna(51, "impnonsogg"), (QStringList{"1050", "630", "0"}));
-    EXPECT_EQ(colonna(51, "impirpef"), (QStringList{"0", "0", "6000"}));
+    EXPECT_EQ(colonna(51, "impirpef"), (QStringList{"0", "0", "5700"}));
 
     QTemporaryDir dir;
     const Campi ra = Quadro(QStringLiteral("RA"), dir.path());
@@ -336,7 +336,7 @@ TEST_P(StradaImmobili, ScreensFromTheTreeToTheFilingFile)
     const std::pair<const char*, const char*> attesiRB[] = {
         {"RB001001", "1000"}, {"RB001002", "9"}, {"RB001003", "365"}, {"RB001004", "100"}, {"RB001011", "H501"},
         {"RB002001", "600"},  {"RB002002", "9"}, {"RB003001", "400"}, {"RB003002", "3"},   {"RB003006", "5700"},
-        {"RB003010", "6000"}, {"RB003011", "H501"},
+        {"RB003010", "5700"}, {"RB003011", "H501"},
     };
     for (const auto& [codice, v] : attesiRB)
         EXPECT_EQ(rb["1"].value(QString::fromLatin1(codice)), QString::fromLatin1(v)) << codice;
