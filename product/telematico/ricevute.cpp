@@ -294,7 +294,7 @@ bool ElaboraRicevuta(const QString& FileName, TEsitoRicevute& Esito)
     return true;
 }
 
-TEsitoRicevute ImportaRicevute(const QString& Cartella)
+TEsitoRicevute ImportaRicevute(const QString& Cartella, const std::function<bool(const QString&)>& DaLeggere)
 {
     TEsitoRicevute esito;
     if (Cartella.isEmpty() || !QFileInfo(Cartella).isDir())
@@ -308,8 +308,20 @@ TEsitoRicevute ImportaRicevute(const QString& Cartella)
     // The same order on every file system, so that the messages repeat.
     file.sort();
     for (const QString& f : file)
-        ElaboraRicevuta(f, esito);
+        if (!DaLeggere || DaLeggere(f))
+            ElaboraRicevuta(f, esito);
     return esito;
+}
+
+void MostraEsitoRicevute(const TEsitoRicevute& Esito)
+{
+    QStringList righe{QStringLiteral("Elaborazione terminata"), QString(),
+                      QStringLiteral("N. ricevute: %1").arg(Esito.Ricevute), QString(),
+                      QStringLiteral("N. anagrafiche trovate: %1").arg(Esito.Trovate),
+                      QStringLiteral("N. anagrafiche perse: %1").arg(Esito.Perse)};
+    if (!Esito.Segnalazioni.isEmpty())
+        righe << QString() << QStringLiteral("Ricevute e dichiarazioni non elaborate:") << Esito.Segnalazioni;
+    ViewMessaggio(righe, QString(), Esito.Segnalazioni.isEmpty() ? mtInformation : mtWarning);
 }
 
 void ElaboraRicevuteEntratel()
@@ -324,14 +336,7 @@ void ElaboraRicevuteEntratel()
         const QString cartella = CartellaRicevute(r == mrYes ? ImpCartellaRicevuteDesktop : ImpCartellaRicevuteSuite);
         if (cartella.isEmpty())
             return;
-        const TEsitoRicevute e = ImportaRicevute(cartella);
-        QStringList righe{QStringLiteral("Elaborazione terminata"), QString(),
-                          QStringLiteral("N. ricevute: %1").arg(e.Ricevute), QString(),
-                          QStringLiteral("N. anagrafiche trovate: %1").arg(e.Trovate),
-                          QStringLiteral("N. anagrafiche perse: %1").arg(e.Perse)};
-        if (!e.Segnalazioni.isEmpty())
-            righe << QString() << QStringLiteral("Ricevute e dichiarazioni non elaborate:") << e.Segnalazioni;
-        ViewMessaggio(righe, QString(), e.Segnalazioni.isEmpty() ? mtInformation : mtWarning);
+        MostraEsitoRicevute(ImportaRicevute(cartella));
     } catch (...) {
         GestisciEccezione(QStringLiteral("ElaboraRicevuteEntratel"));
     }

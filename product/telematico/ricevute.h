@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 inline const QString ImpCartellaRicevuteDesktop = QStringLiteral("CartellaRicevuteDesktopTelematico");
 inline const QString ImpCartellaRicevuteSuite = QStringLiteral("CartellaRicevuteSuite");
 
@@ -39,12 +41,18 @@ struct TEsitoRicevute {
 // the reason, if any, is added to Esito.
 bool ElaboraRicevuta(const QString& FileName, TEsitoRicevute& Esito);
 // Every receipt (a name holding ".rel", in any letter case) of the folder and
-// its sub-folders.
-TEsitoRicevute ImportaRicevute(const QString& Cartella);
+// its sub-folders; with DaLeggere, only those it accepts (by whole path): the
+// others are passed over in silence.
+TEsitoRicevute ImportaRicevute(const QString& Cartella,
+                               const std::function<bool(const QString&)>& DaLeggere = {});
 
 // The receipts imported so far, by whole path.
 bool EsisteCacheNomeFile(const QString& FileName);
 bool ScriviCacheNomeFile(const QString& FileName);
+
+// The closing message of an import: the counts and the receipts and returns
+// left out, with their reasons.
+void MostraEsitoRicevute(const TEsitoRicevute& Esito);
 
 // The command of the common menu: asks the source, imports, and shows the
 // counts and the receipts left out.

@@ -17,6 +17,23 @@ QString GetVersioneDellaSuiteTelematica();
 // name in the filing folder): not available; nothing is imported or marked.
 void EsportaFileVersoSuiteTelematica(const QString& NomeFile);
 void InviaFileConSuiteTelematica(const QString& NomeFile);
+// The suite's download of the Agency's receipts into its archive folder: not
+// available. What is already in that folder is read without the suite
+// (PrelevaRicevuteDaSuite).
+void ScaricaRicevuteDallaSuiteTelematica();
+
+// The user name and password with which this office signs in to the suite:
+// settings of the installation, one pair for each user of the program, the
+// password kept enciphered as the database password is. Empty texts for
+// what is not set.
+inline const QString ImpUtenteSuite = QStringLiteral("UtenteSuiteTelematica");
+inline const QString ImpPasswordSuite = QStringLiteral("PasswordSuiteTelematica");
+void LoadParametriDatabase(QString& Utente, QString& Password);
+// False (said to the user) when the settings table cannot be written.
+bool StoreParametriDatabase(const QString& Utente, const QString& Password);
+// The command that edits them in a small window: "OK" stores what is typed,
+// "Annulla" changes nothing.
+void ImpostaCredenzialiSuite();
 
 // Gives the filing run, the common menu and the register's window these
 // answers.

@@ -516,8 +516,8 @@ TEST(ComandiProdotto, CommonMenuBuildsItsTabsAndRunsItsCommands)
     EXPECT_EQ(Invia(MSG_ON_MENU, 9878), 0);
     EXPECT_EQ(eseguiti, (QStringList{"visualizzatore", "unione"}));
     qrv::DialogService::instance().expect(NonDisponibile);
-    EXPECT_EQ(Invia(MSG_ON_MENU, 9728), 0);
-    EXPECT_EQ(qrv::DialogService::instance().shown().back().caption, "PrelevaRicevuteDaSuite");
+    EXPECT_EQ(Invia(MSG_ON_MENU, 9206), 0);
+    EXPECT_EQ(qrv::DialogService::instance().shown().back().caption, "CambioDatabase");
     const auto mostrati = qrv::DialogService::instance().shown().size();
     EXPECT_EQ(Invia(MSG_ON_MENU, 4242), 0);
     EXPECT_EQ(qrv::DialogService::instance().shown().size(), mostrati);

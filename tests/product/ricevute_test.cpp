@@ -5,10 +5,15 @@
 // of the sent files and of a receipt's detail.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDate>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "database/dataapi.h"
@@ -19,8 +24,13 @@
 #include "database/resinfo.h"
 #include "database/systables.h"
 #include "framework/globals.h"
+#include "framework/dbparams.h"
+#include "mainwindow/menucomune.h"
 #include "mainwindow/registrotelematici.h"
+#include "product/telematico/credenzialisuiteform.h"
 #include "product/telematico/ricevute.h"
+#include "product/telematico/ricevutesuite.h"
+#include "product/telematico/suitetelematica.h"
 #include "product/telematico/statoinvii.h"
 #include "tests/product/ambiente.h"
 #include "tests/support/ricevutefake.h"
@@ -286,6 +296,153 @@ TEST_P(Ricevute, SentFilesAndDetailForms)
     EXPECT_EQ(d.Lista()->topLevelItem(0)->text(0), "01111111111     ");
     EXPECT_EQ(d.Lista()->topLevelItem(0)->text(2), "DICHIARAZIONE ACCOLTA");
     EXPECT_EQ(d.Lista()->topLevelItem(1)->text(2), "DICHIARAZIONE RESPINTA");
+}
+
+// The suite's command: its download is not available and is said so; then
+// the suite's archive folder (asked for once, kept as the suite's setting) is
+// read for the accepted receipts of this supply and year only. The accepted
+// short receipt files the return the file holds (a key with a suffix, found by
+// the real tax code); the rejected receipt, the one of the year before (which
+// the general import would read) and the one of another supply are passed
+// over without a word. A second run imports nothing anew.
+TEST_P(Ricevute, SuiteCommandReadsOnlyAcceptedReceiptsOfTheYearOnce)
+{
+    for (const char* k : {"01111111111", "01111111111_2", "02222222222", "03333333333"})
+        dichiarazione(k);
+    MemorizzaRegistroTelematici(FILE1, {"01111111111_2", "02222222222"}, {});
+    MemorizzaRegistroTelematici(FILE2, {"03333333333"}, {});
+    const QList<TRitornoFinto> file2{ritorno("03333333333", "R", 9)};
+    TRicevutaFinta respinta = ricevuta(FILE2, 2002, file2);
+    respinta.Esito = "Z";
+    TRicevutaFinta precedente = ricevuta(FILE2, 2002, file2);
+    precedente.DataInvio = "20240610";
+    TRicevutaFinta altra = ricevuta(FILE2, 2002, file2);
+    altra.Fornitura = "RPF25";
+    scrivi("suite/archivi/2025/a.rel",
+           CreaRicevutaFinta(ricevuta("0610_0001_QRV.tel", 2002,
+                                      {ritorno("01111111111", "R", 2), ritorno("02222222222", "Q", 3)})));
+    scrivi("suite/archivi/2025/b.rel", CreaRicevutaFinta(respinta));
+    scrivi("suite/archivi/2024/c.rel", CreaRicevutaFinta(precedente));
+    scrivi("suite/archivi/2025/d.REL", CreaRicevutaFinta(altra));
+    scrivi("suite/archivi/2025/nota.txt", "non una ricevuta");
+    const QString cartella = dir.filePath("suite/archivi");
+    InstallaSuiteTelematica();
+
+    const QString riepilogo = "Elaborazione terminata\r\n\r\nN. ricevute: %1\r\n\r\nN. anagrafiche trovate: %2\r\n"
+                              "N. anagrafiche perse: 0";
+    dialoghi().expect(TestoServizioNonDisponibile());
+    dialoghi().expect("La cartella delle ricevute non è impostata.");
+    qrv::DialogAnswer scelta;
+    scelta.result = mrOk;
+    scelta.value = cartella;
+    dialoghi().expect("Cartella delle ricevute", scelta);
+    dialoghi().expect(riepilogo.arg(1).arg(1));
+    EseguiComandoMenuComune(9728);
+    EXPECT_EQ(dialoghi().pendingExpectations(), 0);
+    ASSERT_GE(dialoghi().shown().size(), 4u);
+    EXPECT_EQ(dialoghi().shown()[dialoghi().shown().size() - 4].caption, "ScaricaRicevuteDallaSuiteTelematica");
+    EXPECT_EQ(dialoghi().shown().back().text, riepilogo.arg(1).arg(1));
+    EXPECT_EQ(LeggiCartellaRicevute(ImpCartellaRicevuteSuite), cartella + "/");
+    EXPECT_EQ(LeggiCartellaRicevute(ImpCartellaRicevuteDesktop), "");
+
+    EXPECT_EQ(protocollo("01111111111_2"), "25061012000100002 - 000002  DEL: 10/06/2025-12:00");
+    EXPECT_EQ(protocollo("01111111111"), "");
+    EXPECT_EQ(protocollo("02222222222"), "");
+    EXPECT_EQ(protocollo("03333333333"), "");
+    EXPECT_EQ(registro(FILE1, "stato"), "FILE ACCOLTO");
+    EXPECT_EQ(registro(FILE1, "protocollo"), "25061012000100001");
+    EXPECT_EQ(registro(FILE1, "dtinvio"), "10/06/2025");
+    EXPECT_EQ(registro(FILE1, "dtricevuta"), "11/06/2025");
+    EXPECT_EQ(registro(FILE2, "stato"), "");
+    EXPECT_EQ(registro(FILE2, "protocollo"), "");
+    EXPECT_EQ(cache(), 1);
+
+    ASSERT_TRUE(UpdateValoreCampo(t(3), "key1", "01111111111_2", {"key99"}, {"A MANO"}));
+    dialoghi().expect(TestoServizioNonDisponibile());
+    dialoghi().expect(riepilogo.arg(0).arg(0));
+    EseguiComandoMenuComune(9728);
+    EXPECT_EQ(dialoghi().pendingExpectations(), 0);
+    EXPECT_EQ(protocollo("01111111111_2"), "A MANO");
+    EXPECT_EQ(cache(), 1);
+    EXPECT_TRUE(dialoghi().unexpected().empty());
+}
+
+// The walk's choice, file by file: a receipt of this supply that cannot be
+// read whole goes to the import, which names it; one shorter than a record
+// has no supply and is passed over.
+TEST_P(Ricevute, SuiteReceiptsThatCannotBeReadAreNamedByTheImport)
+{
+    dichiarazione("01111111111");
+    MemorizzaRegistroTelematici(FILE1, {"01111111111"}, {});
+    const QByteArray intera = CreaRicevutaFinta(ricevuta(FILE1, 2002, {ritorno("01111111111", "R", 2)}));
+    const QString tronca = scrivi("s/tronca.rel", intera.left(3000));
+    const QString corta = scrivi("s/corta.rel", intera.left(2001));
+    EXPECT_TRUE(RicevutaSuiteDaImportare(tronca));
+    EXPECT_FALSE(RicevutaSuiteDaImportare(corta));
+    EXPECT_TRUE(RicevutaSuiteDaImportare(dir.filePath("s/sparita.rel")));
+    const TEsitoRicevute e = ImportaRicevuteSuite(dir.filePath("s"));
+    EXPECT_EQ(e.Ricevute, 0);
+    ASSERT_EQ(e.Segnalazioni.size(), 1);
+    EXPECT_TRUE(e.Segnalazioni[0].startsWith("Ricevuta danneggiata (Lunghezza della ricevuta non valida (3000 byte)"))
+        << e.Segnalazioni[0].toStdString();
+    EXPECT_EQ(protocollo("01111111111"), "");
+    EXPECT_EQ(cache(), 0);
+}
+
+// The suite's credentials: kept for each user of the program, the password
+// enciphered; the command's window stores them on "OK", and "Annulla"
+// changes nothing.
+TEST_P(Ricevute, SuiteCredentialsAreKeptPerUserAndEnciphered)
+{
+    InstallaSuiteTelematica();
+    const QString password = "segreta'\"<&è";
+    PrgConf.AppInfo.UserName = "MARIO";
+    QString utente, letta;
+    LoadParametriDatabase(utente, letta);
+    EXPECT_EQ(utente, "");
+    EXPECT_EQ(letta, "");
+
+    // Through the menu: the window opens on what is stored and is answered
+    // as soon as it is shown.
+    auto rispondi = [&](const QString& nuovoUtente, const QString& nuovaPassword, bool conferma) {
+        bool aperta = false;
+        QTimer::singleShot(0, [&] {
+            auto* f = qobject_cast<TCredenzialiSuiteForm*>(QApplication::activeModalWidget());
+            if (!f)
+                return;
+            aperta = true;
+            f->EditUtente->setText(nuovoUtente);
+            f->EditPassword->setText(nuovaPassword);
+            auto* bottoni = f->findChild<QDialogButtonBox*>();
+            for (QAbstractButton* b : bottoni->buttons())
+                if (b->text() == (conferma ? "OK" : "Annulla"))
+                    b->click();
+        });
+        EseguiComandoMenuComune(9729);
+        EXPECT_TRUE(aperta);
+    };
+    rispondi(" studio ", password, true);
+    LoadParametriDatabase(utente, letta);
+    EXPECT_EQ(utente, "studio");
+    EXPECT_EQ(letta, password);
+    const QString salvata =
+        valore("select valore from tbl_impostazioni_2025 where identificativo = \"" + ImpPasswordSuite + "\"").toString();
+    EXPECT_EQ(salvata, CriptaPasswordDatabase(password));
+    EXPECT_FALSE(salvata.contains("segreta"));
+
+    rispondi("altro", "altra", false);
+    {
+        TCredenzialiSuiteForm f;
+        EXPECT_EQ(f.EditUtente->text(), "studio");
+        EXPECT_EQ(f.EditPassword->text(), password);
+    }
+
+    // Another user of the program has none of his own yet.
+    PrgConf.AppInfo.UserName = "LUCIA";
+    LoadParametriDatabase(utente, letta);
+    EXPECT_EQ(utente, "");
+    EXPECT_EQ(letta, "");
+    EXPECT_TRUE(dialoghi().unexpected().empty());
 }
 
 // The whole round on ten returns, with the filing run and the test control
