@@ -223,7 +223,7 @@ bool TCreaTelematico::scriviNumero(int Start, int Lung, const QString& Dettaglio
         throw qrv::EEccezione(QStringLiteral("Errore nella scrivo Buffer Numero lunghezza > 255 caratteri"));
     const QString v = Dettaglio.isEmpty() ? QStringLiteral("0") : Dettaglio;
     if (Target == TELEMATICO) {
-        if (!soloCifre(v)) {
+        if (!IsSoloCifre(v)) {
             SegnalaErrore(Campo(), nonNumerico(Dettaglio));
             return false;
         }

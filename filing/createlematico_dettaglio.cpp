@@ -151,7 +151,7 @@ void TCreaTelematico::Crea_Dett_Elem(const QString& NomeDelDrive, const QString&
 
 bool TCreaTelematico::ModuloValido(const QString& Modulo)
 {
-    if (!soloCifre(Modulo)) {
+    if (!IsSoloCifre(Modulo)) {
         SegnalaErrore(QString(), QStringLiteral("il numero di modulo \"%1\" non è valido").arg(Modulo));
         return false;
     }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "framework/textutils.h"
+
 namespace qrv::telematico {
 
 inline QString troppoLungo(const QString& Valore, int Lung)
@@ -14,16 +16,6 @@ inline QString troppoLungo(const QString& Valore, int Lung)
 inline QString nonNumerico(const QString& Valore)
 {
     return QStringLiteral("il valore \"%1\" non è numerico").arg(Valore);
-}
-
-inline bool soloCifre(const QString& s)
-{
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
 }
 
 } // namespace qrv::telematico

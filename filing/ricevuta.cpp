@@ -1,5 +1,7 @@
 #include "filing/ricevuta.h"
 
+#include "framework/textutils.h"
+
 #include "platform/encoding.h"
 #include "platform/errors.h"
 
@@ -59,16 +61,6 @@ QString data(const QString& s)
 QString ora(const QString& s)
 {
     return s.left(2) + QLatin1Char(':') + s.mid(2, 2);
-}
-
-bool cifre(const QString& s)
-{
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
 }
 
 bool chiusoDaFineRiga(const QByteArray& d, int Lunghezza)
@@ -187,7 +179,7 @@ bool LeggiRicevuta(const QByteArray& Dati, TRicevuta& Ricevuta, QString& Errore)
     QString oraInvio = campo(primo, t.OraInvio);
     if (t.OraScritta)
         oraInvio.remove(2, 1);
-    if (!cifre(invio) || !cifre(oraInvio) || oraInvio.size() != 4) {
+    if (!IsSoloCifre(invio) || !IsSoloCifre(oraInvio) || oraInvio.size() != 4) {
         Errore = QStringLiteral("Data o ora di invio non valida: \"%1\" \"%2\"").arg(invio, campo(primo, t.OraInvio));
         return false;
     }
