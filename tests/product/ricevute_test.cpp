@@ -19,6 +19,7 @@
 #include "database/resinfo.h"
 #include "database/systables.h"
 #include "framework/globals.h"
+#include "framework/messages.h"
 #include "mainwindow/registrotelematici.h"
 #include "product/telematico/ricevute.h"
 #include "product/telematico/statoinvii.h"
