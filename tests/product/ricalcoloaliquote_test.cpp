@@ -158,4 +158,18 @@ TEST_P(RicalcoloAliquote, ARatesChangeInTheFormReachesBothScreensAtTheNextOpenin
     EXPECT_FALSE(EsisteTraceLog(MarcaRicalcoloImu(Contribuente)));
     // Another taxpayer's mark waits for his own screens.
     EXPECT_TRUE(EsisteTraceLog(MarcaRicalcoloImu(QStringLiteral("09876543210"))));
+
+    // Down to 0.86 %: the land screen's opening recomputes both tables too
+    // (50400 x 0.86 % = 433.44, 16875 x 0.86 % = 145.125).
+    form.LoadInfo(QStringLiteral("H501"));
+    form.FocusPanelComune();
+    lista->setCurrentItem(lista->topLevelItem(0));
+    form.FocusPanelAliquota();
+    form.EditAliquota->setText(QStringLiteral("0,86"));
+    ASSERT_TRUE(form.SalvaAliquota());
+    vistoAllApertura.clear();
+    ApriQuadroPrg(315);
+    ASSERT_EQ(aperte.size(), 4u);
+    EXPECT_EQ(aperte[3].idRes, 50);
+    EXPECT_EQ(vistoAllApertura, (QStringList{"433.44", "145.125", ""}));
 }
