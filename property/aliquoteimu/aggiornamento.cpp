@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -25,6 +26,7 @@
 #include "property/aliquoteimu/estrattoimu.h"
 #include "property/aliquoteimu/righealiquote.h"
 #include "property/aliquoteimu/servizioaliquote.h"
+#include "property/immobili/ricalcoloimu.h"
 
 namespace {
 
@@ -484,9 +486,13 @@ bool TEstrattoAliquoteImu::ApplicaVariazioni(const QString& CodiceComune)
     if (!InizioTransazione())
         return false;
     std::exception_ptr errore;
+    // The taxpayers whose IMU the new rows change are marked in the same
+    // transaction; a change of the documents alone changes no figure.
+    const bool ricalcolo = std::any_of(daScrivere.begin(), daScrivere.end(),
+                                       [](const TSostituzione& s) { return s.Tipo != TTipo::Documento; });
     try {
         scrivi(true);
-        if (!ConsolidaTransazione()) {
+        if ((ricalcolo && !SegnalaRicalcoloImuComune(CodiceComune)) || !ConsolidaTransazione()) {
             FineTransazione();
             segnalaNonAggiornato(Report, etichetta(righeEstratto(CodiceComune, TTipo::Comune), CodiceComune));
             return false;

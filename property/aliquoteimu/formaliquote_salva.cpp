@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <optional>
 
 #include "database/dataapi.h"
 #include "framework/globals.h"
@@ -16,6 +17,7 @@
 #include "property/aliquoteimu/aggiornamento.h"
 #include "property/aliquoteimu/formaliquote.h"
 #include "property/aliquoteimu/formaliquote_campi.h"
+#include "property/immobili/ricalcoloimu.h"
 
 using namespace qrv::formaliquote;
 
@@ -44,6 +46,32 @@ bool conferma(const QStringList& Righe)
 {
     return ViewQueryMessaggioRighe(Righe, QStringLiteral("Conferma"), mtConfirmation, {mbYes, mbNo}, mbNo) != mrNo;
 }
+
+// The municipality's own row, its rates and its deductions enter the IMU of
+// the properties there; its documents do not.
+bool entraNelCalcolo(const QString& Tipo)
+{
+    return !UgualiAliquota(Tipo.trimmed(), QStringLiteral("P"));
+}
+
+// A transaction that every way out closes: what Consolida did not keep is
+// undone, an exception included.
+class TTransazione {
+public:
+    TTransazione() : aperta_(InizioTransazione()) {}
+    ~TTransazione()
+    {
+        if (aperta_)
+            FineTransazione();
+    }
+    TTransazione(const TTransazione&) = delete;
+    TTransazione& operator=(const TTransazione&) = delete;
+    bool Aperta() const { return aperta_; }
+    bool Consolida() { return aperta_ && ConsolidaTransazione(); }
+
+private:
+    bool aperta_;
+};
 
 struct TAliquotaPredefinita {
     const char* Codice;
@@ -124,9 +152,18 @@ bool TAliquoteImuForm::salvaRiga(const QString& Routine, const QString& CodiceCo
             ChiudiTabella(t);
             return false;
         }
+        // The row and the marks of the taxpayers whose IMU it changes are
+        // kept together.
+        std::optional<TTransazione> transazione;
+        if (entraNelCalcolo(Tipo) && !transazione.emplace().Aperta()) {
+            t->Cancel();
+            ChiudiTabella(t);
+            return false;
+        }
         t->Post();
+        const bool fatto = !transazione || (SegnalaRicalcoloImuComune(CodiceComune) && transazione->Consolida());
         ChiudiTabella(t);
-        return true;
+        return fatto;
     } catch (const qrv::EAbort&) {
         if (t->Active() && t->State() != dsBrowse)
             t->Cancel();
@@ -363,9 +400,15 @@ bool TAliquoteImuForm::EliminaComune()
             return false;
         const int indice = TreeListComuni->indexOfTopLevelItem(nodo);
         const QString precedente = indice > 0 ? TreeListComuni->topLevelItem(indice - 1)->text(0) : QString();
-        if (!EseguiSQL(QStringLiteral("delete from ") + NomeTabellaAliquoteImu + QStringLiteral(" where key1 = ") + Virgolette(codice),
-                       {NomeTabellaAliquoteImu}))
-            return false;
+        {
+            TTransazione transazione;
+            if (!transazione.Aperta()
+                || !EseguiSQL(QStringLiteral("delete from ") + NomeTabellaAliquoteImu + QStringLiteral(" where key1 = ")
+                                  + Virgolette(codice),
+                              {NomeTabellaAliquoteImu})
+                || !SegnalaRicalcoloImuComune(codice) || !transazione.Consolida())
+                return false;
+        }
         LoadInfo(precedente);
         return true;
     } catch (const qrv::EAbort&) {
@@ -406,7 +449,8 @@ bool TAliquoteImuForm::EliminaAliquota()
             && EseguiSQL(QStringLiteral("delete from ") + t + QStringLiteral(" where key1 = ") + Virgolette(comune)
                              + QStringLiteral(" and tiporec = \"D\" and ") + uguale(QStringLiteral("d_codaliq"), codice) + QStringLiteral(" and ")
                              + uguale(QStringLiteral("d_subaliq"), sub),
-                         {t});
+                         {t})
+            && SegnalaRicalcoloImuComune(comune);
         if (fatto)
             ConsolidaTransazione();
         FineTransazione();
@@ -438,11 +482,17 @@ bool TAliquoteImuForm::EliminaDetrazione()
                        QStringLiteral("Codice aliquota: ") + nodo->text(1), QStringLiteral("Sub codice aliquota: ") + nodo->text(2),
                        QString(), QStringLiteral("verrà cancellato"), QStringLiteral("Procedere con l'operazione?")}))
             return false;
-        if (!DeleteRecords(NomeTabellaAliquoteImu,
-                           {QStringLiteral("key1"), QStringLiteral("tiporec"), QStringLiteral("d_coddetraz"), QStringLiteral("d_codaliq"),
-                            QStringLiteral("d_subaliq")},
-                           {comune, QStringLiteral("D"), nodo->text(0), nodo->text(1), nodo->text(2)}, QStringLiteral("and")))
-            return false;
+        {
+            TTransazione transazione;
+            if (!transazione.Aperta()
+                || !DeleteRecords(NomeTabellaAliquoteImu,
+                                  {QStringLiteral("key1"), QStringLiteral("tiporec"), QStringLiteral("d_coddetraz"),
+                                   QStringLiteral("d_codaliq"), QStringLiteral("d_subaliq")},
+                                  {comune, QStringLiteral("D"), nodo->text(0), nodo->text(1), nodo->text(2)},
+                                  QStringLiteral("and"))
+                || !SegnalaRicalcoloImuComune(comune) || !transazione.Consolida())
+                return false;
+        }
         LoadInfo(comune);
         MostraPagina(pgDetrazione);
         return true;

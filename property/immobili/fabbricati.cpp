@@ -18,6 +18,7 @@
 #include "property/immobili/calcologiorni.h"
 #include "property/immobili/immobili.h"
 #include "property/immobili/possesso.h"
+#include "property/immobili/ricalcoloimu.h"
 #include "property/immobili/vocifabbricati.h"
 
 using namespace qrv::immobili;
@@ -826,6 +827,8 @@ std::int32_t HandleEventFabbricati(std::uint32_t Msg, std::int32_t wParam, std::
 
 bool ApriFabbricati()
 {
+    // A change of rates since the last opening reaches the rows first.
+    RicalcoloImuSegnalato();
     return CreateMaskForm(kIdRes, {}, kVersione, HandleEventFabbricati, {}, 0, false, true, false);
 }
 

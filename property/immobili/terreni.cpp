@@ -18,6 +18,7 @@
 #include "property/immobili/immobili.h"
 #include "property/immobili/imuterreno.h"
 #include "property/immobili/possesso.h"
+#include "property/immobili/ricalcoloimu.h"
 #include "qrv_definizioni.h"
 
 using qrv::calcoli::TCampiForm;
@@ -29,6 +30,7 @@ namespace {
 #define K(n) QRV_MASK(50, n)
 
 constexpr int kResTerreni = 50;
+const QString kVersioneTerreni = QStringLiteral("16.2.6");
 constexpr int kAnnoImuTer = 2025;
 constexpr int kTerF5 = 116;
 constexpr int kTerF8 = 119;
@@ -394,8 +396,15 @@ int GestioneCampoTerreni(int IdMask, int Valore, int Modo)
 
 bool ApriTerreni()
 {
-    return CreateMaskForm(kResTerreni, {}, QStringLiteral("16.2.6"), HandleEventTerreni, {}, 0, false, true, false,
-                          QString(), false);
+    // A change of rates since the last opening reaches the rows first.
+    RicalcoloImuSegnalato();
+    return CreateMaskForm(kResTerreni, {}, kVersioneTerreni, HandleEventTerreni, {}, 0, false, true, false, QString(),
+                          false);
+}
+
+bool RicalcoloTerreni()
+{
+    return CreateMaskForm(kResTerreni, {}, kVersioneTerreni, HandleEventTerreni, {}, 0, false, true, true);
 }
 
 std::int32_t HandleEventTerreni(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)

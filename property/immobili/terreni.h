@@ -11,6 +11,9 @@
 
 // Opens the screen on every element of the current taxpayer.
 bool ApriTerreni();
+// Loads, recomputes and saves every land row of the current taxpayer without
+// a window (after a change of rates); the computation reads the rate again.
+bool RicalcoloTerreni();
 
 // The section callback.
 std::int32_t HandleEventTerreni(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam,

@@ -26,6 +26,7 @@
 #include "framework/globals.h"
 #include "framework/dbparams.h"
 #include "mainwindow/menucomune.h"
+#include "framework/messages.h"
 #include "mainwindow/registrotelematici.h"
 #include "product/telematico/credenzialisuiteform.h"
 #include "product/telematico/ricevute.h"

@@ -20,6 +20,7 @@
 #include "property/aliquoteimu/aggiornamento.h"
 #include "property/aliquoteimu/estrattoimu.h"
 #include "property/aliquoteimu/servizioaliquote.h"
+#include "property/immobili/immobili.h"
 #include "tests/property/aggiornamentoimu.h"
 #include "tests/support/aliquoteimufake.h"
 #include "tests/support/db/fontememoria.h"
@@ -187,6 +188,9 @@ TEST_P(AggiornamentoAliquote, FailureHalfWayLeavesTheOldRatesWhole)
         tdb->db()->connection().exec(QStringLiteral("create trigger guasto_imu before insert on ici_2025_aliquote_imu "
                                                     "for each row execute function guasto_imu()"));
     }
+    // an IMU taxpayer of each: the marks go and come with the rates
+    exec("insert into imu_prova_fabbricati (key1, key2, codicecomu, soggici) values "
+         "(\"RSSMRA80A01H501U\", 1, \"A001\", \"X\"), (\"01234567890\", 1, \"B002\", \"X\")");
     svuotaDocumenti();
     TComuneProva a = ComuneDiProva("A001");
     a.Aliquote[0].Valore = QStringLiteral("1,14");
@@ -204,9 +208,52 @@ TEST_P(AggiornamentoAliquote, FailureHalfWayLeavesTheOldRatesWhole)
     EXPECT_EQ(righe("A001", "P"), 1);
     // the next municipality is updated
     EXPECT_EQ(valore("B002", "A", "a_aliquota", "a_codaliq = 2"), QStringLiteral("0,7"));
+    EXPECT_FALSE(EsisteTraceLog(MarcaRicalcoloImu(QStringLiteral("RSSMRA80A01H501U"))));
+    EXPECT_TRUE(EsisteTraceLog(MarcaRicalcoloImu(QStringLiteral("01234567890"))));
     const QString testo = report();
     EXPECT_TRUE(testo.contains(QStringLiteral("Aggiornamento non riuscito: A001 - ALFA - AA"))) << testo.toStdString();
     EXPECT_FALSE(testo.contains(QStringLiteral("Aggiornamento non riuscito: B002"))) << testo.toStdString();
+}
+
+// A municipality whose rates change marks, under the real tax code, every
+// taxpayer with a land or building row there subject to IMU, for his screens'
+// recomputation; a change of its documents alone marks nobody.
+TEST_P(AggiornamentoAliquote, ChangedRatesMarkTheMunicipalitysImuTaxpayers)
+{
+    servizioRisponde(EstrattoProva({ComuneDiProva("A001"), ComuneDiProva("B002")}));
+    ASSERT_TRUE(aggiorna({QStringLiteral("A001"), QStringLiteral("B002")}));
+    struct Riga {
+        const char *Tabella, *Key1, *Comune, *Imu, *Marca;
+        bool Segnato;
+    };
+    const Riga righe[] = {
+        {"imu_prova_terreni", "09876543210_2", "A001", "X", "09876543210", true},  // a second return
+        {"imu_prova_fabbricati", "01234567890", "a001", "x", "01234567890", true},
+        {"imu_prova_fabbricati", "BNCLRA80A01F205X", "B002", "X", "BNCLRA80A01F205X", false},  // unchanged there
+        {"imu_prova_terreni", "VRDGPP80A01H501Z", "A001", "", "VRDGPP80A01H501Z", false},      // no IMU
+    };
+    for (const Riga& r : righe)
+        exec(QStringLiteral("insert into %1 (key1, key2, codicecomu, soggici) values (\"%2\", 1, \"%3\", \"%4\")")
+                 .arg(QLatin1String(r.Tabella), QLatin1String(r.Key1), QLatin1String(r.Comune), QLatin1String(r.Imu)));
+    const auto segnati = [&] {
+        QStringList l;
+        for (const Riga& r : righe)
+            if (EsisteTraceLog(MarcaRicalcoloImu(QLatin1String(r.Marca))))
+                l << QLatin1String(r.Marca);
+        return l;
+    };
+    TComuneProva a = ComuneDiProva("A001");
+    a.Documenti[0].DataEliminazione = QStringLiteral("01/03/2025");
+    servizioRisponde(EstrattoProva({a, ComuneDiProva("B002")}));
+    ASSERT_TRUE(aggiorna({QStringLiteral("A001"), QStringLiteral("B002")}));
+    EXPECT_EQ(valore("A001", "P", "dataelimin"), QStringLiteral("01/03/2025"));
+    EXPECT_EQ(segnati(), QStringList());
+
+    a.Detrazioni[0].Valore = QStringLiteral("250");
+    servizioRisponde(EstrattoProva({a, ComuneDiProva("B002")}));
+    ASSERT_TRUE(aggiorna({QStringLiteral("A001"), QStringLiteral("B002")}));
+    EXPECT_EQ(segnati(), (QStringList{"09876543210", "01234567890"}));
+    EXPECT_FALSE(EsisteTraceLog(MarcaRicalcoloImu(QStringLiteral("09876543210_2"))));
 }
 
 // The whole road against the fake service: the request carries the

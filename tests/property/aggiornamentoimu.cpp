@@ -132,7 +132,7 @@ void AliquoteImuTest::SetUp()
                                                     {"codaliq", tcText, 3}, {"subaliq", tcText, 3}, {"comuneloc_", tcText, 40},
                                                     {"qualita", tcText, 20}, {"categoriac", tcText, 5},
                                                     {"indirizzo", tcText, 40}, {"notaricord", tcText, 40},
-                                                    {"coddetraz", tcText, 3}});
+                                                    {"coddetraz", tcText, 3}, {"soggici", tcText, 1}});
     ASSERT_TRUE(CreaTabella(QStringLiteral("imu_prova_terreni"), immobili));
     ASSERT_TRUE(CreaTabella(QStringLiteral("imu_prova_fabbricati"), immobili));
     ASSERT_TRUE(CreaTabella(QStringLiteral("ici_2025_bollettino_28"),

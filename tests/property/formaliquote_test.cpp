@@ -14,6 +14,7 @@
 #include <QDir>
 
 #include "database/dataapi.h"
+#include "database/systables_trace.h"
 #include "database/systables_impostazioni.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
@@ -22,6 +23,7 @@
 #include "property/aliquoteimu/aggiornamento.h"
 #include "property/aliquoteimu/estrattoimu.h"
 #include "property/aliquoteimu/formaliquote.h"
+#include "property/immobili/immobili.h"
 #include "tests/property/aggiornamentoimu.h"
 
 using namespace qrvtest;
@@ -181,6 +183,43 @@ TEST_P(FormAliquote, DocumentsKeepTheServicesStateCodes)
     f->MostraPagina(TAliquoteImuForm::pgDocumento);
     dialogs().expect(QStringLiteral("Operazione non applicabile sulla tabella immobili"));
     f->TrovaImmobili(true);
+}
+
+// What the form changes of a municipality marks its IMU taxpayers for the
+// recomputation of their screens, in the transaction that changes it: a
+// document, which no figure reads, marks nobody; a rate deleted and the
+// municipality deleted do, and a deletion refused marks nobody.
+TEST_P(FormAliquote, ChangesThatReachTheImuMarkTheMunicipalitysTaxpayers)
+{
+    caricaDalServizio();
+    exec("insert into imu_prova_fabbricati (key1, key2, codicecomu, soggici) values (\"RSSMRA80A01H501U\", 1, "
+         "\"A001\", \"X\")");
+    const QString marca = MarcaRicalcoloImu(QStringLiteral("RSSMRA80A01H501U"));
+    auto f = apri(QStringLiteral("A001"));
+    ASSERT_TRUE(seleziona(f->TreeListDocumenti, 1, QStringLiteral("12")));
+    f->FocusPanelDocumento();
+    f->EditNumero->setText(QStringLiteral("13"));
+    ASSERT_TRUE(f->SalvaDocumento());
+    EXPECT_FALSE(EsisteTraceLog(marca));
+
+    ASSERT_TRUE(seleziona(f->TreeListAliquote, 0, QStringLiteral("2")));
+    f->FocusPanelAliquota();
+    dialogs().expectButton(QStringLiteral("Procedere con l'operazione?"), mrNo);
+    EXPECT_FALSE(f->EliminaAliquota());
+    EXPECT_FALSE(EsisteTraceLog(marca));
+    dialogs().expectButton(QStringLiteral("Procedere con l'operazione?"), mrYes);
+    ASSERT_TRUE(f->EliminaAliquota());
+    EXPECT_EQ(righe("A001", "A"), 2);
+    EXPECT_EQ(righe("A001", "D"), 0);
+    EXPECT_TRUE(EsisteTraceLog(marca));
+
+    ASSERT_TRUE(CancellaTraceLog(marca));
+    f->LoadInfo(QStringLiteral("A001"));
+    ASSERT_TRUE(seleziona(f->TreeListComuni, 0, QStringLiteral("A001")));
+    dialogs().expectButton(QStringLiteral("Procedere con l'operazione?"), mrYes);
+    ASSERT_TRUE(f->EliminaComune());
+    EXPECT_EQ(righe("A001", "A"), 0);
+    EXPECT_TRUE(EsisteTraceLog(marca));
 }
 
 // A rate changed by hand is stored and listed; with the municipality locked
