@@ -90,6 +90,14 @@ constexpr TAliquotaPredefinita kAliquotePredefinite[] = {
     {"10", "Aree fabbricabili"},
 };
 
+// A condition on a code of the rates table: an empty code matches a column
+// left empty or without a value, as the service's extract leaves them.
+QString UgualeOVuoto(const QString& Colonna, const QString& Valore)
+{
+    return Valore.isEmpty() ? QStringLiteral("(") + Colonna + QStringLiteral(" = \"\" or ") + Colonna + QStringLiteral(" is null)")
+                            : Colonna + QStringLiteral(" = ") + Virgolette(Valore);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- new, save, delete
@@ -436,19 +444,15 @@ bool TAliquoteImuForm::EliminaAliquota()
             return false;
         // The rate and the deductions that point to it go together.
         const QString t = NomeTabellaAliquoteImu;
-        const auto uguale = [](const QString& colonna, const QString& valore) {
-            return valore.isEmpty() ? QStringLiteral("(") + colonna + QStringLiteral(" = \"\" or ") + colonna + QStringLiteral(" is null)")
-                                    : colonna + QStringLiteral(" = ") + Virgolette(valore);
-        };
         InizioTransazione();
         const bool fatto =
             EseguiSQL(QStringLiteral("delete from ") + t + QStringLiteral(" where key1 = ") + Virgolette(comune)
                           + QStringLiteral(" and tiporec = \"A\" and a_codaliq = ") + QString::number(codice.toInt()) + QStringLiteral(" and ")
-                          + uguale(QStringLiteral("a_subaliq"), sub),
+                          + UgualeOVuoto(QStringLiteral("a_subaliq"), sub),
                       {t})
             && EseguiSQL(QStringLiteral("delete from ") + t + QStringLiteral(" where key1 = ") + Virgolette(comune)
-                             + QStringLiteral(" and tiporec = \"D\" and ") + uguale(QStringLiteral("d_codaliq"), codice) + QStringLiteral(" and ")
-                             + uguale(QStringLiteral("d_subaliq"), sub),
+                             + QStringLiteral(" and tiporec = \"D\" and ") + UgualeOVuoto(QStringLiteral("d_codaliq"), codice) + QStringLiteral(" and ")
+                             + UgualeOVuoto(QStringLiteral("d_subaliq"), sub),
                          {t})
             && SegnalaRicalcoloImuComune(comune);
         if (fatto)
@@ -485,11 +489,12 @@ bool TAliquoteImuForm::EliminaDetrazione()
         {
             TTransazione transazione;
             if (!transazione.Aperta()
-                || !DeleteRecords(NomeTabellaAliquoteImu,
-                                  {QStringLiteral("key1"), QStringLiteral("tiporec"), QStringLiteral("d_coddetraz"),
-                                   QStringLiteral("d_codaliq"), QStringLiteral("d_subaliq")},
-                                  {comune, QStringLiteral("D"), nodo->text(0), nodo->text(1), nodo->text(2)},
-                                  QStringLiteral("and"))
+                || !EseguiSQL(QStringLiteral("delete from ") + NomeTabellaAliquoteImu + QStringLiteral(" where key1 = ")
+                                  + Virgolette(comune) + QStringLiteral(" and tiporec = \"D\" and ")
+                                  + UgualeOVuoto(QStringLiteral("d_coddetraz"), nodo->text(0)) + QStringLiteral(" and ")
+                                  + UgualeOVuoto(QStringLiteral("d_codaliq"), nodo->text(1)) + QStringLiteral(" and ")
+                                  + UgualeOVuoto(QStringLiteral("d_subaliq"), nodo->text(2)),
+                              {NomeTabellaAliquoteImu})
                 || !SegnalaRicalcoloImuComune(comune) || !transazione.Consolida())
                 return false;
         }
@@ -519,16 +524,10 @@ bool TAliquoteImuForm::EliminaDocumento()
                        QStringLiteral("Tipo: ") + nodo->text(0), QStringLiteral("Data pubblicazione: ") + nodo->text(2),
                        QStringLiteral("Data documento: ") + nodo->text(3), QStringLiteral("Procedere con l'operazione?")}))
             return false;
-        // An empty date matches a column without one.
-        const auto uguale = [](const char* colonna, const QString& valore) {
-            const QString c = QString::fromLatin1(colonna);
-            return valore.isEmpty() ? QStringLiteral("(") + c + QStringLiteral(" = \"\" or ") + c + QStringLiteral(" is null)")
-                                    : c + QStringLiteral(" = ") + Virgolette(valore);
-        };
         if (!EseguiSQL(QStringLiteral("delete from ") + NomeTabellaAliquoteImu + QStringLiteral(" where key1 = ") + Virgolette(comune)
-                           + QStringLiteral(" and tiporec = \"P\" and ") + uguale("p_tipo", nodo->text(5)) + QStringLiteral(" and ")
-                           + uguale("p_ndocum", nodo->text(1)) + QStringLiteral(" and ") + uguale("p_datapub", nodo->text(2))
-                           + QStringLiteral(" and ") + uguale("p_datadoc", nodo->text(3)),
+                           + QStringLiteral(" and tiporec = \"P\" and ") + UgualeOVuoto(QStringLiteral("p_tipo"), nodo->text(5)) + QStringLiteral(" and ")
+                           + UgualeOVuoto(QStringLiteral("p_ndocum"), nodo->text(1)) + QStringLiteral(" and ") + UgualeOVuoto(QStringLiteral("p_datapub"), nodo->text(2))
+                           + QStringLiteral(" and ") + UgualeOVuoto(QStringLiteral("p_datadoc"), nodo->text(3)),
                        {NomeTabellaAliquoteImu}))
             return false;
         LoadInfo(comune);

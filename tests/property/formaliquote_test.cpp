@@ -202,6 +202,17 @@ TEST_P(FormAliquote, ChangesThatReachTheImuMarkTheMunicipalitysTaxpayers)
     ASSERT_TRUE(f->SalvaDocumento());
     EXPECT_FALSE(EsisteTraceLog(marca));
 
+    // The service's deduction, its sub-code left without a value, is deleted.
+    ASSERT_TRUE(seleziona(f->TreeListAliquote, 0, QStringLiteral("2")));
+    f->FocusPanelAliquota();
+    ASSERT_TRUE(seleziona(f->TreeListDetrazioni, 0, QStringLiteral("001")));
+    f->FocusPanelDetrazione();
+    dialogs().expectButton(QStringLiteral("Procedere con l'operazione?"), mrYes);
+    ASSERT_TRUE(f->EliminaDetrazione());
+    EXPECT_EQ(righe("A001", "D"), 0);
+    EXPECT_TRUE(EsisteTraceLog(marca));
+    ASSERT_TRUE(CancellaTraceLog(marca));
+
     ASSERT_TRUE(seleziona(f->TreeListAliquote, 0, QStringLiteral("2")));
     f->FocusPanelAliquota();
     dialogs().expectButton(QStringLiteral("Procedere con l'operazione?"), mrNo);
