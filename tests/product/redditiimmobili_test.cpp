@@ -28,6 +28,7 @@
 #include "tests/filing/supporto.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
+#include "tests/product/immobiliprova.h"
 
 using namespace qrvtest;
 using namespace qrv::immobili;
@@ -194,45 +195,8 @@ TEST_P(RedditiImmobili, TotalsAreRoundedAfterEachBuilding)
 
 namespace {
 
-// The shipped land, buildings and rates tables under both indexes, the
-// screens opened from the tree through the product's hook.
-class StradaImmobili : public ProdottoTest {
-protected:
-    void aggiungiDefinizioni(FonteMemoria& f) override
-    {
-        ProdottoTest::aggiungiDefinizioni(f);
-        QString& inf = f.file[QStringLiteral("qrv-2025.inf")];
-        inf.replace(QStringLiteral("FileRes=prova-imu-fabbricati.res"), QStringLiteral("FileRes=qrv-2025-fabbricati.res"));
-        inf.replace(QStringLiteral("FileRes=prova-imu-terreni.res"), QStringLiteral("FileRes=qrv-2025-terreni.res"));
-        f.file[QStringLiteral("ici-2025.inf")] =
-            QStringLiteral("[50]\nFileRes=qrv-2025-terreni.res\n[51]\nFileRes=qrv-2025-fabbricati.res\n"
-                           "[111]\nFileRes=ici-2025-aliquote-imu.res\n");
-    }
-    QList<int> tabelle() const override { return ProdottoTest::tabelle() << 492; }
-
-    static void riga(TMaskForm& f, const std::vector<std::pair<int, const char*>>& campi)
-    {
-        f.PremiComando(cmNuovo);
-        for (const auto& [id, testo] : campi)
-            digita(f, id, QString::fromLatin1(testo));
-        f.PremiComando(cmSalva);
-    }
-
-    // A column of every row of the land (50) or buildings (51) table, in key2 order.
-    QStringList colonna(int IdRes, const char* nome)
-    {
-        qrv::ResultSet rs;
-        EXPECT_TRUE(EseguiSelectParametri(QStringLiteral("select %1 from %2 where key1 = ? order by key2")
-                                              .arg(QLatin1String(nome), GetNomeTabellaRes(IdRes)),
-                                          {Contribuente}, rs));
-        QStringList l;
-        for (const qrv::Row& r : rs.rows)
-            l << TImporto::DaDouble(r.at(0).toDouble()).Testo();
-        return l;
-    }
-
-    std::vector<Aperta> aperte;
-};
+// The screens opened from the tree through the product's hook.
+class StradaImmobili : public ProvaImmobili {};
 QRV_DB_SUITE(StradaImmobili);
 
 } // namespace

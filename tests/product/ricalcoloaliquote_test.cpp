@@ -22,6 +22,7 @@
 #include "property/immobili/terreni.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
+#include "tests/product/immobiliprova.h"
 
 using namespace qrvtest;
 using namespace qrv::immobili;
@@ -29,24 +30,11 @@ using qrv::calcoli::TImporto;
 
 namespace {
 
-class RicalcoloAliquote : public ProdottoTest {
+class RicalcoloAliquote : public ProvaImmobili {
 protected:
-    // The shipped land, buildings and rates tables under both indexes.
-    void aggiungiDefinizioni(FonteMemoria& f) override
-    {
-        ProdottoTest::aggiungiDefinizioni(f);
-        QString& inf = f.file[QStringLiteral("qrv-2025.inf")];
-        inf.replace(QStringLiteral("FileRes=prova-imu-fabbricati.res"), QStringLiteral("FileRes=qrv-2025-fabbricati.res"));
-        inf.replace(QStringLiteral("FileRes=prova-imu-terreni.res"), QStringLiteral("FileRes=qrv-2025-terreni.res"));
-        f.file[QStringLiteral("ici-2025.inf")] =
-            QStringLiteral("[50]\nFileRes=qrv-2025-terreni.res\n[51]\nFileRes=qrv-2025-fabbricati.res\n"
-                           "[111]\nFileRes=ici-2025-aliquote-imu.res\n");
-    }
-    QList<int> tabelle() const override { return ProdottoTest::tabelle() << 492; }
-
     void SetUp() override
     {
-        ProdottoTest::SetUp();
+        ProvaImmobili::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
         // Rome and Milan, both with their ordinary rate at 0.76 %.
@@ -63,29 +51,6 @@ protected:
         ServiziProdotto().RicalcoloFabbricati = RicalcoloFabbricati;
         ServiziProdotto().ApriTerreni = ApriTerreni;
     }
-
-    static void riga(TMaskForm& f, const std::vector<std::pair<int, const char*>>& campi)
-    {
-        f.PremiComando(cmNuovo);
-        for (const auto& [id, testo] : campi)
-            digita(f, id, QString::fromLatin1(testo));
-        f.PremiComando(cmSalva);
-    }
-
-    // A column of the taxpayer's rows of the land (50) or buildings (51) table.
-    QStringList colonna(int IdRes, const char* nome)
-    {
-        qrv::ResultSet rs;
-        EXPECT_TRUE(EseguiSelectParametri(QStringLiteral("select %1 from %2 where key1 = ? order by key2")
-                                              .arg(QLatin1String(nome), GetNomeTabellaRes(IdRes)),
-                                          {Contribuente}, rs));
-        QStringList l;
-        for (const qrv::Row& r : rs.rows)
-            l << TImporto::DaDouble(r.at(0).toDouble()).Testo();
-        return l;
-    }
-
-    std::vector<Aperta> aperte;
 };
 QRV_DB_SUITE(RicalcoloAliquote);
 
