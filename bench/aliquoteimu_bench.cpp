@@ -42,28 +42,13 @@
 #include "property/aliquoteimu/estrattoimu.h"
 #include "property/aliquoteimu/servizioaliquote.h"
 #include "tests/support/aliquoteimufake.h"
+#include "bench/memoria.h"
 #include "tests/support/db/fontememoria.h"
 
 namespace {
 
-double rssMB(const char* voce = "VmRSS:")
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith(voce))
-            return l.mid(int(qstrlen(voce))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-// Starts the peak of resident memory again from what is resident now.
-void azzeraPicco()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
+using qrvbench::azzeraPicco;
+using qrvbench::rssMB;
 
 QStringList codiciComuni()
 {

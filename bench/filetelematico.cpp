@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/dbbench.h"
+#include "bench/memoria.h"
 #include "tests/support/db/fontememoria.h"
 #include "database/dataapi.h"
 #include "database/locks.h"
@@ -34,6 +35,8 @@
 #include <sys/resource.h>
 
 namespace {
+
+using qrvbench::azzeraPicco;
 
 double piccoMB()
 {
@@ -59,16 +62,6 @@ double statoMB(const char* Voce)
 // The peak resident memory since the last reset (VmHWM), so that a run's
 // peak is not hidden by the generation of its data before it.
 double piccoDaAzzeramentoMB() { return statoMB("VmHWM"); }
-
-void azzeraPicco()
-{
-    // Memory freed before (the generated rows) goes back to the system
-    // first, or it would count in the run's peak.
-    malloc_trim(0);
-    QFile f("/proc/self/clear_refs");
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 // The tables and maps of the generated returns: a frontispiece with its dates
 // and boxes, a registry card, RF (one module of 40 fields), RK (two modules)

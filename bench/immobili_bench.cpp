@@ -26,27 +26,13 @@
 #include "property/immobili/imufabbricato.h"
 #include "property/immobili/imuterreno.h"
 #include "property/immobili/redditiimmobili.h"
+#include "bench/memoria.h"
 #include "tests/support/db/fontememoria.h"
 
 namespace {
 
-double rssMB(const char* voce = "VmRSS:")
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith(voce))
-            return l.mid(int(qstrlen(voce))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-void azzeraPicco()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
+using qrvbench::azzeraPicco;
+using qrvbench::rssMB;
 
 // A column of a description, as the definition files write it.
 QString colonnaRes(const QString& nome, int pos, const QString& tipo, int len)
