@@ -20,6 +20,7 @@
 #include "product/shell/verifiche.h"
 #include "masks/engine/maskform.h"
 #include "masks/engine/maskobj.h"
+#include "product/sections/quadri.h"
 #include "product/shell/apriquadro.h"
 #include "property/immobili/fabbricati.h"
 #include "property/immobili/immobili.h"
@@ -177,6 +178,21 @@ TEST_P(RedditiImmobili, RowsAreFoundByTheExtendedTaxCode)
                          .arg(GetNomeTabellaRes(51), PrgConf.CurrDich.CodFiscEsteso))
                   .toString(),
               "1");
+}
+
+// RN's carry-in computes the property incomes first, so that what it reads
+// of them is current: a let building's rent reaches its row as RN opens.
+TEST_P(RedditiImmobili, RNCarryInComputesThePropertyIncome)
+{
+    anagrafica(QStringLiteral("35"));
+    fabbricato(1, "FB1", "", {"3", 1000, 365, 100, 1200, "", ""});
+    ServiziProdotto().CalcoloTerreniIrpef = CalcolaRedditiTerreni;
+    ServiziProdotto().CalcoloFabbricatiIrpef = CalcolaRedditiFabbricati;
+    std::vector<Aperta> aperte;
+    scriptSezioni(aperte);
+    ASSERT_TRUE(ApriQuadroRN());
+    ASSERT_EQ(aperte.size(), 1u);
+    EXPECT_DOUBLE_EQ(colonna(51, 1, "impirpef"), 1200);
 }
 
 // The taxpayer's totals are whole euros after every building: two buildings of
