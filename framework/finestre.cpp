@@ -151,7 +151,9 @@ int ViewInputMessaggio(const QString& Testo, const QString& Caption, QString& Va
 
 void DimensionaForm(QWidget* Form, bool Altezza, bool Larghezza)
 {
-    if (!Form || !Form->isVisible() || !MainForm)
+    // A form is placed before it is first shown, as windows are made: a
+    // hidden one takes the geometry and keeps it when it appears.
+    if (!Form || !MainForm)
         return;
     QStatusBar* barra = MainForm->statusBar();
     const bool barraVisibile = barra && barra->isVisible();

@@ -37,8 +37,8 @@ int ViewInputMessaggio(const QString& Testo, const QString& Caption, QString& Va
                        TMsgDlgType Tipo, const TMsgDlgButtons& Bottoni, TMsgDlgBtn Default,
                        const QStringList& Captions = {}, const QString& Footer = QString());
 
-// Sizes and places a form inside the main window (a form not shown yet keeps
-// its place).
+// Sizes and places a form inside the main window, whether it is shown yet or
+// not (windows call it while they are made).
 void DimensionaForm(QWidget* Form, bool Altezza, bool Larghezza);
 // The open form of that object name (any letter case); with an empty name the
 // active one; nullptr otherwise.

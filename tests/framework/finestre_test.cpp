@@ -1,4 +1,5 @@
 // The shared dialogs and window helpers.
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QStandardItemModel>
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/finestre.h"
+#include "framework/mainform.h"
 #include "framework/globals.h"
 #include "platform/dialogs.h"
 
@@ -127,3 +129,23 @@ TEST(Finestre, SmallHelpers)
 }
 
 } // namespace
+
+// A window made over the main window takes its place inside it before it is
+// shown: the main window's width less 60 from the left edge at 30, and the
+// height below the ribbon.
+TEST(Finestre, AWindowIsPlacedInsideTheMainWindowWhileItIsMade)
+{
+    TMainForm principale;
+    principale.resize(1000, 700);
+    TMainForm* prima = MainForm;
+    MainForm = &principale;
+    QDialog finestra(&principale);
+    finestra.resize(200, 150);
+    DimensionaForm(&finestra, true, true);
+    MainForm = prima;
+    EXPECT_FALSE(finestra.isVisible());
+    const int larghezza = principale.centralWidget() ? principale.centralWidget()->width() : principale.width();
+    EXPECT_EQ(finestra.geometry().left(), 30);
+    EXPECT_EQ(finestra.geometry().width(), larghezza - 60);
+    EXPECT_GT(finestra.geometry().height(), 150);
+}
