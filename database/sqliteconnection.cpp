@@ -454,31 +454,45 @@ void kindsLeft(std::vector<ColumnInfo>& columns)
             c.kind = FieldKind::String;
 }
 
+// Steps a statement to its end: the columns are described at the first step
+// (a statement without rows too), each row is handed to Riga with the number
+// of columns, after the first row has told the kinds its values show. A step
+// that fails goes to Fallito.
+template <class Fallito, class Riga>
+void scorriRighe(sqlite3_stmt* st, std::vector<DeclType>& decls, std::vector<ColumnInfo>& columns, Fallito fallito, Riga riga)
+{
+    bool described = false;
+    bool prima = true;
+    for (;;) {
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            fallito(rc);
+        if (!described) {
+            describeColumns(st, decls, columns);
+            described = true;
+        }
+        if (rc == SQLITE_DONE)
+            break;
+        if (prima) {
+            kindsFromRow(st, columns);
+            prima = false;
+        }
+        riga(int(decls.size()));
+    }
+}
+
 } // namespace
 
 void SqliteConnection::step(sqlite3_stmt* st, const QString& sql, ResultSet& result)
 {
     std::vector<DeclType> decls;
     ResultSet rs;
-    bool described = false;
-    for (;;) {
-        const int rc = sqlite3_step(st);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            fail(rc, sql);
-        if (!described) {
-            describeColumns(st, decls, rs.columns);
-            described = true;
-        }
-        if (rc == SQLITE_DONE)
-            break;
-        const int ncol = int(decls.size());
+    scorriRighe(st, decls, rs.columns, [&](int rc) { fail(rc, sql); }, [&](int ncol) {
         Row row(static_cast<size_t>(ncol));
         for (int c = 0; c < ncol; ++c)
             row[size_t(c)] = readValue(st, c, decls[size_t(c)]);
-        if (rs.rows.empty())
-            kindsFromRow(st, rs.columns);
         rs.rows.push_back(std::move(row));
-    }
+    });
     const bool conColonne = !decls.empty();
     result.rowsAffected += conColonne && sqlite3_stmt_readonly(st) ? 0 : sqlite3_changes(db_);
     if (conColonne) {
@@ -501,18 +515,7 @@ TextResult SqliteConnection::execText(const QString& sql, const std::vector<QVar
     bind(st, sql, params);
     TextResult result;
     std::vector<DeclType> decls;
-    bool described = false;
-    for (;;) {
-        const int rc = sqlite3_step(st);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            fail(rc, sql);
-        if (!described) {
-            describeColumns(st, decls, result.columns);
-            described = true;
-        }
-        if (rc == SQLITE_DONE)
-            break;
-        const int ncol = int(decls.size());
+    scorriRighe(st, decls, result.columns, [&](int rc) { fail(rc, sql); }, [&](int ncol) {
         QStringList row(ncol);
         QString* d = row.data();
         for (int c = 0; c < ncol; ++c) {
@@ -528,10 +531,8 @@ TextResult SqliteConnection::execText(const QString& sql, const std::vector<QVar
             else
                 d[c] = testoValore(readValue(st, c, decls[size_t(c)]));
         }
-        if (result.rows.empty())
-            kindsFromRow(st, result.columns);
         result.rows.push_back(std::move(row));
-    }
+    });
     kindsLeft(result.columns);
     return result;
 }

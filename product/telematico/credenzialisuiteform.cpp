@@ -1,8 +1,8 @@
 #include "product/telematico/credenzialisuiteform.h"
 
+#include "masks/widgets/bottonidialogo.h"
 #include "product/telematico/suitetelematica.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 
@@ -19,15 +19,7 @@ TCredenzialiSuiteForm::TCredenzialiSuiteForm(QWidget* parent) : QDialog(parent)
     EditPassword = new QLineEdit(password, this);
     EditPassword->setEchoMode(QLineEdit::Password);
     campi->addRow(QStringLiteral("Password"), EditPassword);
-    auto* bottoni = new QDialogButtonBox(this);
-    bottoni->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    bottoni->addButton(QStringLiteral("Annulla"), QDialogButtonBox::RejectRole);
-    campi->addRow(bottoni);
-    connect(bottoni, &QDialogButtonBox::accepted, this, [this] {
-        if (Salva())
-            accept();
-    });
-    connect(bottoni, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    campi->addRow(BottoniOkAnnulla(this, [this] { return Salva(); }));
 }
 
 bool TCredenzialiSuiteForm::Salva()

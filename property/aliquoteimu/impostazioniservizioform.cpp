@@ -1,12 +1,12 @@
 #include "property/aliquoteimu/impostazioniservizioform.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QUrl>
 
 #include "framework/messages.h"
+#include "masks/widgets/bottonidialogo.h"
 #include "property/aliquoteimu/servizioaliquote.h"
 
 TImpostazioniServizioForm::TImpostazioniServizioForm(QWidget* parent) : QDialog(parent)
@@ -32,15 +32,7 @@ TImpostazioniServizioForm::TImpostazioniServizioForm(QWidget* parent) : QDialog(
     SpinTimeout->setSuffix(QStringLiteral(" s"));
     SpinTimeout->setValue(qBound(5, (imp.TimeoutMs + 999) / 1000, 600));
     campi->addRow(QStringLiteral("Attesa massima:"), SpinTimeout);
-    auto* bottoni = new QDialogButtonBox(this);
-    bottoni->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    bottoni->addButton(QStringLiteral("Annulla"), QDialogButtonBox::RejectRole);
-    campi->addRow(bottoni);
-    connect(bottoni, &QDialogButtonBox::accepted, this, [this] {
-        if (Salva())
-            accept();
-    });
-    connect(bottoni, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    campi->addRow(BottoniOkAnnulla(this, [this] { return Salva(); }));
 }
 
 bool TImpostazioniServizioForm::Salva()

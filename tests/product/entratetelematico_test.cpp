@@ -34,6 +34,7 @@
 #include "product/telematico/intermediarimask.h"
 #include "masks/widgets/selectform.h"
 #include "tests/product/ambiente.h"
+#include "tests/product/cartelletelematiche.h"
 #include "tests/product/apertura.h"
 #include "tests/filing/leggipdf.h"
 #include "product/shell/servizi.h"
@@ -136,16 +137,10 @@ protected:
         ProdottoTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        auto& d = PrgConf.Dirs;
-        d.Temp = dir.filePath("temp/");
-        d.Telematici = dir.filePath("Telematici/");
-        d.TelematiciTemp = dir.filePath("Telematici Non controllati/");
-        d.ControlliTelematici = dir.filePath("ControlliTelematici/");
-        d.Porting = dir.filePath("porting/");
-        for (const QString* c : {&d.Temp, &d.Telematici, &d.TelematiciTemp, &d.ControlliTelematici})
-            QDir().mkpath(*c);
-        for (const char* a : {"SuppTelem.jar", "controlli_prova.jar", "visualizza_prova.jar"})
-            ASSERT_TRUE(QFile::copy(qEnvironmentVariable("QRV_BINARY_DIR") + "/tests/controlli/" + a, d.ControlliTelematici + a)) << a;
+        PreparaCartelleTelematiche(dir);
+        if (HasFatalFailure())
+            return;
+        PrgConf.Dirs.Porting = dir.filePath("porting/");
         PrgConf.AppInfo.Sigla = "QRV";
         PrgConf.AppInfo.SiglaTel = "RSC25";
         PrgConf.Impostazioni.Globale.ControlloTelematico = true;

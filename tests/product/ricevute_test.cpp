@@ -34,6 +34,7 @@
 #include "product/telematico/suitetelematica.h"
 #include "product/telematico/statoinvii.h"
 #include "tests/product/ambiente.h"
+#include "tests/product/cartelletelematiche.h"
 #include "tests/support/ricevutefake.h"
 
 using namespace qrvtest;
@@ -468,15 +469,9 @@ protected:
         Ricevute::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        auto& d = PrgConf.Dirs;
-        d.Temp = dir.filePath("temp/");
-        d.Telematici = dir.filePath("Telematici/");
-        d.TelematiciTemp = dir.filePath("Telematici Non controllati/");
-        d.ControlliTelematici = dir.filePath("ControlliTelematici/");
-        for (const QString* c : {&d.Temp, &d.Telematici, &d.TelematiciTemp, &d.ControlliTelematici})
-            QDir().mkpath(*c);
-        for (const char* a : {"SuppTelem.jar", "controlli_prova.jar", "visualizza_prova.jar"})
-            ASSERT_TRUE(QFile::copy(qEnvironmentVariable("QRV_BINARY_DIR") + "/tests/controlli/" + a, d.ControlliTelematici + a)) << a;
+        PreparaCartelleTelematiche(dir);
+        if (HasFatalFailure())
+            return;
         PrgConf.Impostazioni.Globale.ControlloTelematico = true;
         InstallaServiziTelematico();
         inserisci(t(ID_RES_CONTROLLI), {"key1", "nomejar", "classecontrollo", "classevisualizza"},
