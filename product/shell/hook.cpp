@@ -28,6 +28,7 @@
 #include "product/shell/verifichedefinizioni.h"
 #include "product/stampe/stampamodelli.h"
 #include "property/immobili/fabbricati.h"
+#include "property/immobili/immobili.h"
 #include "property/immobili/serviziimmobili.h"
 #include "property/immobili/terreni.h"
 #include "property/immobili/redditiimmobili.h"
@@ -186,7 +187,7 @@ std::int32_t HandleEventPrg(std::uint32_t Msg, std::int32_t wParam, std::int32_t
 void AggiornaImmobiliDaTraccia()
 {
     const QString cf = PrgConf.CurrDich.CodFiscReale;
-    const QString chiave = cf + QStringLiteral("-IMMOBILI-2025.RIC");
+    const QString chiave = MarcaRicalcoloImmobili(cf);
     if (!EsisteTraceLog(chiave))
         return;
     // Without the income runs the trace stays, so that the incomes are

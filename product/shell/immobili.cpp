@@ -7,6 +7,7 @@
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "product/shell/servizi.h"
+#include "property/immobili/immobili.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void ScrivoRiferimentoAffitto(int RighePerModulo)
 
 void RicalcoloImmobiliImportati(const QString& CodiceFiscale)
 {
-    const QString chiave = CodiceFiscale + QStringLiteral("-IMMOBILI-2025.IMU");
+    const QString chiave = MarcaRicalcoloImu(CodiceFiscale);
     if (!EsisteTraceLog(chiave))
         return;
     // Without the buildings screen the marker stays, so that the
