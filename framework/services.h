@@ -99,6 +99,9 @@ struct Services {
     // The check for a newer program on the update server; Manuale as when the
     // user asks for it from the menu.
     std::function<void(bool Manuale)> CheckUpgrade;
+    // The accounts manager; ComeAmministratore when the support access check
+    // let the user in. Empty: the answer of a tool not installed.
+    std::function<void(bool ComeAmministratore)> OpenAccountsManagerForm;
 
     // --- filing (0.7) --------------------------------------------------------
     std::function<void()> CheckAggiornamentoControlliTelematici;

@@ -41,7 +41,10 @@
 #include "framework/statosqregole.h"
 #include "mainwindow/modellodichiaranti.h"
 #include "mainwindow/mascheraanagrafica.h"
+#include "mainwindow/configform.h"
 #include "mainwindow/noteform.h"
+#include "mainwindow/responsabilitaform.h"
+#include "mainwindow/suggform.h"
 #include "mainwindow/strumenti.h"
 #include "masks/widgets/aspetto.h"
 #include "masks/widgets/barre.h"
@@ -67,6 +70,10 @@ void InstallaServiziMainWindow()
     ServiziMainWindow().MinimizzaFinestra = [](quintptr finestra) { return qrv::minimizeForeignWindow(finestra); };
     qrv::services().CreaMenuStrumenti = [] { CreaMenuStrumenti(); };
     qrv::services().EseguiComandoFramework = [](int w, int l) { EseguiComandoFramework(w, l); };
+    ServiziStrumenti().OpenConfigForm = [](int Pagina) { OpenConfigForm(Pagina); };
+    ServiziStrumenti().CreaResponsabilitaForm = [] { CreaResponsabilitaForm(false); };
+    ServiziStrumenti().ApriSuggerimenti = [] { ApriSuggerimenti(); };
+    qrv::services().AggiornaInfoPC = [] { AggiornaInfoPC(); };
     AggiornaLookupDichiaranti() = [] {
         if (auto* f = FinestraPrincipale())
             f->AggiornaLookupAnagraficaDichiarante();
