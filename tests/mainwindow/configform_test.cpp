@@ -23,6 +23,7 @@
 #include "database/locks.h"
 #include "database/systables.h"
 #include "database/systables_impostazioni.h"
+#include "framework/dbparams.h"
 #include "framework/globals.h"
 #include "framework/services.h"
 #include "framework/settings.h"
@@ -215,6 +216,65 @@ TEST_P(Impostazioni, ClosingWithoutSavingChangesNeitherTheStoreNorTheRecord)
     }
     prossimoAvvio();
     EXPECT_EQ(statoRecord(), record);
+}
+
+TEST_P(Impostazioni, FoldersAndConnectionParametersTakeEffectOnlyWhenConfirmed)
+{
+    const QString prima = PrgConf.Dirs.Telematici;
+    const QString altra = cartella_.path() + "/Invii/";
+    ASSERT_TRUE(QDir().mkpath(altra));
+    auto scegli = [](const QString& cartella) {
+        qrv::DialogAnswer a = DialogService::okAnswer();
+        a.value = cartella;
+        dialoghi().expect("Selezione directory", a);
+    };
+    {
+        auto f = apri();
+        scegli(prima);  // the folder already set: nothing changes
+        f->ModificaPercorso(f->EditPathTelematici);
+        EXPECT_EQ(f->EditPathTelematici->text(), prima);
+        scegli(altra);
+        f->ModificaPercorso(f->EditPathTelematici);
+        EXPECT_EQ(f->EditPathTelematici->text(), altra);
+        EXPECT_EQ(PrgConf.Dirs.Telematici, prima);  // not before the save
+        f->ButtonSalvaEdEsci->click();
+        EXPECT_EQ(PrgConf.Dirs.Telematici, altra);
+    }
+    PrgConf.Dirs.Telematici = prima;
+    prossimoAvvio();
+    EXPECT_EQ(PrgConf.Dirs.Telematici, altra);
+
+    // The connection parameters: stored for the next start when the login
+    // confirms them; the running connection keeps its own.
+    const QString configs = cartella_.path() + "/Configs/";
+    ASSERT_TRUE(QDir().mkpath(configs));
+    PrgConf.Impostazioni.NomeFileSuDisco = configs + "Impostazioni_2025.txt";
+    PrgConf.DBParams.Engine = dePostgreSQL;
+    PrgConf.DBParams.Server = "vecchio";
+    PrgConf.DBParams.Database = "Fiscali";
+    auto f = apri();
+    struct Login {
+        bool conferma;
+        const char* server;
+        const char* letto;
+    };
+    for (const Login& l : {Login{false, "rifiutato", "vecchio"}, Login{true, "nuovo", "nuovo"}}) {
+        SCOPED_TRACE(l.server);
+        if (l.conferma == false)
+            ASSERT_TRUE(SalvaParametriDatabase(PrgConf.DBParams));
+        qrv::services().EseguiLoginSQLForm = [l](TDBParams& p) {
+            EXPECT_EQ(p.Server, "vecchio");
+            p.Server = l.server;
+            return l.conferma;
+        };
+        if (l.conferma)
+            dialoghi().expect("Per rendere effettive le impostazione, è necessario uscire e rientrare nel programma");
+        f->ModificaConnessione();
+        EXPECT_EQ(PrgConf.DBParams.Server, "vecchio");
+        TDBParams letti;
+        ASSERT_TRUE(CaricaParametriDatabase(letti));
+        EXPECT_EQ(letti.Server, l.letto);
+    }
 }
 
 TEST_P(Impostazioni, WithoutTheSettingsTableNothingIsSavedAndTheDialogStaysOpen)
