@@ -122,13 +122,18 @@ void TListEditDBGridForm::costruisciBarra()
     voce(altro, QStringLiteral("Importa da XML"), [this] { ImportaDaXML(); });
     voce(altro, QStringLiteral("Crea nuova tabella da XML"), [this] { CreaTabellaDaXML(); });
     voce(altro, QStringLiteral("Visualizza struttura tabella"), [this] { VisualizzaStruttura(); });
+    voce(altro, QStringLiteral("Esporta struttura tabella in excel"), [this] { EsportaStrutturaExcel(false); });
     voce(altro, QStringLiteral("Esporta struttura tabella in xml"), [this] { EsportaStrutturaXML(); });
+    voce(altro, QStringLiteral("Esporta struttura tabella in excel con dati"), [this] { EsportaStrutturaExcel(true); });
     altro->addSeparator();
     voce(altro, QStringLiteral("Svuota"), [this] { Svuota(); });
     voce(altro, QStringLiteral("Elimina"), [this] { Elimina(); });
     barra->addSeparator();
     voce(barra, QStringLiteral("Esegui"), [this] { EseguiBackup(); });
     barra->addSeparator();
+    QMenu* dbf = menuBarra(barra, QStringLiteral("Tabella DBF"))->menu();
+    voce(dbf, QStringLiteral("Visualizza"), [this] { VisualizzaDBF(); });
+    voce(dbf, QStringLiteral("Importa"), [this] { ImportaDBF(); });
     QMenu* elementi = menuBarra(barra, QStringLiteral("Elementi"))->menu();
     voce(elementi, QStringLiteral("Controllo"), [] { ControlloElementi(false); });
     voce(elementi, QStringLiteral("Elimina"), [] { CancellaElementi(); });
@@ -151,6 +156,8 @@ void TListEditDBGridForm::costruisciBarra()
     voce(varie, QStringLiteral("Esegui query"), [this] { EseguiQueryLibera(); });
     voce(varie, QStringLiteral("SQL Server Info"), [] { ApriServerInfoForm(); });
     voce(varie, QStringLiteral("Aggiorna da Importa Dati"), [this] { AggiornaDaImportaDati(); });
+    voce(varie, QStringLiteral("Crea tabella da file res"), [this] { CreaTabellaDaFileRes(); });
+    voce(varie, QStringLiteral("Elenco res utilizzate dall'applicazione"), [this] { ElencoResUtilizzate(); });
 }
 
 void TListEditDBGridForm::showEvent(QShowEvent* e)

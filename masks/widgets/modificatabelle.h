@@ -55,6 +55,19 @@ public:
     void EseguiQueryLibera();
     void LogErrori();
     void AggiornaDaImportaDati();
+    // "Esporta struttura tabella in excel" (with the rows when ConDati).
+    void EsportaStrutturaExcel(bool ConDati);
+    void VisualizzaDBF();
+    void ImportaDBF();
+    void CreaTabellaDaFileRes();
+    void ElencoResUtilizzate();
+
+    // Writes a workbook of the chosen columns (table order, at most
+    // MaxColonneXLS): their names in row 1, their types in row 2 and, with
+    // ConDati, the rows as text below. False, reported, when it cannot.
+    bool EsportaStrutturaTabella(const QString& NomeTabella, const QString& NomeFileXLS, bool ConDati,
+                                 const QStringList& ListaCampi);
+    static constexpr int MaxColonneXLS = 254;
 
     // Asks whether to back the database up before a change: true to go on
     // (backed up, or the user chose not to), false to stop.

@@ -19,62 +19,12 @@
 #include "masks/widgets/editdbgridform.h"
 #include "masks/widgets/logform.h"
 #include "masks/widgets/modificatabelle.h"
+#include "masks/widgets/modificatabelle_interno.h"
 #include "masks/widgets/msgmemoform.h"
+#include "masks/widgets/selectform.h"
 #include "platform/errors.h"
 
-namespace {
-
-bool chiedi(const QStringList& righe)
-{
-    return ViewQueryMessaggioRighe(righe, QString(), mtConfirmation, {mbYes, mbNo}, mbYes) != mrNo;
-}
-
-void completata(const QString& comando, const QStringList& righe = {})
-{
-    ViewMessaggio(QStringList{QStringLiteral("Operazione completata"), QString(), QStringLiteral("Comando: ") + comando} +
-                      righe,
-                  QString(), mtInformation);
-}
-
-QString sceltaCartella(const QString& titolo = QStringLiteral("Selezione percorso di esportazione"))
-{
-    return GetSelDirectory(PrgConf.OldDirs.Dati, titolo);
-}
-
-QString sceltaFileXML()
-{
-    return GetSelFileFilter(QStringLiteral("XML files (*.XML|*.XML"), QStringLiteral("Selezione file XML"),
-                            PrgConf.OldDirs.Dati);
-}
-
-// The type of a column as the structure views write it.
-QString testoTipo(const TCampoDef& c)
-{
-    switch (c.Tipo) {
-    case tcText: return QStringLiteral("varchar(") + QString::number(c.Size) + QLatin1Char(')');
-    case tcFloat: return QStringLiteral("decimal(15,5)");
-    case tcInteger: return QStringLiteral("decimal(6,0)");
-    case tcPercent: return QStringLiteral("decimal(6,3)");
-    case tcDate: return QStringLiteral("date");
-    case tcMemo: return QStringLiteral("text");
-    case tcExtended: return QStringLiteral("decimal(20,6)");
-    default: return QStringLiteral("Unknown");
-    }
-}
-
-template <typename F>
-void protetto(const char* nome, F&& f)
-{
-    try {
-        f();
-    } catch (const qrv::EAbort&) {
-        throw;
-    } catch (...) {
-        GestisciEccezione(QString::fromUtf8(nome));
-    }
-}
-
-} // namespace
+using namespace modificatabelle;
 
 void TListEditDBGridForm::Visualizza()
 {
@@ -144,7 +94,7 @@ void TListEditDBGridForm::VisualizzaStruttura()
                           QString()};
         for (size_t i = 0; i < campi.size(); ++i)
             righe << QString::number(i + 1).leftJustified(8) + campi[i].Nome.leftJustified(30) +
-                         testoTipo(campi[i]).leftJustified(20) + QString::number(campi[i].Size).rightJustified(8);
+                         TestoTipoCampo(campi[i]).leftJustified(20) + QString::number(campi[i].Size).rightJustified(8);
         ViewMsgMemoFormLista(&righe, QStringLiteral("Struttura tabella"), true);
     });
 }
@@ -186,11 +136,42 @@ void TListEditDBGridForm::EsportaInXML()
     if (t.isEmpty())
         return;
     const QString file = cartella + t + QStringLiteral(".xml");
+    const int modo = ViewQueryMessaggio(QStringLiteral("Seleziona la modalità di esportazione"), QString(), mtConfirmation,
+                                        {mbYes, mbNo, mbCancel}, mbYes,
+                                        {QStringLiteral("Tutti i records"), QStringLiteral("Seleziona i records"),
+                                         QStringLiteral("Annulla")});
+    if (modo != mrYes && modo != mrNo)
+        return;
+    const QStringList righe{QStringLiteral("Nome tabella: ") + t, QStringLiteral("Destinazione: ") + file};
+    bool ok = false;
     protetto("EsportaXML", [&] {
-        if (TabellaToXML(t, file, true))
-            completata(QStringLiteral("Esportazione tabella in formato XML"),
-                       {QStringLiteral("Nome tabella: ") + t, QStringLiteral("Destinazione: ") + file});
+        if (modo == mrYes) {
+            ok = TabellaToXML(t, file, true);
+            return;
+        }
+        // Only the ticked rows go, in a table of the same columns.
+        TUniQuery* q = EseguiQuery(QStringLiteral(" select * from ") + t);
+        if (!q)
+            return;
+        TVirtualTable* sel = ViewSelectForm(QString(), QStringLiteral("Nome tabella: ") + t, QString(), QString(), q, {},
+                                            false, {}, QString(), QString());
+        TVirtualTable* v = sel ? CreaTabellaVirtualeDaDataSet(q, true) : nullptr;
+        ChiudiQuery(q);
+        if (v) {
+            for (sel->First(); !sel->Eof(); sel->Next()) {
+                if (!spuntata(sel))
+                    continue;
+                v->Append();
+                CopiaCampiRecord(sel, v, true);
+                v->Post();
+            }
+            ok = TabellaToXML(v, file, true);
+        }
+        ChiudiTabella(v);
+        ChiudiTabella(sel);
     });
+    if (ok)
+        completata(QStringLiteral("Esportazione tabella in formato XML"), righe);
 }
 
 void TListEditDBGridForm::ImportaDaXML()
@@ -216,7 +197,13 @@ void TListEditDBGridForm::ImportaDaXML()
     int righe = 0;
     bool fatto = false;
     try {
-        x = XMLToTabellaVirtuale(file, {});
+        TVirtualTable* letta = XMLToTabellaVirtuale(file, {});
+        if (!letta)
+            return;
+        // The rows to import are ticked first.
+        x = ViewSelectForm(QString(), QStringLiteral("Nome tabella: ") + file, QString(), QString(), letta, {}, false, {},
+                           QString(), QString());
+        ChiudiTabella(letta);
         if (!x)
             return;
         dest = ApriTabella(t, QStringLiteral("Importazione tabella in formato xml"), true, false, true, true);
@@ -230,6 +217,8 @@ void TListEditDBGridForm::ImportaDaXML()
         righe = x->RecordCount();
         bool interrotta = false;
         for (x->First(); !x->Eof() && !interrotta; x->Next()) {
+            if (!spuntata(x))
+                continue;
             try {
                 bool trovata = false;
                 if (sostituisci) {

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -15,15 +17,21 @@
 #include <gtest/gtest.h>
 
 #include "database/dataapi.h"
+#include "database/deffiles.h"
 #include "database/manutenzione.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "masks/widgets/dbgridform.h"
 #include "masks/widgets/editdbgridform.h"
 #include "masks/widgets/modificatabelle.h"
+#include "masks/widgets/modificatabelle_interno.h"
+#include "masks/widgets/selectform.h"
 #include "tests/masks/engine/ambiente.h"
+#include "tests/support/dbffixture.h"
+#include "tests/support/xlsxlettura.h"
 
 using namespace qrvtest;
+using qrvtest::tabella;
 
 namespace {
 
@@ -97,6 +105,31 @@ protected:
     }
     // The backup offered before a change, declined.
     void senzaBackup() { dialoghi().expectButton(QStringLiteral("Eseguire il backup ora?"), mrNo); }
+    // The whole table to the test folder as an XML file.
+    void esportaTutti()
+    {
+        dialoghi().expect(QStringLiteral("Selezione percorso di esportazione"), testo(dir_.path()));
+        dialoghi().expectButton(QStringLiteral("Seleziona la modalità di esportazione"), mrYes);
+        dialoghi().expect(QStringLiteral("Esportazione tabella in formato XML"));
+    }
+    // The selection window, when it opens, ticks the rows whose first column
+    // is one of the keys (every row for none) and confirms; Annulla with
+    // annulla.
+    static void spunta(const QStringList& chiavi, bool annulla = false)
+    {
+        suModale<TSelectForm>([chiavi, annulla](TSelectForm& w) {
+            if (annulla) {
+                w.ButtonAnnulla->click();
+                return;
+            }
+            if (chiavi.isEmpty())
+                w.SelDeselTutti(true);
+            for (int r = 0; r < w.TableView->rowCount(); ++r)
+                if (chiavi.contains(w.TableView->item(r, 1)->text()))
+                    w.TableView->item(r, 0)->setCheckState(Qt::Checked);
+            w.ButtonConferma->click();
+        });
+    }
 
     QTemporaryDir dir_;
 };
@@ -203,8 +236,7 @@ TEST_P(Console, ExportsATableAndImportsItBackUnchanged)
     const QStringList prima = contenuto();
     const QString file = QDir(dir_.path()).filePath(kTabella + QStringLiteral(".xml"));
 
-    dialoghi().expect(QStringLiteral("Selezione percorso di esportazione"), testo(dir_.path()));
-    dialoghi().expect(QStringLiteral("Esportazione tabella in formato XML"));
+    esportaTutti();
     f.EsportaInXML();
     ASSERT_TRUE(QFile::exists(file));
     QFile a(file);
@@ -223,6 +255,7 @@ TEST_P(Console, ExportsATableAndImportsItBackUnchanged)
     dialoghi().expect(QStringLiteral("Selezione file XML"), testo(file));
     senzaBackup();
     dialoghi().expectButton(QStringLiteral("verranno sostituiti"), mrNo);
+    spunta({});
     dialoghi().expect(QStringLiteral("Record importati: 3"));
     f.ImportaDaXML();
     EXPECT_EQ(contenuto(), prima);
@@ -231,13 +264,13 @@ TEST_P(Console, ExportsATableAndImportsItBackUnchanged)
     dialoghi().expect(QStringLiteral("Selezione file XML"), testo(file));
     senzaBackup();
     dialoghi().expectButton(QStringLiteral("verranno sostituiti"), mrYes);
+    spunta({});
     dialoghi().expect(QStringLiteral("Record importati: 3"));
     f.ImportaDaXML();
     EXPECT_EQ(contenuto(), prima);
 
     // Exported again, the file is the same byte for byte.
-    dialoghi().expect(QStringLiteral("Selezione percorso di esportazione"), testo(dir_.path()));
-    dialoghi().expect(QStringLiteral("Esportazione tabella in formato XML"));
+    esportaTutti();
     f.EsportaInXML();
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), primoFile);
@@ -326,6 +359,239 @@ TEST_P(Console, RunsAFreeQueryInAConfirmedTransactionAndShowsABadOnesError)
     f.EseguiQueryLibera();
     dialoghi().expectButton(QStringLiteral("Esegui query"), mrCancel);
     f.EseguiQueryLibera();
+}
+
+TEST_P(Console, OnlyTheTickedRowsTravelThroughTheXMLFiles)
+{
+    TListEditDBGridForm f;
+    f.RadioFiltro->button(ftTutte)->setChecked(true);
+    f.BuildModificaTabelle();
+    ASSERT_TRUE(f.SelezionaTabella(kTabella));
+    const QStringList prima = contenuto();
+    const QString file = QDir(dir_.path()).filePath(kTabella + QStringLiteral(".xml"));
+
+    // Annulla in the mode question or in the selection: no file.
+    dialoghi().expect(QStringLiteral("Selezione percorso di esportazione"), testo(dir_.path()));
+    dialoghi().expectButton(QStringLiteral("Seleziona la modalità di esportazione"), mrCancel);
+    f.EsportaInXML();
+    dialoghi().expect(QStringLiteral("Selezione percorso di esportazione"), testo(dir_.path()));
+    dialoghi().expectButton(QStringLiteral("Seleziona la modalità di esportazione"), mrNo);
+    spunta({}, true);
+    f.EsportaInXML();
+    EXPECT_FALSE(QFile::exists(file));
+
+    dialoghi().expect(QStringLiteral("Selezione percorso di esportazione"), testo(dir_.path()));
+    dialoghi().expectButton(QStringLiteral("Seleziona la modalità di esportazione"), mrNo);
+    spunta({QStringLiteral("AAA"), QStringLiteral("CCC")});
+    dialoghi().expect(QStringLiteral("Esportazione tabella in formato XML"));
+    f.EsportaInXML();
+    ASSERT_TRUE(QFile::exists(file));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from ") + kTabella));
+
+    struct Caso {
+        int risposta;          // Si replaces by key1, No appends
+        QStringList spuntate;  // rows ticked in the file's selection; none: every row
+        bool annulla;
+        QString messaggio;
+        int righe;             // rows of the table afterwards
+    };
+    const Caso casi[] = {
+        {mrNo, {}, true, QString(), 0},  // the selection cancelled: nothing imported
+        {mrNo, {QStringLiteral("CCC")}, false, QStringLiteral("Record importati: 1"), 1},
+        {mrYes, {}, false, QStringLiteral("Record importati: 2"), 2},  // CCC replaced, AAA added
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.messaggio.toStdString());
+        dialoghi().expect(QStringLiteral("Selezione file XML"), testo(file));
+        senzaBackup();
+        dialoghi().expectButton(QStringLiteral("verranno sostituiti"), c.risposta);
+        spunta(c.spuntate, c.annulla);
+        if (!c.messaggio.isEmpty())
+            dialoghi().expect(c.messaggio);
+        f.ImportaDaXML();
+        EXPECT_EQ(righe(kTabella), c.righe);
+    }
+    // The file held AAA and CCC only, as they were.
+    EXPECT_EQ(contenuto(), (QStringList{prima.at(0), prima.at(2)}));
+
+}
+
+TEST_P(Console, ExportsTheChosenColumnsToAWorkbook)
+{
+    TListEditDBGridForm f;
+    f.RadioFiltro->button(ftTutte)->setChecked(true);
+    f.BuildModificaTabelle();
+    ASSERT_TRUE(f.SelezionaTabella(kTabella));
+    const QString file = QDir(dir_.path()).filePath(kTabella + QStringLiteral(".xlsx"));
+
+    struct Caso {
+        bool conDati;
+        QStringList spuntate;  // the columns ticked
+        QStringList titoli;    // row 1: key1 always goes, in the table's order
+        QStringList tipi;      // row 2
+    };
+    const Caso casi[] = {
+        {false, {QStringLiteral("datareg"), QStringLiteral("descrizione")},
+         {"key1", "descrizione", "datareg"}, {"varchar(16)", "varchar(40)", "date"}},
+        {true, {QStringLiteral("importo")}, {"key1", "importo"}, {"varchar(16)", "decimal(15,5)"}},
+        {true, {QStringLiteral("key1")}, {"key1"}, {"varchar(16)"}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.titoli.join(QLatin1Char(',')).toStdString());
+        QFile::remove(file);
+        spunta(c.spuntate);
+        dialoghi().expect(QStringLiteral("Selezione percorso di esportazione"), testo(dir_.path()));
+        dialoghi().expectButton(QStringLiteral("Aprire il file: ") + file, mrNo);
+        f.EsportaStrutturaExcel(c.conDati);
+        ASSERT_TRUE(QFile::exists(file));
+        const std::vector<QStringList> foglio = leggiFoglio(file);
+        ASSERT_EQ(foglio.size(), c.conDati ? 5u : 2u);
+        EXPECT_EQ(foglio[0], c.titoli);
+        EXPECT_EQ(foglio[1], c.tipi);
+        if (c.conDati) {
+            EXPECT_EQ(foglio[2].at(0), "AAA");
+            EXPECT_EQ(foglio[4].at(0), "CCC");
+            EXPECT_EQ(foglio[4].size(), c.titoli.size());
+        }
+    }
+    // The selection cancelled, or no folder chosen (one that is not there): no workbook.
+    QFile::remove(file);
+    spunta({}, true);
+    f.EsportaStrutturaExcel(true);
+    spunta({});
+    const QString manca = QDir(dir_.path()).filePath(QStringLiteral("manca"));
+    dialoghi().expect(QStringLiteral("Selezione percorso di esportazione"), testo(manca));
+    f.EsportaStrutturaExcel(false);
+    EXPECT_FALSE(QFile::exists(file));
+
+    // A table wider than a sheet allows: the first 254 columns.
+    TListaCampiDef larga{{QStringLiteral("key1"), tcText, 16}};
+    QStringList tutte{QStringLiteral("key1")};
+    for (int i = 1; i < 300; ++i) {
+        larga.push_back({QStringLiteral("c%1").arg(i, 3, 10, QLatin1Char('0')), tcText, 4});
+        tutte << larga.back().Nome;
+    }
+    ASSERT_TRUE(CreaTabella(QStringLiteral("zz_larga"), larga));
+    const QString fileLargo = QDir(dir_.path()).filePath(QStringLiteral("zz_larga.xlsx"));
+    ASSERT_TRUE(f.EsportaStrutturaTabella(QStringLiteral("zz_larga"), fileLargo, true, tutte));
+    const std::vector<QStringList> foglio = leggiFoglio(fileLargo);
+    ASSERT_EQ(foglio.size(), 2u);
+    EXPECT_EQ(foglio[0].size(), TListEditDBGridForm::MaxColonneXLS);
+    EXPECT_EQ(foglio[0].back(), "c253");
+}
+
+TEST_P(Console, ShowsADBaseFileAndImportsItsTickedRowsInOneGo)
+{
+    using qrvtest::campo;
+    // Field names as dBASE writes them, in capitals; AAA is already in the table.
+    const QString file = QDir(dir_.path()).filePath(QStringLiteral("vecchia.dbf"));
+    QFile d(file);
+    ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+    d.write(tabella(0x03, {{"KEY1", 'C', 16, 0}, {"IMPORTO", 'N', 10, 2}},
+                    {campo("DDD", 16) + campo("5.50", 10, true), campo("AAA", 16) + campo("99", 10, true),
+                     campo("EEE", 16) + campo("7", 10, true), campo("FFF", 16) + campo("1", 10, true)}));
+    d.close();
+
+    TListEditDBGridForm f;
+    f.RadioFiltro->button(ftTutte)->setChecked(true);
+    f.BuildModificaTabelle();
+    ASSERT_TRUE(f.SelezionaTabella(kTabella));
+
+    int righeViste = -1;
+    suModale<TDBGridForm>([&](TDBGridForm& w) {
+        righeViste = w.DataSet()->RecordCount();
+        w.reject();
+    });
+    dialoghi().expect(QStringLiteral("Selezione file DBF"), testo(file));
+    f.VisualizzaDBF();
+    EXPECT_EQ(righeViste, 4);
+
+    // No at the last question: nothing changes.
+    dialoghi().expect(QStringLiteral("non verranno sostituiti"));
+    dialoghi().expect(QStringLiteral("Selezione file DBF"), testo(file));
+    spunta({});
+    senzaBackup();
+    dialoghi().expectButton(QStringLiteral("verranno importati nella tabella ") + kTabella, mrNo);
+    f.ImportaDBF();
+    EXPECT_EQ(righe(kTabella), 3);
+
+    // The ticked rows are appended, AAA beside the one already there; FFF is not ticked.
+    dialoghi().expect(QStringLiteral("non verranno sostituiti"));
+    dialoghi().expect(QStringLiteral("Selezione file DBF"), testo(file));
+    spunta({QStringLiteral("DDD"), QStringLiteral("AAA"), QStringLiteral("EEE")});
+    senzaBackup();
+    dialoghi().expectButton(QStringLiteral("verranno importati nella tabella ") + kTabella, mrYes);
+    dialoghi().expect(QStringLiteral("Operazione di importazione completata"));
+    f.ImportaDBF();
+    const QStringList dopo = contenuto();
+    ASSERT_EQ(dopo.size(), 6);
+    EXPECT_EQ(dopo.filter(QStringLiteral("AAA|prima riga|12,5")).size(), 1);
+    EXPECT_EQ(dopo.filter(QStringLiteral("AAA||99")).size(), 1);
+    EXPECT_TRUE(dopo.at(4).startsWith(QStringLiteral("DDD||5,5")));
+    EXPECT_TRUE(dopo.at(5).startsWith(QStringLiteral("EEE||7")));
+    EXPECT_EQ(f.ListaTabelle->currentItem()->text(3), "6");
+    EXPECT_EQ(GetLocks()->ListaLocks().size(), 0u);
+}
+
+TEST_P(Console, CreatesATableFromAStoredDescriptionAndListsTheDescriptionsInUse)
+{
+    const QString tabellaRes = GetNomeFileTabella(QStringLiteral("zz_nuova.res"));
+    ASSERT_TRUE(CreaFileTabella(tabellaRes));
+    ASSERT_TRUE(AggiornaFileTabella(tabellaRes, QStringLiteral("zz_nuova.res"),
+                                    QStringLiteral("[globale]\nFileDBF=ZZ_Da_Res\n\n[key1]\nPosizione=1\nTipoCampo=A\n"
+                                                   "LenCampo=16\n\n[importo]\nPosizione=2\nTipoCampo=N\nLenCampo=15\n"),
+                                    QStringLiteral("20250101000000")));
+    TListEditDBGridForm f;
+    f.RadioFiltro->button(ftTutte)->setChecked(true);
+    f.BuildModificaTabelle();
+    auto scegli = [] {
+        suModale<TDBGridForm>([](TDBGridForm& w) {
+            w.LocateValue(QStringLiteral("key1"), QStringLiteral("zz_nuova.res"));
+            w.accept();
+        });
+    };
+    scegli();
+    dialoghi().expect(QStringLiteral("Crea tabella da file res"));
+    f.CreaTabellaDaFileRes();
+    // The name lower-cased, the columns as described, the index made, the list reloaded on it.
+    const TListaCampiDef campi = GetListaCampiTabella(QStringLiteral("zz_da_res"));
+    ASSERT_EQ(campi.size(), 2u);
+    EXPECT_EQ(campi[1].Nome, "importo");
+    EXPECT_TRUE(EsisteIndice(QStringLiteral("zz_da_res")));
+    ASSERT_NE(f.ListaTabelle->currentItem(), nullptr);
+    EXPECT_EQ(f.ListaTabelle->currentItem()->text(0), "zz_da_res");
+    EXPECT_FALSE(f.ListaTabelle->currentItem()->text(1).isEmpty());
+    scegli();
+    dialoghi().expect(QStringLiteral("Tabella già esistente"));
+    f.CreaTabellaDaFileRes();
+
+    // Outside the running program the list comes as a plain message.
+    dialoghi().expect(QStringLiteral("Nome file inf: "));
+    f.ElencoResUtilizzate();
+    ASSERT_FALSE(dialoghi().shown().empty());
+    EXPECT_EQ(dialoghi().shown().back().caption, "Elenco res utilizzate");
+    const QStringList elenco = dialoghi().shown().back().text.split(QStringLiteral("\r\n"));
+    ASSERT_GT(elenco.size(), 7);
+    EXPECT_EQ(elenco[0], QStringLiteral("Nome file inf: ") + PrgConf.NomeFileRes);
+    EXPECT_EQ(elenco[3], QStringLiteral("Sigla tel: ") + PrgConf.AppInfo.SiglaTel);
+    EXPECT_EQ(elenco[6], QStringLiteral("Id  Nome res                      Nome tabella                  Nome msk"));
+    // The fixture's QM section, its fields padded on the right.
+    const QString qm = QString::number(ResQM).leftJustified(4) + GetNomeFileRes(ResQM).leftJustified(30) +
+                       GetNomeTabellaRes(ResQM).leftJustified(30) + GetResInfo(ResQM)->GetFileMSK();
+    EXPECT_TRUE(elenco.contains(qm)) << qm.toStdString();
+}
+
+TEST(ManutenzioneTesti, TypeTextOfEveryColumnKind)
+{
+    const std::pair<TCampoDef, const char*> casi[] = {
+        {{"a", tcText, 16}, "varchar(16)"},      {{"a", tcFloat, 0}, "decimal(15,5)"},
+        {{"a", tcInteger, 0}, "decimal(6,0)"},   {{"a", tcPercent, 0}, "decimal(6,3)"},
+        {{"a", tcDate, 0}, "date"},              {{"a", tcMemo, 0}, "text"},
+        {{"a", tcExtended, 0}, "decimal(20,6)"}, {{"a", tcUnknown, 0}, "Unknown"},
+        {{"a", TTipoCampo(42), 0}, "Tipo campo non trovato?"},
+    };
+    for (const auto& [campo, atteso] : casi)
+        EXPECT_EQ(modificatabelle::TestoTipoCampo(campo), atteso) << atteso;
 }
 
 TEST(ManutenzioneTesti, TablesAStatementWrites)
