@@ -19,7 +19,10 @@
 #include "database/dataapi.h"
 #include "database/deffiles.h"
 #include "database/manutenzione.h"
+#include "framework/assistenza.h"
+#include "framework/finestre.h"
 #include "framework/globals.h"
+#include "framework/services.h"
 #include "framework/messages.h"
 #include "masks/widgets/dbgridform.h"
 #include "masks/widgets/editdbgridform.h"
@@ -579,6 +582,45 @@ TEST_P(Console, CreatesATableFromAStoredDescriptionAndListsTheDescriptionsInUse)
     const QString qm = QString::number(ResQM).leftJustified(4) + GetNomeFileRes(ResQM).leftJustified(30) +
                        GetNomeTabellaRes(ResQM).leftJustified(30) + GetResInfo(ResQM)->GetFileMSK();
     EXPECT_TRUE(elenco.contains(qm)) << qm.toStdString();
+}
+
+// The framework's slot (Shift+Ctrl+F12, the menus) opens the console only
+// behind the support code: "Annulla" opens nothing, the right answer opens
+// it with the list loaded.
+TEST_P(Console, OpensFromItsSlotOnlyBehindTheSupportCode)
+{
+    InstallaServiziModificaTabelle();
+    bool conferma = false;
+    int richieste = 0;
+    dialoghi().setMode(qrv::DialogMode::Interactive);
+    dialoghi().setPresenter([&](const qrv::DialogRequest& r) {
+        EXPECT_EQ(r.caption, "Validazione");
+        ++richieste;
+        qrv::DialogAnswer a;
+        a.result = conferma ? mrOk : mrCancel;
+        if (conferma)
+            a.value = qrv::RispostaCodiceAssistenza(r.instruction.section(QStringLiteral(": "), 1));
+        return a;
+    });
+    int aperte = 0;
+    QString totale;
+    for (const bool c : {false, true}) {
+        conferma = c;
+        if (c)
+            suModale<TListEditDBGridForm>([&](TListEditDBGridForm& w) {
+                ++aperte;
+                EXPECT_EQ(w.windowTitle(), "Manutenzione tabelle");
+                totale = w.Pannello[0]->text();
+                w.reject();
+            });
+        ViewModificaTabelle();
+    }
+    dialoghi().setPresenter(nullptr);
+    dialoghi().setMode(qrv::DialogMode::Scripted);
+    qrv::services().ViewModificaTabelle = nullptr;
+    EXPECT_EQ(richieste, 2);
+    EXPECT_EQ(aperte, 1);
+    EXPECT_TRUE(totale.startsWith(QStringLiteral("Totale tabelle: "))) << totale.toStdString();
 }
 
 TEST(ManutenzioneTesti, TypeTextOfEveryColumnKind)
