@@ -14,6 +14,7 @@
 #include "mainwindow/utilitadichiarazione.h"
 #include "masks/widgets/barre.h"
 #include "masks/widgets/dbgridform.h"
+#include "masks/widgets/editdbgridform.h"
 
 #include <QFile>
 #include <QStringList>
@@ -73,6 +74,12 @@ void ApriAiuto(const char* Nome)
     RunShellOpen(PrgConf.Dirs.Help + QString::fromUtf8(Nome));
 }
 
+// A general table in the table editor, its first column captioned "Codice".
+void EditorTabellaGenerale(const QString& NomeTabella)
+{
+    ViewEditDBGridForm(NomeTabella, {QStringLiteral("Codice")}, -1, QString(), true);
+}
+
 struct TComando {
     const char* Routine;            // named in the answer when its tool is not installed
     std::function<void()> Locale;   // the tool of this layer; empty: given from above, or not installed
@@ -82,8 +89,8 @@ struct TComando {
 const std::map<int, TComando>& Tabella()
 {
     static const std::map<int, TComando> t{
-        {9009, {"ViewEditDBGridForm", {}}},
-        {9350, {"ViewEditDBGridForm", {}}},
+        {9009, {"ViewEditDBGridForm", [] { EditorTabellaGenerale(QStringLiteral("tbgen_2014_addizionali2013")); }}},
+        {9350, {"ViewEditDBGridForm", [] { EditorTabellaGenerale(QStringLiteral("tbgen_2014_addizionali2014")); }}},
         {9100, {"ElencoAnagraficheInserite", [] { ElencoAnagraficheInserite(1); }}},
         {9102, {"ElencoAnagraficheInserite", [] { ElencoAnagraficheInserite(3); }}},
         {9204, {"ControlloElementi", {}}},

@@ -1,4 +1,5 @@
 #include "masks/widgets/maskwindow.h"
+#include "masks/widgets/modificatabelle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -790,5 +791,6 @@ void InstallaServiziMaschere()
     InstallaLockForm();
     InstallaLoginSQLForm();
     InstallaStrumentiCampi();
+    InstallaServiziModificaTabelle();
     qrv::services().SetSkinGlb = [](int indice) { SetSkinGlb(indice); };
 }

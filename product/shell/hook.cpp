@@ -13,6 +13,7 @@
 #include "framework/semaforo.h"
 #include "masks/widgets/barre.h"
 #include "masks/widgets/dbgridform.h"
+#include "masks/widgets/editdbgridform.h"
 #include "mainwindow/finestraprincipale.h"
 #include "mainwindow/mascheraanagrafica.h"
 #include "masks/engine/createmaskform.h"
@@ -241,6 +242,10 @@ void InstallaServizi()
         p.Larghezze = Larghezze;
         p.EsportaExcel = EsportaExcel;
         ViewDBGridForm(DataSet, p);
+    };
+    // The product's general tables open in the table editor, the key column captioned.
+    ServiziProdotto().ViewEditDBGridForm = [](const QString& NomeTabella, const QString& PrimaColonna) {
+        ViewEditDBGridForm(NomeTabella, {PrimaColonna}, -1, QString(), true);
     };
     InstallaServiziTelematico();
     InstallaSceltaDichiarazioni();

@@ -1,8 +1,12 @@
 // The registry masks: a company created from the main window through them,
 // the checks of its codes and municipalities, the birth data of a person,
 // the surcharge rates and the region of the other data.
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
 
+#include "mainwindow/menucomune.h"
+#include "masks/widgets/editdbgridform.h"
 #include "tests/mainwindow/ambienteregistro.h"
 
 using namespace qrvtest;
@@ -251,6 +255,38 @@ TEST_P(MascheraAnagrafica, SurchargeRatesAndRegion)
     dialoghi().expectButton(QStringLiteral("Aggiorno il codice regione ?"), mrYes);
     ApriAnagraficaAltriDatiDaQuadri();
     EXPECT_EQ(SQLGetValoreCampo(GetNomeTabellaRes(500, 0), "key1", cf, "cod_region", QString()).toString(), QStringLiteral("03"));
+}
+
+// The common menu's 9009 and 9350 open the two surcharge tables in the table
+// editor, their key column captioned "Codice".
+TEST_P(MascheraAnagrafica, CommonMenuOpensTheSurchargeTablesInTheEditor)
+{
+    struct Caso {
+        int comando;
+        QString tabella, codice;
+    };
+    const Caso casi[] = {{9009, QStringLiteral("tbgen_2014_addizionali2013"), QStringLiteral("F205")},
+                         {9350, QStringLiteral("tbgen_2014_addizionali2014"), QStringLiteral("B157")}};
+    for (const Caso& c : casi) {
+        ASSERT_TRUE(CreaTabella(c.tabella, CreaListaCampi({{"key1", tcText, 4}, {"aliquota", tcFloat, 0}})));
+        ASSERT_TRUE(InsertValoreCampo(c.tabella, {"key1", "aliquota"}, {c.codice, 0.8}));
+    }
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.comando);
+        QString titolo, intestazione, chiave;
+        QTimer::singleShot(0, [&] {
+            auto* w = qobject_cast<TEditDbGridForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(w, nullptr);
+            titolo = w->windowTitle();
+            intestazione = w->Modello()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
+            chiave = w->Modello()->data(w->Modello()->index(0, 0), Qt::DisplayRole).toString();
+            w->reject();
+        });
+        EseguiComandoMenuComune(c.comando);
+        EXPECT_EQ(titolo, QStringLiteral("Manutenzione della tabella: ") + c.tabella);
+        EXPECT_EQ(intestazione, "Codice");
+        EXPECT_EQ(chiave, c.codice);
+    }
 }
 
 QRV_DB_SUITE(MascheraAnagrafica);

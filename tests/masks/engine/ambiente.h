@@ -5,9 +5,11 @@
 // the tables of the fixture sections, a taxpayer chosen, and a recording
 // section callback whose answers a test sets per event.
 
+#include <QApplication>
 #include <QMap>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -57,6 +59,20 @@ std::vector<std::uint32_t> codiciEventi();
 // An answer of the QT section's own computation: the income (104) is the
 // revenue (102) less the costs (103).
 int calcoloQT(const Evento& e);
+
+// Runs the script on the modal window of type W the next time the event loop
+// turns, once the window has loaded what it posts itself when shown.
+template <typename W>
+void suModale(std::function<void(W&)> script)
+{
+    QTimer::singleShot(0, [script] {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        script(*w);
+    });
+}
 
 class MaskTest : public ::testing::TestWithParam<qrv::DbEngine> {
 protected:

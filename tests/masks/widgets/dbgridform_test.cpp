@@ -23,6 +23,7 @@
 #include "masks/widgets/dbgridform.h"
 #include "masks/widgets/finddbform.h"
 #include "tests/masks/engine/ambiente.h"
+#include "tests/support/xlsxlettura.h"
 
 using namespace qrvtest;
 
@@ -57,37 +58,6 @@ void creaTabella(int righe)
     }
     ASSERT_TRUE(CopiaTabellaDaDataSet(t, QStringLiteral("tbgen_prova"), batCopy));
     ChiudiTabella(t);
-}
-
-// The cells of the first sheet of a workbook, row by row, as their texts
-// (inline strings, shared strings and numbers alike).
-std::vector<QStringList> leggiFoglio(const QString& file)
-{
-    QStringList condivise;
-    if (qrv::zipEntryNames(file).contains(QStringLiteral("xl/sharedStrings.xml"))) {
-        QXmlStreamReader x(qrv::zipReadEntry(file, QStringLiteral("xl/sharedStrings.xml")));
-        while (!x.atEnd())
-            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("t"))
-                condivise << x.readElementText();
-    }
-    std::vector<QStringList> righe;
-    QXmlStreamReader x(qrv::zipReadEntry(file, QStringLiteral("xl/worksheets/sheet1.xml")));
-    QString tipo;
-    while (!x.atEnd()) {
-        x.readNext();
-        if (!x.isStartElement())
-            continue;
-        if (x.name() == QLatin1String("row"))
-            righe.emplace_back();
-        else if (x.name() == QLatin1String("c"))
-            tipo = x.attributes().value(QLatin1String("t")).toString();
-        else if (x.name() == QLatin1String("v"))
-            righe.back() << (tipo == QLatin1String("s") ? condivise.value(x.readElementText().toInt()) : x.readElementText());
-        else if (x.name() == QLatin1String("t"))
-            righe.back() << x.readElementText();
-    }
-    EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
-    return righe;
 }
 
 QStringList titoli(TDBGridForm& f)

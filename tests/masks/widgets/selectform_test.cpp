@@ -37,13 +37,7 @@ protected:
 // The window's script, run once it is loaded.
 void suSelezione(const std::function<void(TSelectForm&)>& script)
 {
-    QTimer::singleShot(0, [script] {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        auto* f = qobject_cast<TSelectForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(f, nullptr);
-        script(*f);
-    });
+    suModale<TSelectForm>(script);
 }
 
 } // namespace
