@@ -209,6 +209,16 @@ void CheckUpgrade(bool Manuale)
     if (u.Disabled || (!Manuale && !c.Impostazioni.Globale.CheckUpgradeOnStart) || u.UrlFileIni.isEmpty())
         return;
     try {
+        // The information names the file and its SHA-256: read in the clear,
+        // it could name anything.
+        if (!IndirizzoSicuro(u.UrlFileIni)) {
+            if (Manuale)
+                ViewMessaggio({QStringLiteral("Impossibile raggiungere il sito per effettuare l'aggiornamento."),
+                               QStringLiteral("Errore: l'indirizzo degli aggiornamenti ([Upgrade] Url) deve essere "
+                                              "HTTPS: ") + u.UrlFileIni},
+                              caption(), mtError);
+            return;
+        }
         SetTextStatusBar(2, QStringLiteral("Ricerca di aggiornamenti in corso..."));
         QByteArray testo;
         const TEsitoDownload letto = LeggiUrl(u.UrlFileIni, 0, testo, kMaxByteInfoAggiornamento);

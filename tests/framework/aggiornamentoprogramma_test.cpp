@@ -282,6 +282,13 @@ TEST_F(AggiornamentoProgramma, InformazioniIrraggiungibiliOGuasteSonoDette)
         CheckUpgrade(true);
         EXPECT_EQ(0, qrv::DialogService::instance().pendingExpectations());
     }
+    // Information read in the clear could name any file: never asked for.
+    const int richieste = server.richieste.size();
+    PrgConf.UpgradeInfo.UrlFileIni = "http://aggiornamenti.prova.invalid/uptxt/set-qrv.txt";
+    qrv::DialogService::instance().expect("deve essere HTTPS");
+    CheckUpgrade(true);
+    EXPECT_EQ(0, qrv::DialogService::instance().pendingExpectations());
+    EXPECT_EQ(richieste, server.richieste.size());
     EXPECT_TRUE(cartella().isEmpty());
 }
 
