@@ -29,6 +29,8 @@
 #include <QVBoxLayout>
 
 #include "database/dataapi.h"
+#include "framework/aggiornamentoprogramma.h"
+#include "mainwindow/aggiornform.h"
 #include "database/resinfo.h"
 #include "database/statosq.h"
 #include "database/systables_lookup.h"
@@ -74,6 +76,11 @@ void InstallaServiziMainWindow()
     ServiziStrumenti().CreaResponsabilitaForm = [] { CreaResponsabilitaForm(false); };
     ServiziStrumenti().ApriSuggerimenti = [] { ApriSuggerimenti(); };
     qrv::services().AggiornaInfoPC = [] { AggiornaInfoPC(); };
+    qrv::services().CheckUpgrade = [](bool Manuale) { CheckUpgrade(Manuale); };
+    qrv::services().EseguiFormDownload = [](const QString& NomeFile,
+                                            const std::function<void(const TProgressCallBack&)>& Scarica) {
+        EseguiAggiornForm(NomeFile, Scarica);
+    };
     AggiornaLookupDichiaranti() = [] {
         if (auto* f = FinestraPrincipale())
             f->AggiornaLookupAnagraficaDichiarante();
