@@ -20,7 +20,8 @@ bool ConnettiLoginSQL(TDBParams& Params, const TSceltaLoginSQL& Scelta, bool Sol
         if (server.isEmpty())
             return rifiuta(QStringLiteral("Server non selezionato"), clServer);
         const bool modifica = Scelta.ModificaLogin;
-        const bool conUtente = !modifica || Scelta.Autenticazione == 1;
+        // Unless the access parameters were changed, the system user's access.
+        const bool conUtente = modifica && Scelta.Autenticazione == 1;
         if (modifica) {
             if (Scelta.Autenticazione < 0)
                 return rifiuta(QStringLiteral("Autenticazione non selezionata"), clNessuno);

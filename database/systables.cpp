@@ -318,6 +318,23 @@ bool CreaTabellaInfoPC()
                                               {"ultmod", tcText, 18}}));
 }
 
+bool CreaTabellaAccounts()
+{
+    // psw holds a salted hash of the password, never the password itself: its
+    // width is that of the hash's text.
+    return creaTabellaSistema(QStringLiteral("CreaTabellaAccounts"), QStringLiteral("tbl_accounts"),
+                              CreaListaCampi({{"key1", tcText, 20},
+                                              {"tipoaccount", tcInteger, 0},
+                                              {"scadenzaaccount", tcDate, 0},
+                                              {"scadenzapsw", tcDate, 0},
+                                              {"disabilitascadenzapsw", tcInteger, 0},
+                                              {"dirittidistampa", tcInteger, 0},
+                                              {"psw", tcText, 128},
+                                              {"descrizione", tcText, 30},
+                                              {"info", tcText, 50},
+                                              {"reserved", tcText, 50}}));
+}
+
 bool CreaTabellaElencoImmobili()
 {
     return creaTabellaSistema(QStringLiteral("CreaTabellaElencoImmobili"), kElencoImm,

@@ -19,6 +19,8 @@ bool CreaTabellaVersioneApplicazione();
 bool CreaTabellaImpostazioni();
 bool CreaTabellaInfoPC();
 bool CreaTabellaElencoImmobili();
+// The user accounts (systables_accounts.h).
+bool CreaTabellaAccounts();
 
 // The last reply of the property-tracing service for each taxpayer.
 bool AggiornaTabellaElencoImmobili(const QString& CodiceFiscale, const QString& FileXML, const QString& UltimaModifica);

@@ -15,8 +15,6 @@
 namespace {
 
 const QString kSezione = QStringLiteral("Database");
-// The built-in password of the default access, as the program holds it.
-const char* const kPasswordPredefinita = "0BB95AC79733C2E8AB9AACB1FC9B";
 
 // Runs Lavoro on the settings file, read as a memory INI under the work
 // semaphore (taken with Info + the file's name): several programs of the
@@ -109,11 +107,6 @@ QString DecriptaPasswordDatabase(const QString& Stored)
     }
 }
 
-QString PasswordPredefinitaDatabase()
-{
-    return DecriptaPasswordDatabase(QString::fromLatin1(kPasswordPredefinita));
-}
-
 bool CaricaParametriDatabase(TDBParams& Params)
 {
     return CaricaParametriDatabase(Params, PrgConf.Impostazioni.NomeFileSuDisco);
@@ -153,9 +146,11 @@ void leggiParametri(const TMemIniFile& ini, TDBParams& Params)
         else
             Params.Password.clear();
     } else {
-        Params.Authentication = QStringLiteral("auServer");
-        Params.Username = QStringLiteral("sa");
-        Params.Password = PasswordPredefinitaDatabase();
+        // The default access is the operating-system user's: the program
+        // holds no password of its own that would open every installation.
+        Params.Authentication = QStringLiteral("auWindows");
+        Params.Username.clear();
+        Params.Password.clear();
         Params.SalvaPassword = false;
     }
 }

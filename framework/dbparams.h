@@ -18,7 +18,7 @@ struct TDBParams {
     QString Server;        // PostgreSQL: host name or address
     int Porta = 0;         // PostgreSQL: port (0: the engine's default)
     QString Database;      // database name ("Fiscali"; on a server it may be another)
-    bool LoginModificato = false;  // the user changed the access parameters
+    bool LoginModificato = false;  // the user changed the access parameters; false: the system user's access
     QString Authentication;        // "auServer" (user and password) or "auWindows" (the system user)
     QString Username;
     QString Password;      // in clear text in memory only
@@ -48,5 +48,3 @@ bool SalvaParametriDatabase(const TDBParams& Params, const QString& NomeFile);
 QString CriptaPasswordDatabase(const QString& Password);
 // The reverse; a text that is not valid hexadecimal gives an empty password.
 QString DecriptaPasswordDatabase(const QString& Stored);
-// The built-in password of the default access (held enciphered).
-QString PasswordPredefinitaDatabase();

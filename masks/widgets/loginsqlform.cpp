@@ -89,9 +89,10 @@ void TLoginSQLForm::AbilitaModificaLogin(bool Abilita)
         w->setEnabled(Abilita);
     QSignalBlocker blocco(EditAutent);
     if (!Abilita) {
-        EditAutent->setCurrentIndex(1);
-        EditUsername->setText(QStringLiteral("sa"));
-        EditPassword->setText(PasswordPredefinitaDatabase());
+        // The default access: the operating-system user, no password.
+        EditAutent->setCurrentIndex(0);
+        EditUsername->clear();
+        EditPassword->clear();
     } else if (DBParams.LoginModificato) {
         EditAutent->setCurrentIndex(DBParams.Authentication.compare(QLatin1String("auWindows"), Qt::CaseInsensitive) == 0 ? 0 : 1);
         EditUsername->setText(DBParams.Username);

@@ -3,6 +3,7 @@
 // they were; the window is reached only through its slot, and only for a
 // server.
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "database/dblogin.h"
 #include "database/dbstartup.h"
@@ -70,6 +71,36 @@ TEST(LoginServerDati, ARefusedChoiceNamesItsBoxAndTakesNothing)
         }
     }
     EXPECT_EQ(DialogService::instance().pendingExpectations(), 0);
+}
+
+// Unless the user changed the access parameters, the server is reached as
+// the operating-system user: no built-in user or password is tried, and
+// whatever the boxes held is not taken.
+TEST(LoginServerDati, TheDefaultAccessHasNoBuiltInPassword)
+{
+    LoginDati l;
+    std::vector<TDBParams> provate;
+    qrv::services().VerificaConnessioneSQLServer = [&provate](const TDBParams& x) {
+        provate.push_back(x);
+        return true;
+    };
+    TSceltaLoginSQL s;
+    s.Server = "db.studio.lan";
+    s.Porta = 5433;
+    s.ModificaLogin = false;
+    s.Autenticazione = 1;
+    s.Username = "sa";
+    s.Password = "qualsiasi";
+    TDBParams p = parametriVecchi();
+    ASSERT_TRUE(ConnettiLoginSQL(p, s, false));
+    ASSERT_EQ(provate.size(), 1u);
+    for (const TDBParams& x : {provate[0], p}) {
+        EXPECT_EQ(x.Authentication, "auWindows");
+        EXPECT_TRUE(x.Username.isEmpty());
+        EXPECT_TRUE(x.Password.isEmpty());
+    }
+    EXPECT_FALSE(p.LoginModificato);
+    EXPECT_EQ(p.Server, "db.studio.lan");
 }
 
 // The start's login slot offers the window for a server only; without a

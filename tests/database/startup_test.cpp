@@ -53,10 +53,10 @@ TEST(ParametriDatabase, DefaultsWithoutAFile)
     EXPECT_EQ(p.CartellaDati, PrgConf.Dirs.DatiPredefinita);
     EXPECT_TRUE(p.Server.isEmpty());
     EXPECT_FALSE(p.LoginModificato);
-    EXPECT_EQ(p.Authentication, QStringLiteral("auServer"));
-    EXPECT_EQ(p.Username, QStringLiteral("sa"));
-    EXPECT_EQ(p.Password, PasswordPredefinitaDatabase());
-    EXPECT_FALSE(p.Password.isEmpty());
+    // No built-in user or password: the operating-system user's access.
+    EXPECT_EQ(p.Authentication, QStringLiteral("auWindows"));
+    EXPECT_TRUE(p.Username.isEmpty());
+    EXPECT_TRUE(p.Password.isEmpty());
     EXPECT_EQ(p.Istanza, QStringLiteral("MIRTANO"));
     EXPECT_EQ(p.Database, QStringLiteral("Fiscali"));
 }

@@ -76,6 +76,22 @@ TEST(LoginServer, EmptyBoxesAndAClosedPortKeepTheDialogOpen)
     EXPECT_NE(f->result(), QDialog::Accepted);
 }
 
+// With the access parameters not changed, the boxes show the system user's
+// access and hold no user or password of the program's own.
+TEST(LoginServer, TheDefaultAccessShowsNoBuiltInPassword)
+{
+    Login l;
+    TDBParams p;
+    p.Engine = dePostgreSQL;
+    p.Server = "vecchio";
+    TLoginSQLForm f(p);
+    EXPECT_FALSE(f.CheckBoxModificaLogin->isChecked());
+    EXPECT_EQ(f.EditAutent->currentText(), "Autenticazione di Windows");
+    EXPECT_TRUE(f.EditUsername->text().isEmpty());
+    EXPECT_TRUE(f.EditPassword->text().isEmpty());
+    EXPECT_FALSE(f.EditPassword->isEnabled());
+}
+
 TEST(LoginServer, AWorkingServerIsTestedAndTaken)
 {
     if (qEnvironmentVariable("QRV_TEST_PG").isEmpty()) {

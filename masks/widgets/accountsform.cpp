@@ -1,0 +1,288 @@
+#include "masks/widgets/accountsform.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "framework/globals.h"
+#include "framework/messages.h"
+#include "framework/services.h"
+
+namespace {
+
+// One answer for a wrong name and a wrong password.
+const QString kCredenzialiErrate = QStringLiteral("Nome account o password non validi");
+
+// Shows a dialog of the accounts modally and frees it; Esito reads it before it goes.
+template <class T, class... A>
+bool eseguiModale(const std::function<void(T&)>& Esito, A&&... args)
+{
+    QPointer<T> f = new T(std::forward<A>(args)...);
+    const bool ok = f->exec() == QDialog::Accepted && f;
+    if (ok && Esito)
+        Esito(*f);
+    delete f.data();
+    return ok;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- password checks shared by the editor and the change
+
+QStringList ControllaNuovaPassword(const QString& Password, const QString& Conferma, int& Campo)
+{
+    Campo = 0;
+    if (Password.isEmpty())
+        return {QStringLiteral("Password non inserita")};
+    Campo = 1;
+    if (Conferma.isEmpty())
+        return {QStringLiteral("Conferma password non inserita")};
+    Campo = 0;
+    if (Password.size() < 6)
+        return {QStringLiteral("Lunghezza password non valida."), QStringLiteral("Minimo 6 caratteri")};
+    Campo = 1;
+    if (Conferma.size() < 6)
+        return {QStringLiteral("Lunghezza conferma password non valida."), QStringLiteral("Minimo 6 caratteri")};
+    Campo = 0;
+    if (Password != Conferma)
+        return {QStringLiteral("Password differenti")};
+    return {};
+}
+
+// ---------------------------------------------------------------- account login
+
+TAccountLoginForm::TAccountLoginForm(const QString& NomeAccount, bool MostraGestione, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Account login"));
+    setWindowFlags((windowFlags() | Qt::WindowStaysOnTopHint) & ~Qt::WindowContextHelpButtonHint);
+    auto* v = new QVBoxLayout(this);
+    auto* f = new QFormLayout;
+    EditNomeAccount = new QComboBox(this);
+    EditNomeAccount->setEditable(true);
+    EditNomeAccount->setInsertPolicy(QComboBox::NoInsert);
+    EditNomeAccount->setEditText(NomeAccount);
+    EditNomeAccount->installEventFilter(this);
+    f->addRow(QStringLiteral("Nome account"), EditNomeAccount);
+    EditPassword = new QLineEdit(this);
+    EditPassword->setEchoMode(QLineEdit::Password);
+    f->addRow(QStringLiteral("Password"), EditPassword);
+    v->addLayout(f);
+    auto* h = new QHBoxLayout;
+    ButtonGestioneAccounts = new QPushButton(QStringLiteral("Gestione accounts"), this);
+    ButtonGestioneAccounts->setAutoDefault(false);
+    ButtonGestioneAccounts->setVisible(MostraGestione);
+    ButtonOk = new QPushButton(QStringLiteral("Conferma"), this);
+    ButtonOk->setDefault(true);
+    h->addWidget(ButtonGestioneAccounts);
+    h->addStretch(1);
+    h->addWidget(ButtonOk);
+    v->addLayout(h);
+    connect(ButtonOk, &QPushButton::clicked, this, [this] { Conferma(); });
+    connect(ButtonGestioneAccounts, &QPushButton::clicked, this, [this] {
+        OpenAccountsManagerForm(false);
+        caricaNomi();
+    });
+}
+
+void TAccountLoginForm::caricaNomi()
+{
+    const QString testo = EditNomeAccount->currentText();
+    EditNomeAccount->clear();
+    EditNomeAccount->addItems(GetListaAccounts().value_or(QStringList()));
+    EditNomeAccount->setEditText(testo);
+}
+
+void TAccountLoginForm::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (caricato_)
+        return;
+    caricato_ = true;
+    caricaNomi();
+    if (!EditNomeAccount->currentText().isEmpty())
+        EditPassword->setFocus();
+}
+
+bool TAccountLoginForm::eventFilter(QObject* o, QEvent* e)
+{
+    // Enter in the name moves to the password.
+    if (o == EditNomeAccount && e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            EditPassword->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TAccountLoginForm::keyPressEvent(QKeyEvent* e)
+{
+    // Shift+Ctrl+F12, and only with these modifiers: the support staff's way
+    // into the manager, after the support access check.
+    if (e->key() == Qt::Key_F12 && (e->modifiers() & ~Qt::KeypadModifier) == (Qt::ShiftModifier | Qt::ControlModifier)) {
+        e->accept();
+        const auto& verifica = qrv::services().VerificaCodiceAssistenza;
+        if (!verifica) {
+            ServizioNonDisponibile(QStringLiteral("VerificaCodiceAssistenza"));
+            return;
+        }
+        if (verifica())
+            OpenAccountsManagerForm(true);
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+QString TAccountLoginForm::NomeScelto() const
+{
+    return EditNomeAccount->currentText().trimmed();
+}
+
+bool TAccountLoginForm::Conferma()
+{
+    const QString nome = NomeScelto();
+    const QString password = EditPassword->text();
+    switch (VerificaLoginAccount(nome, password)) {
+    case elNomeVuoto:
+        ViewMessaggioTesto(QStringLiteral("Nome account non assegnato"));
+        EditNomeAccount->setFocus();
+        return false;
+    case elCredenzialiErrate:
+        ViewMessaggioTesto(kCredenzialiErrate);
+        EditPassword->clear();
+        EditPassword->setFocus();
+        return false;
+    case elAccountScaduto:
+        ViewMessaggioTesto(QStringLiteral("Account scaduto"));
+        EditPassword->clear();
+        EditNomeAccount->setFocus();
+        return false;
+    case elPasswordScaduta:
+        ViewMessaggio({QStringLiteral("La password dell'account è scaduta."),
+                       QStringLiteral("Per proseguire è necessario assegnarne una nuova.")});
+        if (!CambioPasswordForm(nome, password)) {
+            EditPassword->clear();
+            EditPassword->setFocus();
+            return false;
+        }
+        break;
+    case elConsentito: break;
+    }
+    accept();
+    return true;
+}
+
+bool AccountLoginForm(const QString& NomeAccount, bool MostraGestione, QString& NomeScelto)
+{
+    NomeScelto.clear();
+    try {
+        return eseguiModale<TAccountLoginForm>(
+            [&NomeScelto](TAccountLoginForm& f) { NomeScelto = f.NomeScelto(); }, NomeAccount, MostraGestione, nullptr);
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("AccountLoginForm"));
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- change of an expired password
+
+TCambioPasswordForm::TCambioPasswordForm(const QString& NomeAccount, const QString& Vecchia, QWidget* parent)
+    : QDialog(parent), nome_(NomeAccount), vecchia_(Vecchia)
+{
+    setWindowTitle(QStringLiteral("Cambio password - ") + NomeAccount);
+    setWindowFlags((windowFlags() | Qt::WindowStaysOnTopHint) & ~Qt::WindowContextHelpButtonHint);
+    auto* v = new QVBoxLayout(this);
+    auto* f = new QFormLayout;
+    EditPsw = new QLineEdit(this);
+    EditPswConferma = new QLineEdit(this);
+    for (QLineEdit* e : {EditPsw, EditPswConferma}) {
+        e->setEchoMode(QLineEdit::Password);
+        e->setMaxLength(16);
+    }
+    f->addRow(QStringLiteral("Nuova password:"), EditPsw);
+    f->addRow(QStringLiteral("Conferma password:"), EditPswConferma);
+    f->addRow(new QLabel(QStringLiteral("Lunghezza caratteri: Min 6 Max 16"), this));
+    v->addLayout(f);
+    auto* h = new QHBoxLayout;
+    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
+    ButtonOK->setDefault(true);
+    ButtonCancel = new QPushButton(QStringLiteral("Annulla"), this);
+    h->addStretch(1);
+    h->addWidget(ButtonOK);
+    h->addWidget(ButtonCancel);
+    v->addLayout(h);
+    connect(ButtonOK, &QPushButton::clicked, this, [this] { Conferma(); });
+    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TCambioPasswordForm::Conferma()
+{
+    const QString psw = EditPsw->text();
+    int campo = 0;
+    const QStringList errore = ControllaNuovaPassword(psw, EditPswConferma->text(), campo);
+    if (!errore.isEmpty()) {
+        ViewMessaggio(errore);
+        (campo == 0 ? EditPsw : EditPswConferma)->setFocus();
+        return false;
+    }
+    if (psw == vecchia_) {
+        ViewMessaggioTesto(QStringLiteral("La nuova password deve essere diversa da quella scaduta"));
+        EditPsw->setFocus();
+        return false;
+    }
+    if (!CambiaPasswordAccount(nome_, psw))
+        return false;
+    accept();
+    return true;
+}
+
+bool CambioPasswordForm(const QString& NomeAccount, const QString& Vecchia)
+{
+    try {
+        return eseguiModale<TCambioPasswordForm>({}, NomeAccount, Vecchia, nullptr);
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("CambioPasswordForm"));
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- the manager's gate
+
+void OpenAccountsManagerForm(bool ComeAmministratore)
+{
+    try {
+        QString& ricordato = PrgConf.Impostazioni.ApplicazioneUtente.NomeAccount;
+        if (!ComeAmministratore && GetNumeroAmministratori() > 0) {
+            QString scelto;
+            if (!AccountLoginForm(ricordato, false, scelto) || scelto.isEmpty())
+                return;
+            if (GetTipoAccount(scelto) != TIPO_AMMINISTRATORE) {
+                ViewMessaggioTesto(
+                    QStringLiteral("Per accedere alla gestione account è necessario avere i diritti di amministratore"));
+                return;
+            }
+            ricordato = scelto;
+        }
+        eseguiModale<TAccountsManagerForm>({}, nullptr);
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("OpenAccountsManagerForm"));
+    }
+}
+
+bool OpenAccountForm(const QString& NomeAccount, QString& NomeSalvato)
+{
+    try {
+        return eseguiModale<TAccountForm>(
+            [&NomeSalvato](TAccountForm& f) { NomeSalvato = f.CurrAccountData.NomeAccount; }, NomeAccount, nullptr);
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("OpenAccountForm"));
+        return false;
+    }
+}
