@@ -97,10 +97,6 @@ struct Services {
     std::function<void()> EndSemaforo;
     // The table-maintenance console, opened after its own access check.
     std::function<void()> ViewModificaTabelle;
-    // The support access check: shows a fresh code and takes the answer the
-    // support staff give for it; true when the answer is right. Empty: nobody
-    // can answer, and what it guards stays closed.
-    std::function<bool()> VerificaCodiceAssistenza;
     // The check for a newer program on the update server; Manuale as when the
     // user asks for it from the menu.
     std::function<void(bool Manuale)> CheckUpgrade;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "framework/assistenza.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/services.h"
@@ -128,12 +129,7 @@ void TAccountLoginForm::keyPressEvent(QKeyEvent* e)
     // into the manager, after the support access check.
     if (e->key() == Qt::Key_F12 && (e->modifiers() & ~Qt::KeypadModifier) == (Qt::ShiftModifier | Qt::ControlModifier)) {
         e->accept();
-        const auto& verifica = qrv::services().VerificaCodiceAssistenza;
-        if (!verifica) {
-            ServizioNonDisponibile(QStringLiteral("VerificaCodiceAssistenza"));
-            return;
-        }
-        if (verifica())
+        if (VerificaCodiceAssistenza())
             OpenAccountsManagerForm(true);
         return;
     }

@@ -29,6 +29,7 @@
 #include "framework/services.h"
 #include "masks/core/tipiinput.h"
 #include "masks/engine/createmaskform.h"
+#include "masks/widgets/accountsform.h"
 #include "masks/widgets/aspetto.h"
 #include "masks/widgets/barre.h"
 #include "masks/widgets/strumenticampi.h"
@@ -792,5 +793,8 @@ void InstallaServiziMaschere()
     InstallaLoginSQLForm();
     InstallaStrumentiCampi();
     InstallaServiziModificaTabelle();
+    qrv::services().OpenAccountsManagerForm = [](bool ComeAmministratore) {
+        OpenAccountsManagerForm(ComeAmministratore);
+    };
     qrv::services().SetSkinGlb = [](int indice) { SetSkinGlb(indice); };
 }

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "database/systables_accounts.h"
+#include "framework/assistenza.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/services.h"
@@ -58,7 +59,6 @@ protected:
     }
     void TearDown() override
     {
-        qrv::services().VerificaCodiceAssistenza = nullptr;
         MaskTest::TearDown();
     }
     static void crea(const QString& nome, int tipo, const QString& password, const QString& scadenzaPsw = QString(),
@@ -341,10 +341,20 @@ TEST_P(AccountsForm, TheSupportKeyOpensTheManagerOnlyAfterTheCheck)
     crea("Capo", TIPO_AMMINISTRATORE, "Direttore9");
     int controlli = 0;
     bool accetta = false;
-    qrv::services().VerificaCodiceAssistenza = [&] {
+    // The support staff answer the code shown, rightly or one digit off.
+    DialogService::instance().setMode(DialogMode::Interactive);
+    DialogService::instance().setPresenter([&](const DialogRequest& r) {
+        if (r.caption != QLatin1String("Validazione"))
+            return DialogService::okAnswer();
         ++controlli;
-        return accetta;
-    };
+        QString a = qrv::RispostaCodiceAssistenza(r.instruction.section(QStringLiteral(": "), 1));
+        if (!accetta)
+            a[0] = QChar(u'0' + (a[0].digitValue() + 1) % 10);
+        DialogAnswer d;
+        d.result = mrOk;
+        d.value = a;
+        return d;
+    });
     bool gestore = false;
     TAccountLoginForm f(QString(), false);
     const auto premi = [&f](Qt::KeyboardModifiers m) {
@@ -361,11 +371,6 @@ TEST_P(AccountsForm, TheSupportKeyOpensTheManagerOnlyAfterTheCheck)
     premi(Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(controlli, 2);
     EXPECT_TRUE(gestore);
-
-    // Without the check in this installation, the key says so and opens nothing.
-    qrv::services().VerificaCodiceAssistenza = nullptr;
-    dialoghi().expect(TestoServizioNonDisponibile());
-    premi(Qt::ShiftModifier | Qt::ControlModifier);
 }
 
 // The generic login: the caller's labels, the values given back on
