@@ -14,6 +14,7 @@
 #include "mainwindow/utilitadichiarazione.h"
 #include "masks/widgets/barre.h"
 #include "masks/widgets/dbgridform.h"
+#include "masks/widgets/strumentitabelle.h"
 
 #include <QFile>
 #include <QStringList>
@@ -86,8 +87,8 @@ const std::map<int, TComando>& Tabella()
         {9350, {"ViewEditDBGridForm", {}}},
         {9100, {"ElencoAnagraficheInserite", [] { ElencoAnagraficheInserite(1); }}},
         {9102, {"ElencoAnagraficheInserite", [] { ElencoAnagraficheInserite(3); }}},
-        {9204, {"ControlloElementi", {}}},
-        {9205, {"RenameDichForm", {}}},
+        {9204, {"ControlloElementi", [] { ControlloElementi(true); }}},
+        {9205, {"RenameDichForm", RenameDichForm}},
         {9206, {"CambioDatabase", {}}},
         {9300, {"ApriAnagraficaUnica", [] { ApriAnagraficaUnica(); }}},
         {9301, {"ApriAnagraficaAltriDati", [] { ApriAnagraficaAltriDati(); }}},
