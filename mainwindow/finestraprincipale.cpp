@@ -40,11 +40,13 @@
 #include "framework/textutils.h"
 #include "framework/statosqregole.h"
 #include "mainwindow/modellodichiaranti.h"
+#include "mainwindow/codicefiscaleform.h"
 #include "mainwindow/mascheraanagrafica.h"
 #include "mainwindow/noteform.h"
 #include "mainwindow/strumenti.h"
 #include "masks/widgets/aspetto.h"
 #include "masks/widgets/barre.h"
+#include "masks/widgets/strumentiforms.h"
 #include "platform/dialogs.h"
 #include "platform/finestraesterna.h"
 
@@ -72,6 +74,11 @@ void InstallaServiziMainWindow()
             f->AggiornaLookupAnagraficaDichiarante();
     };
     InstallaServiziAnagrafica();
+    CostruttoreCodiceFiscale() = [] {
+        QString codice;
+        GetCodiceFiscaleDaForm(codice);
+        return codice;
+    };
 }
 
 namespace {

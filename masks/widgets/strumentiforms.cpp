@@ -21,6 +21,7 @@
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "masks/core/controllocodicefiscale.h"
+#include "masks/widgets/dbgridform.h"
 
 namespace {
 
@@ -63,11 +64,40 @@ QPushButton* bottone(const QString& testo, QBoxLayout* barra, QWidget* parent)
     return b;
 }
 
+// The list of a table in the browser, positioned on the code typed; the
+// key1 chosen with OK goes into the field.
+bool scegliCodice(QLineEdit* campo, const QString& sql, int idRes, const QString& vuoto = QString())
+{
+    TParametriDBGrid p;
+    p.CampoLocate = QStringLiteral("key1");
+    p.ValoreLocate = campo->text().trimmed();
+    p.IdRes = idRes;
+    p.MessaggioVuoto = vuoto;
+    QVariant scelto;
+    if (!ViewDBGridFormBySQL(sql, p, QStringLiteral("key1"), scelto) || scelto.toString().trimmed().isEmpty())
+        return false;
+    campo->setText(scelto.toString().trimmed());
+    return true;
+}
+
+bool scegliAnagrafica(QLineEdit* campo)
+{
+    const QString tabella = GetNomeTabellaRes(0, 0);
+    return !tabella.isEmpty() &&
+           scegliCodice(campo, QStringLiteral("select key1,part_iva,cogn_rag_s,nome from ") + tabella, 0);
+}
+
 } // namespace
 
 std::function<int(QDialog&)>& EsecuzioneStrumentiTabelle()
 {
     static std::function<int(QDialog&)> f;
+    return f;
+}
+
+std::function<QString()>& CostruttoreCodiceFiscale()
+{
+    static std::function<QString()> f;
     return f;
 }
 
@@ -120,9 +150,26 @@ TRenameDichForm::TRenameDichForm(bool Duplica, QWidget* parent)
     }
     r1->addWidget(new QLabel(Duplica ? QStringLiteral("Codice fiscale orgine:") : QStringLiteral("Vecchio codice fiscale:"), this));
     r1->addWidget(EditOrigine);
+    auto* elenco = new QPushButton(QStringLiteral("..."), this);
+    elenco->setToolTip(QStringLiteral("Elenco angrafiche"));
+    r1->addWidget(elenco);
+    connect(elenco, &QPushButton::clicked, this, [this] {
+        if (scegliAnagrafica(EditOrigine))
+            AggiornaLabelInfoDich();
+    });
     r2->addWidget(new QLabel(Duplica ? QStringLiteral("Codice fiscale destinazione:") : QStringLiteral("Nuovo codice fiscale:"),
                              this));
     r2->addWidget(EditDestinazione);
+    if (CostruttoreCodiceFiscale()) {
+        auto* nuovo = new QPushButton(QStringLiteral("..."), this);
+        nuovo->setToolTip(QStringLiteral("Crea nuovo codice fiscale"));
+        r2->addWidget(nuovo);
+        connect(nuovo, &QPushButton::clicked, this, [this] {
+            const QString codice = CostruttoreCodiceFiscale() ? CostruttoreCodiceFiscale()().trimmed() : QString();
+            if (!codice.isEmpty())
+                EditDestinazione->setText(codice);
+        });
+    }
     ButtonAzione = new QPushButton(Duplica ? QStringLiteral("Duplica") : QStringLiteral("Rinomina"), this);
     r2->addWidget(ButtonAzione);
     LabelInfoDich = new QLabel(this);
@@ -199,6 +246,12 @@ TDeleteCodFiscForm::TDeleteCodFiscForm(QWidget* parent) : TFormStrumento(QString
             EditCodice->setText(t.toUpper());
     });
     barra->addWidget(EditCodice);
+    QPushButton* elenco = bottone(QStringLiteral("..."), barra, this);
+    elenco->setToolTip(QStringLiteral("Lista codici fiscali"));
+    connect(elenco, &QPushButton::clicked, this, [this] {
+        if (scegliAnagrafica(EditCodice))
+            AggiornaLabelHeader();
+    });
     ButtonCerca = bottone(QStringLiteral("Cerca"), barra, this);
     ButtonCerca->setToolTip(QStringLiteral("Cerca codici fiscali in tutte le tabelle"));
     ButtonPulisci = bottone(QStringLiteral("Pulisci"), barra, this);
@@ -387,6 +440,14 @@ TDeleteElemForm::TDeleteElemForm(QWidget* parent) : TFormStrumento(QStringLitera
     barra->addWidget(new QLabel(QStringLiteral("Codice fiscale"), this));
     EditCodice = new QLineEdit(this);
     barra->addWidget(EditCodice);
+    QPushButton* elenco = bottone(QStringLiteral("Elenco"), barra, this);
+    connect(elenco, &QPushButton::clicked, this, [this] {
+        const int id = PrgConf.SelDich.IdRes;
+        const QString tabella = GetNomeTabellaRes(id, 0);
+        if (!tabella.isEmpty() && scegliCodice(EditCodice, QStringLiteral("select * from ") + tabella, id,
+                                               QStringLiteral("Nessuna anagrafica trovata")))
+            BuildListQuadri();
+    });
     QPushButton* sel = bottone(QStringLiteral("Seleziona tutti"), barra, this);
     QPushButton* desel = bottone(QStringLiteral("Deseleziona tutti"), barra, this);
     ButtonElimina = bottone(QStringLiteral("Elimina"), barra, this);

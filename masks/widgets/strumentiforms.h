@@ -21,6 +21,10 @@ class QTreeWidget;
 // How the tools' windows run modally: by default exec() when the dialogs are
 // interactive; a test puts its own runner here and drives the window.
 std::function<int(QDialog&)>& EsecuzioneStrumentiTabelle();
+// The tax-code builder of the registry windows, which the main window's
+// layer fills at start: the code built, empty when the user closed it.
+// Empty: the rename and clone windows offer no builder.
+std::function<QString()>& CostruttoreCodiceFiscale();
 
 // The log and the two status panels every tool window has.
 class TFormStrumento : public QDialog {

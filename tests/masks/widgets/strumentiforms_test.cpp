@@ -99,6 +99,19 @@ TEST_P(StrumentiTabelle, RenameThroughItsWindowAndRefusalOfACodeInUse)
         }));
     }
 
+    // The new code may come from the registry's builder.
+    CostruttoreCodiceFiscale() = [] { return kNuovo; };
+    EXPECT_TRUE(apri<TRenameDichForm>(RenameDichForm, [&](TRenameDichForm& w) {
+        QPushButton* crea = nullptr;
+        for (auto* b : w.findChildren<QPushButton*>())
+            if (b->toolTip() == QStringLiteral("Crea nuovo codice fiscale"))
+                crea = b;
+        ASSERT_NE(crea, nullptr);
+        crea->click();
+        EXPECT_EQ(w.EditDestinazione->text(), kNuovo);
+    }));
+    CostruttoreCodiceFiscale() = nullptr;
+
     dialoghi().expectButton(QStringLiteral("Procedere con la sostituzione del codice fiscale?"), 6 /* mrYes */);
     senzaBackup();
     dialoghi().expect(QStringLiteral("Operazione completata con successo"));
