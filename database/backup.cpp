@@ -375,3 +375,18 @@ void InstallaServiziBackup()
     s.GetDirectoryBackup = [] { return GetDirectoryBackup(); };
     s.EseguiBackupGiornaliero = [](int Modo) { return EseguiBackupGiornaliero(Modo); };
 }
+
+bool ProponiBackup()
+{
+    const int r = ViewQueryMessaggioRighe({QStringLiteral("Si consiglia di eseguire il backup del database prima di procedere."),
+                                           QStringLiteral("Eseguire il backup adesso?")},
+                                          QStringLiteral("Backup"), mtConfirmation, {mbYes, mbNo, mbCancel}, mbYes);
+    if (r == mrNo)
+        return true;
+    if (r != mrYes)
+        return false;
+    if (!EseguiBackupGiornaliero(MODO_BACKUP_SU_RICHIESTA))
+        return false;
+    ViewMessaggioTesto(QStringLiteral("Backup eseguito con successo"));
+    return true;
+}

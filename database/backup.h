@@ -45,3 +45,8 @@ bool EseguiBackupDatabase(int Modo, const QStringList& Databases);
 // Fills the framework's slots of the backup (start-up position 75, the
 // reminder's folder, shut-down) and of the count of connected programs.
 void InstallaServiziBackup();
+
+// Before a support tool changes data: offers the on-demand backup of the
+// database. True when the tool may go on (the backup done, or declined);
+// false when the user cancels or the backup fails (reported).
+bool ProponiBackup();

@@ -60,6 +60,7 @@ struct TDialetto {
     QString ParteData;               // "%1": the part's name in ParteNomi; the date follows, then ")"
     QHash<QString, QString> ParteNomi;  // year, month, day as ParteData names them
     QString Posizione;               // "%1" the text, "%2" what is looked for
+    QString DataComeTesto;           // "%1" a date column: its value as the program shows it (dd/mm/yyyy)
 
     // The server's catalogue is read once per start and answered from
     // memory: there each question would be a round trip, while the

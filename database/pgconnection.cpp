@@ -90,6 +90,7 @@ const TDialetto& PgConnection::dialetto()
                        {QStringLiteral("month"), QStringLiteral("month")},
                        {QStringLiteral("day"), QStringLiteral("day")}};
         d.Posizione = QStringLiteral("strpos(%1, %2)");
+        d.DataComeTesto = QStringLiteral("to_char(%1, \"DD/MM/YYYY\")");
         d.CatalogoInMemoria = true;
         d.CatalogoNomiQuotati = true;
         d.SqlIndici = QStringLiteral("select i.indexrelid::regclass::text from pg_index i where i.indrelid = to_regclass($1)");

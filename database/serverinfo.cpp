@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include "database/dataapi.h"
+#include "database/dberror.h"
 #include "database/lockstore.h"
 #include "database/unidb.h"
 #include "framework/messages.h"
@@ -186,5 +187,52 @@ QStringList GetServerProperty()
     } catch (...) {
         GestisciEccezione(QStringLiteral("GetServerProperty"));
         return {};
+    }
+}
+
+QStringList VociInfoServer()
+{
+    return {QStringLiteral("Versione"), QStringLiteral("Sessioni"), QStringLiteral("Databases"), QStringLiteral("Data ora")};
+}
+
+bool InfoServer(const QString& Voce, TVistaServer& Vista)
+{
+    Vista = {};
+    try {
+        TUniDB* db = GetUniDB();
+        if (!db || !db->Connesso())
+            throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Database non connesso"));
+        if (Voce == QLatin1String("Versione")) {
+            Vista.Colonne = {QStringLiteral("Proprietà"), QStringLiteral("Valore")};
+            Vista.Righe.push_back({QStringLiteral("Versione"), db->GetSQLVersion()});
+            for (const QString& p : GetServerProperty())
+                Vista.Righe.push_back({p.section(QLatin1Char('='), 0, 0), p.section(QLatin1Char('='), 1)});
+        } else if (Voce == QLatin1String("Sessioni")) {
+            Vista.Colonne = {QStringLiteral("Computer"), QStringLiteral("Programma"), QStringLiteral("Processo"),
+                             QStringLiteral("Utente")};
+            for (const TUtenteConnesso& u : db->GetListaUtentiConnessi())
+                Vista.Righe.push_back({u.HostName, u.ProgramName, u.HostProcess, u.LoginName});
+        } else if (Voce == QLatin1String("Databases")) {
+            Vista.Colonne = {QStringLiteral("Database")};
+            bool ok = false;
+            const QStringList l = db->GetListaDatabase(&ok);
+            if (!ok)
+                throw DbError(DbErrorKind::Generic, QStringLiteral("Elenco dei database non disponibile"));
+            for (const QString& d : l)
+                Vista.Righe.push_back({d});
+        } else if (Voce == QLatin1String("Data ora")) {
+            const QDateTime adesso = db->GetDataOraServer();
+            if (!adesso.isValid())
+                throw DbError(DbErrorKind::Generic, QStringLiteral("Data e ora del server non disponibili"));
+            Vista.Colonne = {QStringLiteral("dataoraserver")};
+            Vista.Righe.push_back({adesso.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))});
+        } else {
+            throw DbError(DbErrorKind::Usage, QStringLiteral("Voce sconosciuta: ") + Voce);
+        }
+        return true;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("AggiornaTreeList"), {QStringLiteral("Voce: ") + Voce});
+        Vista = {};
+        return false;
     }
 }

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // application_name of the program's own helper connections.
 inline const QStringList kSessioniAusiliarie{QStringLiteral("qrv-locks"), QStringLiteral("qrv-backup")};
@@ -23,3 +24,19 @@ bool GetDiskFree(const QString& Drive, int& Valore);
 // The server's properties as "Name=Value" lines (engine, version, host, port
 // or data folder, encoding, size of the current database...); empty on error.
 QStringList GetServerProperty();
+
+// The server information window's views: what the engine says of itself,
+// as columns and rows of texts.
+struct TVistaServer {
+    QStringList Colonne;
+    std::vector<QStringList> Righe;
+};
+// The views by caption, in the window's order: "Versione" (the engine and
+// its version, the server's properties), "Sessioni" (the programs connected
+// to the database: on a server its sessions, on the embedded engine the live
+// programs of the database file, this one always among them), "Databases"
+// and "Data ora" (the server's clock; the workstation's on the embedded
+// engine, which has none of its own).
+QStringList VociInfoServer();
+// One view; false (reported under "AggiornaTreeList") when it cannot be read.
+bool InfoServer(const QString& Voce, TVistaServer& Vista);

@@ -234,6 +234,8 @@ const TDialetto& SqliteConnection::dialetto()
                        {QStringLiteral("month"), QStringLiteral("%m")},
                        {QStringLiteral("day"), QStringLiteral("%d")}};
         d.Posizione = QStringLiteral("instr(lower(%1), lower(%2))");
+        // Dates are kept as yyyy-mm-dd texts.
+        d.DataComeTesto = QStringLiteral("(substr(%1, 9, 2) || \"/\" || substr(%1, 6, 2) || \"/\" || substr(%1, 1, 4))");
         d.SqlEsisteTabella = QStringLiteral(
             "select 1 from sqlite_master where type = 'table' and name = ?1 collate nocase "
             "union all select 1 from sqlite_temp_master where type = 'table' and name = ?1 collate nocase");

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kIdResTrace = 495;
+constexpr int kIdResTabellaTrace = 495;
 
 // The trace row holding the fingerprint of the last pass that found every
 // table as its description wants it.
@@ -186,12 +186,12 @@ bool CreaTabelleDiPartenza(bool GeneraMessaggio, const TProgressCallBack& P)
     try {
         SetSplashProgress(QStringLiteral("Analisi tabelle in corso..."), 0, 100);
         const int totale = ResInfoList ? int(ResInfoList->size()) : 0;
-        corrente = kIdResTrace;
-        if (!CreaTabellaDiPartenza(kIdResTrace, GeneraMessaggio, P, totale))
+        corrente = kIdResTabellaTrace;
+        if (!CreaTabellaDiPartenza(kIdResTabellaTrace, GeneraMessaggio, P, totale))
             return false;
-        std::vector<int> ids{kIdResTrace};
+        std::vector<int> ids{kIdResTabellaTrace};
         for (int id = 0; id < totale; ++id)
-            if (id != kIdResTrace && EsisteIdRes(id))
+            if (id != kIdResTabellaTrace && EsisteIdRes(id))
                 ids.push_back(id);
         const QString impronta = improntaConfronto(ids);
         QString registrata;
@@ -233,7 +233,7 @@ bool CreaTabelleDiPartenza(bool GeneraMessaggio, const TProgressCallBack& P)
 bool VerificaTabelleDiSistema()
 {
     SetSplashDescr(QStringLiteral("Verifica tabella: Log trace"));
-    if (!CreaTabellaDiPartenza(kIdResTrace, true, nullptr, 0))
+    if (!CreaTabellaDiPartenza(kIdResTabellaTrace, true, nullptr, 0))
         return false;
     SetSplashDescr(QStringLiteral("Verifica tabella: Elenco immobili"));
     if (!CreaTabellaElencoImmobili())

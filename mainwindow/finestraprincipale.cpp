@@ -42,6 +42,7 @@
 #include "framework/textutils.h"
 #include "framework/statosqregole.h"
 #include "mainwindow/modellodichiaranti.h"
+#include "mainwindow/codicefiscaleform.h"
 #include "mainwindow/mascheraanagrafica.h"
 #include "mainwindow/configform.h"
 #include "mainwindow/noteform.h"
@@ -50,6 +51,7 @@
 #include "mainwindow/strumenti.h"
 #include "masks/widgets/aspetto.h"
 #include "masks/widgets/barre.h"
+#include "masks/widgets/strumentiforms.h"
 #include "platform/dialogs.h"
 #include "platform/finestraesterna.h"
 
@@ -86,6 +88,11 @@ void InstallaServiziMainWindow()
             f->AggiornaLookupAnagraficaDichiarante();
     };
     InstallaServiziAnagrafica();
+    CostruttoreCodiceFiscale() = [] {
+        QString codice;
+        GetCodiceFiscaleDaForm(codice);
+        return codice;
+    };
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "masks/widgets/barre.h"
 #include "masks/widgets/dbgridform.h"
 #include "masks/widgets/editdbgridform.h"
+#include "masks/widgets/strumentitabelle.h"
 
 #include <QFile>
 #include <QStringList>
@@ -93,8 +94,8 @@ const std::map<int, TComando>& Tabella()
         {9350, {"ViewEditDBGridForm", [] { EditorTabellaGenerale(QStringLiteral("tbgen_2014_addizionali2014")); }}},
         {9100, {"ElencoAnagraficheInserite", [] { ElencoAnagraficheInserite(1); }}},
         {9102, {"ElencoAnagraficheInserite", [] { ElencoAnagraficheInserite(3); }}},
-        {9204, {"ControlloElementi", {}}},
-        {9205, {"RenameDichForm", {}}},
+        {9204, {"ControlloElementi", [] { ControlloElementi(true); }}},
+        {9205, {"RenameDichForm", RenameDichForm}},
         {9206, {"CambioDatabase", {}}},
         {9300, {"ApriAnagraficaUnica", [] { ApriAnagraficaUnica(); }}},
         {9301, {"ApriAnagraficaAltriDati", [] { ApriAnagraficaAltriDati(); }}},

@@ -16,6 +16,7 @@
 #include "database/resinfo.h"
 #include "database/restructure.h"
 #include "database/statosq.h"
+#include "database/strumenticodici.h"
 #include "database/tablecreate.h"
 #include "database/xmltables.h"
 #include "database/systables_trace.h"
@@ -509,6 +510,57 @@ QStringList verificaElimina(const Motore& m, const Esito& e)
     return problemi;
 }
 
+// ------------------------------------------------------------------ rinomina
+//
+// The worker renames the companies' codes one after another with the
+// support tool, every table of the database in one run, printing "OK n"
+// after each. After the kill every acknowledged company is under its new
+// code in every table, and every other one wholly under its old code or
+// wholly under its new one: never split between the two.
+
+constexpr int kRigheSocieta = kRigheDichiarazione + 3;  // the return, the registry and the archives
+
+QString cfNuovo(int n) { return QStringLiteral("N%1").arg(n, 10, 10, QChar('0')); }
+
+int lavoraRinomina(const Motore& m)
+{
+    connetti(m);
+    if (!InitLocks(m.database))
+        return 1;
+    di(QStringLiteral("PRONTO"));
+    for (int n = 1; n <= kSocieta; ++n) {
+        di(QStringLiteral("INIZIO %1").arg(n));
+        if (!LoopRenameCodFisc(cfSocieta(n), cfNuovo(n)))
+            return 1;
+        di(QStringLiteral("OK %1").arg(n));
+    }
+    return 0;
+}
+
+QStringList verificaRinomina(const Motore& m, const Esito& e)
+{
+    const QString integ = m.integrita();
+    if (!integ.isEmpty())
+        return {QStringLiteral("integrità: ") + integ};
+    if (!e.ucciso && e.codice != 0)
+        return {QStringLiteral("il lavoro è finito con il codice %1").arg(e.codice)};
+    QStringList problemi;
+    const QStringList confermati = e.con(QStringLiteral("OK "));
+    const int ultimo = confermati.isEmpty() ? 0 : confermati.last().toInt();
+    std::map<QString, int> righe =
+        righePerCodice(m, {"qrv_2025_fd", "sez_5", "sez_12", "sez_15", "au_2025", "au_2025_altro", "f24_banca_v12"});
+    for (int n = 1; n <= kSocieta; ++n) {
+        const int vecchio = righe[cfSocieta(n)], nuovo = righe[cfNuovo(n)];
+        if (n <= ultimo && (vecchio != 0 || nuovo != kRigheSocieta))
+            problemi << QStringLiteral("società %1 rinominata (confermata): %2 righe col vecchio codice, %3 col nuovo")
+                            .arg(n).arg(vecchio).arg(nuovo);
+        else if (!((vecchio == kRigheSocieta && nuovo == 0) || (vecchio == 0 && nuovo == kRigheSocieta)))
+            problemi << QStringLiteral("società %1 rinominata a metà: %2 righe col vecchio codice, %3 col nuovo")
+                            .arg(n).arg(vecchio).arg(nuovo);
+    }
+    return problemi;
+}
+
 // ------------------------------------------------------------------ importa
 //
 // The worker, a starting program, imports a general table from the import
@@ -663,6 +715,10 @@ std::vector<Scenario> scenari()
          QStringLiteral("dichiarazioni eliminate una per transazione: ogni confermata sparita, le altre intere, "
                         "anagrafica e archivi di ogni società intatti"),
          preparaElimina, comando("elimina"), 100, 1500, verificaElimina},
+        {QStringLiteral("rinomina"),
+         QStringLiteral("codici fiscali rinominati in tutte le tabelle, uno per transazione: ogni confermato tutto col "
+                        "nuovo codice, gli altri interi col vecchio o col nuovo"),
+         preparaElimina, comando("rinomina"), 100, 1500, verificaRinomina},
         {QStringLiteral("importa"),
          QStringLiteral("tabella generale sostituita da \"Importa Dati\" a ogni avvio: vecchie righe o nuove, intere; "
                         "il file con il nome del frontespizio non sostituisce nulla"),
@@ -677,6 +733,7 @@ int lavora(const QString& scenario, const Motore& m)
                                                                   {QStringLiteral("restore"), lavoraRestore},
                                                                   {QStringLiteral("locks"), lavoraLocks},
                                                                   {QStringLiteral("elimina"), lavoraElimina},
+                                                                  {QStringLiteral("rinomina"), lavoraRinomina},
                                                                   {QStringLiteral("importa"), lavoraImporta}};
     const auto it = lavori.find(scenario);
     if (it == lavori.end()) {

@@ -518,6 +518,10 @@ TEST(ComandiProdotto, CommonMenuBuildsItsTabsAndRunsItsCommands)
     qrv::DialogService::instance().expect(NonDisponibile);
     EXPECT_EQ(Invia(MSG_ON_MENU, 9206), 0);
     EXPECT_EQ(qrv::DialogService::instance().shown().back().caption, "CambioDatabase");
+    // The element check is a tool for support: the menu asks before it opens.
+    qrv::DialogService::instance().expectButton(QStringLiteral("Operazione da effettuare solo su precisa indicazione"),
+                                                mrCancel);
+    EXPECT_EQ(Invia(MSG_ON_MENU, 9204), 0);
     const auto mostrati = qrv::DialogService::instance().shown().size();
     EXPECT_EQ(Invia(MSG_ON_MENU, 4242), 0);
     EXPECT_EQ(qrv::DialogService::instance().shown().size(), mostrati);

@@ -1,0 +1,81 @@
+#include "database/cercatesto.h"
+
+#include "database/dataapi.h"
+#include "database/dberror.h"
+#include "database/unidb.h"
+#include "framework/messages.h"
+
+using qrv::DbError;
+using qrv::DbErrorKind;
+
+QString PatternRicercaTesto(const QString& Testo, TModoRicercaTesto Modo)
+{
+    switch (Modo) {
+    case mrtIniziaPer: return Testo + QLatin1Char('%');
+    case mrtFiniscePer: return QLatin1Char('%') + Testo;
+    default: return QLatin1Char('%') + Testo + QLatin1Char('%');
+    }
+}
+
+int EsisteTesto(const QString& NomeTabella, const QString& Testo, TModoRicercaTesto Modo)
+{
+    QStringList condizioni;
+    try {
+        TUniDB* db = GetUniDB();
+        if (!db || !TUniDB::NomeValido(NomeTabella))
+            return 0;
+        const auto tipi = db->TipiColonne(NomeTabella);
+        const QString pattern = Virgolette(PatternRicercaTesto(Testo, Modo));
+        // Every column the user can read takes part, each as the text the
+        // user sees of it; columns of files take none.
+        for (const QString& nome : GetListaNomeCampi(NomeTabella)) {
+            const QString c = nome.toLower();
+            if (!TUniDB::NomeValido(c) || !tipi.contains(c))
+                continue;
+            QString espressione;
+            switch (tipi.value(c).tipo) {
+            case tcText:
+            case tcMemo: espressione = c; break;
+            case tcDate: espressione = db->dialetto().DataComeTesto.arg(c); break;
+            case tcUnknown: continue;
+            default: espressione = QStringLiteral("cast(") + c + QStringLiteral(" as varchar)"); break;
+            }
+            condizioni << QLatin1Char('(') + espressione + QStringLiteral(" like ") + pattern + QLatin1Char(')');
+        }
+        if (condizioni.isEmpty())
+            return 0;
+        qrv::ResultSet r;
+        if (!EseguiSelectParametri(QStringLiteral("select count(*) from ") + NomeTabella + QStringLiteral(" where ") +
+                                       condizioni.join(QStringLiteral(" or ")),
+                                   {}, r, false))
+            throw DbError(DbErrorKind::Generic, QStringLiteral("Ricerca non riuscita nella tabella: ") + NomeTabella);
+        return r.rows.empty() ? 0 : r.rows[0][0].toInt();
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("EsisteTesto"),
+                               {QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Testo: ") + Testo,
+                                QStringLiteral("SQL: ") + condizioni.join(QStringLiteral(" or "))});
+        return 0;
+    }
+}
+
+bool LoopEsisteTesto(const QString& Testo, TModoRicercaTesto Modo, const TAvanzamentoStrumenti& A)
+{
+    bool trovato = false;
+    try {
+        A.stato(QStringLiteral("Attendere: ricerca testo in corso..."));
+        const QStringList tabelle = TabelleStrumenti();
+        for (int i = 0; i < tabelle.size(); ++i) {
+            const QString& t = tabelle[i];
+            A.stato(QStringLiteral("Attendere: ricerca in corso... %1 di %2 tabella: ").arg(i + 1).arg(tabelle.size()) + t);
+            const int n = EsisteTesto(t, Testo, Modo);
+            if (n > 0) {
+                A.log(QStringLiteral("Tabella: ") + t + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')'));
+                trovato = true;
+            }
+        }
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("LoopEsisteTesto"));
+    }
+    A.stato(QString());
+    return trovato;
+}
