@@ -1,5 +1,6 @@
 #include "framework/shell.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include "framework/messages.h"
 #include "platform/processes.h"
 #include "platform/desktop.h"
+#include "platform/system.h"
 
 QString TestoErroreShell(int Codice, const QString& FileName, const QString& Operazione)
 {
@@ -101,6 +103,74 @@ bool RunPrg(const QString& Programma, const QString& Parametri, int ShowCmd)
     ViewMessaggio({QStringLiteral("Impossibile avviare il programma"), QStringLiteral("File: ") + riga, testo}, QString(),
                   mtInformation);
     return false;
+}
+
+bool EseguiEAttendi(const QString& Exe, const QString& Parametri, int TimeoutMs, int ShowWindow)
+{
+    const QFileInfo fi(Exe);
+    qint64 pid = 0;
+    QString errore;
+    if (!fi.exists())
+        errore = QStringLiteral("Programma non trovato");
+    else if (!fi.isFile() || !fi.isExecutable())
+        errore = QStringLiteral("Il file non è un programma eseguibile");
+    else if (!qrv::startProgram(fi.absoluteFilePath(), qrv::splitCommandLine(Parametri), fi.absolutePath(), &pid))
+        errore = QStringLiteral("Il sistema non ha avviato il programma");
+    if (!errore.isEmpty()) {
+        ViewMessaggio({QStringLiteral("Impossibile eseguire il programma"), QStringLiteral("Applicazione: ") + Exe,
+                       QStringLiteral("Errore: ") + errore},
+                      QString(), mtError);
+        return false;
+    }
+    if (pid <= 0 || qrv::waitProcessEnd(pid, TimeoutMs))
+        return true;
+    ViewMessaggio({QStringLiteral("Impossibile creare il processo"), QStringLiteral("Applicazione: ") + Exe,
+                   QStringLiteral("Errore: WAIT_TIMEOUT")},
+                  QString(), mtError);
+    return false;
+}
+
+namespace {
+
+// The processes of that name, with the whole path compared when the name has a folder.
+QList<qrv::ProcessInfo> processiDi(const QString& ExeName)
+{
+    QList<qrv::ProcessInfo> out = qrv::runningProcessesNamed(ExeName);
+    if (ExeName.contains(QLatin1Char('/'))) {
+        const QString cercato = QFileInfo(ExeName).absoluteFilePath();
+        out.removeIf([&](const qrv::ProcessInfo& p) {
+            return p.path.compare(cercato, Qt::CaseInsensitive) != 0 &&
+                   p.path.compare(cercato + QLatin1String(".exe"), Qt::CaseInsensitive) != 0;
+        });
+    }
+    return out;
+}
+
+} // namespace
+
+bool ProgrammaInEsecuzione(const QString& ExeName)
+{
+    return !processiDi(ExeName).isEmpty();
+}
+
+int GetNumeroProcessi(const QString& ExeName)
+{
+    return qrv::countProcesses(QFileInfo(ExeName).fileName(), qrv::currentUserName());
+}
+
+bool TerminaProcessoId(qint64 ProcessId, int AttesaMs)
+{
+    return qrv::terminateProcess(ProcessId, AttesaMs);
+}
+
+bool TerminaProgramma(const QString& ExeName, int AttesaMs)
+{
+    const QString me = qrv::currentUserName();
+    bool ok = true;
+    for (const qrv::ProcessInfo& p : qrv::runningProcessesNamed(QFileInfo(ExeName).fileName()))
+        if (p.owner == me && p.pid != QCoreApplication::applicationPid())
+            ok = TerminaProcessoId(p.pid, AttesaMs) && ok;
+    return ok;
 }
 
 int EseguiProgramma(const QString& CommandLine, int ShowWindow, bool Attendi)

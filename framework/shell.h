@@ -25,6 +25,25 @@ bool RunPrg(const QString& Programma, const QString& Parametri, int ShowCmd);
 // Starts the command line; with Attendi waits for its end and returns its exit code, else 0.
 int EseguiProgramma(const QString& CommandLine, int ShowWindow, bool Attendi);
 
+// Starts Exe (its folder the current one) with Parametri, split as a command
+// line and handed over as arguments, never through a shell, and waits up to
+// TimeoutMs (no limit when negative). A start failure or a time-out is shown
+// as an error; a program that ran out of time goes on running. True when it
+// ran and ended within the time.
+bool EseguiEAttendi(const QString& Exe, const QString& Parametri, int TimeoutMs, int ShowWindow);
+
+// Running programs by executable name (case and a ".exe" ending aside; a name
+// with a folder compares the whole path). True when one runs.
+bool ProgrammaInEsecuzione(const QString& ExeName);
+// The processes of that name run by the current user.
+int GetNumeroProcessi(const QString& ExeName);
+// Asks the process to end, gives it AttesaMs to close what it holds, then
+// ends it. Never the own process. True when it no longer runs.
+bool TerminaProcessoId(qint64 ProcessId, int AttesaMs = 5000);
+// TerminaProcessoId of every process of that name run by the current user;
+// true when none runs afterwards (at once when none ran).
+bool TerminaProgramma(const QString& ExeName, int AttesaMs = 5000);
+
 void StartCronometro();
 // The time since StartCronometro as "nn:ss.zzz" (an hour or more wraps in the minutes).
 void GetTempoCronometro(QString& Testo);

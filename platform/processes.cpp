@@ -67,7 +67,7 @@ QString fileNameOf(const QByteArray& path)
     return QString::fromLocal8Bit(path.mid(path.lastIndexOf('/') + 1));
 }
 
-QString processName(const QByteArray& dir)
+QString processName(const QByteArray& dir, QString* path = nullptr)
 {
     // The executable's name when readable, else the first word of the command line, else comm.
     char link[PATH_MAX];
@@ -76,6 +76,8 @@ QString processName(const QByteArray& dir)
         QByteArray exe(link, n);
         if (const qsizetype d = exe.indexOf(" (deleted)"); d >= 0)
             exe.truncate(d);
+        if (path)
+            *path = QString::fromLocal8Bit(exe);
         return fileNameOf(exe);
     }
     const QByteArray first = leggiProc((dir + "/cmdline").constData()).split('\0').value(0);
@@ -125,7 +127,7 @@ QList<ProcessInfo> scanProcesses(const QString& name, bool conProprietari = true
         const QByteArray dir = QByteArray("/proc/") + e->d_name;
         ProcessInfo p;
         p.pid = pid;
-        p.name = processName(dir);
+        p.name = processName(dir, &p.path);
         // p.name is a file name already: only the ending is left to drop
         if (p.name.isEmpty() || (!name.isEmpty() && senzaExe(p.name).compare(cercato, Qt::CaseInsensitive) != 0))
             continue;
@@ -151,6 +153,11 @@ QList<ProcessInfo> scanProcesses(const QString& name, bool conProprietari = true
 QList<ProcessInfo> runningProcesses()
 {
     return scanProcesses(QString());
+}
+
+QList<ProcessInfo> runningProcessesNamed(const QString& name)
+{
+    return name.isEmpty() ? QList<ProcessInfo>() : scanProcesses(name);
 }
 
 int countProcesses(const QString& name, const QString& owner)
@@ -191,6 +198,45 @@ bool terminateProgram(const QString& name, int attempts, int intervalMs)
         QThread::msleep(ulong(intervalMs));
     }
     return countProcesses(name, me) == 0;
+}
+
+namespace {
+
+// Gone, or ended and waiting for its parent to collect it.
+bool ended(qint64 pid)
+{
+    const QByteArray dir = "/proc/" + QByteArray::number(pid);
+    struct stat st {};
+    return ::stat(dir.constData(), &st) != 0 || isZombie(dir);
+}
+
+} // namespace
+
+bool waitProcessEnd(qint64 pid, int timeoutMs)
+{
+    constexpr int passo = 20;
+    for (int atteso = 0; !ended(pid); atteso += passo) {
+        if (timeoutMs >= 0 && atteso >= timeoutMs)
+            return false;
+        QThread::msleep(passo);
+    }
+    return true;
+}
+
+bool terminateProcess(qint64 pid, int graceMs)
+{
+    if (pid <= 0 || pid == ::getpid())
+        return false;
+    if (ended(pid))
+        return true;
+    // The request first, so the program can save and close what it holds.
+    if (::kill(pid_t(pid), SIGTERM) != 0 && errno != ESRCH)
+        return false;
+    if (waitProcessEnd(pid, graceMs))
+        return true;
+    if (::kill(pid_t(pid), SIGKILL) != 0 && errno != ESRCH)
+        return false;
+    return waitProcessEnd(pid, 5000);
 }
 
 namespace {

@@ -14,10 +14,13 @@ struct ProcessInfo {
     qint64 pid = 0;
     QString name;   // the program's file name
     QString owner;  // the user running it
+    QString path;   // the executable's full path; empty when it cannot be read
 };
 
 // Every process this user may see.
 QList<ProcessInfo> runningProcesses();
+// Those whose program is `name` (compared as sameProgramName does).
+QList<ProcessInfo> runningProcessesNamed(const QString& name);
 
 // Program names compare without regard to case and to a ".exe" ending, so
 // that names kept from the other platform ("QLM.EXE") still match.
@@ -33,6 +36,14 @@ bool isProgramRunning(const QString& name);
 // still running; up to `attempts` rounds, `intervalMs` apart, stopping as soon
 // as none runs. True when none runs afterwards.
 bool terminateProgram(const QString& name, int attempts, int intervalMs);
+
+// Asks the process to end (SIGTERM) and gives it up to graceMs to do so, then
+// ends it (SIGKILL). Never the own process. True when it no longer runs.
+bool terminateProcess(qint64 pid, int graceMs);
+
+// Waits up to timeoutMs (no limit when negative) for the process to end;
+// true when it ended.
+bool waitProcessEnd(qint64 pid, int timeoutMs);
 
 // The owner of a process; empty when it cannot be read.
 QString processOwner(qint64 pid);

@@ -4,7 +4,7 @@
 #include <QXmlStreamWriter>
 
 #include "framework/messages.h"
-#include "property/rete/trasportohttp.h"
+#include "framework/rete/trasportohttp.h"
 
 namespace {
 

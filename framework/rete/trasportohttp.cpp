@@ -1,4 +1,4 @@
-#include "property/rete/trasportohttp.h"
+#include "framework/rete/trasportohttp.h"
 
 #include "platform/modulocaricato.h"
 
@@ -37,26 +37,48 @@ void qrv::ImpostaPercorsiModuloRete(const QStringList& Percorsi)
     c.modulo = nullptr;
 }
 
-qrv::HttpRisposta qrv::HttpPost(const HttpRichiesta& Richiesta)
+namespace {
+
+const qrv::ModuloRete* moduloRete(QString& errore)
 {
-    const ModuloRete* m = nullptr;
-    QString errore;
+    const qrv::ModuloRete* m = nullptr;
     {
         Caricamento& c = caricamento();
         std::lock_guard<std::mutex> blocco(c.mutex);
         if (!c.provato) {
-            c.modulo = caricaModulo<ModuloRete>(c.percorsi.isEmpty() ? PercorsiModuloRete() : c.percorsi,
-                                                kModuloReteIngresso, kModuloReteVersione,
-                                                QStringLiteral("Modulo di rete"), c.errore);
+            c.modulo = qrv::caricaModulo<qrv::ModuloRete>(
+                c.percorsi.isEmpty() ? qrv::PercorsiModuloRete() : c.percorsi, qrv::kModuloReteIngresso,
+                qrv::kModuloReteVersione, QStringLiteral("Modulo di rete"), c.errore);
             c.provato = true;
         }
         m = c.modulo;
         errore = c.errore;
     }
+    return m;
+}
+
+} // namespace
+
+qrv::HttpRisposta qrv::HttpPost(const HttpRichiesta& Richiesta)
+{
+    QString errore;
+    const ModuloRete* m = moduloRete(errore);
     if (!m) {
         HttpRisposta r;
         r.Errore = errore;
         return r;
     }
     return m->Post(Richiesta);
+}
+
+qrv::HttpEsitoLettura qrv::HttpGet(const HttpLettura& Lettura)
+{
+    QString errore;
+    const ModuloRete* m = moduloRete(errore);
+    if (!m) {
+        HttpEsitoLettura r;
+        r.Errore = errore;
+        return r;
+    }
+    return m->Get(Lettura);
 }

@@ -10,6 +10,10 @@
 // whole, the server closes, or a time-out expires: connecting, sending and
 // receiving each have their own, counted from the last byte that moved. It
 // never throws; a failure comes back as data.
+//
+// A GET hands its body over block by block as it arrives (downloads of any
+// size, watched and cancelled by the caller), after telling the status and
+// headers so that the caller can refuse an answer before its body is read.
 
 #include <QByteArray>
 #include <QList>
@@ -42,19 +46,51 @@ struct HttpRisposta {
     bool TempoScaduto = false;
 };
 
+// A GET whose body goes to the caller's functions instead of the answer.
+struct HttpLettura {
+    QString Url;
+    QList<QPair<QByteArray, QByteArray>> Intestazioni;
+    bool SoloIntestazioni = false;  // a HEAD request: the declared length only
+    int TimeoutConnessioneMs = 30000;
+    // The longest wait for the next bytes once connected: a stalled transfer
+    // fails after it, however long the whole download takes.
+    int TimeoutRicezioneMs = 60000;
+    // Once, when the status and headers have come: the status, the content
+    // type and the declared length (-1 when not declared). False refuses the
+    // answer: nothing of its body is read.
+    std::function<bool(int Stato, const QByteArray& TipoContenuto, qint64 Lunghezza)> Intestazione;
+    // Each block of the body as it arrives. False stops the transfer (the
+    // answer is Interrotta).
+    std::function<bool(const QByteArray& Blocco)> Blocco;
+};
+
+struct HttpEsitoLettura {
+    bool Ricevuta = false;  // the server answered and the body came whole
+    bool Interrotta = false;  // a function of the caller stopped it
+    bool TempoScaduto = false;
+    int Stato = 0;
+    QByteArray TipoContenuto;
+    qint64 Lunghezza = -1;  // declared
+    qint64 Ricevuti = 0;    // bytes of the body handed over
+    QString Errore;
+};
+
 // The module's table of calls.
 struct ModuloRete {
     int Versione;
     HttpRisposta (*Post)(const HttpRichiesta& Richiesta);
+    HttpEsitoLettura (*Get)(const HttpLettura& Lettura);
 };
 inline constexpr char kModuloReteIngresso[] = "qrv_modulo_rete";
-inline constexpr int kModuloReteVersione = 1;
+inline constexpr int kModuloReteVersione = 2;
 using ModuloReteIngresso = const ModuloRete* (*)(int Versione);
 
 // Posts the request through the module. A module that cannot be found or
 // opened gives a failure "Modulo di rete non disponibile: " with the path and
 // the reason.
 HttpRisposta HttpPost(const HttpRichiesta& Richiesta);
+// Reads through the module (the same answer when it is missing).
+HttpEsitoLettura HttpGet(const HttpLettura& Lettura);
 
 // Where the module is looked for, in order (the tests name another).
 QStringList PercorsiModuloRete();

@@ -1,0 +1,233 @@
+// The network module (see trasportohttp.h): Qt's network access, opened the
+// first time the program reaches a web address. It links Qt alone.
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+#include "framework/rete/trasportohttp.h"
+
+namespace {
+
+QString secondi(int ms)
+{
+    return ms % 1000 == 0 ? QString::number(ms / 1000) : QString::number(ms / 1000.0, 'f', 1);
+}
+
+// The manager for an address: the loopback address is never reached through a proxy.
+void senzaProxyInLocale(QNetworkAccessManager& nam, const QUrl& url)
+{
+    if (QHostAddress(url.host()).isLoopback() || url.host() == QLatin1String("localhost"))
+        nam.setProxy(QNetworkProxy::NoProxy);
+}
+
+qrv::HttpRisposta post(const qrv::HttpRichiesta& q)
+{
+    qrv::HttpRisposta r;
+    try {
+        const QUrl url(q.Url);
+        if (!url.isValid() || url.host().isEmpty()
+            || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+            r.Errore = QStringLiteral("Indirizzo del servizio non valido: ") + q.Url;
+            return r;
+        }
+        QNetworkAccessManager nam;
+        senzaProxyInLocale(nam, url);
+        QNetworkRequest req(url);
+        for (const auto& i : q.Intestazioni)
+            req.setRawHeader(i.first, i.second);
+        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+
+        enum class Fase { Connessione, Invio, Ricezione } fase = Fase::Connessione;
+        QEventLoop ciclo;
+        QTimer timer;
+        timer.setSingleShot(true);
+        bool scaduto = false;
+        int limite = q.TimeoutConnessioneMs;
+        auto arma = [&] {
+            limite = fase == Fase::Connessione ? q.TimeoutConnessioneMs
+                     : fase == Fase::Invio     ? q.TimeoutInvioMs
+                                               : q.TimeoutRicezioneMs;
+            timer.start(std::max(1, limite));
+        };
+        QNetworkReply* reply = nam.post(req, q.Corpo);
+        QObject::connect(reply, &QNetworkReply::uploadProgress, &ciclo, [&](qint64 s, qint64 t) {
+            if (fase != Fase::Ricezione && s > 0)
+                fase = Fase::Invio;
+            arma();
+            if (q.Inviati)
+                q.Inviati(s, t);
+        });
+        QObject::connect(reply, &QNetworkReply::requestSent, &ciclo, [&] {
+            fase = Fase::Ricezione;
+            arma();
+        });
+        QObject::connect(reply, &QNetworkReply::downloadProgress, &ciclo, [&](qint64 s, qint64 t) {
+            fase = Fase::Ricezione;
+            arma();
+            if (q.Ricevuti)
+                q.Ricevuti(s, t);
+        });
+        QObject::connect(reply, &QNetworkReply::finished, &ciclo, &QEventLoop::quit);
+        QObject::connect(&timer, &QTimer::timeout, &ciclo, [&] {
+            scaduto = true;
+            reply->abort();
+        });
+        arma();
+        if (!reply->isFinished())
+            ciclo.exec(QEventLoop::ExcludeUserInputEvents);
+        timer.stop();
+
+        r.Stato = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->isOpen())
+            r.Corpo = reply->readAll();
+        const QNetworkReply::NetworkError e = reply->error();
+        if (scaduto) {
+            r.TempoScaduto = true;
+            r.Errore = (fase == Fase::Connessione ? QStringLiteral("Il servizio non risponde alla connessione")
+                        : fase == Fase::Invio     ? QStringLiteral("Il servizio non riceve la richiesta")
+                                                  : QStringLiteral("Il servizio non ha risposto")) +
+                       QStringLiteral(" entro il tempo previsto (") + secondi(limite) + QStringLiteral(" secondi).");
+        } else if (e != QNetworkReply::NoError && (int(e) < 200 || r.Stato == 0)) {
+            // The transfer itself failed (no connection, a reply cut short):
+            // whatever came is no answer.
+            r.Errore = QStringLiteral("Comunicazione con il servizio non riuscita: ") + reply->errorString();
+            r.Corpo.clear();
+        } else {
+            r.Ricevuta = true;
+        }
+        delete reply;
+    } catch (const std::exception& ex) {
+        r = qrv::HttpRisposta();
+        r.Errore = QStringLiteral("Comunicazione con il servizio non riuscita: ") + QString::fromLocal8Bit(ex.what());
+    } catch (...) {
+        r = qrv::HttpRisposta();
+        r.Errore = QStringLiteral("Comunicazione con il servizio non riuscita.");
+    }
+    return r;
+}
+
+
+qrv::HttpEsitoLettura get(const qrv::HttpLettura& q)
+{
+    qrv::HttpEsitoLettura r;
+    try {
+        const QUrl url(q.Url);
+        if (!url.isValid() || url.host().isEmpty()
+            || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+            r.Errore = QStringLiteral("Indirizzo non valido: ") + q.Url;
+            return r;
+        }
+        QNetworkAccessManager nam;
+        senzaProxyInLocale(nam, url);
+        QNetworkRequest req(url);
+        for (const auto& i : q.Intestazioni)
+            req.setRawHeader(i.first, i.second);
+        // Never an answer kept by a cache on the way: an update is read as it is now.
+        req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+        req.setRawHeader("Cache-Control", "no-cache");
+        req.setRawHeader("Pragma", "no-cache");
+        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+
+        QEventLoop ciclo;
+        QTimer timer;
+        timer.setSingleShot(true);
+        bool connesso = false, scaduto = false, intestazioni = false;
+        QNetworkReply* reply = q.SoloIntestazioni ? nam.head(req) : nam.get(req);
+        auto arma = [&] { timer.start(std::max(1, connesso ? q.TimeoutRicezioneMs : q.TimeoutConnessioneMs)); };
+        // The status and headers of the final answer, told once: false when
+        // the caller refuses it.
+        auto leggiIntestazioni = [&]() -> bool {
+            if (intestazioni)
+                return true;
+            intestazioni = true;
+            r.Stato = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            r.TipoContenuto = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+            bool ok = false;
+            const qint64 n = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
+            r.Lunghezza = ok && n >= 0 ? n : -1;
+            if (q.Intestazione && !q.Intestazione(r.Stato, r.TipoContenuto, r.Lunghezza)) {
+                r.Interrotta = true;
+                return false;
+            }
+            return true;
+        };
+        auto consegna = [&] {
+            if (r.Interrotta)
+                return;
+            if (!leggiIntestazioni()) {
+                reply->abort();
+                return;
+            }
+            const QByteArray b = reply->readAll();
+            if (b.isEmpty())
+                return;
+            r.Ricevuti += b.size();
+            if (q.Blocco && !q.Blocco(b)) {
+                r.Interrotta = true;
+                reply->abort();
+            }
+        };
+        QObject::connect(reply, &QNetworkReply::requestSent, &ciclo, [&] {
+            connesso = true;
+            arma();
+        });
+        QObject::connect(reply, &QNetworkReply::readyRead, &ciclo, [&] {
+            connesso = true;
+            arma();
+            consegna();
+        });
+        QObject::connect(reply, &QNetworkReply::finished, &ciclo, &QEventLoop::quit);
+        QObject::connect(&timer, &QTimer::timeout, &ciclo, [&] {
+            scaduto = true;
+            reply->abort();
+        });
+        arma();
+        if (!reply->isFinished())
+            ciclo.exec(QEventLoop::ExcludeUserInputEvents);
+        timer.stop();
+
+        const QNetworkReply::NetworkError e = reply->error();
+        if (!scaduto && !r.Interrotta && reply->isOpen()) {
+            consegna();  // what came with the end
+        }
+        if (r.Interrotta) {
+            // the caller's own decision: it knows why
+        } else if (scaduto) {
+            r.TempoScaduto = true;
+            r.Errore = connesso ? QStringLiteral("Il server non ha inviato dati per ") + secondi(q.TimeoutRicezioneMs) +
+                                      QStringLiteral(" secondi: trasferimento interrotto.")
+                                : QStringLiteral("Il server non risponde alla connessione entro il tempo previsto (") +
+                                      secondi(q.TimeoutConnessioneMs) + QStringLiteral(" secondi).");
+        } else if (e != QNetworkReply::NoError && (int(e) < 200 || r.Stato == 0)) {
+            r.Errore = QStringLiteral("Comunicazione con il server non riuscita: ") + reply->errorString();
+        } else {
+            r.Stato = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            r.Ricevuta = true;
+        }
+        delete reply;
+    } catch (const std::exception& ex) {
+        r = qrv::HttpEsitoLettura();
+        r.Errore = QStringLiteral("Comunicazione con il server non riuscita: ") + QString::fromLocal8Bit(ex.what());
+    } catch (...) {
+        r = qrv::HttpEsitoLettura();
+        r.Errore = QStringLiteral("Comunicazione con il server non riuscita.");
+    }
+    return r;
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) const qrv::ModuloRete* qrv_modulo_rete(int versione)
+{
+    static const qrv::ModuloRete m{qrv::kModuloReteVersione, &post, &get};
+    return versione == qrv::kModuloReteVersione ? &m : nullptr;
+}

@@ -1,0 +1,258 @@
+// Downloads against a fake server on the loopback address: a file lands only
+// whole and as published, every misbehaviour of the server leaves the target
+// as it was and nothing beside it, and the progress callback sees and cancels
+// the transfer. Also the small services: request codes, MD5, names.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include "framework/internet.h"
+#include "platform/dialogs.h"
+#include "tests/support/serverprova.h"
+
+namespace {
+
+using qrvtest::ServerProva;
+
+// A file of several blocks whose bytes include zeros all along.
+QByteArray fileBinario()
+{
+    QByteArray b;
+    for (int i = 0; i < 20000; ++i)
+        b.append(char(i % 7 == 0 ? 0 : (i * 31) % 256));
+    return b;
+}
+
+QString sha256(const QByteArray& b)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex());
+}
+
+QByteArray leggi(const QString& nome)
+{
+    QFile f(nome);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class Internet : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Avvia());
+        ASSERT_TRUE(dir.isValid());
+        limitiPrima = LimitiRete();
+        // A stalled transfer ends in a moment instead of a minute.
+        ImpostaLimitiRete({5000, 400});
+        server.Imposta("/setup.bin", dati);
+    }
+    void TearDown() override { ImpostaLimitiRete(limitiPrima); }
+    QStringList contenutoCartella() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    ServerProva server;
+    QTemporaryDir dir;
+    TLimitiRete limitiPrima;
+    const QByteArray dati = fileBinario();
+};
+
+TEST_F(Internet, ScaricaFileVerificatoScriveIlFileInteroConProgresso)
+{
+    const QString target = dir.filePath("setup.bin");
+    QList<int> posizioni;
+    QList<int> massimi;
+    const TEsitoDownload e = ScaricaFileVerificato(server.Indirizzo("/setup.bin"), target, {dati.size(), sha256(dati)},
+                                                   [&](const QString& d, int p, int m) {
+                                                       EXPECT_EQ(target, d);
+                                                       posizioni << p;
+                                                       massimi << m;
+                                                       return 0;
+                                                   });
+    ASSERT_TRUE(e.Riuscito) << e.Errore.toStdString();
+    EXPECT_EQ(dati, leggi(target));  // the zero bytes did not end it
+    EXPECT_EQ(dati.size(), e.Byte);
+    EXPECT_EQ(sha256(dati), e.Sha256);
+    EXPECT_EQ(QStringList{"setup.bin"}, contenutoCartella());
+    // The start, then each block as it came (the network may join them).
+    ASSERT_GE(posizioni.size(), 2);
+    EXPECT_EQ(0, posizioni.first());
+    EXPECT_TRUE(std::is_sorted(posizioni.begin(), posizioni.end()));
+    EXPECT_EQ(dati.size(), posizioni.last());
+    for (int m : massimi)
+        EXPECT_EQ(dati.size(), m);
+}
+
+TEST_F(Internet, OgniRispostaSbagliataLasciaIlFilePrecedenteENientAltro)
+{
+    struct Caso {
+        const char* nome;
+        ServerProva::Modo modo;
+        TVerificaFile verifica;
+        TFaseDownload fase;
+        const char* errore;
+    };
+    const QString giusto = sha256(dati);
+    const Caso casi[] = {
+        {"pagina HTML con stato 200", ServerProva::Modo::PaginaHtml, {-1, {}}, TFaseDownload::Risposta,
+         "pagina web invece del file"},
+        {"stato 404", ServerProva::Modo::NonTrovato, {-1, {}}, TFaseDownload::Risposta, "stato HTTP 404"},
+        {"corpo troncato", ServerProva::Modo::Troncata, {-1, {}}, TFaseDownload::Lettura, ""},
+        {"trasferimento fermo", ServerProva::Modo::Stallo, {-1, {}}, TFaseDownload::Lettura,
+         "non ha inviato dati per 0.4 secondi"},
+        {"byte cambiati", ServerProva::Modo::ByteErrati, {dati.size(), giusto}, TFaseDownload::Verifica,
+         "impronta SHA-256"},
+        {"senza lunghezza, impronta diversa", ServerProva::Modo::SenzaLunghezza, {-1, sha256("altro")},
+         TFaseDownload::Verifica, "impronta SHA-256"},
+        {"dimensione dichiarata diversa", ServerProva::Modo::Normale, {dati.size() + 1, giusto},
+         TFaseDownload::Risposta, "invece di 20001 byte"},
+        {"senza lunghezza, più lungo del previsto", ServerProva::Modo::SenzaLunghezza, {dati.size() - 1, {}},
+         TFaseDownload::Lettura, "più dei 19999 byte attesi"},
+    };
+    const QString target = dir.filePath("setup.bin");
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("versione precedente");
+        }
+        server.modo = c.modo;
+        const TEsitoDownload e = ScaricaFileVerificato(server.Indirizzo("/setup.bin"), target, c.verifica);
+        EXPECT_FALSE(e.Riuscito);
+        EXPECT_FALSE(e.Annullato);
+        EXPECT_EQ(int(c.fase), int(e.Fase));
+        EXPECT_FALSE(e.Errore.isEmpty());
+        EXPECT_TRUE(e.Errore.contains(QString::fromUtf8(c.errore))) << e.Errore.toStdString();
+        EXPECT_EQ(QByteArray("versione precedente"), leggi(target));
+        EXPECT_EQ(QStringList{"setup.bin"}, contenutoCartella());
+    }
+}
+
+TEST_F(Internet, SenzaContentLengthIlMassimoEZeroEIlFileArrivaIntero)
+{
+    server.modo = ServerProva::Modo::SenzaLunghezza;
+    const QString target = dir.filePath("sub/setup.bin");  // the folder is created
+    int massimo = -1;
+    const TEsitoDownload e = ScaricaFileVerificato(server.Indirizzo("/setup.bin"), target, {-1, sha256(dati)},
+                                                   [&](const QString&, int, int m) {
+                                                       massimo = m;
+                                                       return 0;
+                                                   });
+    ASSERT_TRUE(e.Riuscito) << e.Errore.toStdString();
+    EXPECT_EQ(0, massimo);
+    EXPECT_EQ(dati, leggi(target));
+}
+
+TEST_F(Internet, IlCallbackCheAnnullaNonLasciaNulla)
+{
+    server.blocco = 1000;
+    const QString target = dir.filePath("setup.bin");
+    int chiamate = 0;
+    const bool ok = GetInetFileURL(server.Indirizzo("/setup.bin"), target, [&](const QString&, int p, int) {
+        ++chiamate;
+        return p > 0 ? -1 : 0;
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_GE(chiamate, 2);
+    EXPECT_TRUE(contenutoCartella().isEmpty());
+    EXPECT_EQ(0, qrv::DialogService::instance().pendingExpectations());
+}
+
+TEST_F(Internet, GetInetFileURLMostraPercheNonHaScaricato)
+{
+    struct Caso {
+        ServerProva::Modo modo;
+        const char* testa;
+        const char* motivo;
+    };
+    const Caso casi[] = {
+        {ServerProva::Modo::PaginaHtml, "Impossibile raggiungere il sito web", "pagina web invece del file"},
+        {ServerProva::Modo::Troncata, "Impossibile leggere dal sito web", ""},
+        {ServerProva::Modo::Stallo, "Impossibile leggere dal sito web", "non ha inviato dati"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.testa);
+        server.modo = c.modo;
+        qrv::DialogService::instance().expect(QString::fromUtf8(c.testa));
+        EXPECT_FALSE(GetInetFileURL(server.Indirizzo("/setup.bin"), dir.filePath("setup.bin"), {},
+                                    {"Funzione: ScaricaAggiornamento"}));
+        EXPECT_EQ(0, qrv::DialogService::instance().pendingExpectations());
+        EXPECT_TRUE(contenutoCartella().isEmpty());
+    }
+}
+
+TEST_F(Internet, UnDownloadVerificatoRifiutaHttpInChiaroFuoriDalLoopback)
+{
+    const TEsitoDownload e =
+        ScaricaFileVerificato("http://aggiornamenti.invalid/setup.bin", dir.filePath("setup.bin"), {});
+    EXPECT_FALSE(e.Riuscito);
+    EXPECT_TRUE(e.Errore.contains("HTTPS"));
+    EXPECT_EQ(0, server.richieste.size());
+    EXPECT_TRUE(contenutoCartella().isEmpty());
+}
+
+TEST_F(Internet, LettureDiTestoEDimensione)
+{
+    server.Imposta("/info.txt", "[Globale]\r\nVersione=1.2.3.4\r\nMessaggio=Nuova versione \xc3\xa8 disponibile\r\n",
+                   "text/plain");
+    EXPECT_EQ(QStringLiteral("[Globale]\r\nVersione=1.2.3.4\r\nMessaggio=Nuova versione è disponibile\r\n"),
+              HTTPReadString(server.Indirizzo("/info.txt"), 2000));
+    // Without a scheme the address is read as http.
+    EXPECT_TRUE(HTTPReadString(server.Indirizzo("/info.txt").mid(7), 2000).startsWith("[Globale]"));
+    QByteArray b;
+    ASSERT_TRUE(DownloadURL(server.Indirizzo("/setup.bin"), b));
+    EXPECT_EQ(dati, b);  // whole, past its zero bytes
+    EXPECT_EQ(dati.size(), GetDimensioneFileUrl(server.Indirizzo("/setup.bin")));
+    EXPECT_EQ(server.richieste.last(), "HEAD /setup.bin");
+    EXPECT_TRUE(CheckConnessioneInternet(server.Indirizzo("/info.txt").mid(7)));
+
+    server.modo = ServerProva::Modo::PaginaHtml;
+    EXPECT_TRUE(HTTPReadString(server.Indirizzo("/info.txt"), 2000).isEmpty());
+    EXPECT_FALSE(DownloadURL(server.Indirizzo("/setup.bin"), b));
+    EXPECT_TRUE(b.isEmpty());
+    server.modo = ServerProva::Modo::NonTrovato;
+    EXPECT_EQ(0, GetDimensioneFileUrl(server.Indirizzo("/setup.bin")));
+    server.modo = ServerProva::Modo::Silenzio;
+    EXPECT_TRUE(HTTPReadString(server.Indirizzo("/info.txt"), 300).isEmpty());
+}
+
+TEST(InternetServizi, CodiciDiRichiestaDaUnSoloGeneratore)
+{
+    QSet<QString> codici;
+    QSet<QChar> cifre;
+    for (int i = 0; i < 500; ++i) {
+        QString te, fb;
+        GeneraCodiceTE(te);
+        GeneraCodiceFB(fb);
+        for (const QString& c : {te, fb}) {
+            ASSERT_EQ(9, c.size()) << c.toStdString();
+            for (QChar d : c.mid(2)) {
+                ASSERT_TRUE(d >= u'0' && d <= u'8') << c.toStdString();
+                cifre.insert(d);
+            }
+        }
+        EXPECT_TRUE(te.startsWith("TE"));
+        EXPECT_TRUE(fb.startsWith("FB"));
+        codici << te.mid(2) << fb.mid(2);
+    }
+    // Codes asked one after the other within the same instant differ.
+    EXPECT_GE(codici.size(), 995);
+    EXPECT_EQ(9, cifre.size());
+}
+
+TEST(InternetServizi, Md5ENomeDelFile)
+{
+    EXPECT_EQ("D41D8CD98F00B204E9800998ECF8427E", MD5Hex(""));
+    EXPECT_EQ("900150983CD24FB0D6963F7D28E17F72", MD5Hex("abc"));
+    const std::pair<const char*, const char*> nomi[] = {
+        {"https://aggiornamenti.prova/uptxt/setup-25.exe", "setup-25.exe"},
+        {"setup.exe", "setup.exe"},
+        {"https://aggiornamenti.prova/uptxt/", ""},
+    };
+    for (const auto& [url, nome] : nomi)
+        EXPECT_EQ(QString(nome), EstraiNomeFileUrl(url)) << url;
+}
+
+} // namespace

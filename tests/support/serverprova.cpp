@@ -1,0 +1,158 @@
+#include "tests/support/serverprova.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+namespace qrvtest {
+
+namespace {
+
+const QByteArray kPaginaErrore =
+    "<!DOCTYPE html>\n<html><head><title>Servizio non disponibile</title></head>\n"
+    "<body><h1>Servizio temporaneamente non disponibile</h1><p>Riprovare pi&ugrave; tardi.</p></body></html>\n";
+
+QByteArray testa(int Stato, const QByteArray& Tipo, qint64 Lunghezza)
+{
+    QByteArray t = "HTTP/1.1 " + QByteArray::number(Stato) + (Stato == 200 ? " OK" : " Not Found") + "\r\n";
+    t += "Content-Type: " + Tipo + "\r\n";
+    if (Lunghezza >= 0)
+        t += "Content-Length: " + QByteArray::number(Lunghezza) + "\r\n";
+    t += "Connection: close\r\n\r\n";
+    return t;
+}
+
+} // namespace
+
+ServerProva::ServerProva() : server_(new QTcpServer(this))
+{
+    connect(server_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* s = server_->nextPendingConnection()) {
+            connect(s, &QTcpSocket::readyRead, this, [this, s] { leggi(s); });
+            connect(s, &QTcpSocket::bytesWritten, this, [this, s] { avanza(s); });
+            connect(s, &QTcpSocket::disconnected, this, [this, s] {
+                buffer_.remove(s);
+                invii_.remove(s);
+                s->deleteLater();
+            });
+        }
+    });
+}
+
+ServerProva::~ServerProva() = default;
+
+bool ServerProva::Avvia()
+{
+    return server_->listen(QHostAddress::LocalHost, 0);
+}
+
+QString ServerProva::Indirizzo(const QString& Percorso) const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(server_->serverPort()) + Percorso;
+}
+
+void ServerProva::Imposta(const QString& Percorso, const QByteArray& Corpo, const QByteArray& TipoContenuto)
+{
+    risorse_.insert(Percorso, Risorsa{Corpo, TipoContenuto});
+}
+
+bool ServerProva::ImpostaFile(const QString& Percorso, const QString& NomeFile, const QByteArray& TipoContenuto)
+{
+    QFile f(NomeFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    Imposta(Percorso, f.readAll(), TipoContenuto);
+    return true;
+}
+
+void ServerProva::ImpostaModo(const QString& Percorso, Modo Comportamento)
+{
+    modi_.insert(Percorso, Comportamento);
+}
+
+void ServerProva::leggi(QTcpSocket* s)
+{
+    QByteArray& b = buffer_[s];
+    b += s->readAll();
+    const qsizetype fine = b.indexOf("\r\n\r\n");
+    if (fine < 0)
+        return;
+    const QList<QByteArray> prima = b.left(b.indexOf("\r\n")).split(' ');
+    b.clear();
+    const QByteArray metodo = prima.value(0);
+    const QString percorso = QUrl(QString::fromLatin1(prima.value(1))).path();
+    richieste << QString::fromLatin1(metodo) + QLatin1Char(' ') + percorso;
+    rispondi(s, metodo, percorso);
+}
+
+void ServerProva::rispondi(QTcpSocket* s, const QByteArray& Metodo, const QString& Percorso)
+{
+    const Modo m = modi_.value(Percorso, modo);
+    if (m == Modo::Silenzio)
+        return;
+    const bool testaSola = Metodo == "HEAD";
+    // The body goes out one block at a time, the next when the last has been
+    // written, so the client sees it arrive in pieces as from a real network.
+    bool chiudi = true;
+    auto invia = [&](const QByteArray& t, const QByteArray& corpo) {
+        s->write(t);
+        invii_[s] = Invio{testaSola ? QByteArray() : corpo, true};
+    };
+    const auto r = risorse_.constFind(Percorso);
+    if (r == risorse_.constEnd() || m == Modo::NonTrovato) {
+        invia(testa(404, "text/html; charset=utf-8", kPaginaErrore.size()), kPaginaErrore);
+    } else {
+        const QByteArray& corpo = r->Corpo;
+        switch (m) {
+        case Modo::Normale:
+            invia(testa(200, r->Tipo, corpo.size()), corpo);
+            break;
+        case Modo::PaginaHtml:
+            invia(testa(200, "text/html; charset=utf-8", kPaginaErrore.size()), kPaginaErrore);
+            break;
+        case Modo::Troncata:
+            invia(testa(200, r->Tipo, corpo.size()), corpo.left(corpo.size() / 2));
+            break;
+        case Modo::Stallo:
+            // Half the body, and the connection stays open with nothing more.
+            invia(testa(200, r->Tipo, corpo.size()), corpo.left(corpo.size() / 2));
+            chiudi = false;
+            break;
+        case Modo::ByteErrati: {
+            QByteArray altro = corpo;
+            if (!altro.isEmpty())
+                altro[altro.size() / 2] = char(altro[altro.size() / 2] ^ 0x5a);
+            invia(testa(200, r->Tipo, altro.size()), altro);
+            break;
+        }
+        case Modo::SenzaLunghezza:
+            invia(testa(200, r->Tipo, -1), corpo);
+            break;
+        case Modo::NonTrovato:
+        case Modo::Silenzio:
+            break;
+        }
+    }
+    invii_[s].Chiudi = chiudi;
+    avanza(s);
+}
+
+void ServerProva::avanza(QTcpSocket* s)
+{
+    const auto i = invii_.find(s);
+    if (i == invii_.end() || s->bytesToWrite() > 0 || s->state() != QAbstractSocket::ConnectedState)
+        return;
+    if (!i->Resto.isEmpty()) {
+        s->write(i->Resto.left(blocco));
+        i->Resto.remove(0, blocco);
+        return;
+    }
+    const bool chiudi = i->Chiudi;
+    invii_.erase(i);
+    if (chiudi)
+        s->disconnectFromHost();
+}
+
+} // namespace qrvtest

@@ -1,0 +1,75 @@
+#pragma once
+// A fake web server for the tests of downloads: plain HTTP on the loopback
+// address, serving files by path (from bytes or from fixture files) and able
+// to misbehave as real servers and the networks between do: an HTML error
+// page with status 200, a body cut short of its declared length, a transfer
+// that stalls half-way, bytes changed on the way, no Content-Length, a 404.
+// It runs in the test's thread: the client's wait runs the thread's events,
+// and with them the server.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace qrvtest {
+
+class ServerProva : public QObject {
+public:
+    enum class Modo {
+        Normale,         // status 200, the bytes, their Content-Length, the connection closed
+        PaginaHtml,      // status 200 with an HTML error page (text/html) instead of the file
+        Troncata,        // the whole length announced, half the bytes sent, the connection closed
+        Stallo,          // the whole length announced, half the bytes sent, then nothing more
+        ByteErrati,      // the right length with one byte changed
+        SenzaLunghezza,  // no Content-Length: the end of the body is the connection's close
+        NonTrovato,      // status 404 with an HTML page
+        Silenzio,        // reads the request and never answers
+    };
+
+    ServerProva();
+    ~ServerProva() override;
+    // Listens on 127.0.0.1 at a free port; false when it cannot.
+    bool Avvia();
+    // "http://127.0.0.1:<port>" + Percorso (which begins with "/").
+    QString Indirizzo(const QString& Percorso = QString()) const;
+
+    // Serves Corpo at Percorso with the content type given.
+    void Imposta(const QString& Percorso, const QByteArray& Corpo,
+                 const QByteArray& TipoContenuto = QByteArrayLiteral("application/octet-stream"));
+    // Serves a file's bytes (a fixture); false when it cannot be read.
+    bool ImpostaFile(const QString& Percorso, const QString& NomeFile,
+                     const QByteArray& TipoContenuto = QByteArrayLiteral("application/octet-stream"));
+    // How one path misbehaves (overrides `modo`).
+    void ImpostaModo(const QString& Percorso, Modo Comportamento);
+
+    Modo modo = Modo::Normale;  // every path without a mode of its own
+    // Each request as "<method> <path>", in order.
+    QList<QString> richieste;
+    // Bytes of the body per write: the client sees several blocks of a larger file.
+    int blocco = 4096;
+
+private:
+    struct Risorsa {
+        QByteArray Corpo;
+        QByteArray Tipo;
+    };
+    struct Invio {
+        QByteArray Resto;  // the body still to send
+        bool Chiudi;       // close once it is sent (a stalled transfer stays open)
+    };
+    void leggi(QTcpSocket* s);
+    void avanza(QTcpSocket* s);
+    void rispondi(QTcpSocket* s, const QByteArray& Metodo, const QString& Percorso);
+    QTcpServer* server_;
+    QHash<QTcpSocket*, QByteArray> buffer_;
+    QHash<QString, Risorsa> risorse_;
+    QHash<QString, Modo> modi_;
+    QHash<QTcpSocket*, Invio> invii_;
+};
+
+} // namespace qrvtest
