@@ -18,7 +18,7 @@ const QString SEZIONE_ESCLUSI = QStringLiteral("ControlliDaEscludere");
 
 // The members of a line by their lower-case key; false when the line is not
 // one JSON object.
-bool membri(const QString& Riga, QHash<QString, QJsonValue>& Membri)
+bool membriRigaLista(const QString& Riga, QHash<QString, QJsonValue>& Membri)
 {
     Membri.clear();
     if (Riga.size() > LIMITE_RIGA_CONTROLLI)
@@ -37,7 +37,7 @@ bool membri(const QString& Riga, QHash<QString, QJsonValue>& Membri)
 }
 
 // A scalar as text: a number without exponent or decimals when it is whole.
-QString testo(const QJsonValue& v)
+QString testoLista(const QJsonValue& v)
 {
     if (v.isString())
         return v.toString().trimmed();
@@ -51,22 +51,22 @@ QString testo(const QJsonValue& v)
 }
 
 // A value given once or as an array: its first two items as texts.
-QStringList coppia(const QJsonValue& v)
+QStringList coppiaLista(const QJsonValue& v)
 {
     QStringList r;
     if (v.isArray()) {
         const QJsonArray a = v.toArray();
         for (qsizetype i = 0; i < a.size() && i < 2; ++i)
-            r << testo(a[i]);
+            r << testoLista(a[i]);
     } else if (!v.isUndefined() && !v.isNull()) {
-        r << testo(v);
+        r << testoLista(v);
     }
     while (r.size() < 2)
         r << QString();
     return r;
 }
 
-QString cifre(const QString& t)
+QString cifreLista(const QString& t)
 {
     QString r;
     for (const QChar c : t)
@@ -76,17 +76,17 @@ QString cifre(const QString& t)
 }
 
 // A size: empty gives -1; false when it is not a whole number of bytes.
-bool dimensione(const QString& t, qint64& d)
+bool dimensioneLista(const QString& t, qint64& d)
 {
     d = -1;
     if (t.isEmpty())
         return true;
     bool ok = false;
     d = t.toLongLong(&ok);
-    return ok && d >= 0 && cifre(t) == t;
+    return ok && d >= 0 && cifreLista(t) == t;
 }
 
-bool impronta(const QString& t, QByteArray& h)
+bool improntaLista(const QString& t, QByteArray& h)
 {
     h.clear();
     if (t.isEmpty())
@@ -101,7 +101,7 @@ bool impronta(const QString& t, QByteArray& h)
 }
 
 // The file name of a link's last part; empty when it is not a plain name.
-QString nomeSemplice(const QString& Link)
+QString nomeDaLink(const QString& Link)
 {
     const QUrl u(Link, QUrl::StrictMode);
     if (!u.isValid() || u.host().isEmpty() ||
@@ -159,7 +159,7 @@ QString ConvertiDataIndice(const QString& Data)
         d = QDate::fromString(t, QStringLiteral("d/M/yyyy"));
     } else if (t.contains(QLatin1Char('-'))) {
         d = QDate::fromString(t, QStringLiteral("yyyy-M-d"));
-    } else if (t.size() == 8 && cifre(t) == t) {
+    } else if (t.size() == 8 && cifreLista(t) == t) {
         d = QDate::fromString(t, QStringLiteral("yyyyMMdd"));
         if (!d.isValid())
             d = QDate::fromString(t, QStringLiteral("ddMMyyyy"));
@@ -169,13 +169,13 @@ QString ConvertiDataIndice(const QString& Data)
 
 QString NomeFileArchivio(const QString& Link)
 {
-    const QString n = nomeSemplice(Link);
+    const QString n = nomeDaLink(Link);
     return n.endsWith(QLatin1String(".jar"), Qt::CaseInsensitive) && n.size() > 4 ? n : QString();
 }
 
 QString NomeFileLista(const QString& Link)
 {
-    QString n = nomeSemplice(Link);
+    QString n = nomeDaLink(Link);
     if (n.isEmpty())
         return n;
     const qsizetype punto = n.lastIndexOf(QLatin1Char('.'));
@@ -188,15 +188,15 @@ bool LeggiRecordControllo(const QString& Riga, TRecordControllo& Record)
 {
     Record = TRecordControllo();
     QHash<QString, QJsonValue> m;
-    if (!membri(Riga, m))
+    if (!membriRigaLista(Riga, m))
         return false;
-    Record.CodiceFornitura = testo(m.value(QStringLiteral("codicefornitura")));
-    Record.Descrizione = testo(m.value(QStringLiteral("descrizione")));
-    const QStringList link = coppia(m.value(QStringLiteral("link")));
+    Record.CodiceFornitura = testoLista(m.value(QStringLiteral("codicefornitura")));
+    Record.Descrizione = testoLista(m.value(QStringLiteral("descrizione")));
+    const QStringList link = coppiaLista(m.value(QStringLiteral("link")));
     Record.Link1 = link[0];
     Record.Link2 = link[1];
-    Record.MainControllo = testo(m.value(QStringLiteral("maincontrollo")));
-    Record.MainDiagnostico = testo(m.value(QStringLiteral("maindiagnostico")));
+    Record.MainControllo = testoLista(m.value(QStringLiteral("maincontrollo")));
+    Record.MainDiagnostico = testoLista(m.value(QStringLiteral("maindiagnostico")));
     Record.NomeFileJar1 = NomeFileArchivio(Record.Link1);
     Record.NomeFileJar2 = NomeFileArchivio(Record.Link2);
     return !Record.CodiceFornitura.isEmpty() && !Record.Descrizione.isEmpty() && !Record.Link1.isEmpty() &&
@@ -207,22 +207,22 @@ bool LeggiRecordIndice(const QString& Riga, TRecordIndice& Record)
 {
     Record = TRecordIndice();
     QHash<QString, QJsonValue> m;
-    if (!membri(Riga, m))
+    if (!membriRigaLista(Riga, m))
         return false;
-    Record.CodiceFornitura = testo(m.value(QStringLiteral("codicefornitura")));
-    Record.DataPubblicazione = ConvertiDataIndice(testo(m.value(QStringLiteral("datapubblicazione"))));
-    Record.OraPubblicazione = cifre(testo(m.value(QStringLiteral("orapubblicazione"))));
-    const QStringList link = coppia(m.value(QStringLiteral("link")));
+    Record.CodiceFornitura = testoLista(m.value(QStringLiteral("codicefornitura")));
+    Record.DataPubblicazione = ConvertiDataIndice(testoLista(m.value(QStringLiteral("datapubblicazione"))));
+    Record.OraPubblicazione = cifreLista(testoLista(m.value(QStringLiteral("orapubblicazione"))));
+    const QStringList link = coppiaLista(m.value(QStringLiteral("link")));
     Record.Link1 = link[0];
     Record.Link2 = link[1];
-    Record.Versione = testo(m.value(QStringLiteral("versione")));
-    Record.DataVersione = ConvertiDataIndice(testo(m.value(QStringLiteral("dataversione"))));
+    Record.Versione = testoLista(m.value(QStringLiteral("versione")));
+    Record.DataVersione = ConvertiDataIndice(testoLista(m.value(QStringLiteral("dataversione"))));
     Record.NomeFileJar1 = NomeFileArchivio(Record.Link1);
     Record.NomeFileJar2 = NomeFileArchivio(Record.Link2);
-    const QStringList dim = coppia(m.value(QStringLiteral("dimensione")));
-    const QStringList sha = coppia(m.value(QStringLiteral("sha256")));
-    const bool verifiche = dimensione(dim[0], Record.Dimensione1) && dimensione(dim[1], Record.Dimensione2) &&
-                           impronta(sha[0], Record.Sha2561) && impronta(sha[1], Record.Sha2562);
+    const QStringList dim = coppiaLista(m.value(QStringLiteral("dimensione")));
+    const QStringList sha = coppiaLista(m.value(QStringLiteral("sha256")));
+    const bool verifiche = dimensioneLista(dim[0], Record.Dimensione1) && dimensioneLista(dim[1], Record.Dimensione2) &&
+                           improntaLista(sha[0], Record.Sha2561) && improntaLista(sha[1], Record.Sha2562);
     return verifiche && !Record.CodiceFornitura.isEmpty() && !Record.DataPubblicazione.isEmpty() &&
            !Record.OraPubblicazione.isEmpty() && Record.OraPubblicazione.size() <= 6 && !Record.Link1.isEmpty() &&
            !Record.NomeFileJar1.isEmpty() && (Record.Link2.isEmpty() || !Record.NomeFileJar2.isEmpty());
