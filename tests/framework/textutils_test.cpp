@@ -175,7 +175,7 @@ TEST(TestoLocale, SameResultsUnderEnglishAndItalianLocale)
         ASSERT_TRUE(p.waitForFinished(60000));
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         EXPECT_EQ(p.exitCode(), 0) << lang << "\n" << out.toStdString();
-        EXPECT_TRUE(out.contains("[  PASSED  ] 6 tests")) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 7 tests")) << out.toStdString();
     }
 }
 
