@@ -387,3 +387,27 @@ TEST_P(AggiornamentoControlliDb, TheNextFilingRunUsesTheInstalledProgram)
 }
 
 QRV_DB_SUITE(AggiornamentoControlliDb);
+
+// A row the table refuses (a description longer than its column) after the
+// new archive is in place: the old archive comes back and the row stays.
+TEST_P(AggiornamentoControlliDb, ARefusedRowPutsTheOldArchiveBack)
+{
+    pubblica("10", "02/03/2025", "090000", "", "rsc25_v1.jar");
+    server.Imposta("/ade/rsc25_v1.jar", v2);
+    server.Imposta("/ade/controlli.json",
+                   QString(R"({"CodiceFornitura":"RSC25","Descrizione":"%1","Link":"%2","MainControllo":"it.Controllo"})")
+                       .arg(QString(300, 'D'), server.Indirizzo("/ade/rsc25_v1.jar"))
+                       .toUtf8(),
+                   "text/plain");
+    TAggiornamentoControlli a = aggiornamento();
+    QStringList motivo;
+    ASSERT_TRUE(a.Carica(false, motivo)) << motivo.join('|').toStdString();
+    ASSERT_TRUE(a.Voci.value(0).DaAggiornare);
+    QString perche;
+    qrv::DialogService::instance().setMode(qrv::DialogMode::NonInteractive);
+    EXPECT_FALSE(a.Installa(0, {}, perche));
+    qrv::DialogService::instance().setMode(qrv::DialogMode::Scripted);
+    EXPECT_TRUE(perche.contains("resta quello installato")) << perche.toStdString();
+    // the same name was replaced and is back as it was
+    invariato();
+}
