@@ -18,6 +18,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "framework/aggiornamentoprogramma.h"
 #include "framework/config.h"
 #include "framework/files.h"
 #include "framework/folders.h"
@@ -534,8 +535,7 @@ int StartApplication(THandleEventCallBack HandleEvent, int argc, char** argv)
     bool avviato = InitApplication();
     bool eseguito = avviato && RunApplication();
     DoneApplication();
-    if (!PrgConf.LastCommandBeforeExit.isEmpty())
-        RunPrg(PrgConf.LastCommandBeforeExit, QString(), SW_HIDE);
+    EseguiComandoDopoUscita();
     return (eseguito || (!avviato && istanzaGiaAttiva)) ? 0 : 1;
 }
 

@@ -303,7 +303,9 @@ struct TPrgConf {
     QString NomeFileRes;            // the product's definition index ("QRV-2025.INF")
     QString NomeFileSQ;             // the product's section tree ("QRV-2025-SQ.MSK")
     QString NomeFileHelp;
-    QString LastCommandBeforeExit;  // started after shut-down (the update installer)
+    // The program and its arguments started after shut-down (the command an
+    // update names); never a line for a shell.
+    QStringList LastCommandBeforeExit;
     QString NomeFileEsterni;        // the configuration file beside the executable
     QString NomeFileLogServer;
     QString NomeFileLogEccezioni;   // the error log

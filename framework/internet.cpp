@@ -162,6 +162,12 @@ TEsitoDownload leggi(const QString& Url, int TimeoutMs, qint64 Attesa, qint64 Ma
 
 } // namespace
 
+bool IndirizzoSicuro(const QString& Url)
+{
+    const QUrl url(Url.trimmed());
+    return url.scheme() == QLatin1String("https") || (url.scheme() == QLatin1String("http") && inLocale(url));
+}
+
 TLimitiRete LimitiRete()
 {
     std::lock_guard<std::mutex> b(mutexLimiti());
@@ -178,8 +184,7 @@ TEsitoDownload ScaricaFileVerificato(const QString& Url, const QString& FileName
                                      const TProgressCallBack& Progress)
 {
     TEsitoDownload e;
-    const QUrl url(Url);
-    if (Verifica.SoloHttps && url.scheme() != QLatin1String("https") && !inLocale(url)) {
+    if (Verifica.SoloHttps && !IndirizzoSicuro(Url)) {
         e.Fase = TFaseDownload::Connessione;
         e.Errore = QStringLiteral("Indirizzo non sicuro: il file si scarica solo tramite HTTPS (") + Url +
                    QStringLiteral(").");

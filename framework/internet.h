@@ -59,6 +59,10 @@ QString MD5Hex(const QString& Testo);
 void GeneraCodiceTE(QString& Codice);
 void GeneraCodiceFB(QString& Codice);
 
+// An address whose answer may be trusted with what to install: https, or
+// plain http on the loopback address (the tests' servers).
+bool IndirizzoSicuro(const QString& Url);
+
 // What a download is checked against before it replaces anything.
 struct TVerificaFile {
     qint64 Dimensione = -1;  // bytes; -1 not checked

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "framework/dbparams.h"
+#include "framework/waitform.h"
 
 class TWaitForm;
 class TProgressForm;
@@ -99,6 +100,12 @@ struct Services {
     // The check for a newer program on the update server; Manuale as when the
     // user asks for it from the menu.
     std::function<void(bool Manuale)> CheckUpgrade;
+    // The update's download window over the main window: it shows the file
+    // and its folder, runs Scarica with a callback that moves its bar (and
+    // lets the user's clicks through) and answers -1 once the user stopped
+    // the download, then closes. Empty: the progress goes to the splash.
+    std::function<void(const QString& NomeFile, const std::function<void(const TProgressCallBack&)>& Scarica)>
+        EseguiFormDownload;
 
     // --- filing (0.7) --------------------------------------------------------
     std::function<void()> CheckAggiornamentoControlliTelematici;

@@ -29,6 +29,8 @@
 #include <QVBoxLayout>
 
 #include "database/dataapi.h"
+#include "framework/aggiornamentoprogramma.h"
+#include "mainwindow/aggiornform.h"
 #include "database/resinfo.h"
 #include "database/statosq.h"
 #include "database/systables_lookup.h"
@@ -67,6 +69,11 @@ void InstallaServiziMainWindow()
     ServiziMainWindow().MinimizzaFinestra = [](quintptr finestra) { return qrv::minimizeForeignWindow(finestra); };
     qrv::services().CreaMenuStrumenti = [] { CreaMenuStrumenti(); };
     qrv::services().EseguiComandoFramework = [](int w, int l) { EseguiComandoFramework(w, l); };
+    qrv::services().CheckUpgrade = [](bool Manuale) { CheckUpgrade(Manuale); };
+    qrv::services().EseguiFormDownload = [](const QString& NomeFile,
+                                            const std::function<void(const TProgressCallBack&)>& Scarica) {
+        EseguiAggiornForm(NomeFile, Scarica);
+    };
     AggiornaLookupDichiaranti() = [] {
         if (auto* f = FinestraPrincipale())
             f->AggiornaLookupAnagraficaDichiarante();

@@ -160,11 +160,14 @@ qrv::HttpEsitoLettura get(const qrv::HttpLettura& q)
             }
             return true;
         };
+        // Stopped from inside the reply's own signal: the abort waits for
+        // the signal to return (aborting in it makes the reply report twice).
+        auto ferma = [&] { QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection); };
         auto consegna = [&] {
             if (r.Interrotta)
                 return;
             if (!leggiIntestazioni()) {
-                reply->abort();
+                ferma();
                 return;
             }
             const QByteArray b = reply->readAll();
@@ -173,7 +176,7 @@ qrv::HttpEsitoLettura get(const qrv::HttpLettura& q)
             r.Ricevuti += b.size();
             if (q.Blocco && !q.Blocco(b)) {
                 r.Interrotta = true;
-                reply->abort();
+                ferma();
             }
         };
         QObject::connect(reply, &QNetworkReply::requestSent, &ciclo, [&] {

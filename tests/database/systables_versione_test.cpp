@@ -2,6 +2,7 @@
 // registry's first filling from the old dBASE file.
 #include <QDate>
 #include <algorithm>
+#include <QCryptographicHash>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <tuple>
@@ -13,8 +14,12 @@
 #include "database/systables_trace.h"
 #include "database/systables_versione.h"
 #include "database/tablecreate.h"
+#include "framework/aggiornamentoprogramma.h"
 #include "framework/globals.h"
+#include "framework/messages.h"
 #include "framework/services.h"
+#include "platform/processes.h"
+#include "tests/support/serverprova.h"
 #include "platform/italian.h"
 #include "tests/database/systables_fixture.h"
 
@@ -54,6 +59,48 @@ TEST_P(Versione, RecordsTheNewestBuildAndStopsAnOlderOne)
     dialogs().expect("per un corretto funzionamento con le altre procedure");
     EXPECT_FALSE(VerificaVersioneApplicazione());
     EXPECT_EQ(QString(dialogs().shown().back().text).remove('\r').split('\n').size(), 4);
+}
+
+// Another workstation installed a later build: the start that finds it is
+// offered that build from the update server, downloads it verified and
+// queues its command for the exit.
+TEST_P(Versione, AnOlderBuildDownloadsTheLaterOneFromTheUpdateServer)
+{
+    ServerProva server;
+    ASSERT_TRUE(server.Avvia());
+    const QByteArray pacchetto(20000, '\x5a');
+    server.Imposta("/pkg/qrv.deb", pacchetto);
+    server.Imposta("/set-qrv.txt",
+                   "[Globale]\r\nVersione=25.0.2.0\r\nMessaggio=Nuova versione\r\nFileName=qrv.deb\r\nUrl1=" +
+                       server.Indirizzo("/pkg/qrv.deb").toUtf8() + "\r\nSHA256=" +
+                       QCryptographicHash::hash(pacchetto, QCryptographicHash::Sha256).toHex() +
+                       "\r\nComando=/usr/bin/apt-get install \"%FILE%\"\r\n",
+                   "text/plain");
+    const TPrgConfUpgradeInfo upgradePrima = PrgConf.UpgradeInfo;
+    const QString aggiornamentiPrima = PrgConf.Dirs.Aggiornamenti;
+    PrgConf.UpgradeInfo.Disabled = false;
+    PrgConf.UpgradeInfo.UrlFileIni = server.Indirizzo("/set-qrv.txt");
+    PrgConf.Dirs.Aggiornamenti = cartella_.filePath("Aggiornamenti/");
+    qrv::services().CheckUpgrade = [](bool Manuale) { CheckUpgrade(Manuale); };
+
+    ASSERT_TRUE(CreaTabellaVersioneApplicazione());
+    PrgConf.AppInfo.Build = "25.0.2.0";
+    ASSERT_TRUE(VerificaVersioneApplicazione());
+    PrgConf.AppInfo.Build = PrgConf.UpgradeInfo.Build = "25.0.1.9";
+    dialogs().expect("l'applicazione corrente ha una versione");
+    dialogs().expectButton("Procedere con l'aggiornamento?", mrYes);
+    dialogs().expect("Al termine dell'applicazione verrà avviato il programma di installazione:");
+    EXPECT_FALSE(VerificaVersioneApplicazione());
+    qrv::services().CheckUpgrade = nullptr;
+    EXPECT_EQ(dialogs().pendingExpectations(), 0);
+    const QString file = cartella_.filePath("Aggiornamenti/qrv.deb");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), pacchetto);
+    EXPECT_EQ(PrgConf.LastCommandBeforeExit, (QStringList{"/usr/bin/apt-get", "install", file}));
+    PrgConf.LastCommandBeforeExit.clear();
+    PrgConf.UpgradeInfo = upgradePrima;
+    PrgConf.Dirs.Aggiornamenti = aggiornamentiPrima;
 }
 
 TEST_P(Versione, TheRegistrysLookupTableIsRebuilt)
