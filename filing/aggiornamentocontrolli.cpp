@@ -5,7 +5,7 @@
 #include "database/resinfo.h"
 #include "database/systables_trace.h"
 #include "filing/programmacontrollo.h"
-#include "framework/appinfo.h"
+#include "framework/aggiornamentoprogramma.h"
 #include "framework/globals.h"
 #include "framework/internet.h"
 #include "framework/messages.h"
@@ -144,7 +144,7 @@ bool ControlloDaAggiornare(const TRecordControllo& C, const TRecordIndice& I, co
                             riga->DataPubblica) > 0 ||
             ConfrontaStampe(I.DataVersione, riga->DataVersione) > 0 ||
             // versions of the index are numbers part by part ("10" after "9")
-            ConfrontaVersioni(I.Versione, riga->Versione) == 2)
+            ConfrontaVersioniAggiornamento(I.Versione, riga->Versione) > 0)
             return true;
     }
     const QString cartella = cartellaConSep(Cartella);
