@@ -365,6 +365,23 @@ QString DataOraToStr14(const QDateTime& DataOra, bool ConMillisecondi)
     return DataOra.toString(ConMillisecondi ? QStringLiteral("yyyyMMddhhmmsszzz") : QStringLiteral("yyyyMMddhhmmss"));
 }
 
+int ConfrontaStampe(const QString& A, const QString& B)
+{
+    auto numero = [](const QString& t) {
+        QString d = FiltraCaratteri(t, TSetCaratteri::Intervallo('0', '9'));
+        const qsizetype zeri = d.size() - EliminaCaratteriIniziali(d, QLatin1Char('0')).size();
+        return std::pair<bool, QString>{!d.isEmpty(), d.mid(zeri)};
+    };
+    const auto [ha, a] = numero(A);
+    const auto [hb, b] = numero(B);
+    if (ha != hb)
+        return ha ? 1 : -1;
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    const int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
 QString FormattaMigliaia(const QString& Testo)
 {
     QString s = FiltraCaratteri(Testo, TSetCaratteri("+,-") + TSetCaratteri::Intervallo('0', '9'));

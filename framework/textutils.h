@@ -83,6 +83,11 @@ QString AAAAMMGGToData(const QString& Testo);
 // A date-time as the 14 digits yyyymmddhhnnss (17 with milliseconds): such
 // stamps compare as texts in the order of their instants.
 QString DataOraToStr14(const QDateTime& DataOra, bool ConMillisecondi = false);
+// -1, 0 or 1 for two stamps of digits (yyyymmdd, yyyymmddhhmmss) compared as
+// numbers, whatever else they hold (the characters that are not digits are
+// left out, leading zeros count for nothing): a stamp read from elsewhere
+// may not have the length of its kind. A stamp without digits comes first.
+int ConfrontaStampe(const QString& A, const QString& B);
 QString FormattaMigliaia(const QString& Testo);
 QString FormattaDimensione(std::uint32_t Bytes);
 

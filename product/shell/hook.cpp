@@ -1,4 +1,5 @@
 #include "product/shell/hook.h"
+#include "product/telematico/aggctrltelemform.h"
 #include "product/telematico/entratetelematico.h"
 
 #include "database/backup.h"
@@ -255,6 +256,7 @@ void InstallaServizi()
     ServiziProdotto().CalcoloFabbricatiIrpef = CalcolaRedditiFabbricati;
     InstallaServiziStampeElenchi();
     InstallaMenuComune();
+    InstallaAggiornamentoControlli();
     ServiziProdotto().ApriFabbricati = qrv::immobili::ApriFabbricati;
     ServiziProdotto().RicalcoloFabbricati = qrv::immobili::RicalcoloFabbricati;
 }

@@ -28,11 +28,11 @@ void persona(TSorgenteMemoria& s, const QString& cf, const QString& cognome, con
 QString cfPersona(int i) { return QStringLiteral("RSSMRA70C02H5%1X").arg(i, 2, 10, QLatin1Char('0')); }
 
 // Work lines as module -> code -> value (values trimmed).
-using Campi = QMap<QString, QMap<QString, QString>>;
+using CampiModulo = QMap<QString, QMap<QString, QString>>;
 
-Campi campi(const QByteArrayList& righe)
+CampiModulo campi(const QByteArrayList& righe)
 {
-    Campi c;
+    CampiModulo c;
     for (const QByteArray& r : righe) {
         const QList<QByteArray> p = r.split('|');
         c[QString::fromLatin1(p[0])][QString::fromLatin1(p[1].left(8))] = QString::fromLatin1(p[1].mid(8)).trimmed();
@@ -86,7 +86,7 @@ TEST(QuadriManuali, AdministratorsThirteenToAModule)
         amministratori(*q.s);
         const QByteArrayList righe = q.righe("RO", t);
         codiciDelQuadro(righe, "RO");
-        const Campi c = campi(righe);
+        const CampiModulo c = campi(righe);
         ASSERT_EQ(c.keys(), (QStringList{"1", "2"}));
         // Lines in module 1: row 1 and 2, row 4 on line 3, row 5 (not in the
         // registry) leaves line 4 empty; row 14 is line 13, row 15 line 1 of module 2.
@@ -133,7 +133,7 @@ TEST(QuadriManuali, ProspectsTotalsAndSecondTable)
         q.s->DefinisciFile("qrv-2025-rs2.DEF", "RS123006|3|NU|\n");
         const QByteArrayList righe = q.righe("RS");
         codiciDelQuadro(righe, "RS");
-        const Campi c = campi(righe);
+        const CampiModulo c = campi(righe);
         EXPECT_EQ(c["1"].value("RS139001"), "7");
         EXPECT_EQ(c["1"].value("RS02600A"), "1");
         EXPECT_FALSE(c["1"].contains("RS02600B"));
@@ -187,7 +187,7 @@ TEST(QuadriManuali, ParticipationsTwentyToAModule)
                                           QStringLiteral("%1,75").arg(i), "12", QStringLiteral("0%1").arg(i)});
     const QByteArrayList righe = q.righe("DI");
     codiciDelQuadro(righe, "DI");
-    const Campi c = campi(righe);
+    const CampiModulo c = campi(righe);
     ASSERT_EQ(c.keys(), (QStringList{"1", "2"}));
     EXPECT_EQ(c["1"].size(), 100);
     EXPECT_EQ(c["2"].size(), 5);
@@ -266,7 +266,7 @@ TEST(QuadriManuali, CondominiumsSevenSuppliersToAModule)
 
     const QByteArrayList righe = q.righe("AC");
     codiciDelQuadro(righe, "AC");
-    const Campi c = campi(righe);
+    const CampiModulo c = campi(righe);
     ASSERT_EQ(c.keys(), (QStringList{"1", "2", "3"}));
     for (const char* m : {"1", "2"}) {
         EXPECT_EQ(c[m].value("AC001001"), c1);
@@ -397,7 +397,7 @@ TEST(QuadriManuali, LandFiftyOneToAModuleWithTotalsOnce)
     q->s->AggiungiRiga("terreni", {CF, "54", "T54", "T1", "", "998", "", "", "", "", ""});
     const QByteArrayList righe = q->righe("RA");
     codiciDelQuadro(righe, "RA");
-    const Campi c = campi(righe);
+    const CampiModulo c = campi(righe);
     ASSERT_EQ(c.keys(), (QStringList{"1", "2"}));
     EXPECT_EQ(c["1"].value("RA001001"), "124");  // half up to whole units
     EXPECT_EQ(c["1"].value("RA001009"), "2");    // 1,5 + 1 in whole units
@@ -438,7 +438,7 @@ TEST(QuadriManuali, BuildingsAndTheirRentalContracts)
         q->s->AggiungiRiga("fabbricati", {CF, "99", "F99", "", "X", "1", "8", "", "", "", "", ""});
         const QByteArrayList righe = q->righe("RB");
         codiciDelQuadro(righe, "RB");
-        const Campi c = campi(righe);
+        const CampiModulo c = campi(righe);
         EXPECT_EQ(c["1"].value("RB001001"), "501");
         EXPECT_EQ(c["1"].value("RB001002"), "8");
         EXPECT_EQ(c["1"].value("RB001010"), "300");

@@ -175,6 +175,29 @@ TEST(TestoLocale, SameResultsUnderEnglishAndItalianLocale)
         ASSERT_TRUE(p.waitForFinished(60000));
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         EXPECT_EQ(p.exitCode(), 0) << lang << "\n" << out.toStdString();
-        EXPECT_TRUE(out.contains("[  PASSED  ] 6 tests")) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 7 tests")) << out.toStdString();
+    }
+}
+
+// Stamps read from outside compare as numbers, whatever their length.
+TEST(Testo, StampsCompareAsNumbers)
+{
+    struct Caso {
+        const char* a;
+        const char* b;
+        int atteso;
+    };
+    const Caso casi[] = {
+        {"20250314103000", "20250314093000", 1},
+        {"20250314", "20250313", 1},
+        {"2025-03-14", "20250314", 0},
+        {"020250314", "20250314", 0},
+        {"20250314", "2025031", 1},  // a shorter stamp is a smaller number, not a text sorted after
+        {"", "20250314", -1},
+        {"", "", 0},
+    };
+    for (const Caso& c : casi) {
+        EXPECT_EQ(ConfrontaStampe(c.a, c.b), c.atteso) << c.a << " ? " << c.b;
+        EXPECT_EQ(ConfrontaStampe(c.b, c.a), -c.atteso) << c.b << " ? " << c.a;
     }
 }

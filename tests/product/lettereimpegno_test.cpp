@@ -11,6 +11,7 @@
 #include "database/dataapi.h"
 #include "database/resinfo.h"
 #include "filing/sorgentedatabase.h"
+#include "framework/messages.h"
 #include "product/stampe/lettereimpegno.h"
 #include "tests/print/fixturestampa.h"
 #include "tests/product/ambiente.h"
