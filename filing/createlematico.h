@@ -175,7 +175,7 @@ public:
     void PuliscoFileTemporaneo()
     {
         FRigheLavoro.clear();
-        FCampiScritti.clear();
+        svuotaCampiScritti();
     }
     void Crea_Dettaglio(const QString& NomeDelDrive, const QString& NomeFilediLavoro, const QString& Num_MODELLO,
                         int Elemento);
@@ -295,11 +295,19 @@ private:
     QSet<QString> FComodoDichiarazione;
     QVector<TRigaLavoro> FRigheLavoro;
     // Where each field's slots are in FRigheLavoro, by module and code.
+    // An open table (linear probing) kept from one return to the next and
+    // emptied without being freed: a return writes a few hundred fields.
     struct TCampoScritto {
-        int Da;
-        int Quanti;
+        quint64 Chiave = 0;
+        int Da = 0;
+        int Quanti = 0;
+        bool Occupato = false;
     };
-    QHash<quint64, TCampoScritto> FCampiScritti;
+    std::vector<TCampoScritto> FCampiScritti;
+    int FCampiOccupati = 0;
+    // The entry of Chiave, or the free one where it goes.
+    TCampoScritto& campoScritto(quint64 Chiave);
+    void svuotaCampiScritti();
     // The last module a value went to, found valid: as given, as bytes, its value.
     struct TModuloValido {
         QString Testo;

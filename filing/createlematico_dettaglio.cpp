@@ -298,6 +298,33 @@ QByteArray valoreLetto(const QByteArrayView* Slot, qsizetype Quanti)
 
 } // namespace
 
+TCreaTelematico::TCampoScritto& TCreaTelematico::campoScritto(quint64 Chiave)
+{
+    // Kept at most half full, so that a search ends soon on a free entry.
+    if (FCampiScritti.empty() || 2 * (FCampiOccupati + 1) > int(FCampiScritti.size())) {
+        std::vector<TCampoScritto> vecchi(std::max<size_t>(256, FCampiScritti.size() * 2));
+        vecchi.swap(FCampiScritti);
+        FCampiOccupati = 0;
+        for (const TCampoScritto& c : vecchi)
+            if (c.Occupato) {
+                campoScritto(c.Chiave) = c;
+                ++FCampiOccupati;
+            }
+    }
+    const size_t maschera = FCampiScritti.size() - 1;
+    for (size_t i = size_t((Chiave * 0x9E3779B97F4A7C15ULL) >> 32) & maschera;; i = (i + 1) & maschera)
+        if (!FCampiScritti[i].Occupato || FCampiScritti[i].Chiave == Chiave)
+            return FCampiScritti[i];
+}
+
+void TCreaTelematico::svuotaCampiScritti()
+{
+    if (FCampiOccupati == 0)
+        return;
+    std::fill(FCampiScritti.begin(), FCampiScritti.end(), TCampoScritto());
+    FCampiOccupati = 0;
+}
+
 void TCreaTelematico::AggiungiCampo(const QString& Modulo, const QString& Id, const QByteArrayList& Slot)
 {
     const std::vector<QByteArrayView> viste(Slot.begin(), Slot.end());
@@ -313,7 +340,8 @@ void TCreaTelematico::aggiungiCampo(const QString& Modulo, const QString& Id, co
     if (Modulo != FModuloValido.Testo)
         FModuloValido = {Modulo, Modulo.toLatin1(), int(Modulo.toLongLong())};
     const quint64 chiave = chiaveCampo(FModuloValido.Numero, Id);
-    if (auto it = FCampiScritti.constFind(chiave); it != FCampiScritti.constEnd()) {
+    TCampoScritto& campo = campoScritto(chiave);
+    if (const TCampoScritto* it = campo.Occupato ? &campo : nullptr) {
         std::vector<QByteArrayView> scritti;
         for (qsizetype i = it->Da; i < it->Da + it->Quanti; ++i)
             scritti.push_back(FRigheLavoro.at(i).Slot());
@@ -324,7 +352,8 @@ void TCreaTelematico::aggiungiCampo(const QString& Modulo, const QString& Id, co
                                   .arg(DecodificaTelematico(prima), DecodificaTelematico(ora)));
         return;
     }
-    FCampiScritti.insert(chiave, {int(FRigheLavoro.size()), int(Quanti)});
+    campo = {chiave, int(FRigheLavoro.size()), int(Quanti), true};
+    ++FCampiOccupati;
     for (qsizetype i = 0; i < Quanti; ++i)
         AggiungiRigaLavoro(FModuloValido.Byte, Slot[i]);
 }
