@@ -1,5 +1,7 @@
 #include "filing/anagraficaunica.h"
 
+#include <QHash>
+
 #include "filing/messaggitelematico.h"
 #include "filing/sorgentedatabase.h"
 #include "filing/sorgentedati.h"
@@ -98,7 +100,15 @@ constexpr std::array<Colonna, 13> EXTRA{{
     {&TAUdati::SedeInps, QRV_COL(500, "sede_inps")},
 }};
 
-QString leggi(const TTabellaDati& t, const char* colonna) { return t.Valore(0, QString::fromLatin1(colonna)); }
+// A column's value; its name made into a text once, not for every return.
+QString leggi(const TTabellaDati& t, const char* colonna)
+{
+    thread_local QHash<const char*, QString> nomi;
+    auto it = nomi.constFind(colonna);
+    if (it == nomi.constEnd())
+        it = nomi.insert(colonna, QString::fromLatin1(colonna));
+    return t.Valore(0, *it);
+}
 
 void leggiIndirizzo(const TTabellaDati& t, TAUdati& d, const Indirizzo& campi, const ColonneIndirizzo& colonne)
 {

@@ -198,10 +198,36 @@ bool TCreaTelematico::ScrivoBufferA(int Start, int Lung, const QString& Dettagli
                          TEtichettaCampo([&Campo, Start, Lung] { return Campo.isEmpty() ? posizioni(Start, Lung) : Campo; }));
 }
 
+namespace {
+
+// The bytes of a text of printable single-byte characters, when it has at
+// most Capienza of them: most values of a record, which need no encoding.
+// False for any other text, which goes through the encoding.
+bool byteDiretti(QStringView Testo, char* Byte, qsizetype Capienza)
+{
+    if (Testo.size() > Capienza)
+        return false;
+    const auto* u = reinterpret_cast<const char16_t*>(Testo.data());
+    for (qsizetype i = 0; i < Testo.size(); ++i) {
+        if (!ByteDiretto(u[i]))
+            return false;
+        Byte[i] = char(u[i]);
+    }
+    return true;
+}
+
+constexpr qsizetype CAMPO_DIRETTO = 256;
+
+} // namespace
+
 bool TCreaTelematico::ScrivoBufferA(int Start, int Lung, const QString& Dettaglio, const TEtichettaCampo& Campo)
 {
     if (Dettaglio.isEmpty())
         return true;
+    if (char d[CAMPO_DIRETTO]; byteDiretti(Dettaglio, d, std::min<qsizetype>(Lung, CAMPO_DIRETTO))) {
+        BufRec.Scrivi(Start, QByteArrayView(d, Dettaglio.size()));
+        return true;
+    }
     QByteArray b;
     if (!Codifica(Dettaglio, Campo, b))
         return false;
@@ -232,10 +258,14 @@ bool TCreaTelematico::scriviNumero(int Start, int Lung, const QString& Dettaglio
             return false;
         }
     }
+    // The padding goes straight into the record, before the digits.
+    if (char d[CAMPO_DIRETTO]; byteDiretti(v, d, Lung)) {
+        BufRec.ScriviADestra(Start, Lung, QByteArrayView(d, v.size()), Riempimento);
+        return true;
+    }
     QByteArray b;
     if (!Codifica(v.size() > Lung ? v.left(Lung) : v, Campo, b))
         return false;
-    // The padding goes straight into the record, before the digits.
     if (b.size() < Lung)
         BufRec.ScriviADestra(Start, Lung, b, Riempimento);
     else

@@ -34,6 +34,7 @@
 #include "filing/sorgentedati.h"
 
 class QSaveFile;
+struct TValoreFormattato;
 
 enum TargetTelematico { STAMPA, TELEMATICO };
 enum TipoRecordA { FULL, LIGHT, L730 };
@@ -174,7 +175,7 @@ public:
     void PuliscoFileTemporaneo()
     {
         FRigheLavoro.clear();
-        FCampiScritti.clear();
+        svuotaCampiScritti();
     }
     void Crea_Dettaglio(const QString& NomeDelDrive, const QString& NomeFilediLavoro, const QString& Num_MODELLO,
                         int Elemento);
@@ -201,13 +202,16 @@ protected:
     // One value through its format code into work lines ("+" pieces for long text).
     void ScriviValore(const QString& Modulo, const QString& Id, const QString& Valore, const QString& Tipo,
                       const QStringList& Parametri);
-    void AggiungiRigaLavoro(const QByteArray& Modulo, const QByteArray& Slot);
+    // The same with the format looked up before (a map line's).
+    void ScriviValore(const QString& Modulo, const QString& Id, const QString& Valore,
+                      const TFormatoDettaglio& Formato, const QStringList& Parametri);
+    void AggiungiRigaLavoro(const QByteArray& Modulo, QByteArrayView Slot);
     // One field's work lines (its first slot and any "+" pieces). A module
     // holds each code once: the same value given again is not repeated, a
     // different one is refused, since the file could not say which is the
     // return's.
     void AggiungiCampo(const QString& Modulo, const QString& Id, const QByteArrayList& Slot);
-    void aggiungiCampo(const QString& Modulo, const QString& Id, const QByteArray* Slot, qsizetype Quanti);
+    void aggiungiCampo(const QString& Modulo, const QString& Id, const QByteArrayView* Slot, qsizetype Quanti);
     bool ModuloValido(const QString& Modulo);
     // Encodes a value; a refused character is reported and gives false.
     bool Codifica(const QString& Valore, const QString& Campo, QByteArray& Byte);
@@ -228,9 +232,13 @@ private:
         int Modulo;
         qint64 Posizione;
     };
+    // A slot is code and value, at most 24 bytes: kept in the line itself,
+    // without an allocation of its own.
     struct TRigaLavoro {
         QByteArray Modulo;
-        QByteArray Slot;  // code and value, at most 24 bytes
+        std::array<char, 24> Byte;
+        int Lunghezza = 0;
+        QByteArrayView Slot() const { return {Byte.data(), Lunghezza}; }
     };
     // Moves the records of the return in progress, sorted, to the work file.
     void registraInAttesa();
@@ -287,11 +295,19 @@ private:
     QSet<QString> FComodoDichiarazione;
     QVector<TRigaLavoro> FRigheLavoro;
     // Where each field's slots are in FRigheLavoro, by module and code.
+    // An open table (linear probing) kept from one return to the next and
+    // emptied without being freed: a return writes a few hundred fields.
     struct TCampoScritto {
-        int Da;
-        int Quanti;
+        quint64 Chiave = 0;
+        int Da = 0;
+        int Quanti = 0;
+        bool Occupato = false;
     };
-    QHash<quint64, TCampoScritto> FCampiScritti;
+    std::vector<TCampoScritto> FCampiScritti;
+    int FCampiOccupati = 0;
+    // The entry of Chiave, or the free one where it goes.
+    TCampoScritto& campoScritto(quint64 Chiave);
+    void svuotaCampiScritti();
     // The last module a value went to, found valid: as given, as bytes, its value.
     struct TModuloValido {
         QString Testo;
@@ -299,8 +315,18 @@ private:
         int Numero = 0;
     };
     TModuloValido FModuloValido;
+    // The value being written, its room kept from one to the next.
+    std::unique_ptr<TValoreFormattato> FFormattato;
     QHash<QString, TMappaDef> FMappe;
-    QHash<QString, TTabellaDati> FLette;  // rows read for the current return
+    // Rows read for the current return: a few tables, looked through in
+    // turn (a text made into a key for each read cost more).
+    struct TLettura {
+        QString Tabella;
+        QString Key1;
+        int Key2;
+        TTabellaDati Dati;
+    };
+    QVector<TLettura> FLette;
     struct TVoceRegistro {
         bool Trovato = false;
         TAUdati Dati;

@@ -64,7 +64,7 @@ void TCreaTelematico::ScriviRigaDaMappa(const TMappaDef& Mappa, const TTabellaDa
                                       .arg(Mappa.Nome)
                                       .arg(r.Riga));
         // A missing column gives an empty value, which most formats leave out.
-        ScriviValore(Modulo, codice, Dati.Valore(RigaDati, r.Colonna), r.Formato, r.Parametri);
+        ScriviValore(Modulo, codice, Dati.Valore(RigaDati, r.Colonna), r.Preparato, r.Parametri);
     }
 }
 
@@ -77,14 +77,14 @@ void TCreaTelematico::LeggiRighe(const QString& Tabella, const QString& Key1, in
 {
     // A return reads some rows more than once (the frontispiece for record B
     // and for its boxes): each is read once per return.
-    const QString chiave = Tabella.toLower() + QLatin1Char('|') + Key1 + QLatin1Char('|') + QString::number(Key2);
-    if (auto it = FLette.constFind(chiave); it != FLette.constEnd()) {
-        Dati = *it;
-        return;
-    }
+    for (const TLettura& l : std::as_const(FLette))
+        if (l.Key2 == Key2 && l.Key1 == Key1 && l.Tabella.compare(Tabella, Qt::CaseInsensitive) == 0) {
+            Dati = l.Dati;
+            return;
+        }
     if (Tabella.isEmpty() || !FSorgente.LeggiRighe(Tabella, Key1, Key2, Dati))
         throw qrv::EEccezione(QStringLiteral("Lettura della tabella %1 non riuscita %2").arg(Tabella, FSorgente.Errore()).trimmed());
-    FLette.insert(chiave, Dati);
+    FLette.append({Tabella, Key1, Key2, Dati});
 }
 
 const TAUdati* TCreaTelematico::Registro(const QString& CodiceFiscale, const QString& Campo)
@@ -166,19 +166,37 @@ QByteArrayList TCreaTelematico::RigheDettaglio() const
 {
     QByteArrayList r;
     for (const TRigaLavoro& l : FRigheLavoro)
-        r << l.Modulo + '|' + l.Slot + '|';
+        r << l.Modulo + '|' + l.Slot().toByteArray() + '|';
     return r;
 }
 
-void TCreaTelematico::AggiungiRigaLavoro(const QByteArray& Modulo, const QByteArray& Slot)
+void TCreaTelematico::AggiungiRigaLavoro(const QByteArray& Modulo, QByteArrayView Slot)
 {
-    FRigheLavoro.append({Modulo, Slot});
+    TRigaLavoro r;
+    static_assert(std::tuple_size_v<decltype(r.Byte)> == LUNGHEZZA_CODICE + LUNGHEZZA_VALORE);
+    // Every slot is made within its 24 bytes (a code and at most 16 of value).
+    if (Slot.size() > qsizetype(r.Byte.size()))
+        throw qrv::EEccezione(QStringLiteral("Campo del dettaglio troppo lungo: ") + QString::fromLatin1(Slot));
+    r.Modulo = Modulo;
+    r.Lunghezza = int(Slot.size());
+    if (!Slot.isEmpty())
+        std::memcpy(r.Byte.data(), Slot.data(), size_t(Slot.size()));
+    FRigheLavoro.append(r);
 }
 
 void TCreaTelematico::ScriviValore(const QString& Modulo, const QString& Id, const QString& Valore,
                                    const QString& Tipo, const QStringList& Parametri)
 {
-    const TValoreFormattato f = FormattaDettaglio(Valore, Tipo, Parametri);
+    ScriviValore(Modulo, Id, Valore, FormatoDettaglio(Tipo), Parametri);
+}
+
+void TCreaTelematico::ScriviValore(const QString& Modulo, const QString& Id, const QString& Valore,
+                                   const TFormatoDettaglio& Formato, const QStringList& Parametri)
+{
+    if (!FFormattato)
+        FFormattato = std::make_unique<TValoreFormattato>();
+    TValoreFormattato& f = *FFormattato;
+    FormattaDettaglio(Valore, Formato, Parametri, f);
     if (!f.Scrivere)
         return;
     // The values of a row go to one module: its check and its bytes are
@@ -203,29 +221,50 @@ void TCreaTelematico::ScriviValore(const QString& Modulo, const QString& Id, con
         SegnalaErrore(Id, nonNumerico(f.Valore));
         return;
     }
+    // A short value of printable single-byte characters (most of them)
+    // goes straight to its slot; any other through the encoding, which
+    // transliterates or refuses.
+    const auto* u = reinterpret_cast<const char16_t*>(f.Valore.constData());
+    const qsizetype n = f.Valore.size();
+    bool diretto = n <= LUNGHEZZA_VALORE;
+    for (qsizetype i = 0; diretto && i < n; ++i)
+        diretto = ByteDiretto(u[i]);
     QByteArray v;
-    if (!Codifica(f.Valore, Id, v))
-        return;
-    if (f.Spezzabile && v.size() > LUNGHEZZA_VALORE) {
-        // Plain text continues in pieces of 15 marked "+".
-        const QByteArray codice = Id.toLatin1();
-        QByteArrayList slot{codice + v.left(LUNGHEZZA_VALORE)};
-        for (qsizetype p = LUNGHEZZA_VALORE; p < v.size(); p += LUNGHEZZA_VALORE - 1)
-            slot << codice + '+' + v.mid(p, LUNGHEZZA_VALORE - 1);
-        aggiungiCampo(Modulo, Id, slot.constData(), slot.size());
-        return;
-    }
-    if (v.size() > LUNGHEZZA_VALORE) {
-        SegnalaErrore(Id, troppoLungo(f.Valore, LUNGHEZZA_VALORE));
-        return;
+    if (!diretto) {
+        if (!Codifica(f.Valore, Id, v))
+            return;
+        if (f.Spezzabile && v.size() > LUNGHEZZA_VALORE) {
+            // Plain text continues in pieces of 15 marked "+".
+            const QByteArray codice = Id.toLatin1();
+            QByteArrayList slot{codice + v.left(LUNGHEZZA_VALORE)};
+            for (qsizetype p = LUNGHEZZA_VALORE; p < v.size(); p += LUNGHEZZA_VALORE - 1)
+                slot << codice + '+' + v.mid(p, LUNGHEZZA_VALORE - 1);
+            std::vector<QByteArrayView> viste(slot.begin(), slot.end());
+            aggiungiCampo(Modulo, Id, viste.data(), qsizetype(viste.size()));
+            return;
+        }
+        if (v.size() > LUNGHEZZA_VALORE) {
+            SegnalaErrore(Id, troppoLungo(f.Valore, LUNGHEZZA_VALORE));
+            return;
+        }
     }
     // The slot in one piece: the code, then the value in its alignment.
-    QByteArray slot(LUNGHEZZA_CODICE + (f.Allineamento == TAllineamento::Destra ? LUNGHEZZA_VALORE : v.size()), ' ');
+    const qsizetype lunghezza = diretto ? n : v.size();
+    std::array<char, LUNGHEZZA_CODICE + LUNGHEZZA_VALORE> slot;
+    const qsizetype dimensione = LUNGHEZZA_CODICE + (f.Allineamento == TAllineamento::Destra ? LUNGHEZZA_VALORE : lunghezza);
     char* d = slot.data();
+    std::memset(d, ' ', size_t(dimensione));
     for (int i = 0; i < LUNGHEZZA_CODICE; ++i)
         d[i] = char(Id.at(i).unicode());
-    std::memcpy(d + slot.size() - v.size(), v.constData(), size_t(v.size()));
-    aggiungiCampo(Modulo, Id, &slot, 1);
+    char* valore = d + dimensione - lunghezza;
+    if (diretto) {
+        for (qsizetype i = 0; i < n; ++i)
+            valore[i] = char(u[i]);
+    } else if (lunghezza > 0) {
+        std::memcpy(valore, v.constData(), size_t(lunghezza));
+    }
+    const QByteArrayView vista(d, dimensione);
+    aggiungiCampo(Modulo, Id, &vista, 1);
 }
 
 namespace {
@@ -246,25 +285,54 @@ namespace {
 
 // A field's value as a reader of the file joins it: its pieces without the
 // code and the "+", trimmed.
-QByteArray valoreLetto(const QByteArray* Slot, qsizetype Quanti)
+QByteArray valoreLetto(const QByteArrayView* Slot, qsizetype Quanti)
 {
     QByteArray valore;
-    for (const QByteArray* s = Slot; s != Slot + Quanti; ++s) {
+    for (const QByteArrayView* s = Slot; s != Slot + Quanti; ++s) {
         const qsizetype da = LUNGHEZZA_CODICE + (s->size() > LUNGHEZZA_CODICE && s->at(LUNGHEZZA_CODICE) == '+' ? 1 : 0);
         if (s->size() > da)
-            valore.append(s->constData() + da, s->size() - da);
+            valore.append(s->data() + da, s->size() - da);
     }
     return std::move(valore).trimmed();
 }
 
 } // namespace
 
-void TCreaTelematico::AggiungiCampo(const QString& Modulo, const QString& Id, const QByteArrayList& Slot)
+TCreaTelematico::TCampoScritto& TCreaTelematico::campoScritto(quint64 Chiave)
 {
-    aggiungiCampo(Modulo, Id, Slot.constData(), Slot.size());
+    // Kept at most half full, so that a search ends soon on a free entry.
+    if (FCampiScritti.empty() || 2 * (FCampiOccupati + 1) > int(FCampiScritti.size())) {
+        std::vector<TCampoScritto> vecchi(std::max<size_t>(256, FCampiScritti.size() * 2));
+        vecchi.swap(FCampiScritti);
+        FCampiOccupati = 0;
+        for (const TCampoScritto& c : vecchi)
+            if (c.Occupato) {
+                campoScritto(c.Chiave) = c;
+                ++FCampiOccupati;
+            }
+    }
+    const size_t maschera = FCampiScritti.size() - 1;
+    for (size_t i = size_t((Chiave * 0x9E3779B97F4A7C15ULL) >> 32) & maschera;; i = (i + 1) & maschera)
+        if (!FCampiScritti[i].Occupato || FCampiScritti[i].Chiave == Chiave)
+            return FCampiScritti[i];
 }
 
-void TCreaTelematico::aggiungiCampo(const QString& Modulo, const QString& Id, const QByteArray* Slot, qsizetype Quanti)
+void TCreaTelematico::svuotaCampiScritti()
+{
+    if (FCampiOccupati == 0)
+        return;
+    std::fill(FCampiScritti.begin(), FCampiScritti.end(), TCampoScritto());
+    FCampiOccupati = 0;
+}
+
+void TCreaTelematico::AggiungiCampo(const QString& Modulo, const QString& Id, const QByteArrayList& Slot)
+{
+    const std::vector<QByteArrayView> viste(Slot.begin(), Slot.end());
+    aggiungiCampo(Modulo, Id, viste.data(), qsizetype(viste.size()));
+}
+
+void TCreaTelematico::aggiungiCampo(const QString& Modulo, const QString& Id, const QByteArrayView* Slot,
+                                    qsizetype Quanti)
 {
     // "1" and "001" are one module. Two values are the same text when they
     // are the same bytes: every byte written stands for one character of
@@ -272,18 +340,20 @@ void TCreaTelematico::aggiungiCampo(const QString& Modulo, const QString& Id, co
     if (Modulo != FModuloValido.Testo)
         FModuloValido = {Modulo, Modulo.toLatin1(), int(Modulo.toLongLong())};
     const quint64 chiave = chiaveCampo(FModuloValido.Numero, Id);
-    if (auto it = FCampiScritti.constFind(chiave); it != FCampiScritti.constEnd()) {
-        QByteArrayList scritti;
+    TCampoScritto& campo = campoScritto(chiave);
+    if (const TCampoScritto* it = campo.Occupato ? &campo : nullptr) {
+        std::vector<QByteArrayView> scritti;
         for (qsizetype i = it->Da; i < it->Da + it->Quanti; ++i)
-            scritti << FRigheLavoro.at(i).Slot;
-        const QByteArray prima = valoreLetto(scritti.constData(), scritti.size()), ora = valoreLetto(Slot, Quanti);
+            scritti.push_back(FRigheLavoro.at(i).Slot());
+        const QByteArray prima = valoreLetto(scritti.data(), qsizetype(scritti.size())), ora = valoreLetto(Slot, Quanti);
         if (prima != ora)
             SegnalaErrore(Id, QStringLiteral("il campo è scritto due volte nel modulo %1, con i valori \"%2\" e \"%3\"")
                                   .arg(Modulo.toLongLong())
                                   .arg(DecodificaTelematico(prima), DecodificaTelematico(ora)));
         return;
     }
-    FCampiScritti.insert(chiave, {int(FRigheLavoro.size()), int(Quanti)});
+    campo = {chiave, int(FRigheLavoro.size()), int(Quanti), true};
+    ++FCampiOccupati;
     for (qsizetype i = 0; i < Quanti; ++i)
         AggiungiRigaLavoro(FModuloValido.Byte, Slot[i]);
 }
@@ -349,15 +419,15 @@ void TCreaTelematico::ScrivoGenerico()
     // is made in one piece and filled in place.
     qsizetype lunghezza = 0;
     for (const TRigaLavoro& r : FRigheLavoro)
-        lunghezza += r.Modulo.size() + r.Slot.size() + 4;
+        lunghezza += r.Modulo.size() + r.Lunghezza + 4;
     QByteArray testo(lunghezza, Qt::Uninitialized);
     char* d = testo.data();
     for (const TRigaLavoro& r : FRigheLavoro) {
         std::memcpy(d, r.Modulo.constData(), size_t(r.Modulo.size()));
         d += r.Modulo.size();
         *d++ = '|';
-        std::memcpy(d, r.Slot.constData(), size_t(r.Slot.size()));
-        d += r.Slot.size();
+        std::memcpy(d, r.Byte.data(), size_t(r.Lunghezza));
+        d += r.Lunghezza;
         std::memcpy(d, "|\r\n", 3);
         d += 3;
     }
@@ -375,7 +445,7 @@ void TCreaTelematico::ScrivoGenerico()
             Num_Quadro = QString::fromLatin1(corrente);
             primo = false;
         }
-        BufRec.Scrivi(FINE_POSIZIONALE + 1 + (slot - 1) * (LUNGHEZZA_CODICE + LUNGHEZZA_VALORE), r.Slot);
+        BufRec.Scrivi(FINE_POSIZIONALE + 1 + (slot - 1) * (LUNGHEZZA_CODICE + LUNGHEZZA_VALORE), r.Slot());
         if (++slot > SLOT_PER_RECORD)
             chiudiRecordDettaglio(slot);
     }

@@ -38,6 +38,7 @@ TMappaDef LeggiMappaDef(const QString& Nome, const QString& Testo)
         bool ok = false;
         r.Colonna = TrattaLinea(riga).trimmed().toInt(&ok);
         r.Formato = TrattaLinea(riga).trimmed();
+        r.Preparato = FormatoDettaglio(r.Formato);
         for (int i = 0; i < 3; ++i)
             r.Parametri << TrattaLinea(riga);
         // A column that is not a number is told and the line kept with what

@@ -4,6 +4,8 @@
 // of parts each ended by "|": code, column, format code, then the parameters
 // of the formats "C" and "UG".
 
+#include "filing/formatodettaglio.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -14,6 +16,7 @@ struct TRigaMappa {
     int Colonna = 0;       // 1-based column of the row as "select *" gives it
     QString Formato;       // format code, trimmed
     QStringList Parametri; // parts 4, 5 and 6
+    TFormatoDettaglio Preparato; // Formato looked up
 };
 
 struct TMappaDef {

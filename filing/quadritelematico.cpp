@@ -272,8 +272,10 @@ bool ElaboroDichiarazione(Makeqrv_2025& w, const QString& Key, bool* Isa)
     if (w.ElaboroQuadro(QStringLiteral("FR#")))
         w.ScrivoRecordB();
     w.PuliscoFileTemporaneo();
+    // Without a choice of sections every one is written: no text to look for.
+    const bool tutti = w.StringaElaborazione.isEmpty();
     for (const TQuadroTelematico& q : QuadriTelematico())
-        if (w.ElaboroQuadro(QString::fromLatin1(q.Codice) + QLatin1Char('#')))
+        if (tutti || w.ElaboroQuadro(QString::fromLatin1(q.Codice) + QLatin1Char('#')))
             ScrivoQuadro(w, q);
     w.Tipo_Record = QStringLiteral("C");
     w.ScrivoGenerico();

@@ -16,13 +16,14 @@ void verificaLimiti(int Posizione, qsizetype Lunghezza)
 
 } // namespace
 
-void TTelemBuffer::Scrivi(int Posizione, const QByteArray& Byte)
+void TTelemBuffer::Scrivi(int Posizione, QByteArrayView Byte)
 {
     verificaLimiti(Posizione, Byte.size());
-    std::memcpy(FByte.data() + Posizione - 1, Byte.constData(), size_t(Byte.size()));
+    if (!Byte.isEmpty())
+        std::memcpy(FByte.data() + Posizione - 1, Byte.data(), size_t(Byte.size()));
 }
 
-void TTelemBuffer::ScriviADestra(int Posizione, int Lunghezza, const QByteArray& Byte, char Riempimento)
+void TTelemBuffer::ScriviADestra(int Posizione, int Lunghezza, QByteArrayView Byte, char Riempimento)
 {
     if (Byte.size() >= Lunghezza) {
         Scrivi(Posizione, Byte);
@@ -32,7 +33,8 @@ void TTelemBuffer::ScriviADestra(int Posizione, int Lunghezza, const QByteArray&
     char* d = FByte.data() + Posizione - 1;
     const size_t vuoti = size_t(Lunghezza - Byte.size());
     std::memset(d, Riempimento, vuoti);
-    std::memcpy(d + vuoti, Byte.constData(), size_t(Byte.size()));
+    if (!Byte.isEmpty())
+        std::memcpy(d + vuoti, Byte.data(), size_t(Byte.size()));
 }
 
 QByteArray TTelemBuffer::Leggi(int Da, int Lunghezza) const

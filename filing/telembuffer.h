@@ -24,10 +24,10 @@ public:
     char At(int Posizione) const { return FByte[size_t(Posizione - 1)]; }
     // Bytes from Posizione on. Only the field area 1-1897 can be written: a
     // write that would reach the record end is a broken invariant (throws).
-    void Scrivi(int Posizione, const QByteArray& Byte);
+    void Scrivi(int Posizione, QByteArrayView Byte);
     // Byte at the right of Lunghezza places from Posizione, Riempimento
     // before it: as Scrivi of the padded bytes, without making them.
-    void ScriviADestra(int Posizione, int Lunghezza, const QByteArray& Byte, char Riempimento);
+    void ScriviADestra(int Posizione, int Lunghezza, QByteArrayView Byte, char Riempimento);
     QByteArray Leggi(int Da, int Lunghezza) const;
     const char* Dati() const { return FByte.data(); }
     char* Dati() { return FByte.data(); }

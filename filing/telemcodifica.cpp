@@ -81,7 +81,7 @@ TCodifica CodificaTelematico(const QString& Valore)
         const char16_t* u = reinterpret_cast<const char16_t*>(Valore.constData());
         for (; i < Valore.size(); ++i) {
             const char16_t c = u[i];
-            if (!((c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF)))
+            if (!ByteDiretto(c))
                 break;
             d[i] = char(c);
         }

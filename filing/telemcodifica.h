@@ -21,6 +21,9 @@ struct TCodifica {
     QString Sostituto;        // what it became (transliteration only)
 };
 
+// A printable character of one byte, written as it is.
+inline bool ByteDiretto(char16_t c) { return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF); }
+
 // Encodes a value for the filing file. Control characters break the record
 // frame: tab, carriage return and line feed become a blank (a transliteration),
 // any other is refused.

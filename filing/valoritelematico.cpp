@@ -169,104 +169,155 @@ constexpr std::array<TFormato, 30> FORMATI{{
     {"FZ", V::Intero, A::Destra, C::Intero, 0},
 }};
 
-const TFormato* cercaFormato(const QString& tipo)
+int cercaFormato(const QString& tipo)
 {
-    // Looked up for every value written: by a table made once, not by
-    // comparing the code with each format's in turn.
-    static const QHash<QString, const TFormato*> perCodice = [] {
-        QHash<QString, const TFormato*> h;
-        for (const auto& f : FORMATI)
-            h.insert(QString::fromLatin1(f.codice), &f);
+    static const QHash<QString, int> perCodice = [] {
+        QHash<QString, int> h;
+        for (int i = 0; i < int(FORMATI.size()); ++i)
+            h.insert(QString::fromLatin1(FORMATI[size_t(i)].codice), i);
         return h;
     }();
-    return perCodice.value(tipo, nullptr);
+    return perCodice.value(tipo, -1);
 }
 
 TAllineamento allineamentoDa(const QString& parte) { return parte == QLatin1String("SX") ? A::Sinistra : A::Destra; }
 
+// Appends the text without its "/".
+void senzaBarre(QStringView v, QString& r)
+{
+    for (qsizetype da = 0; da <= v.size();) {
+        qsizetype a = v.indexOf(QLatin1Char('/'), da);
+        if (a < 0)
+            a = v.size();
+        r.append(v.mid(da, a - da));
+        da = a + 1;
+    }
+}
+
 } // namespace
+
+TFormatoDettaglio FormatoDettaglio(const QString& Tipo)
+{
+    const QString tipo = Tipo.trimmed();
+    TFormatoDettaglio f;
+    f.Voce = cercaFormato(tipo);
+    f.Sempre = tipo == QLatin1String("O") || tipo == QLatin1String("FZ");
+    f.ZeroInQuattro = tipo == QLatin1String("O");
+    return f;
+}
 
 TValoreFormattato FormattaDettaglio(const QString& Valore, const QString& Tipo, const QStringList& Parametri)
 {
     TValoreFormattato r;
-    QString tipo = Tipo.trimmed();
-    QString v = Valore;
-    const bool sempre = tipo == QLatin1String("O") || tipo == QLatin1String("FZ");
-    if (tipo == QLatin1String("O") && v == QLatin1String("0"))
-        v = QStringLiteral("0000");
-    if (!sempre && (v.isEmpty() || v == QLatin1String("0") || v == QLatin1String("0,000")))
-        return r;
+    FormattaDettaglio(Valore, FormatoDettaglio(Tipo), Parametri, r);
+    return r;
+}
+
+void FormattaDettaglio(QStringView Valore, const TFormatoDettaglio& Formato, const QStringList& Parametri,
+                       TValoreFormattato& r)
+{
+    r.Scrivere = false;
+    r.Allineamento = TAllineamento::Sinistra;
+    r.Classe = TClasseValore::Testo;
+    r.Spezzabile = false;
+    // The text is rebuilt in the room it already has.
+    r.Valore.resize(0);
+    QStringView v = Valore;
+    if (Formato.ZeroInQuattro && v == QLatin1String("0"))
+        v = u"0000";
+    if (!Formato.Sempre && (v.isEmpty() || v == QLatin1String("0") || v == QLatin1String("0,000")))
+        return;
     r.Scrivere = true;
 
-    const TFormato* f = cercaFormato(tipo);
-    if (!f) {
+    if (Formato.Voce < 0) {
         // Plain text: unchanged, left-aligned, continued in "+" pieces when long.
-        r.Valore = v;
+        r.Valore.append(v);
         r.Spezzabile = true;
-        return r;
+        return;
     }
+    const TFormato* f = &FORMATI[size_t(Formato.Voce)];
     r.Allineamento = f->allineamento;
     r.Classe = f->classe;
     // Text kept as it is (DA) continues in "+" pieces like plain text: its
     // first 16 characters fill the value, so the alignment only counts for a
     // shorter one.
     r.Spezzabile = f->conversione == V::Nessuna && f->classe == C::Testo;
+    QString& d = r.Valore;
     switch (f->conversione) {
     case V::Nessuna:
+        d.append(v);
         break;
     case V::Intero: {
         const qsizetype p = v.indexOf(QLatin1Char(','));
-        if (p >= 0)
-            v.truncate(p);
+        d.append(p >= 0 ? v.left(p) : v);
         break;
     }
     case V::Quota:
-        v = CheckQuota(v);
+        // As CheckQuota.
+        if (v.contains(QLatin1Char(','))) {
+            d.append(v);
+        } else if (const qsizetype p = v.indexOf(QLatin1Char('.')); p >= 0) {
+            d.append(v.left(p)).append(QLatin1Char(',')).append(v.mid(p + 1));
+            d.chop(1);
+        } else {
+            d.append(v).append(QLatin1String(",00"));
+        }
         break;
     case V::Decimali:
-        v = CheckDec(v);
+        // As CheckDec.
+        if (const qsizetype p = v.indexOf(QLatin1Char('.')); p >= 0) {
+            QStringView s = v;
+            while (s.endsWith(QLatin1Char('0')))
+                s.chop(1);
+            QStringView dopo = s.mid(p + 1);
+            d.append(s.left(p));
+            if (!dopo.isEmpty())
+                d.append(QLatin1Char(',')).append(dopo);
+        } else {
+            d.append(v);
+        }
         break;
     case V::Data:
-        v = TrasformoData(v);
+        senzaBarre(v, d);
         break;
     case V::Data4:
-        v = TrasformoData(v).left(4);
+        senzaBarre(v, d);
+        d.truncate(4);
         break;
     case V::Data6:
-        v = TrasformoData(v).mid(2, 6);
+        senzaBarre(v, d);
+        d = d.mid(2, 6);
         break;
     case V::Barrata:
-        v = QStringLiteral("1");
+        d.append(QLatin1Char('1'));
         break;
     case V::Prefisso:
-        v = TrattaNumeroTelefono(v, QStringLiteral("P"));
+        d = TrattaNumeroTelefono(v.toString(), QStringLiteral("P"));
         break;
     case V::Numero:
-        v = TrattaNumeroTelefono(v, QStringLiteral("L"));
+        d = TrattaNumeroTelefono(v.toString(), QStringLiteral("L"));
         break;
     case V::Costante:
-        v = Parametri.value(0);
+        d = Parametri.value(0);
         r.Allineamento = allineamentoDa(Parametri.value(1));
         break;
     case V::Uguale:
         if (v != Parametri.value(0)) {
             r.Scrivere = false;
-            return r;
+            return;
         }
-        v = Parametri.value(1);
+        d = Parametri.value(1);
         r.Allineamento = allineamentoDa(Parametri.value(2));
         break;
     case V::Ultimo:
-        if (v.size() > 1)
-            v = v.right(1);
+        d.append(v.size() > 1 ? v.right(1) : v);
         break;
     case V::Zeri:
         if (v.size() < f->larghezza)
-            v.prepend(QString(f->larghezza - v.size(), QLatin1Char('0')));
+            d.fill(QLatin1Char('0'), f->larghezza - v.size());
+        d.append(v);
         break;
     }
-    r.Valore = v;
-    return r;
 }
 
 bool ValoreConforme(const QString& Valore, TClasseValore Classe)

@@ -2,6 +2,8 @@
 // Value helpers of the filing writers and the format codes of the field maps:
 // how a column's text becomes the value of a detail field.
 
+#include "filing/formatodettaglio.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -57,9 +59,16 @@ struct TValoreFormattato {
     bool Spezzabile = false;  // text kept as it is: a longer value continues in "+" pieces
 };
 
+// The format of a code (trimmed, compared exactly).
+TFormatoDettaglio FormatoDettaglio(const QString& Tipo);
+
 // Applies a format code (trimmed, compared exactly) to a value. Parametri are
 // the map line's parts 4, 5 and 6, read by the codes "C" and "UG".
 TValoreFormattato FormattaDettaglio(const QString& Valore, const QString& Tipo, const QStringList& Parametri = {});
+// The same with the format looked up before, into Risultato, whose text
+// keeps its room from one value to the next.
+void FormattaDettaglio(QStringView Valore, const TFormatoDettaglio& Formato, const QStringList& Parametri,
+                       TValoreFormattato& Risultato);
 
 // True when Valore fits its class. An empty text does not: a conversion that
 // gives nothing (a phone number without a prefix) is written as blanks by the

@@ -139,6 +139,10 @@ TEST(ValoriTelematico, FormatCodesGiveTheirSlotTexts)
         {"ABCDEFGHIJKLMNOP", "AN", "", "ABCDEFGHIJKLMNOP"},
         {"Città", "AN", "", "Citt\xE0"},
         {"Città", "DA", "", "           Citt\xE0"},
+        // A point with nothing after it, or decimals ending in zeros.
+        {"50.", "Q", "", "50"},
+        {"12.", "PC", "", "              12"},
+        {"12.050", "$", "", "           12,05"},
     };
     for (const auto& c : casi)
         EXPECT_EQ(d.Righe(c.valore, c.tipo, c.parametri), QByteArrayList{linea(c.slot)}) << c.tipo << " " << c.valore;
