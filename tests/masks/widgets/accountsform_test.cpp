@@ -22,6 +22,7 @@
 #include "framework/services.h"
 #include "masks/widgets/accountsform.h"
 #include "masks/widgets/loginform.h"
+#include "platform/dialogs.h"
 #include "platform/italian.h"
 #include "tests/masks/engine/ambiente.h"
 #include "tests/support/tastiera.h"
@@ -342,15 +343,15 @@ TEST_P(AccountsForm, TheSupportKeyOpensTheManagerOnlyAfterTheCheck)
     int controlli = 0;
     bool accetta = false;
     // The support staff answer the code shown, rightly or one digit off.
-    DialogService::instance().setMode(DialogMode::Interactive);
-    DialogService::instance().setPresenter([&](const DialogRequest& r) {
+    qrv::DialogService::instance().setMode(qrv::DialogMode::Interactive);
+    qrv::DialogService::instance().setPresenter([&](const qrv::DialogRequest& r) {
         if (r.caption != QLatin1String("Validazione"))
-            return DialogService::okAnswer();
+            return qrv::DialogService::okAnswer();
         ++controlli;
         QString a = qrv::RispostaCodiceAssistenza(r.instruction.section(QStringLiteral(": "), 1));
         if (!accetta)
             a[0] = QChar(u'0' + (a[0].digitValue() + 1) % 10);
-        DialogAnswer d;
+        qrv::DialogAnswer d;
         d.result = mrOk;
         d.value = a;
         return d;
