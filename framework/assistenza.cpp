@@ -48,7 +48,9 @@ QString ViewImpPasswordForm(const QString& Codice)
         r.instruction = QStringLiteral("Codice identificativo: ") + Codice;
         r.text = QStringLiteral("Inserire codice");
         r.buttons = {{QStringLiteral("Conferma"), mrOk}, {QStringLiteral("Annulla"), mrCancel}};
-        r.defaultResult = mrCancel;
+        // "Conferma" answers Return in the box; unattended, the empty value
+        // it gives back is refused like "Annulla".
+        r.defaultResult = mrOk;
         const qrv::DialogAnswer a = qrv::DialogService::instance().show(r);
         return a.result == mrOk ? a.value : QString();
     } catch (...) {

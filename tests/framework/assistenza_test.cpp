@@ -95,6 +95,8 @@ TEST_F(Assistenza, TheAnswerDerivedFromTheCodeOpensAndAWrongOneDoesNot)
             return DialogService::okAnswer();
         }
         ++mostrati;
+        // Return in the box confirms what was typed.
+        EXPECT_EQ(r.defaultResult, mrOk);
         const QString codice = r.instruction.section(QStringLiteral(": "), 1);
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^[1-9][0-9]{7}$")).match(codice).hasMatch()) << codice.toStdString();
         QString a = RispostaCodiceAssistenza(codice);
@@ -104,6 +106,11 @@ TEST_F(Assistenza, TheAnswerDerivedFromTheCodeOpensAndAWrongOneDoesNot)
     });
     EXPECT_TRUE(VerificaCodiceAssistenza());
     sbaglia = true;
+    EXPECT_FALSE(VerificaCodiceAssistenza());
+    EXPECT_EQ(mostrati, 2);
+
+    // Unattended, the dialog's own answer opens nothing and says nothing.
+    DialogService::instance().setMode(DialogMode::NonInteractive);
     EXPECT_FALSE(VerificaCodiceAssistenza());
     EXPECT_EQ(mostrati, 2);
 }
