@@ -148,8 +148,13 @@ qrv::HttpEsitoLettura get(const qrv::HttpLettura& q)
         auto leggiIntestazioni = [&]() -> bool {
             if (intestazioni)
                 return true;
+            // No HTTP answer at all (a refused or failed connection ends the
+            // reply without one): nothing to tell, the error says why.
+            const QVariant stato = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (!stato.isValid())
+                return true;
             intestazioni = true;
-            r.Stato = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            r.Stato = stato.toInt();
             r.TipoContenuto = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
             bool ok = false;
             const qint64 n = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);

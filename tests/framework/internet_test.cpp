@@ -193,6 +193,18 @@ TEST_F(Internet, UnDownloadVerificatoRifiutaHttpInChiaroFuoriDalLoopback)
     EXPECT_TRUE(contenutoCartella().isEmpty());
 }
 
+// A server nobody answers for (nothing listens on the port) is a failed
+// connection, not an answer with status 0.
+TEST_F(Internet, UnServerCheNonRispondeENonUnoStatoZero)
+{
+    QByteArray testo;
+    const TEsitoDownload e = LeggiUrl(QStringLiteral("http://127.0.0.1:1/uptxt/elenco.txt"), 2000, testo);
+    EXPECT_FALSE(e.Riuscito);
+    EXPECT_EQ(e.Fase, TFaseDownload::Connessione);
+    EXPECT_TRUE(e.Errore.contains("Comunicazione con il server non riuscita")) << e.Errore.toStdString();
+    EXPECT_FALSE(e.Errore.contains("stato HTTP")) << e.Errore.toStdString();
+}
+
 TEST_F(Internet, LettureDiTestoEDimensione)
 {
     server.Imposta("/info.txt", "[Globale]\r\nVersione=1.2.3.4\r\nMessaggio=Nuova versione \xc3\xa8 disponibile\r\n",
