@@ -26,23 +26,37 @@ void senzaProxyInLocale(QNetworkAccessManager& nam, const QUrl& url)
         nam.setProxy(QNetworkProxy::NoProxy);
 }
 
+// Only an http or https address with a host is ever reached.
+bool indirizzoValido(const QUrl& url)
+{
+    return url.isValid() && !url.host().isEmpty()
+           && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+// The request both calls start from: the caller's headers, redirects only to
+// an address as safe as the first, HTTP/1.1.
+QNetworkRequest richiesta(const QUrl& url, const QList<QPair<QByteArray, QByteArray>>& intestazioni)
+{
+    QNetworkRequest req(url);
+    for (const auto& i : intestazioni)
+        req.setRawHeader(i.first, i.second);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    return req;
+}
+
 qrv::HttpRisposta post(const qrv::HttpRichiesta& q)
 {
     qrv::HttpRisposta r;
     try {
         const QUrl url(q.Url);
-        if (!url.isValid() || url.host().isEmpty()
-            || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+        if (!indirizzoValido(url)) {
             r.Errore = QStringLiteral("Indirizzo del servizio non valido: ") + q.Url;
             return r;
         }
         QNetworkAccessManager nam;
         senzaProxyInLocale(nam, url);
-        QNetworkRequest req(url);
-        for (const auto& i : q.Intestazioni)
-            req.setRawHeader(i.first, i.second);
-        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-        req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        const QNetworkRequest req = richiesta(url, q.Intestazioni);
 
         enum class Fase { Connessione, Invio, Ricezione } fase = Fase::Connessione;
         QEventLoop ciclo;
@@ -119,23 +133,18 @@ qrv::HttpEsitoLettura get(const qrv::HttpLettura& q)
     qrv::HttpEsitoLettura r;
     try {
         const QUrl url(q.Url);
-        if (!url.isValid() || url.host().isEmpty()
-            || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+        if (!indirizzoValido(url)) {
             r.Errore = QStringLiteral("Indirizzo non valido: ") + q.Url;
             return r;
         }
         QNetworkAccessManager nam;
         senzaProxyInLocale(nam, url);
-        QNetworkRequest req(url);
-        for (const auto& i : q.Intestazioni)
-            req.setRawHeader(i.first, i.second);
+        QNetworkRequest req = richiesta(url, q.Intestazioni);
         // Never an answer kept by a cache on the way: an update is read as it is now.
         req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
         req.setRawHeader("Cache-Control", "no-cache");
         req.setRawHeader("Pragma", "no-cache");
-        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-        req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
         QEventLoop ciclo;
         QTimer timer;
