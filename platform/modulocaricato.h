@@ -11,6 +11,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <mutex>
 
 namespace qrv {
 
@@ -46,5 +48,42 @@ const T* caricaModulo(const QStringList& Percorsi, const char* Ingresso, int Ver
                                       QStringLiteral("versione diversa da ") + QString::number(Versione));
     return m;
 }
+
+// A module's loading, tried once, the first time it is needed: from the
+// paths set for it, or else from its usual ones. Setting the paths again
+// makes the next need try anew.
+template <class T>
+struct CaricamentoModulo {
+    std::mutex mutex;
+    // Read without the lock once set: the module stays loaded for good.
+    std::atomic<const T*> modulo{nullptr};
+    bool provato = false;
+    QString errore;
+    QStringList percorsi;
+
+    // The module, or null with Errore saying why. The first call loads it
+    // with Carica(paths, error), on the paths set or else Predefiniti().
+    template <class FPredefiniti, class FCarica>
+    const T* carica(FPredefiniti&& Predefiniti, FCarica&& Carica, QString& Errore)
+    {
+        std::lock_guard<std::mutex> blocco(mutex);
+        if (!provato) {
+            const T* m = Carica(percorsi.isEmpty() ? Predefiniti() : percorsi, errore);
+            provato = true;
+            modulo.store(m, std::memory_order_release);
+        }
+        Errore = errore;
+        return modulo.load(std::memory_order_acquire);
+    }
+
+    void impostaPercorsi(const QStringList& Percorsi)
+    {
+        std::lock_guard<std::mutex> blocco(mutex);
+        percorsi = Percorsi;
+        provato = false;
+        errore.clear();
+        modulo.store(nullptr, std::memory_order_release);
+    }
+};
 
 } // namespace qrv

@@ -1,26 +1,14 @@
 #include "print/modulopdf.h"
 
-#include <atomic>
-#include <mutex>
-
 #include "framework/messages.h"
 #include "platform/errors.h"
 #include "platform/modulocaricato.h"
 
 namespace {
 
-struct Caricamento {
-    std::mutex mutex;
-    // Read without the lock once set: the module stays loaded for good.
-    std::atomic<const qrv::PdfModule*> modulo{nullptr};
-    bool provato = false;
-    QString errore;
-    QStringList percorsi;
-};
-
-Caricamento& caricamento()
+qrv::CaricamentoModulo<qrv::PdfModule>& caricamento()
 {
-    static Caricamento c;
+    static qrv::CaricamentoModulo<qrv::PdfModule> c;
     return c;
 }
 
@@ -54,29 +42,23 @@ qrv::PdfModuleLoad qrv::loadPdfModule(const QStringList& paths)
 
 const qrv::PdfModule& qrv::pdfModule()
 {
-    Caricamento& c = caricamento();
+    auto& c = caricamento();
     if (const PdfModule* m = c.modulo.load(std::memory_order_acquire))
         return *m;
-    std::lock_guard<std::mutex> blocco(c.mutex);
-    if (!c.provato) {
-        const PdfModuleLoad r = loadPdfModule(c.percorsi.isEmpty() ? pdfModulePaths() : c.percorsi);
-        c.provato = true;
-        c.errore = r.error;
-        c.modulo.store(r.module, std::memory_order_release);
-    }
-    if (const PdfModule* m = c.modulo.load(std::memory_order_acquire))
+    QString errore;
+    const PdfModule* m = c.carica(pdfModulePaths, [](const QStringList& percorsi, QString& e) {
+        const PdfModuleLoad r = loadPdfModule(percorsi);
+        e = r.error;
+        return r.module;
+    }, errore);
+    if (m)
         return *m;
-    throw EEccezione(c.errore);
+    throw EEccezione(errore);
 }
 
 void qrv::setPdfModulePaths(const QStringList& paths)
 {
-    Caricamento& c = caricamento();
-    std::lock_guard<std::mutex> blocco(c.mutex);
-    c.percorsi = paths;
-    c.provato = false;
-    c.errore.clear();
-    c.modulo.store(nullptr, std::memory_order_release);
+    caricamento().impostaPercorsi(paths);
 }
 
 void qrv::reportPdfFailure(const QString& routine, const QStringList& lines, const PdfFailure& failure)

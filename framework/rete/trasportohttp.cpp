@@ -2,21 +2,11 @@
 
 #include "platform/modulocaricato.h"
 
-#include <mutex>
-
 namespace {
 
-struct Caricamento {
-    std::mutex mutex;
-    const qrv::ModuloRete* modulo = nullptr;
-    bool provato = false;
-    QString errore;
-    QStringList percorsi;
-};
-
-Caricamento& caricamento()
+qrv::CaricamentoModulo<qrv::ModuloRete>& caricamento()
 {
-    static Caricamento c;
+    static qrv::CaricamentoModulo<qrv::ModuloRete> c;
     return c;
 }
 
@@ -29,32 +19,17 @@ QStringList qrv::PercorsiModuloRete()
 
 void qrv::ImpostaPercorsiModuloRete(const QStringList& Percorsi)
 {
-    Caricamento& c = caricamento();
-    std::lock_guard<std::mutex> blocco(c.mutex);
-    c.percorsi = Percorsi;
-    c.provato = false;
-    c.errore.clear();
-    c.modulo = nullptr;
+    caricamento().impostaPercorsi(Percorsi);
 }
 
 namespace {
 
 const qrv::ModuloRete* moduloRete(QString& errore)
 {
-    const qrv::ModuloRete* m = nullptr;
-    {
-        Caricamento& c = caricamento();
-        std::lock_guard<std::mutex> blocco(c.mutex);
-        if (!c.provato) {
-            c.modulo = qrv::caricaModulo<qrv::ModuloRete>(
-                c.percorsi.isEmpty() ? qrv::PercorsiModuloRete() : c.percorsi, qrv::kModuloReteIngresso,
-                qrv::kModuloReteVersione, QStringLiteral("Modulo di rete"), c.errore);
-            c.provato = true;
-        }
-        m = c.modulo;
-        errore = c.errore;
-    }
-    return m;
+    return caricamento().carica(qrv::PercorsiModuloRete, [](const QStringList& percorsi, QString& e) {
+        return qrv::caricaModulo<qrv::ModuloRete>(percorsi, qrv::kModuloReteIngresso, qrv::kModuloReteVersione,
+                                                  QStringLiteral("Modulo di rete"), e);
+    }, errore);
 }
 
 } // namespace
