@@ -66,6 +66,33 @@ void richiedi(const QString& codice, const char* nome)
         throw DbError(DbErrorKind::Usage, QStringLiteral("Campo %1 non assegnato").arg(QLatin1String(nome)));
 }
 
+// Two codes that must both be given and differ, case aside: Uguali is the
+// refusal when they are the same.
+void richiediDiversi(const QString& primo, const char* nomePrimo, const QString& secondo, const char* nomeSecondo,
+                     const QString& Uguali)
+{
+    richiedi(primo, nomePrimo);
+    richiedi(secondo, nomeSecondo);
+    if (primo.compare(secondo, Qt::CaseInsensitive) == 0)
+        throw DbError(DbErrorKind::Usage, Uguali);
+}
+
+// The opening of a run over the tables: its heading (the first line is
+// its title), then the title as the state while it runs.
+void apertura(const TAvanzamentoStrumenti& a, const QStringList& righe)
+{
+    intestazione(a, righe);
+    a.stato(righe.first() + QStringLiteral(" in corso..."));
+    a.log(QString());
+}
+
+// The state while table i (from 0) of n is worked on.
+QString statoTabella(const QString& tabella, int i, int n)
+{
+    return QStringLiteral("Elaborazione tabella: ") + tabella + QStringLiteral(" (") + contatore(i + 1, n) +
+           QStringLiteral(") in corso...");
+}
+
 } // namespace
 
 QStringList TabelleStrumenti()
@@ -224,26 +251,32 @@ bool LoopEsisteCodFisc(const QString& CodFisc, const TAvanzamentoStrumenti& A, c
     return trovato;
 }
 
+namespace {
+
+// A code a run would write is already in some table: said in the log.
+bool giaPresente(const QString& codice, const TAvanzamentoStrumenti& A)
+{
+    if (!LoopEsisteCodFisc(codice, A))
+        return false;
+    A.log(QStringLiteral("Codice fiscale: ") + codice + QStringLiteral(" già presente in una o più tabella"));
+    return true;
+}
+
+} // namespace
+
 bool LoopRenameCodFisc(const QString& Old, const QString& New, const TAvanzamentoStrumenti& A)
 {
     const QString vecchio = Old.trimmed(), nuovo = New.trimmed();
     try {
-        richiedi(vecchio, "vecchio codice fiscale");
-        richiedi(nuovo, "nuovo codice fiscale");
-        if (vecchio.compare(nuovo, Qt::CaseInsensitive) == 0)
-            throw DbError(DbErrorKind::Usage,
-                          QStringLiteral("Campo nuovo codice fiscale e vecchio codice fiscale non possono coincidere"));
+        richiediDiversi(vecchio, "vecchio codice fiscale", nuovo, "nuovo codice fiscale",
+                        QStringLiteral("Campo nuovo codice fiscale e vecchio codice fiscale non possono coincidere"));
         return qrv::InTransazioneCodici({vecchio, nuovo}, QStringLiteral("Sostituzione codice fiscale (") + vecchio + QLatin1Char(')'),
                                         A, [&] {
             // Checked again under the locks: nobody can create it meanwhile.
-            if (LoopEsisteCodFisc(nuovo, A)) {
-                A.log(QStringLiteral("Codice fiscale: ") + nuovo + QStringLiteral(" già presente in una o più tabella"));
+            if (giaPresente(nuovo, A))
                 return false;
-            }
-            intestazione(A, {QStringLiteral("Sostituzione codice fiscale"), QString(),
-                             QStringLiteral("Vecchio codice fiscale: ") + vecchio, QStringLiteral("Nuovo codice fiscale: ") + nuovo});
-            A.stato(QStringLiteral("Sostituzione codice fiscale in corso..."));
-            A.log(QString());
+            apertura(A, {QStringLiteral("Sostituzione codice fiscale"), QString(),
+                         QStringLiteral("Vecchio codice fiscale: ") + vecchio, QStringLiteral("Nuovo codice fiscale: ") + nuovo});
             const QStringList tabelle = TabelleStrumenti();
             for (int i = 0; i < tabelle.size(); ++i) {
                 const QString& t = tabelle[i];
@@ -265,27 +298,20 @@ bool LoopCloneCodFisc(const QString& SourceCodFisc, const QString& DestCodFisc, 
 {
     const QString origine = SourceCodFisc.trimmed(), destinazione = DestCodFisc.trimmed();
     try {
-        richiedi(origine, "origine codice fiscale");
-        richiedi(destinazione, "destinazione codice fiscale");
-        if (origine.compare(destinazione, Qt::CaseInsensitive) == 0)
-            throw DbError(DbErrorKind::Usage, QStringLiteral("Campo origine codice fiscale e destinazione codice fiscale non "
-                                                             "possono coincidere"));
+        richiediDiversi(origine, "origine codice fiscale", destinazione, "destinazione codice fiscale",
+                        QStringLiteral("Campo origine codice fiscale e destinazione codice fiscale non "
+                                       "possono coincidere"));
         return qrv::InTransazioneCodici({origine, destinazione}, QStringLiteral("Duplica codice fiscale (") + origine + QLatin1Char(')'),
                                         A, [&] {
-            if (LoopEsisteCodFisc(destinazione, A)) {
-                A.log(QStringLiteral("Codice fiscale: ") + destinazione + QStringLiteral(" già presente in una o più tabella"));
+            if (giaPresente(destinazione, A))
                 return false;
-            }
-            intestazione(A, {QStringLiteral("Duplica codice fiscale"), QString(),
-                             QStringLiteral("Codice fiscale origine: ") + origine,
-                             QStringLiteral("Codice fiscale destinazione: ") + destinazione});
-            A.stato(QStringLiteral("Duplica codice fiscale in corso..."));
-            A.log(QString());
+            apertura(A, {QStringLiteral("Duplica codice fiscale"), QString(),
+                         QStringLiteral("Codice fiscale origine: ") + origine,
+                         QStringLiteral("Codice fiscale destinazione: ") + destinazione});
             const QStringList tabelle = TabelleStrumenti();
             for (int i = 0; i < tabelle.size(); ++i) {
                 const QString& t = tabelle[i];
-                A.stato(QStringLiteral("Elaborazione tabella: ") + t + QStringLiteral(" (") + contatore(i + 1, tabelle.size()) +
-                        QStringLiteral(") in corso..."));
+                A.stato(statoTabella(t, i, tabelle.size()));
                 if (EsisteCodFiscKey1(t, origine) && !CloneCodFisc(t, origine, destinazione, A)) {
                     A.log(QStringLiteral("Tabella: ") + t + QStringLiteral(" errore"));
                     return false;
@@ -305,15 +331,12 @@ bool LoopDeleteCodFisc(const QString& CodFisc, const TAvanzamentoStrumenti& A)
     try {
         richiedi(codice, "codice fiscale");
         return qrv::InTransazioneCodici({codice}, QStringLiteral("Elimina codice fiscale (") + codice + QLatin1Char(')'), A, [&] {
-            intestazione(A, {QStringLiteral("Elimina codice fiscale"), QString(),
-                             QStringLiteral("Codice fiscale da eliminare: ") + codice});
-            A.stato(QStringLiteral("Elimina codice fiscale in corso..."));
-            A.log(QString());
+            apertura(A, {QStringLiteral("Elimina codice fiscale"), QString(),
+                         QStringLiteral("Codice fiscale da eliminare: ") + codice});
             const QStringList tabelle = TabelleStrumenti();
             for (int i = 0; i < tabelle.size(); ++i) {
                 const QString& t = tabelle[i];
-                A.stato(QStringLiteral("Elaborazione tabella: ") + t + QStringLiteral(" (") + contatore(i + 1, tabelle.size()) +
-                        QStringLiteral(") in corso..."));
+                A.stato(statoTabella(t, i, tabelle.size()));
                 const int c = ContaCodFiscKey1(t, codice);
                 if (c <= 0)
                     continue;
