@@ -4,8 +4,8 @@
 
 #include "database/dataapi.h"
 #include "database/dbresources.h"
-#include "database/locks.h"
 #include "database/resinfo.h"
+#include "database/strumentitransazione.h"
 #include "database/unidb.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
@@ -23,35 +23,16 @@ QString tabella(int IdRes)
 // A return's deletion on its tables, in one transaction under the key lock.
 bool eliminaDichiarazione(const QString& codice)
 {
-    if (!StartLock(codice, ltKey, QStringLiteral("Cancellazione dichiarante in corso (") + codice + QLatin1Char(')'), true))
-        return false;
-    bool ok = false;
-    bool aperta = false;
-    try {
-        const QStringList tabelle = TabelleContribuente(teDichiarazione);
-        const QString condizione = CondizioneContribuente(codice);
-        aperta = InizioTransazione();
-        if (aperta) {
-            ok = true;
-            for (const QString& t : tabelle) {
-                ok = EseguiSQL(QStringLiteral("delete from ") + t + QStringLiteral(" where ") + condizione, {t},
-                               QStringLiteral("Elimina records dalla tabella: ") + t, true);
-                if (!ok)
-                    break;
-            }
-            // Without the commit the end of the transaction rolls every table back.
-            ok = ok && ConsolidaTransazione();
-            aperta = false;
-            FineTransazione();
-        }
-    } catch (...) {
-        if (aperta)
-            FineTransazione();
-        EndLock(codice, ltKey);
-        throw;
-    }
-    EndLock(codice, ltKey);
-    return ok;
+    return qrv::InTransazioneCodici(
+        {codice}, QStringLiteral("Cancellazione dichiarante in corso (") + codice + QLatin1Char(')'), {}, [&] {
+            const QStringList tabelle = TabelleContribuente(teDichiarazione);
+            const QString condizione = CondizioneContribuente(codice);
+            for (const QString& t : tabelle)
+                if (!EseguiSQL(QStringLiteral("delete from ") + t + QStringLiteral(" where ") + condizione, {t},
+                               QStringLiteral("Elimina records dalla tabella: ") + t, true))
+                    return false;
+            return true;
+        });
 }
 
 } // namespace
