@@ -187,6 +187,32 @@ bool AccountLoginForm(const QString& NomeAccount, bool MostraGestione, QString& 
     }
 }
 
+void AggiungiCampiPassword(QFormLayout* F, QWidget* Parent, const QString& Etichetta, QLineEdit*& Psw,
+                           QLineEdit*& Conferma)
+{
+    Psw = new QLineEdit(Parent);
+    Conferma = new QLineEdit(Parent);
+    for (QLineEdit* e : {Psw, Conferma}) {
+        e->setEchoMode(QLineEdit::Password);
+        e->setMaxLength(16);
+    }
+    F->addRow(Etichetta, Psw);
+    F->addRow(QStringLiteral("Conferma password:"), Conferma);
+    F->addRow(new QLabel(QStringLiteral("Lunghezza caratteri: Min 6 Max 16"), Parent));
+}
+
+void AggiungiOkAnnulla(QVBoxLayout* V, QWidget* Parent, QPushButton*& Ok, QPushButton*& Annulla)
+{
+    auto* h = new QHBoxLayout;
+    Ok = new QPushButton(QStringLiteral("OK"), Parent);
+    Ok->setDefault(true);
+    Annulla = new QPushButton(QStringLiteral("Annulla"), Parent);
+    h->addStretch(1);
+    h->addWidget(Ok);
+    h->addWidget(Annulla);
+    V->addLayout(h);
+}
+
 // ---------------------------------------------------------------- change of an expired password
 
 TCambioPasswordForm::TCambioPasswordForm(const QString& NomeAccount, const QString& Vecchia, QWidget* parent)
@@ -196,24 +222,9 @@ TCambioPasswordForm::TCambioPasswordForm(const QString& NomeAccount, const QStri
     setWindowFlags((windowFlags() | Qt::WindowStaysOnTopHint) & ~Qt::WindowContextHelpButtonHint);
     auto* v = new QVBoxLayout(this);
     auto* f = new QFormLayout;
-    EditPsw = new QLineEdit(this);
-    EditPswConferma = new QLineEdit(this);
-    for (QLineEdit* e : {EditPsw, EditPswConferma}) {
-        e->setEchoMode(QLineEdit::Password);
-        e->setMaxLength(16);
-    }
-    f->addRow(QStringLiteral("Nuova password:"), EditPsw);
-    f->addRow(QStringLiteral("Conferma password:"), EditPswConferma);
-    f->addRow(new QLabel(QStringLiteral("Lunghezza caratteri: Min 6 Max 16"), this));
+    AggiungiCampiPassword(f, this, QStringLiteral("Nuova password:"), EditPsw, EditPswConferma);
     v->addLayout(f);
-    auto* h = new QHBoxLayout;
-    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    ButtonOK->setDefault(true);
-    ButtonCancel = new QPushButton(QStringLiteral("Annulla"), this);
-    h->addStretch(1);
-    h->addWidget(ButtonOK);
-    h->addWidget(ButtonCancel);
-    v->addLayout(h);
+    AggiungiOkAnnulla(v, this, ButtonOK, ButtonCancel);
     connect(ButtonOK, &QPushButton::clicked, this, [this] { Conferma(); });
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

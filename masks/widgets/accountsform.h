@@ -11,10 +11,12 @@
 #include "database/systables_accounts.h"
 
 class QCheckBox;
+class QFormLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 class QTreeWidget;
 class QAction;
 
@@ -38,6 +40,15 @@ bool CambioPasswordForm(const QString& NomeAccount, const QString& Vecchia);
 // kept): the message lines of the first one that fails, empty when both are
 // good; Campo says the box to go back to, 0 the password, 1 the confirmation.
 QStringList ControllaNuovaPassword(const QString& Password, const QString& Conferma, int& Campo);
+
+// The two hidden boxes of a new password (Etichetta the first one's caption)
+// and the line on its length, added to F; Psw and Conferma are set to them.
+void AggiungiCampiPassword(QFormLayout* F, QWidget* Parent, const QString& Etichetta, QLineEdit*& Psw,
+                           QLineEdit*& Conferma);
+
+// The closing row of an account window, added to V: "OK" (the default) and
+// "Annulla" on the right; Ok and Annulla are set to them.
+void AggiungiOkAnnulla(QVBoxLayout* V, QWidget* Parent, QPushButton*& Ok, QPushButton*& Annulla);
 
 class TAccountLoginForm : public QDialog {
 public:

@@ -203,15 +203,7 @@ TAccountForm::TAccountForm(const QString& Nome, QWidget* parent) : QDialog(paren
     EditTipoAccount = new QComboBox(this);
     EditTipoAccount->addItems({testoTipo(TIPO_AMMINISTRATORE), testoTipo(TIPO_UTENTE_STANDARD)});
     f->addRow(QStringLiteral("Tipo"), EditTipoAccount);
-    EditPsw = new QLineEdit(this);
-    EditPswConferma = new QLineEdit(this);
-    for (QLineEdit* e : {EditPsw, EditPswConferma}) {
-        e->setEchoMode(QLineEdit::Password);
-        e->setMaxLength(16);
-    }
-    f->addRow(QStringLiteral("Password:"), EditPsw);
-    f->addRow(QStringLiteral("Conferma password:"), EditPswConferma);
-    f->addRow(new QLabel(QStringLiteral("Lunghezza caratteri: Min 6 Max 16"), this));
+    AggiungiCampiPassword(f, this, QStringLiteral("Password:"), EditPsw, EditPswConferma);
     EditShowPassword = new QCheckBox(QStringLiteral("Visualizza password"), this);
     f->addRow(EditShowPassword);
     // Dates take only digits and slashes.
@@ -230,14 +222,7 @@ TAccountForm::TAccountForm(const QString& Nome, QWidget* parent) : QDialog(paren
     EditDescrizione->setMaxLength(30);
     f->addRow(QStringLiteral("Descrizione:"), EditDescrizione);
     v->addLayout(f);
-    auto* h = new QHBoxLayout;
-    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    ButtonOK->setDefault(true);
-    ButtonCancel = new QPushButton(QStringLiteral("Annulla"), this);
-    h->addStretch(1);
-    h->addWidget(ButtonOK);
-    h->addWidget(ButtonCancel);
-    v->addLayout(h);
+    AggiungiOkAnnulla(v, this, ButtonOK, ButtonCancel);
 
     caricaDati();
     connect(EditTipoAccount, &QComboBox::currentIndexChanged, this, [this](int i) { cambiaTipo(i); });
