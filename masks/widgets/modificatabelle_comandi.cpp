@@ -26,6 +26,32 @@
 
 using namespace modificatabelle;
 
+namespace {
+
+// Before a table's rows or the table itself are lost: the backup offered,
+// then the user's word that the table "verrà <Sorte>".
+bool confermaPerdita(const QString& tabella, const QString& Sorte)
+{
+    return TListEditDBGridForm::OffriBackup()
+           && chiedi({QStringLiteral("Attenzione: la tabella ") + tabella + QStringLiteral(" verrà ") + Sorte,
+                      QStringLiteral("Procedere con l'operazione?")});
+}
+
+// Where a table is written as XML: a folder chosen, then the focused table
+// (Tabella) in it; empty when either is missing.
+QString destinazioneXml(TListEditDBGridForm& form, QString& Tabella)
+{
+    const QString cartella = sceltaCartella();
+    if (cartella.isEmpty())
+        return QString();
+    Tabella = form.TabellaSelezionata();
+    if (Tabella.isEmpty())
+        return QString();
+    return cartella + Tabella + QStringLiteral(".xml");
+}
+
+} // namespace
+
 void TListEditDBGridForm::Visualizza()
 {
     const QString t = TabellaSelezionata();
@@ -55,10 +81,7 @@ void TListEditDBGridForm::Modifica()
 void TListEditDBGridForm::Svuota()
 {
     const QString t = TabellaSelezionata();
-    if (t.isEmpty() || !OffriBackup())
-        return;
-    if (!chiedi({QStringLiteral("Attenzione: la tabella ") + t + QStringLiteral(" verrà svuotata"),
-                 QStringLiteral("Procedere con l'operazione?")}))
+    if (t.isEmpty() || !confermaPerdita(t, QStringLiteral("svuotata")))
         return;
     if (!SvuotaTabella(t, 0))
         return;
@@ -70,10 +93,7 @@ void TListEditDBGridForm::Svuota()
 void TListEditDBGridForm::Elimina()
 {
     const QString t = TabellaSelezionata();
-    if (t.isEmpty() || !OffriBackup())
-        return;
-    if (!chiedi({QStringLiteral("Attenzione: la tabella ") + t + QStringLiteral(" verrà cancellata"),
-                 QStringLiteral("Procedere con l'operazione?")}))
+    if (t.isEmpty() || !confermaPerdita(t, QStringLiteral("cancellata")))
         return;
     if (!EliminaTabella(t))
         return;
@@ -101,13 +121,10 @@ void TListEditDBGridForm::VisualizzaStruttura()
 
 void TListEditDBGridForm::EsportaStrutturaXML()
 {
-    const QString cartella = sceltaCartella();
-    if (cartella.isEmpty())
+    QString t;
+    const QString file = destinazioneXml(*this, t);
+    if (file.isEmpty())
         return;
-    const QString t = TabellaSelezionata();
-    if (t.isEmpty())
-        return;
-    const QString file = cartella + t + QStringLiteral(".xml");
     try {
         const TListaCampiDef campi = GetListaCampiTabella(t);
         if (campi.empty())
@@ -129,13 +146,10 @@ void TListEditDBGridForm::EsportaStrutturaXML()
 
 void TListEditDBGridForm::EsportaInXML()
 {
-    const QString cartella = sceltaCartella();
-    if (cartella.isEmpty())
+    QString t;
+    const QString file = destinazioneXml(*this, t);
+    if (file.isEmpty())
         return;
-    const QString t = TabellaSelezionata();
-    if (t.isEmpty())
-        return;
-    const QString file = cartella + t + QStringLiteral(".xml");
     const int modo = ViewQueryMessaggio(QStringLiteral("Seleziona la modalità di esportazione"), QString(), mtConfirmation,
                                         {mbYes, mbNo, mbCancel}, mbYes,
                                         {QStringLiteral("Tutti i records"), QStringLiteral("Seleziona i records"),
