@@ -80,6 +80,31 @@ bool scegliCodice(QLineEdit* campo, const QString& sql, int idRes, const QString
     return true;
 }
 
+// A box for a tax code: at most 20 characters, typed in capitals.
+QLineEdit* campoCodice(QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setMaxLength(20);
+    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+        if (t != t.toUpper())
+            e->setText(t.toUpper());
+    });
+    return e;
+}
+
+// The end of a run over the codes: the state cleared, then its outcome told.
+bool conclusione(const TAvanzamentoStrumenti& a, bool ok)
+{
+    a.stato(QString());
+    if (!ok) {
+        ViewMessaggio({kImpossibile, kNessunaModifica}, QString(), mtWarning);
+        return false;
+    }
+    a.log(QStringLiteral("Operazione completata"));
+    ViewMessaggioTesto(QStringLiteral("Operazione completata con successo"));
+    return true;
+}
+
 bool scegliAnagrafica(QLineEdit* campo)
 {
     const QString tabella = GetNomeTabellaRes(0, 0);
@@ -139,15 +164,8 @@ TRenameDichForm::TRenameDichForm(bool Duplica, QWidget* parent)
     auto* campi = new QVBoxLayout;
     auto* r1 = new QHBoxLayout;
     auto* r2 = new QHBoxLayout;
-    EditOrigine = new QLineEdit(this);
-    EditDestinazione = new QLineEdit(this);
-    for (QLineEdit* e : {EditOrigine, EditDestinazione}) {
-        e->setMaxLength(20);
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-            if (t != t.toUpper())
-                e->setText(t.toUpper());
-        });
-    }
+    EditOrigine = campoCodice(this);
+    EditDestinazione = campoCodice(this);
     r1->addWidget(new QLabel(Duplica ? QStringLiteral("Codice fiscale orgine:") : QStringLiteral("Vecchio codice fiscale:"), this));
     r1->addWidget(EditOrigine);
     auto* elenco = new QPushButton(QStringLiteral("..."), this);
@@ -222,15 +240,8 @@ bool TRenameDichForm::Esegui()
     }
     if (!ProponiBackup())
         return false;
-    const bool ok = duplica_ ? LoopCloneCodFisc(origine, destinazione, a) : LoopRenameCodFisc(origine, destinazione, a);
-    a.stato(QString());
-    if (!ok) {
-        ViewMessaggio({kImpossibile, kNessunaModifica}, QString(), mtWarning);
-        return false;
-    }
-    a.log(QStringLiteral("Operazione completata"));
-    ViewMessaggioTesto(QStringLiteral("Operazione completata con successo"));
-    return true;
+    return conclusione(a, duplica_ ? LoopCloneCodFisc(origine, destinazione, a)
+                                   : LoopRenameCodFisc(origine, destinazione, a));
 }
 
 // ---------------------------------------------------------------- delete a code
@@ -239,12 +250,7 @@ TDeleteCodFiscForm::TDeleteCodFiscForm(QWidget* parent) : TFormStrumento(QString
 {
     auto* barra = new QHBoxLayout;
     barra->addWidget(new QLabel(QStringLiteral("Codice fiscale"), this));
-    EditCodice = new QLineEdit(this);
-    EditCodice->setMaxLength(20);
-    connect(EditCodice, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (t != t.toUpper())
-            EditCodice->setText(t.toUpper());
-    });
+    EditCodice = campoCodice(this);
     barra->addWidget(EditCodice);
     QPushButton* elenco = bottone(QStringLiteral("..."), barra, this);
     elenco->setToolTip(QStringLiteral("Lista codici fiscali"));
@@ -306,15 +312,7 @@ bool TDeleteCodFiscForm::Elimina()
         return false;
     const TAvanzamentoStrumenti a = Avanzamento();
     a.log(QString());
-    const bool ok = LoopDeleteCodFisc(codice, a);
-    a.stato(QString());
-    if (!ok) {
-        ViewMessaggio({kImpossibile, kNessunaModifica}, QString(), mtWarning);
-        return false;
-    }
-    a.log(QStringLiteral("Operazione completata"));
-    ViewMessaggioTesto(QStringLiteral("Operazione completata con successo"));
-    return true;
+    return conclusione(a, LoopDeleteCodFisc(codice, a));
 }
 
 // ---------------------------------------------------------------- element check
