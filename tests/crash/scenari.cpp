@@ -74,11 +74,22 @@ int lavoraRighe(const Motore& m)
     }
 }
 
-QStringList verificaRighe(const Motore& m, const Esito& e)
+// What makes every other check moot: a damaged database, or (given the
+// job's outcome) a job that failed while nobody killed it; empty when neither.
+QStringList guastoDiFondo(const Motore& m, const Esito* e = nullptr)
 {
     const QString integ = m.integrita();
     if (!integ.isEmpty())
         return {QStringLiteral("integrità: ") + integ};
+    if (e && !e->ucciso && e->codice != 0)
+        return {QStringLiteral("il lavoro è finito con il codice %1").arg(e->codice)};
+    return {};
+}
+
+QStringList verificaRighe(const Motore& m, const Esito& e)
+{
+    if (const QStringList guasto = guastoDiFondo(m); !guasto.isEmpty())
+        return guasto;
     QStringList problemi;
     const QStringList confermati = e.con(QStringLiteral("OK "));
     const int ultimo = confermati.isEmpty() ? 0 : confermati.last().toInt();
@@ -200,9 +211,8 @@ int lavoraRistruttura(const Motore& m)
 
 QStringList verificaRistruttura(const Motore& m, const Esito&)
 {
-    const QString integ = m.integrita();
-    if (!integ.isEmpty())
-        return {QStringLiteral("integrità: ") + integ};
+    if (const QStringList guasto = guastoDiFondo(m); !guasto.isEmpty())
+        return guasto;
     QStringList problemi;
     QStringList r;
     try {
@@ -293,9 +303,8 @@ int lavoraRestore(const Motore& m)
 
 QStringList verificaRestore(const Motore& m, const Esito& e)
 {
-    const QString integ = m.integrita();
-    if (!integ.isEmpty())
-        return {QStringLiteral("integrità: ") + integ};
+    if (const QStringList guasto = guastoDiFondo(m); !guasto.isEmpty())
+        return guasto;
     const QStringList fatti = e.con(QStringLiteral("OK ")), iniziati = e.con(QStringLiteral("INIZIO "));
     // Before: the last completed restore (or what the run started from);
     // after: the restore under way, if one had begun.
@@ -481,11 +490,8 @@ std::map<QString, int> righePerCodice(const Motore& m, std::initializer_list<con
 
 QStringList verificaElimina(const Motore& m, const Esito& e)
 {
-    const QString integ = m.integrita();
-    if (!integ.isEmpty())
-        return {QStringLiteral("integrità: ") + integ};
-    if (!e.ucciso && e.codice != 0)
-        return {QStringLiteral("il lavoro è finito con il codice %1").arg(e.codice)};
+    if (const QStringList guasto = guastoDiFondo(m, &e); !guasto.isEmpty())
+        return guasto;
     QStringList problemi;
     const QStringList confermati = e.con(QStringLiteral("OK "));
     const int ultimo = confermati.isEmpty() ? 0 : confermati.last().toInt();
@@ -539,11 +545,8 @@ int lavoraRinomina(const Motore& m)
 
 QStringList verificaRinomina(const Motore& m, const Esito& e)
 {
-    const QString integ = m.integrita();
-    if (!integ.isEmpty())
-        return {QStringLiteral("integrità: ") + integ};
-    if (!e.ucciso && e.codice != 0)
-        return {QStringLiteral("il lavoro è finito con il codice %1").arg(e.codice)};
+    if (const QStringList guasto = guastoDiFondo(m, &e); !guasto.isEmpty())
+        return guasto;
     QStringList problemi;
     const QStringList confermati = e.con(QStringLiteral("OK "));
     const int ultimo = confermati.isEmpty() ? 0 : confermati.last().toInt();
@@ -666,11 +669,8 @@ int lavoraImporta(const Motore& m)
 
 QStringList verificaImporta(const Motore& m, const Esito& e)
 {
-    const QString integ = m.integrita();
-    if (!integ.isEmpty())
-        return {QStringLiteral("integrità: ") + integ};
-    if (!e.ucciso && e.codice != 0)
-        return {QStringLiteral("il lavoro è finito con il codice %1").arg(e.codice)};
+    if (const QStringList guasto = guastoDiFondo(m, &e); !guasto.isEmpty())
+        return guasto;
     QStringList problemi;
     const QStringList fatti = e.con(QStringLiteral("OK ")), iniziati = e.con(QStringLiteral("INIZIO "));
     const QString prima = fatti.isEmpty() ? QStringLiteral("A") : fatti.last();
