@@ -106,6 +106,13 @@ protected:
         a.value = t;
         return a;
     }
+    // Every table listed, the test's one focused: false when it is not listed.
+    static bool suTabella(TListEditDBGridForm& f)
+    {
+        f.RadioFiltro->button(ftTutte)->setChecked(true);
+        f.BuildModificaTabelle();
+        return f.SelezionaTabella(kTabella);
+    }
     // The backup offered before a change, declined.
     void senzaBackup() { dialoghi().expectButton(QStringLiteral("Eseguire il backup ora?"), mrNo); }
     // The whole table to the test folder as an XML file.
@@ -189,9 +196,7 @@ TEST_P(Console, ListsTablesWithDatesAndCountsUnderThreeFilters)
 TEST_P(Console, ShowsATableAndEditsARowUnderItsLock)
 {
     TListEditDBGridForm f;
-    f.RadioFiltro->button(ftTutte)->setChecked(true);
-    f.BuildModificaTabelle();
-    ASSERT_TRUE(f.SelezionaTabella(kTabella));
+    ASSERT_TRUE(suTabella(f));
 
     int righeViste = -1;
     QTimer::singleShot(0, [&] {
@@ -233,9 +238,7 @@ TEST_P(Console, ShowsATableAndEditsARowUnderItsLock)
 TEST_P(Console, ExportsATableAndImportsItBackUnchanged)
 {
     TListEditDBGridForm f;
-    f.RadioFiltro->button(ftTutte)->setChecked(true);
-    f.BuildModificaTabelle();
-    ASSERT_TRUE(f.SelezionaTabella(kTabella));
+    ASSERT_TRUE(suTabella(f));
     const QStringList prima = contenuto();
     const QString file = QDir(dir_.path()).filePath(kTabella + QStringLiteral(".xml"));
 
@@ -287,9 +290,7 @@ TEST_P(Console, ExportsATableAndImportsItBackUnchanged)
 TEST_P(Console, RebuildsTheIndexAndBacksUpAndRestoresTheDatabase)
 {
     TListEditDBGridForm f;
-    f.RadioFiltro->button(ftTutte)->setChecked(true);
-    f.BuildModificaTabelle();
-    ASSERT_TRUE(f.SelezionaTabella(kTabella));
+    ASSERT_TRUE(suTabella(f));
     dialoghi().expect(QStringLiteral("Rebuild indice"));
     f.RebuildIndiceTabella();
     EXPECT_TRUE(EsisteIndice(kTabella));
@@ -367,9 +368,7 @@ TEST_P(Console, RunsAFreeQueryInAConfirmedTransactionAndShowsABadOnesError)
 TEST_P(Console, OnlyTheTickedRowsTravelThroughTheXMLFiles)
 {
     TListEditDBGridForm f;
-    f.RadioFiltro->button(ftTutte)->setChecked(true);
-    f.BuildModificaTabelle();
-    ASSERT_TRUE(f.SelezionaTabella(kTabella));
+    ASSERT_TRUE(suTabella(f));
     const QStringList prima = contenuto();
     const QString file = QDir(dir_.path()).filePath(kTabella + QStringLiteral(".xml"));
 
@@ -422,9 +421,7 @@ TEST_P(Console, OnlyTheTickedRowsTravelThroughTheXMLFiles)
 TEST_P(Console, ExportsTheChosenColumnsToAWorkbook)
 {
     TListEditDBGridForm f;
-    f.RadioFiltro->button(ftTutte)->setChecked(true);
-    f.BuildModificaTabelle();
-    ASSERT_TRUE(f.SelezionaTabella(kTabella));
+    ASSERT_TRUE(suTabella(f));
     const QString file = QDir(dir_.path()).filePath(kTabella + QStringLiteral(".xlsx"));
 
     struct Caso {
@@ -496,9 +493,7 @@ TEST_P(Console, ShowsADBaseFileAndImportsItsTickedRowsInOneGo)
     d.close();
 
     TListEditDBGridForm f;
-    f.RadioFiltro->button(ftTutte)->setChecked(true);
-    f.BuildModificaTabelle();
-    ASSERT_TRUE(f.SelezionaTabella(kTabella));
+    ASSERT_TRUE(suTabella(f));
 
     int righeViste = -1;
     suModale<TDBGridForm>([&](TDBGridForm& w) {
