@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <functional>
 #include <map>
 
 #include "database/backup.h"
@@ -463,7 +464,9 @@ void preparaElimina(const Motore& m)
              }));
 }
 
-int lavoraElimina(const Motore& m)
+// A job on the companies one by one under the locks, telling each start
+// and each end; it stops at the first step that fails.
+int lavoraSocieta(const Motore& m, const std::function<bool(int)>& passo)
 {
     connetti(m);
     if (!InitLocks(m.database))
@@ -471,11 +474,16 @@ int lavoraElimina(const Motore& m)
     di(QStringLiteral("PRONTO"));
     for (int n = 1; n <= kSocieta; ++n) {
         di(QStringLiteral("INIZIO %1").arg(n));
-        if (!EliminaContribuente(cfSocieta(n), teDichiarazione))
+        if (!passo(n))
             return 1;
         di(QStringLiteral("OK %1").arg(n));
     }
     return 0;
+}
+
+int lavoraElimina(const Motore& m)
+{
+    return lavoraSocieta(m, [](int n) { return EliminaContribuente(cfSocieta(n), teDichiarazione); });
 }
 
 // Rows by tax code over the tables.
@@ -530,17 +538,7 @@ QString cfNuovo(int n) { return QStringLiteral("N%1").arg(n, 10, 10, QChar('0'))
 
 int lavoraRinomina(const Motore& m)
 {
-    connetti(m);
-    if (!InitLocks(m.database))
-        return 1;
-    di(QStringLiteral("PRONTO"));
-    for (int n = 1; n <= kSocieta; ++n) {
-        di(QStringLiteral("INIZIO %1").arg(n));
-        if (!LoopRenameCodFisc(cfSocieta(n), cfNuovo(n)))
-            return 1;
-        di(QStringLiteral("OK %1").arg(n));
-    }
-    return 0;
+    return lavoraSocieta(m, [](int n) { return LoopRenameCodFisc(cfSocieta(n), cfNuovo(n)); });
 }
 
 QStringList verificaRinomina(const Motore& m, const Esito& e)
