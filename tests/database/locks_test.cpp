@@ -58,6 +58,7 @@ protected:
     void TearDown() override
     {
         TLockForm::TickHook() = nullptr;
+        qrv::services().EseguiLockForm = nullptr;
         DbTest::TearDown();
     }
 };

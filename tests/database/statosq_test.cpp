@@ -9,6 +9,7 @@
 #include "database/locks.h"
 #include "database/statosq.h"
 #include "framework/globals.h"
+#include "framework/services.h"
 #include "tests/support/db/mainformspia.h"
 #include "framework/messages.h"
 #include "tests/database/dbfixture.h"
@@ -69,6 +70,7 @@ protected:
     void TearDown() override
     {
         qrv::dbResources() = salvate_;
+        qrv::services().EseguiLockForm = nullptr;
         DbTest::TearDown();
     }
     static QString pos(const QString& s, int p) { return s.mid(p - 1, 1); }

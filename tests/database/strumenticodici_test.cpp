@@ -9,6 +9,7 @@
 #include "database/serverinfo.h"
 #include "database/strumenticodici.h"
 #include "database/strumentielementi.h"
+#include "framework/services.h"
 #include "tests/database/dbfixture.h"
 #include "tests/support/db/helperprocess.h"
 
@@ -33,6 +34,9 @@ protected:
         id.Computer = QStringLiteral("pc1");
         id.Sigla = QStringLiteral("RSC");
         SetIdentitaLocks(id);
+        // No wait window: a code held elsewhere is refused at once, whatever
+        // an earlier test of this process installed.
+        qrv::services().EseguiLockForm = nullptr;
         ASSERT_TRUE(InitLocks(db()->GetDatabase()));
         // Two sections and a registry: key1 of 20 characters (room for an
         // extended code), a spouse's code (20), a long note (30), a short
