@@ -17,6 +17,7 @@
 #include "platform/dialogs.h"
 #include "tests/support/db/fixturedb.h"
 #include "tests/support/serverprova.h"
+#include "tests/support/programmicontrollo.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -322,14 +323,12 @@ TEST_P(AggiornamentoControlliDb, MissingArchiveOrTableRowMakesTheProgramOutOfDat
 // The program installed by the update is the one the next filing run starts.
 TEST_P(AggiornamentoControlliDb, TheNextFilingRunUsesTheInstalledProgram)
 {
-#ifndef QRV_ARCHIVI_CONTROLLO
-    GTEST_SKIP() << "Java compiler not found at configure time: the test control programs were not built";
-#else
-    if (CartellaJava().isEmpty())
-        GTEST_SKIP() << "no Java runtime: install default-jre-headless or set JAVA_HOME";
+    if (const QString motivo = qrvtest::MotivoSenzaProgrammiControllo(); !motivo.isEmpty())
+        GTEST_SKIP() << motivo.toStdString();
     const QString costruiti = qEnvironmentVariable("QRV_BINARY_DIR") + "/tests/controlli/";
-    for (const char* n : {"SuppTelem.jar", "controlli_prova.jar", "visualizza_prova.jar"})
-        ASSERT_TRUE(QFile::copy(costruiti + n, cartella + n));
+    qrvtest::CopiaProgrammiControllo(cartella);
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(EseguiSQL("update " + tabella() +
                           " set nomejar = \"controlli_prova.jar;visualizza_prova.jar\", classecontrollo = "
                           "\"prova.controlli.ControlloPulito\", classevisualizza = \"prova.visualizza.Visualizza\""));
@@ -383,7 +382,6 @@ TEST_P(AggiornamentoControlliDb, TheNextFilingRunUsesTheInstalledProgram)
     qrv::DialogService::instance().expect("RAPPORTO DEI CONTROLLI");
     EXPECT_EQ(EseguiProgrammaControllo(file.fileName(), "RSC25", c).Esito, ESITO_CONTROLLO_ERRORI);
     EXPECT_TRUE(leggiFile(cartella + "ESEGUI.BAT").contains("rsc25_nuovo.jar"));
-#endif
 }
 
 QRV_DB_SUITE(AggiornamentoControlliDb);

@@ -14,6 +14,7 @@
 #include "tests/support/db/fontememoria.h"
 #include "tests/support/db/testdb.h"
 #include "tests/support/db/fixturedb.h"
+#include "tests/support/programmicontrollo.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,11 +127,8 @@ protected:
 
     void SetUp() override
     {
-#ifndef QRV_ARCHIVI_CONTROLLO
-        GTEST_SKIP() << "Java compiler not found at configure time: the test control programs were not built";
-#else
-        if (CartellaJava().isEmpty())
-            GTEST_SKIP() << "no Java runtime: install default-jre-headless or set JAVA_HOME";
+        if (const QString motivo = qrvtest::MotivoSenzaProgrammiControllo(); !motivo.isEmpty())
+            GTEST_SKIP() << motivo.toStdString();
         if (!apriDatabase() || !caricaSpediti())
             return;
         ASSERT_TRUE(CreaTabellaDiPartenza(ID_RES_CONTROLLI, false, {}, 0));
@@ -138,13 +136,13 @@ protected:
         cartelle.Uscita = dir.filePath("uscita/");
         QDir().mkpath(cartelle.Controlli);
         QDir().mkpath(cartelle.Uscita);
-        for (const char* a : {"SuppTelem.jar", "controlli_prova.jar", "visualizza_prova.jar"})
-            ASSERT_TRUE(QFile::copy(qEnvironmentVariable("QRV_BINARY_DIR") + "/tests/controlli/" + a, cartelle.Controlli + a)) << a;
+        qrvtest::CopiaProgrammiControllo(cartelle.Controlli);
+        if (HasFatalFailure())
+            return;
         file = dir.filePath("0112_0001_QRV.tel");
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(fileTelematico(2));
-#endif
     }
 
     void programma(const QString& classe, const QString& jar = "controlli_prova.jar;visualizza_prova.jar")

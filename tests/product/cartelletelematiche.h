@@ -3,11 +3,11 @@
 // programs copied where the program looks for them.
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "framework/globals.h"
+#include "tests/support/programmicontrollo.h"
 
 namespace qrvtest {
 
@@ -20,9 +20,7 @@ inline void PreparaCartelleTelematiche(const QTemporaryDir& Cartella)
     d.ControlliTelematici = Cartella.filePath("ControlliTelematici/");
     for (const QString* c : {&d.Temp, &d.Telematici, &d.TelematiciTemp, &d.ControlliTelematici})
         QDir().mkpath(*c);
-    for (const char* a : {"SuppTelem.jar", "controlli_prova.jar", "visualizza_prova.jar"})
-        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("QRV_BINARY_DIR") + "/tests/controlli/" + a, d.ControlliTelematici + a))
-            << a;
+    CopiaProgrammiControllo(d.ControlliTelematici);
 }
 
 } // namespace qrvtest

@@ -129,11 +129,8 @@ protected:
 
     void SetUp() override
     {
-#ifndef QRV_ARCHIVI_CONTROLLO
-        GTEST_SKIP() << "Java compiler not found at configure time: the test control programs were not built";
-#else
-        if (CartellaJava().isEmpty())
-            GTEST_SKIP() << "no Java runtime: install default-jre-headless or set JAVA_HOME";
+        if (const QString motivo = qrvtest::MotivoSenzaProgrammiControllo(); !motivo.isEmpty())
+            GTEST_SKIP() << motivo.toStdString();
         ProdottoTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
@@ -147,7 +144,6 @@ protected:
         IntermediarioAttivo = {};
         InstallaServiziTelematico();
         ufficio();
-#endif
     }
 
     void TearDown() override

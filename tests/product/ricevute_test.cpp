@@ -461,11 +461,8 @@ protected:
 
     void SetUp() override
     {
-#ifndef QRV_ARCHIVI_CONTROLLO
-        GTEST_SKIP() << "Java compiler not found at configure time: the test control programs were not built";
-#else
-        if (CartellaJava().isEmpty())
-            GTEST_SKIP() << "no Java runtime: install default-jre-headless or set JAVA_HOME";
+        if (const QString motivo = qrvtest::MotivoSenzaProgrammiControllo(); !motivo.isEmpty())
+            GTEST_SKIP() << motivo.toStdString();
         Ricevute::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
@@ -487,7 +484,6 @@ protected:
             inserisci(t(3), {"key1", "denominazi", "daperiodo", "aperiodo", "key9", "key20", "key4"},
                       {cf, "SOCIETA " + cf, QDate(2024, 1, 1), QDate(2024, 12, 31), "X", "X", INTERMEDIARIO});
         }
-#endif
     }
 
     void TearDown() override
