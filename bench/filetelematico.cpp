@@ -264,6 +264,7 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
         chiavi << k;
     }
     ConsolidaTransazione();
+    FineTransazione();
     memoria.reset();
     if (!ok) {
         state.SkipWithError("rows not copied");
@@ -274,7 +275,7 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
     o.CartellaTemp = dir.path();
     o.NomeRisultato = dir.filePath("RSC25.tel");
     qint64 byte = 0, segnalazioni = 0;
-    double picco = 0, secondi = 0, residente = 0;
+    double picco = 0, secondi = 0, residente = 0, anticipati = 0;
     for (auto _ : state) {
         IntermediarioAttivo = {};
         azzeraPicco();
@@ -283,8 +284,10 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
         residente = statoMB("VmRSS");
         QElapsedTimer t;
         t.start();
-        const TEsitoTelematico e = CreaFileTelematico(chiavi, o);
+        TSorgenteDatabase sorgente(TSorgenteDatabase::CHIAVI_PER_LOTTO, state.range(1) != 0);
+        const TEsitoTelematico e = CreaFileTelematico(sorgente, chiavi, o);
         secondi += t.nsecsElapsed() / 1e9;
+        anticipati = sorgente.LettureAnticipate();
         picco = std::max(picco, piccoDaAzzeramentoMB());
         if (!e.Completato) {
             state.SkipWithError(e.Riepilogo().join('\n').left(500).toStdString().c_str());
@@ -369,6 +372,8 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
     state.counters["record"] = double(byte / 1900);
     // Messages of the run (warnings): each one is kept until the run ends.
     state.counters["segnalazioni"] = double(segnalazioni);
+    // Blocks read ahead on the second session (the second argument: 1 reads ahead).
+    state.counters["blocchi_anticipati"] = anticipati;
     state.counters["s_scrittura_file"] = secondi / iter;
     state.counters["s_lettura_righe"] = lettura;
     state.counters["s_lettura_lotti"] = letturaLotti;
@@ -394,7 +399,11 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_FileTelematico)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_FileTelematicoDatabase)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FileTelematicoDatabase)
+    ->ArgNames({"dichiarazioni", "anticipa"})
+    ->ArgsProduct({{1000, 10000, 50000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 int main(int argc, char** argv)
 {

@@ -100,14 +100,34 @@ constexpr std::array<Colonna, 13> EXTRA{{
     {&TAUdati::SedeInps, QRV_COL(500, "sede_inps")},
 }};
 
-// A column's value; its name made into a text once, not for every return.
+// A column's value. The rows of a run share their list of columns: where
+// each asked column stands is worked out once for a list, not by name for
+// every return. A kept list shares its data, which then cannot change: the
+// same data is the same columns.
 QString leggi(const TTabellaDati& t, const char* colonna)
 {
-    thread_local QHash<const char*, QString> nomi;
-    auto it = nomi.constFind(colonna);
-    if (it == nomi.constEnd())
-        it = nomi.insert(colonna, QString::fromLatin1(colonna));
-    return t.Valore(0, *it);
+    struct Posti {
+        QStringList colonne;
+        QHash<const char*, int> indici;
+    };
+    thread_local std::array<Posti, 2> posti;  // the registry's two tables
+    thread_local size_t ultimo = 0;
+    Posti* p = nullptr;
+    for (Posti& x : posti)
+        if (x.colonne.constData() == t.Colonne.constData() && x.colonne.size() == t.Colonne.size()) {
+            p = &x;
+            break;
+        }
+    if (!p) {
+        ultimo = (ultimo + 1) % posti.size();
+        p = &posti[ultimo];
+        p->colonne = t.Colonne;
+        p->indici.clear();
+    }
+    auto it = p->indici.constFind(colonna);
+    if (it == p->indici.constEnd())
+        it = p->indici.insert(colonna, t.Indice(QString::fromLatin1(colonna)));
+    return *it < 0 || t.Righe.isEmpty() ? QString() : t.Righe.at(0).value(*it);
 }
 
 void leggiIndirizzo(const TTabellaDati& t, TAUdati& d, const Indirizzo& campi, const ColonneIndirizzo& colonne)

@@ -89,13 +89,40 @@ TCreaTelematico::TCreaTelematico(TSorgenteDati& Sorgente, const QString& Cartell
     StringaElaborazione.clear();
 }
 
-TCreaTelematico::~TCreaTelematico() { togliComodo(); }
+TCreaTelematico::~TCreaTelematico()
+{
+    togliComodo();
+    FComodoDifferito.reset();  // the side files' work ends with the writer
+}
 
 void TCreaTelematico::togliComodo()
 {
+    if (FComodoDifferito) {
+        if (!FComodoDichiarazione.isEmpty())
+            FComodoDifferito->Esegui([nomi = FComodoDichiarazione] {
+                for (const QString& f : nomi)
+                    ::unlink(QFile::encodeName(f).constData());
+            });
+        FComodoDichiarazione.clear();
+        return;
+    }
     for (const QString& f : std::as_const(FComodoDichiarazione))
         ::unlink(QFile::encodeName(f).constData());
     FComodoDichiarazione.clear();
+}
+
+void TCreaTelematico::ComodoInDifferita(bool Differita)
+{
+    if (Differita) {
+        if (!FComodoDifferito && Target != STAMPA)
+            FComodoDifferito = std::make_unique<TLavoriInOrdine>();
+        return;
+    }
+    if (!FComodoDifferito)
+        return;
+    // Whatever happens, the side files go back to this thread.
+    const std::unique_ptr<TLavoriInOrdine> lavori = std::move(FComodoDifferito);
+    lavori->Attendi();
 }
 
 void TCreaTelematico::IniziaDichiarazione(const QString& Key)
@@ -318,7 +345,20 @@ QString TCreaTelematico::VersioneTelematico()
     return v.toUpper();
 }
 
+namespace {
+
+void scriviFileComodo(const QString& Nome, const QByteArray& Byte, bool Accoda);
+
+} // namespace
+
 void TCreaTelematico::ScriviFileComodo(const QString& Nome, const QByteArray& Byte, bool Accoda)
+{
+    scriviFileComodo(Nome, Byte, Accoda);
+}
+
+namespace {
+
+void scriviFileComodo(const QString& Nome, const QByteArray& Byte, bool Accoda)
 {
     // A return writes its side files a few times: straight to the system,
     // without a buffered device opened and closed around each write.
@@ -345,6 +385,8 @@ void TCreaTelematico::ScriviFileComodo(const QString& Nome, const QByteArray& By
         throw errore(errno);
 }
 
+} // namespace
+
 void TCreaTelematico::scriviComodo(const QString& Nome, const QByteArray& Byte)
 {
     if (Target == STAMPA) {
@@ -353,7 +395,16 @@ void TCreaTelematico::scriviComodo(const QString& Nome, const QByteArray& Byte)
         return;
     }
     const bool primo = !FComodoDichiarazione.contains(Nome);
-    ScriviFileComodo(Nome, Byte, !primo);
+    // Nothing to add to a file already made for the return (a section with
+    // no lines): the file stays as it is without being opened.
+    if (!primo && Byte.isEmpty())
+        return;
+    if (FComodoDifferito) {
+        FComodoDifferito->Verifica();
+        FComodoDifferito->Esegui([Nome, Byte, primo] { scriviFileComodo(Nome, Byte, !primo); });
+    } else {
+        ScriviFileComodo(Nome, Byte, !primo);
+    }
     if (primo)
         FComodoDichiarazione.insert(Nome);
 }

@@ -15,6 +15,7 @@
 #include "filing/mappadef.h"
 #include "filing/segnalazioni.h"
 #include "filing/telembuffer.h"
+#include "framework/lavoriinordine.h"
 #include "platform/errors.h"
 
 #include <QFile>
@@ -110,6 +111,12 @@ public:
     // after the first Indicizzati) are not assembled, and its refused values
     // no longer stop the file; they stay among the messages.
     void ScartaDichiarazione(int Indicizzati);
+
+    // In filing mode the side files of a long run can be written (and
+    // removed) on a thread of their own while the returns go on: a failure
+    // of theirs then stops the run at the next side file, or when it is
+    // switched off, which waits for them.
+    void ComodoInDifferita(bool Differita);
 
     // --- messages -------------------------------------------------------------
     void Segnala(TLivelloSegnalazione Livello, const QString& Campo, const QString& Testo);
@@ -293,6 +300,7 @@ private:
     // emptied by its first write, and they are removed when the next return
     // starts or the writer ends (the print, which reads them, makes its own).
     QSet<QString> FComodoDichiarazione;
+    std::unique_ptr<TLavoriInOrdine> FComodoDifferito;  // while they go on their own thread
     QVector<TRigaLavoro> FRigheLavoro;
     // Where each field's slots are in FRigheLavoro, by module and code.
     // An open table (linear probing) kept from one return to the next and

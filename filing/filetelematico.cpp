@@ -170,6 +170,10 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
         // in their place; the lists of the outcome keep the order asked.
         const QVector<int> ordine = ordineFile(Chiavi);
         const TPrevisione previsione(Sorgente, senzaTesta ? QStringList() : chiaviLette(Chiavi, ordine));
+        // The side files of a run of many returns are nobody's to read while
+        // it goes: written and removed beside it.
+        if (Chiavi.size() > 1)
+            w->ComodoInDifferita(true);
         for (; !senzaTesta && fatte < Chiavi.size(); ++fatte) {
             const QString& k = Chiavi.at(ordine.at(fatte));
             bool isa = false;
@@ -221,6 +225,14 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
             }
             if (isa)
                 isaTrovati << qMakePair(ordine.at(fatte), w->CodFiscReale());
+        }
+        // A side file that could not be written stops the file as a failed
+        // write during the returns does.
+        try {
+            w->ComodoInDifferita(false);
+        } catch (const EScritturaTelematico& e) {
+            DettaglioEccezione(false, QStringLiteral("CreaFileTelematico"), {}, {}, 0);
+            w->SegnalaErrore(QString(), QStringLiteral("errore durante la scrittura: ") + e.message());
         }
         // Returns not reached after a stop are not written either.
         for (int i = fatte; i < Chiavi.size(); ++i)

@@ -63,13 +63,14 @@ void TSorgenteDatabase::mappaColonne(Struttura& st, const std::vector<qrv::Colum
     campi.reserve(qsizetype(Colonne.size()));
     for (const qrv::ColumnInfo& c : Colonne)
         campi << c.name;
-    if (campi == st.Campi)
+    Mappatura& m = st.Mappa;
+    if (campi == m.Campi)
         return;
     QHash<QString, int> posti;
     QStringList colonne = st.Colonne;
     for (int j = 0; j < colonne.size(); ++j)
         posti.insert(colonne.at(j).toCaseFolded(), j);
-    st.Posto.assign(size_t(campi.size()), -1);
+    m.Posto.assign(size_t(campi.size()), -1);
     for (int i = 0; i < campi.size(); ++i) {
         if (Colonne[size_t(i)].rowId)
             continue;
@@ -79,28 +80,28 @@ void TSorgenteDatabase::mappaColonne(Struttura& st, const std::vector<qrv::Colum
             p = posti.insert(k, int(colonne.size()));
             colonne << campi.at(i);
         }
-        st.Posto[size_t(i)] = *p;
+        m.Posto[size_t(i)] = *p;
     }
-    st.Campi = campi;
-    st.Risultato = colonne;
-    st.Identita = colonne.size() == campi.size();
-    for (size_t i = 0; st.Identita && i < st.Posto.size(); ++i)
-        st.Identita = st.Posto[i] == int(i);
+    m.Campi = campi;
+    m.Risultato = colonne;
+    m.Identita = colonne.size() == campi.size();
+    for (size_t i = 0; m.Identita && i < m.Posto.size(); ++i)
+        m.Identita = m.Posto[i] == int(i);
     st.Modello = TTabellaDati();
     st.Modello.Colonne = colonne;
     st.Modello.Indice(QString());
 }
 
-QStringList TSorgenteDatabase::riga(const Struttura& st, QStringList&& r)
+QStringList TSorgenteDatabase::riga(const Mappatura& m, QStringList&& r)
 {
     // Mostly the columns come as the description has them: the row as it is.
-    if (st.Identita)
+    if (m.Identita)
         return std::move(r);
-    QStringList riga(st.Risultato.size());
+    QStringList riga(m.Risultato.size());
     QString* d = riga.data();
-    for (qsizetype i = 0; i < r.size() && i < qsizetype(st.Posto.size()); ++i)
-        if (st.Posto[size_t(i)] >= 0)
-            d[st.Posto[size_t(i)]] = std::move(r[i]);
+    for (qsizetype i = 0; i < r.size() && i < qsizetype(m.Posto.size()); ++i)
+        if (m.Posto[size_t(i)] >= 0)
+            d[m.Posto[size_t(i)]] = std::move(r[i]);
     return riga;
 }
 
@@ -111,22 +112,26 @@ int TSorgenteDatabase::chiaviPerLotto() const
 
 void TSorgenteDatabase::PrevediChiavi(const QStringList& Chiavi)
 {
+    FAnticipata.reset();
     FPreviste.clear();
     FPosizioni.clear();
-    for (Struttura& st : FStrutture)
+    for (Struttura& st : FStrutture) {
         st.Blocco = Lotto();
+        st.BloccoAnticipato = st.LetturaAnticipata = -1;
+    }
     for (const QString& k : Chiavi) {
         if (k.isEmpty() || !chiaveAscii(k) || FPosizioni.contains(k))
             continue;
         FPosizioni.insert(k, int(FPreviste.size()));
         FPreviste << k;
     }
+    // One block has nothing to read ahead of.
+    if (FAnticipa && FPreviste.size() > FChiaviPerLotto)
+        FAnticipata = TLetturaAnticipata::Apri();
 }
 
-bool TSorgenteDatabase::leggiLotto(Struttura& st, const QString& Tabella, int Numero)
+QVariantList TSorgenteDatabase::chiaviLotto(int Numero) const
 {
-    st.Blocco = Lotto();
-    st.Blocco.Numero = Numero;
     // Every block has the same number of values, the last one repeating its
     // last key, so that a table has one statement, prepared once. The keys
     // go as they were given: a table whose key1 compares with regard to
@@ -134,19 +139,105 @@ bool TSorgenteDatabase::leggiLotto(Struttura& st, const QString& Tabella, int Nu
     const int n = chiaviPerLotto();
     const int da = Numero * n;
     QVariantList parametri;
-    QString segnaposti;
-    for (int i = 0; i < n; ++i) {
+    parametri.reserve(n);
+    for (int i = 0; i < n; ++i)
         parametri << FPreviste.at(std::min<qsizetype>(da + i, FPreviste.size() - 1));
-        segnaposti += i ? QStringLiteral(", ?") : QStringLiteral("?");
-    }
+    return parametri;
+}
+
+void TSorgenteDatabase::anticipa(Struttura& st, const QString& Sql, int Numero)
+{
+    if (!FAnticipata)
+        return;
+    if (st.LetturaAnticipata >= 0)
+        FAnticipata->Scarta(st.LetturaAnticipata);
+    st.BloccoAnticipato = st.LetturaAnticipata = -1;
+    const int prossimo = Numero + 1;
+    if (qsizetype(prossimo) * chiaviPerLotto() >= FPreviste.size())
+        return;
+    // The rows are also put by key on the reading thread, placed as this
+    // block's were; a result with other columns is left to this thread.
+    auto elabora = [Mappa = st.Mappa, Chiavi = chiaviDelLotto(prossimo)](qrv::TextResult& Rs) -> std::shared_ptr<void> {
+        if (Rs.columns.size() != size_t(Mappa.Campi.size()))
+            return nullptr;
+        for (size_t i = 0; i < Rs.columns.size(); ++i)
+            if (Rs.columns[i].name != Mappa.Campi.at(qsizetype(i)))
+                return nullptr;
+        auto l = std::make_shared<Lotto>();
+        l->Letto = riempiLotto(*l, Mappa, Chiavi, Rs);
+        return l;
+    };
+    st.LetturaAnticipata = FAnticipata->Accoda(Sql, chiaviLotto(prossimo), std::move(elabora));
+    st.BloccoAnticipato = prossimo;
+}
+
+QStringList TSorgenteDatabase::chiaviDelLotto(int Numero) const
+{
+    const int n = chiaviPerLotto();
+    return FPreviste.mid(qsizetype(Numero) * n, n);
+}
+
+bool TSorgenteDatabase::riempiLotto(Lotto& Blocco, const Mappatura& Mappa, const QStringList& Chiavi,
+                                    qrv::TextResult& Rs)
+{
     // Two keys of the block that differ only in case find the same rows or
     // not, as the table compares: neither is answered from the block.
-    for (int i = 0; i < n && da + i < FPreviste.size(); ++i) {
-        const QString k = FPreviste.at(da + i).toLower();
-        if (st.Blocco.Righe.contains(k))
-            st.Blocco.Ambigue.insert(k);
-        st.Blocco.Righe.insert(k, RigheChiave());
+    Blocco.Righe.reserve(Chiavi.size());
+    for (const QString& c : Chiavi) {
+        const QString k = c.toLower();
+        if (Blocco.Righe.contains(k))
+            Blocco.Ambigue.insert(k);
+        Blocco.Righe.insert(k, RigheChiave());
     }
+    int key1 = -1, key2 = -1;
+    for (size_t i = 0; i < Rs.columns.size(); ++i) {
+        if (Rs.columns[i].name.compare(QLatin1String("key1"), Qt::CaseInsensitive) == 0)
+            key1 = int(i);
+        else if (Rs.columns[i].name.compare(QLatin1String("key2"), Qt::CaseInsensitive) == 0)
+            key2 = int(i);
+    }
+    if (key1 < 0)
+        return false;
+    QString k;
+    for (QStringList& r : Rs.rows) {
+        // A row the engine matched to a key by a rule on letters beyond
+        // ASCII cannot be told whose it is: the block is read key by key.
+        const QString& chiave = r.at(key1);
+        if (!chiaveAscii(chiave)) {
+            Blocco.Righe.clear();
+            return false;
+        }
+        // Keys are mostly upper-case already: lowered only when they are not.
+        k = chiave;
+        for (const QChar c : chiave)
+            if (c.unicode() >= 'A' && c.unicode() <= 'Z') {
+                k = chiave.toLower();
+                break;
+            }
+        auto it = Blocco.Righe.find(k);
+        if (it == Blocco.Righe.end()) {
+            Blocco.Righe.clear();
+            return false;
+        }
+        it->Key2.push_back(key2 >= 0 ? r.at(key2) : QString());
+        it->Righe << riga(Mappa, std::move(r));
+    }
+    return true;
+}
+
+bool TSorgenteDatabase::leggiLotto(Struttura& st, const QString& Tabella, int Numero)
+{
+    // The block left goes on the reading thread, which lets go of its rows
+    // while this one writes.
+    if (FAnticipata && !st.Blocco.Righe.isEmpty())
+        FAnticipata->Esegui([vecchio = std::make_shared<Lotto>(std::move(st.Blocco))] {});
+    st.Blocco = Lotto();
+    st.Blocco.Numero = Numero;
+    const int n = chiaviPerLotto();
+    QString segnaposti;
+    segnaposti.reserve(3 * n);
+    for (int i = 0; i < n; ++i)
+        segnaposti += i ? QStringLiteral(", ?") : QStringLiteral("?");
     // In key1 order, then key2's as the statement of one key gives it: each
     // key's rows come together and in that key's order.
     const QString sql = SQLSelect({}) + SQLFrom(Tabella) + SQLWhere(QStringLiteral("( key1 in (%1) ) ").arg(segnaposti)) +
@@ -155,34 +246,31 @@ bool TSorgenteDatabase::leggiLotto(Struttura& st, const QString& Tabella, int Nu
                                    true);
     qrv::TextResult rs;
     ++FLettureLotto;
-    // A block that cannot be read leaves its keys to the statement of one
-    // key, which tells why as it always has.
-    if (!EseguiSelectTesto(sql, parametri, rs, false))
-        return false;
-    mappaColonne(st, rs.columns);
-    int key1 = -1, key2 = -1;
-    for (size_t i = 0; i < rs.columns.size(); ++i) {
-        if (rs.columns[i].name.compare(QLatin1String("key1"), Qt::CaseInsensitive) == 0)
-            key1 = int(i);
-        else if (rs.columns[i].name.compare(QLatin1String("key2"), Qt::CaseInsensitive) == 0)
-            key2 = int(i);
+    // The block read ahead when the block before it was read, and put by
+    // key there when its columns are the ones this table's rows had.
+    bool letto = false;
+    std::shared_ptr<void> elaborato;
+    if (FAnticipata && st.BloccoAnticipato == Numero) {
+        letto = FAnticipata->Prendi(st.LetturaAnticipata, rs, &elaborato);
+        st.BloccoAnticipato = st.LetturaAnticipata = -1;
+        FLettureAnticipate += letto ? 1 : 0;
     }
-    if (key1 < 0)
-        return false;
-    for (QStringList& r : rs.rows) {
-        // A row the engine matched to a key by a rule on letters beyond
-        // ASCII cannot be told whose it is: the block is read key by key.
-        const QString k = r.at(key1);
-        auto it = chiaveAscii(k) ? st.Blocco.Righe.find(k.toLower()) : st.Blocco.Righe.end();
-        if (it == st.Blocco.Righe.end()) {
-            st.Blocco.Righe.clear();
+    if (letto && elaborato) {
+        st.Blocco = std::move(*std::static_pointer_cast<Lotto>(elaborato));
+        st.Blocco.Numero = Numero;
+    } else {
+        // A block that cannot be read leaves its keys to the statement of
+        // one key, which tells why as it always has.
+        if (!letto && !EseguiSelectTesto(sql, chiaviLotto(Numero), rs, false))
             return false;
-        }
-        it->Key2.push_back(key2 >= 0 ? r.at(key2) : QString());
-        it->Righe << riga(st, std::move(r));
+        mappaColonne(st, rs.columns);
+        st.Blocco.Letto = riempiLotto(st.Blocco, st.Mappa, chiaviDelLotto(Numero), rs);
     }
-    st.Blocco.Letto = true;
-    return true;
+    // The next block is asked for now, to be read while the writer works
+    // on this one.
+    if (st.Blocco.Letto)
+        anticipa(st, sql, Numero);
+    return st.Blocco.Letto;
 }
 
 bool TSorgenteDatabase::leggiDaLotto(Struttura& st, const QString& Tabella, const QString& Key1, int Key2,
@@ -260,7 +348,7 @@ bool TSorgenteDatabase::LeggiRighe(const QString& Tabella, const QString& Key1, 
     Dati = st.Modello;
     Dati.Righe.reserve(qsizetype(rs.rows.size()));
     for (QStringList& r : rs.rows)
-        Dati.Righe << riga(st, std::move(r));
+        Dati.Righe << riga(st.Mappa, std::move(r));
     return true;
 }
 

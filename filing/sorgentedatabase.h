@@ -6,11 +6,13 @@
 #include "filing/sorgentedati.h"
 
 #include "database/dbconnection.h"
+#include "database/letturaanticipata.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 class TSorgenteDatabase : public TSorgenteDati {
@@ -18,7 +20,13 @@ public:
     // Keys read together by one statement per table, when announced.
     static constexpr int CHIAVI_PER_LOTTO = 256;
 
-    explicit TSorgenteDatabase(int ChiaviPerLotto = CHIAVI_PER_LOTTO) : FChiaviPerLotto(std::max(1, ChiaviPerLotto)) {}
+    // With LetturaAnticipata, a run of more than one block reads each
+    // table's next block on a session of its own while the writer works on
+    // the current one (see TLetturaAnticipata); the rows are the same.
+    explicit TSorgenteDatabase(int ChiaviPerLotto = CHIAVI_PER_LOTTO, bool LetturaAnticipata = true)
+        : FChiaviPerLotto(std::max(1, ChiaviPerLotto)), FAnticipa(LetturaAnticipata)
+    {
+    }
 
     QString NomeTabellaRes(int IdRes) override;
     // Columns come in the order of the table's resource description, so that
@@ -35,6 +43,8 @@ public:
     // Statements run by LeggiRighe: the reads of one key and the reads of a block.
     int LettureSingole() const { return FLettureSingole; }
     int LettureLotto() const { return FLettureLotto; }
+    // Blocks of those that were read ahead on the second session.
+    int LettureAnticipate() const { return FLettureAnticipate; }
 
 private:
     // The rows of one key in a block, with their key2 as the engine gave it.
@@ -49,27 +59,42 @@ private:
         QHash<QString, RigheChiave> Righe;  // by lower-case key1
         QSet<QString> Ambigue;  // lower-case keys of two of its keys: read one by one
     };
-    struct Struttura {
-        QStringList Colonne;  // description order; empty: as the table gives them
-        bool ConKey2 = false;
+    // Where the columns of a result go.
+    struct Mappatura {
         QStringList Campi;         // the columns of the last result, as the engine named them
         std::vector<int> Posto;    // where each of them goes in Risultato (-1: left out)
         bool Identita = false;     // each goes where it is: the rows are taken as they come
         QStringList Risultato;     // the columns given to the writers
+    };
+    struct Struttura {
+        QStringList Colonne;  // description order; empty: as the table gives them
+        bool ConKey2 = false;
+        Mappatura Mappa;
         // No rows, Risultato's columns and their positions by name: every
         // read starts from a copy, so that the writers' lookups by name do
         // not index the columns again for each read.
         TTabellaDati Modello;
         Lotto Blocco;
+        // The next block, asked of the second session: its number and its select's.
+        int BloccoAnticipato = -1;
+        int LetturaAnticipata = -1;
     };
     Struttura& struttura(const QString& Tabella);
     // Works out where the result's columns go, when they differ from the last result's.
     static void mappaColonne(Struttura& st, const std::vector<qrv::ColumnInfo>& Colonne);
-    static QStringList riga(const Struttura& st, QStringList&& r);
+    static QStringList riga(const Mappatura& m, QStringList&& r);
+    // A block's rows of a table by key: the block's keys (as announced) and
+    // the rows of its statement, whose columns Mappa places. False when a
+    // row cannot be told whose it is.
+    static bool riempiLotto(Lotto& Blocco, const Mappatura& Mappa, const QStringList& Chiavi, qrv::TextResult& Rs);
+    QStringList chiaviDelLotto(int Numero) const;
     // Fills Dati from the block of Key1 when Key1 was announced and its block
     // can be read; false sends the read to the statement of one key.
     bool leggiDaLotto(Struttura& st, const QString& Tabella, const QString& Key1, int Key2, TTabellaDati& Dati);
     bool leggiLotto(Struttura& st, const QString& Tabella, int Numero);
+    QVariantList chiaviLotto(int Numero) const;
+    // Asks the second session for a table's block after Numero, if there is one.
+    void anticipa(Struttura& st, const QString& Sql, int Numero);
     int chiaviPerLotto() const;
 
     int FChiaviPerLotto;
@@ -83,4 +108,7 @@ private:
     QString FErrore;
     int FLettureSingole = 0;
     int FLettureLotto = 0;
+    int FLettureAnticipate = 0;
+    bool FAnticipa;
+    std::unique_ptr<TLetturaAnticipata> FAnticipata;  // while a run of several blocks reads
 };

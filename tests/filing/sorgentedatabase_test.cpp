@@ -239,6 +239,50 @@ TEST_P(SorgenteDatabase, AnnouncedKeysReadInBlocksGiveTheRowsOfEachKey)
     EXPECT_EQ(s.LettureSingole(), 10);
 }
 
+// A run of several blocks reads each table's next block on a second session
+// while the writer works on the current one: the rows are the same. In a
+// transaction nothing is read there, since another session would not see
+// what the transaction wrote.
+TEST_P(SorgenteDatabase, NextBlocksAreReadAheadWithTheSameRowsButNotInATransaction)
+{
+    const QStringList rk{"key1", "key2", "rk001001", "rk001002", "rk002001"};
+    QStringList chiavi;
+    for (int n = 1; n <= 7; ++n) {
+        const QString cf = QString::number(10000000000LL + n * 1234567LL);
+        chiavi << cf;
+        for (int m = 1; m <= n % 3 + 1; ++m)
+            inserisci("t_rk", rk, {cf, m, 10.5 * m, QString("RIGO %1 DI %2").arg(m).arg(n), QDate(2024, m, n)});
+    }
+    auto leggiTutte = [&](TSorgenteDati& s) {
+        QStringList t;
+        for (const QString& k : chiavi) {
+            TTabellaDati d;
+            EXPECT_TRUE(s.LeggiRighe("t_rk", k, 0, d)) << k.toStdString();
+            t << testo(d);
+        }
+        return t;
+    };
+    SorgenteChiavePerChiave rif;
+    const QStringList attese = leggiTutte(rif);
+
+    TSorgenteDatabase avanti(2);
+    avanti.PrevediChiavi(chiavi);
+    EXPECT_EQ(leggiTutte(avanti), attese);
+    EXPECT_EQ(avanti.LettureLotto(), 4);
+    EXPECT_GT(avanti.LettureAnticipate(), 0);
+    avanti.PrevediChiavi({});
+
+    ASSERT_TRUE(InizioTransazione());
+    inserisci("t_rk", rk, {chiavi.last(), 9, 9.0, "NON CONSOLIDATO", QVariant()});
+    TSorgenteDatabase dentro(2);
+    dentro.PrevediChiavi(chiavi);
+    const QStringList viste = leggiTutte(dentro);
+    dentro.PrevediChiavi({});
+    FineTransazione();
+    EXPECT_TRUE(viste.last().contains("NON CONSOLIDATO")) << viste.last().toStdString();
+    EXPECT_EQ(dentro.LettureAnticipate(), 0);
+}
+
 TEST_P(SorgenteDatabase, ABlockThatCannotBeReadLeavesItsKeysToTheirOwnReads)
 {
     TSorgenteDatabase s(2);

@@ -256,6 +256,31 @@ TEST(FileTelematico, WriteFailureEndsTheRunWithoutAFile)
     }
 }
 
+// The side files of a run of several returns are written beside it: one
+// that cannot be written (a folder stands in its place) still stops the file,
+// and names the side file.
+TEST(FileTelematico, ASideFileThatCannotBeWrittenStopsTheFile)
+{
+    auto s = Dichiarazioni();
+    for (const QString& ultimo : {CF1, CF2}) {
+        SCOPED_TRACE(ultimo.toStdString());
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkdir(ultimo + ".C"));
+        IntermediarioAttivo = {};
+        TOpzioniTelematico o;
+        o.CartellaTemp = dir.path();
+        o.NomeRisultato = dir.filePath("RSC25.tel");
+        const TEsitoTelematico e = CreaFileTelematico(*s, {CF1, CF2}, o);
+        EXPECT_FALSE(e.Completato);
+        EXPECT_FALSE(QFile::exists(o.NomeRisultato));
+        const QString riepilogo = e.Riepilogo().join('\n');
+        EXPECT_TRUE(riepilogo.contains("Errore di scrittura nel file: " + dir.filePath(ultimo + ".C")))
+            << riepilogo.toStdString();
+        // No side file of a return is left behind.
+        EXPECT_FALSE(QFile::exists(dir.filePath((ultimo == CF1 ? CF2 : CF1) + ".C")));
+    }
+}
+
 TEST(FileTelematico, ExceptionInOneReturnLeavesItOutAndTheOthersGo)
 {
     struct Guasta : TSorgenteMemoria {

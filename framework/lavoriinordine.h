@@ -1,0 +1,34 @@
+#pragma once
+// Work the program's thread need not wait for, done on a thread of its own
+// in the order it was given: files nobody reads before the work is done (a
+// long run's side files, say). A piece of work that fails does not stop the
+// pieces after it; its failure is kept and thrown by Verifica() or
+// Attendi(), where the giver can stop.
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+class TLavoriInOrdine {
+public:
+    TLavoriInOrdine();
+    // Does the work given, then stops; a failure not yet told is dropped.
+    ~TLavoriInOrdine();
+    TLavoriInOrdine(const TLavoriInOrdine&) = delete;
+    TLavoriInOrdine& operator=(const TLavoriInOrdine&) = delete;
+
+    // Hands a piece of work over; waits while kMassimoInCoda pieces are
+    // still to do, so that what they hold stays bounded however long the
+    // giver goes on.
+    void Esegui(std::function<void()> Lavoro);
+    static constexpr int kMassimoInCoda = 64;
+    // Throws the first failure of the work done so far, once.
+    void Verifica();
+    // Waits for every piece given, then as Verifica().
+    void Attendi();
+
+    struct Stato;
+
+private:
+    std::shared_ptr<Stato> FStato;
+};
