@@ -7,7 +7,10 @@
 // takes them, s_lettura_testo), the same rows read with one statement per
 // return and table (s_lettura_righe), and the time to write the same bytes
 // to a file; the faster block read plus the write is the run's limit
-// (limite_s), and x_limite how many times it the writer takes.
+// (limite_s), and x_limite how many times it the writer takes. The second
+// argument: 1, the writer reads each table's next block on a second session
+// while it writes (the program's way, blocchi_anticipati counts them); 0, it
+// reads every block itself.
 #include <benchmark/benchmark.h>
 
 #include "bench/dbbench.h"
