@@ -10,20 +10,11 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
-#include <thread>
+#include <set>
 #include <unordered_map>
 
 namespace {
-
-struct Richiesta {
-    int numero = 0;
-    QString sql;  // the engine's text
-    std::vector<QVariant> valori;
-    TLetturaAnticipata::TElaborazione elabora;
-    std::function<void()> lavoro;  // instead of a select
-};
 
 struct Esito {
     bool ok = false;
@@ -35,34 +26,17 @@ enum class Sessione { Apertura, Aperta, Guasta };
 
 } // namespace
 
-// What the program's thread and the reading thread share, under one mutex.
+// What the program's thread and the reading thread share. The reading
+// thread is a TLavoriInOrdine: its first piece of work opens the session,
+// each select is a piece of work after it, and the last one closes it.
 struct TLetturaAnticipata::Stato {
     std::mutex m;
     std::condition_variable cv;
-    std::deque<Richiesta> coda;
-    std::unordered_map<int, Esito> pronti;
-    int inCorso = -1;  // the select being read
-    bool scartaInCorso = false;
+    std::set<int> attesi;                   // queued or being read, not dropped
+    std::unordered_map<int, Esito> pronti;  // read, not yet taken
     Sessione sessione = Sessione::Apertura;
-    bool fermare = false;
     int prossimo = 0;
-    std::thread filo;
-
-    bool inCoda(int n) const
-    {
-        for (const Richiesta& r : coda)
-            if (r.numero == n)
-                return true;
-        return false;
-    }
-    void togliDallaCoda(int n)
-    {
-        for (auto it = coda.begin(); it != coda.end(); ++it)
-            if (it->numero == n) {
-                coda.erase(it);
-                return;
-            }
-    }
+    std::unique_ptr<qrv::DbConnection> connessione;  // used on the reading thread only
 };
 
 namespace {
@@ -80,68 +54,51 @@ std::unique_ptr<qrv::DbConnection> apriSessione(const qrv::ConnectParams& p)
     return std::make_unique<qrv::PgConnection>(p);
 }
 
-void leggi(const std::shared_ptr<TLetturaAnticipata::Stato>& s, const qrv::ConnectParams& p)
+void apri(TLetturaAnticipata::Stato& s, const qrv::ConnectParams& p)
 {
-    std::unique_ptr<qrv::DbConnection> c;
     try {
-        c = apriSessione(p);
+        s.connessione = apriSessione(p);
     } catch (...) {
-        c.reset();
+        s.connessione.reset();
     }
+    const bool aperta = s.connessione && s.connessione->isOpen();
     {
-        std::lock_guard<std::mutex> l(s->m);
-        s->sessione = c && c->isOpen() ? Sessione::Aperta : Sessione::Guasta;
+        std::lock_guard<std::mutex> l(s.m);
+        s.sessione = aperta ? Sessione::Aperta : Sessione::Guasta;
     }
-    s->cv.notify_all();
-    if (!c || !c->isOpen())
-        return;
-    for (;;) {
-        Richiesta r;
-        {
-            std::unique_lock<std::mutex> l(s->m);
-            s->cv.wait(l, [&] { return s->fermare || !s->coda.empty(); });
-            if (s->fermare)
-                break;
-            r = std::move(s->coda.front());
-            s->coda.pop_front();
-            if (!r.lavoro) {
-                s->inCorso = r.numero;
-                s->scartaInCorso = false;
-            }
-        }
-        if (r.lavoro) {
-            try {
-                r.lavoro();
-            } catch (...) {
-            }
-            continue;  // what the work held is let go here, on this thread
-        }
-        const int numero = r.numero;
-        Esito e;
+    s.cv.notify_all();
+}
+
+void leggi(TLetturaAnticipata::Stato& s, int Numero, const QString& Sql, const std::vector<QVariant>& Valori,
+           const TLetturaAnticipata::TElaborazione& Elabora)
+{
+    {
+        std::lock_guard<std::mutex> l(s.m);
+        if (!s.attesi.count(Numero))
+            return;  // dropped before it was reached
+    }
+    Esito e;
+    if (s.connessione && s.connessione->isOpen()) {
         try {
-            e.righe = c->execText(r.sql, r.valori);
+            e.righe = s.connessione->execText(Sql, Valori);
             e.ok = true;
         } catch (...) {
             e.ok = false;  // the caller reads it again, and tells why
         }
-        if (e.ok && r.elabora) {
-            try {
-                e.elaborato = r.elabora(e.righe);
-            } catch (...) {
-                e.elaborato.reset();  // left to the caller
-            }
-        }
-        {
-            std::lock_guard<std::mutex> l(s->m);
-            if (!s->scartaInCorso)
-                s->pronti[numero] = std::move(e);
-            s->inCorso = -1;
-            s->scartaInCorso = false;
-        }
-        s->cv.notify_all();
     }
-    // Closed on its own thread, as it was used.
-    c.reset();
+    if (e.ok && Elabora) {
+        try {
+            e.elaborato = Elabora(e.righe);
+        } catch (...) {
+            e.elaborato.reset();  // left to the caller
+        }
+    }
+    {
+        std::lock_guard<std::mutex> l(s.m);
+        if (s.attesi.erase(Numero))
+            s.pronti[Numero] = std::move(e);
+    }
+    s.cv.notify_all();
 }
 
 } // namespace
@@ -166,42 +123,45 @@ std::unique_ptr<TLetturaAnticipata> TLetturaAnticipata::Apri()
     }
 }
 
-TLetturaAnticipata::TLetturaAnticipata(const qrv::ConnectParams& Parametri) : FStato(std::make_shared<Stato>())
+TLetturaAnticipata::TLetturaAnticipata(const qrv::ConnectParams& Parametri)
+    : FStato(std::make_shared<Stato>()), FLavori(std::make_unique<TLavoriInOrdine>())
 {
-    FStato->filo = std::thread(leggi, FStato, Parametri);
+    FLavori->Esegui([s = FStato, Parametri] { apri(*s, Parametri); });
 }
 
 TLetturaAnticipata::~TLetturaAnticipata()
 {
+    // The selects not begun are dropped; the session is closed on its own
+    // thread, as it was used, and the thread ends.
     {
         std::lock_guard<std::mutex> l(FStato->m);
-        FStato->fermare = true;
-        FStato->coda.clear();
+        FStato->attesi.clear();
     }
-    FStato->cv.notify_all();
-    if (FStato->filo.joinable())
-        FStato->filo.join();
+    FLavori->Esegui([s = FStato] { s->connessione.reset(); });
+    FLavori.reset();
 }
 
 int TLetturaAnticipata::Accoda(const QString& SQL, const QVariantList& Parametri, TElaborazione Elabora)
 {
-    Richiesta r;
-    r.elabora = std::move(Elabora);
+    QString sql;
     bool tradotto = true;
     try {
-        r.sql = TestoSQLParametri(SQL);
+        sql = TestoSQLParametri(SQL);
     } catch (...) {
         tradotto = false;  // left to the caller, whose read tells why
     }
-    r.valori.assign(Parametri.begin(), Parametri.end());
-    std::lock_guard<std::mutex> l(FStato->m);
-    r.numero = FStato->prossimo++;
-    const int n = r.numero;
-    if (!tradotto || FStato->sessione == Sessione::Guasta)
-        FStato->pronti[n] = Esito();
-    else
-        FStato->coda.push_back(std::move(r));
-    FStato->cv.notify_all();
+    int n = 0;
+    {
+        std::lock_guard<std::mutex> l(FStato->m);
+        n = FStato->prossimo++;
+        if (!tradotto || FStato->sessione == Sessione::Guasta) {
+            FStato->pronti[n] = Esito();
+            return n;
+        }
+        FStato->attesi.insert(n);
+    }
+    FLavori->Esegui([s = FStato, n, sql, valori = std::vector<QVariant>(Parametri.begin(), Parametri.end()),
+                     elabora = std::move(Elabora)] { leggi(*s, n, sql, valori, elabora); });
     return n;
 }
 
@@ -221,17 +181,17 @@ bool TLetturaAnticipata::Prendi(int Numero, qrv::TextResult& Risultato, std::sha
         }
         // A session still opening is waited for a little: one that takes
         // longer (a slow server) leaves the caller to read now.
-        const bool inCoda = FStato->inCorso == Numero || FStato->inCoda(Numero);
+        const bool inCoda = FStato->attesi.count(Numero) > 0;
         if (FStato->sessione == Sessione::Apertura && inCoda) {
             if (FStato->cv.wait_until(l, apertura) == std::cv_status::timeout &&
                 FStato->sessione == Sessione::Apertura) {
-                FStato->togliDallaCoda(Numero);
+                FStato->attesi.erase(Numero);
                 return false;
             }
             continue;
         }
         if (FStato->sessione != Sessione::Aperta || !inCoda) {
-            FStato->togliDallaCoda(Numero);
+            FStato->attesi.erase(Numero);
             return false;
         }
         FStato->cv.wait(l);
@@ -241,26 +201,11 @@ bool TLetturaAnticipata::Prendi(int Numero, qrv::TextResult& Risultato, std::sha
 void TLetturaAnticipata::Scarta(int Numero)
 {
     std::lock_guard<std::mutex> l(FStato->m);
-    FStato->togliDallaCoda(Numero);
+    FStato->attesi.erase(Numero);
     FStato->pronti.erase(Numero);
-    if (FStato->inCorso == Numero)
-        FStato->scartaInCorso = true;
 }
 
 void TLetturaAnticipata::Esegui(std::function<void()> Lavoro)
 {
-    if (!Lavoro)
-        return;
-    {
-        std::lock_guard<std::mutex> l(FStato->m);
-        if (FStato->sessione != Sessione::Guasta && !FStato->fermare) {
-            Richiesta r;
-            r.numero = -1;
-            r.lavoro = std::move(Lavoro);
-            FStato->coda.push_back(std::move(r));
-            FStato->cv.notify_all();
-            return;
-        }
-    }
-    Lavoro();
+    FLavori->Esegui(std::move(Lavoro));
 }

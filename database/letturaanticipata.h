@@ -8,6 +8,7 @@
 // connection, where its failure is told as any other.
 
 #include "database/dbconnection.h"
+#include "framework/lavoriinordine.h"
 
 #include <QString>
 #include <QVariantList>
@@ -45,8 +46,7 @@ public:
     // A queued select no longer wanted: not read if not begun, dropped if read.
     void Scarta(int Numero);
     // Work done on the reading thread in its turn, after the selects queued
-    // before it (letting go of the rows a run is done with, say); on the
-    // caller's thread when the session could not be opened.
+    // before it (letting go of the rows a run is done with, say).
     void Esegui(std::function<void()> Lavoro);
 
     // What the program's thread and the reading thread share.
@@ -55,4 +55,5 @@ public:
 private:
     explicit TLetturaAnticipata(const qrv::ConnectParams& Parametri);
     std::shared_ptr<Stato> FStato;
+    std::unique_ptr<TLavoriInOrdine> FLavori;  // the reading thread
 };
