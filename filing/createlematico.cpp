@@ -97,18 +97,16 @@ TCreaTelematico::~TCreaTelematico()
 
 void TCreaTelematico::togliComodo()
 {
-    if (FComodoDifferito) {
-        if (!FComodoDichiarazione.isEmpty())
-            FComodoDifferito->Esegui([nomi = FComodoDichiarazione] {
-                for (const QString& f : nomi)
-                    ::unlink(QFile::encodeName(f).constData());
-            });
-        FComodoDichiarazione.clear();
+    if (FComodoDichiarazione.isEmpty())
         return;
-    }
-    for (const QString& f : std::as_const(FComodoDichiarazione))
-        ::unlink(QFile::encodeName(f).constData());
-    FComodoDichiarazione.clear();
+    auto togli = [nomi = std::exchange(FComodoDichiarazione, {})] {
+        for (const QString& f : nomi)
+            ::unlink(QFile::encodeName(f).constData());
+    };
+    if (FComodoDifferito)
+        FComodoDifferito->Esegui(std::move(togli));
+    else
+        togli();
 }
 
 void TCreaTelematico::ComodoInDifferita(bool Differita)
@@ -345,20 +343,7 @@ QString TCreaTelematico::VersioneTelematico()
     return v.toUpper();
 }
 
-namespace {
-
-void scriviFileComodo(const QString& Nome, const QByteArray& Byte, bool Accoda);
-
-} // namespace
-
 void TCreaTelematico::ScriviFileComodo(const QString& Nome, const QByteArray& Byte, bool Accoda)
-{
-    scriviFileComodo(Nome, Byte, Accoda);
-}
-
-namespace {
-
-void scriviFileComodo(const QString& Nome, const QByteArray& Byte, bool Accoda)
 {
     // A return writes its side files a few times: straight to the system,
     // without a buffered device opened and closed around each write.
@@ -385,8 +370,6 @@ void scriviFileComodo(const QString& Nome, const QByteArray& Byte, bool Accoda)
         throw errore(errno);
 }
 
-} // namespace
-
 void TCreaTelematico::scriviComodo(const QString& Nome, const QByteArray& Byte)
 {
     if (Target == STAMPA) {
@@ -401,7 +384,7 @@ void TCreaTelematico::scriviComodo(const QString& Nome, const QByteArray& Byte)
         return;
     if (FComodoDifferito) {
         FComodoDifferito->Verifica();
-        FComodoDifferito->Esegui([Nome, Byte, primo] { scriviFileComodo(Nome, Byte, !primo); });
+        FComodoDifferito->Esegui([Nome, Byte, primo] { ScriviFileComodo(Nome, Byte, !primo); });
     } else {
         ScriviFileComodo(Nome, Byte, !primo);
     }

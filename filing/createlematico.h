@@ -223,7 +223,8 @@ protected:
     // Encodes a value; a refused character is reported and gives false.
     bool Codifica(const QString& Valore, const QString& Campo, QByteArray& Byte);
     bool Codifica(const QString& Valore, const TEtichettaCampo& Campo, QByteArray& Byte);
-    void ScriviFileComodo(const QString& Nome, const QByteArray& Byte, bool Accoda);
+    // Touches nothing of the writer: the side files' thread runs it too.
+    static void ScriviFileComodo(const QString& Nome, const QByteArray& Byte, bool Accoda);
 
 private:
     void segnalaComune(const QString& Testo);
