@@ -41,6 +41,22 @@ namespace {
 
 using qrvbench::azzeraPicco;
 
+// CPU time of every thread of the process, page faults and context switches
+// so far: a run's share of them is what it took on every processor, steadier
+// than its wall time on a machine shared with others.
+struct Consumo {
+    double cpu = 0;
+    double fault = 0;
+    double cambi = 0;
+};
+Consumo consumo()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return {double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6,
+            double(u.ru_minflt + u.ru_majflt), double(u.ru_nvcsw + u.ru_nivcsw)};
+}
+
 double piccoMB()
 {
     rusage u{};
@@ -278,7 +294,7 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
     o.CartellaTemp = dir.path();
     o.NomeRisultato = dir.filePath("RSC25.tel");
     qint64 byte = 0, segnalazioni = 0;
-    double picco = 0, secondi = 0, residente = 0, anticipati = 0;
+    double picco = 0, secondi = 0, residente = 0, anticipati = 0, cpu = 0, fault = 0, cambi = 0;
     for (auto _ : state) {
         IntermediarioAttivo = {};
         azzeraPicco();
@@ -286,10 +302,15 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
         // rows just inserted among it, which the peak counts as well.
         residente = statoMB("VmRSS");
         QElapsedTimer t;
+        const Consumo prima = consumo();
         t.start();
         TSorgenteDatabase sorgente(TSorgenteDatabase::CHIAVI_PER_LOTTO, state.range(1) != 0);
         const TEsitoTelematico e = CreaFileTelematico(sorgente, chiavi, o);
         secondi += t.nsecsElapsed() / 1e9;
+        const Consumo dopo = consumo();
+        cpu += dopo.cpu - prima.cpu;
+        fault += dopo.fault - prima.fault;
+        cambi += dopo.cambi - prima.cambi;
         anticipati = sorgente.LettureAnticipate();
         picco = std::max(picco, piccoDaAzzeramentoMB());
         if (!e.Completato) {
@@ -378,6 +399,11 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
     // Blocks read ahead on the second session (the second argument: 1 reads ahead).
     state.counters["blocchi_anticipati"] = anticipati;
     state.counters["s_scrittura_file"] = secondi / iter;
+    // What the run took on all its threads: CPU seconds, page faults and
+    // context switches.
+    state.counters["s_cpu_tutti_i_fili"] = cpu / iter;
+    state.counters["page_fault"] = fault / iter;
+    state.counters["cambi_contesto"] = cambi / iter;
     state.counters["s_lettura_righe"] = lettura;
     state.counters["s_lettura_lotti"] = letturaLotti;
     state.counters["righe_lette_lotti"] = double(lettiLotti);

@@ -48,7 +48,7 @@ std::unique_ptr<qrv::DbConnection> apriSessione(const qrv::ConnectParams& p)
         auto c = std::make_unique<qrv::SqliteConnection>(p, qrv::SqliteConnection::SenzaScritture{});
         // The program's connection keeps as many pages: a block of keys
         // reads the index pages the block before it read.
-        c->exec(QStringLiteral("PRAGMA cache_size=-16384"));
+        c->exec(QStringLiteral("PRAGMA cache_size=-1024"));
         return c;
     }
     return std::make_unique<qrv::PgConnection>(p);

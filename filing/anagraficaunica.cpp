@@ -127,7 +127,7 @@ QString leggi(const TTabellaDati& t, const char* colonna)
     auto it = p->indici.constFind(colonna);
     if (it == p->indici.constEnd())
         it = p->indici.insert(colonna, t.Indice(QString::fromLatin1(colonna)));
-    return *it < 0 || t.Righe.isEmpty() ? QString() : t.Righe.at(0).value(*it);
+    return *it < 0 ? QString() : t.Cella(0, *it + 1);
 }
 
 void leggiIndirizzo(const TTabellaDati& t, TAUdati& d, const Indirizzo& campi, const ColonneIndirizzo& colonne)

@@ -104,7 +104,7 @@ void TCreaTelematico::togliComodo()
             ::unlink(QFile::encodeName(f).constData());
     };
     if (FComodoDifferito)
-        FComodoDifferito->Esegui(std::move(togli));
+        FComodoDifferito->Esegui(std::move(togli), false);
     else
         togli();
 }
@@ -384,7 +384,8 @@ void TCreaTelematico::scriviComodo(const QString& Nome, const QByteArray& Byte)
         return;
     if (FComodoDifferito) {
         FComodoDifferito->Verifica();
-        FComodoDifferito->Esegui([Nome, Byte, primo] { ScriviFileComodo(Nome, Byte, !primo); });
+        // Nobody waits for them: the thread is woken for several returns' files at once.
+        FComodoDifferito->Esegui([Nome, Byte, primo] { ScriviFileComodo(Nome, Byte, !primo); }, false);
     } else {
         ScriviFileComodo(Nome, Byte, !primo);
     }

@@ -210,15 +210,15 @@ protected:
     void ScriviValore(const QString& Modulo, const QString& Id, const QString& Valore, const QString& Tipo,
                       const QStringList& Parametri);
     // The same with the format looked up before (a map line's).
-    void ScriviValore(const QString& Modulo, const QString& Id, const QString& Valore,
-                      const TFormatoDettaglio& Formato, const QStringList& Parametri);
+    void ScriviValore(const QString& Modulo, QStringView Id, QStringView Valore, const TFormatoDettaglio& Formato,
+                      const QStringList& Parametri);
     void AggiungiRigaLavoro(const QByteArray& Modulo, QByteArrayView Slot);
     // One field's work lines (its first slot and any "+" pieces). A module
     // holds each code once: the same value given again is not repeated, a
     // different one is refused, since the file could not say which is the
     // return's.
     void AggiungiCampo(const QString& Modulo, const QString& Id, const QByteArrayList& Slot);
-    void aggiungiCampo(const QString& Modulo, const QString& Id, const QByteArrayView* Slot, qsizetype Quanti);
+    void aggiungiCampo(const QString& Modulo, QStringView Id, const QByteArrayView* Slot, qsizetype Quanti);
     bool ModuloValido(const QString& Modulo);
     // Encodes a value; a refused character is reported and gives false.
     bool Codifica(const QString& Valore, const QString& Campo, QByteArray& Byte);

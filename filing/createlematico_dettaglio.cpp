@@ -54,17 +54,29 @@ void TCreaTelematico::ScriviRigaDaMappa(const TMappaDef& Mappa, const TTabellaDa
     // The line within the module replaces characters 3-5 of the code; a line
     // above 999 or below 0 makes a code that is refused.
     const QString linea = LineaModulo != SENZA_LINEA ? AddZeri(LineaModulo, 3) : QString();
+    // Every value of a return goes through here: the codes are made in
+    // place and the values read where they are, without a copy of either.
+    std::array<char16_t, LUNGHEZZA_CODICE> inLinea;
+    QString altro;
     for (const TRigaMappa& r : Mappa.Righe) {
-        QString codice = r.Codice;
-        if (!linea.isEmpty())
-            codice.replace(2, 3, linea);
+        QStringView codice = r.Codice;
+        if (!linea.isEmpty()) {
+            if (linea.size() == 3 && r.Codice.size() == LUNGHEZZA_CODICE) {
+                std::copy_n(reinterpret_cast<const char16_t*>(r.Codice.constData()), LUNGHEZZA_CODICE, inLinea.begin());
+                std::copy_n(reinterpret_cast<const char16_t*>(linea.constData()), 3, inLinea.begin() + 2);
+                codice = QStringView(inLinea.data(), LUNGHEZZA_CODICE);
+            } else {
+                altro = r.Codice;
+                codice = altro.replace(2, 3, linea);
+            }
+        }
         if (r.Colonna < 1 || r.Colonna > Dati.Colonne.size())
-            SegnalaErrore(codice, QStringLiteral("Numero campo non trovato: %1 (%2 riga %3)")
-                                      .arg(r.Colonna)
-                                      .arg(Mappa.Nome)
-                                      .arg(r.Riga));
+            SegnalaErrore(codice.toString(), QStringLiteral("Numero campo non trovato: %1 (%2 riga %3)")
+                                                 .arg(r.Colonna)
+                                                 .arg(Mappa.Nome)
+                                                 .arg(r.Riga));
         // A missing column gives an empty value, which most formats leave out.
-        ScriviValore(Modulo, codice, Dati.Valore(RigaDati, r.Colonna), r.Preparato, r.Parametri);
+        ScriviValore(Modulo, codice, Dati.Cella(RigaDati, r.Colonna), r.Preparato, r.Parametri);
     }
 }
 
@@ -190,7 +202,7 @@ void TCreaTelematico::ScriviValore(const QString& Modulo, const QString& Id, con
     ScriviValore(Modulo, Id, Valore, FormatoDettaglio(Tipo), Parametri);
 }
 
-void TCreaTelematico::ScriviValore(const QString& Modulo, const QString& Id, const QString& Valore,
+void TCreaTelematico::ScriviValore(const QString& Modulo, QStringView Id, QStringView Valore,
                                    const TFormatoDettaglio& Formato, const QStringList& Parametri)
 {
     if (!FFormattato)
@@ -207,18 +219,18 @@ void TCreaTelematico::ScriviValore(const QString& Modulo, const QString& Id, con
         FModuloValido = {Modulo, Modulo.toLatin1(), int(Modulo.toLongLong())};
     }
     if (!CodiceCampoValido(Id)) {
-        SegnalaErrore(Id, QStringLiteral("codice di campo non valido"));
+        SegnalaErrore(Id.toString(), QStringLiteral("codice di campo non valido"));
         return;
     }
     // The work lines and the side files separate their parts with "|".
     if (f.Valore.contains(QLatin1Char('|'))) {
-        SegnalaErrore(Id, QStringLiteral("il carattere \"|\" non è ammesso nel file telematico"));
+        SegnalaErrore(Id.toString(), QStringLiteral("il carattere \"|\" non è ammesso nel file telematico"));
         return;
     }
     // A conversion may give nothing (O or FZ of an empty value, the prefix of a
     // number without one): the field is then written blank.
     if (!f.Valore.isEmpty() && !ValoreConforme(f.Valore, f.Classe)) {
-        SegnalaErrore(Id, nonNumerico(f.Valore));
+        SegnalaErrore(Id.toString(), nonNumerico(f.Valore));
         return;
     }
     // A short value of printable single-byte characters (most of them)
@@ -231,7 +243,7 @@ void TCreaTelematico::ScriviValore(const QString& Modulo, const QString& Id, con
         diretto = ByteDiretto(u[i]);
     QByteArray v;
     if (!diretto) {
-        if (!Codifica(f.Valore, Id, v))
+        if (!Codifica(f.Valore, Id.toString(), v))
             return;
         if (f.Spezzabile && v.size() > LUNGHEZZA_VALORE) {
             // Plain text continues in pieces of 15 marked "+".
@@ -244,7 +256,7 @@ void TCreaTelematico::ScriviValore(const QString& Modulo, const QString& Id, con
             return;
         }
         if (v.size() > LUNGHEZZA_VALORE) {
-            SegnalaErrore(Id, troppoLungo(f.Valore, LUNGHEZZA_VALORE));
+            SegnalaErrore(Id.toString(), troppoLungo(f.Valore, LUNGHEZZA_VALORE));
             return;
         }
     }
@@ -271,7 +283,7 @@ namespace {
 
 // A field of a module as one number: the 8 letters and digits of its code
 // (6 bits each) and the module's value above them.
-quint64 chiaveCampo(int Modulo, const QString& Id)
+quint64 chiaveCampo(int Modulo, QStringView Id)
 {
     quint64 k = quint64(Modulo);
     for (const QChar c : Id)
@@ -331,7 +343,7 @@ void TCreaTelematico::AggiungiCampo(const QString& Modulo, const QString& Id, co
     aggiungiCampo(Modulo, Id, viste.data(), qsizetype(viste.size()));
 }
 
-void TCreaTelematico::aggiungiCampo(const QString& Modulo, const QString& Id, const QByteArrayView* Slot,
+void TCreaTelematico::aggiungiCampo(const QString& Modulo, QStringView Id, const QByteArrayView* Slot,
                                     qsizetype Quanti)
 {
     // "1" and "001" are one module. Two values are the same text when they
@@ -347,7 +359,7 @@ void TCreaTelematico::aggiungiCampo(const QString& Modulo, const QString& Id, co
             scritti.push_back(FRigheLavoro.at(i).Slot());
         const QByteArray prima = valoreLetto(scritti.data(), qsizetype(scritti.size())), ora = valoreLetto(Slot, Quanti);
         if (prima != ora)
-            SegnalaErrore(Id, QStringLiteral("il campo è scritto due volte nel modulo %1, con i valori \"%2\" e \"%3\"")
+            SegnalaErrore(Id.toString(), QStringLiteral("il campo è scritto due volte nel modulo %1, con i valori \"%2\" e \"%3\"")
                                   .arg(Modulo.toLongLong())
                                   .arg(DecodificaTelematico(prima), DecodificaTelematico(ora)));
         return;

@@ -229,15 +229,17 @@ void Makeqrv_2025::ScrivoRecordB()
             return QStringLiteral("%1 (colonna %2)").arg(fr.Colonne.value(n - 1)).arg(n);
         };
         bool colonneMancanti = false;
-        auto F = [&](int n) -> QString {
+        // The value where it is: most are only looked at.
+        static const QString nessuno, zeroZero = QStringLiteral("00");
+        auto F = [&](int n) -> const QString& {
             if (n > fr.Colonne.size()) {
                 if (!colonneMancanti)
                     SegnalaErrore(QString(), QStringLiteral("Numero campo non trovato: %1").arg(n));
                 colonneMancanti = true;
-                return {};
+                return nessuno;
             }
-            const QString v = fr.Valore(0, n);
-            return (n == 17 && v.isEmpty()) ? QStringLiteral("00") : v;
+            const QString& v = fr.Cella(0, n);
+            return (n == 17 && v.isEmpty()) ? zeroZero : v;
         };
 
         // The field's name is needed only by a message: made then, from

@@ -2,7 +2,7 @@
 
 #include "filing/valoritelematico.h"
 
-bool CodiceCampoValido(const QString& Codice)
+bool CodiceCampoValido(QStringView Codice)
 {
     if (Codice.size() != LUNGHEZZA_CODICE)
         return false;

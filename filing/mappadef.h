@@ -37,4 +37,4 @@ TMappaDef LeggiMappaDef(const QString& Nome, const QString& Testo);
 QString VerificaMappaDef(const QString& Nome, const QString& Testo);
 
 // True for an 8-character code of capital letters and digits ("RF001001").
-bool CodiceCampoValido(const QString& Codice);
+bool CodiceCampoValido(QStringView Codice);

@@ -22,5 +22,5 @@ int TTabellaDati::Indice(const QString& Nome) const
 QString TTabellaDati::Valore(int Riga, const QString& Nome) const
 {
     const int i = Indice(Nome);
-    return i < 0 ? QString() : Righe.value(Riga).value(i);
+    return i < 0 || Riga < 0 || Riga >= Righe.size() ? QString() : Righe.at(Riga).value(i);
 }

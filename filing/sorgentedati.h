@@ -19,7 +19,18 @@ struct TTabellaDati {
     // Column index by name, without regard to case; -1 when absent.
     int Indice(const QString& Nome) const;
     // Value by 1-based column number; empty when out of range.
-    QString Valore(int Riga, int Colonna) const { return Righe.value(Riga).value(Colonna - 1); }
+    QString Valore(int Riga, int Colonna) const { return Cella(Riga, Colonna); }
+    // The same where it is, without a copy: the rows of a filing run are
+    // made on the thread that reads ahead, and a copy's count written here
+    // makes that thread wait for the memory when it lets them go.
+    const QString& Cella(int Riga, int Colonna) const
+    {
+        static const QString vuota;
+        if (Riga < 0 || Riga >= Righe.size())
+            return vuota;
+        const QStringList& r = Righe.at(Riga);
+        return Colonna >= 1 && Colonna <= r.size() ? r.at(Colonna - 1) : vuota;
+    }
     QString Valore(int Riga, const QString& Nome) const;
 
 private:

@@ -65,16 +65,19 @@ TLavoriInOrdine::~TLavoriInOrdine()
         FStato->filo.join();
 }
 
-void TLavoriInOrdine::Esegui(std::function<void()> Lavoro)
+void TLavoriInOrdine::Esegui(std::function<void()> Lavoro, bool Subito)
 {
     if (!Lavoro)
         return;
+    bool sveglia = Subito;
     {
         std::unique_lock<std::mutex> l(FStato->m);
         FStato->cv.wait(l, [&] { return FStato->coda.size() < size_t(kMassimoInCoda); });
         FStato->coda.push_back(std::move(Lavoro));
+        sveglia = sveglia || FStato->coda.size() >= size_t(kSveglia);
     }
-    FStato->cv.notify_all();
+    if (sveglia)
+        FStato->cv.notify_all();
 }
 
 void TLavoriInOrdine::Verifica()
@@ -90,6 +93,7 @@ void TLavoriInOrdine::Verifica()
 
 void TLavoriInOrdine::Attendi()
 {
+    FStato->cv.notify_all();  // work that could wait is waited for now
     {
         std::unique_lock<std::mutex> l(FStato->m);
         FStato->cv.wait(l, [&] { return FStato->coda.empty() && !FStato->occupato; });

@@ -19,9 +19,13 @@ public:
 
     // Hands a piece of work over; waits while kMassimoInCoda pieces are
     // still to do, so that what they hold stays bounded however long the
-    // giver goes on.
-    void Esegui(std::function<void()> Lavoro);
+    // giver goes on. Work that can wait (Subito false) does not wake the
+    // thread: it is done with the next work that does, or once
+    // kSveglia pieces wait, or by Attendi() and the destructor. Waking a
+    // thread costs the giver a system call, more than a small piece of work.
+    void Esegui(std::function<void()> Lavoro, bool Subito = true);
     static constexpr int kMassimoInCoda = 64;
+    static constexpr int kSveglia = 16;
     // Throws the first failure of the work done so far, once.
     void Verifica();
     // Waits for every piece given, then as Verifica().

@@ -49,3 +49,27 @@ TEST(LavoriInOrdine, WorkGivenIsDoneBeforeTheObjectGoes)
     }
     EXPECT_EQ(fatti.load(), 3 * TLavoriInOrdine::kMassimoInCoda);
 }
+
+TEST(LavoriInOrdine, WorkThatCanWaitIsDoneWhenWaitedForOrWhenTheObjectGoes)
+{
+    // Fewer pieces than wake the thread by themselves: waiting, or the
+    // object's end, still has them all done, in order among the others.
+    std::mutex m;
+    std::vector<int> fatti;
+    auto lavoro = [&](int i) {
+        return [&, i] {
+            std::lock_guard<std::mutex> l(m);
+            fatti.push_back(i);
+        };
+    };
+    {
+        TLavoriInOrdine lavori;
+        lavori.Esegui(lavoro(1), false);
+        lavori.Esegui(lavoro(2));
+        lavori.Esegui(lavoro(3), false);
+        lavori.Attendi();
+        EXPECT_EQ(fatti, (std::vector<int>{1, 2, 3}));
+        lavori.Esegui(lavoro(4), false);
+    }
+    EXPECT_EQ(fatti, (std::vector<int>{1, 2, 3, 4}));
+}
