@@ -172,21 +172,40 @@ bool EseguiSelectParametri(const QString& SQL, const QVariantList& Parametri, Re
     }
 }
 
-bool EseguiSelectTesto(const QString& SQL, const QVariantList& Parametri, TextResult& Risultato, bool ViewError)
+namespace {
+
+// A select read as texts, plain or packed: the same failures either way.
+template <class Risultato>
+bool selectTesti(const QString& SQL, const QVariantList& Parametri, Risultato& Righe, bool ViewError,
+                 Risultato (TUniDB::*Leggi)(const QString&, const std::vector<QVariant>&, const QString&,
+                                            const QString&))
 {
-    Risultato = TextResult();
+    Righe = Risultato();
     TUniDB* db = GetUniDB();
     if (!db || !db->Connesso())
         return false;
     try {
         std::vector<QVariant> valori(Parametri.begin(), Parametri.end());
-        Risultato = db->runText(TestoSQLParametri(SQL), valori, QStringLiteral("TUniQuery"), QStringLiteral("Open"));
+        Righe = (db->*Leggi)(TestoSQLParametri(SQL), valori, QStringLiteral("TUniQuery"), QStringLiteral("Open"));
         return true;
     } catch (...) {
         if (ViewError)
             GestisciEccezioneRighe(QStringLiteral("EseguiSelectParametri"), {QStringLiteral("SQL: ") + SQL});
         return false;
     }
+}
+
+} // namespace
+
+bool EseguiSelectTesto(const QString& SQL, const QVariantList& Parametri, TextResult& Risultato, bool ViewError)
+{
+    return selectTesti(SQL, Parametri, Risultato, ViewError, &TUniDB::runText);
+}
+
+bool EseguiSelectTestoCompatto(const QString& SQL, const QVariantList& Parametri, qrv::PackedText& Risultato,
+                               bool ViewError)
+{
+    return selectTesti(SQL, Parametri, Risultato, ViewError, &TUniDB::runPacked);
 }
 
 bool EseguiSQL(const QString& SQL, const QStringList& NomeTabelleLock, const QString& InfoLock, bool ViewError)

@@ -59,6 +59,9 @@ bool EseguiSelectParametri(const QString& SQL, const QVariantList& Parametri, qr
 // value made for each. Failures as EseguiSelectParametri's.
 bool EseguiSelectTesto(const QString& SQL, const QVariantList& Parametri, qrv::TextResult& Risultato,
                        bool ViewError = true);
+// The same with the texts packed (qrv::PackedText).
+bool EseguiSelectTestoCompatto(const QString& SQL, const QVariantList& Parametri, qrv::PackedText& Risultato,
+                               bool ViewError = true);
 // As EseguiSQL, giving the number of rows the statement touched.
 bool EseguiSQLRighe(const QString& SQL, int& RowsAffected, const QStringList& NomeTabelleLock = {},
                     const QString& InfoLock = QString(), bool ViewError = true);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -359,6 +360,71 @@ void DbConnection::monitor(const QString& sql)
         return;
     if (monitorSink())
         monitorSink()(sql);
+}
+
+PackedText DbConnection::execPacked(const QString& sql, const std::vector<QVariant>& params)
+{
+    return PackedText::from(execText(sql, params));
+}
+
+QString PackedText::value(size_t row, size_t column) const
+{
+    if (isNull(row, column))
+        return QString();
+    // An empty text is not a null one, as QString::fromUtf8() gives it.
+    static const char16_t vuoto = 0;
+    const QStringView v = view(row, column);
+    return v.isEmpty() ? QString(reinterpret_cast<const QChar*>(&vuoto), 0) : v.toString();
+}
+
+void PackedText::appendNull()
+{
+    ends_.push_back(quint32(text_.size()));
+    nulls_.push_back(1);
+}
+
+void PackedText::append(QStringView text)
+{
+    text_.insert(text_.end(), text.utf16(), text.utf16() + text.size());
+    if (text_.size() > std::numeric_limits<quint32>::max())
+        throw DbError(DbErrorKind::Generic, QStringLiteral("Risultato troppo grande"));
+    ends_.push_back(quint32(text_.size()));
+    nulls_.push_back(0);
+}
+
+void PackedText::append(const QString& text)
+{
+    if (text.isNull())
+        appendNull();
+    else
+        append(QStringView(text));
+}
+
+void PackedText::appendUtf8(const char* utf8, qsizetype bytes)
+{
+    // Stateless: every value is converted on its own, a byte order mark
+    // at its start dropped and a broken sequence replaced, as fromUtf8() does.
+    static thread_local QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const size_t prima = text_.size();
+    text_.resize(prima + size_t(bytes));  // UTF-16 never takes more units than UTF-8 bytes
+    QChar* inizio = reinterpret_cast<QChar*>(text_.data() + prima);
+    QChar* fine = decoder.appendToBuffer(inizio, QByteArrayView(utf8, bytes));
+    text_.resize(prima + size_t(fine - inizio));
+    if (text_.size() > std::numeric_limits<quint32>::max())
+        throw DbError(DbErrorKind::Generic, QStringLiteral("Risultato troppo grande"));
+    ends_.push_back(quint32(text_.size()));
+    nulls_.push_back(0);
+}
+
+PackedText PackedText::from(TextResult&& rows)
+{
+    PackedText t;
+    t.columns = std::move(rows.columns);
+    for (const QStringList& r : rows.rows)
+        for (size_t c = 0; c < t.columns.size(); ++c)
+            t.append(c < size_t(r.size()) ? r.at(qsizetype(c)) : QString());
+    rows.rows.clear();
+    return t;
 }
 
 TextResult DbConnection::execText(const QString& sql, const std::vector<QVariant>& params)

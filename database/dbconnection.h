@@ -6,8 +6,10 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariant>
 #include <functional>
+#include <limits>
 #include <list>
 #include <memory>
 #include <optional>
@@ -53,6 +55,43 @@ struct ResultSet {
 struct TextResult {
     std::vector<ColumnInfo> columns;
     std::vector<QStringList> rows;
+};
+
+// The same rows and texts packed: the values' text one after the other in
+// one buffer, with where each ends and which are null. Many rows cost a few
+// allocations instead of one for each value, and another thread takes them
+// from a few places in memory instead of one for each value.
+class PackedText {
+public:
+    std::vector<ColumnInfo> columns;
+
+    size_t rowCount() const { return columns.empty() ? 0 : ends_.size() / columns.size(); }
+    bool isNull(size_t row, size_t column) const { return nulls_[cell(row, column)] != 0; }
+    // The text where it is (empty for a null).
+    QStringView view(size_t row, size_t column) const
+    {
+        const size_t i = cell(row, column);
+        const quint32 start = i ? ends_[i - 1] : 0;
+        return QStringView(text_.data() + start, qsizetype(ends_[i] - start));
+    }
+    // The text as TextResult gives it: null for a null, else its own copy.
+    QString value(size_t row, size_t column) const;
+
+    // Values are added row by row, each row's in column order.
+    void appendNull();
+    void append(QStringView text);
+    void append(const QString& text);  // a null text as a null value
+    // Room for the UTF-8 text of a value, converted in place as
+    // QString::fromUtf8() converts it.
+    void appendUtf8(const char* utf8, qsizetype bytes);
+    // A result's rows packed.
+    static PackedText from(TextResult&& rows);
+
+private:
+    size_t cell(size_t row, size_t column) const { return row * columns.size() + column; }
+    std::vector<char16_t> text_;
+    std::vector<quint32> ends_;  // per value, in row order
+    std::vector<quint8> nulls_;
 };
 
 struct ConnectParams {
@@ -202,6 +241,8 @@ public:
     // and testoValore() give. Here made from exec(); an engine that can hand
     // its texts over directly does so.
     virtual TextResult execText(const QString& sql, const std::vector<QVariant>& params = {});
+    // The same rows and texts packed. Here made from execText().
+    virtual PackedText execPacked(const QString& sql, const std::vector<QVariant>& params = {});
 
     // Appends rows[done...] to a table: `columns` quoted already, each row one
     // value per column, converted as statement parameters are; `done` then

@@ -18,7 +18,7 @@ namespace {
 
 struct Esito {
     bool ok = false;
-    qrv::TextResult righe;
+    qrv::PackedText righe;
     std::shared_ptr<void> elaborato;
 };
 
@@ -46,8 +46,9 @@ std::unique_ptr<qrv::DbConnection> apriSessione(const qrv::ConnectParams& p)
     if (qrv::Dialetto(p.engine).DatabaseSuFile) {
         // Opened as a reader: nothing of the file's settings is written.
         auto c = std::make_unique<qrv::SqliteConnection>(p, qrv::SqliteConnection::SenzaScritture{});
-        // The program's connection keeps as many pages: a block of keys
-        // reads the index pages the block before it read.
+        // A run reads each row once, in blocks of keys: a small cache keeps
+        // the index pages one block shares with the next, and a larger one
+        // would only hold rows already read, in memory fetched for nothing.
         c->exec(QStringLiteral("PRAGMA cache_size=-1024"));
         return c;
     }
@@ -80,7 +81,7 @@ void leggi(TLetturaAnticipata::Stato& s, int Numero, const QString& Sql, const s
     Esito e;
     if (s.connessione && s.connessione->isOpen()) {
         try {
-            e.righe = s.connessione->execText(Sql, Valori);
+            e.righe = s.connessione->execPacked(Sql, Valori);
             e.ok = true;
         } catch (...) {
             e.ok = false;  // the caller reads it again, and tells why
@@ -165,7 +166,7 @@ int TLetturaAnticipata::Accoda(const QString& SQL, const QVariantList& Parametri
     return n;
 }
 
-bool TLetturaAnticipata::Prendi(int Numero, qrv::TextResult& Risultato, std::shared_ptr<void>* Elaborato)
+bool TLetturaAnticipata::Prendi(int Numero, qrv::PackedText& Risultato, std::shared_ptr<void>* Elaborato)
 {
     const auto apertura = std::chrono::steady_clock::now() + std::chrono::seconds(kAttesaApertura);
     std::unique_lock<std::mutex> l(FStato->m);

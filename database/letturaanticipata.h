@@ -3,9 +3,10 @@
 // filing file of an office's returns) asks here for the rows it will need
 // next while it works on the ones it has: the engine reads them on another
 // processor in the meantime. Only selects; the rows are those a select of
-// the data API would give at that moment (EseguiSelectTesto). A select that
-// could not be run here is left to the caller, who runs it on the program's
-// connection, where its failure is told as any other.
+// the data API would give at that moment (EseguiSelectTestoCompatto: packed
+// texts). A select that could not be run here is left to the caller, who
+// runs it on the program's connection, where its failure is told as any
+// other.
 
 #include "database/dbconnection.h"
 #include "framework/lavoriinordine.h"
@@ -32,7 +33,7 @@ public:
     // What the reading thread does with a select's rows once read, so that
     // the program's thread takes them ready for use: it gives what Prendi
     // hands back beside them (nothing: the caller works on the rows itself).
-    using TElaborazione = std::function<std::shared_ptr<void>(qrv::TextResult&)>;
+    using TElaborazione = std::function<std::shared_ptr<void>(qrv::PackedText&)>;
     // Queues a select, in the program's SQL with ? for its values: selects
     // are read in the order queued. Its number, for Prendi and Scarta.
     int Accoda(const QString& SQL, const QVariantList& Parametri, TElaborazione Elabora = {});
@@ -42,7 +43,7 @@ public:
     // A select is taken once. A session still opening is waited for
     // kAttesaApertura seconds at most.
     static constexpr int kAttesaApertura = 2;
-    bool Prendi(int Numero, qrv::TextResult& Risultato, std::shared_ptr<void>* Elaborato = nullptr);
+    bool Prendi(int Numero, qrv::PackedText& Risultato, std::shared_ptr<void>* Elaborato = nullptr);
     // A queued select no longer wanted: not read if not begun, dropped if read.
     void Scarta(int Numero);
     // Work done on the reading thread in its turn, after the selects queued

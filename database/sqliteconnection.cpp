@@ -539,6 +539,37 @@ TextResult SqliteConnection::execText(const QString& sql, const std::vector<QVar
     return result;
 }
 
+PackedText SqliteConnection::execPacked(const QString& sql, const std::vector<QVariant>& params)
+{
+    // As execText(), each value's text put straight into the common buffer.
+    sqlite3_stmt** kept = db_ && !changesSchema(sql) ? statements_.find(sql) : nullptr;
+    if (!kept)
+        return DbConnection::execPacked(sql, params);
+    monitor(sql);
+    sqlite3_stmt* st = *kept;
+    StatementUse use{st, true};
+    bind(st, sql, params);
+    PackedText result;
+    std::vector<DeclType> decls;
+    scorriRighe(st, decls, result.columns, [&](int rc) { fail(rc, sql); }, [&](int ncol) {
+        for (int c = 0; c < ncol; ++c) {
+            const int type = sqlite3_column_type(st, c);
+            if (type == SQLITE_NULL) {
+                result.appendNull();
+                continue;
+            }
+            const FieldKind k = decls[size_t(c)].kind;
+            if (k == FieldKind::String || k == FieldKind::Memo)
+                result.appendUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                  sqlite3_column_bytes(st, c));
+            else
+                result.append(testoValore(readValue(st, c, decls[size_t(c)])));
+        }
+    });
+    kindsLeft(result.columns);
+    return result;
+}
+
 ResultSet SqliteConnection::exec(const QString& sql, const std::vector<QVariant>& params)
 {
     if (!db_)

@@ -26,6 +26,7 @@ public:
     bool isOpen() const override { return db_ != nullptr; }
     ResultSet exec(const QString& sql, const std::vector<QVariant>& params = {}) override;
     TextResult execText(const QString& sql, const std::vector<QVariant>& params = {}) override;
+    PackedText execPacked(const QString& sql, const std::vector<QVariant>& params = {}) override;
     void begin() override;
     void commit() override;
     void rollback() override;

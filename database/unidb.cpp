@@ -347,6 +347,19 @@ TextResult TUniDB::runText(const QString& nativeSql, const std::vector<QVariant>
     return rs;
 }
 
+qrv::PackedText TUniDB::runPacked(const QString& nativeSql, const std::vector<QVariant>& params,
+                                  const QString& componente, const QString& operazione)
+{
+    qrv::PackedText rs;
+    conRipresa(
+        [&] {
+            prepareRun(nativeSql);
+            rs = connection().execPacked(nativeSql, params);
+        },
+        componente, operazione);
+    return rs;
+}
+
 void TUniDB::conRipresa(const std::function<void()>& op, const QString& componente, const QString& operazione)
 {
     for (;;) {

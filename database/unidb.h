@@ -264,6 +264,10 @@ public:
     qrv::TextResult runText(const QString& nativeSql, const std::vector<QVariant>& params,
                             const QString& componente = QStringLiteral("TUniSQL"),
                             const QString& operazione = QStringLiteral("Execute"));
+    // The same with the texts packed.
+    qrv::PackedText runPacked(const QString& nativeSql, const std::vector<QVariant>& params,
+                              const QString& componente = QStringLiteral("TUniSQL"),
+                              const QString& operazione = QStringLiteral("Execute"));
     // Translates a statement of the program's SQL for the engine.
     QString translate(const QString& sql) const;
     // Translates a select and, when it reads one table, adds the row identity so

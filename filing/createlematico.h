@@ -210,8 +210,9 @@ protected:
     void ScriviValore(const QString& Modulo, const QString& Id, const QString& Valore, const QString& Tipo,
                       const QStringList& Parametri);
     // The same with the format looked up before (a map line's).
+    // CodiceVerificato: Id is known to be a valid code.
     void ScriviValore(const QString& Modulo, QStringView Id, QStringView Valore, const TFormatoDettaglio& Formato,
-                      const QStringList& Parametri);
+                      const QStringList& Parametri, bool CodiceVerificato = false);
     void AggiungiRigaLavoro(const QByteArray& Modulo, QByteArrayView Slot);
     // One field's work lines (its first slot and any "+" pieces). A module
     // holds each code once: the same value given again is not repeated, a

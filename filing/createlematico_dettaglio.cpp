@@ -58,6 +58,8 @@ void TCreaTelematico::ScriviRigaDaMappa(const TMappaDef& Mappa, const TTabellaDa
     // place and the values read where they are, without a copy of either.
     std::array<char16_t, LUNGHEZZA_CODICE> inLinea;
     QString altro;
+    // A map holds valid codes only, and a line of three digits keeps them so.
+    const bool codiciValidi = linea.isEmpty() || (linea.size() == 3 && IsSoloCifre(linea));
     for (const TRigaMappa& r : Mappa.Righe) {
         QStringView codice = r.Codice;
         if (!linea.isEmpty()) {
@@ -76,7 +78,7 @@ void TCreaTelematico::ScriviRigaDaMappa(const TMappaDef& Mappa, const TTabellaDa
                                                  .arg(Mappa.Nome)
                                                  .arg(r.Riga));
         // A missing column gives an empty value, which most formats leave out.
-        ScriviValore(Modulo, codice, Dati.Cella(RigaDati, r.Colonna), r.Preparato, r.Parametri);
+        ScriviValore(Modulo, codice, Dati.Cella(RigaDati, r.Colonna), r.Preparato, r.Parametri, codiciValidi);
     }
 }
 
@@ -193,7 +195,7 @@ void TCreaTelematico::AggiungiRigaLavoro(const QByteArray& Modulo, QByteArrayVie
     r.Lunghezza = int(Slot.size());
     if (!Slot.isEmpty())
         std::memcpy(r.Byte.data(), Slot.data(), size_t(Slot.size()));
-    FRigheLavoro.append(r);
+    FRigheLavoro.append(std::move(r));
 }
 
 void TCreaTelematico::ScriviValore(const QString& Modulo, const QString& Id, const QString& Valore,
@@ -203,7 +205,7 @@ void TCreaTelematico::ScriviValore(const QString& Modulo, const QString& Id, con
 }
 
 void TCreaTelematico::ScriviValore(const QString& Modulo, QStringView Id, QStringView Valore,
-                                   const TFormatoDettaglio& Formato, const QStringList& Parametri)
+                                   const TFormatoDettaglio& Formato, const QStringList& Parametri, bool CodiceVerificato)
 {
     if (!FFormattato)
         FFormattato = std::make_unique<TValoreFormattato>();
@@ -218,12 +220,23 @@ void TCreaTelematico::ScriviValore(const QString& Modulo, QStringView Id, QStrin
             return;
         FModuloValido = {Modulo, Modulo.toLatin1(), int(Modulo.toLongLong())};
     }
-    if (!CodiceCampoValido(Id)) {
+    if (!CodiceVerificato && !CodiceCampoValido(Id)) {
         SegnalaErrore(Id.toString(), QStringLiteral("codice di campo non valido"));
         return;
     }
-    // The work lines and the side files separate their parts with "|".
-    if (f.Valore.contains(QLatin1Char('|'))) {
+    // A short value of printable single-byte characters (most of them)
+    // goes straight to its slot; any other through the encoding, which
+    // transliterates or refuses. One look at its characters tells that and
+    // whether it holds a "|", which the work lines and the side files use
+    // to separate their parts.
+    const auto* u = reinterpret_cast<const char16_t*>(f.Valore.constData());
+    const qsizetype n = f.Valore.size();
+    bool diretto = n <= LUNGHEZZA_VALORE, separatore = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        diretto = diretto && ByteDiretto(u[i]);
+        separatore = separatore || u[i] == u'|';
+    }
+    if (separatore) {
         SegnalaErrore(Id.toString(), QStringLiteral("il carattere \"|\" non è ammesso nel file telematico"));
         return;
     }
@@ -233,14 +246,6 @@ void TCreaTelematico::ScriviValore(const QString& Modulo, QStringView Id, QStrin
         SegnalaErrore(Id.toString(), nonNumerico(f.Valore));
         return;
     }
-    // A short value of printable single-byte characters (most of them)
-    // goes straight to its slot; any other through the encoding, which
-    // transliterates or refuses.
-    const auto* u = reinterpret_cast<const char16_t*>(f.Valore.constData());
-    const qsizetype n = f.Valore.size();
-    bool diretto = n <= LUNGHEZZA_VALORE;
-    for (qsizetype i = 0; diretto && i < n; ++i)
-        diretto = ByteDiretto(u[i]);
     QByteArray v;
     if (!diretto) {
         if (!Codifica(f.Valore, Id.toString(), v))

@@ -43,10 +43,8 @@ bool chiaveAscii(const QString& Key)
 
 // key2 of a row, as text, as the statement of one key compares it with a
 // whole number.
-bool stessoKey2(const QString& Valore, int Key2)
+bool stessoKey2(QStringView Valore, int Key2)
 {
-    if (Valore.isNull())
-        return false;
     bool ok = false;
     const double v = Valore.toDouble(&ok);
     return ok && v == double(Key2);
@@ -105,6 +103,24 @@ QStringList TSorgenteDatabase::riga(const Mappatura& m, QStringList&& r)
     return riga;
 }
 
+QStringList TSorgenteDatabase::riga(const Mappatura& m, const qrv::PackedText& t, size_t r)
+{
+    // Many values of a section's row are empty texts: one shared empty
+    // text, which costs nothing to copy, stands for them all.
+    static const QString vuoto = QString::fromUtf8("", 0);
+    QStringList riga(m.Risultato.size());
+    QString* d = riga.data();
+    const size_t n = std::min(t.columns.size(), m.Identita ? size_t(riga.size()) : m.Posto.size());
+    for (size_t c = 0; c < n; ++c) {
+        const int posto = m.Identita ? int(c) : m.Posto[c];
+        if (posto < 0 || t.isNull(r, c))
+            continue;
+        const QStringView v = t.view(r, c);
+        d[posto] = v.isEmpty() ? vuoto : v.toString();
+    }
+    return riga;
+}
+
 int TSorgenteDatabase::chiaviPerLotto() const
 {
     return int(std::min<qsizetype>(FChiaviPerLotto, FPreviste.size()));
@@ -157,14 +173,14 @@ void TSorgenteDatabase::anticipa(Struttura& st, const QString& Sql, int Numero)
         return;
     // The rows are also put by key on the reading thread, placed as this
     // block's were; a result with other columns is left to this thread.
-    auto elabora = [Mappa = st.Mappa, Chiavi = chiaviDelLotto(prossimo)](qrv::TextResult& Rs) -> std::shared_ptr<void> {
+    auto elabora = [Mappa = st.Mappa, Chiavi = chiaviDelLotto(prossimo)](qrv::PackedText& Rs) -> std::shared_ptr<void> {
         if (Rs.columns.size() != size_t(Mappa.Campi.size()))
             return nullptr;
         for (size_t i = 0; i < Rs.columns.size(); ++i)
             if (Rs.columns[i].name != Mappa.Campi.at(qsizetype(i)))
                 return nullptr;
         auto l = std::make_shared<Lotto>();
-        l->Letto = riempiLotto(*l, Mappa, Chiavi, Rs);
+        l->Letto = riempiLotto(*l, Mappa, Chiavi, std::move(Rs));
         return l;
     };
     st.LetturaAnticipata = FAnticipata->Accoda(Sql, chiaviLotto(prossimo), std::move(elabora));
@@ -178,7 +194,7 @@ QStringList TSorgenteDatabase::chiaviDelLotto(int Numero) const
 }
 
 bool TSorgenteDatabase::riempiLotto(Lotto& Blocco, const Mappatura& Mappa, const QStringList& Chiavi,
-                                    qrv::TextResult& Rs)
+                                    qrv::PackedText&& Rs)
 {
     // Two keys of the block that differ only in case find the same rows or
     // not, as the table compares: neither is answered from the block.
@@ -187,7 +203,7 @@ bool TSorgenteDatabase::riempiLotto(Lotto& Blocco, const Mappatura& Mappa, const
         const QString k = c.toLower();
         if (Blocco.Righe.contains(k))
             Blocco.Ambigue.insert(k);
-        Blocco.Righe.insert(k, RigheChiave());
+        Blocco.Righe.insert(k, {});
     }
     int key1 = -1, key2 = -1;
     for (size_t i = 0; i < Rs.columns.size(); ++i) {
@@ -198,30 +214,34 @@ bool TSorgenteDatabase::riempiLotto(Lotto& Blocco, const Mappatura& Mappa, const
     }
     if (key1 < 0)
         return false;
+    // The key of each row in one text kept from row to row, lowered as
+    // it is copied: keys are plain ASCII here.
     QString k;
-    for (QStringList& r : Rs.rows) {
+    const size_t righe = Rs.rowCount();
+    for (size_t r = 0; r < righe; ++r) {
         // A row the engine matched to a key by a rule on letters beyond
         // ASCII cannot be told whose it is: the block is read key by key.
-        const QString& chiave = r.at(key1);
-        if (!chiaveAscii(chiave)) {
-            Blocco.Righe.clear();
-            return false;
-        }
-        // Keys are mostly upper-case already: lowered only when they are not.
-        k = chiave;
-        for (const QChar c : chiave)
-            if (c.unicode() >= 'A' && c.unicode() <= 'Z') {
-                k = chiave.toLower();
-                break;
+        const QStringView chiave = Rs.view(r, size_t(key1));
+        k.resize(chiave.size());
+        QChar* d = k.data();
+        for (qsizetype i = 0; i < chiave.size(); ++i) {
+            const char16_t c = chiave.utf16()[i];
+            if (c > 0x7f) {
+                Blocco.Righe.clear();
+                return false;
             }
+            d[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c);
+        }
         auto it = Blocco.Righe.find(k);
         if (it == Blocco.Righe.end()) {
             Blocco.Righe.clear();
             return false;
         }
-        it->Key2.push_back(key2 >= 0 ? r.at(key2) : QString());
-        it->Righe << riga(Mappa, std::move(r));
+        it->push_back(int(r));
     }
+    Blocco.Testo = std::move(Rs);
+    Blocco.Mappa = Mappa;
+    Blocco.Key2 = key2;
     return true;
 }
 
@@ -244,7 +264,7 @@ bool TSorgenteDatabase::leggiLotto(Struttura& st, const QString& Tabella, int Nu
                         SQLOrderBy(st.ConKey2 ? QStringList{QStringLiteral("key1"), QStringLiteral("key2")}
                                               : QStringList{QStringLiteral("key1")},
                                    true);
-    qrv::TextResult rs;
+    qrv::PackedText rs;
     ++FLettureLotto;
     // The block read ahead when the block before it was read, and put by
     // key there when its columns are the ones this table's rows had.
@@ -261,10 +281,10 @@ bool TSorgenteDatabase::leggiLotto(Struttura& st, const QString& Tabella, int Nu
     } else {
         // A block that cannot be read leaves its keys to the statement of
         // one key, which tells why as it always has.
-        if (!letto && !EseguiSelectTesto(sql, chiaviLotto(Numero), rs, false))
+        if (!letto && !EseguiSelectTestoCompatto(sql, chiaviLotto(Numero), rs, false))
             return false;
         mappaColonne(st, rs.columns);
-        st.Blocco.Letto = riempiLotto(st.Blocco, st.Mappa, chiaviDelLotto(Numero), rs);
+        st.Blocco.Letto = riempiLotto(st.Blocco, st.Mappa, chiaviDelLotto(Numero), std::move(rs));
     }
     // The next block is asked for now, to be read while the writer works
     // on this one.
@@ -295,15 +315,13 @@ bool TSorgenteDatabase::leggiDaLotto(Struttura& st, const QString& Tabella, cons
     const auto it = st.Blocco.Righe.constFind(chiave);
     if (it == st.Blocco.Righe.constEnd())
         return true;
-    const RigheChiave& r = *it;
+    const Lotto& b = st.Blocco;
     const bool filtra = Key2 > 0 && st.ConKey2;
-    if (!filtra) {
-        Dati.Righe = r.Righe;
-        return true;
-    }
-    for (qsizetype i = 0; i < r.Righe.size(); ++i)
-        if (stessoKey2(r.Key2[size_t(i)], Key2))
-            Dati.Righe << r.Righe.at(i);
+    Dati.Righe.reserve(qsizetype(it->size()));
+    for (const int r : *it)
+        if (!filtra || (b.Key2 >= 0 && !b.Testo.isNull(size_t(r), size_t(b.Key2)) &&
+                        stessoKey2(b.Testo.view(size_t(r), size_t(b.Key2)), Key2)))
+            Dati.Righe << riga(b.Mappa, b.Testo, size_t(r));
     return true;
 }
 

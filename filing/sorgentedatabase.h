@@ -47,24 +47,24 @@ public:
     int LettureAnticipate() const { return FLettureAnticipate; }
 
 private:
-    // The rows of one key in a block, with their key2 as the engine gave it.
-    struct RigheChiave {
-        QVector<QStringList> Righe;
-        std::vector<QString> Key2;
-    };
-    // The block of announced keys last read from a table.
-    struct Lotto {
-        int Numero = -1;       // -1: none read yet
-        bool Letto = false;    // false: its statement failed, its keys are read one by one
-        QHash<QString, RigheChiave> Righe;  // by lower-case key1
-        QSet<QString> Ambigue;  // lower-case keys of two of its keys: read one by one
-    };
     // Where the columns of a result go.
     struct Mappatura {
         QStringList Campi;         // the columns of the last result, as the engine named them
         std::vector<int> Posto;    // where each of them goes in Risultato (-1: left out)
         bool Identita = false;     // each goes where it is: the rows are taken as they come
         QStringList Risultato;     // the columns given to the writers
+    };
+    // The block of announced keys last read from a table. Its rows stay
+    // packed as the statement gave them; a key's rows are made when they
+    // are read, on the writer's thread, which uses them and lets them go.
+    struct Lotto {
+        int Numero = -1;       // -1: none read yet
+        bool Letto = false;    // false: its statement failed, its keys are read one by one
+        qrv::PackedText Testo;
+        Mappatura Mappa;       // how its rows' columns are placed
+        int Key2 = -1;         // key2's column in Testo (-1: none)
+        QHash<QString, std::vector<int>> Righe;  // the rows of each lower-case key1, in order
+        QSet<QString> Ambigue;  // lower-case keys of two of its keys: read one by one
     };
     struct Struttura {
         QStringList Colonne;  // description order; empty: as the table gives them
@@ -83,10 +83,11 @@ private:
     // Works out where the result's columns go, when they differ from the last result's.
     static void mappaColonne(Struttura& st, const std::vector<qrv::ColumnInfo>& Colonne);
     static QStringList riga(const Mappatura& m, QStringList&& r);
+    static QStringList riga(const Mappatura& m, const qrv::PackedText& t, size_t r);
     // A block's rows of a table by key: the block's keys (as announced) and
     // the rows of its statement, whose columns Mappa places. False when a
     // row cannot be told whose it is.
-    static bool riempiLotto(Lotto& Blocco, const Mappatura& Mappa, const QStringList& Chiavi, qrv::TextResult& Rs);
+    static bool riempiLotto(Lotto& Blocco, const Mappatura& Mappa, const QStringList& Chiavi, qrv::PackedText&& Rs);
     QStringList chiaviDelLotto(int Numero) const;
     // Fills Dati from the block of Key1 when Key1 was announced and its block
     // can be read; false sends the read to the statement of one key.

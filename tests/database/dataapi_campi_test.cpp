@@ -343,18 +343,31 @@ TEST_P(FieldApiTest, ReadingAsTextGivesTheTextsOfTheValues)
             EXPECT_EQ(testi.columns[c].kind, valori.columns[c].kind);
         }
         ASSERT_EQ(testi.rows.size(), valori.rows.size());
+        // The same texts packed, nulls and empty texts apart.
+        qrv::PackedText compatti;
+        ASSERT_TRUE(EseguiSelectTestoCompatto(sql, chiavi, compatti));
+        ASSERT_EQ(compatti.columns.size(), valori.columns.size());
+        ASSERT_EQ(compatti.rowCount(), valori.rows.size());
         for (size_t r = 0; r < valori.rows.size(); ++r)
             for (size_t c = 0; c < valori.columns.size(); ++c) {
                 SCOPED_TRACE(valori.columns[c].name.toStdString() + " " + std::to_string(r));
                 const QString atteso = qrv::testoValore(valori.rows[r][c]);
                 EXPECT_EQ(testi.rows[r].at(qsizetype(c)), atteso);
                 EXPECT_EQ(testi.rows[r].at(qsizetype(c)).isNull(), atteso.isNull());
+                EXPECT_EQ(compatti.value(r, c), atteso);
+                EXPECT_EQ(compatti.value(r, c).isNull(), atteso.isNull());
+                EXPECT_EQ(compatti.isNull(r, c), atteso.isNull());
+                EXPECT_EQ(compatti.view(r, c), atteso);
             }
     }
     // A statement that cannot run fails as the general read does, told or not.
     qrv::TextResult nessuno;
     EXPECT_FALSE(EseguiSelectTesto(QStringLiteral("select * from manca where key1 = ?"), chiavi.mid(0, 1), nessuno, false));
     EXPECT_TRUE(nessuno.rows.empty());
+    qrv::PackedText nessunoCompatto;
+    EXPECT_FALSE(EseguiSelectTestoCompatto(QStringLiteral("select * from manca where key1 = ?"), chiavi.mid(0, 1),
+                                           nessunoCompatto, false));
+    EXPECT_EQ(nessunoCompatto.rowCount(), 0u);
 }
 
 TEST_P(FieldApiTest, WritingByKeyOnAnOpenTable)
