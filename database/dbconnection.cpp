@@ -383,13 +383,18 @@ void PackedText::appendNull()
     nulls_.push_back(1);
 }
 
-void PackedText::append(QStringView text)
+void PackedText::endValue()
 {
-    text_.insert(text_.end(), text.utf16(), text.utf16() + text.size());
     if (text_.size() > std::numeric_limits<quint32>::max())
         throw DbError(DbErrorKind::Generic, QStringLiteral("Risultato troppo grande"));
     ends_.push_back(quint32(text_.size()));
     nulls_.push_back(0);
+}
+
+void PackedText::append(QStringView text)
+{
+    text_.insert(text_.end(), text.utf16(), text.utf16() + text.size());
+    endValue();
 }
 
 void PackedText::append(const QString& text)
@@ -410,10 +415,7 @@ void PackedText::appendUtf8(const char* utf8, qsizetype bytes)
     QChar* inizio = reinterpret_cast<QChar*>(text_.data() + prima);
     QChar* fine = decoder.appendToBuffer(inizio, QByteArrayView(utf8, bytes));
     text_.resize(prima + size_t(fine - inizio));
-    if (text_.size() > std::numeric_limits<quint32>::max())
-        throw DbError(DbErrorKind::Generic, QStringLiteral("Risultato troppo grande"));
-    ends_.push_back(quint32(text_.size()));
-    nulls_.push_back(0);
+    endValue();
 }
 
 PackedText PackedText::from(TextResult&& rows)

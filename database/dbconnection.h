@@ -81,14 +81,15 @@ public:
     void appendNull();
     void append(QStringView text);
     void append(const QString& text);  // a null text as a null value
-    // Room for the UTF-8 text of a value, converted in place as
-    // QString::fromUtf8() converts it.
+    // A value given as UTF-8, converted in place as QString::fromUtf8()
+    // converts it.
     void appendUtf8(const char* utf8, qsizetype bytes);
     // A result's rows packed.
     static PackedText from(TextResult&& rows);
 
 private:
     size_t cell(size_t row, size_t column) const { return row * columns.size() + column; }
+    void endValue();  // the text appended last is a value
     std::vector<char16_t> text_;
     std::vector<quint32> ends_;  // per value, in row order
     std::vector<quint8> nulls_;

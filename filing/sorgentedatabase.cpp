@@ -105,18 +105,13 @@ QStringList TSorgenteDatabase::riga(const Mappatura& m, QStringList&& r)
 
 QStringList TSorgenteDatabase::riga(const Mappatura& m, const qrv::PackedText& t, size_t r)
 {
-    // Many values of a section's row are empty texts: one shared empty
-    // text, which costs nothing to copy, stands for them all.
-    static const QString vuoto = QString::fromUtf8("", 0);
     QStringList riga(m.Risultato.size());
     QString* d = riga.data();
     const size_t n = std::min(t.columns.size(), m.Identita ? size_t(riga.size()) : m.Posto.size());
     for (size_t c = 0; c < n; ++c) {
         const int posto = m.Identita ? int(c) : m.Posto[c];
-        if (posto < 0 || t.isNull(r, c))
-            continue;
-        const QStringView v = t.view(r, c);
-        d[posto] = v.isEmpty() ? vuoto : v.toString();
+        if (posto >= 0 && !t.isNull(r, c))
+            d[posto] = t.value(r, c);
     }
     return riga;
 }
