@@ -29,7 +29,7 @@ struct PgServer {
     QString user;
     QString password;
     QString maintenanceDb = QStringLiteral("postgres");  // where databases are created, renamed, dropped
-    QString binDir;  // folder of pg_dump/pg_restore; empty: QRV_PG_BIN, then PATH
+    QString binDir;  // folder of pg_dump/pg_restore; empty: QRV_PG_BIN, then the newest installed by version, then PATH
 };
 
 // SQLite
@@ -44,6 +44,11 @@ QString sqliteDamage(const QString& dbFile, bool thorough);
 // PostgreSQL
 void pgBackup(const PgServer& server, const QString& database, const QString& backupFile);
 void pgVerify(const PgServer& server, const QString& backupFile);
+// The newest of a tool's copies installed side by side by version
+// (<root>/<version>/bin/<name>), as a version-choosing launcher in the path
+// would pick it; empty when there is none. Found there, the tool starts
+// without that launcher, a script of its own that takes a tenth of a second.
+QString pgToolPerVersione(const QString& radice, const QString& name);
 void pgRestore(const PgServer& server, const QString& database, const QString& backupFile);
 // The SQL dump of one table (drop, create, one insert with column names per
 // row) written by pg_dump into `file`; throws on failure.

@@ -92,6 +92,8 @@ QString tool(const PgServer& s, const QString& name)
         if (!dir.isEmpty() && QFileInfo(QDir(dir).filePath(name)).isExecutable())
             return QDir(dir).filePath(name);
     }
+    if (const QString p = pgToolPerVersione(QStringLiteral("/usr/lib/postgresql"), name); !p.isEmpty())
+        return p;
     const QString p = QStandardPaths::findExecutable(name);
     if (p.isEmpty())
         fail(QStringLiteral("Programma non trovato: ") + name);
@@ -210,6 +212,22 @@ bool exists(Admin& a, const QString& db)
 }
 
 } // namespace
+
+QString pgToolPerVersione(const QString& radice, const QString& name)
+{
+    QString migliore;
+    int versione = -1;
+    for (const QString& v : QDir(radice).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numero = false;
+        const int n = v.toInt(&numero);
+        const QString file = QDir(radice).filePath(v + QStringLiteral("/bin/") + name);
+        if (numero && n > versione && QFileInfo(file).isExecutable()) {
+            versione = n;
+            migliore = file;
+        }
+    }
+    return migliore;
+}
 
 void pgVerify(const PgServer& server, const QString& backupFile)
 {

@@ -46,7 +46,9 @@ struct TDialetto {
     QString ColonnaTesto;
     QString ColonnaMemo;
     QString TipoBinario;             // a column holding a file
-    bool DominiTesto = false;        // a text column's length is a domain of its own
+    // Every column's type but a date's is a domain of the program's, which
+    // carries the column's default (the Colonna texts are then not used).
+    bool Domini = false;
     bool TriggerDate = false;        // date columns are checked by triggers, the engine has no date type
     bool VincoliRicostruendo = false;  // defaults change only by rebuilding the table
     QString Reindex;                 // the statement's head before an index name

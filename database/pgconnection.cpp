@@ -77,11 +77,9 @@ const TDialetto& PgConnection::dialetto()
         d.Versioni = {QStringLiteral("della libreria client PostgreSQL (libpq)"), QStringLiteral("PostgreSQL"), 10, -1, 13, -1,
                       QStringLiteral("Installare la libreria client PostgreSQL (libpq) 10 o superiore"),
                       QStringLiteral("Installare/selezionare un server PostgreSQL 13 o superiore")};
-        d.ColonnaNumero = QStringLiteral("%1 %2 default 0");
-        d.ColonnaTesto = QStringLiteral("%1 qrv_varchar_%2 default ''");
-        d.ColonnaMemo = QStringLiteral("%1 citext default ''");
+
         d.TipoBinario = QStringLiteral("bytea");
-        d.DominiTesto = true;
+        d.Domini = true;
         d.Reindex = QStringLiteral("reindex index ");
         d.SenzaAttesaDisco = QStringLiteral("; set local synchronous_commit to off");
         d.Adesso = QStringLiteral("localtimestamp(0)");
@@ -94,13 +92,18 @@ const TDialetto& PgConnection::dialetto()
         d.CatalogoInMemoria = true;
         d.CatalogoNomiQuotati = true;
         d.SqlIndici = QStringLiteral("select i.indexrelid::regclass::text from pg_index i where i.indrelid = to_regclass($1)");
+        // A column's default is its own or, when it has none, its domain's;
+        // a default of its own that is null (set to take away a domain's)
+        // is none. The second column: the default is the domain's.
         d.SqlColonneDefault = QStringLiteral(
-            "select a.attname from pg_attrdef d join pg_attribute a on a.attrelid = d.adrelid "
-            "and a.attnum = d.adnum where d.adrelid = to_regclass($1)");
+            "select a.attname, d.oid is null from pg_attribute a join pg_type t on t.oid = a.atttypid "
+            "left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum "
+            "where a.attrelid = to_regclass($1) and a.attnum > 0 and not a.attisdropped and case when d.oid is null "
+            "then t.typdefault is not null else pg_get_expr(d.adbin, d.adrelid) not like 'NULL::%' end");
         d.SqlElencoTabelle = QStringLiteral(
             "select tablename from pg_tables where schemaname = current_schema() and tablename <> 'sysdiagrams'");
         d.OrdineElencoTabelle = QStringLiteral(" order by tablename asc");
-        d.SqlNumeroDefault = QStringLiteral("select count(*) from pg_attrdef where adrelid = to_regclass($1)");
+        d.SqlNumeroDefault = QStringLiteral("select count(*) from (") + d.SqlColonneDefault + QStringLiteral(") c");
         d.SqlOraServer = QStringLiteral("select localtimestamp(3)");
         d.SqlVersione = QStringLiteral("select version()");
         // A database being dropped is marked with a limit of -2 before it
@@ -592,6 +595,39 @@ void PgConnection::insertRows(const QString& table, const QStringList& columns, 
     // tab and line ends escaped; \N for a null.
     QByteArray dati;
     const qsizetype blocco = 256 * 1024;
+    dati.reserve(blocco + 4096);
+    // One escaped character: its letter after the backslash; 0 for one copied as it is.
+    auto escape = [](char16_t c) -> char {
+        switch (c) {
+        case u'\\': return '\\';
+        case u'\t': return 't';
+        case u'\n': return 'n';
+        case u'\r': return 'r';
+        default: return 0;
+        }
+    };
+    // A text all of ASCII goes straight in, each stretch between two
+    // escapes at once (thousands of rows at a first start).
+    auto testoAscii = [&](QStringView t) {
+        const char16_t* p = t.utf16();
+        const char16_t* const e = p + t.size();
+        for (const char16_t* q = p; q < e; ++q)
+            if (*q >= 0x80)
+                return false;
+        const qsizetype prima = dati.size();
+        dati.resize(prima + t.size() * 2);
+        char* o = dati.data() + prima;
+        for (; p < e && *p != 0; ++p) {
+            if (const char x = escape(*p)) {
+                *o++ = '\\';
+                *o++ = x;
+            } else {
+                *o++ = char(*p);
+            }
+        }
+        dati.resize(o - dati.constData());
+        return true;
+    };
     bool inviati = true;
     for (size_t i = done; i < rows.size(); ++i) {
         const Row& riga = rows[i];
@@ -603,15 +639,29 @@ void PgConnection::insertRows(const QString& table, const QStringList& columns, 
                 dati += "\\N";
                 continue;
             }
+            if (v.typeId() == QMetaType::QString && testoAscii(*static_cast<const QString*>(v.constData())))
+                continue;
+            if (v.typeId() == QMetaType::QDate) {
+                // yyyy-MM-dd, as the text of a date parameter
+                const QDate d = *static_cast<const QDate*>(v.constData());
+                if (d.year() >= 1000 && d.year() <= 9999) {
+                    char b[10];
+                    const int y = d.year(), m = d.month(), g = d.day();
+                    b[0] = char('0' + y / 1000), b[1] = char('0' + y / 100 % 10), b[2] = char('0' + y / 10 % 10);
+                    b[3] = char('0' + y % 10), b[4] = '-', b[5] = char('0' + m / 10), b[6] = char('0' + m % 10);
+                    b[7] = '-', b[8] = char('0' + g / 10), b[9] = char('0' + g % 10);
+                    dati.append(b, 10);
+                    continue;
+                }
+            }
             const QByteArray t = paramText(v);
             const char* p = t.constData();
             for (const char* e = p + qstrnlen(p, size_t(t.size())); p < e; ++p) {
-                switch (*p) {
-                case '\\': dati += "\\\\"; break;
-                case '\t': dati += "\\t"; break;
-                case '\n': dati += "\\n"; break;
-                case '\r': dati += "\\r"; break;
-                default: dati += *p; break;
+                if (const char x = escape(char16_t(uchar(*p)))) {
+                    dati += '\\';
+                    dati += x;
+                } else {
+                    dati += *p;
                 }
             }
         }

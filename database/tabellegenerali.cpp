@@ -325,6 +325,9 @@ bool AggiornaTabelleGenerali()
         if (g.Spedita)
             identificativi << QStringLiteral("ImportaDati_") + QString::fromLatin1(g.Nome);
     const QHash<QString, QString> registrati = LeggiTraceLog(identificativi);
+    // The tables no file fills are made empty, together at the end in one
+    // transaction: a server waits for its disk once, not twice a table.
+    std::vector<const TTabellaGenerale*> vuote;
     for (const TTabellaGenerale& g : kTabelle) {
         const QString nome = QString::fromLatin1(g.Nome);
         try {
@@ -344,12 +347,35 @@ bool AggiornaTabelleGenerali()
                     continue;
                 tutte = CaricaTabellaGenerale(nome, testo) && tutte;
             } else if (!EsisteTabella(nome, false)) {
-                tutte = CreaTabella(nome, campiDaElenco(g.Campi)) && CreaIndice(nome) && tutte;
+                vuote.push_back(&g);
             }
         } catch (...) {
             GestisciEccezioneRighe(QStringLiteral("AggiornaTabelleGenerali"), {QStringLiteral("Tabella: ") + nome});
             tutte = false;
         }
     }
-    return tutte;
+    if (vuote.empty())
+        return tutte;
+    // A table that cannot be made takes the others of the transaction with
+    // it; the next start makes them again.
+    const bool insieme = vuote.size() > 1 && InizioTransazione();
+    bool fatte = true;
+    QString nome;
+    try {
+        for (const TTabellaGenerale* g : vuote) {
+            nome = QString::fromLatin1(g->Nome);
+            fatte = CreaTabella(nome, campiDaElenco(g->Campi)) && CreaIndice(nome) && fatte;
+            if (!fatte && insieme)
+                break;
+        }
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("AggiornaTabelleGenerali"), {QStringLiteral("Tabella: ") + nome});
+        fatte = false;
+    }
+    if (insieme) {
+        if (fatte)
+            fatte = ConsolidaTransazione();
+        FineTransazione();
+    }
+    return tutte && fatte;
 }

@@ -221,6 +221,8 @@ void TUniDB::usaConnessione(std::unique_ptr<DbConnection> c, const QString& data
     conn_ = std::move(c);
     currentDb_ = database.isEmpty() ? dialetto().DatabaseDiServizio : conn_->currentDatabase();
     domains_.clear();
+    dominiSenzaDefault_.clear();
+    dominiLetti_ = false;
 }
 
 bool TUniDB::ConnettiServer(const TServerParams& p)
@@ -312,18 +314,36 @@ bool TUniDB::handleConnectionLost(const QString& component, const QString& opera
     return true;
 }
 
-void TUniDB::prepareRun(const QString& nativeSql)
+void TUniDB::prepareRun(const QString& nativeSql, bool esitoNoto)
 {
     mancante_.clear();
-    dimenticaCatalogo(nativeSql);
+    indiceInArrivo_.clear();
+    dimenticaCatalogo(nativeSql, esitoNoto);
     if (depth_ > 0 && !strutturaInTransazione_ && DbConnection::changesSchema(nativeSql))
         strutturaInTransazione_ = true;
 }
 
 ResultSet TUniDB::runOnce(const QString& nativeSql, const std::vector<QVariant>& params)
 {
-    prepareRun(nativeSql);
-    return connection().exec(nativeSql, params);
+    prepareRun(nativeSql, true);
+    if (indiceInArrivo_.isEmpty())
+        return connection().exec(nativeSql, params);
+    // A new index on a table the catalogue holds: the table keeps its
+    // columns, and has an index once the statement went through.
+    const QString tabella = std::exchange(indiceInArrivo_, QString());
+    ResultSet rs;
+    try {
+        rs = connection().exec(nativeSql, params);
+    } catch (...) {
+        if (auto it = catalogo_.find(tabella); it != catalogo_.end()) {
+            catalogoOid_.remove(it->oid);
+            catalogo_.erase(it);
+        }
+        throw;
+    }
+    if (auto it = catalogo_.find(tabella); it != catalogo_.end())
+        it->indice = true;
+    return rs;
 }
 
 ResultSet TUniDB::run(const QString& nativeSql, const std::vector<QVariant>& params, const QString& componente,

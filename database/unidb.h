@@ -319,12 +319,19 @@ private:
     QString nomeSulServer(const QString& nome);
     qrv::ResultSet runOnce(const QString& nativeSql, const std::vector<QVariant>& params);
     // What a statement about to run changes of what is kept about tables.
-    void prepareRun(const QString& nativeSql);
+    // `esitoNoto`: the caller tells the catalogue how the statement went.
+    void prepareRun(const QString& nativeSql, bool esitoNoto = false);
     // Runs op, again after a lost connection when the user asks to retry.
     void conRipresa(const std::function<void()>& op, const QString& componente, const QString& operazione);
     bool handleConnectionLost(const QString& component, const QString& operation);
     QString columnSql(const TCampoDef& def) const;
-    void ensureDomain(int size);
+    struct Dominio {
+        QString nome;         // empty: the column's type is the engine's own
+        QString definizione;  // after "create domain <nome> as"
+        QString predefinito;  // the default it carries
+    };
+    static Dominio dominioColonna(const TCampoDef& def);
+    void ensureDomain(const TCampoDef& def);
     QStringList sqliteDateTriggers(const QString& table, const TListaCampiDef& defs) const;
     bool createTableFromDefs(const QString& name, const TListaCampiDef& defs, const QString& lockInfo,
                              const QString& routine);
@@ -350,10 +357,8 @@ private:
     // is not a table here or the engine keeps no catalogue.
     const TabellaCatalogo* tabellaCatalogo(const QString& nome);
     void leggiCatalogo(const QString& solo);
-    void dimenticaCatalogo(const QString& sql);
+    void dimenticaCatalogo(const QString& sql, bool esitoNoto = false);
     void azzeraCatalogo();
-    // A column of the catalogue has the program's text type of this length.
-    bool dominioInCatalogo(int lunghezza) const;
 
     QString FNomeProvider;
     QString FServer;
@@ -381,11 +386,17 @@ private:
     int retryIntervalMs_ = 1000;
     int attesaSenzaRispostaMs_ = kAttesaSenzaRisposta;
     std::vector<bool> levelCommitted_;
-    QSet<int> domains_;
+    // The program's domains known to the database with their default, and
+    // those an earlier version made without one (read once per connection).
+    QSet<QString> domains_;
+    QSet<QString> dominiSenzaDefault_;
+    bool dominiLetti_ = false;
     QHash<QString, QHash<QString, TipoColonna>> strutture_;
     QHash<QString, TabellaCatalogo> catalogo_;  // lower-case name -> table
     QHash<unsigned, QString> catalogoOid_;
     bool catalogoLetto_ = false;
+    // The table of the catalogue a statement about to run gives an index.
+    QString indiceInArrivo_;
     // Every temporary table of the session is in the catalogue: it was read
     // whole and no statement since could have made one. Only the session
     // makes its temporary tables, so one missing from it is not there.

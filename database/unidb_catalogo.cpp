@@ -46,6 +46,8 @@ void TUniDB::DimenticaStruttura()
     azzeraCatalogo();
     strutture_.clear();
     domains_.clear();
+    dominiSenzaDefault_.clear();
+    dominiLetti_ = false;
     if (!conn_)
         return;
     conn_->forgetAhead();
@@ -177,18 +179,7 @@ const TUniDB::TabellaCatalogo* TUniDB::tabellaCatalogo(const QString& nome)
     return &*it;
 }
 
-bool TUniDB::dominioInCatalogo(int lunghezza) const
-{
-    if (!catalogoLetto_)
-        return false;
-    for (const TabellaCatalogo& t : catalogo_)
-        for (const int l : t.varchar)
-            if (l == lunghezza)
-                return true;
-    return false;
-}
-
-void TUniDB::dimenticaCatalogo(const QString& sql)
+void TUniDB::dimenticaCatalogo(const QString& sql, bool esitoNoto)
 {
     if (catalogo_.isEmpty() && !catalogoLetto_)
         return;
@@ -199,12 +190,18 @@ void TUniDB::dimenticaCatalogo(const QString& sql)
     // A new domain changes no table, and a new index only the table it is
     // on (neither makes a temporary table): the catalogue keeps the others (a pass that creates hundreds of
     // tables would otherwise read the whole of it again after each one).
+    // A domain's default changes no column's type either.
     static const QRegularExpression nuovoDominio(
         QStringLiteral("^\\s*(do\\s+\\$\\$\\s*begin\\s+)?create\\s+domain\\s+[a-z0-9_]+\\s+as\\s+[a-z0-9_]+"
-                       "(\\s+check\\s*\\([^;]*\\))?\\s*;?(\\s*exception\\s+when\\s+duplicate_object\\s+then\\s+null\\s*;"
+                       "(\\s*\\(\\s*\\d+\\s*(,\\s*\\d+\\s*)?\\))?(\\s+default\\s+(''|0))?"
+                       "(\\s+check\\s*\\([^;]*\\))?\\s*;?(\\s*exception\\s+when\\s+duplicate_object\\s+then\\s+"
+                       "(null|alter\\s+domain\\s+[a-z0-9_]+\\s+set\\s+default\\s+(''|0))\\s*;"
                        "\\s*end\\s*\\$\\$)?\\s*;?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
-    if (nuovoDominio.match(sql).hasMatch())
+    static const QRegularExpression predefinitoDominio(
+        QStringLiteral("^\\s*alter\\s+domain\\s+[a-z0-9_]+\\s+set\\s+default\\s+(''|0)\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (nuovoDominio.match(sql).hasMatch() || predefinitoDominio.match(sql).hasMatch())
         return;
     static const QRegularExpression nuovoIndice(
         QStringLiteral("^\\s*create\\s+(unique\\s+)?index\\s+(if\\s+not\\s+exists\\s+)?(\"[^\";]+\"\\s+|[a-z0-9_]+\\s+)?"
@@ -212,6 +209,10 @@ void TUniDB::dimenticaCatalogo(const QString& sql)
         QRegularExpression::CaseInsensitiveOption);
     if (const auto m = nuovoIndice.match(sql); m.hasMatch()) {
         const QString tabella = (m.capturedLength(6) > 0 ? m.captured(6) : m.captured(7)).toLower();
+        if (esitoNoto && catalogo_.contains(tabella)) {
+            indiceInArrivo_ = tabella;
+            return;
+        }
         if (auto it = catalogo_.find(tabella); it != catalogo_.end()) {
             catalogoOid_.remove(it->oid);
             catalogo_.erase(it);

@@ -333,8 +333,11 @@ bool TUniDB::EliminaVincoliTabella(const QString& NomeTabella)
         if (dialetto().VincoliRicostruendo)
             return rebuildSqliteTable(NomeTabella, false);
         QStringList drops;
+        // A domain's default is taken away by a null default of the column's own.
         for (const Row& r : run(dialetto().SqlColonneDefault, {dialetto().NomeNelCatalogo(stripOwner(NomeTabella))}).rows)
-            drops << QStringLiteral("alter column %1 drop default").arg(dialetto().Quota(r[0].toString()));
+            drops << QStringLiteral("alter column %1 %2")
+                         .arg(dialetto().Quota(r[0].toString()),
+                              r.size() > 1 && r[1].toBool() ? QStringLiteral("set default null") : QStringLiteral("drop default"));
         int rows = 0;
         return eseguiNativo({QStringLiteral("alter table %1 %2").arg(engineTableName(NomeTabella), drops.join(QStringLiteral(", ")))},
                             {}, rows, QString(), QStringLiteral("EliminaVincoliTabella"), true,

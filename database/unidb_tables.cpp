@@ -260,31 +260,58 @@ TTipoCampo TUniDB::GetTipoCampo(const QString& NomeTabella, const QString& NomeC
 
 // ---------------------------------------------------------------- the engine's column definitions
 
-void TUniDB::ensureDomain(int size)
+// On a server engine every column but a date has a type of the program's
+// own, a domain that carries its default ('' or 0): a column needs no
+// default of its own, which spares the server a stored expression for every
+// column (thousands in all) when the tables are made and when a backup reads
+// them back. The domain of a column; an empty name for a date.
+TUniDB::Dominio TUniDB::dominioColonna(const TCampoDef& d)
 {
-    if (domains_.contains(size))
-        return;
-    // a table of the catalogue read for the connection has it already
-    if (dominioInCatalogo(size)) {
-        domains_.insert(size);
-        return;
+    if (isNumeroTipoCampo(d.Tipo)) {
+        const int p = precisioneTipoCampo(d.Tipo), s = scalaTipoCampo(d.Tipo);
+        return {QStringLiteral("qrv_decimal_%1_%2").arg(p).arg(s), QStringLiteral("decimal(%1,%2) default 0").arg(p).arg(s),
+                QStringLiteral("0")};
     }
-    // the lengths the database has already, asked for once per connection
-    if (!domains_.contains(0)) {
-        domains_.insert(0);
-        static const QRegularExpression nome(QStringLiteral("^qrv_varchar_(\\d+)$"));
-        for (const Row& r : run(QStringLiteral("select typname from pg_type where typtype = 'd' and typname like 'qrv\\_varchar\\_%'"), {}).rows)
-            if (auto m = nome.match(r[0].toString()); m.hasMatch())
-                domains_.insert(m.captured(1).toInt());
-        if (domains_.contains(size))
+    switch (d.Tipo) {
+    case tcText:
+        // A text of fixed maximum length that compares without regard to case.
+        return {QStringLiteral("qrv_varchar_%1").arg(d.Size),
+                QStringLiteral("citext default '' check (char_length(value) <= %1)").arg(d.Size), QStringLiteral("''")};
+    case tcMemo:
+        return {QStringLiteral("qrv_memo"), QStringLiteral("citext default ''"), QStringLiteral("''")};
+    default:
+        return {};
+    }
+}
+
+void TUniDB::ensureDomain(const TCampoDef& campo)
+{
+    const Dominio d = dominioColonna(campo);
+    if (d.nome.isEmpty() || domains_.contains(d.nome))
+        return;
+    // The program's domains the database has already, asked for once per
+    // connection; one made by an earlier version has no default yet.
+    if (!dominiLetti_) {
+        static const QRegularExpression nome(QStringLiteral("^qrv_(varchar_\\d+|decimal_\\d+_\\d+|memo)$"));
+        for (const Row& r : run(QStringLiteral("select typname, typdefault is not null from pg_type "
+                                               "where typtype = 'd' and typname like 'qrv\\_%'"),
+                                {})
+                                .rows)
+            if (nome.match(r[0].toString()).hasMatch())
+                (r[1].toBool() ? domains_ : dominiSenzaDefault_).insert(r[0].toString());
+        dominiLetti_ = true;
+        if (domains_.contains(d.nome))
             return;
     }
-    // A text of fixed maximum length that compares without regard to case.
-    run(QStringLiteral("do $$ begin create domain qrv_varchar_%1 as citext check (char_length(value) <= %1); "
-                       "exception when duplicate_object then null; end $$")
-            .arg(size),
-        {});
-    domains_.insert(size);
+    const QString predefinito = QStringLiteral("alter domain %1 set default %2").arg(d.nome, d.predefinito);
+    if (dominiSenzaDefault_.contains(d.nome))
+        run(predefinito, {});
+    else
+        run(QStringLiteral("do $$ begin create domain %1 as %2; exception when duplicate_object then %3; end $$")
+                .arg(d.nome, d.definizione, predefinito),
+            {});
+    dominiSenzaDefault_.remove(d.nome);
+    domains_.insert(d.nome);
 }
 
 QString TUniDB::columnSql(const TCampoDef& d) const
@@ -294,6 +321,14 @@ QString TUniDB::columnSql(const TCampoDef& d) const
     if (d.Tipo == tcText && d.Size <= 0)
         throw DbError(DbErrorKind::InvalidValue,
                       QStringLiteral("Lunghezza non valida per la colonna %1: varchar(%2)").arg(d.Nome).arg(d.Size));
+    if (dia.Domini) {
+        if (d.Tipo == tcDate)
+            return QStringLiteral("%1 date").arg(q);
+        const Dominio dominio = dominioColonna(d);
+        if (dominio.nome.isEmpty())
+            throw DbError(DbErrorKind::InvalidValue, QStringLiteral("Tipo campo non trovato: %1").arg(d.Nome));
+        return q + QLatin1Char(' ') + dominio.nome;
+    }
     if (isNumeroTipoCampo(d.Tipo)) {
         const QString type = QStringLiteral("decimal(%1,%2)").arg(precisioneTipoCampo(d.Tipo)).arg(scalaTipoCampo(d.Tipo));
         // Two names in the list, not three: a longer list of constants is
@@ -364,8 +399,8 @@ bool TUniDB::createTableFromDefs(const QString& name, const TListaCampiDef& defs
     QStringList cols;
     try {
         for (const auto& d : defs) {
-            if (d.Tipo == tcText && dialetto().DominiTesto && d.Size > 0)
-                ensureDomain(d.Size);
+            if (dialetto().Domini && (d.Tipo != tcText || d.Size > 0))
+                ensureDomain(d);
             cols << columnSql(d);
         }
     } catch (...) {

@@ -348,3 +348,29 @@ TEST(BackupFiles, NamesDatesAndRetentionTouchOnlyOurFiles)
     EXPECT_EQ(nomi, (QStringList{"backup__db_20250314.bak", "backup_db_20250312.bak", "backup_srv_db_20250311103000.bak",
                                  "backup__db_20250310.bak"}));
 }
+
+// Tools installed side by side by version: the newest copy that has the tool,
+// whatever else lies in the folder.
+TEST(BackupEnginePg, TheNewestToolInstalledByVersionIsTaken)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    auto strumento = [&root](const QString& percorso, bool eseguibile) {
+        const QString file = root.filePath(percorso);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        f.setPermissions(eseguibile ? QFileDevice::ReadOwner | QFileDevice::ExeOwner : QFileDevice::ReadOwner);
+    };
+    EXPECT_EQ(qrv::backup::pgToolPerVersione(root.path(), QStringLiteral("pg_dump")), QString());
+    strumento(QStringLiteral("9/bin/pg_dump"), true);
+    strumento(QStringLiteral("13/bin/pg_dump"), true);
+    strumento(QStringLiteral("17/bin/pg_restore"), true);     // another tool only
+    strumento(QStringLiteral("18/bin/pg_dump"), false);       // not executable
+    strumento(QStringLiteral("common/bin/pg_dump"), true);    // not a version
+    EXPECT_EQ(qrv::backup::pgToolPerVersione(root.path(), QStringLiteral("pg_dump")), root.filePath(QStringLiteral("13/bin/pg_dump")));
+    EXPECT_EQ(qrv::backup::pgToolPerVersione(root.path(), QStringLiteral("pg_restore")),
+              root.filePath(QStringLiteral("17/bin/pg_restore")));
+    EXPECT_EQ(qrv::backup::pgToolPerVersione(root.filePath(QStringLiteral("manca")), QStringLiteral("pg_dump")), QString());
+}
