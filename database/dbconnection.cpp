@@ -319,17 +319,29 @@ QString DbConnection::caricoIncompleto(size_t caricati, size_t righe)
     return QStringLiteral("Numero records differenti: %1 caricati su %2").arg(caricati).arg(righe);
 }
 
+bool DbConnection::makesDomain(const QString& sql)
+{
+    // "create domain <name> as <type>[(p[,s])] [default '' | 0] [check (...)]",
+    // alone or in a block that passes over a domain already there, or gives
+    // it the default when an earlier version made it without.
+    static const QRegularExpression dominio(
+        QStringLiteral("^\\s*(do\\s+\\$\\$\\s*begin\\s+)?create\\s+domain\\s+[a-z0-9_]+\\s+as\\s+[a-z0-9_]+"
+                       "(\\s*\\(\\s*\\d+\\s*(,\\s*\\d+\\s*)?\\))?(\\s+default\\s+(''|0))?"
+                       "(\\s+check\\s*\\([^;]*\\))?\\s*;?(\\s*exception\\s+when\\s+duplicate_object\\s+then\\s+"
+                       "(null|alter\\s+domain\\s+[a-z0-9_]+\\s+set\\s+default\\s+(''|0))\\s*;"
+                       "\\s*end\\s*\\$\\$)?\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return dominio.match(sql).hasMatch();
+}
+
 bool DbConnection::onlyCreates(const QString& sql)
 {
     // One statement, no temporary table (it would hide a table of the same
-    // name); a domain made in a block that passes over one already there.
+    // name), or a new domain.
     static const QRegularExpression crea(
-        QStringLiteral("^\\s*(create\\s+(unique\\s+)?index\\s[^;]*|create\\s+table\\s[^;]*|"
-                       "(do\\s+\\$\\$\\s*begin\\s+)?create\\s+domain\\s+[a-z0-9_]+\\s+as\\s+[a-z0-9_]+"
-                       "(\\s+check\\s*\\([^;]*\\))?\\s*;?(\\s*exception\\s+when\\s+duplicate_object\\s+then\\s+null\\s*;"
-                       "\\s*end\\s*\\$\\$)?)\\s*;?\\s*$"),
+        QStringLiteral("^\\s*(create\\s+(unique\\s+)?index\\s[^;]*|create\\s+table\\s[^;]*)\\s*;?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
-    return crea.match(sql).hasMatch();
+    return crea.match(sql).hasMatch() || makesDomain(sql);
 }
 
 bool DbConnection::changesSchema(const QString& sql)

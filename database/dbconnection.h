@@ -289,11 +289,13 @@ public:
     QString quote(const QString& ident) const { return Dialetto(engine()).Quota(ident); }
     const TDialetto& dialetto() const { return Dialetto(engine()); }
 
-    // True for a statement that changes the structure of the database
-    // (create, alter, drop): what was kept about tables goes with it.
     // A statement that only makes something new (a table that hides none, an
     // index, a domain): the statements prepared before it read as they did.
     static bool onlyCreates(const QString& sql);
+    // The statement makes one of the program's domains (changing no table).
+    static bool makesDomain(const QString& sql);
+    // True for a statement that changes the structure of the database
+    // (create, alter, drop): what was kept about tables goes with it.
     static bool changesSchema(const QString& sql);
 
     // Counts the changes of structure made by any connection of this process

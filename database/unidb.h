@@ -330,6 +330,7 @@ private:
         QString definizione;  // after "create domain <nome> as"
         QString predefinito;  // the default it carries
     };
+    static QString nomeDominio(const TCampoDef& def);
     static Dominio dominioColonna(const TCampoDef& def);
     void ensureDomain(const TCampoDef& def);
     QStringList sqliteDateTriggers(const QString& table, const TListaCampiDef& defs) const;

@@ -191,17 +191,10 @@ void TUniDB::dimenticaCatalogo(const QString& sql, bool esitoNoto)
     // on (neither makes a temporary table): the catalogue keeps the others (a pass that creates hundreds of
     // tables would otherwise read the whole of it again after each one).
     // A domain's default changes no column's type either.
-    static const QRegularExpression nuovoDominio(
-        QStringLiteral("^\\s*(do\\s+\\$\\$\\s*begin\\s+)?create\\s+domain\\s+[a-z0-9_]+\\s+as\\s+[a-z0-9_]+"
-                       "(\\s*\\(\\s*\\d+\\s*(,\\s*\\d+\\s*)?\\))?(\\s+default\\s+(''|0))?"
-                       "(\\s+check\\s*\\([^;]*\\))?\\s*;?(\\s*exception\\s+when\\s+duplicate_object\\s+then\\s+"
-                       "(null|alter\\s+domain\\s+[a-z0-9_]+\\s+set\\s+default\\s+(''|0))\\s*;"
-                       "\\s*end\\s*\\$\\$)?\\s*;?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression predefinitoDominio(
         QStringLiteral("^\\s*alter\\s+domain\\s+[a-z0-9_]+\\s+set\\s+default\\s+(''|0)\\s*;?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
-    if (nuovoDominio.match(sql).hasMatch() || predefinitoDominio.match(sql).hasMatch())
+    if (DbConnection::makesDomain(sql) || predefinitoDominio.match(sql).hasMatch())
         return;
     static const QRegularExpression nuovoIndice(
         QStringLiteral("^\\s*create\\s+(unique\\s+)?index\\s+(if\\s+not\\s+exists\\s+)?(\"[^\";]+\"\\s+|[a-z0-9_]+\\s+)?"

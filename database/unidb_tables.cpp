@@ -264,21 +264,32 @@ TTipoCampo TUniDB::GetTipoCampo(const QString& NomeTabella, const QString& NomeC
 // own, a domain that carries its default ('' or 0): a column needs no
 // default of its own, which spares the server a stored expression for every
 // column (thousands in all) when the tables are made and when a backup reads
-// them back. The domain of a column; an empty name for a date.
+// them back. The domain's name; empty for a date (and any other type).
+QString TUniDB::nomeDominio(const TCampoDef& d)
+{
+    if (isNumeroTipoCampo(d.Tipo))
+        return QStringLiteral("qrv_decimal_") + QString::number(precisioneTipoCampo(d.Tipo)) + QLatin1Char('_') +
+               QString::number(scalaTipoCampo(d.Tipo));
+    switch (d.Tipo) {
+    case tcText: return QStringLiteral("qrv_varchar_") + QString::number(d.Size);
+    case tcMemo: return QStringLiteral("qrv_memo");
+    default: return {};
+    }
+}
+
 TUniDB::Dominio TUniDB::dominioColonna(const TCampoDef& d)
 {
+    const QString nome = nomeDominio(d);
     if (isNumeroTipoCampo(d.Tipo)) {
         const int p = precisioneTipoCampo(d.Tipo), s = scalaTipoCampo(d.Tipo);
-        return {QStringLiteral("qrv_decimal_%1_%2").arg(p).arg(s), QStringLiteral("decimal(%1,%2) default 0").arg(p).arg(s),
-                QStringLiteral("0")};
+        return {nome, QStringLiteral("decimal(%1,%2) default 0").arg(p).arg(s), QStringLiteral("0")};
     }
     switch (d.Tipo) {
     case tcText:
         // A text of fixed maximum length that compares without regard to case.
-        return {QStringLiteral("qrv_varchar_%1").arg(d.Size),
-                QStringLiteral("citext default '' check (char_length(value) <= %1)").arg(d.Size), QStringLiteral("''")};
+        return {nome, QStringLiteral("citext default '' check (char_length(value) <= %1)").arg(d.Size), QStringLiteral("''")};
     case tcMemo:
-        return {QStringLiteral("qrv_memo"), QStringLiteral("citext default ''"), QStringLiteral("''")};
+        return {nome, QStringLiteral("citext default ''"), QStringLiteral("''")};
     default:
         return {};
     }
@@ -286,9 +297,9 @@ TUniDB::Dominio TUniDB::dominioColonna(const TCampoDef& d)
 
 void TUniDB::ensureDomain(const TCampoDef& campo)
 {
-    const Dominio d = dominioColonna(campo);
-    if (d.nome.isEmpty() || domains_.contains(d.nome))
+    if (const QString nome = nomeDominio(campo); nome.isEmpty() || domains_.contains(nome))
         return;
+    const Dominio d = dominioColonna(campo);
     // The program's domains the database has already, asked for once per
     // connection; one made by an earlier version has no default yet.
     if (!dominiLetti_) {
@@ -324,10 +335,10 @@ QString TUniDB::columnSql(const TCampoDef& d) const
     if (dia.Domini) {
         if (d.Tipo == tcDate)
             return QStringLiteral("%1 date").arg(q);
-        const Dominio dominio = dominioColonna(d);
-        if (dominio.nome.isEmpty())
+        const QString dominio = nomeDominio(d);
+        if (dominio.isEmpty())
             throw DbError(DbErrorKind::InvalidValue, QStringLiteral("Tipo campo non trovato: %1").arg(d.Nome));
-        return q + QLatin1Char(' ') + dominio.nome;
+        return q + QLatin1Char(' ') + dominio;
     }
     if (isNumeroTipoCampo(d.Tipo)) {
         const QString type = QStringLiteral("decimal(%1,%2)").arg(precisioneTipoCampo(d.Tipo)).arg(scalaTipoCampo(d.Tipo));

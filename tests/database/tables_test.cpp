@@ -382,6 +382,59 @@ TEST_P(TablesTest, MakingATableKeepsTheOthersKnownAndAMissingOneIsAskedOnce)
     EXPECT_TRUE(EsisteTabella(QStringLiteral("rf_dopo")));
 }
 
+// On a server a column takes its default from the program's domain of its
+// type, made with it; a domain an earlier version made without a default
+// gets one before a new table uses it. What a row given only its key holds
+// is the same either way, and the defaults are counted, taken away and put
+// back as before.
+TEST_P(TablesTest, ANewColumnTakesItsDefaultFromItsDomain)
+{
+    if (!sqlite()) {
+        exec(QStringLiteral("create extension if not exists citext"));
+        exec(QStringLiteral("create domain qrv_varchar_7 as citext check (char_length(value) <= 7)"));
+    }
+    ASSERT_TRUE(CreaTabella(QStringLiteral("rf_dom"), {{QStringLiteral("key1"), tcText, 16},
+                                                       {QStringLiteral("testo"), tcText, 7},
+                                                       {QStringLiteral("nota"), tcMemo, 0},
+                                                       {QStringLiteral("importo"), tcFloat, 0},
+                                                       {QStringLiteral("giorni"), tcInteger, 0},
+                                                       {QStringLiteral("data"), tcDate, 0}}));
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("rf_dom"), {QStringLiteral("key1")}, {QStringLiteral("A")}));
+    TUniQuery* q = EseguiQuery(QStringLiteral("select testo, nota, importo, giorni, data from rf_dom"));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->Field(0)->AsString(), QString());
+    EXPECT_FALSE(q->Field(0)->IsNull());
+    EXPECT_FALSE(q->Field(1)->IsNull());
+    EXPECT_EQ(q->Field(2)->AsFloat(), 0.0);
+    EXPECT_FALSE(q->Field(2)->IsNull());
+    EXPECT_FALSE(q->Field(3)->IsNull());
+    EXPECT_TRUE(q->Field(4)->IsNull());
+    ChiudiQuery(q);
+    if (!sqlite()) {
+        // no stored default of its own on any column
+        EXPECT_EQ(db()->run(QStringLiteral("select count(*) from pg_attrdef where adrelid = 'rf_dom'::regclass"), {})
+                      .rows.at(0).at(0).toInt(),
+                  0);
+        EXPECT_TRUE(db()->run(QStringLiteral("select typdefault is not null from pg_type where typname = 'qrv_varchar_7'"), {})
+                        .rows.at(0).at(0).toBool());
+    }
+    int n = -1;
+    ASSERT_TRUE(GetNumeroVincoliTabella(QStringLiteral("rf_dom"), n));
+    EXPECT_EQ(n, 5);
+    ASSERT_TRUE(db()->EliminaVincoliTabella(QStringLiteral("rf_dom")));
+    ASSERT_TRUE(GetNumeroVincoliTabella(QStringLiteral("rf_dom"), n));
+    EXPECT_EQ(n, 0);
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("rf_dom"), {QStringLiteral("key1")}, {QStringLiteral("B")}));
+    q = EseguiQuery(QStringLiteral("select testo, importo from rf_dom where key1 = \"B\""));
+    ASSERT_NE(q, nullptr);
+    EXPECT_TRUE(q->Field(0)->IsNull());
+    EXPECT_TRUE(q->Field(1)->IsNull());
+    ChiudiQuery(q);
+    ASSERT_TRUE(CreaVincoliTabella(QStringLiteral("rf_dom")));
+    ASSERT_TRUE(GetNumeroVincoliTabella(QStringLiteral("rf_dom"), n));
+    EXPECT_EQ(n, 5);
+}
+
 // What only makes something new leaves the statements prepared before it.
 TEST(Tables, OnlyACreationThatHidesNothingKeepsThePreparedStatements)
 {
@@ -391,6 +444,13 @@ TEST(Tables, OnlyACreationThatHidesNothingKeepsThePreparedStatements)
         {"do $$ begin create domain qrv_varchar_8 as citext check (char_length(value) <= 8); "
          "exception when duplicate_object then null; end $$",
          true},
+        {"do $$ begin create domain qrv_varchar_8 as citext default '' check (char_length(value) <= 8); "
+         "exception when duplicate_object then alter domain qrv_varchar_8 set default ''; end $$",
+         true},
+        {"do $$ begin create domain qrv_decimal_15_5 as decimal(15,5) default 0; "
+         "exception when duplicate_object then alter domain qrv_decimal_15_5 set default 0; end $$",
+         true},
+        {"alter domain qrv_memo set default ''", false},
         {"create temp table rf (key1 integer)", false},
         {"create temporary table rf (key1 integer)", false},
         {"create table a (x integer); drop table b", false},
