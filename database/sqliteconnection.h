@@ -37,6 +37,8 @@ public:
     QString currentDatabase() const override;
     int sessionId() const override;
     bool reconnect() override;
+    void insertRows(const QString& table, const QStringList& columns, const std::vector<Row>& rows,
+                    size_t& done) override;
 
 protected:
     size_t insertEach(const QString& sql, const std::vector<Row>& rows, size_t& done) override;
@@ -53,13 +55,24 @@ private:
     bool seenBefore(const QString& sql);
     void bind(sqlite3_stmt* st, const QString& sql, const std::vector<QVariant>& params);
     void step(sqlite3_stmt* st, const QString& sql, ResultSet& result);
+    // Runs one prepared insert for rows[done...]; returns the rows inserted.
+    size_t insertLoop(const QString& sql, const std::vector<Row>& rows, size_t& done);
+    // For a load of many rows into an empty table whose only triggers are
+    // the program's date triggers: the select of a row that would have made
+    // an insert trigger act; empty when the load runs with its triggers.
+    QString differibile(const QString& table);
 
     // Statements kept: how many, and the memory they may hold together (the
     // insert of a row of 300 columns with its checks takes about a megabyte).
     static constexpr int kStatementsKept = 64;
     static constexpr qsizetype kStatementsMemory = 16 * 1024 * 1024;
 
+    // Loads at least this long go with their date triggers checked once at the end.
+    static constexpr size_t kRigheDifferite = 64;
+
     sqlite3* db_ = nullptr;
+    // While insertRows runs: differibile()'s select for its load.
+    QString controlloDifferito_;
     StatementCache<sqlite3_stmt*> statements_;
     StatementCache<bool> seen_{4 * kStatementsKept};
 };

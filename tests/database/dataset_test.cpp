@@ -535,6 +535,102 @@ TEST_P(DatasetTest, ALoadTheEngineTookShortKeepsNoRow)
     EXPECT_EQ(dialogs().pendingExpectations(), 0);
 }
 
+// SQLite's date triggers act on a load of any length, into an empty table or
+// not: a date is stored as yyyy-mm-dd whatever form it came in, one that is
+// no date refuses the load with the triggers' own error and leaves no row,
+// and the triggers still act on the table afterwards.
+TEST_P(DatasetTest, TheDateTriggersActOnLoadsOfAnyLength)
+{
+    if (!sqlite())
+        GTEST_SKIP() << "the date triggers are SQLite's";
+    qrv::DbConnection& conn = db()->connection();
+    const QStringList colonne{QStringLiteral("\"key1\""), QStringLiteral("\"rf003\"")};
+    struct Caso {
+        const char* nome;
+        QVariant data;       // the date of one row; the others are dates
+        const char* attesa;  // as stored; nullptr: the load is refused
+    } casi[] = {
+        {"a date", QDate(2025, 3, 5), "2025-03-05"},
+        {"no date", QVariant(), nullptr},
+        {"typed day/month/year", QStringLiteral("05/03/2025"), "2025-03-05"},
+        {"typed with the year first", QStringLiteral("2025/03/06"), "2025-03-06"},
+        {"with a time", QStringLiteral("2025-03-05 10:30:00"), "2025-03-05"},
+        {"no such day", QStringLiteral("31/02/2025"), nullptr},
+        {"a number", 20250305, nullptr},
+        {"a text", QStringLiteral("domani"), nullptr},
+    };
+    int n = 0;
+    for (const Caso& c : casi) {
+        // short loads and long ones, the odd row first, in the middle or last
+        for (const auto& [righe, dispari] : {std::pair{2, 0}, {3, 2}, {100, 0}, {100, 57}, {300, 299}}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 rows, row %3").arg(QLatin1String(c.nome)).arg(righe).arg(dispari).toStdString());
+            const QString t = QStringLiteral("d%1").arg(++n);
+            creaTabellaSezione(t);
+            std::vector<qrv::Row> r;
+            for (int i = 0; i < righe; ++i)
+                r.push_back({QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')),
+                             i == dispari ? c.data : QVariant(QDate(2000, 1, 1).addDays(i))});
+            size_t fatte = 0;
+            QString errore;
+            conn.begin();
+            try {
+                conn.insertRows(conn.quote(t), colonne, r, fatte);
+                conn.commit();
+            } catch (const qrv::DbError& e) {
+                errore = e.message();
+                conn.rollback();
+            }
+            const bool rifiutata = c.attesa == nullptr && c.data.isValid();
+            if (rifiutata) {
+                EXPECT_TRUE(errore.startsWith(QLatin1String("Data non valida\nSQL: insert into"))) << errore.toStdString();
+                EXPECT_EQ(fatte, 0u);
+                EXPECT_EQ(conta(t), 0);
+            } else {
+                EXPECT_EQ(errore, QString());
+                EXPECT_EQ(fatte, size_t(righe));
+                EXPECT_EQ(conta(t), righe);
+                const QString chiave = QStringLiteral("K%1").arg(dispari, 3, 10, QLatin1Char('0'));
+                EXPECT_EQ(scalar(QStringLiteral("select rf003 from %1 where key1 = \"%2\"").arg(t, chiave)),
+                          c.attesa ? QVariant(QDate::fromString(QLatin1String(c.attesa), Qt::ISODate)) : QVariant());
+                EXPECT_EQ(conn.exec(QStringLiteral("select count(*) from %1 where rf003 is not null and "
+                                                   "(typeof(rf003) <> 'text' or rf003 <> date(rf003))").arg(t))
+                              .rows.at(0).at(0)
+                              .toInt(),
+                          0);
+            }
+            // the triggers act on what comes next
+            EXPECT_THROW(conn.exec(QStringLiteral("insert into %1 (key1, rf003) values ('X', '30/02/2025')").arg(t)),
+                         qrv::DbError);
+            conn.exec(QStringLiteral("insert into %1 (key1, rf003) values ('Y', '01/02/2025')").arg(t));
+            EXPECT_EQ(scalar(QStringLiteral("select rf003 from %1 where key1 = \"Y\"").arg(t)), QVariant(QDate(2025, 2, 1)));
+        }
+    }
+}
+
+// A table with triggers of its own besides the date triggers: a long load
+// runs them on every row, as a short one does.
+TEST_P(DatasetTest, ALongLoadRunsTheTablesOwnTriggersOnEveryRow)
+{
+    creaTabellaSezione(QStringLiteral("dst"));
+    creaTabellaSezione(QStringLiteral("conto"));
+    qrv::DbConnection& conn = db()->connection();
+    if (sqlite()) {
+        conn.exec(QStringLiteral("create trigger conta after insert on dst begin "
+                                 "insert into conto (key1, rf003) values (NEW.key1, NEW.rf003); end"));
+    } else {
+        conn.exec(QStringLiteral("create function conta() returns trigger language plpgsql as "
+                                 "$$ begin insert into conto (key1, rf003) values (new.key1, new.rf003); return new; end $$"));
+        conn.exec(QStringLiteral("create trigger conta after insert on dst for each row execute function conta()"));
+    }
+    std::vector<qrv::Row> r;
+    for (int i = 0; i < 200; ++i)
+        r.push_back({QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')), QDate(2001, 1, 1).addDays(i)});
+    ASSERT_TRUE(db()->InserisciRighe(QStringLiteral("dst"), {QStringLiteral("key1"), QStringLiteral("rf003")}, r));
+    EXPECT_EQ(conta(QStringLiteral("dst")), 200);
+    EXPECT_EQ(conta(QStringLiteral("conto")), 200);
+    EXPECT_EQ(scalar(QStringLiteral("select rf003 from conto where key1 = \"K199\"")), QVariant(QDate(2001, 7, 19)));
+}
+
 TEST_P(DatasetTest, EmptyingTables)
 {
     EXPECT_TRUE(SvuotaTabella(QStringLiteral("manca"), 0));
