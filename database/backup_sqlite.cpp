@@ -176,6 +176,75 @@ QString sqliteDamage(const QString& dbFile, bool thorough)
     return {};
 }
 
+namespace {
+
+// What "pragma journal_mode=delete" does to a copy that took the header of a
+// database in WAL mode (its file format versions, bytes 18 and 19, at 2),
+// done on the closed file without reading its structure: the versions set to
+// 1, the change counter moved on, and the counter and the library's version
+// stamped in bytes 92 to 99, as the commit of that change writes them. Only
+// for the file the copy leaves (its header's page count holding, no journal
+// or write-ahead log beside it); false for any other, left as it was.
+bool headerWithoutWal(const QString& file)
+{
+    for (const char* side : {"-wal", "-shm", "-journal"})
+        if (QFileInfo::exists(file + QLatin1String(side)))
+            return false;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray head = f.read(100);
+    if (head.size() < 100 || !head.startsWith(QByteArray("SQLite format 3", 16)))
+        return false;
+    auto be = [&head](int at) {
+        quint32 v = 0;
+        for (int i = 0; i < 4; ++i)
+            v = (v << 8) | quint8(head[at + i]);
+        return v;
+    };
+    auto put = [&head](int at, quint32 v) {
+        for (int i = 3; i >= 0; --i, v >>= 8)
+            head[at + i] = char(v & 0xff);
+    };
+    if (head[18] == 1 && head[19] == 1)
+        return true;  // no log to leave: the pragma writes nothing
+    const quint32 pageSize = (be(16) >> 16) == 1 ? 65536u : (be(16) >> 16);
+    if (head[18] != 2 || head[19] != 2 || be(24) != be(92) || qint64(be(28)) * pageSize != f.size())
+        return false;
+    const quint32 counter = be(24) + 1;
+    head[18] = head[19] = 1;
+    put(24, counter);
+    put(92, counter);
+    put(96, quint32(sqlite3_libversion_number()));
+    return f.seek(0) && f.write(head) == head.size() && f.flush();
+}
+
+// A backup is a self-contained file: no write-ahead log beside it.
+void withoutWal(const QString& file)
+{
+    if (headerWithoutWal(file))
+        return;
+    Db db(file, SQLITE_OPEN_READWRITE);
+    db.exec("pragma journal_mode=delete");
+}
+
+// A damaged database gives a damaged copy: a copy that failed names the
+// database when the database itself is damaged.
+void checkSource(Db& src, const QString& dbFile)
+{
+    QStringList check;
+    try {
+        check = src.column("pragma quick_check");
+    } catch (const EEccezione& e) {
+        check = QStringList{e.message()};
+    }
+    if (check != QStringList{QStringLiteral("ok")})
+        failSqlite(QStringLiteral("Database danneggiato: ") + dbFile + QStringLiteral(" (") +
+                   check.mid(0, 3).join(QStringLiteral("; ")) + ')');
+}
+
+} // namespace
+
 void sqliteBackup(const QString& dbFile, const QString& backupFile)
 {
     if (!QFileInfo(dbFile).isFile())
@@ -183,26 +252,22 @@ void sqliteBackup(const QString& dbFile, const QString& backupFile)
     const QString tmp = backupFile + QStringLiteral(".tmp");
     QFile::remove(tmp);
     try {
-        {
-            Db src(dbFile, SQLITE_OPEN_READONLY);
-            // A damaged database gives a damaged copy: it is named for what it
-            // is before any copy is made.
-            QStringList check;
-            try {
-                check = src.column("pragma quick_check");
-            } catch (const EEccezione& e) {
-                check = QStringList{e.message()};
+        Db src(dbFile, SQLITE_OPEN_READONLY);
+        // The copy is verified whole (every page, every index): the database
+        // is checked only when its copy did not make it, which a damaged
+        // database never does.
+        try {
+            {
+                Db dst(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+                copyDatabase(src, dst, QStringLiteral("Backup"));
             }
-            if (check != QStringList{QStringLiteral("ok")})
-                failSqlite(QStringLiteral("Database danneggiato: ") + dbFile + QStringLiteral(" (") +
-                     check.mid(0, 3).join(QStringLiteral("; ")) + ')');
-            Db dst(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-            copyDatabase(src, dst, QStringLiteral("Backup"));
-            // A backup is a self-contained file: no write-ahead log beside it.
-            dst.exec("pragma journal_mode=delete");
+            withoutWal(tmp);
+            syncFile(tmp);
+            sqliteVerify(tmp);
+        } catch (const EEccezione&) {
+            checkSource(src, dbFile);
+            throw;
         }
-        syncFile(tmp);
-        sqliteVerify(tmp);
         if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(backupFile).constData()) != 0)
             failSqlite(QStringLiteral("Impossibile scrivere il file di backup: ") + backupFile);
         syncFolder(backupFile);

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <libpq-fe.h>
+#include <functional>
 #include <memory>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -300,6 +301,171 @@ TEST(BackupEnginePg, PasswordReachesTheToolsOnlyThroughAPrivateFile)
     EXPECT_TRUE(read("pass").contains("*:*:*:qrv:s3gr\\:eto\\\\x")) << read("pass").toStdString();
     EXPECT_TRUE(read("mode").startsWith("600")) << read("mode").toStdString();
     EXPECT_FALSE(read("tmp").contains("pgpass")) << read("tmp").toStdString();
+}
+
+namespace {
+
+// A database file made by `sql`, closed; its connection kept open (its
+// write-ahead log unmerged) when `aperta`.
+struct FileSqlite {
+    QString file;
+    sqlite3* db = nullptr;
+    FileSqlite(const QString& f, const char* sql, bool aperta) : file(f)
+    {
+        sqlite3_open(QFile::encodeName(file).constData(), &db);
+        char* err = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK)
+            ADD_FAILURE() << err;
+        sqlite3_free(err);
+        if (!aperta)
+            chiudi();
+    }
+    ~FileSqlite() { chiudi(); }
+    void chiudi()
+    {
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+};
+
+QByteArray contenuto(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What a backup of `source` was when the copy left its write-ahead log by
+// the journal pragma.
+QByteArray copiaConPragma(const QString& source, const QString& file)
+{
+    sqlite3 *src = nullptr, *dst = nullptr;
+    sqlite3_open_v2(QFile::encodeName(source).constData(), &src, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open(QFile::encodeName(file).constData(), &dst);
+    sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
+    EXPECT_EQ(sqlite3_backup_step(b, -1), SQLITE_DONE);
+    sqlite3_backup_finish(b);
+    EXPECT_EQ(sqlite3_exec(dst, "pragma journal_mode=delete", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close_v2(dst);
+    sqlite3_close_v2(src);
+    return contenuto(file);
+}
+
+} // namespace
+
+// A backup of a SQLite database is the file a copy of its pages gives once it
+// leaves the write-ahead log, byte for byte, with nothing beside it.
+TEST(BackupEngineSqlite, TheBackupIsTheCopyWithoutItsLogAndNothingBesideIt)
+{
+    const char* righe = "create table rf (key1 varchar(16), note text); create index rf_k on rf (key1);"
+                        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 500) "
+                        "insert into rf select printf('K%05d', i), printf('%.300c', 'x') from n;";
+    const std::string wal = std::string("pragma journal_mode=wal;") + righe;
+    const std::string pagine = std::string("pragma page_size=1024; pragma journal_mode=wal;") + righe;
+    struct Caso {
+        const char* nome;
+        std::string sql;
+        bool aperta;
+    } casi[] = {
+        {"a database in WAL mode", wal, false},
+        {"its last changes still in the log", wal, true},
+        {"pages of another size", pagine, false},
+        {"a database with a rollback journal", righe, false},
+        {"an empty database", "pragma journal_mode=wal; create table t (a);", false},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir dir;
+        FileSqlite db(dir.filePath("studio.db"), c.sql.c_str(), c.aperta);
+        QDir().mkpath(dir.filePath("Backup"));
+        const QString bak = dir.filePath("Backup/backup__studio_20250101.bak");
+        sqliteBackup(db.file, bak);
+        const QByteArray atteso = copiaConPragma(db.file, dir.filePath("pragma.db"));
+        ASSERT_FALSE(atteso.isEmpty());
+        const QByteArray fatto = contenuto(bak);
+        EXPECT_EQ(fatto.size(), atteso.size());
+        EXPECT_TRUE(fatto == atteso);
+        EXPECT_EQ(int(fatto[18]), 1);
+        EXPECT_EQ(int(fatto[19]), 1);
+        EXPECT_EQ(QDir(dir.filePath("Backup")).entryList(QDir::Files), QStringList{"backup__studio_20250101.bak"});
+        sqliteVerify(bak);
+    }
+}
+
+// A backup of a damaged SQLite database says so, naming the database, with
+// what its check finds, and leaves no file behind; a database whose check
+// passes and whose copy does not is told by the copy's verification.
+TEST(BackupEngineSqlite, ADamagedDatabaseIsNamedAndLeavesNoFile)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(const QString&)> danneggia;
+        bool danneggiato;  // the database's check finds it; else only the copy's verification
+    } casi[] = {
+        {"pages overwritten",
+         [](const QString& f) {
+             QFile d(f);
+             ASSERT_TRUE(d.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(d.seek(4096 + 8));
+             d.write(QByteArray(3000, '\xff'));
+         },
+         true},
+        {"cut short", [](const QString& f) { QFile::resize(f, QFileInfo(f).size() - 4096 * 3); }, true},
+        {"the structure unreadable",
+         [](const QString& f) {
+             FileSqlite s(f, "pragma writable_schema=on; update sqlite_master set sql = 'create table rf (' where name = 'rf';", false);
+         },
+         true},
+        {"an index that disagrees with its table",
+         [](const QString& f) {
+             FileSqlite s(f, "pragma writable_schema=on; update sqlite_master set sql = 'create index rf_k on rf (note)' "
+                             "where name = 'rf_k';", false);
+         },
+         false},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir dir;
+        FileSqlite db(dir.filePath("studio.db"),
+                      "create table rf (key1 varchar(16), note text); create index rf_k on rf (key1);"
+                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300) "
+                      "insert into rf select printf('K%05d', i), printf('%.300c', 'x') from n;",
+                      false);
+        c.danneggia(db.file);
+        // what the database's own check finds
+        QString trovato;
+        {
+            sqlite3* s = nullptr;
+            sqlite3_open_v2(QFile::encodeName(db.file).constData(), &s, SQLITE_OPEN_READONLY, nullptr);
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(s, "pragma quick_check", -1, &st, nullptr) != SQLITE_OK) {
+                trovato = QStringLiteral("Istruzione non riuscita: pragma quick_check (") + QString::fromUtf8(sqlite3_errmsg(s)) + ')';
+            } else {
+                QStringList r;
+                int rc;
+                while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                    r << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                trovato = rc == SQLITE_DONE ? r.mid(0, 3).join(QStringLiteral("; "))
+                                            : QStringLiteral("Lettura non riuscita: pragma quick_check (") +
+                                                  QString::fromUtf8(sqlite3_errmsg(s)) + ')';
+            }
+            sqlite3_finalize(st);
+            sqlite3_close_v2(s);
+        }
+        EXPECT_EQ(trovato != QLatin1String("ok"), c.danneggiato) << trovato.toStdString();
+        QDir().mkpath(dir.filePath("Backup"));
+        const QString bak = dir.filePath("Backup/backup__studio_20250101.bak");
+        try {
+            sqliteBackup(db.file, bak);
+            ADD_FAILURE() << "backup made";
+        } catch (const EEccezione& e) {
+            if (c.danneggiato)
+                EXPECT_EQ(e.message(), "Database danneggiato: " + db.file + " (" + trovato + ")");
+            else
+                EXPECT_TRUE(e.message().startsWith("File di backup non valido o incompleto: " + bak + ".tmp (row "))
+                    << e.message().toStdString();
+        }
+        EXPECT_EQ(QDir(dir.filePath("Backup")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
 }
 
 TEST(BackupFiles, NamesDatesAndRetentionTouchOnlyOurFiles)
