@@ -91,8 +91,21 @@ QString testoSqlValore(const QVariant& v)
     const int id = v.typeId();
     if (isFloatingType(id))
         return shortestDecimal(v.toDouble());
-    if (id == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (id == QMetaType::QDate) {
+        // Every date written passes here (thousands at a first start): the
+        // years of four digits are written digit by digit, without the
+        // general formatter.
+        const QDate d = v.toDate();
+        int y = 0, m = 0, g = 0;
+        d.getDate(&y, &m, &g);
+        if (!d.isValid() || y < 1000 || y > 9999)
+            return d.toString(QStringLiteral("yyyy-MM-dd"));
+        const char16_t t[10] = {char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10),
+                                char16_t(u'0' + y / 10 % 10), char16_t(u'0' + y % 10), u'-',
+                                char16_t(u'0' + m / 10), char16_t(u'0' + m % 10), u'-',
+                                char16_t(u'0' + g / 10), char16_t(u'0' + g % 10)};
+        return QString(reinterpret_cast<const QChar*>(t), 10);
+    }
     if (id == QMetaType::QDateTime)
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (id == QMetaType::Bool)

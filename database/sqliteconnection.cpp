@@ -145,7 +145,10 @@ QVariant readValue(sqlite3_stmt* st, int col, const DeclType& d)
     }
 }
 
-void bindValue(sqlite3_stmt* st, int idx, const QVariant& v)
+// A value bound to a statement's parameter. With `testo`, a text goes by the
+// bytes it keeps (until the parameter is bound again) instead of a copy the
+// library makes: a load binds thousands of them.
+void bindValue(sqlite3_stmt* st, int idx, const QVariant& v, QByteArray* testo = nullptr)
 {
     if (!v.isValid() || v.isNull()) {
         sqlite3_bind_null(st, idx);
@@ -169,7 +172,13 @@ void bindValue(sqlite3_stmt* st, int idx, const QVariant& v)
         return;
     }
     default: {
-        const QByteArray u = testoSqlValore(v).toUtf8();
+        const QString t = v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) : testoSqlValore(v);
+        if (testo) {
+            *testo = t.toUtf8();
+            sqlite3_bind_text(st, idx, testo->constData(), int(testo->size()), SQLITE_STATIC);
+            return;
+        }
+        const QByteArray u = t.toUtf8();
         sqlite3_bind_text(st, idx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
         return;
     }
@@ -392,7 +401,8 @@ bool onlyBlanks(const char* p, const char* end)
 
 } // namespace
 
-void SqliteConnection::bind(sqlite3_stmt* st, const QString& sql, const std::vector<QVariant>& params)
+void SqliteConnection::bind(sqlite3_stmt* st, const QString& sql, const std::vector<QVariant>& params,
+                            std::vector<QByteArray>* testi)
 {
     const int expected = sqlite3_bind_parameter_count(st);
     if (expected != int(params.size()))
@@ -400,8 +410,10 @@ void SqliteConnection::bind(sqlite3_stmt* st, const QString& sql, const std::vec
                                                .arg(params.size())
                                                .arg(expected)
                                                .arg(sql));
+    if (testi)
+        testi->resize(size_t(expected));
     for (int i = 0; i < expected; ++i)
-        bindValue(st, i + 1, params[size_t(i)]);
+        bindValue(st, i + 1, params[size_t(i)], testi ? &(*testi)[size_t(i)] : nullptr);
 }
 
 bool SqliteConnection::seenBefore(const QString& sql)
@@ -780,11 +792,14 @@ size_t SqliteConnection::insertLoop(const QString& sql, const std::vector<Row>& 
         fail(rc, sql);
     if (!st)
         throw DbError(DbErrorKind::Usage, QStringLiteral("Istruzione vuota\nSQL: ") + sql);
+    // the texts of the row bound, each kept until its parameter is bound
+    // again (the statement goes first)
+    std::vector<QByteArray> testi;
     StatementUse use{st, false};
     size_t inseriti = 0;
     for (; done < rows.size(); ++done) {
         monitor(sql);
-        bind(st, sql, rows[done]);
+        bind(st, sql, rows[done], &testi);
         if (const int rc = sqlite3_step(st); rc != SQLITE_DONE && rc != SQLITE_ROW)
             fail(rc, sql);
         inseriti += size_t(sqlite3_changes(db_));

@@ -53,7 +53,9 @@ private:
     [[noreturn]] void fail(int rc, const QString& sql);
     // True when the text was run lately (it is noted otherwise).
     bool seenBefore(const QString& sql);
-    void bind(sqlite3_stmt* st, const QString& sql, const std::vector<QVariant>& params);
+    // With `testi`, the texts bound are kept there (see bindValue).
+    void bind(sqlite3_stmt* st, const QString& sql, const std::vector<QVariant>& params,
+              std::vector<QByteArray>* testi = nullptr);
     void step(sqlite3_stmt* st, const QString& sql, ResultSet& result);
     // Runs one prepared insert for rows[done...]; returns the rows inserted.
     size_t insertLoop(const QString& sql, const std::vector<Row>& rows, size_t& done);

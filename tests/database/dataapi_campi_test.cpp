@@ -306,6 +306,17 @@ TEST_P(FieldApiTest, TextColumnsHoldTheTextFormOfValues)
     }
 }
 
+// A date goes to a statement as yyyy-mm-dd: written digit by digit for
+// years of four digits, as the general formatter writes every date; the
+// edges of that range, and beyond it.
+TEST(SqlValues, DatesGoToStatementsYearFirst)
+{
+    EXPECT_EQ(qrv::testoSqlValore(QDate(2025, 3, 7)), QStringLiteral("2025-03-07"));
+    for (const QDate d : {QDate(1000, 1, 1), QDate(1999, 12, 31), QDate(2024, 2, 29), QDate(9999, 12, 31),
+                          QDate(999, 10, 5), QDate(1, 1, 1), QDate(10000, 1, 2), QDate(-44, 3, 15), QDate()})
+        EXPECT_EQ(qrv::testoSqlValore(d), d.toString(QStringLiteral("yyyy-MM-dd"))) << d.toString(Qt::ISODate).toStdString();
+}
+
 // A select read as texts gives, row by row and column by column, the texts
 // of the values the general read gives: nulls, numbers stored in a text
 // column, decimals, dates, whole numbers and memos; the same again when the
