@@ -173,6 +173,22 @@ void TDataSet::Open()
     First();
 }
 
+void TDataSet::appendRows(std::vector<Row> rows)
+{
+    checkBrowse("AppendRows");
+    for (const Row& r : rows)
+        if (r.size() != columns_.size())
+            raiseDbUsage(QStringLiteral("AppendRows: %1 valori invece di %2").arg(r.size()).arg(columns_.size()));
+    if (rows.empty())
+        return;
+    rows_.reserve(rows_.size() + rows.size());
+    for (Row& r : rows)
+        rows_.push_back(std::move(r));
+    // where the post of the last of them leaves the cursor
+    cur_ = int(rows_.size()) - 1;
+    bof_ = eof_ = false;
+}
+
 void TDataSet::Close()
 {
     if (state_ == dsInactive)

@@ -139,6 +139,9 @@ protected:
 
     void setColumns(std::vector<ColumnInfo> columns);
     void setRows(std::vector<Row> rows) { rows_ = std::move(rows); }
+    // Rows added at the end as they are, the cursor on the last (see
+    // TVirtualTable::AppendRows).
+    void appendRows(std::vector<Row> rows);
     int rowIdColumn() const { return rowIdCol_; }
     int columnOfField(int field) const { return fieldCols_[size_t(field)]; }
     void checkBrowse(const char* op) const;
@@ -219,6 +222,11 @@ public:
     void Assign(const TDataSet& source);
     // Progress callback while a file is loaded into the table.
     TProgressCallBack Progress;
+    // Appends rows given whole, one value per field in the fields' order,
+    // as they are: no values of a new row, no conversion by the fields (the
+    // caller gives what they would hold). The table must be open and not
+    // being edited.
+    void AppendRows(std::vector<Row> rows) { appendRows(std::move(rows)); }
 
 protected:
     void doOpen() override;

@@ -1,6 +1,7 @@
 #include "database/tabellegenerali.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QResource>
 #include <QRegularExpression>
 
@@ -249,6 +250,42 @@ QString versioneIntestazione(const QByteArray& Testo)
     }
     return QString();
 }
+// The file's rows in the in-memory table, as a new row of it with each value
+// of the file set in its field makes them. The table's columns are texts and
+// dates (the file's checks made every value fit its column): a text column
+// holds the text, or the empty text a new row starts with; a date column the
+// date, or nothing. Thousands of rows are put in at once, without going
+// through the fields value by value. A table with columns of other kinds is
+// filled through its fields.
+void riempi(TVirtualTable* t, const TContenutoTabellaTesto& c)
+{
+    const bool dirette = std::all_of(c.Campi.begin(), c.Campi.end(),
+                                     [](const TCampoDef& d) { return d.Tipo == tcText || d.Tipo == tcDate; });
+    if (!dirette) {
+        for (const auto& riga : c.Righe) {
+            t->Append();
+            for (size_t k = 0; k < riga.size(); ++k)
+                if (!riga[k].isNull())
+                    t->Field(int(k))->SetValue(riga[k]);
+            t->Post();
+        }
+        return;
+    }
+    std::vector<qrv::Row> righe;
+    righe.reserve(c.Righe.size());
+    for (const auto& riga : c.Righe) {
+        qrv::Row r(riga.size());
+        for (size_t k = 0; k < riga.size(); ++k) {
+            if (!riga[k].isNull())
+                r[k] = riga[k];
+            else if (c.Campi[k].Tipo == tcText)
+                r[k] = QString();
+        }
+        righe.push_back(std::move(r));
+    }
+    t->AppendRows(std::move(righe));
+}
+
 } // namespace
 
 QString SQLCondizioneCapComune(const QString& Cap)
@@ -297,13 +334,7 @@ bool CaricaTabellaGenerale(const QString& NomeTabella, const QByteArray& Testo)
         t = CreaTabellaVirtualeListaCampi(c.Campi);
         if (!t)
             return false;
-        for (const auto& riga : c.Righe) {
-            t->Append();
-            for (size_t k = 0; k < riga.size(); ++k)
-                if (!riga[k].isNull())
-                    t->Field(int(k))->SetValue(riga[k]);
-            t->Post();
-        }
+        riempi(t, c);
         t->First();
         ok = AggiornaTabella(NomeTabella, t, c.Versione, {});
     } catch (...) {

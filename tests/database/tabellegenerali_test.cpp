@@ -188,4 +188,54 @@ TEST_P(TabelleGeneraliDb, TheStartLoadsTheShippedTablesOnceAndCreatesTheOthersEm
     EXPECT_EQ(scalar("select descr from tbgen_paesi where key1 = \"Z110\"").toString(), "FRANCIA");
 }
 
+// A loaded table holds, row by row and value by value, what the in-memory
+// table filled field by field from the file gives: the shipped tables, and
+// files with empty values and with columns of every kind.
+TEST_P(TabelleGeneraliDb, ALoadedTableHoldsWhatItsRowsFilledFieldByFieldGive)
+{
+    caricaDaMemoria();
+    ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
+    std::vector<std::pair<QString, QByteArray>> file;
+    for (const TTabellaGenerale& t : TabelleGenerali())
+        if (t.Spedita)
+            file.emplace_back(QString::fromLatin1(t.Nome), spedito(QString::fromLatin1(t.Nome)));
+    file.emplace_back("tbgen_prova_vuoti", "#versione\t20250101000000\n#campi\tkey1 A 4\tdescr A 20\tinizio D\tfine D\n"
+                                           "Z110\t\t01/02/2020\t\n\t\t\t\nZ112\tÀ€ e l'apice\t\t29/02/2024\n");
+    file.emplace_back("tbgen_prova_numeri", "#versione\t20250101000000\n#campi\tkey1 A 4\tquanti I\timporto N\tfine D\n"
+                                            "Z110\t12\t3.25\t01/02/2020\nZ111\t\t\t\n");
+    for (const auto& [nome, testo] : file) {
+        SCOPED_TRACE(nome.toStdString());
+        ASSERT_TRUE(CaricaTabellaGenerale(nome, testo));
+        // the same rows put in field by field, into a table of their own
+        const TContenutoTabellaTesto c = LeggiTabellaTesto(testo);
+        TVirtualTable* t = CreaTabellaVirtualeListaCampi(c.Campi);
+        ASSERT_NE(t, nullptr);
+        for (const auto& riga : c.Righe) {
+            t->Append();
+            for (size_t k = 0; k < riga.size(); ++k)
+                if (!riga[k].isNull())
+                    t->Field(int(k))->SetValue(riga[k]);
+            t->Post();
+        }
+        t->First();
+        const QString copia = nome + "_campi";
+        ASSERT_TRUE(CopiaTabellaDaDataSet(t, copia, batCopy));
+        ChiudiTabella(t);
+        auto righe = [this](const QString& tabella) {
+            QStringList out;
+            for (const qrv::Row& r : db()->connection().exec("select * from " + tabella).rows) {
+                QStringList v;
+                for (const QVariant& x : r)
+                    v << QString::fromLatin1(x.typeName() ? x.typeName() : "null") + ':' + x.toString();
+                out << v.join('|');
+            }
+            out.sort();
+            return out;
+        };
+        const QStringList caricate = righe(nome);
+        EXPECT_EQ(caricate.size(), int(c.Righe.size()));
+        EXPECT_EQ(caricate, righe(copia));
+    }
+}
+
 QRV_DB_SUITE(TabelleGeneraliDb);
