@@ -716,9 +716,37 @@ QString SqliteConnection::differibile(const QString& table)
     }
     if (condizioni.isEmpty() || !exec(QStringLiteral("select 1 from ") + table + QStringLiteral(" limit 1")).rows.empty())
         return QString();
-    // The conditions speak of the row as NEW: the table's rows go by that name.
-    return QStringLiteral("select 1 from ") + table + QStringLiteral(" as NEW where ") +
-           condizioni.join(QStringLiteral(" or ")) + QStringLiteral(" limit 1");
+    const QString quando = condizioni.join(QStringLiteral(" or "));
+    // The conditions speak of the row as NEW, and read its date columns
+    // only: thousands of rows share a few hundred dates, and each different
+    // set of dates is looked at once. Only for columns declared as dates and
+    // compared as they are stored, where values that compare equal are the
+    // same value (a number that is a whole one is stored as an integer).
+    static const QRegularExpression colonna(QStringLiteral("NEW\\.(\"(?:[^\"]|\"\")+\")"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList lette;
+    qsizetype riferimenti = 0;
+    for (auto m = colonna.globalMatch(quando); m.hasNext();) {
+        const QString c = m.next().captured(1);
+        ++riferimenti;
+        if (!lette.contains(c))
+            lette << c;
+    }
+    bool distinte = !lette.isEmpty() && riferimenti == quando.count(QLatin1String("NEW."), Qt::CaseInsensitive);
+    for (const QString& c : lette) {
+        const QByteArray t = nome.toUtf8();
+        const QByteArray n = c.mid(1, c.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\"")).toUtf8();
+        const char* tipo = nullptr;
+        const char* confronto = nullptr;
+        distinte = distinte &&
+                   sqlite3_table_column_metadata(db_, "main", t.constData(), n.constData(), &tipo, &confronto, nullptr,
+                                                 nullptr, nullptr) == SQLITE_OK &&
+                   tipo && qstricmp(tipo, "date") == 0 && confronto && qstricmp(confronto, "BINARY") == 0;
+    }
+    if (!distinte)
+        return QString();
+    return QStringLiteral("with NEW as materialized (select distinct ") + lette.join(QStringLiteral(", ")) +
+           QStringLiteral(" from ") + table + QStringLiteral(") select 1 from NEW where ") + quando + QStringLiteral(" limit 1");
 }
 
 void SqliteConnection::insertRows(const QString& table, const QStringList& columns, const std::vector<Row>& rows,

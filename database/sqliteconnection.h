@@ -60,8 +60,9 @@ private:
     // Runs one prepared insert for rows[done...]; returns the rows inserted.
     size_t insertLoop(const QString& sql, const std::vector<Row>& rows, size_t& done);
     // For a load of many rows into an empty table whose only triggers are
-    // the program's date triggers: the select of a row that would have made
-    // an insert trigger act; empty when the load runs with its triggers.
+    // the program's date triggers: the select that finds the dates of a row
+    // that would have made an insert trigger act; empty when the load runs
+    // with its triggers.
     QString differibile(const QString& table);
 
     // Statements kept: how many, and the memory they may hold together (the

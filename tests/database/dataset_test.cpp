@@ -561,7 +561,8 @@ TEST_P(DatasetTest, TheDateTriggersActOnLoadsOfAnyLength)
     };
     int n = 0;
     for (const Caso& c : casi) {
-        // short loads and long ones, the odd row first, in the middle or last
+        // short loads and long ones (a few dates shared by their rows), the
+        // odd row first, in the middle or last
         for (const auto& [righe, dispari] : {std::pair{2, 0}, {3, 2}, {100, 0}, {100, 57}, {300, 299}}) {
             SCOPED_TRACE(QStringLiteral("%1, %2 rows, row %3").arg(QLatin1String(c.nome)).arg(righe).arg(dispari).toStdString());
             const QString t = QStringLiteral("d%1").arg(++n);
@@ -569,7 +570,7 @@ TEST_P(DatasetTest, TheDateTriggersActOnLoadsOfAnyLength)
             std::vector<qrv::Row> r;
             for (int i = 0; i < righe; ++i)
                 r.push_back({QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')),
-                             i == dispari ? c.data : QVariant(QDate(2000, 1, 1).addDays(i))});
+                             i == dispari ? c.data : QVariant(QDate(2000, 1, 1).addDays(i % 7))});
             size_t fatte = 0;
             QString errore;
             conn.begin();
