@@ -100,7 +100,7 @@ bool stessiCampi(const TListaCampiDef& a, const TListaCampiDef& b)
     return true;
 }
 
-QVariant valore(const TCampoDef& c, const QString& s, QString& errore)
+QVariant valore(const TCampoDef& c, QStringView s, QString& errore)
 {
     if (s.isEmpty())
         return QVariant();
@@ -108,7 +108,7 @@ QVariant valore(const TCampoDef& c, const QString& s, QString& errore)
     case tcText:
         if (s.size() > c.Size)
             errore = QStringLiteral("testo troppo lungo per la colonna ") + c.Nome;
-        return s;
+        return s.toString();
     case tcDate: {
         // "dd/mm/yyyy" and nothing else, read by hand: thousands of rows
         // are read at the first start.
@@ -129,21 +129,21 @@ QVariant valore(const TCampoDef& c, const QString& s, QString& errore)
                 d = QDate(a, m, g);
         }
         if (!d.isValid())
-            errore = QStringLiteral("data non valida nella colonna ") + c.Nome + QStringLiteral(": ") + s;
+            errore = QStringLiteral("data non valida nella colonna ") + c.Nome + QStringLiteral(": ") + s.toString();
         return d;
     }
     case tcInteger: {
         bool ok = false;
         const qlonglong n = s.toLongLong(&ok);
         if (!ok)
-            errore = QStringLiteral("numero non valido nella colonna ") + c.Nome + QStringLiteral(": ") + s;
+            errore = QStringLiteral("numero non valido nella colonna ") + c.Nome + QStringLiteral(": ") + s.toString();
         return n;
     }
     default: {
         bool ok = false;
         const double n = s.toDouble(&ok);
         if (!ok)
-            errore = QStringLiteral("numero non valido nella colonna ") + c.Nome + QStringLiteral(": ") + s;
+            errore = QStringLiteral("numero non valido nella colonna ") + c.Nome + QStringLiteral(": ") + s.toString();
         return n;
     }
     }
@@ -168,7 +168,7 @@ TContenutoTabellaTesto LeggiTabellaTesto(const QByteArray& Testo)
 {
     TContenutoTabellaTesto r;
     const QString testo = QString::fromUtf8(Testo);
-    const QStringList linee = testo.split(QLatin1Char('\n'));
+    const QList<QStringView> linee = QStringView(testo).split(u'\n');
     auto ferma = [&](int n, const QString& e) {
         r.Errore = QStringLiteral("Riga %1: ").arg(n) + e;
         r.Righe.clear();
@@ -177,13 +177,13 @@ TContenutoTabellaTesto LeggiTabellaTesto(const QByteArray& Testo)
     static const QRegularExpression stamp(QStringLiteral("^\\d{14}$"));
     bool intestata = false;
     for (int i = 0; i < linee.size(); ++i) {
-        QString l = linee.at(i);
+        QStringView l = linee.at(i);
         if (l.endsWith(QLatin1Char('\r')))
             l.chop(1);
         if (l.isEmpty() && i == linee.size() - 1)
             break;
         if (l.startsWith(QLatin1Char('#'))) {
-            const QStringList p = l.split(QLatin1Char('\t'));
+            const QStringList p = l.toString().split(QLatin1Char('\t'));
             if (p.at(0) == QLatin1String("#versione")) {
                 if (p.size() != 2 || !stamp.match(p.at(1)).hasMatch())
                     return ferma(i + 1, QStringLiteral("versione non valida"));
@@ -208,16 +208,24 @@ TContenutoTabellaTesto LeggiTabellaTesto(const QByteArray& Testo)
             return ferma(i + 1, QStringLiteral("riga di dati prima dell'elenco delle colonne"));
         if (int(r.Righe.size()) >= kMaxRighe)
             return ferma(i + 1, QStringLiteral("troppe righe"));
-        const QStringList v = l.split(QLatin1Char('\t'));
-        if (v.size() != int(r.Campi.size()))
-            return ferma(i + 1, QStringLiteral("%1 valori invece di %2").arg(v.size()).arg(r.Campi.size()));
+        // The values are read where they stand in the line: a text is made
+        // for each value kept, none for the line's pieces.
+        const qsizetype valori = l.count(QLatin1Char('\t')) + 1;
+        if (valori != qsizetype(r.Campi.size()))
+            return ferma(i + 1, QStringLiteral("%1 valori invece di %2").arg(valori).arg(r.Campi.size()));
         std::vector<QVariant> riga;
-        riga.reserve(v.size());
-        for (int k = 0; k < v.size(); ++k) {
+        riga.reserve(size_t(valori));
+        qsizetype da = 0;
+        for (qsizetype k = 0; k < valori; ++k) {
+            qsizetype a = l.indexOf(QLatin1Char('\t'), da);
+            if (a < 0)
+                a = l.size();
+            const QStringView v = l.mid(da, a - da);
+            da = a + 1;
             QString errore;
-            if (v.at(k).size() > kMaxValore)
+            if (v.size() > kMaxValore)
                 return ferma(i + 1, QStringLiteral("valore troppo lungo"));
-            riga.push_back(valore(r.Campi[size_t(k)], v.at(k), errore));
+            riga.push_back(valore(r.Campi[size_t(k)], v, errore));
             if (!errore.isEmpty())
                 return ferma(i + 1, errore);
         }
