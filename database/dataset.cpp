@@ -181,9 +181,13 @@ void TDataSet::appendRows(std::vector<Row> rows)
             raiseDbUsage(QStringLiteral("AppendRows: %1 valori invece di %2").arg(r.size()).arg(columns_.size()));
     if (rows.empty())
         return;
-    rows_.reserve(rows_.size() + rows.size());
-    for (Row& r : rows)
-        rows_.push_back(std::move(r));
+    if (rows_.empty()) {
+        rows_ = std::move(rows);
+    } else {
+        rows_.reserve(rows_.size() + rows.size());
+        for (Row& r : rows)
+            rows_.push_back(std::move(r));
+    }
     // where the post of the last of them leaves the cursor
     cur_ = int(rows_.size()) - 1;
     bof_ = eof_ = false;
@@ -666,6 +670,24 @@ void TVirtualTable::Assign(const TDataSet& source)
     }
     if (wasOpen || true)
         Open();
+}
+
+void TVirtualTable::doClose()
+{
+    if (forGood_)
+        keep_.clear();
+    else
+        keep_ = rows_;
+}
+
+void TVirtualTable::CloseForGood()
+{
+    forGood_ = true;
+    struct Ripristina {
+        bool& b;
+        ~Ripristina() { b = false; }
+    } ripristina{forGood_};
+    Close();
 }
 
 void TVirtualTable::doOpen()

@@ -227,14 +227,18 @@ public:
     // caller gives what they would hold). The table must be open and not
     // being edited.
     void AppendRows(std::vector<Row> rows) { appendRows(std::move(rows)); }
+    // Closes the table for good, before it is deleted: its rows are not kept
+    // for another open (a copy of them all, for nothing).
+    void CloseForGood();
 
 protected:
     void doOpen() override;
-    void doClose() override { keep_ = rows_; }
+    void doClose() override;
 
 private:
     std::vector<ColumnInfo> defs_;
     std::vector<Row> keep_;
+    bool forGood_ = false;
 };
 
 } // namespace qrv

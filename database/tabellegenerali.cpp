@@ -258,14 +258,15 @@ QString versioneIntestazione(const QByteArray& Testo)
     }
     return QString();
 }
-// The file's rows in the in-memory table, as a new row of it with each value
-// of the file set in its field makes them. The table's columns are texts and
-// dates (the file's checks made every value fit its column): a text column
-// holds the text, or the empty text a new row starts with; a date column the
-// date, or nothing. Thousands of rows are put in at once, without going
-// through the fields value by value. A table with columns of other kinds is
-// filled through its fields.
-void riempi(TVirtualTable* t, const TContenutoTabellaTesto& c)
+
+// The file's rows, taken out of `c`, in the in-memory table, as a new row of
+// it with each value of the file set in its field makes them. The table's
+// columns are texts and dates (the file's checks made every value fit its
+// column): a text column holds the text, or the empty text a new row starts
+// with; a date column the date, or nothing. Thousands of rows are put in at
+// once, without going through the fields value by value. A table with
+// columns of other kinds is filled through its fields.
+void riempi(TVirtualTable* t, TContenutoTabellaTesto& c)
 {
     const bool dirette = std::all_of(c.Campi.begin(), c.Campi.end(),
                                      [](const TCampoDef& d) { return d.Tipo == tcText || d.Tipo == tcDate; });
@@ -279,19 +280,13 @@ void riempi(TVirtualTable* t, const TContenutoTabellaTesto& c)
         }
         return;
     }
-    std::vector<qrv::Row> righe;
-    righe.reserve(c.Righe.size());
-    for (const auto& riga : c.Righe) {
-        qrv::Row r(riga.size());
-        for (size_t k = 0; k < riga.size(); ++k) {
-            if (!riga[k].isNull())
-                r[k] = riga[k];
-            else if (c.Campi[k].Tipo == tcText)
-                r[k] = QString();
-        }
-        righe.push_back(std::move(r));
-    }
-    t->AppendRows(std::move(righe));
+    // the file's rows themselves become the table's
+    for (auto& riga : c.Righe)
+        for (size_t k = 0; k < riga.size(); ++k)
+            if (riga[k].isNull() && c.Campi[k].Tipo == tcText)
+                riga[k] = QString();
+    t->AppendRows(std::move(c.Righe));
+    c.Righe.clear();
 }
 
 } // namespace
@@ -318,7 +313,7 @@ bool CaricaTabellaGenerale(const QString& NomeTabella, const QByteArray& Testo)
             if (registrato >= versione)
                 return true;
         }
-        const TContenutoTabellaTesto c = LeggiTabellaTesto(Testo);
+        TContenutoTabellaTesto c = LeggiTabellaTesto(Testo);
         if (!c.Errore.isEmpty()) {
             ViewMessaggio({QStringLiteral("Tabella: ") + NomeTabella, c.Errore, QStringLiteral("La tabella non è stata aggiornata.")},
                           QString(), mtError);

@@ -212,7 +212,7 @@ void TUniDB::ChiudiDataSet(TVirtualTable*& V)
         return;
     try {
         RimuoviElemento(V);
-        V->Close();
+        V->CloseForGood();
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("ChiudiDataSet"), {QStringLiteral("Nome tabella: Tabella Virtuale")});
     }
@@ -344,6 +344,13 @@ bool TUniDB::LoadFromDataSet(const QString& NomeTabellaDest, TDataSet* DataSet)
         }
         if (colonne.empty())
             return true;
+        // Rows that are the destination's columns in their order go as they
+        // are: a copy of thousands of rows is no small part of a load.
+        bool tutte = colonne.size() == DataSet->Columns().size();
+        for (size_t c = 0; tutte && c < colonne.size(); ++c)
+            tutte = colonne[c] == int(c);
+        if (tutte)
+            return inserisciRighe(NomeTabellaDest, nomi, DataSet->Rows());
         std::vector<Row> righe;
         righe.reserve(size_t(DataSet->RecordCount()));
         for (int r = 0; r < DataSet->RecordCount(); ++r) {

@@ -250,6 +250,42 @@ TEST_P(DatasetTest, InMemoryTables)
     ChiudiQuery(q);
 }
 
+// Rows appended whole follow the posted ones, as given, the cursor on the
+// last; a row of another length, or a table being edited, takes none. A
+// table closed keeps its rows for the next open; one closed for good does not.
+TEST_P(DatasetTest, RowsAppendedWholeToAnInMemoryTable)
+{
+    TVirtualTable* v = CreaTabellaVirtualeListaCampi({{QStringLiteral("s"), tcText, 10}, {QStringLiteral("d"), tcDate, 0}});
+    ASSERT_NE(v, nullptr);
+    v->Append();
+    v->FieldByName(QStringLiteral("s"))->SetValue(QStringLiteral("primo"));
+    v->Post();
+    v->AppendRows({{QStringLiteral("secondo"), QDate(2025, 3, 5)}, {QString(), QVariant()}});
+    ASSERT_EQ(v->RecordCount(), 3);
+    EXPECT_EQ(v->RecNo(), 3);
+    EXPECT_FALSE(v->Eof());
+    v->First();
+    EXPECT_EQ(v->FieldByName(QStringLiteral("s"))->AsString(), QStringLiteral("primo"));
+    v->Next();
+    EXPECT_EQ(v->FieldByName(QStringLiteral("s"))->AsString(), QStringLiteral("secondo"));
+    EXPECT_EQ(v->FieldByName(QStringLiteral("d"))->Value(), QVariant(QDate(2025, 3, 5)));
+    v->Next();
+    EXPECT_TRUE(v->FieldByName(QStringLiteral("d"))->IsNull());
+    EXPECT_THROW(v->AppendRows({{QStringLiteral("x"), QVariant()}, {QStringLiteral("corta")}}), qrv::DbError);
+    v->Edit();
+    EXPECT_THROW(v->AppendRows({{QStringLiteral("x"), QVariant()}}), qrv::DbError);
+    v->Cancel();
+    EXPECT_EQ(v->RecordCount(), 3);
+
+    v->Close();
+    v->Open();
+    EXPECT_EQ(v->RecordCount(), 3);
+    v->CloseForGood();
+    v->Open();
+    EXPECT_EQ(v->RecordCount(), 0);
+    ChiudiTabella(v);
+}
+
 // The lock time-out retry: a time-out is tried again every second under the
 // wait window and its counter; any other error goes to the caller at once,
 // closing the window.
