@@ -259,6 +259,11 @@ void sqliteBackup(const QString& dbFile, const QString& backupFile)
         try {
             {
                 Db dst(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+                // The copy is a file of its own until it is verified, synced
+                // and renamed: a journal of it, and syncs while it is
+                // written, keep nothing a failure would not throw away.
+                dst.exec("pragma journal_mode=off");
+                dst.exec("pragma synchronous=off");
                 copyDatabase(src, dst, QStringLiteral("Backup"));
             }
             withoutWal(tmp);
