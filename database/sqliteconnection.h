@@ -57,6 +57,13 @@ private:
     void bind(sqlite3_stmt* st, const QString& sql, const std::vector<QVariant>& params,
               std::vector<QByteArray>* testi = nullptr);
     void step(sqlite3_stmt* st, const QString& sql, ResultSet& result);
+    // exec() past the monitor: the statement prepared, or kept, and run.
+    ResultSet eseguiPreparata(const QString& sql, const std::vector<QVariant>& params);
+    // The dialect's question whether a table exists, answered in `result`
+    // without the statement inside a write transaction in which it was
+    // asked once (the library's structure is then the file's, and stays so
+    // until the transaction ends); false to run the statement.
+    bool tabellaInMemoria(const QString& sql, const std::vector<QVariant>& params, ResultSet& result);
     // Runs one prepared insert for rows[done...]; returns the rows inserted.
     size_t insertLoop(const QString& sql, const std::vector<Row>& rows, size_t& done);
     // For a load of many rows into an empty table whose only triggers are
@@ -76,6 +83,10 @@ private:
     sqlite3* db_ = nullptr;
     // While insertRows runs: differibile()'s select for its load.
     QString controlloDifferito_;
+    // Transactions ended (committed or rolled back), and the one in which
+    // the structure was last read by a statement under the write lock.
+    quint64 transazioni_ = 1;
+    quint64 schemaVerificato_ = 0;
     StatementCache<sqlite3_stmt*> statements_;
     StatementCache<bool> seen_{4 * kStatementsKept};
 };

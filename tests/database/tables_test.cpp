@@ -1,8 +1,10 @@
 // Tables, indexes, default values and databases of the database object on
 // both engines, with tables described by resource descriptions.
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "database/dbresources.h"
+#include "database/sqliteconnection.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "tests/database/dbfixture.h"
@@ -497,4 +499,67 @@ TEST_P(TablesTest, TheSessionsTemporaryTablesAreKnownWithoutAskingUntilItMakesOn
     ConsolidaTransazione();
     FineTransazione();
     EXPECT_TRUE(EsisteTabella(QStringLiteral("#tx")));
+}
+
+// Inside a write transaction SQLite answers whether a table exists from the
+// structure it holds: the same answers, rows and columns as the catalogue's
+// statement gives, for tables of the file and temporary ones, views, the
+// catalogue's own names, names in another case, tables made, dropped or
+// rolled back to a savepoint in the transaction, and tables another
+// connection made before it.
+TEST(TablesSqlite, InsideAWriteTransactionTheAnswerIsTheCatalogues)
+{
+    QTemporaryDir dir;
+    qrv::ConnectParams cp;
+    cp.file = dir.filePath(QStringLiteral("t.db"));
+    cp.create = true;
+    qrv::SqliteConnection c(cp);
+    qrv::SqliteConnection altra(cp);
+    const QString domanda = qrv::SqliteConnection::dialetto().SqlEsisteTabella;
+    // the same statement in a text of its own is always run
+    const QString catalogo = domanda + QLatin1Char(' ');
+    const QStringList nomi{"rf", "RF", "rf_vista", "rf_temp", "rf_nuova", "rf_tolta", "rf_punto", "rf_altra",
+                           "rf_dopo", "sqlite_master", "sqlite_sequence", "main.rf", "manca", ""};
+    auto confronta = [&](const char* quando) {
+        for (const QString& n : nomi) {
+            const qrv::ResultSet a = c.exec(domanda, {n});
+            const qrv::ResultSet b = c.exec(catalogo, {n});
+            EXPECT_EQ(a.rows.size(), b.rows.size()) << quando << ": " << n.toStdString();
+            ASSERT_EQ(a.columns.size(), b.columns.size()) << quando << ": " << n.toStdString();
+            EXPECT_EQ(a.columns[0].name, b.columns[0].name);
+            EXPECT_EQ(a.columns[0].kind, b.columns[0].kind) << quando << ": " << n.toStdString();
+            if (!a.rows.empty() && !b.rows.empty())
+                EXPECT_EQ(a.rows[0], b.rows[0]);
+        }
+    };
+    c.exec(QStringLiteral("create table rf (a integer primary key autoincrement, b text)"));
+    c.exec(QStringLiteral("insert into rf (b) values ('x')"));
+    c.exec(QStringLiteral("create view rf_vista as select * from rf"));
+    c.exec(QStringLiteral("create table rf_tolta (a)"));
+    c.exec(QStringLiteral("create temp table rf_temp (a)"));
+    confronta("outside a transaction");
+    // another connection makes a table this one has not seen yet
+    altra.exec(QStringLiteral("create table rf_altra (a)"));
+    c.begin();
+    EXPECT_FALSE(c.exec(domanda, {QStringLiteral("rf_altra")}).rows.empty());
+    EXPECT_FALSE(c.exec(domanda, {QStringLiteral("rf_altra")}).rows.empty());
+    confronta("at the transaction's start");
+    c.exec(QStringLiteral("create table rf_nuova (a)"));
+    c.exec(QStringLiteral("drop table rf_tolta"));
+    confronta("after changes");
+    c.exec(QStringLiteral("savepoint s"));
+    c.exec(QStringLiteral("create table rf_punto (a)"));
+    confronta("in a savepoint");
+    c.exec(QStringLiteral("rollback to savepoint s"));
+    c.exec(QStringLiteral("release savepoint s"));
+    confronta("after the savepoint's rollback");
+    c.rollback();
+    confronta("after the rollback");
+    // the next transaction sees what another connection made meanwhile
+    altra.exec(QStringLiteral("create table rf_dopo (a)"));
+    c.begin();
+    EXPECT_FALSE(c.exec(domanda, {QStringLiteral("rf_dopo")}).rows.empty());
+    EXPECT_FALSE(c.exec(domanda, {QStringLiteral("rf_dopo")}).rows.empty());
+    confronta("in the next transaction");
+    c.commit();
 }
