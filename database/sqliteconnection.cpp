@@ -145,11 +145,45 @@ QVariant readValue(sqlite3_stmt* st, int col, const DeclType& d)
     }
 }
 
-// A value bound to a statement's parameter. With `testo`, a text goes by the
-// bytes it keeps (until the parameter is bound again) instead of a copy the
-// library makes: a load binds thousands of them.
+// A text's UTF-8 bytes in `out`, whose buffer serves again: most texts are
+// ASCII, copied as they are.
+void utf8In(const QString& t, QByteArray& out)
+{
+    const qsizetype n = t.size();
+    out.resize(n);
+    char* d = out.data();
+    const QChar* c = t.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (c[i].unicode() >= 0x80) {
+            out = t.toUtf8();
+            return;
+        }
+        d[i] = char(c[i].unicode());
+    }
+}
+
+// A text bound by its UTF-8 bytes: with `testo`, the bytes it keeps (until
+// the parameter is bound again) instead of a copy the library makes, as a
+// load binds thousands of them.
+void bindText(sqlite3_stmt* st, int idx, const QString& t, QByteArray* testo)
+{
+    if (!testo) {
+        const QByteArray u = t.toUtf8();
+        sqlite3_bind_text(st, idx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    utf8In(t, *testo);
+    sqlite3_bind_text(st, idx, testo->isEmpty() ? "" : testo->constData(), int(testo->size()), SQLITE_STATIC);
+}
+
+// A value bound to a statement's parameter (see bindText for `testo`).
 void bindValue(sqlite3_stmt* st, int idx, const QVariant& v, QByteArray* testo = nullptr)
 {
+    // the commonest value first (a text is never a null value)
+    if (v.typeId() == QMetaType::QString) {
+        bindText(st, idx, *static_cast<const QString*>(v.constData()), testo);
+        return;
+    }
     if (!v.isValid() || v.isNull()) {
         sqlite3_bind_null(st, idx);
         return;
@@ -171,17 +205,9 @@ void bindValue(sqlite3_stmt* st, int idx, const QVariant& v, QByteArray* testo =
         sqlite3_bind_blob(st, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
         return;
     }
-    default: {
-        const QString t = v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) : testoSqlValore(v);
-        if (testo) {
-            *testo = t.toUtf8();
-            sqlite3_bind_text(st, idx, testo->constData(), int(testo->size()), SQLITE_STATIC);
-            return;
-        }
-        const QByteArray u = t.toUtf8();
-        sqlite3_bind_text(st, idx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    default:
+        bindText(st, idx, testoSqlValore(v), testo);
         return;
-    }
     }
 }
 
