@@ -43,11 +43,14 @@ void InstallaServiziDefinizioni()
     s.CreaTabellaInfoPC = &CreaTabellaInfoPC;
     // 95
     s.CreaTabelleDiPartenza = [] {
+        // The files of the general tables to load are read while the
+        // tables are created.
+        TLettureTabelleGenerali lette;
         const bool ok = CreaTabelleDiPartenza(true, nullptr);
         // The general tables' reference data; a table that could not be
         // loaded is reported and does not stop the start.
         if (ok)
-            AggiornaTabelleGenerali();
+            AggiornaTabelleGenerali(&lette);
         return ok;
     };
     // 96, 98

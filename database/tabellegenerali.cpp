@@ -302,7 +302,34 @@ QString SQLCondizioneCapComune(const QString& Cap)
            SQLWhere(SQLCondizione(QStringLiteral("cap"), 0, Cap)) + QStringLiteral(") ) ) ");
 }
 
-bool CaricaTabellaGenerale(const QString& NomeTabella, const QByteArray& Testo)
+namespace {
+
+// The bytes of a shipped table's file where the program holds them; empty and
+// `trovato` false when the program has no such file.
+QByteArray testoSpedito(const QString& nome, bool& trovato)
+{
+    const QResource f(QStringLiteral(":/tabelle/") + nome + QStringLiteral(".tsv"));
+    trovato = f.isValid();
+    if (!trovato)
+        return QByteArray();
+    return f.compressionAlgorithm() == QResource::NoCompression
+               ? QByteArray::fromRawData(reinterpret_cast<const char*>(f.data()), f.size())
+               : f.uncompressedData();
+}
+
+// The identifiers of the stamps of the shipped tables.
+QStringList identificativiSpedite()
+{
+    QStringList identificativi;
+    for (const TTabellaGenerale& g : kTabelle)
+        if (g.Spedita)
+            identificativi << QStringLiteral("ImportaDati_") + QString::fromLatin1(g.Nome);
+    return identificativi;
+}
+
+// CaricaTabellaGenerale(), with the file's rows already read when `letto`
+// is given.
+bool caricaTabella(const QString& NomeTabella, const QByteArray& Testo, TContenutoTabellaTesto* letto)
 {
     TVirtualTable* t = nullptr;
     bool ok = false;
@@ -313,7 +340,7 @@ bool CaricaTabellaGenerale(const QString& NomeTabella, const QByteArray& Testo)
             if (registrato >= versione)
                 return true;
         }
-        TContenutoTabellaTesto c = LeggiTabellaTesto(Testo);
+        TContenutoTabellaTesto c = letto ? std::move(*letto) : LeggiTabellaTesto(Testo);
         if (!c.Errore.isEmpty()) {
             ViewMessaggio({QStringLiteral("Tabella: ") + NomeTabella, c.Errore, QStringLiteral("La tabella non è stata aggiornata.")},
                           QString(), mtError);
@@ -349,16 +376,79 @@ bool CaricaTabellaGenerale(const QString& NomeTabella, const QByteArray& Testo)
     return ok;
 }
 
-bool AggiornaTabelleGenerali()
+} // namespace
+
+bool CaricaTabellaGenerale(const QString& NomeTabella, const QByteArray& Testo)
+{
+    return caricaTabella(NomeTabella, Testo, nullptr);
+}
+
+struct TLettureTabelleGenerali::Lettura {
+    QString nome;
+    QByteArray testo;
+    std::promise<TContenutoTabellaTesto> promessa;
+    std::future<TContenutoTabellaTesto> letto = promessa.get_future();
+};
+
+TLettureTabelleGenerali::TLettureTabelleGenerali()
+{
+    // The start reads these files (the municipalities' alone is ten
+    // thousand rows) only to load them: a file whose stamp the database has
+    // recorded already is not read.
+    const QHash<QString, QString> registrati = LeggiTraceLog(identificativiSpedite());
+    for (const TTabellaGenerale& g : kTabelle) {
+        if (!g.Spedita)
+            continue;
+        const QString nome = QString::fromLatin1(g.Nome);
+        bool trovato = false;
+        QByteArray testo = testoSpedito(nome, trovato);
+        const QString versione = versioneIntestazione(testo);
+        if (!trovato || (!versione.isEmpty() && registrati.value(QStringLiteral("ImportaDati_") + nome) >= versione))
+            continue;
+        auto l = std::make_shared<Lettura>();
+        l->nome = nome;
+        l->testo = std::move(testo);
+        letture_.push_back(std::move(l));
+    }
+    if (letture_.empty())
+        return;
+    // One thread reads them in the order they are loaded.
+    lettore_ = std::async(std::launch::async, [letture = letture_] {
+        for (const auto& l : letture) {
+            try {
+                l->promessa.set_value(LeggiTabellaTesto(l->testo));
+            } catch (...) {
+                l->promessa.set_exception(std::current_exception());
+            }
+        }
+    });
+}
+
+TLettureTabelleGenerali::~TLettureTabelleGenerali()
+{
+    if (lettore_.valid())
+        lettore_.wait();
+}
+
+bool TLettureTabelleGenerali::Prendi(const QString& NomeTabella, const QByteArray& Testo, TContenutoTabellaTesto& Letto)
+{
+    for (auto it = letture_.begin(); it != letture_.end(); ++it) {
+        if ((*it)->nome != NomeTabella || (*it)->testo != Testo)
+            continue;
+        const std::shared_ptr<Lettura> l = *it;
+        letture_.erase(it);
+        Letto = l->letto.get();
+        return true;
+    }
+    return false;
+}
+
+bool AggiornaTabelleGenerali(TLettureTabelleGenerali* Lette)
 {
     bool tutte = true;
     // The stamps of the shipped tables, in one statement: a table already
     // loaded from its file, or from a newer one, is passed over at once.
-    QStringList identificativi;
-    for (const TTabellaGenerale& g : kTabelle)
-        if (g.Spedita)
-            identificativi << QStringLiteral("ImportaDati_") + QString::fromLatin1(g.Nome);
-    const QHash<QString, QString> registrati = LeggiTraceLog(identificativi);
+    const QHash<QString, QString> registrati = LeggiTraceLog(identificativiSpedite());
     // The tables no file fills are made empty, together at the end in one
     // transaction: a server waits for its disk once, not twice a table.
     std::vector<const TTabellaGenerale*> vuote;
@@ -368,18 +458,17 @@ bool AggiornaTabelleGenerali()
             if (g.Spedita) {
                 // The file's bytes where the program holds them: the heading
                 // is read, the rows only when the table is loaded.
-                const QResource f(QStringLiteral(":/tabelle/") + nome + QStringLiteral(".tsv"));
-                if (!f.isValid())
+                bool trovato = false;
+                const QByteArray testo = testoSpedito(nome, trovato);
+                if (!trovato)
                     throw std::runtime_error("file della tabella non trovato");
-                const QByteArray testo =
-                    f.compressionAlgorithm() == QResource::NoCompression
-                        ? QByteArray::fromRawData(reinterpret_cast<const char*>(f.data()), f.size())
-                        : f.uncompressedData();
                 const QString versione = versioneIntestazione(testo);
                 if (!versione.isEmpty() && registrati.value(QStringLiteral("ImportaDati_") + nome) >= versione
                     && EsisteTabella(nome, false))
                     continue;
-                tutte = CaricaTabellaGenerale(nome, testo) && tutte;
+                TContenutoTabellaTesto letto;
+                const bool anticipato = Lette && Lette->Prendi(nome, testo, letto);
+                tutte = caricaTabella(nome, testo, anticipato ? &letto : nullptr) && tutte;
             } else if (!EsisteTabella(nome, false)) {
                 vuote.push_back(&g);
             }

@@ -9,8 +9,11 @@
 // created empty, with its columns, so that its lookups answer "not found"
 // instead of failing; the user fills it with the import of XML table files.
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <future>
+#include <memory>
 #include <vector>
 
 #include "database/dbtypes.h"
@@ -60,7 +63,29 @@ inline const QString TabellaCapComuni = QStringLiteral("tbgen_capcomuni");
 // without them still answers).
 QString SQLCondizioneCapComune(const QString& Cap);
 
+// The files of the shipped tables a start is about to load, read on a thread
+// of their own while the start does other work (creates its tables): those
+// whose stamp recorded in the database is older than their file's. Made
+// before AggiornaTabelleGenerali(), which takes the rows read for a file it
+// loads and reads any other itself; the thread is waited for when the object
+// goes. Reads nothing at a start that has nothing to load.
+class TLettureTabelleGenerali {
+public:
+    TLettureTabelleGenerali();
+    ~TLettureTabelleGenerali();
+    TLettureTabelleGenerali(const TLettureTabelleGenerali&) = delete;
+    TLettureTabelleGenerali& operator=(const TLettureTabelleGenerali&) = delete;
+    // The rows read of a table's file (its bytes, to tell the same file);
+    // false when the table's file was not read beforehand.
+    bool Prendi(const QString& NomeTabella, const QByteArray& Testo, TContenutoTabellaTesto& Letto);
+
+private:
+    struct Lettura;
+    std::vector<std::shared_ptr<Lettura>> letture_;
+    std::future<void> lettore_;
+};
+
 // The start-up step: every shipped table loaded when newer, every other
 // general table created empty when missing. Failures are reported; the start
-// goes on.
-bool AggiornaTabelleGenerali();
+// goes on. The rows of the files read beforehand come from `Lette`.
+bool AggiornaTabelleGenerali(TLettureTabelleGenerali* Lette = nullptr);

@@ -188,6 +188,58 @@ TEST_P(TabelleGeneraliDb, TheStartLoadsTheShippedTablesOnceAndCreatesTheOthersEm
     EXPECT_EQ(scalar("select descr from tbgen_paesi where key1 = \"Z110\"").toString(), "FRANCIA");
 }
 
+// The files a start is about to load are read beforehand, those only: the
+// rows read are the file's, handed once, for the same bytes only; the load
+// that takes them leaves the tables the start without them leaves.
+TEST_P(TabelleGeneraliDb, TheFilesAStartLoadsAreReadBeforehand)
+{
+    caricaDaMemoria();
+    ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
+    std::vector<QString> spedite;
+    for (const TTabellaGenerale& t : TabelleGenerali())
+        if (t.Spedita)
+            spedite.push_back(QString::fromLatin1(t.Nome));
+    {
+        TLettureTabelleGenerali lette;
+        for (const QString& nome : spedite) {
+            SCOPED_TRACE(nome.toStdString());
+            const QByteArray testo = spedito(nome);
+            TContenutoTabellaTesto c;
+            EXPECT_FALSE(lette.Prendi(nome, testo + "Z999\n", c));
+            ASSERT_TRUE(lette.Prendi(nome, testo, c));
+            const TContenutoTabellaTesto atteso = LeggiTabellaTesto(testo);
+            EXPECT_EQ(c.Versione, atteso.Versione);
+            EXPECT_EQ(c.Righe, atteso.Righe);
+            EXPECT_EQ(c.Errore, QString());
+            EXPECT_FALSE(lette.Prendi(nome, testo, c));
+        }
+    }
+    // A start with nothing to load reads nothing; one whose stamp of a
+    // table is older than its file reads that file.
+    {
+        TLettureTabelleGenerali lette;
+        ASSERT_TRUE(AggiornaTabelleGenerali(&lette));
+    }
+    {
+        TLettureTabelleGenerali nulla;
+        for (const QString& nome : spedite) {
+            TContenutoTabellaTesto c;
+            EXPECT_FALSE(nulla.Prendi(nome, spedito(nome), c)) << nome.toStdString();
+        }
+    }
+    exec("update log_trace set descriz = \"20000101000000\" where key1 = \"ImportaDati_tbgen_regioni\"");
+    exec("update tbgen_regioni set regione = \"LOMBARDIA!\" where key1 = \"10\"");
+    TLettureTabelleGenerali lette;
+    for (const QString& nome : spedite) {
+        TContenutoTabellaTesto c;
+        EXPECT_EQ(lette.Prendi(nome, spedito(nome), c), nome == "tbgen_regioni") << nome.toStdString();
+    }
+    TLettureTabelleGenerali ancora;
+    ASSERT_TRUE(AggiornaTabelleGenerali(&ancora));
+    EXPECT_EQ(scalar("select regione from tbgen_regioni where key1 = \"10\"").toString(), "LOMBARDIA");
+    EXPECT_EQ(scalar("select count(*) from tbgen_cfdati15").toInt(), int(LeggiTabellaTesto(spedito("tbgen_cfdati15")).Righe.size()));
+}
+
 // A loaded table holds, row by row and value by value, what the in-memory
 // table filled field by field from the file gives: the shipped tables, and
 // files with empty values and with columns of every kind.
