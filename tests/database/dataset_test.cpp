@@ -574,26 +574,33 @@ TEST_P(DatasetTest, ALoadTheEngineTookShortKeepsNoRow)
 // SQLite's date triggers act on a load of any length, into an empty table or
 // not: a date is stored as yyyy-mm-dd whatever form it came in, one that is
 // no date refuses the load with the triggers' own error and leaves no row,
-// and the triggers still act on the table afterwards.
+// a row the table refuses for another reason gives that reason (the date's
+// first, as the trigger comes before the table's checks), and the triggers
+// still act on the table afterwards.
 TEST_P(DatasetTest, TheDateTriggersActOnLoadsOfAnyLength)
 {
     if (!sqlite())
         GTEST_SKIP() << "the date triggers are SQLite's";
     qrv::DbConnection& conn = db()->connection();
     const QStringList colonne{QStringLiteral("\"key1\""), QStringLiteral("\"rf003\"")};
+    const QString lunga(17, QLatin1Char('K'));  // in a key of 16
     struct Caso {
         const char* nome;
         QVariant data;       // the date of one row; the others are dates
-        const char* attesa;  // as stored; nullptr: the load is refused
+        const char* attesa;  // as stored
+        const char* errore;  // the start of the error that refuses the load; nullptr: taken
+        QString chiave;      // the key of that row, when not its own
     } casi[] = {
-        {"a date", QDate(2025, 3, 5), "2025-03-05"},
-        {"no date", QVariant(), nullptr},
-        {"typed day/month/year", QStringLiteral("05/03/2025"), "2025-03-05"},
-        {"typed with the year first", QStringLiteral("2025/03/06"), "2025-03-06"},
-        {"with a time", QStringLiteral("2025-03-05 10:30:00"), "2025-03-05"},
-        {"no such day", QStringLiteral("31/02/2025"), nullptr},
-        {"a number", 20250305, nullptr},
-        {"a text", QStringLiteral("domani"), nullptr},
+        {"a date", QDate(2025, 3, 5), "2025-03-05", nullptr, {}},
+        {"no date", QVariant(), nullptr, nullptr, {}},
+        {"typed day/month/year", QStringLiteral("05/03/2025"), "2025-03-05", nullptr, {}},
+        {"typed with the year first", QStringLiteral("2025/03/06"), "2025-03-06", nullptr, {}},
+        {"with a time", QStringLiteral("2025-03-05 10:30:00"), "2025-03-05", nullptr, {}},
+        {"no such day", QStringLiteral("31/02/2025"), nullptr, "Data non valida\nSQL: insert into", {}},
+        {"a number", 20250305, nullptr, "Data non valida\nSQL: insert into", {}},
+        {"a text", QStringLiteral("domani"), nullptr, "Data non valida\nSQL: insert into", {}},
+        {"a key too long", QDate(2025, 3, 5), nullptr, "CHECK constraint failed", lunga},
+        {"a key too long and no such day", QStringLiteral("31/02/2025"), nullptr, "Data non valida\nSQL: insert into", lunga},
     };
     int n = 0;
     for (const Caso& c : casi) {
@@ -605,7 +612,7 @@ TEST_P(DatasetTest, TheDateTriggersActOnLoadsOfAnyLength)
             creaTabellaSezione(t);
             std::vector<qrv::Row> r;
             for (int i = 0; i < righe; ++i)
-                r.push_back({QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')),
+                r.push_back({i == dispari && !c.chiave.isEmpty() ? c.chiave : QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')),
                              i == dispari ? c.data : QVariant(QDate(2000, 1, 1).addDays(i % 7))});
             size_t fatte = 0;
             QString errore;
@@ -617,9 +624,8 @@ TEST_P(DatasetTest, TheDateTriggersActOnLoadsOfAnyLength)
                 errore = e.message();
                 conn.rollback();
             }
-            const bool rifiutata = c.attesa == nullptr && c.data.isValid();
-            if (rifiutata) {
-                EXPECT_TRUE(errore.startsWith(QLatin1String("Data non valida\nSQL: insert into"))) << errore.toStdString();
+            if (c.errore) {
+                EXPECT_TRUE(errore.startsWith(QLatin1String(c.errore))) << errore.toStdString();
                 EXPECT_EQ(fatte, 0u);
                 EXPECT_EQ(conta(t), 0);
             } else {
