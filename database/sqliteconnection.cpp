@@ -353,7 +353,9 @@ void SqliteConnection::openDb(bool impostazioni)
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(db_, lockTimeoutMs_);
-    // Every end of a transaction is counted (see tabellaInMemoria).
+    // Every end of a transaction is counted (see tabellaInMemoria), and every
+    // opening: the structure a closed handle had read says nothing of the file.
+    ++transazioni_;
     sqlite3_commit_hook(db_, [](void* c) { ++static_cast<SqliteConnection*>(c)->transazioni_; return 0; }, this);
     sqlite3_rollback_hook(db_, [](void* c) { ++static_cast<SqliteConnection*>(c)->transazioni_; }, this);
     if (!memory && impostazioni)

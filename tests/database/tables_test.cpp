@@ -519,7 +519,7 @@ TEST(TablesSqlite, InsideAWriteTransactionTheAnswerIsTheCatalogues)
     // the same statement in a text of its own is always run
     const QString catalogo = domanda + QLatin1Char(' ');
     const QStringList nomi{"rf", "RF", "rf_vista", "rf_temp", "rf_nuova", "rf_tolta", "rf_punto", "rf_altra",
-                           "rf_dopo", "sqlite_master", "sqlite_sequence", "main.rf", "manca", ""};
+                           "rf_dopo", "rf_riaperta", "sqlite_master", "sqlite_sequence", "main.rf", "manca", ""};
     auto confronta = [&](const char* quando) {
         for (const QString& n : nomi) {
             const qrv::ResultSet a = c.exec(domanda, {n});
@@ -561,5 +561,12 @@ TEST(TablesSqlite, InsideAWriteTransactionTheAnswerIsTheCatalogues)
     EXPECT_FALSE(c.exec(domanda, {QStringLiteral("rf_dopo")}).rows.empty());
     EXPECT_FALSE(c.exec(domanda, {QStringLiteral("rf_dopo")}).rows.empty());
     confronta("in the next transaction");
+    // a handle opened again, its transaction gone with the old one
+    c.reconnect();
+    c.exec(QStringLiteral("select count(*) from rf"));
+    altra.exec(QStringLiteral("create table rf_riaperta (a)"));
+    c.begin();
+    EXPECT_FALSE(c.exec(domanda, {QStringLiteral("rf_riaperta")}).rows.empty());
+    EXPECT_FALSE(c.exec(domanda, {QStringLiteral("rf_riaperta")}).rows.empty());
     c.commit();
 }
