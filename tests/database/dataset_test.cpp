@@ -571,6 +571,33 @@ TEST_P(DatasetTest, ALoadTheEngineTookShortKeepsNoRow)
     EXPECT_EQ(dialogs().pendingExpectations(), 0);
 }
 
+// A long load of dates the triggers take as they are, into an empty table
+// the program made, has its triggers checked once at the end: the triggers
+// the program writes are the ones that check recognises (any other text
+// would quietly send every row through them again).
+TEST_P(DatasetTest, ALongLoadIntoATableTheProgramMadeChecksItsTriggersOnce)
+{
+    if (!sqlite())
+        GTEST_SKIP() << "the date triggers are SQLite's";
+    qrv::DbConnection& conn = db()->connection();
+    const QString t = QStringLiteral("d_unavolta");
+    creaTabellaSezione(t);
+    std::vector<qrv::Row> r;
+    for (int i = 0; i < 100; ++i)
+        r.push_back({QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')), QVariant(QDate(2000, 1, 1).addDays(i % 7))});
+    QStringList inviati;
+    qrv::DbConnection::setMonitor([&inviati](const QString& sql) { inviati << sql; });
+    size_t fatte = 0;
+    conn.begin();
+    conn.insertRows(conn.quote(t), {QStringLiteral("\"key1\""), QStringLiteral("\"rf003\"")}, r, fatte);
+    conn.commit();
+    qrv::DbConnection::setMonitor(nullptr);
+    EXPECT_EQ(fatte, 100u);
+    EXPECT_EQ(conta(t), 100);
+    EXPECT_TRUE(inviati.contains(QStringLiteral("savepoint qrv_righe_differite"))) << inviati.join('\n').toStdString();
+    EXPECT_FALSE(inviati.contains(QStringLiteral("rollback to savepoint qrv_righe_differite")));
+}
+
 // SQLite's date triggers act on a load of any length, into an empty table or
 // not: a date is stored as yyyy-mm-dd whatever form it came in, one that is
 // no date refuses the load with the triggers' own error and leaves no row,
