@@ -641,19 +641,9 @@ void PgConnection::insertRows(const QString& table, const QStringList& columns, 
             }
             if (v.typeId() == QMetaType::QString && testoAscii(*static_cast<const QString*>(v.constData())))
                 continue;
-            if (v.typeId() == QMetaType::QDate) {
-                // yyyy-MM-dd, as the text of a date parameter
-                const QDate d = *static_cast<const QDate*>(v.constData());
-                if (d.year() >= 1000 && d.year() <= 9999) {
-                    char b[10];
-                    const int y = d.year(), m = d.month(), g = d.day();
-                    b[0] = char('0' + y / 1000), b[1] = char('0' + y / 100 % 10), b[2] = char('0' + y / 10 % 10);
-                    b[3] = char('0' + y % 10), b[4] = '-', b[5] = char('0' + m / 10), b[6] = char('0' + m % 10);
-                    b[7] = '-', b[8] = char('0' + g / 10), b[9] = char('0' + g % 10);
-                    dati.append(b, 10);
-                    continue;
-                }
-            }
+            // a date's text (yyyy-MM-dd) is ASCII too
+            if (v.typeId() == QMetaType::QDate && testoAscii(testoSqlValore(v)))
+                continue;
             const QByteArray t = paramText(v);
             const char* p = t.constData();
             for (const char* e = p + qstrnlen(p, size_t(t.size())); p < e; ++p) {
