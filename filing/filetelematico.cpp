@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <numeric>
+#include <optional>
 
 #include <algorithm>
 #include <array>
@@ -34,8 +35,9 @@ QStringList righeSegnalazioni(const TSegnalazioni& s, TLivelloSegnalazione Livel
 
 // The order in which the file holds the returns: by the real tax code as
 // written in positions 2-17 (single bytes, blank-padded); equal codes keep
-// the order asked.
-QVector<int> ordineFile(const QStringList& Chiavi)
+// the order asked. Primo: for a key asked more than once, each of its
+// places gives the first (left empty when no key is asked twice).
+QVector<int> ordineFile(const QStringList& Chiavi, std::vector<int>& Primo)
 {
     // Only the 16 bytes compared are kept of each code, in one block: no
     // allocation per return.
@@ -53,8 +55,82 @@ QVector<int> ordineFile(const QStringList& Chiavi)
     std::stable_sort(ordine.begin(), ordine.end(), [&](int a, int b) {
         return std::memcmp(cf[size_t(a)].data(), cf[size_t(b)].data(), 16) < 0;
     });
+    // A key asked twice has one code: its places are in one run of equal
+    // codes, in the order asked. Runs are a taxpayer's returns, a few keys.
+    Primo.clear();
+    for (qsizetype da = 0; da < ordine.size();) {
+        qsizetype a = da + 1;
+        while (a < ordine.size() && std::memcmp(cf[size_t(ordine[da])].data(), cf[size_t(ordine[a])].data(), 16) == 0)
+            ++a;
+        for (qsizetype j = da + 1; j < a; ++j)
+            for (qsizetype i = da; i < j; ++i)
+                if (Chiavi.at(ordine[i]) == Chiavi.at(ordine[j])) {
+                    if (Primo.empty()) {
+                        Primo.resize(size_t(Chiavi.size()));
+                        std::iota(Primo.begin(), Primo.end(), 0);
+                    }
+                    Primo[size_t(ordine[j])] = Primo[size_t(ordine[i])];
+                    break;
+                }
+        da = a;
+    }
     return ordine;
 }
+
+// The keys at the given places, in the order asked: a key asked twice is
+// listed where it was first asked (Primo as ordineFile gives it).
+QStringList comeRichieste(std::vector<int> Posti, const QStringList& Chiavi, const std::vector<int>& Primo)
+{
+    auto primo = [&](int i) { return Primo.empty() ? i : Primo[size_t(i)]; };
+    std::stable_sort(Posti.begin(), Posti.end(), [&](int a, int b) { return primo(a) < primo(b); });
+    QStringList r;
+    r.reserve(qsizetype(Posti.size()));
+    for (const int i : Posti)
+        r << Chiavi.at(i);
+    return r;
+}
+
+// The taxpayers already in the file, by real tax code without regard to
+// case. A code of up to 16 ASCII letters and digits (every valid one) is
+// kept in 16 bytes, with no allocation of its own.
+class TCodiciNelFile {
+public:
+    // False when the code was already there.
+    bool Aggiungi(const QString& Codice)
+    {
+        const QString u = Codice.toUpper();
+        Breve b;
+        if (!breve(u, b)) {
+            const qsizetype prima = altri_.size();
+            altri_.insert(u);
+            return altri_.size() > prima;
+        }
+        const qsizetype prima = brevi_.size();
+        brevi_.insert(b);
+        return brevi_.size() > prima;
+    }
+
+private:
+    struct Breve {
+        std::array<char, 16> c{};
+        friend bool operator==(const Breve& a, const Breve& b) { return a.c == b.c; }
+        friend size_t qHash(const Breve& b, size_t seed) { return qHashBits(b.c.data(), b.c.size(), seed); }
+    };
+    static bool breve(const QString& u, Breve& b)
+    {
+        if (u.size() > 16)
+            return false;
+        for (qsizetype i = 0; i < u.size(); ++i) {
+            const char16_t c = u.at(i).unicode();
+            if (c == 0 || c > 0x7f)
+                return false;
+            b.c[size_t(i)] = char(c);
+        }
+        return true;
+    }
+    QSet<Breve> brevi_;
+    QSet<QString> altri_;
+};
 
 // The keys whose rows the run reads, in the order it reads them: each
 // return's key, then its real tax code, under which its registry card is.
@@ -86,17 +162,6 @@ private:
     TSorgenteDati& sorgente_;
 };
 
-// Puts a list of keys back in the order the keys were asked in.
-void comeRichieste(QStringList& Lista, const QStringList& Chiavi)
-{
-    if (Lista.size() < 2)
-        return;
-    QHash<QString, int> posto;
-    for (int i = int(Chiavi.size()) - 1; i >= 0; --i)
-        posto.insert(Chiavi.at(i), i);
-    std::stable_sort(Lista.begin(), Lista.end(),
-                     [&](const QString& a, const QString& b) { return posto.value(a) < posto.value(b); });
-}
 
 } // namespace
 
@@ -144,6 +209,17 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
     QString sigla = Opzioni.SiglaTel.isEmpty() ? PrgConf.AppInfo.SiglaTel : Opzioni.SiglaTel;
     if (sigla.isEmpty())
         sigla = QStringLiteral("RSC25");
+    // The returns of each list by their place among the keys, until the
+    // run ends: 4 bytes a return, not a text.
+    std::vector<int> primo, scritte, inErrore, nonElaborate;
+    auto elenchi = [&] {
+        esito.Scritte = comeRichieste(std::move(scritte), Chiavi, primo);
+        esito.InErrore = comeRichieste(std::move(inErrore), Chiavi, primo);
+        esito.NonElaborate = comeRichieste(std::move(nonElaborate), Chiavi, primo);
+        scritte.clear();
+        inErrore.clear();
+        nonElaborate.clear();
+    };
     try {
         w = std::make_unique<Makeqrv_2025>(Sorgente, temp, Opzioni.NomeRisultato, Opzioni.NomeFileLavoro, true,
                                            TELEMATICO);
@@ -164,49 +240,50 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
         w->StringaElaborazione.clear();
         // Without record A no file can be made: the returns are not even read.
         const bool senzaTesta = w->InErrore();
-        QSet<QString> codici;
+        TCodiciNelFile codici;
         // The returns are written in the file's order (by tax code as the
         // file holds it), so that each return's records go to the file once,
         // in their place; the lists of the outcome keep the order asked.
-        const QVector<int> ordine = ordineFile(Chiavi);
-        const TPrevisione previsione(Sorgente, senzaTesta ? QStringList() : chiaviLette(Chiavi, ordine));
+        const QVector<int> ordine = ordineFile(Chiavi, primo);
+        std::optional<TPrevisione> previsione;
+        previsione.emplace(Sorgente, senzaTesta ? QStringList() : chiaviLette(Chiavi, ordine));
         // The side files of a run of many returns are nobody's to read while
         // it goes: written and removed beside it.
         if (Chiavi.size() > 1)
             w->ComodoInDifferita(true);
         for (; !senzaTesta && fatte < Chiavi.size(); ++fatte) {
-            const QString& k = Chiavi.at(ordine.at(fatte));
+            const int posto = ordine.at(fatte);
+            const QString& k = Chiavi.at(posto);
             bool isa = false;
             // A return with a refused value is left out of the file, which
             // holds exactly the returns written whole.
             const int indicizzati = w->RecordIndicizzati();
             try {
                 w->IniziaDichiarazione(k);
-                if (codici.contains(w->CodFiscReale().toUpper())) {
+                if (!codici.Aggiungi(w->CodFiscReale())) {
                     // Two returns of one taxpayer would merge into one in the sort.
                     w->SegnalaErrore(QString(), QStringLiteral("un'altra dichiarazione dello stesso contribuente è già "
                                                                "nel file"));
                     w->ScartaDichiarazione(indicizzati);
-                    esito.InErrore << k;
+                    inErrore.push_back(posto);
                     continue;
                 }
-                codici.insert(w->CodFiscReale().toUpper());
                 if (ElaboroDichiarazione(*w, k, &isa)) {
-                    esito.Scritte << k;
+                    scritte.push_back(posto);
                 } else {
                     w->ScartaDichiarazione(indicizzati);
-                    esito.InErrore << k;
+                    inErrore.push_back(posto);
                     isa = false;
                 }
             } catch (const EScritturaTelematico& e) {
                 // The work file cannot take more: nothing after this can be trusted.
-                esito.InErrore << k;
+                inErrore.push_back(posto);
                 DettaglioEccezione(false, QStringLiteral("CreaFileTelematico"), {QStringLiteral("Key: ") + k}, {}, 0);
                 fermaRun(w->CodFiscReale(), {QStringLiteral("errore durante la scrittura:"), e.message()});
                 ++fatte;
                 break;
             } catch (const qrv::EAbort&) {
-                esito.InErrore << k;
+                inErrore.push_back(posto);
                 fermaRun(w->CodFiscReale(), {QStringLiteral("elaborazione interrotta")});
                 ++fatte;
                 break;
@@ -219,7 +296,7 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
                 fermaRun(w->CodFiscReale(), {QStringLiteral("errore durante la scrittura:"),
                                              q ? q->message() : QString::fromLocal8Bit(e.what())});
                 w->ScartaDichiarazione(indicizzati);
-                esito.InErrore << k;
+                inErrore.push_back(posto);
                 isa = false;
                 continue;
             }
@@ -234,12 +311,14 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
             DettaglioEccezione(false, QStringLiteral("CreaFileTelematico"), {}, {}, 0);
             w->SegnalaErrore(QString(), QStringLiteral("errore durante la scrittura: ") + e.message());
         }
+        // What was kept for reading and checking the returns goes before
+        // the outcome's lists are made.
+        previsione.reset();
+        codici = TCodiciNelFile();
         // Returns not reached after a stop are not written either.
         for (int i = fatte; i < Chiavi.size(); ++i)
-            esito.NonElaborate << Chiavi.at(ordine.at(i));
-        comeRichieste(esito.Scritte, Chiavi);
-        comeRichieste(esito.InErrore, Chiavi);
-        comeRichieste(esito.NonElaborate, Chiavi);
+            nonElaborate.push_back(ordine.at(i));
+        elenchi();
         std::sort(isaTrovati.begin(), isaTrovati.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& x : std::as_const(isaTrovati))
@@ -257,6 +336,9 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
         DettaglioEccezione(false, QStringLiteral("CreaFileTelematico"), {}, {}, 0);
         fermaRun(QString(), {QString::fromLocal8Bit(e.what())});
     }
+    // A failure part way through the returns still lists those already refused.
+    if (!scritte.empty() || !inErrore.empty() || !nonElaborate.empty())
+        elenchi();
     if (w)
         esito.Segnalazioni = w->Segnalazioni() + esito.Segnalazioni;
     if (esito.Completato) {

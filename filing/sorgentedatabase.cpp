@@ -124,21 +124,45 @@ int TSorgenteDatabase::chiaviPerLotto() const
 void TSorgenteDatabase::PrevediChiavi(const QStringList& Chiavi)
 {
     FAnticipata.reset();
-    FPreviste.clear();
-    FPosizioni.clear();
+    // Given back, not only emptied: a run's keys are not kept after it.
+    FPreviste = QStringList();
+    FOrdinate = std::vector<int>();
     for (Struttura& st : FStrutture) {
         st.Blocco = Lotto();
         st.BloccoAnticipato = st.LetturaAnticipata = -1;
     }
-    for (const QString& k : Chiavi) {
-        if (k.isEmpty() || !chiaveAscii(k) || FPosizioni.contains(k))
-            continue;
-        FPosizioni.insert(k, int(FPreviste.size()));
-        FPreviste << k;
-    }
+    // A key announced twice keeps its first place.
+    std::vector<int> perChiave;
+    for (qsizetype i = 0; i < Chiavi.size(); ++i)
+        if (!Chiavi.at(i).isEmpty() && chiaveAscii(Chiavi.at(i)))
+            perChiave.push_back(int(i));
+    std::stable_sort(perChiave.begin(), perChiave.end(),
+                     [&](int a, int b) { return Chiavi.at(a) < Chiavi.at(b); });
+    constexpr int tenuta = -2, scartata = -1;
+    std::vector<int> posto(size_t(Chiavi.size()), scartata);
+    for (size_t j = 0; j < perChiave.size(); ++j)
+        if (j == 0 || Chiavi.at(perChiave[j]) != Chiavi.at(perChiave[j - 1]))
+            posto[size_t(perChiave[j])] = tenuta;
+    FPreviste.reserve(qsizetype(perChiave.size()));
+    for (qsizetype i = 0; i < Chiavi.size(); ++i)
+        if (posto[size_t(i)] == tenuta) {
+            posto[size_t(i)] = int(FPreviste.size());
+            FPreviste << Chiavi.at(i);
+        }
+    FOrdinate.reserve(size_t(FPreviste.size()));
+    for (const int i : perChiave)
+        if (posto[size_t(i)] >= 0)
+            FOrdinate.push_back(posto[size_t(i)]);
     // One block has nothing to read ahead of.
     if (FAnticipa && FPreviste.size() > FChiaviPerLotto)
         FAnticipata = TLetturaAnticipata::Apri();
+}
+
+int TSorgenteDatabase::posizione(const QString& Key1) const
+{
+    const auto it = std::lower_bound(FOrdinate.begin(), FOrdinate.end(), Key1,
+                                     [&](int p, const QString& k) { return FPreviste.at(p) < k; });
+    return it != FOrdinate.end() && FPreviste.at(*it) == Key1 ? *it : -1;
 }
 
 QVariantList TSorgenteDatabase::chiaviLotto(int Numero) const
@@ -293,10 +317,10 @@ bool TSorgenteDatabase::leggiDaLotto(Struttura& st, const QString& Tabella, cons
 {
     if (FPreviste.isEmpty() || Key1.isEmpty())
         return false;
-    const int posizione = FPosizioni.value(Key1, -1);
-    if (posizione < 0)
+    const int p = posizione(Key1);
+    if (p < 0)
         return false;
-    const int numero = posizione / chiaviPerLotto();
+    const int numero = p / chiaviPerLotto();
     // Blocks go forward with the run; a key of a block already left (a
     // registry card of an earlier return) is read on its own.
     if (numero < st.Blocco.Numero)

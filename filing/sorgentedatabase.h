@@ -105,7 +105,10 @@ private:
     // while the loaded descriptions do not change during a run.
     QHash<int, QString> FNomiTabelle;
     QStringList FPreviste;            // announced keys, in reading order
-    QHash<QString, int> FPosizioni;   // their positions
+    // Their positions in FPreviste in the order of the keys: a run of many
+    // returns keeps 4 bytes a key for finding a key's block, not a hash.
+    std::vector<int> FOrdinate;
+    int posizione(const QString& Key1) const;  // -1: not announced
     QString FErrore;
     int FLettureSingole = 0;
     int FLettureLotto = 0;

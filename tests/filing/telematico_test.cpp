@@ -324,6 +324,23 @@ TEST(FileTelematico, FailedReadLeavesOutEveryReturnItTouches)
         << r.riepilogo().toStdString();
 }
 
+TEST(FileTelematico, OutcomeListsKeepTheOrderAskedAndAKeyAskedTwiceWhereFirstAsked)
+{
+    // The returns go in the file's order; the lists give them as asked.
+    auto s = Dichiarazioni();
+    AggiungiContribuente(*s, "03333333333", "SOCIETA 03333333333", {{4, "01/01/2024"}, {5, "31/12/2024"}});
+    Esecuzione r(*s, {"03333333333", CF1, CF2, CF1});
+    ASSERT_TRUE(r.e.Completato) << r.riepilogo().toStdString();
+    EXPECT_EQ(r.e.Scritte, (QStringList{"03333333333", CF1, CF2}));
+    EXPECT_EQ(r.e.InErrore, QStringList{CF1});
+
+    auto guasta = Dichiarazioni();
+    guasta->GuastaTabella("qrv_2025_rl");
+    Esecuzione g(*guasta, {CF2, CF1, CF2});
+    EXPECT_FALSE(g.e.Completato);
+    EXPECT_EQ(g.e.InErrore, (QStringList{CF2, CF2, CF1}));
+}
+
 TEST(FileTelematico, OneReturnPerTaxpayer)
 {
     auto s = Dichiarazioni();
