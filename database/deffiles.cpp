@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 #include "database/dataapi.h"
@@ -255,10 +256,24 @@ bool IsFileTabella(const QString& NomeTabella)
 
 bool IsFileBinario(const QString& NomeFile, const QByteArray& Dati)
 {
-    if (estensioneBinaria(NomeFile) || Dati.contains('\0'))
+    if (estensioneBinaria(NomeFile))
         return true;
-    bool ok = false;
-    return qrv::toCp1252(qrv::fromCp1252(Dati), &ok) != Dati || !ok;
+    // A file is text when it comes back byte for byte from its text in the
+    // single-byte set; each byte is one character there, so that is asked
+    // of each byte value once, not of every file's text.
+    static const std::array<bool, 256> torna = [] {
+        std::array<bool, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray x(1, char(b));
+            bool ok = false;
+            t[size_t(b)] = qrv::toCp1252(qrv::fromCp1252(x), &ok) == x && ok;
+        }
+        return t;
+    }();
+    for (const char c : Dati)
+        if (c == '\0' || !torna[uchar(c)])
+            return true;
+    return false;
 }
 
 bool CreaFileTabella(const QString& NomeTabella)

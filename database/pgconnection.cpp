@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <type_traits>
 #include <libpq-fe.h>
 
 #include "database/dbvalue.h"
@@ -606,26 +607,32 @@ void PgConnection::insertRows(const QString& table, const QStringList& columns, 
         default: return 0;
         }
     };
-    // A text all of ASCII goes straight in, each stretch between two
-    // escapes at once (thousands of rows at a first start).
+    // Single-byte characters (ASCII letters of a text, or the bytes of a
+    // parameter's text) written straight into the buffer, escaped, up to a
+    // NUL: no append per character (a definition file is tens of kilobytes).
+    auto scrivi = [&](auto p, const auto e) {
+        const qsizetype prima = dati.size();
+        dati.resize(prima + 2 * (e - p));
+        char* o = dati.data() + prima;
+        for (; p < e && *p != 0; ++p) {
+            const auto c = static_cast<char16_t>(static_cast<std::make_unsigned_t<std::remove_cvref_t<decltype(*p)>>>(*p));
+            if (const char x = escape(c)) {
+                *o++ = '\\';
+                *o++ = x;
+            } else {
+                *o++ = char(c);
+            }
+        }
+        dati.resize(o - dati.constData());
+    };
+    // A text all of ASCII goes straight in (thousands of rows at a first start).
     auto testoAscii = [&](QStringView t) {
         const char16_t* p = t.utf16();
         const char16_t* const e = p + t.size();
         for (const char16_t* q = p; q < e; ++q)
             if (*q >= 0x80)
                 return false;
-        const qsizetype prima = dati.size();
-        dati.resize(prima + t.size() * 2);
-        char* o = dati.data() + prima;
-        for (; p < e && *p != 0; ++p) {
-            if (const char x = escape(*p)) {
-                *o++ = '\\';
-                *o++ = x;
-            } else {
-                *o++ = char(*p);
-            }
-        }
-        dati.resize(o - dati.constData());
+        scrivi(p, e);
         return true;
     };
     bool inviati = true;
@@ -644,16 +651,9 @@ void PgConnection::insertRows(const QString& table, const QStringList& columns, 
             // a date's text (yyyy-MM-dd) is ASCII too
             if (v.typeId() == QMetaType::QDate && testoAscii(testoSqlValore(v)))
                 continue;
+            // Any other value as its parameter's bytes.
             const QByteArray t = paramText(v);
-            const char* p = t.constData();
-            for (const char* e = p + qstrnlen(p, size_t(t.size())); p < e; ++p) {
-                if (const char x = escape(char16_t(uchar(*p)))) {
-                    dati += '\\';
-                    dati += x;
-                } else {
-                    dati += *p;
-                }
-            }
+            scrivi(t.constData(), t.constData() + t.size());
         }
         dati += '\n';
         if (dati.size() >= blocco) {

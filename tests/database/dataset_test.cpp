@@ -491,7 +491,7 @@ TEST_P(DatasetTest, ABulkLoadKeepsEveryValueAndAFailedOneNoRow)
         QVariant testo, data, memo, numero;
     } righe[] = {
         {QStringLiteral("K01"), QStringLiteral("a\tb\nc\rd"), QDate(2025, 2, 28), QStringLiteral("\\N \\ \\x41 fine\\"), 1.25},
-        {QStringLiteral("K02"), QStringLiteral("\"v\" e l'apice"), QVariant(), QStringLiteral("Società € perché"), -3.5},
+        {QStringLiteral("K02"), QStringLiteral("\"v\" e l'apice"), QVariant(), QStringLiteral("Società € perché\t\\ a capo\r\nfine"), -3.5},
         {QStringLiteral("K03"), QString(), QDate(1900, 1, 1), QVariant(), QVariant()},
         {QStringLiteral("K04"), QStringLiteral("\\N"), QVariant(), QString(3000, QLatin1Char('x')), 0.0},
     };
