@@ -44,6 +44,13 @@
       (PGconn * conn, const char* stmtName, int nParams, const char* const* paramValues, const int* paramLengths,    \
        const int* paramFormats, int resultFormat),                                                                   \
       (conn, stmtName, nParams, paramValues, paramLengths, paramFormats, resultFormat), 0)                           \
+    X(int, PQsendQueryParams,                                                                                        \
+      (PGconn * conn, const char* command, int nParams, const Oid* paramTypes, const char* const* paramValues,       \
+       const int* paramLengths, const int* paramFormats, int resultFormat),                                          \
+      (conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats, resultFormat), 0)               \
+    X(int, PQenterPipelineMode, (PGconn * conn), (conn), 0)                                                          \
+    X(int, PQexitPipelineMode, (PGconn * conn), (conn), 0)                                                           \
+    X(int, PQpipelineSync, (PGconn * conn), (conn), 0)                                                               \
     X(PGresult*, PQgetResult, (PGconn * conn), (conn), nullptr)                                                      \
     X(int, PQputCopyData, (PGconn * conn, const char* buffer, int nbytes), (conn, buffer, nbytes), -1)               \
     X(int, PQputCopyEnd, (PGconn * conn, const char* errormsg), (conn, errormsg), -1)                                \

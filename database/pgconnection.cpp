@@ -460,7 +460,7 @@ void PgConnection::dropPrepared(QByteArray& name)
 }
 
 PGresult* PgConnection::run(const QString& sql, const std::vector<QVariant>& params, ResultSet* into, bool* kept,
-                            const char* prefix)
+                            const char* prefix, int savepoint)
 {
     const QByteArray text = prefix && params.empty() ? QByteArray(prefix) + sql.toUtf8() : sql.toUtf8();
     int ok;
@@ -483,6 +483,15 @@ PGresult* PgConnection::run(const QString& sql, const std::vector<QVariant>& par
         // A statement with parameters comes again with other values: the
         // server parses and plans it once, under a name of this session.
         const QByteArray* name = prepared_.find(sql);
+        if (savepoint > 0 && name) {
+            std::vector<PGresult*> results;
+            if (inviaInCoda(*name, ptrs, savepoint, results, sql)) {
+                *kept = true;
+                return leggiRisultati(results, into);
+            }
+        }
+        if (savepoint > 0)
+            simple(savepoint > 1 ? "RELEASE SAVEPOINT qrv_sp; SAVEPOINT qrv_sp" : "SAVEPOINT qrv_sp");
         if (!name) {
             const QByteArray fresh = "qrv_p" + QByteArray::number(++preparedSeq_);
             PGresult* r = PQprepare(conn_, fresh.constData(), text.constData(), int(params.size()), nullptr);
@@ -501,6 +510,50 @@ PGresult* PgConnection::run(const QString& sql, const std::vector<QVariant>& par
     std::vector<PGresult*> results;
     while (PGresult* r = PQgetResult(conn_))
         results.push_back(r);
+    return leggiRisultati(results, into);
+}
+
+bool PgConnection::inviaInCoda(const QByteArray& name, const std::vector<const char*>& values, int savepoint,
+                               std::vector<PGresult*>& results, const QString& sql)
+{
+    if (PQenterPipelineMode(conn_) != 1)
+        return false;
+    const bool rilascia = savepoint > 1;
+    const bool inviati =
+        (!rilascia || PQsendQueryParams(conn_, "RELEASE SAVEPOINT qrv_sp", 0, nullptr, nullptr, nullptr, nullptr, 0)) &&
+        PQsendQueryParams(conn_, "SAVEPOINT qrv_sp", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+        PQsendQueryPrepared(conn_, name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0) &&
+        PQpipelineSync(conn_);
+    // Each statement's results end with a null; the pipeline's end follows.
+    // A statement after one that failed is not run ("aborted").
+    PGresult* erroreSavepoint = nullptr;
+    const int statements = rilascia ? 3 : 2;
+    for (int i = 0; inviati && i < statements; ++i)
+        while (PGresult* r = PQgetResult(conn_)) {
+            if (i == statements - 1)
+                results.push_back(r);
+            else if (!erroreSavepoint && PQresultStatus(r) != PGRES_COMMAND_OK)
+                erroreSavepoint = r;
+            else
+                PQclear(r);
+        }
+    for (int i = 0; i < 4 && PQexitPipelineMode(conn_) != 1; ++i)
+        while (PGresult* r = PQgetResult(conn_))
+            PQclear(r);
+    if (!inviati || erroreSavepoint) {
+        for (PGresult* r : results)
+            PQclear(r);
+        results.clear();
+        if (erroreSavepoint)
+            fail(erroreSavepoint, QString::fromLatin1(rilascia ? "RELEASE SAVEPOINT qrv_sp; SAVEPOINT qrv_sp"
+                                                                : "SAVEPOINT qrv_sp"));
+        fail(nullptr, sql);
+    }
+    return true;
+}
+
+PGresult* PgConnection::leggiRisultati(std::vector<PGresult*>& results, ResultSet* into)
+{
     PGresult* error = nullptr;
     for (PGresult* r : results) {
         const auto st = PQresultStatus(r);
@@ -530,14 +583,18 @@ ResultSet PgConnection::exec(const QString& sql, const std::vector<QVariant>& pa
     for (int attempt = 0;; ++attempt) {
         // A statement without parameters carries the move of the savepoint
         // in its own round trip: the savepoint is set before it runs.
+        // One with parameters carries it in its pipeline (run sets it
+        // apart when the statement is new or no pipeline can be had).
         const bool insieme = guard && savepointOpen_ && params.empty();
-        if (guard && !insieme)
+        const int spostamento = guard && !insieme ? (savepointOpen_ ? 2 : 1) : 0;
+        if (spostamento > 0 && params.empty())
             simple(savepointOpen_ ? "RELEASE SAVEPOINT qrv_sp; SAVEPOINT qrv_sp" : "SAVEPOINT qrv_sp");
-        if (guard)
-            savepointOpen_ = true;
         ResultSet rs;
         bool kept = false;
-        PGresult* error = run(sql, params, &rs, &kept, insieme ? "RELEASE SAVEPOINT qrv_sp; SAVEPOINT qrv_sp; " : nullptr);
+        PGresult* error = run(sql, params, &rs, &kept, insieme ? "RELEASE SAVEPOINT qrv_sp; SAVEPOINT qrv_sp; " : nullptr,
+                              params.empty() ? 0 : spostamento);
+        if (guard)
+            savepointOpen_ = true;
         if (!error) {
             if (changesSchema(sql)) {
                 // A pass that creates hundreds of tables keeps its prepared

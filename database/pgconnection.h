@@ -68,8 +68,16 @@ private:
     // Sends a statement (with parameters: as a statement prepared once and
     // kept, `kept` true) and reads its results; gives the first error, if any.
     // `prefix`: statements sent before `sql` in its round trip (without parameters only).
+    // `savepoint`: the guarding savepoint set first (1) or moved (2), in the
+    // same round trip when `sql` is a kept statement with parameters.
     pg_result* run(const QString& sql, const std::vector<QVariant>& params, ResultSet* into, bool* kept,
-                   const char* prefix = nullptr);
+                   const char* prefix = nullptr, int savepoint = 0);
+    // Sends the savepoint's statements and the kept statement `name` in one
+    // pipeline; false when the connection could not take a pipeline now.
+    bool inviaInCoda(const QByteArray& name, const std::vector<const char*>& values, int savepoint,
+                     std::vector<pg_result*>& results, const QString& sql);
+    // Reads the results of a statement: rows into `into`, the first error given back.
+    pg_result* leggiRisultati(std::vector<pg_result*>& results, ResultSet* into);
     void readRows(pg_result* r, ResultSet& into);
     void dropPrepared(QByteArray& name);
     // The kept statements go (after a change of structure).

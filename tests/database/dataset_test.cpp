@@ -737,9 +737,17 @@ TEST_P(TransactionTest, FailedStatementDoesNotPoisonTheTransaction)
     expectReport(QStringLiteral("EseguiSQL"));
     EXPECT_FALSE(EseguiSQL(QStringLiteral("insert into t (key1) values (\"ABCDEFGHIJKLMNOPQRSTU\")")));
     exec(QStringLiteral("insert into t (key1) values (\"B\")"));
+    // The same with values as parameters: the statement is kept after its
+    // first run, and its guard then goes with it to the server.
+    const QStringList campi{QStringLiteral("key1"), QStringLiteral("key2")};
+    EXPECT_TRUE(InsertValoreCampo(QStringLiteral("t"), campi, {QStringLiteral("C"), 1}));
+    EXPECT_TRUE(InsertValoreCampo(QStringLiteral("t"), campi, {QStringLiteral("D"), 2}));
+    expectReport(QStringLiteral("InsertValoreCampo"));
+    EXPECT_FALSE(InsertValoreCampo(QStringLiteral("t"), campi, {QStringLiteral("ABCDEFGHIJKLMNOPQRSTU"), 3}));
+    EXPECT_TRUE(InsertValoreCampo(QStringLiteral("t"), campi, {QStringLiteral("E"), 4}));
     EXPECT_TRUE(ConsolidaTransazione());
     EXPECT_TRUE(FineTransazione());
-    EXPECT_EQ(GetNumeroRecord(QStringLiteral("t")), 2);
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("t")), 5);
     EXPECT_EQ(db()->StatoTransazione, stNessunaTransazione);
 }
 
