@@ -1,6 +1,7 @@
 #include "database/dataset.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <cmath>
 
 #include "database/dbvalue.h"
@@ -683,10 +684,7 @@ void TVirtualTable::doClose()
 void TVirtualTable::CloseForGood()
 {
     forGood_ = true;
-    struct Ripristina {
-        bool& b;
-        ~Ripristina() { b = false; }
-    } ripristina{forGood_};
+    const auto ripristina = qScopeGuard([this] { forGood_ = false; });
     Close();
 }
 

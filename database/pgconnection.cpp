@@ -27,6 +27,12 @@ enum : unsigned {
     kPrimoTipoDefinito = 16384,
 };
 
+// The savepoint that guards each statement inside a transaction: set, or
+// moved past the statement before (released and set again).
+constexpr const char* kApriSavepoint = "SAVEPOINT qrv_sp";
+constexpr const char* kSpostaSavepoint = "RELEASE SAVEPOINT qrv_sp; SAVEPOINT qrv_sp";
+const char* savepointDa(bool aperto) { return aperto ? kSpostaSavepoint : kApriSavepoint; }
+
 DbErrorKind classify(const QString& state)
 {
     static const struct {
@@ -491,7 +497,7 @@ PGresult* PgConnection::run(const QString& sql, const std::vector<QVariant>& par
             }
         }
         if (savepoint > 0)
-            simple(savepoint > 1 ? "RELEASE SAVEPOINT qrv_sp; SAVEPOINT qrv_sp" : "SAVEPOINT qrv_sp");
+            simple(savepointDa(savepoint > 1));
         if (!name) {
             const QByteArray fresh = "qrv_p" + QByteArray::number(++preparedSeq_);
             PGresult* r = PQprepare(conn_, fresh.constData(), text.constData(), int(params.size()), nullptr);
@@ -521,7 +527,7 @@ bool PgConnection::inviaInCoda(const QByteArray& name, const std::vector<const c
     const bool rilascia = savepoint > 1;
     const bool inviati =
         (!rilascia || PQsendQueryParams(conn_, "RELEASE SAVEPOINT qrv_sp", 0, nullptr, nullptr, nullptr, nullptr, 0)) &&
-        PQsendQueryParams(conn_, "SAVEPOINT qrv_sp", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+        PQsendQueryParams(conn_, kApriSavepoint, 0, nullptr, nullptr, nullptr, nullptr, 0) &&
         PQsendQueryPrepared(conn_, name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0) &&
         PQpipelineSync(conn_);
     // Each statement's results end with a null; the pipeline's end follows.
@@ -545,8 +551,7 @@ bool PgConnection::inviaInCoda(const QByteArray& name, const std::vector<const c
             PQclear(r);
         results.clear();
         if (erroreSavepoint)
-            fail(erroreSavepoint, QString::fromLatin1(rilascia ? "RELEASE SAVEPOINT qrv_sp; SAVEPOINT qrv_sp"
-                                                                : "SAVEPOINT qrv_sp"));
+            fail(erroreSavepoint, QString::fromLatin1(savepointDa(rilascia)));
         fail(nullptr, sql);
     }
     return true;
@@ -588,7 +593,7 @@ ResultSet PgConnection::exec(const QString& sql, const std::vector<QVariant>& pa
         const bool insieme = guard && savepointOpen_ && params.empty();
         const int spostamento = guard && !insieme ? (savepointOpen_ ? 2 : 1) : 0;
         if (spostamento > 0 && params.empty())
-            simple(savepointOpen_ ? "RELEASE SAVEPOINT qrv_sp; SAVEPOINT qrv_sp" : "SAVEPOINT qrv_sp");
+            simple(savepointDa(spostamento > 1));
         ResultSet rs;
         bool kept = false;
         PGresult* error = run(sql, params, &rs, &kept, insieme ? "RELEASE SAVEPOINT qrv_sp; SAVEPOINT qrv_sp; " : nullptr,
@@ -636,7 +641,7 @@ void PgConnection::insertRows(const QString& table, const QStringList& columns, 
     monitor(sql);
     const bool guard = savepoints_ && inTransaction();
     if (guard) {
-        simple(savepointOpen_ ? "RELEASE SAVEPOINT qrv_sp; SAVEPOINT qrv_sp" : "SAVEPOINT qrv_sp");
+        simple(savepointDa(savepointOpen_));
         savepointOpen_ = true;
     }
     auto fallita = [&](PGresult* error) {

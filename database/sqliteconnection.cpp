@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <cctype>
 #include <cerrno>
 #include <exception>
@@ -819,8 +820,8 @@ QString SqliteConnection::differibile(const QString& table)
             lette << c;
     }
     bool distinte = !lette.isEmpty() && riferimenti == quando.count(QLatin1String("NEW."), Qt::CaseInsensitive);
+    const QByteArray t = nome.toUtf8();
     for (const QString& c : lette) {
-        const QByteArray t = nome.toUtf8();
         const QByteArray n = c.mid(1, c.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\"")).toUtf8();
         const char* tipo = nullptr;
         const char* confronto = nullptr;
@@ -838,10 +839,7 @@ QString SqliteConnection::differibile(const QString& table)
 void SqliteConnection::insertRows(const QString& table, const QStringList& columns, const std::vector<Row>& rows,
                                   size_t& done)
 {
-    struct Azzera {
-        QString& s;
-        ~Azzera() { s.clear(); }
-    } azzera{controlloDifferito_};
+    const auto azzera = qScopeGuard([this] { controlloDifferito_.clear(); });
     controlloDifferito_.clear();
     if (db_ && inTransaction() && done < rows.size() && rows.size() - done >= kRigheDifferite)
         controlloDifferito_ = differibile(table);

@@ -91,8 +91,8 @@ QStringList comeRichieste(std::vector<int> Posti, const QStringList& Chiavi, con
 }
 
 // The taxpayers already in the file, by real tax code without regard to
-// case. A code of up to 16 ASCII letters and digits (every valid one) is
-// kept in 16 bytes, with no allocation of its own.
+// case. A code of up to 16 ASCII characters (every valid one) is kept in
+// 16 bytes, with no allocation of its own.
 class TCodiciNelFile {
 public:
     // False when the code was already there.
