@@ -469,7 +469,7 @@ void TCreaTelematico::registraInAttesa()
         if (FInOrdine) {
             if (FPrimoIndicizzato < 0)
                 FPrimoIndicizzato = v.Posizione;
-            FOriginali.append(v.Originale.data(), 3);
+            FOriginali.Aggiungi(v.Tipo, v.Originale.data());
             if (const char* t = std::strchr(TIPI_RECORD_CONTATI, v.Tipo); t && v.Tipo)
                 ++FContati[size_t(t - TIPI_RECORD_CONTATI)];
             if (v.Modulo > 999 && FModuloOltre.Modulo == 0)
@@ -488,7 +488,7 @@ void TCreaTelematico::indiceCompleto()
     if (!FInOrdine)
         return;
     FInOrdine = false;
-    const qsizetype n = FOriginali.size() / 3;
+    const qsizetype n = FOriginali.size();
     FIndice.clear();
     FIndice.reserve(n);
     if (n > 0) {
@@ -506,7 +506,7 @@ void TCreaTelematico::indiceCompleto()
                 TVoceIndice v{};
                 std::memcpy(v.Cf.data(), r + 1, v.Cf.size());
                 v.Tipo = r[0];
-                std::memcpy(v.Originale.data(), FOriginali.constData() + i * 3, 3);
+                std::memcpy(v.Originale.data(), FOriginali.At(i, v.Tipo), 3);
                 v.Modulo = numeroModulo(r);
                 v.Posizione = FPrimoIndicizzato + i * LUNGHEZZA_RECORD;
                 FIndice << v;
@@ -516,7 +516,7 @@ void TCreaTelematico::indiceCompleto()
         if (!FToF.seek(FToF.size()))
             throw EScritturaTelematico(erroreScrittura(FToF));
     }
-    FOriginali = QByteArray();
+    FOriginali.Svuota();
     FContati.fill(0);
     FModuloOltre = TVoceIndice{};
 }

@@ -288,12 +288,47 @@ private:
     // that a run's memory does not grow with its returns. The full index
     // is made from the work file when the order breaks.
     QVector<TVoceIndice> FIndice;        // records in the work file, in its order (out of order only)
-    QByteArray FOriginali;               // positions 26-28 of the records in order, 3 bytes each
+    // Positions 26-28 of the records in order. A writer puts the same three
+    // bytes there in every record of a type: while each record has its
+    // type's bytes nothing is kept per record; from the first that differs
+    // on, the records' own bytes are kept.
+    class TOriginali {
+    public:
+        void Aggiungi(char Tipo, const char* Byte)
+        {
+            std::array<char, 3>& c = comune_[uchar(Tipo)];
+            if (tutti_.isEmpty()) {
+                if (!visto_[uchar(Tipo)]) {
+                    visto_[uchar(Tipo)] = true;
+                    std::memcpy(c.data(), Byte, 3);
+                }
+                if (std::memcmp(c.data(), Byte, 3) == 0) {
+                    ++comuni_;
+                    return;
+                }
+            }
+            tutti_.append(Byte, 3);
+        }
+        // The bytes of the i-th record, of type Tipo.
+        const char* At(qsizetype i, char Tipo) const
+        {
+            return i < comuni_ ? comune_[uchar(Tipo)].data() : tutti_.constData() + (i - comuni_) * 3;
+        }
+        qsizetype size() const { return comuni_ + tutti_.size() / 3; }
+        void Svuota() { *this = TOriginali(); }
+
+    private:
+        std::array<std::array<char, 3>, 256> comune_{};
+        std::array<bool, 256> visto_{};
+        qsizetype comuni_ = 0;  // the first records, each with its type's bytes
+        QByteArray tutti_;      // the bytes of each record after them
+    };
+    TOriginali FOriginali;
     qint64 FPrimoIndicizzato = -1;       // where the first record in order is in the work file
     TVoceIndice FUltimo{};               // the last record registered, for the order of the next
     std::array<int, NUM_TIPI_RECORD> FContati{};  // records in order by type
     TVoceIndice FModuloOltre{};          // the first record in order with a module above 999 (Modulo 0: none)
-    int indicizzati() const { return FInOrdine ? int(FOriginali.size() / 3) : int(FIndice.size()); }
+    int indicizzati() const { return FInOrdine ? int(FOriginali.size()) : int(FIndice.size()); }
     // The full index of the records in order, read back from the work file.
     void indiceCompleto();
     QByteArray FAttesa;                  // records of the return in progress

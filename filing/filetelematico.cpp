@@ -8,8 +8,6 @@
 #include "framework/globals.h"
 #include "framework/messages.h"
 
-#include <QHash>
-#include <QSet>
 
 #include <cstring>
 #include <numeric>
@@ -33,6 +31,14 @@ QStringList righeSegnalazioni(const TSegnalazioni& s, TLivelloSegnalazione Livel
     return r;
 }
 
+// A return's real tax code: its key up to a "_" (a taxpayer's further
+// returns), as the writer takes it.
+QString codiceReale(const QString& Chiave)
+{
+    const qsizetype p = Chiave.indexOf(QLatin1Char('_'));
+    return p < 0 ? Chiave : Chiave.left(p);
+}
+
 // The order in which the file holds the returns: by the real tax code as
 // written in positions 2-17 (single bytes, blank-padded); equal codes keep
 // the order asked. Primo: for a key asked more than once, each of its
@@ -43,9 +49,7 @@ QVector<int> ordineFile(const QStringList& Chiavi, std::vector<int>& Primo)
     // allocation per return.
     std::vector<std::array<char, 16>> cf(size_t(Chiavi.size()));
     for (qsizetype i = 0; i < Chiavi.size(); ++i) {
-        const QString& k = Chiavi.at(i);
-        const qsizetype p = k.indexOf(QLatin1Char('_'));
-        const QByteArray b = CodificaTelematico(p < 0 ? k : k.left(p)).Byte;
+        const QByteArray b = CodificaTelematico(codiceReale(Chiavi.at(i))).Byte;
         std::array<char, 16>& c = cf[size_t(i)];
         c.fill(' ');
         std::memcpy(c.data(), b.constData(), size_t(std::min<qsizetype>(b.size(), 16)));
@@ -90,47 +94,26 @@ QStringList comeRichieste(std::vector<int> Posti, const QStringList& Chiavi, con
     return r;
 }
 
-// The taxpayers already in the file, by real tax code without regard to
-// case. A code of up to 16 ASCII characters (every valid one) is kept in
-// 16 bytes, with no allocation of its own.
-class TCodiciNelFile {
-public:
-    // False when the code was already there.
-    bool Aggiungi(const QString& Codice)
-    {
-        const QString u = Codice.toUpper();
-        Breve b;
-        if (!breve(u, b)) {
-            const qsizetype prima = altri_.size();
-            altri_.insert(u);
-            return altri_.size() > prima;
-        }
-        const qsizetype prima = brevi_.size();
-        brevi_.insert(b);
-        return brevi_.size() > prima;
-    }
-
-private:
-    struct Breve {
-        std::array<char, 16> c{};
-        friend bool operator==(const Breve& a, const Breve& b) { return a.c == b.c; }
-        friend size_t qHash(const Breve& b, size_t seed) { return qHashBits(b.c.data(), b.c.size(), seed); }
-    };
-    static bool breve(const QString& u, Breve& b)
-    {
-        if (u.size() > 16)
-            return false;
-        for (qsizetype i = 0; i < u.size(); ++i) {
-            const char16_t c = u.at(i).unicode();
-            if (c == 0 || c > 0x7f)
-                return false;
-            b.c[size_t(i)] = char(c);
-        }
-        return true;
-    }
-    QSet<Breve> brevi_;
-    QSet<QString> altri_;
-};
+// For each place in the file's order, whether a return before it in that
+// order has the same real tax code, without regard to case: two returns of
+// one taxpayer would merge into one in the file. Worked out from the keys
+// before the run, so that the run keeps one bit a return, not the codes.
+std::vector<bool> giaNelFile(const QStringList& Chiavi, const QVector<int>& Ordine)
+{
+    std::vector<bool> doppio(size_t(Ordine.size()), false);
+    QStringList codici;
+    codici.reserve(Ordine.size());
+    for (const int i : Ordine)
+        codici << codiceReale(Chiavi.at(i)).toUpper();
+    std::vector<int> perCodice(size_t(Ordine.size()));
+    std::iota(perCodice.begin(), perCodice.end(), 0);
+    std::stable_sort(perCodice.begin(), perCodice.end(),
+                     [&](int a, int b) { return codici.at(a) < codici.at(b); });
+    for (size_t j = 1; j < perCodice.size(); ++j)
+        if (codici.at(perCodice[j]) == codici.at(perCodice[j - 1]))
+            doppio[size_t(perCodice[j])] = true;
+    return doppio;
+}
 
 // The keys whose rows the run reads, in the order it reads them: each
 // return's key, then its real tax code, under which its registry card is.
@@ -198,7 +181,8 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
     TEsitoTelematico esito;
     std::unique_ptr<Makeqrv_2025> w;
     int fatte = 0;
-    QVector<QPair<int, QString>> isaTrovati;
+    // The returns with the sector studies, by their place among the keys.
+    std::vector<int> isaTrovati;
     auto fermaRun = [&](const QString& Chiave, const QStringList& Righe) {
         TSegnalazione s;
         s.Contribuente = Chiave;
@@ -240,11 +224,11 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
         w->StringaElaborazione.clear();
         // Without record A no file can be made: the returns are not even read.
         const bool senzaTesta = w->InErrore();
-        TCodiciNelFile codici;
         // The returns are written in the file's order (by tax code as the
         // file holds it), so that each return's records go to the file once,
         // in their place; the lists of the outcome keep the order asked.
         const QVector<int> ordine = ordineFile(Chiavi, primo);
+        const std::vector<bool> doppio = giaNelFile(Chiavi, ordine);
         std::optional<TPrevisione> previsione;
         previsione.emplace(Sorgente, senzaTesta ? QStringList() : chiaviLette(Chiavi, ordine));
         // The side files of a run of many returns are nobody's to read while
@@ -260,7 +244,7 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
             const int indicizzati = w->RecordIndicizzati();
             try {
                 w->IniziaDichiarazione(k);
-                if (!codici.Aggiungi(w->CodFiscReale())) {
+                if (doppio[size_t(fatte)]) {
                     // Two returns of one taxpayer would merge into one in the sort.
                     w->SegnalaErrore(QString(), QStringLiteral("un'altra dichiarazione dello stesso contribuente è già "
                                                                "nel file"));
@@ -301,7 +285,7 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
                 continue;
             }
             if (isa)
-                isaTrovati << qMakePair(ordine.at(fatte), w->CodFiscReale());
+                isaTrovati.push_back(posto);
         }
         // A side file that could not be written stops the file as a failed
         // write during the returns does.
@@ -314,15 +298,13 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
         // What was kept for reading and checking the returns goes before
         // the outcome's lists are made.
         previsione.reset();
-        codici = TCodiciNelFile();
         // Returns not reached after a stop are not written either.
         for (int i = fatte; i < Chiavi.size(); ++i)
             nonElaborate.push_back(ordine.at(i));
         elenchi();
-        std::sort(isaTrovati.begin(), isaTrovati.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& x : std::as_const(isaTrovati))
-            esito.ListaCodiciISA << x.second;
+        std::sort(isaTrovati.begin(), isaTrovati.end());
+        for (const int i : isaTrovati)
+            esito.ListaCodiciISA << codiceReale(Chiavi.at(i));
         // A run stopped part way is not assembled at all, nor is a file
         // that would hold none of the returns asked for.
         if (esito.NonElaborate.isEmpty() && !w->InErrore() && (!esito.Scritte.isEmpty() || Chiavi.isEmpty())) {

@@ -133,26 +133,37 @@ void TSorgenteDatabase::PrevediChiavi(const QStringList& Chiavi)
     }
     // A key announced twice keeps its first place.
     std::vector<int> perChiave;
+    perChiave.reserve(size_t(Chiavi.size()));
     for (qsizetype i = 0; i < Chiavi.size(); ++i)
         if (!Chiavi.at(i).isEmpty() && chiaveAscii(Chiavi.at(i)))
             perChiave.push_back(int(i));
     std::stable_sort(perChiave.begin(), perChiave.end(),
                      [&](int a, int b) { return Chiavi.at(a) < Chiavi.at(b); });
-    constexpr int tenuta = -2, scartata = -1;
-    std::vector<int> posto(size_t(Chiavi.size()), scartata);
-    for (size_t j = 0; j < perChiave.size(); ++j)
-        if (j == 0 || Chiavi.at(perChiave[j]) != Chiavi.at(perChiave[j - 1]))
-            posto[size_t(perChiave[j])] = tenuta;
-    FPreviste.reserve(qsizetype(perChiave.size()));
-    for (qsizetype i = 0; i < Chiavi.size(); ++i)
-        if (posto[size_t(i)] == tenuta) {
-            posto[size_t(i)] = int(FPreviste.size());
-            FPreviste << Chiavi.at(i);
-        }
-    FOrdinate.reserve(size_t(FPreviste.size()));
-    for (const int i : perChiave)
-        if (posto[size_t(i)] >= 0)
-            FOrdinate.push_back(posto[size_t(i)]);
+    bool doppie = false;
+    for (size_t j = 1; j < perChiave.size() && !doppie; ++j)
+        doppie = Chiavi.at(perChiave[j]) == Chiavi.at(perChiave[j - 1]);
+    if (!doppie && qsizetype(perChiave.size()) == Chiavi.size()) {
+        // Every key kept, each once (a run's usual list): the list is
+        // shared, not copied, and its order is the index.
+        FPreviste = Chiavi;
+        FOrdinate = std::move(perChiave);
+    } else {
+        constexpr int tenuta = -2, scartata = -1;
+        std::vector<int> posto(size_t(Chiavi.size()), scartata);
+        for (size_t j = 0; j < perChiave.size(); ++j)
+            if (j == 0 || Chiavi.at(perChiave[j]) != Chiavi.at(perChiave[j - 1]))
+                posto[size_t(perChiave[j])] = tenuta;
+        FPreviste.reserve(qsizetype(perChiave.size()));
+        for (qsizetype i = 0; i < Chiavi.size(); ++i)
+            if (posto[size_t(i)] == tenuta) {
+                posto[size_t(i)] = int(FPreviste.size());
+                FPreviste << Chiavi.at(i);
+            }
+        FOrdinate.reserve(size_t(FPreviste.size()));
+        for (const int i : perChiave)
+            if (posto[size_t(i)] >= 0)
+                FOrdinate.push_back(posto[size_t(i)]);
+    }
     // One block has nothing to read ahead of.
     if (FAnticipa && FPreviste.size() > FChiaviPerLotto)
         FAnticipata = TLetturaAnticipata::Apri();

@@ -102,8 +102,9 @@ TEST(LavoroTelematico, IndexReadBackFromTheWorkFileGivesTheSameFile)
             w.BufRec.Scrivi(1, tipo);
             w.BufRec.Scrivi(2, cf.toLatin1().leftJustified(16));
             w.BufRec.Scrivi(18, QByteArray::number(modulo).rightJustified(8, '0'));
+            // One record written with other bytes there than all the rest.
             if (*tipo != 'A')
-                w.BufRec.Scrivi(26, "???");
+                w.BufRec.Scrivi(26, *tipo == 'C' && modulo == 2 ? "!!!" : "???");
             w.ScrivoRecordHd();
         };
         record("A", "", 0);
@@ -136,7 +137,8 @@ TEST(LavoroTelematico, IndexReadBackFromTheWorkFileGivesTheSameFile)
         scrivi({{"AAAAAAAAAAA", 2, false}, {"CCCCCCCCCCC", 300, false}}, false);
     ASSERT_EQ(Record(comeScritti).size(), Record(atteso).size());
     for (int i = 1; i + 1 < Record(comeScritti).size(); ++i) {
-        EXPECT_EQ(Pos(Record(comeScritti)[i], 26, 28), "???") << i;
+        const QByteArray r = Record(atteso)[i];
+        EXPECT_EQ(Pos(Record(comeScritti)[i], 26, 28), QByteArray(r[0] == 'C' && Pos(r, 18, 25).toInt() == 2 ? "!!!" : "???")) << i;
         EXPECT_EQ(Pos(Record(comeScritti)[i], 1, 25), Pos(Record(atteso)[i], 1, 25)) << i;
     }
     EXPECT_EQ(contatiComeScritti, contatiAttesi);

@@ -352,6 +352,23 @@ TEST(FileTelematico, OneReturnPerTaxpayer)
     EXPECT_EQ(r.e.TotRecordRis[0], 1);
     EXPECT_TRUE(Testi(r.e.Segnalazioni).contains("Contribuente 01111111111: un'altra dichiarazione dello stesso "
                                                  "contribuente è già nel file"));
+
+    // A code written in another case is the same taxpayer, whichever of
+    // the two the file's order reaches first; the first reached is written.
+    struct Caso { QStringList chiavi; QString scritta, doppia; };
+    const Caso casi[] = {
+        {{"RSSMRA80A01H501U", "rssmra80a01h501u_2"}, "RSSMRA80A01H501U", "rssmra80a01h501u_2"},
+        {{"rssmra80a01h501u", "RSSMRA80A01H501U_2"}, "RSSMRA80A01H501U_2", "rssmra80a01h501u"},
+    };
+    for (const Caso& c : casi) {
+        auto d = Dichiarazioni();
+        for (const QString& k : c.chiavi)
+            AggiungiContribuente(*d, k, "GAMMA SRL", {{4, "01/01/2024"}, {5, "31/12/2024"}});
+        Esecuzione e(*d, c.chiavi);
+        ASSERT_TRUE(e.e.Completato) << e.riepilogo().toStdString();
+        EXPECT_EQ(e.e.Scritte, QStringList{c.scritta}) << c.chiavi.join(' ').toStdString();
+        EXPECT_EQ(e.e.InErrore, QStringList{c.doppia}) << c.chiavi.join(' ').toStdString();
+    }
 }
 
 TEST(FileTelematico, ModuleAboveNineHundredNinetyNineIsRefused)
