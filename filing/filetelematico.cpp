@@ -124,8 +124,8 @@ QStringList chiaviLette(const QStringList& Chiavi, const QVector<int>& Ordine)
     for (int i : Ordine) {
         const QString& k = Chiavi.at(i);
         r << k;
-        if (const qsizetype p = k.indexOf(QLatin1Char('_')); p >= 0)
-            r << k.left(p);
+        if (const QString c = codiceReale(k); c.size() != k.size())
+            r << c;
     }
     return r;
 }
