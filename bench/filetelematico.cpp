@@ -399,8 +399,8 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
     // The run's own growth above what the set-up left resident.
     state.counters["memoria_prima_MB"] = residente;
     state.counters["crescita_scrittura_MB"] = picco - residente;
-    // The same for the heap alone: the run's own data, without the pages
-    // the engine caches.
+    // The same for the heap alone: the run's own data and the engine's page
+    // cache, without memory malloc keeps for reuse.
     state.counters["crescita_heap_MB"] = heap;
     state.counters["record"] = double(byte / 1900);
     // Messages of the run (warnings): each one is kept until the run ends.
