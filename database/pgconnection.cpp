@@ -28,9 +28,16 @@ enum : unsigned {
 };
 
 // The savepoint that guards each statement inside a transaction: set, or
-// moved past the statement before (released and set again).
-constexpr const char* kApriSavepoint = "SAVEPOINT qrv_sp";
-constexpr const char* kSpostaSavepoint = "RELEASE SAVEPOINT qrv_sp; SAVEPOINT qrv_sp";
+// moved past the statement before (released and set again), and gone back
+// to when the statement fails. Its texts are made from one name.
+#define QRV_SAVEPOINT "qrv_sp"
+constexpr const char* kApriSavepoint = "SAVEPOINT " QRV_SAVEPOINT;
+constexpr const char* kRilasciaSavepoint = "RELEASE SAVEPOINT " QRV_SAVEPOINT;
+constexpr const char* kSpostaSavepoint = "RELEASE SAVEPOINT " QRV_SAVEPOINT "; SAVEPOINT " QRV_SAVEPOINT;
+// Put before a statement without values that goes in the same message.
+constexpr const char* kSpostaSavepointPrima = "RELEASE SAVEPOINT " QRV_SAVEPOINT "; SAVEPOINT " QRV_SAVEPOINT "; ";
+constexpr const char* kTornaAlSavepoint = "ROLLBACK TO SAVEPOINT " QRV_SAVEPOINT;
+#undef QRV_SAVEPOINT
 const char* savepointDa(bool aperto) { return aperto ? kSpostaSavepoint : kApriSavepoint; }
 
 DbErrorKind classify(const QString& state)
@@ -526,7 +533,7 @@ bool PgConnection::inviaInCoda(const QByteArray& name, const std::vector<const c
         return false;
     const bool rilascia = savepoint > 1;
     const bool inviati =
-        (!rilascia || PQsendQueryParams(conn_, "RELEASE SAVEPOINT qrv_sp", 0, nullptr, nullptr, nullptr, nullptr, 0)) &&
+        (!rilascia || PQsendQueryParams(conn_, kRilasciaSavepoint, 0, nullptr, nullptr, nullptr, nullptr, 0)) &&
         PQsendQueryParams(conn_, kApriSavepoint, 0, nullptr, nullptr, nullptr, nullptr, 0) &&
         PQsendQueryPrepared(conn_, name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0) &&
         PQpipelineSync(conn_);
@@ -596,7 +603,7 @@ ResultSet PgConnection::exec(const QString& sql, const std::vector<QVariant>& pa
             simple(savepointDa(spostamento > 1));
         ResultSet rs;
         bool kept = false;
-        PGresult* error = run(sql, params, &rs, &kept, insieme ? "RELEASE SAVEPOINT qrv_sp; SAVEPOINT qrv_sp; " : nullptr,
+        PGresult* error = run(sql, params, &rs, &kept, insieme ? kSpostaSavepointPrima : nullptr,
                               params.empty() ? 0 : spostamento);
         if (guard)
             savepointOpen_ = true;
@@ -614,7 +621,7 @@ ResultSet PgConnection::exec(const QString& sql, const std::vector<QVariant>& pa
             return rs;
         }
         if (guard && PQstatus(conn_) == CONNECTION_OK) {
-            PGresult* r = PQexec(conn_, "ROLLBACK TO SAVEPOINT qrv_sp");
+            PGresult* r = PQexec(conn_, kTornaAlSavepoint);
             PQclear(r);
         }
         // A kept statement whose table changed its columns since (another
@@ -646,7 +653,7 @@ void PgConnection::insertRows(const QString& table, const QStringList& columns, 
     }
     auto fallita = [&](PGresult* error) {
         if (guard && PQstatus(conn_) == CONNECTION_OK)
-            PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT qrv_sp"));
+            PQclear(PQexec(conn_, kTornaAlSavepoint));
         fail(error, sql);
     };
     PGresult* r = PQexec(conn_, sql.toUtf8().constData());
@@ -752,7 +759,7 @@ void PgConnection::insertRows(const QString& table, const QStringList& columns, 
         fallita(error);
     if (copiate != rows.size() - done) {
         if (guard && PQstatus(conn_) == CONNECTION_OK)
-            PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT qrv_sp"));
+            PQclear(PQexec(conn_, kTornaAlSavepoint));
         throw DbError(DbErrorKind::Generic, caricoIncompleto(copiate, rows.size() - done));
     }
     done = rows.size();
