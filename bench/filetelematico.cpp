@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/dbbench.h"
+#include "bench/contaheap/contaheap.h"
 #include "bench/memoria.h"
 #include "tests/support/db/fontememoria.h"
 #include "database/dataapi.h"
@@ -40,8 +41,6 @@
 namespace {
 
 using qrvbench::azzeraPicco;
-using qrvbench::heapMB;
-using qrvbench::PiccoHeap;
 
 // CPU time of every thread of the process, page faults and context switches
 // so far: a run's share of them is what it took on every processor, steadier
@@ -297,15 +296,13 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
     o.NomeRisultato = dir.filePath("RSC25.tel");
     qint64 byte = 0, segnalazioni = 0;
     double picco = 0, secondi = 0, residente = 0, anticipati = 0, cpu = 0, fault = 0, cambi = 0;
-    double heapPrima = 0, heap = 0;
+    double heap = 0;
     for (auto _ : state) {
         IntermediarioAttivo = {};
         azzeraPicco();
         // What the process holds before the run: SQLite's page cache of the
         // rows just inserted among it, which the peak counts as well.
         residente = statoMB("VmRSS");
-        heapPrima = heapMB();
-        PiccoHeap campioni;
         QElapsedTimer t;
         const Consumo prima = consumo();
         t.start();
@@ -318,13 +315,24 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
         cambi += dopo.cambi - prima.cambi;
         anticipati = sorgente.LettureAnticipate();
         picco = std::max(picco, piccoDaAzzeramentoMB());
-        heap = std::max(heap, campioni.Ferma() - heapPrima);
         if (!e.Completato) {
             state.SkipWithError(e.Riepilogo().join('\n').left(500).toStdString().c_str());
             break;
         }
         byte = QFileInfo(o.NomeRisultato).size();
         segnalazioni = e.Segnalazioni.size();
+    }
+
+    // The heap of one more run, counted at each allocation: apart from the
+    // timed runs, which the count would slow.
+    if (byte > 0) {
+        IntermediarioAttivo = {};
+        qrvbench::ApriContoHeap();
+        {
+            TSorgenteDatabase sorgente(TSorgenteDatabase::CHIAVI_PER_LOTTO, state.range(1) != 0);
+            const TEsitoTelematico e = CreaFileTelematico(sorgente, chiavi, o);
+        }
+        heap = double(qrvbench::ChiudiContoHeap()) / (1024.0 * 1024.0);
     }
 
     // The same rows read key by key, with values as parameters, without
@@ -399,8 +407,9 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
     // The run's own growth above what the set-up left resident.
     state.counters["memoria_prima_MB"] = residente;
     state.counters["crescita_scrittura_MB"] = picco - residente;
-    // The same for the heap alone: the run's own data and the engine's page
-    // cache, without memory malloc keeps for reuse.
+    // The same for the heap alone, counted at each allocation: the run's
+    // own data and the engine's page cache, without memory malloc keeps for
+    // reuse.
     state.counters["crescita_heap_MB"] = heap;
     state.counters["record"] = double(byte / 1900);
     // Messages of the run (warnings): each one is kept until the run ends.

@@ -33,38 +33,80 @@ QStringList righeSegnalazioni(const TSegnalazioni& s, TLivelloSegnalazione Livel
 
 // A return's real tax code: its key up to a "_" (a taxpayer's further
 // returns), as the writer takes it.
-QString codiceReale(const QString& Chiave)
+QStringView codiceRealeVista(const QString& Chiave)
 {
     const qsizetype p = Chiave.indexOf(QLatin1Char('_'));
-    return p < 0 ? Chiave : Chiave.left(p);
+    return p < 0 ? QStringView(Chiave) : QStringView(Chiave).left(p);
 }
 
+QString codiceReale(const QString& Chiave)
+{
+    const QStringView c = codiceRealeVista(Chiave);
+    return c.size() == Chiave.size() ? Chiave : c.toString();
+}
+
+// The 16 bytes of each return's real tax code as positions 2-17 of its
+// records hold them (single bytes, blank-padded). A code of printable
+// single-byte characters (every real one) gives them as it stands, so that
+// nothing is kept for it; only the others keep theirs, by place.
+class TCodiciNelFile {
+public:
+    explicit TCodiciNelFile(const QStringList& Chiavi) : chiavi_(Chiavi)
+    {
+        for (qsizetype i = 0; i < Chiavi.size(); ++i) {
+            const QStringView c = codiceRealeVista(Chiavi.at(i));
+            if (std::all_of(c.begin(), c.end(), [](QChar x) { return ByteDiretto(x.unicode()); }))
+                continue;
+            std::array<unsigned char, 16> b;
+            b.fill(' ');
+            const QByteArray byte = CodificaTelematico(c.toString()).Byte;
+            std::memcpy(b.data(), byte.constData(), size_t(std::min<qsizetype>(byte.size(), 16)));
+            altri_.emplace_back(int(i), b);
+        }
+    }
+    int Confronta(int a, int b) const
+    {
+        std::array<unsigned char, 16> x, y;
+        byte(a, x);
+        byte(b, y);
+        return std::memcmp(x.data(), y.data(), 16);
+    }
+
+private:
+    void byte(int i, std::array<unsigned char, 16>& b) const
+    {
+        const auto it = std::lower_bound(altri_.begin(), altri_.end(), i,
+                                         [](const auto& x, int k) { return x.first < k; });
+        if (it != altri_.end() && it->first == i) {
+            b = it->second;
+            return;
+        }
+        b.fill(' ');
+        const QStringView c = codiceRealeVista(chiavi_.at(i));
+        for (qsizetype j = 0; j < c.size() && j < 16; ++j)
+            b[size_t(j)] = static_cast<unsigned char>(c.at(j).unicode());
+    }
+
+    const QStringList& chiavi_;
+    std::vector<std::pair<int, std::array<unsigned char, 16>>> altri_;
+};
+
 // The order in which the file holds the returns: by the real tax code as
-// written in positions 2-17 (single bytes, blank-padded); equal codes keep
-// the order asked. Primo: for a key asked more than once, each of its
-// places gives the first (left empty when no key is asked twice).
+// written in positions 2-17; equal codes keep the order asked. Primo: for a
+// key asked more than once, each of its places gives the first (left empty
+// when no key is asked twice).
 QVector<int> ordineFile(const QStringList& Chiavi, std::vector<int>& Primo)
 {
-    // Only the 16 bytes compared are kept of each code, in one block: no
-    // allocation per return.
-    std::vector<std::array<char, 16>> cf(size_t(Chiavi.size()));
-    for (qsizetype i = 0; i < Chiavi.size(); ++i) {
-        const QByteArray b = CodificaTelematico(codiceReale(Chiavi.at(i))).Byte;
-        std::array<char, 16>& c = cf[size_t(i)];
-        c.fill(' ');
-        std::memcpy(c.data(), b.constData(), size_t(std::min<qsizetype>(b.size(), 16)));
-    }
+    const TCodiciNelFile codici(Chiavi);
     QVector<int> ordine(Chiavi.size());
     std::iota(ordine.begin(), ordine.end(), 0);
-    std::stable_sort(ordine.begin(), ordine.end(), [&](int a, int b) {
-        return std::memcmp(cf[size_t(a)].data(), cf[size_t(b)].data(), 16) < 0;
-    });
+    std::stable_sort(ordine.begin(), ordine.end(), [&](int a, int b) { return codici.Confronta(a, b) < 0; });
     // A key asked twice has one code: its places are in one run of equal
     // codes, in the order asked. Runs are a taxpayer's returns, a few keys.
     Primo.clear();
     for (qsizetype da = 0; da < ordine.size();) {
         qsizetype a = da + 1;
-        while (a < ordine.size() && std::memcmp(cf[size_t(ordine[da])].data(), cf[size_t(ordine[a])].data(), 16) == 0)
+        while (a < ordine.size() && codici.Confronta(ordine[da], ordine[a]) == 0)
             ++a;
         for (qsizetype j = da + 1; j < a; ++j)
             for (qsizetype i = da; i < j; ++i)
@@ -97,45 +139,64 @@ QStringList comeRichieste(std::vector<int> Posti, const QStringList& Chiavi, con
 // For each place in the file's order, whether a return before it in that
 // order has the same real tax code, without regard to case: two returns of
 // one taxpayer would merge into one in the file. Worked out from the keys
-// before the run, so that the run keeps one bit a return, not the codes.
+// before the run, so that the run keeps one bit a return, not the codes; a
+// hash of each code (4 bytes) finds the pairs to compare.
 std::vector<bool> giaNelFile(const QStringList& Chiavi, const QVector<int>& Ordine)
 {
-    std::vector<bool> doppio(size_t(Ordine.size()), false);
-    QStringList codici;
-    codici.reserve(Ordine.size());
-    for (const int i : Ordine)
-        codici << codiceReale(Chiavi.at(i)).toUpper();
-    std::vector<int> perCodice(size_t(Ordine.size()));
-    std::iota(perCodice.begin(), perCodice.end(), 0);
-    std::stable_sort(perCodice.begin(), perCodice.end(),
-                     [&](int a, int b) { return codici.at(a) < codici.at(b); });
-    for (size_t j = 1; j < perCodice.size(); ++j)
-        if (codici.at(perCodice[j]) == codici.at(perCodice[j - 1]))
-            doppio[size_t(perCodice[j])] = true;
+    const size_t n = size_t(Ordine.size());
+    std::vector<bool> doppio(n, false);
+    auto codice = [&](int j) { return codiceReale(Chiavi.at(Ordine.at(j))).toUpper(); };
+    std::vector<std::pair<quint32, int>> perHash(n);
+    for (size_t j = 0; j < n; ++j)
+        perHash[j] = {quint32(qHash(codice(int(j)))), int(j)};
+    std::sort(perHash.begin(), perHash.end());
+    for (size_t da = 0; da < n;) {
+        size_t a = da + 1;
+        while (a < n && perHash[a].first == perHash[da].first)
+            ++a;
+        for (size_t y = da + 1; y < a; ++y) {
+            const QString c = codice(perHash[y].second);
+            for (size_t x = da; x < y; ++x)
+                if (codice(perHash[x].second) == c) {
+                    doppio[size_t(perHash[y].second)] = true;
+                    break;
+                }
+        }
+        da = a;
+    }
     return doppio;
 }
 
-// The keys whose rows the run reads, in the order it reads them: each
-// return's key, then its real tax code, under which its registry card is.
-QStringList chiaviLette(const QStringList& Chiavi, const QVector<int>& Ordine)
+// The keys whose rows the run reads, as the places among Lette in the order
+// it reads them: each return's key, then its real tax code, under which its
+// registry card is. When every key is its own real code (the usual list),
+// the caller's list and the file's order are the ones read, shared.
+void chiaviLette(const QStringList& Chiavi, const QVector<int>& Ordine, QStringList& Lette, QVector<int>& Posti)
 {
-    QStringList r;
-    r.reserve(Chiavi.size());
-    for (int i : Ordine) {
+    Lette = Chiavi;
+    Posti = Ordine;
+    if (std::none_of(Chiavi.begin(), Chiavi.end(), [](const QString& k) { return k.contains(QLatin1Char('_')); }))
+        return;
+    QVector<int> p;
+    p.reserve(Ordine.size());
+    for (const int i : Ordine) {
+        p << i;
         const QString& k = Chiavi.at(i);
-        r << k;
-        if (const QString c = codiceReale(k); c.size() != k.size())
-            r << c;
+        if (const QString c = codiceReale(k); c.size() != k.size()) {
+            p << int(Lette.size());
+            Lette << c;
+        }
     }
-    return r;
+    Posti = std::move(p);
 }
 
 // Announces the run's keys to the source for as long as the run reads.
 class TPrevisione {
 public:
-    TPrevisione(TSorgenteDati& Sorgente, const QStringList& Chiavi) : sorgente_(Sorgente)
+    TPrevisione(TSorgenteDati& Sorgente, const QStringList& Chiavi, const QVector<int>& Ordine)
+        : sorgente_(Sorgente)
     {
-        sorgente_.PrevediChiavi(Chiavi);
+        sorgente_.PrevediChiavi(Chiavi, Ordine);
     }
     ~TPrevisione() { sorgente_.PrevediChiavi({}); }
     TPrevisione(const TPrevisione&) = delete;
@@ -194,13 +255,27 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
     if (sigla.isEmpty())
         sigla = QStringLiteral("RSC25");
     // The returns of each list by their place among the keys, until the
-    // run ends: 4 bytes a return, not a text.
-    std::vector<int> primo, scritte, inErrore, nonElaborate;
+    // run ends, not as texts: those refused or not reached 4 bytes each,
+    // those written (usually all) a bit each.
+    std::vector<int> primo, inErrore, nonElaborate;
+    std::vector<bool> scritta(size_t(Chiavi.size()), false);
+    qsizetype quanteScritte = 0;
     auto elenchi = [&] {
-        esito.Scritte = comeRichieste(std::move(scritte), Chiavi, primo);
+        if (quanteScritte == Chiavi.size() && primo.empty()) {
+            // Every return written, each asked once: the list asked, shared.
+            esito.Scritte = Chiavi;
+        } else {
+            std::vector<int> scritte;
+            scritte.reserve(size_t(quanteScritte));
+            for (size_t i = 0; i < scritta.size(); ++i)
+                if (scritta[i])
+                    scritte.push_back(int(i));
+            esito.Scritte = comeRichieste(std::move(scritte), Chiavi, primo);
+        }
         esito.InErrore = comeRichieste(std::move(inErrore), Chiavi, primo);
         esito.NonElaborate = comeRichieste(std::move(nonElaborate), Chiavi, primo);
-        scritte.clear();
+        scritta.assign(scritta.size(), false);
+        quanteScritte = 0;
         inErrore.clear();
         nonElaborate.clear();
     };
@@ -230,7 +305,13 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
         const QVector<int> ordine = ordineFile(Chiavi, primo);
         const std::vector<bool> doppio = giaNelFile(Chiavi, ordine);
         std::optional<TPrevisione> previsione;
-        previsione.emplace(Sorgente, senzaTesta ? QStringList() : chiaviLette(Chiavi, ordine));
+        {
+            QStringList lette;
+            QVector<int> posti;
+            if (!senzaTesta)
+                chiaviLette(Chiavi, ordine, lette, posti);
+            previsione.emplace(Sorgente, lette, posti);
+        }
         // The side files of a run of many returns are nobody's to read while
         // it goes: written and removed beside it.
         if (Chiavi.size() > 1)
@@ -253,7 +334,8 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
                     continue;
                 }
                 if (ElaboroDichiarazione(*w, k, &isa)) {
-                    scritte.push_back(posto);
+                    scritta[size_t(posto)] = true;
+                    ++quanteScritte;
                 } else {
                     w->ScartaDichiarazione(indicizzati);
                     inErrore.push_back(posto);
@@ -319,7 +401,7 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
         fermaRun(QString(), {QString::fromLocal8Bit(e.what())});
     }
     // A failure part way through the returns still lists those already refused.
-    if (!scritte.empty() || !inErrore.empty() || !nonElaborate.empty())
+    if (quanteScritte > 0 || !inErrore.empty() || !nonElaborate.empty())
         elenchi();
     if (w)
         esito.Segnalazioni = w->Segnalazioni() + esito.Segnalazioni;

@@ -4,6 +4,7 @@
 #include "database/resinfo.h"
 
 #include <algorithm>
+#include <numeric>
 
 TSorgenteDatabase::Struttura& TSorgenteDatabase::struttura(const QString& Tabella)
 {
@@ -118,62 +119,79 @@ QStringList TSorgenteDatabase::riga(const Mappatura& m, const qrv::PackedText& t
 
 int TSorgenteDatabase::chiaviPerLotto() const
 {
-    return int(std::min<qsizetype>(FChiaviPerLotto, FPreviste.size()));
+    return int(std::min<qsizetype>(FChiaviPerLotto, FLettura.size()));
 }
 
-void TSorgenteDatabase::PrevediChiavi(const QStringList& Chiavi)
+void TSorgenteDatabase::PrevediChiavi(const QStringList& Chiavi, const QVector<int>& Ordine)
 {
     FAnticipata.reset();
     // Given back, not only emptied: a run's keys are not kept after it.
     FPreviste = QStringList();
+    FLettura = QVector<int>();
     FOrdinate = std::vector<int>();
     for (Struttura& st : FStrutture) {
         st.Blocco = Lotto();
         st.BloccoAnticipato = st.LetturaAnticipata = -1;
     }
-    // A key announced twice keeps its first place.
+    QVector<int> lettura = Ordine;
+    if (Ordine.isEmpty()) {
+        lettura.resize(Chiavi.size());
+        std::iota(lettura.begin(), lettura.end(), 0);
+    }
+    auto chiave = [&](int r) -> const QString& { return Chiavi.at(lettura.at(r)); };
+    // Reading places in the order of their keys; a key announced twice
+    // keeps its first place.
     std::vector<int> perChiave;
-    perChiave.reserve(size_t(Chiavi.size()));
-    for (qsizetype i = 0; i < Chiavi.size(); ++i)
-        if (!Chiavi.at(i).isEmpty() && chiaveAscii(Chiavi.at(i)))
-            perChiave.push_back(int(i));
-    std::stable_sort(perChiave.begin(), perChiave.end(),
-                     [&](int a, int b) { return Chiavi.at(a) < Chiavi.at(b); });
+    perChiave.reserve(size_t(lettura.size()));
+    for (qsizetype r = 0; r < lettura.size(); ++r) {
+        const int i = lettura.at(r);
+        if (i >= 0 && i < Chiavi.size() && !Chiavi.at(i).isEmpty() && chiaveAscii(Chiavi.at(i)))
+            perChiave.push_back(int(r));
+    }
+    std::stable_sort(perChiave.begin(), perChiave.end(), [&](int a, int b) { return chiave(a) < chiave(b); });
     bool doppie = false;
     for (size_t j = 1; j < perChiave.size() && !doppie; ++j)
-        doppie = Chiavi.at(perChiave[j]) == Chiavi.at(perChiave[j - 1]);
-    if (!doppie && qsizetype(perChiave.size()) == Chiavi.size()) {
-        // Every key kept, each once (a run's usual list): the list is
-        // shared, not copied, and its order is the index.
-        FPreviste = Chiavi;
+        doppie = chiave(perChiave[j]) == chiave(perChiave[j - 1]);
+    FPreviste = Chiavi;
+    if (!doppie && qsizetype(perChiave.size()) == lettura.size()) {
+        // Every key kept, each once (a run's usual list): the list and its
+        // order are shared, not copied.
+        FLettura = std::move(lettura);
         FOrdinate = std::move(perChiave);
     } else {
         constexpr int tenuta = -2, scartata = -1;
-        std::vector<int> posto(size_t(Chiavi.size()), scartata);
+        std::vector<int> posto(size_t(lettura.size()), scartata);
         for (size_t j = 0; j < perChiave.size(); ++j)
-            if (j == 0 || Chiavi.at(perChiave[j]) != Chiavi.at(perChiave[j - 1]))
+            if (j == 0 || chiave(perChiave[j]) != chiave(perChiave[j - 1]))
                 posto[size_t(perChiave[j])] = tenuta;
-        FPreviste.reserve(qsizetype(perChiave.size()));
-        for (qsizetype i = 0; i < Chiavi.size(); ++i)
-            if (posto[size_t(i)] == tenuta) {
-                posto[size_t(i)] = int(FPreviste.size());
-                FPreviste << Chiavi.at(i);
+        FLettura.reserve(qsizetype(perChiave.size()));
+        for (qsizetype r = 0; r < lettura.size(); ++r)
+            if (posto[size_t(r)] == tenuta) {
+                posto[size_t(r)] = int(FLettura.size());
+                FLettura << lettura.at(r);
             }
-        FOrdinate.reserve(size_t(FPreviste.size()));
-        for (const int i : perChiave)
-            if (posto[size_t(i)] >= 0)
-                FOrdinate.push_back(posto[size_t(i)]);
+        FOrdinate.reserve(size_t(FLettura.size()));
+        for (const int r : perChiave)
+            if (posto[size_t(r)] >= 0)
+                FOrdinate.push_back(posto[size_t(r)]);
     }
+    if (FLettura.isEmpty())
+        FPreviste = QStringList();
     // One block has nothing to read ahead of.
-    if (FAnticipa && FPreviste.size() > FChiaviPerLotto)
+    if (FAnticipa && FLettura.size() > FChiaviPerLotto)
         FAnticipata = TLetturaAnticipata::Apri();
+}
+
+const QString& TSorgenteDatabase::letta(qsizetype r) const
+{
+    return FPreviste.at(FLettura.at(r));
 }
 
 int TSorgenteDatabase::posizione(const QString& Key1) const
 {
     const auto it = std::lower_bound(FOrdinate.begin(), FOrdinate.end(), Key1,
-                                     [&](int p, const QString& k) { return FPreviste.at(p) < k; });
-    return it != FOrdinate.end() && FPreviste.at(*it) == Key1 ? *it : -1;
+                                     [&](int r, const QString& k) { return letta(r) < k; });
+    return it != FOrdinate.end() && letta(*it) == Key1 ? *it : -1;
 }
 
 QVariantList TSorgenteDatabase::chiaviLotto(int Numero) const
@@ -187,7 +205,7 @@ QVariantList TSorgenteDatabase::chiaviLotto(int Numero) const
     QVariantList parametri;
     parametri.reserve(n);
     for (int i = 0; i < n; ++i)
-        parametri << FPreviste.at(std::min<qsizetype>(da + i, FPreviste.size() - 1));
+        parametri << letta(std::min<qsizetype>(da + i, FLettura.size() - 1));
     return parametri;
 }
 
@@ -199,7 +217,7 @@ void TSorgenteDatabase::anticipa(Struttura& st, const QString& Sql, int Numero)
         FAnticipata->Scarta(st.LetturaAnticipata);
     st.BloccoAnticipato = st.LetturaAnticipata = -1;
     const int prossimo = Numero + 1;
-    if (qsizetype(prossimo) * chiaviPerLotto() >= FPreviste.size())
+    if (qsizetype(prossimo) * chiaviPerLotto() >= FLettura.size())
         return;
     // The rows are also put by key on the reading thread, placed as this
     // block's were; a result with other columns is left to this thread.
@@ -220,7 +238,10 @@ void TSorgenteDatabase::anticipa(Struttura& st, const QString& Sql, int Numero)
 QStringList TSorgenteDatabase::chiaviDelLotto(int Numero) const
 {
     const int n = chiaviPerLotto();
-    return FPreviste.mid(qsizetype(Numero) * n, n);
+    QStringList r;
+    for (qsizetype i = qsizetype(Numero) * n; i < FLettura.size() && r.size() < n; ++i)
+        r << letta(i);
+    return r;
 }
 
 bool TSorgenteDatabase::riempiLotto(Lotto& Blocco, const Mappatura& Mappa, const QStringList& Chiavi,
@@ -326,7 +347,7 @@ bool TSorgenteDatabase::leggiLotto(Struttura& st, const QString& Tabella, int Nu
 bool TSorgenteDatabase::leggiDaLotto(Struttura& st, const QString& Tabella, const QString& Key1, int Key2,
                                      TTabellaDati& Dati)
 {
-    if (FPreviste.isEmpty() || Key1.isEmpty())
+    if (FLettura.isEmpty() || Key1.isEmpty())
         return false;
     const int p = posizione(Key1);
     if (p < 0)

@@ -36,7 +36,7 @@ public:
     // The announced keys are read in blocks of ChiaviPerLotto, in the
     // order given: a block's rows of a table are read on the first read of
     // one of its keys in that table and kept until the next block's.
-    void PrevediChiavi(const QStringList& Chiavi) override;
+    void PrevediChiavi(const QStringList& Chiavi, const QVector<int>& Ordine = {}) override;
     bool EsisteTabella(const QString& Tabella) override;
     bool LeggiFileDefinizione(const QString& Nome, QString& Testo) override;
     QString Errore() const override { return FErrore; }
@@ -104,11 +104,17 @@ private:
     // Table names by resource id: asked for every section of every return,
     // while the loaded descriptions do not change during a run.
     QHash<int, QString> FNomiTabelle;
-    QStringList FPreviste;            // announced keys, in reading order
-    // Their positions in FPreviste in the order of the keys: a run of many
-    // returns keeps 4 bytes a key for finding a key's block, not a hash.
+    // The announced keys as the caller gave them, and the places among them
+    // of the keys read, in reading order (a key announced twice, or one
+    // that cannot be read in a block, is left out). Both are shared with
+    // the caller's lists when nothing is left out.
+    QStringList FPreviste;
+    QVector<int> FLettura;
+    // Reading positions in the order of their keys: a run of many returns
+    // keeps 4 bytes a key for finding a key's block, not a hash.
     std::vector<int> FOrdinate;
-    int posizione(const QString& Key1) const;  // -1: not announced
+    const QString& letta(qsizetype r) const;   // the key read at position r
+    int posizione(const QString& Key1) const;  // its reading position; -1: not announced
     QString FErrore;
     int FLettureSingole = 0;
     int FLettureLotto = 0;

@@ -51,13 +51,19 @@ public:
     // every row. False when the rows cannot be read (the source has reported
     // why in Errore()).
     virtual bool LeggiRighe(const QString& Tabella, const QString& Key1, int Key2, TTabellaDati& Dati) = 0;
-    // The keys whose rows are read next, in the order they will be read (the
-    // returns of a filing run, each followed by its real tax code when that
-    // differs). A source on a database reads the rows of a few hundred of
-    // them with one statement per table, instead of one per key and table;
-    // the rows given are the same. An empty list ends it. Reads of other
-    // keys, and of no key, go as before.
-    virtual void PrevediChiavi(const QStringList& Chiavi) { Q_UNUSED(Chiavi); }
+    // The keys whose rows are read next, in the order they will be read: the
+    // keys at the places Ordine gives, or the list in its own order when
+    // Ordine is empty (the returns of a filing run in the file's order,
+    // each followed by its real tax code when that differs). A source on a
+    // database reads the rows of a few hundred of them with one statement
+    // per table, instead of one per key and table; the rows given are the
+    // same. An empty list ends it. Reads of other keys, and of no key, go as
+    // before.
+    virtual void PrevediChiavi(const QStringList& Chiavi, const QVector<int>& Ordine = {})
+    {
+        Q_UNUSED(Chiavi);
+        Q_UNUSED(Ordine);
+    }
     // Whether Tabella is in the database (a defined resource may still have no table).
     virtual bool EsisteTabella(const QString& Tabella) { return !Tabella.isEmpty(); }
     // Text of a shipped definition file (a field map); false when there is none.

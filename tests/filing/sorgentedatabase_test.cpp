@@ -165,7 +165,7 @@ namespace {
 // Reads every key with a statement of its own, as before blocks.
 class SorgenteChiavePerChiave : public TSorgenteDatabase {
 public:
-    void PrevediChiavi(const QStringList&) override {}
+    void PrevediChiavi(const QStringList&, const QVector<int>&) override {}
 };
 
 QString testo(const TTabellaDati& d)
@@ -271,6 +271,19 @@ TEST_P(SorgenteDatabase, NextBlocksAreReadAheadWithTheSameRowsButNotInATransacti
     EXPECT_EQ(avanti.LettureLotto(), 4);
     EXPECT_GT(avanti.LettureAnticipate(), 0);
     avanti.PrevediChiavi({});
+
+    // The same reading order given as places in another list: the same
+    // blocks and rows, with a place repeated or outside the list left out
+    // as a repeated key is.
+    QStringList rovescia(chiavi.rbegin(), chiavi.rend());
+    for (const QVector<int>& ordine : {QVector<int>{6, 5, 4, 3, 2, 1, 0}, QVector<int>{6, 5, 6, 4, -1, 3, 2, 1, 0, 7}}) {
+        TSorgenteDatabase perPosti(2);
+        perPosti.PrevediChiavi(rovescia, ordine);
+        EXPECT_EQ(leggiTutte(perPosti), attese);
+        EXPECT_EQ(perPosti.LettureLotto(), avanti.LettureLotto());
+        EXPECT_EQ(perPosti.LettureSingole(), avanti.LettureSingole());
+        perPosti.PrevediChiavi({});
+    }
 
     ASSERT_TRUE(InizioTransazione());
     inserisci("t_rk", rk, {chiavi.last(), 9, 9.0, "NON CONSOLIDATO", QVariant()});

@@ -341,6 +341,28 @@ TEST(FileTelematico, OutcomeListsKeepTheOrderAskedAndAKeyAskedTwiceWhereFirstAsk
     EXPECT_EQ(g.e.InErrore, (QStringList{CF2, CF2, CF1}));
 }
 
+TEST(FileTelematico, TheFileOrderIsTheOrderOfTheCodesBytes)
+{
+    // "€" is byte 0x80 in the file, between "~" (0x7E) and "¡" (0xA1),
+    // though its character's code is far above both; a further return of
+    // a taxpayer goes by its real code.
+    auto s = Dichiarazioni();
+    const QStringList chiavi{"¡SSMRA80A01H501U", "€SSMRA80A01H501U", "~SSMRA80A01H501U_2", "RSSMRA80A01H501U",
+                             "ASSMRA80A01H501U"};
+    for (const QString& k : chiavi)
+        AggiungiContribuente(*s, k, "SOCIETA", {{4, "01/01/2024"}, {5, "31/12/2024"}});
+    Esecuzione r(*s, chiavi);
+    ASSERT_TRUE(r.e.Completato) << r.riepilogo().toStdString();
+    QByteArrayList codici;
+    for (const QByteArray& x : r.record())
+        if (x[0] == 'B')
+            codici << Pos(x, 2, 17);
+    const QByteArray resto = "SSMRA80A01H501U";
+    EXPECT_EQ(codici, (QByteArrayList{"A" + resto, "R" + resto, "~" + resto, QByteArray("\x80") + resto,
+                                      QByteArray("\xA1") + resto}));
+    EXPECT_EQ(r.e.Scritte, chiavi) << r.riepilogo().toStdString();
+}
+
 TEST(FileTelematico, OneReturnPerTaxpayer)
 {
     auto s = Dichiarazioni();
