@@ -38,7 +38,13 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <limits>
+
 namespace {
+
+// Runs of the writer, and passes of its limit, of each benchmark on the
+// database: each figure is the fastest of them.
+constexpr int PASSI_LIMITE = 3;
 
 using qrvbench::azzeraPicco;
 
@@ -296,6 +302,9 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
     o.NomeRisultato = dir.filePath("RSC25.tel");
     qint64 byte = 0, segnalazioni = 0;
     double picco = 0, secondi = 0, residente = 0, anticipati = 0, cpu = 0, fault = 0, cambi = 0;
+    // The fastest of the runs: on a shared machine the others' load only
+    // ever adds to a run's time. The limit is taken the same way.
+    double migliore = std::numeric_limits<double>::max();
     double heap = 0;
     for (auto _ : state) {
         IntermediarioAttivo = {};
@@ -309,6 +318,7 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
         TSorgenteDatabase sorgente(TSorgenteDatabase::CHIAVI_PER_LOTTO, state.range(1) != 0);
         const TEsitoTelematico e = CreaFileTelematico(sorgente, chiavi, o);
         secondi += t.nsecsElapsed() / 1e9;
+        migliore = std::min(migliore, t.nsecsElapsed() / 1e9);
         const Consumo dopo = consumo();
         cpu += dopo.cpu - prima.cpu;
         fault += dopo.fault - prima.fault;
@@ -381,27 +391,32 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
         }
         return righe;
     };
-    t.restart();
-    const qint64 lettiLotti = perLotti(false);
-    const double letturaLotti = t.nsecsElapsed() / 1e9;
-    t.restart();
-    const qint64 lettiTesto = perLotti(true);
-    const double letturaTesto = t.nsecsElapsed() / 1e9;
-    // The same bytes written once to a file of the same disk.
-    t.restart();
-    {
-        QFile f(dir.filePath("scrittura"));
-        f.open(QIODevice::WriteOnly);
-        const QByteArray record(1900, 'x');
-        for (qint64 i = 0; i < byte / 1900; ++i)
-            f.write(record);
-        f.flush();
+    qint64 lettiLotti = 0, lettiTesto = 0;
+    double letturaLotti = std::numeric_limits<double>::max(), letturaTesto = letturaLotti, scrittura = letturaLotti;
+    for (int passo = 0; passo < PASSI_LIMITE; ++passo) {
+        t.restart();
+        lettiLotti = perLotti(false);
+        letturaLotti = std::min(letturaLotti, t.nsecsElapsed() / 1e9);
+        t.restart();
+        lettiTesto = perLotti(true);
+        letturaTesto = std::min(letturaTesto, t.nsecsElapsed() / 1e9);
+        // The same bytes written once to a file of the same disk.
+        t.restart();
+        {
+            QFile f(dir.filePath("scrittura"));
+            f.open(QIODevice::WriteOnly);
+            const QByteArray record(1900, 'x');
+            for (qint64 i = 0; i < byte / 1900; ++i)
+                f.write(record);
+            f.flush();
+        }
+        scrittura = std::min(scrittura, t.nsecsElapsed() / 1e9);
     }
-    const double scrittura = t.nsecsElapsed() / 1e9;
 
     const double iter = double(state.iterations());
     state.SetItemsProcessed(state.iterations() * N);
-    state.counters["dichiarazioni_al_secondo"] = iter * N / secondi;
+    state.counters["dichiarazioni_al_secondo"] = N / migliore;
+    state.counters["media_dichiarazioni_al_secondo"] = iter * N / secondi;
     state.counters["us_per_dichiarazione"] = secondi * 1e6 / (iter * N);
     state.counters["picco_memoria_MB"] = picco;
     // The run's own growth above what the set-up left resident.
@@ -436,7 +451,7 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
     const double limite = std::min(letturaLotti, letturaTesto) + scrittura;
     state.counters["obiettivo_dichiarazioni_al_secondo"] = 10000;
     state.counters["limite_s"] = limite;
-    state.counters["x_limite"] = (secondi / iter) / limite;
+    state.counters["x_limite"] = migliore / limite;
     FreeResInfoList();
     ImpostaFonteDefinizioni(nullptr);
     DoneLocks();
@@ -450,7 +465,7 @@ BENCHMARK(BM_FileTelematicoDatabase)
     ->ArgNames({"dichiarazioni", "anticipa"})
     ->ArgsProduct({{1000, 10000, 50000}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(PASSI_LIMITE);
 
 int main(int argc, char** argv)
 {
