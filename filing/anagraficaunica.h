@@ -43,13 +43,23 @@ struct TAUdati {
 // what they need right after the call, since the next call overwrites it.
 extern TAUdati AUdati;
 
+// The taxpayer's own tax code in a document key: a key may carry a suffix
+// after "_" that tells two documents of one taxpayer apart. A key without
+// one is its own code (shared, not copied).
+inline QStringView CodiceFiscaleRealeVista(const QString& Key)
+{
+    const qsizetype p = Key.indexOf(QLatin1Char('_'));
+    return p < 0 ? QStringView(Key) : QStringView(Key).left(p);
+}
+inline QString CodiceFiscaleReale(const QString& Key)
+{
+    const QStringView c = CodiceFiscaleRealeVista(Key);
+    return c.size() == Key.size() ? Key : c.toString();
+}
+
 // Fills Dati from the taxpayer's row of the registry table (Principale, may be
 // null) and of its second table (Extra, may be null). True when the main row
 // was given.
-// The taxpayer's own tax code in a document key: a key may carry a suffix
-// after "_" that tells two documents of one taxpayer apart.
-inline QString CodiceFiscaleReale(const QString& Key) { return Key.section(QLatin1Char('_'), 0, 0); }
-
 bool CaricaAUdati(const TTabellaDati* Principale, const TTabellaDati* Extra, TAUdati& Dati);
 
 // Loads the registry data of CodiceFiscale into Dati; true when the registry

@@ -130,8 +130,7 @@ void TCreaTelematico::IniziaDichiarazione(const QString& Key)
     // return at a time, however many returns it writes.
     togliComodo();
     FCodFiscEsteso = Key;
-    const qsizetype p = Key.indexOf(QLatin1Char('_'));
-    FCodFiscReale = p < 0 ? Key : Key.left(p);
+    FCodFiscReale = CodiceFiscaleReale(Key);
     FSezione.clear();
     FSoggetto.clear();
     FErroriDichiarazione = 0;

@@ -1,5 +1,6 @@
 #include "filing/filetelematico.h"
 
+#include "filing/anagraficaunica.h"
 #include "filing/makeqrv2025.h"
 #include "filing/messaggitelematico.h"
 #include "filing/quadritelematico.h"
@@ -7,7 +8,6 @@
 #include "filing/telemcodifica.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
-
 
 #include <cstring>
 #include <numeric>
@@ -31,20 +31,6 @@ QStringList righeSegnalazioni(const TSegnalazioni& s, TLivelloSegnalazione Livel
     return r;
 }
 
-// A return's real tax code: its key up to a "_" (a taxpayer's further
-// returns), as the writer takes it.
-QStringView codiceRealeVista(const QString& Chiave)
-{
-    const qsizetype p = Chiave.indexOf(QLatin1Char('_'));
-    return p < 0 ? QStringView(Chiave) : QStringView(Chiave).left(p);
-}
-
-QString codiceReale(const QString& Chiave)
-{
-    const QStringView c = codiceRealeVista(Chiave);
-    return c.size() == Chiave.size() ? Chiave : c.toString();
-}
-
 // The 16 bytes of each return's real tax code as positions 2-17 of its
 // records hold them (single bytes, blank-padded). A code of printable
 // single-byte characters (every real one) gives them as it stands, so that
@@ -54,7 +40,7 @@ public:
     explicit TCodiciNelFile(const QStringList& Chiavi) : chiavi_(Chiavi)
     {
         for (qsizetype i = 0; i < Chiavi.size(); ++i) {
-            const QStringView c = codiceRealeVista(Chiavi.at(i));
+            const QStringView c = CodiceFiscaleRealeVista(Chiavi.at(i));
             if (std::all_of(c.begin(), c.end(), [](QChar x) { return ByteDiretto(x.unicode()); }))
                 continue;
             std::array<unsigned char, 16> b;
@@ -82,7 +68,7 @@ private:
             return;
         }
         b.fill(' ');
-        const QStringView c = codiceRealeVista(chiavi_.at(i));
+        const QStringView c = CodiceFiscaleRealeVista(chiavi_.at(i));
         for (qsizetype j = 0; j < c.size() && j < 16; ++j)
             b[size_t(j)] = static_cast<unsigned char>(c.at(j).unicode());
     }
@@ -145,7 +131,7 @@ std::vector<bool> giaNelFile(const QStringList& Chiavi, const QVector<int>& Ordi
 {
     const size_t n = size_t(Ordine.size());
     std::vector<bool> doppio(n, false);
-    auto codice = [&](int j) { return codiceReale(Chiavi.at(Ordine.at(j))).toUpper(); };
+    auto codice = [&](int j) { return CodiceFiscaleReale(Chiavi.at(Ordine.at(j))).toUpper(); };
     std::vector<std::pair<quint32, int>> perHash(n);
     for (size_t j = 0; j < n; ++j)
         perHash[j] = {quint32(qHash(codice(int(j)))), int(j)};
@@ -182,7 +168,7 @@ void chiaviLette(const QStringList& Chiavi, const QVector<int>& Ordine, QStringL
     for (const int i : Ordine) {
         p << i;
         const QString& k = Chiavi.at(i);
-        if (const QString c = codiceReale(k); c.size() != k.size()) {
+        if (const QString c = CodiceFiscaleReale(k); c.size() != k.size()) {
             p << int(Lette.size());
             Lette << c;
         }
@@ -386,7 +372,7 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
         elenchi();
         std::sort(isaTrovati.begin(), isaTrovati.end());
         for (const int i : isaTrovati)
-            esito.ListaCodiciISA << codiceReale(Chiavi.at(i));
+            esito.ListaCodiciISA << CodiceFiscaleReale(Chiavi.at(i));
         // A run stopped part way is not assembled at all, nor is a file
         // that would hold none of the returns asked for.
         if (esito.NonElaborate.isEmpty() && !w->InErrore() && (!esito.Scritte.isEmpty() || Chiavi.isEmpty())) {

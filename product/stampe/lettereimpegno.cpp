@@ -2,6 +2,7 @@
 
 #include "database/dataapi.h"
 #include "database/resinfo.h"
+#include "filing/anagraficaunica.h"
 #include "filing/sorgentedatabase.h"
 #include "filing/sorgentedati.h"
 #include "framework/globals.h"
@@ -31,10 +32,6 @@ bool nominativo(TSorgenteDati& Sorgente, const QString& CodiceFiscale, QString& 
     return true;
 }
 
-QString realeDi(const QString& Key)
-{
-    return Key.section(QLatin1Char('_'), 0, 0);
-}
 } // namespace
 
 int CallbackFirmaAutomatica(const QString& Key, bool, bool)
@@ -84,7 +81,7 @@ int TLettereImpegno::CallbackLetteraImpegno(const QString& Key, bool Checked, bo
         const QString intermediario = d.Valore(0, QStringLiteral("key4")).trimmed();
         if (intermediario.isEmpty())
             return 0;
-        const QString reale = realeDi(Key);
+        const QString reale = CodiceFiscaleReale(Key);
         TEsecuzionePdf run(FOpzioni);
         run.ImpostaElenco(Elenco);
         QString finale;
