@@ -5,7 +5,6 @@
 #include <QFile>
 #include <malloc.h>
 
-
 namespace qrvbench {
 
 // A line of /proc/self/status in MB: "VmRSS:" what is resident now,
