@@ -362,7 +362,10 @@ private:
     TModuloValido FModuloValido;
     // The value being written, its room kept from one to the next.
     std::unique_ptr<TValoreFormattato> FFormattato;
-    QHash<QString, TMappaDef> FMappe;
+    // Field maps by lower-case file name, read once a run; and by the name
+    // each is asked under, which every section of every return asks again.
+    QHash<QString, std::shared_ptr<const TMappaDef>> FMappe;
+    QHash<QString, std::shared_ptr<const TMappaDef>> FMappePerNome;
     // Rows read for the current return: a few tables, looked through in
     // turn (a text made into a key for each read cost more).
     struct TLettura {

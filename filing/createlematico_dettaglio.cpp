@@ -26,26 +26,31 @@ using namespace qrv::telematico;
 
 const TMappaDef* TCreaTelematico::MappaDef(const QString& NomeDelDrive)
 {
-    const QString nome = NomeDelDrive + QStringLiteral(".DEF");
-    const QString chiave = nome.toLower();
-    auto it = FMappe.constFind(chiave);
-    if (it == FMappe.constEnd()) {
-        QString testo;
-        if (!FSorgente.LeggiFileDefinizione(nome, testo)) {
-            TMappaDef mancante;
-            mancante.Nome = nome;
-            mancante.Errori << QStringLiteral("File di configurazione Telematico non trovato: ") + nome;
-            it = FMappe.insert(chiave, mancante);
-        } else {
-            it = FMappe.insert(chiave, LeggiMappaDef(nome, testo));
+    auto nominata = FMappePerNome.constFind(NomeDelDrive);
+    if (nominata == FMappePerNome.constEnd()) {
+        const QString nome = NomeDelDrive + QStringLiteral(".DEF");
+        const QString chiave = nome.toLower();
+        auto it = FMappe.constFind(chiave);
+        if (it == FMappe.constEnd()) {
+            QString testo;
+            auto letta = std::make_shared<TMappaDef>();
+            if (!FSorgente.LeggiFileDefinizione(nome, testo)) {
+                letta->Nome = nome;
+                letta->Errori << QStringLiteral("File di configurazione Telematico non trovato: ") + nome;
+            } else {
+                *letta = LeggiMappaDef(nome, testo);
+            }
+            it = FMappe.insert(chiave, std::move(letta));
         }
+        nominata = FMappePerNome.insert(NomeDelDrive, *it);
     }
+    const TMappaDef& m = **nominata;
     // A fault of the map, not of the return: told once for the run, while
     // every return that needs the map counts as not written. A missing map
     // gives no line; a malformed one still gives its good lines.
-    for (const QString& e : it->Errori)
+    for (const QString& e : m.Errori)
         segnalaComune(e);
-    return it->Righe.isEmpty() && !it->Valida() ? nullptr : &*it;
+    return m.Righe.isEmpty() && !m.Valida() ? nullptr : &m;
 }
 
 void TCreaTelematico::ScriviRigaDaMappa(const TMappaDef& Mappa, const TTabellaDati& Dati, int RigaDati,
@@ -92,7 +97,8 @@ void TCreaTelematico::LeggiRighe(const QString& Tabella, const QString& Key1, in
     // A return reads some rows more than once (the frontispiece for record B
     // and for its boxes): each is read once per return.
     for (const TLettura& l : std::as_const(FLette))
-        if (l.Key2 == Key2 && l.Key1 == Key1 && l.Tabella.compare(Tabella, Qt::CaseInsensitive) == 0) {
+        if (l.Key2 == Key2 && l.Tabella.size() == Tabella.size() && l.Key1 == Key1 &&
+            (l.Tabella == Tabella || l.Tabella.compare(Tabella, Qt::CaseInsensitive) == 0)) {
             Dati = l.Dati;
             return;
         }

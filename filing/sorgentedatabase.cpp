@@ -109,10 +109,42 @@ QStringList TSorgenteDatabase::riga(const Mappatura& m, const qrv::PackedText& t
     QStringList riga(m.Risultato.size());
     QString* d = riga.data();
     const size_t n = std::min(t.columns.size(), m.Identita ? size_t(riga.size()) : m.Posto.size());
+    auto posto = [&](size_t c) { return m.Identita ? int(c) : m.Posto[c]; };
+    // A return reads a hundred values or so, each one a text of its own
+    // for the writers: they share one allocation per row instead of one
+    // each. Every text keeps its terminator, as Qt's own do; the texts
+    // count themselves on the allocation, and one that is changed while
+    // another still holds the allocation makes a copy of its own first,
+    // as any shared text does. The last one let go frees it.
+    qsizetype caratteri = 0;
+    int testi = 0;
+    for (size_t c = 0; c < n; ++c)
+        if (posto(c) >= 0 && !t.isNull(r, c)) {
+            const qsizetype l = t.view(r, c).size();
+            if (l > 0) {
+                caratteri += l + 1;
+                ++testi;
+            } else {
+                d[posto(c)] = t.value(r, c);  // empty, not null
+            }
+        }
+    if (testi == 0)
+        return riga;
+    auto [blocco, testo] = QTypedArrayData<char16_t>::allocate(caratteri);
+    if (!blocco)
+        qBadAlloc();
+    blocco->ref_.storeRelaxed(testi);
+    char16_t* p = testo;
     for (size_t c = 0; c < n; ++c) {
-        const int posto = m.Identita ? int(c) : m.Posto[c];
-        if (posto >= 0 && !t.isNull(r, c))
-            d[posto] = t.value(r, c);
+        if (posto(c) < 0 || t.isNull(r, c))
+            continue;
+        const QStringView v = t.view(r, c);
+        if (v.isEmpty())
+            continue;
+        std::copy_n(v.utf16(), v.size(), p);
+        p[v.size()] = u'\0';
+        d[posto(c)] = QString(QString::DataPointer(blocco, p, v.size()));
+        p += v.size() + 1;
     }
     return riga;
 }
@@ -129,6 +161,8 @@ void TSorgenteDatabase::PrevediChiavi(const QStringList& Chiavi, const QVector<i
     FPreviste = QStringList();
     FLettura = QVector<int>();
     FOrdinate = std::vector<int>();
+    FUltimaChiave = QString();
+    FUltimaPosizione = -1;
     for (Struttura& st : FStrutture) {
         st.Blocco = Lotto();
         st.BloccoAnticipato = st.LetturaAnticipata = -1;
@@ -189,9 +223,13 @@ const QString& TSorgenteDatabase::letta(qsizetype r) const
 
 int TSorgenteDatabase::posizione(const QString& Key1) const
 {
+    if (Key1 == FUltimaChiave)
+        return FUltimaPosizione;
+    FUltimaChiave = Key1;
     const auto it = std::lower_bound(FOrdinate.begin(), FOrdinate.end(), Key1,
                                      [&](int r, const QString& k) { return letta(r) < k; });
-    return it != FOrdinate.end() && letta(*it) == Key1 ? *it : -1;
+    FUltimaPosizione = it != FOrdinate.end() && letta(*it) == Key1 ? *it : -1;
+    return FUltimaPosizione;
 }
 
 QVariantList TSorgenteDatabase::chiaviLotto(int Numero) const
@@ -249,12 +287,16 @@ bool TSorgenteDatabase::riempiLotto(Lotto& Blocco, const Mappatura& Mappa, const
 {
     // Two keys of the block that differ only in case find the same rows or
     // not, as the table compares: neither is answered from the block.
-    Blocco.Righe.reserve(Chiavi.size());
-    for (const QString& c : Chiavi) {
-        const QString k = c.toLower();
-        if (Blocco.Righe.contains(k))
-            Blocco.Ambigue.insert(k);
-        Blocco.Righe.insert(k, {});
+    const size_t chiavi = size_t(Chiavi.size());
+    QHash<QString, int> posti;
+    posti.reserve(Chiavi.size());
+    Blocco.Ambigua.assign(chiavi, false);
+    for (size_t i = 0; i < chiavi; ++i) {
+        const QString k = Chiavi.at(qsizetype(i)).toLower();
+        if (const auto it = posti.constFind(k); it != posti.constEnd())
+            Blocco.Ambigua[i] = Blocco.Ambigua[size_t(*it)] = true;
+        else
+            posti.insert(k, int(i));
     }
     int key1 = -1, key2 = -1;
     for (size_t i = 0; i < Rs.columns.size(); ++i) {
@@ -269,6 +311,8 @@ bool TSorgenteDatabase::riempiLotto(Lotto& Blocco, const Mappatura& Mappa, const
     // it is copied: keys are plain ASCII here.
     QString k;
     const size_t righe = Rs.rowCount();
+    std::vector<int> posto(righe);
+    Blocco.Inizio.assign(chiavi + 1, 0);
     for (size_t r = 0; r < righe; ++r) {
         // A row the engine matched to a key by a rule on letters beyond
         // ASCII cannot be told whose it is: the block is read key by key.
@@ -277,19 +321,23 @@ bool TSorgenteDatabase::riempiLotto(Lotto& Blocco, const Mappatura& Mappa, const
         QChar* d = k.data();
         for (qsizetype i = 0; i < chiave.size(); ++i) {
             const char16_t c = chiave.utf16()[i];
-            if (c > 0x7f) {
-                Blocco.Righe.clear();
+            if (c > 0x7f)
                 return false;
-            }
             d[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c);
         }
-        auto it = Blocco.Righe.find(k);
-        if (it == Blocco.Righe.end()) {
-            Blocco.Righe.clear();
+        const auto it = posti.constFind(k);
+        if (it == posti.constEnd())
             return false;
-        }
-        it->push_back(int(r));
+        posto[r] = *it;
+        ++Blocco.Inizio[size_t(*it) + 1];
     }
+    // Each key's rows together, in the order the statement gave them.
+    for (size_t i = 0; i < chiavi; ++i)
+        Blocco.Inizio[i + 1] += Blocco.Inizio[i];
+    std::vector<int> prossima(Blocco.Inizio.begin(), Blocco.Inizio.end() - 1);
+    Blocco.Righe.resize(righe);
+    for (size_t r = 0; r < righe; ++r)
+        Blocco.Righe[size_t(prossima[size_t(posto[r])]++)] = int(r);
     Blocco.Testo = std::move(Rs);
     Blocco.Mappa = Mappa;
     Blocco.Key2 = key2;
@@ -300,21 +348,25 @@ bool TSorgenteDatabase::leggiLotto(Struttura& st, const QString& Tabella, int Nu
 {
     // The block left goes on the reading thread, which lets go of its rows
     // while this one writes.
-    if (FAnticipata && !st.Blocco.Righe.isEmpty())
+    if (FAnticipata && st.Blocco.Testo.rowCount() > 0)
         FAnticipata->Esegui([vecchio = std::make_shared<Lotto>(std::move(st.Blocco))] {});
     st.Blocco = Lotto();
     st.Blocco.Numero = Numero;
     const int n = chiaviPerLotto();
-    QString segnaposti;
-    segnaposti.reserve(3 * n);
-    for (int i = 0; i < n; ++i)
-        segnaposti += i ? QStringLiteral(", ?") : QStringLiteral("?");
-    // In key1 order, then key2's as the statement of one key gives it: each
-    // key's rows come together and in that key's order.
-    const QString sql = SQLSelect({}) + SQLFrom(Tabella) + SQLWhere(QStringLiteral("( key1 in (%1) ) ").arg(segnaposti)) +
-                        SQLOrderBy(st.ConKey2 ? QStringList{QStringLiteral("key1"), QStringLiteral("key2")}
-                                              : QStringList{QStringLiteral("key1")},
-                                   true);
+    if (st.ChiaviSqlLotto != n) {
+        QString segnaposti;
+        segnaposti.reserve(3 * n);
+        for (int i = 0; i < n; ++i)
+            segnaposti += i ? QStringLiteral(", ?") : QStringLiteral("?");
+        // In key1 order, then key2's as the statement of one key gives it:
+        // each key's rows come together and in that key's order.
+        st.SqlLotto = SQLSelect({}) + SQLFrom(Tabella) + SQLWhere(QStringLiteral("( key1 in (%1) ) ").arg(segnaposti)) +
+                      SQLOrderBy(st.ConKey2 ? QStringList{QStringLiteral("key1"), QStringLiteral("key2")}
+                                            : QStringList{QStringLiteral("key1")},
+                                 true);
+        st.ChiaviSqlLotto = n;
+    }
+    const QString& sql = st.SqlLotto;
     qrv::PackedText rs;
     ++FLettureLotto;
     // The block read ahead when the block before it was read, and put by
@@ -359,18 +411,15 @@ bool TSorgenteDatabase::leggiDaLotto(Struttura& st, const QString& Tabella, cons
         return false;
     if (numero > st.Blocco.Numero && !leggiLotto(st, Tabella, numero))
         return false;
-    const QString chiave = Key1.toLower();
-    if (!st.Blocco.Letto || st.Blocco.Ambigue.contains(chiave))
+    const Lotto& b = st.Blocco;
+    const size_t i = size_t(p - numero * chiaviPerLotto());
+    if (!b.Letto || i >= b.Ambigua.size() || b.Ambigua[i])
         return false;
     Dati = st.Modello;
-    const auto it = st.Blocco.Righe.constFind(chiave);
-    if (it == st.Blocco.Righe.constEnd())
-        return true;
-    const Lotto& b = st.Blocco;
     const bool filtra = Key2 > 0 && st.ConKey2;
-    Dati.Righe.reserve(qsizetype(it->size()));
-    for (const int r : *it)
-        if (!filtra || (b.Key2 >= 0 && !b.Testo.isNull(size_t(r), size_t(b.Key2)) &&
+    Dati.Righe.reserve(b.Inizio[i + 1] - b.Inizio[i]);
+    for (int j = b.Inizio[i]; j < b.Inizio[i + 1]; ++j)
+        if (const int r = b.Righe[size_t(j)]; !filtra || (b.Key2 >= 0 && !b.Testo.isNull(size_t(r), size_t(b.Key2)) &&
                         stessoKey2(b.Testo.view(size_t(r), size_t(b.Key2)), Key2)))
             Dati.Righe << riga(b.Mappa, b.Testo, size_t(r));
     return true;

@@ -9,7 +9,6 @@
 #include "database/letturaanticipata.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <memory>
@@ -63,8 +62,15 @@ private:
         qrv::PackedText Testo;
         Mappatura Mappa;       // how its rows' columns are placed
         int Key2 = -1;         // key2's column in Testo (-1: none)
-        QHash<QString, std::vector<int>> Righe;  // the rows of each lower-case key1, in order
-        QSet<QString> Ambigue;  // lower-case keys of two of its keys: read one by one
+        // The rows of the block's i-th key, in order: Righe[Inizio[i]] up
+        // to Righe[Inizio[i + 1]]. A reader finds its key's place in the
+        // block from the run's order, without a lookup by text.
+        std::vector<int> Inizio;
+        std::vector<int> Righe;
+        // Keys of the block that differ from another of its keys only in
+        // case: the table may or may not tell them apart, so they are read
+        // one by one.
+        std::vector<bool> Ambigua;
     };
     struct Struttura {
         QStringList Colonne;  // description order; empty: as the table gives them
@@ -78,6 +84,9 @@ private:
         // The next block, asked of the second session: its number and its select's.
         int BloccoAnticipato = -1;
         int LetturaAnticipata = -1;
+        // The select of a block, for the number of keys it was made for.
+        QString SqlLotto;
+        int ChiaviSqlLotto = -1;
     };
     Struttura& struttura(const QString& Tabella);
     // Works out where the result's columns go, when they differ from the last result's.
@@ -115,6 +124,10 @@ private:
     std::vector<int> FOrdinate;
     const QString& letta(qsizetype r) const;   // the key read at position r
     int posizione(const QString& Key1) const;  // its reading position; -1: not announced
+    // A return reads its key once per table: the last key's position is
+    // kept for the next read.
+    mutable QString FUltimaChiave;
+    mutable int FUltimaPosizione = -1;
     QString FErrore;
     int FLettureSingole = 0;
     int FLettureLotto = 0;

@@ -239,6 +239,61 @@ TEST_P(SorgenteDatabase, AnnouncedKeysReadInBlocksGiveTheRowsOfEachKey)
     EXPECT_EQ(s.LettureSingole(), 10);
 }
 
+// The values of a row read from a block share their memory until one of
+// them is changed: each still behaves as a text of its own, a null stays
+// null and an empty one empty, and a value kept outlives its rows, its
+// block and the source.
+TEST_P(SorgenteDatabase, ValuesReadFromABlockAreTextsOfTheirOwn)
+{
+    const QStringList rk{"key1", "key2", "rk001001", "rk001002", "rk002001"};
+    inserisci("t_rk", rk, {"01111111111", 1, 1.5, "PRIMO", QVariant()});
+    inserisci("t_rk", rk, {"01111111111", 2, 0.0, "", QVariant()});
+    inserisci("t_rk", rk, {"02222222222", 1, 7.0, "ALTRA", QVariant()});
+    QString tenuto, cambiato;
+    {
+        TSorgenteDatabase s(2, false);
+        s.PrevediChiavi({"01111111111", "02222222222"});
+        TTabellaDati d;
+        ASSERT_TRUE(s.LeggiRighe("t_rk", "01111111111", 0, d));
+        ASSERT_EQ(s.LettureLotto(), 1);
+        ASSERT_EQ(d.Righe.size(), 2);
+        EXPECT_EQ(d.Valore(0, "key1"), "01111111111");
+        EXPECT_EQ(d.Valore(0, "rk001001"), "1,5");
+        EXPECT_EQ(d.Valore(0, "rk001002"), "PRIMO");
+        EXPECT_TRUE(d.Valore(0, "rk002001").isNull());
+        EXPECT_TRUE(d.Valore(1, "rk002001").isNull());
+        // PostgreSQL keeps an empty text empty; SQLite too.
+        EXPECT_TRUE(d.Valore(1, "rk001002").isEmpty());
+        // Changed in place, in every way a text is: its neighbours stay.
+        QStringList& r = d.Righe[0];
+        const int c = d.Indice("rk001002");
+        r[c].append("-AGGIUNTO");
+        r[c - 1].prepend("X");
+        r[c - 1].chop(1);
+        r[0].replace(0, 2, "ZZ");
+        EXPECT_EQ(r.at(c), "PRIMO-AGGIUNTO");
+        EXPECT_EQ(r.at(c - 1), "X1,");
+        EXPECT_EQ(r.at(0), "ZZ111111111");
+        EXPECT_EQ(d.Valore(0, "key2"), "1");
+        EXPECT_EQ(QString(d.Valore(0, "key2").constData()), "1");  // still ends where it ends
+        TTabellaDati ancora;
+        ASSERT_TRUE(s.LeggiRighe("t_rk", "01111111111", 0, ancora));
+        EXPECT_EQ(ancora.Valore(0, "rk001002"), "PRIMO");
+        EXPECT_EQ(ancora.Valore(0, "key1"), "01111111111");
+        tenuto = ancora.Valore(0, "rk001002");
+        cambiato = ancora.Valore(0, "key1");
+        // The last holder of a row's memory changes it where it stands.
+        ancora = TTabellaDati();
+        d = TTabellaDati();
+        cambiato += QString(200, QChar('A'));
+        ASSERT_TRUE(s.LeggiRighe("t_rk", "02222222222", 0, d));
+        EXPECT_EQ(d.Valore(0, "rk001002"), "ALTRA");
+    }
+    EXPECT_EQ(tenuto, "PRIMO");
+    EXPECT_EQ(tenuto.toLatin1(), "PRIMO");
+    EXPECT_EQ(cambiato, "01111111111" + QString(200, QChar('A')));
+}
+
 // A run of several blocks reads each table's next block on a second session
 // while the writer works on the current one: the rows are the same. In a
 // transaction nothing is read there, since another session would not see
