@@ -634,19 +634,25 @@ void RiprendiAnagraficaAltriDati(int IdRes)
 {
     if (IdRes != 98 && IdRes != 500)
         return;
-    ApriAttesaGlobale(QStringLiteral("Ripresa altri dati anagrafica unica"));
+    // A new installation has nothing to carry over: no wait window for it.
+    bool attesa = false;
     try {
         const QString vecchia = QStringLiteral("au_2024_altro");
         const QString nuova = GetNomeTabellaRes(IdRes, 0);
-        if (!nuova.isEmpty() && EsisteTabella(vecchia))
+        if (!nuova.isEmpty() && EsisteTabella(vecchia)) {
+            ApriAttesaGlobale(QStringLiteral("Ripresa altri dati anagrafica unica"));
+            attesa = true;
             Trascofileaggiungendouncampo(vecchia, nuova);
+        }
     } catch (const qrv::EAbort&) {
-        ChiudiAttesaGlobale();
+        if (attesa)
+            ChiudiAttesaGlobale();
         throw;
     } catch (...) {
         GestisciEccezione(QStringLiteral("RiprendiAnagraficaAltriDati"));
     }
-    ChiudiAttesaGlobale();
+    if (attesa)
+        ChiudiAttesaGlobale();
 }
 
 void InstallaServiziAnagrafica()

@@ -7,7 +7,7 @@
 # qrv_pg_start --durable  the server's own durability (fsync and synchronous
 #                         commit on), as an office runs it: for the benchmarks
 qrv_pg_start() {
-  local durability="-c fsync=off"
+  local durability="-c fsync=off -c full_page_writes=off -c wal_level=minimal -c max_wal_senders=0 -c autovacuum=off"
   if [ "${1:-}" = "--durable" ]; then
     durability="-c fsync=on -c synchronous_commit=on"
   elif [ -n "${1:-}" ]; then
@@ -33,6 +33,13 @@ qrv_pg_start() {
   "${run[@]}" "$pgbin/pg_ctl" -D "$QRV_PG_DIR/data" -l "$QRV_PG_DIR/server.log" -w \
       -o "-p $port -k $QRV_PG_DIR -c listen_addresses=127.0.0.1 $durability -c max_connections=200" \
       start >/dev/null || { cat "$QRV_PG_DIR/server.log" >&2; return 1; }
+  # The template of the tests' databases: empty, with the text type without
+  # regard to case that the program installs in each of its databases.
+  "${run[@]}" "$pgbin/psql" -h 127.0.0.1 -p "$port" -U qrv -d postgres -Xq \
+      -c "create database qrv_modello encoding 'UTF8' template template0 is_template true" >/dev/null &&
+  "${run[@]}" "$pgbin/psql" -h 127.0.0.1 -p "$port" -U qrv -d qrv_modello -Xq \
+      -c "create extension if not exists citext" >/dev/null || {
+    echo "PostgreSQL test cluster: the tests' template could not be made" >&2; return 1; }
   export QRV_PG_BIN="$pgbin"
   export QRV_PG_DIR
   export QRV_TEST_PG="host=127.0.0.1 port=$port user=qrv dbname=postgres"

@@ -3,7 +3,10 @@
 //   qrv_crash run [--kills N] [--seed S] [--engines sqlite,postgresql] [--scenari a,b]
 //       runs every scenario N times per engine, killing its worker (SIGKILL)
 //       at a random point, checks what survived and prints the scenarios, the
-//       kills and the problems found; exit code 1 when anything was lost.
+//       kills and the problems found; exit code 1 when anything was lost, 2
+//       for a scenario name it does not know.
+//   qrv_crash run --copre a,b,...
+//       exit code 0 when the list names every scenario and nothing else.
 //       PostgreSQL is reached through QRV_TEST_PG; without it the PostgreSQL
 //       runs are skipped, unless QRV_REQUIRE_PG=1, where that is an error.
 //   qrv_crash lavora SCENARIO ENGINE...   a scenario's worker (started by run)
@@ -64,6 +67,24 @@ QString opzione(const QStringList& a, const QString& nome, const QString& predef
 
 int run(const QStringList& a)
 {
+    // The suite runs the scenarios as cases of their own, named in its
+    // list: a scenario left out of it would never run there.
+    const QStringList copre = opzione(a, "--copre", "").split(',', Qt::SkipEmptyParts);
+    if (a.contains("--copre")) {
+        QStringList mancanti;
+        QStringList noti;
+        for (const crash::Scenario& s : crash::scenari())
+            noti << s.nome;
+        for (const QString& n : noti)
+            if (!copre.contains(n))
+                mancanti << n;
+        for (const QString& n : copre)
+            if (!noti.contains(n))
+                mancanti << n + QStringLiteral(" (sconosciuto)");
+        crash::di(mancanti.isEmpty() ? QStringLiteral("ogni scenario è nell'elenco")
+                                     : QStringLiteral("scenari non nell'elenco: ") + mancanti.join(", "));
+        return mancanti.isEmpty() ? 0 : 1;
+    }
     const int kills = opzione(a, "--kills", "5").toInt();
     const unsigned seed = opzione(a, "--seed", QString::number(QDateTime::currentMSecsSinceEpoch() % 100000)).toUInt();
     const QStringList engines = opzione(a, "--engines", "sqlite,postgresql").split(',');
@@ -98,9 +119,18 @@ int run(const QStringList& a)
         motori.push_back(m);
     }
     std::vector<crash::Scenario> scelti;
-    for (const crash::Scenario& s : crash::scenari())
+    QStringList noti;
+    for (const crash::Scenario& s : crash::scenari()) {
+        noti << s.nome;
         if (nomi.isEmpty() || nomi.contains(s.nome))
             scelti.push_back(s);
+    }
+    // A name that is no scenario would make a run that checks nothing.
+    for (const QString& n : nomi)
+        if (!noti.contains(n)) {
+            crash::di(QStringLiteral("scenario sconosciuto: ") + n);
+            return 2;
+        }
     const int problemi = crash::corri(scelti, motori, kills, seed);
     for (const crash::Motore& m : motori) {
         try {

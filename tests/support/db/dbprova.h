@@ -92,6 +92,10 @@ public:
             return;
         }
         name_ = QStringLiteral("qrv_t_%1").arg(QRandomGenerator::global()->generate64() & 0xffffffffffULL, 0, 16);
+        if (engine == DbEngine::PostgreSQL && !creaSulServer()) {
+            why_ = QStringLiteral("cannot create the test database");
+            return;
+        }
         if (!db_->CreaDatabase(name_) || !db_->ConnettiDatabase(name_)) {
             why_ = QStringLiteral("cannot create the test database");
             return;
@@ -123,6 +127,28 @@ public:
     QString dataFolder() const { return dir_.path(); }
 
 private:
+    // A test's database on the server is a copy of the files of an empty
+    // one, the test cluster's template with the text type the program
+    // installs (tools/pg.sh), or else the server's own empty template: a
+    // new session copies them in a fraction of the time it takes to log
+    // every page of the copy, which the server does by default. The program
+    // makes its own databases as it always does; CreaDatabase then finds
+    // this one made.
+    bool creaSulServer()
+    {
+        try {
+            qrv::DbConnection& c = db_->connection();
+            const bool modello =
+                !c.exec(QStringLiteral("select 1 from pg_database where datname = 'qrv_modello' and datistemplate"))
+                     .rows.empty();
+            c.exec(QStringLiteral("create database \"%1\" encoding 'UTF8' template %2 strategy = file_copy")
+                       .arg(name_, modello ? QStringLiteral("qrv_modello") : QStringLiteral("template0")));
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+
     DbEngine engine_;
     QTemporaryDir dir_;
     std::unique_ptr<TUniDB> db_;
