@@ -116,7 +116,8 @@ const TAUdati* TCreaTelematico::Registro(const QString& CodiceFiscale, const std
 {
     if (CodiceFiscale.isEmpty())
         return nullptr;
-    auto it = FRegistro.find(CodiceFiscale.toUpper());
+    const QString chiave = CodiceFiscale.toUpper();
+    auto it = FRegistro.find(chiave);
     if (it == FRegistro.end()) {
         TVoceRegistro v;
         v.Trovato = GetAnagraficaUnica(FSorgente, CodiceFiscale, v.Dati, false);
@@ -124,7 +125,7 @@ const TAUdati* TCreaTelematico::Registro(const QString& CodiceFiscale, const std
         if (!v.Trovato && !PrgConf.CommandLine.ExpoSV && !PrgConf.Impostazioni.Globale.DisabilitaSchedaAC)
             Segnala(TLivelloSegnalazione::Avviso, Campo(),
                     QStringLiteral("il codice fiscale %1 non è presente in Anagrafica centrale").arg(CodiceFiscale));
-        it = FRegistro.insert(CodiceFiscale.toUpper(), v);
+        it = FRegistro.emplace(chiave, std::move(v));
     }
     return it->Trovato ? &it->Dati : nullptr;
 }
