@@ -418,10 +418,12 @@ bool TSorgenteDatabase::leggiDaLotto(Struttura& st, const QString& Tabella, cons
     Dati = st.Modello;
     const bool filtra = Key2 > 0 && st.ConKey2;
     Dati.Righe.reserve(b.Inizio[i + 1] - b.Inizio[i]);
-    for (int j = b.Inizio[i]; j < b.Inizio[i + 1]; ++j)
-        if (const int r = b.Righe[size_t(j)]; !filtra || (b.Key2 >= 0 && !b.Testo.isNull(size_t(r), size_t(b.Key2)) &&
-                        stessoKey2(b.Testo.view(size_t(r), size_t(b.Key2)), Key2)))
-            Dati.Righe << riga(b.Mappa, b.Testo, size_t(r));
+    for (int j = b.Inizio[i]; j < b.Inizio[i + 1]; ++j) {
+        const size_t r = size_t(b.Righe[size_t(j)]);
+        if (!filtra || (b.Key2 >= 0 && !b.Testo.isNull(r, size_t(b.Key2)) &&
+                        stessoKey2(b.Testo.view(r, size_t(b.Key2)), Key2)))
+            Dati.Righe << riga(b.Mappa, b.Testo, r);
+    }
     return true;
 }
 

@@ -5,10 +5,10 @@
 //       at a random point, checks what survived and prints the scenarios, the
 //       kills and the problems found; exit code 1 when anything was lost, 2
 //       for a scenario name it does not know.
-//   qrv_crash run --copre a,b,...
-//       exit code 0 when the list names every scenario and nothing else.
 //       PostgreSQL is reached through QRV_TEST_PG; without it the PostgreSQL
 //       runs are skipped, unless QRV_REQUIRE_PG=1, where that is an error.
+//   qrv_crash run --copre a,b,...
+//       exit code 0 when the list names every scenario and nothing else.
 //   qrv_crash lavora SCENARIO ENGINE...   a scenario's worker (started by run)
 //   qrv_crash marca ENGINE... DA A       marks sections DA..A to recalculate
 //   qrv_crash sessione ENGINE...          a program's session on the database, until killed
@@ -71,8 +71,7 @@ int run(const QStringList& a)
     // list: a scenario left out of it would never run there.
     const QStringList copre = opzione(a, "--copre", "").split(',', Qt::SkipEmptyParts);
     if (a.contains("--copre")) {
-        QStringList mancanti;
-        QStringList noti;
+        QStringList mancanti, noti;
         for (const crash::Scenario& s : crash::scenari())
             noti << s.nome;
         for (const QString& n : noti)

@@ -262,8 +262,8 @@ TEST_P(SorgenteDatabase, ValuesReadFromABlockAreTextsOfTheirOwn)
         EXPECT_EQ(d.Valore(0, "rk001002"), "PRIMO");
         EXPECT_TRUE(d.Valore(0, "rk002001").isNull());
         EXPECT_TRUE(d.Valore(1, "rk002001").isNull());
-        // PostgreSQL keeps an empty text empty; SQLite too.
         EXPECT_TRUE(d.Valore(1, "rk001002").isEmpty());
+        EXPECT_FALSE(d.Valore(1, "rk001002").isNull());
         // Changed in place, in every way a text is: its neighbours stay.
         QStringList& r = d.Righe[0];
         const int c = d.Indice("rk001002");
