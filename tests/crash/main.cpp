@@ -69,8 +69,8 @@ int run(const QStringList& a)
 {
     // The suite runs the scenarios as cases of their own, named in its
     // list: a scenario left out of it would never run there.
-    const QStringList copre = opzione(a, "--copre", "").split(',', Qt::SkipEmptyParts);
     if (a.contains("--copre")) {
+        const QStringList copre = opzione(a, "--copre", "").split(',', Qt::SkipEmptyParts);
         QStringList mancanti, noti;
         for (const crash::Scenario& s : crash::scenari())
             noti << s.nome;
