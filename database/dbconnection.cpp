@@ -10,12 +10,12 @@
 #include <future>
 #include <vector>
 
-#include <malloc.h>
 #include <sys/stat.h>
 
 #include "database/dbvalue.h"
 #include "database/pgconnection.h"
 #include "database/sqliteconnection.h"
+#include "platform/memoria.h"
 
 namespace qrv {
 
@@ -45,21 +45,11 @@ int ResultSet::columnIndex(const QString& name) const
 namespace {
 
 // A statement of a wide row takes and gives back a few megabytes of working
-// memory every time it runs (registers, temporary indexes, result rows).
-// Left to itself the C library hands such memory back to the system as soon
-// as it is free, and takes it again at the next statement, a page fault for
-// every 4 KB: that, not the work, was most of the time of a write. The
-// process keeps what it freed, up to a bound.
+// memory every time it runs (registers, temporary indexes, result rows): that
+// memory is kept, not taken from the system again at every statement.
 void tieniMemoriaLibera()
 {
-#ifdef M_TRIM_THRESHOLD
-    static const bool done = [] {
-        mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
-        return true;
-    }();
-    Q_UNUSED(done);
-#endif
+    qrv::PreparaMemoriaProcesso();
 }
 
 } // namespace
