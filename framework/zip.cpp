@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include "framework/libzip.h"
 #include "framework/messages.h"
 #include "framework/waitform.h"
 #include "platform/errors.h"
@@ -37,6 +38,10 @@ class Archive {
 public:
     Archive(const QString& file, int flags)
     {
+        // The library is opened at the first archive; without it nothing is read or written.
+        QString motivo;
+        if (!libzip::load(&motivo))
+            fail(motivo);
         int err = 0;
         z_ = zip_open(QFile::encodeName(file).constData(), flags, &err);
         if (!z_)

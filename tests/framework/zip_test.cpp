@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 
+#include "framework/libzip.h"
 #include "framework/zip.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -132,4 +134,46 @@ TEST(Zip, DecomprimiFileReportsARefusedArchive)
     zipWrite(zip, {{"buono.txt", "ok"}});
     EXPECT_TRUE(DecomprimiFile(zip, dir.filePath("dest")));
     EXPECT_EQ(leggi(dir.filePath("dest/buono.txt")), QByteArray("ok"));
+}
+
+// Without its library no archive is read or written: each way in says which
+// library is missing and why, leaves the files as they were, and the next
+// archive after the library is back works again.
+TEST(Zip, WithoutTheLibraryEveryWayInSaysSoAndWritesNothing)
+{
+    constexpr char kAssente[] = "libzip-assente.so.0";
+    QTemporaryDir dir;
+    const QString buono = dir.filePath("buono.zip");
+    zipWrite(buono, {{"a.txt", "uno"}});
+    const QString atteso = QStringLiteral("Libreria ZIP non disponibile (") + kAssente + QStringLiteral("): ");
+    {
+        libzip::ScopedLibraryName assente(kAssente);
+        const std::pair<const char*, std::function<void()>> vie[] = {
+            {"zipWrite", [&] { zipWrite(dir.filePath("nuovo.zip"), {{"b.txt", "due"}}); }},
+            {"zipExtract", [&] { zipExtract(buono, dir.filePath("estratti")); }},
+            {"zipEntryNames", [&] { zipEntryNames(buono); }},
+            {"zipReadEntry", [&] { zipReadEntry(buono, "a.txt"); }},
+        };
+        for (const auto& [via, prova] : vie) {
+            SCOPED_TRACE(via);
+            try {
+                prova();
+                ADD_FAILURE() << "no error";
+            } catch (const EEccezione& e) {
+                EXPECT_TRUE(e.message().startsWith(atteso)) << e.message().toStdString();
+                EXPECT_TRUE(e.message().mid(atteso.size()).contains(QLatin1String(kAssente))) << e.message().toStdString();
+            }
+        }
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("nuovo.zip")));
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("nuovo.zip.tmp")));
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("estratti/a.txt")));
+
+        auto& d = DialogService::instance();
+        d.expect("DecomprimiFile");
+        EXPECT_FALSE(DecomprimiFile(buono, dir.filePath("estratti")));
+        ASSERT_EQ(d.shown().size(), 1u);
+        const QString tutto = d.shown()[0].text + d.shown()[0].detail.join('\n');
+        EXPECT_TRUE(tutto.contains(atteso)) << tutto.toStdString();
+    }
+    EXPECT_EQ(zipReadEntry(buono, "a.txt"), QByteArray("uno"));
 }

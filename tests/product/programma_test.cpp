@@ -281,8 +281,9 @@ TEST(Programma, StartsCompletelyOnPostgreSQL)
 }
 
 // PostgreSQL's client library (and the TLS, Kerberos and LDAP libraries it
-// brings) is loaded by a start on a server only: the dynamic loader's own
-// account of the files it opened says so.
+// brings) is loaded by a start on a server only, and the ZIP library (with its
+// ciphers) by no start: the dynamic loader's own account of the files it
+// opened says so.
 TEST(Programma, OnlyAStartOnAServerLoadsItsClientLibrary)
 {
     const bool pg = !qEnvironmentVariable("QRV_TEST_PG").isEmpty();
@@ -311,6 +312,7 @@ TEST(Programma, OnlyAStartOnAServerLoadsItsClientLibrary)
         const QString resoconto = leggi(caricati + '.' + QString::number(e.pid));
         ASSERT_TRUE(resoconto.contains("file=libQt6Core.so.6")) << "the loader wrote no account";
         EXPECT_EQ(resoconto.contains("file=libpq.so.5"), c.server);
+        EXPECT_FALSE(resoconto.contains("file=libzip.so")) << "a start loaded the ZIP library";
     }
 }
 
