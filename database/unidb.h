@@ -405,6 +405,9 @@ private:
     // The table last looked up and found missing, until this object runs its
     // next statement: a creation asks twice before it creates.
     QString mancante_;
+    // Tables this object's own statements made or changed since the catalogue
+    // dropped them: they are read again without first asking whether they exist.
+    QSet<QString> toccate_;
     // Translations of the statement texts that come again (the same row read
     // at every save, the same lookups): a text is translated once.
     struct SelectPreparata {

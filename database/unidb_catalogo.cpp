@@ -29,6 +29,8 @@ const char* const kCatalogo =
     "join pg_type y on y.oid = a.atttypid";
 const char* const kTutte = "(c.relnamespace = current_schema()::regnamespace or c.relnamespace = pg_my_temp_schema())";
 const char* const kUna = "c.oid = to_regclass($1)";
+// A row when a table (or anything else) has the name.
+const char* const kEsiste = "select 1 where to_regclass($1) is not null";
 
 } // namespace
 
@@ -39,6 +41,7 @@ void TUniDB::azzeraCatalogo()
     catalogoLetto_ = false;
     temporaneeNote_ = false;
     mancante_.clear();
+    toccate_.clear();
 }
 
 void TUniDB::DimenticaStruttura()
@@ -170,6 +173,16 @@ const TUniDB::TabellaCatalogo* TUniDB::tabellaCatalogo(const QString& nome)
         return &*it;
     if ((temporaneeNote_ && IsTabellaTempLocale(nome)) || chiave == mancante_)
         return nullptr;
+    // A table the whole catalogue did not hold is most often still missing (a
+    // pass asks for each table before it creates it): the server is asked
+    // whether the name is there before the structure is read, a question it
+    // answers without planning the structure's query.
+    // A table this object has just made or changed is there.
+    if (catalogoLetto_ && !toccate_.remove(chiave) &&
+        run(QString::fromLatin1(kEsiste), {quoteIdent(nome, DbEngine::PostgreSQL)}).rows.empty()) {
+        mancante_ = chiave;
+        return nullptr;
+    }
     leggiCatalogo(nome);
     auto it = catalogo_.constFind(chiave);
     if (it == catalogo_.constEnd()) {
@@ -209,6 +222,7 @@ void TUniDB::dimenticaCatalogo(const QString& sql, bool esitoNoto)
         if (auto it = catalogo_.find(tabella); it != catalogo_.end()) {
             catalogoOid_.remove(it->oid);
             catalogo_.erase(it);
+            toccate_.insert(tabella);
         }
         return;
     }
@@ -225,9 +239,16 @@ void TUniDB::dimenticaCatalogo(const QString& sql, bool esitoNoto)
         azzeraCatalogo();
         return;
     }
+    static const QRegularExpression nuovaTabella(
+        QStringLiteral("\\bcreate\\s+(?:(?:global\\s+|local\\s+)?(?:temp|temporary|unlogged)\\s+)?table\\s+"
+                       "(?:if\\s+not\\s+exists\\s+)?(?:\"([^\";]+)\"|([a-z0-9_]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = nuovaTabella.match(sql); m.hasMatch())
+        toccate_.insert((m.capturedLength(1) > 0 ? m.captured(1) : m.captured(2)).toLower());
     const QString testo = sql.toLower();
     for (auto it = catalogo_.begin(); it != catalogo_.end();) {
         if (testo.contains(it.key())) {
+            toccate_.insert(it.key());
             catalogoOid_.remove(it->oid);
             it = catalogo_.erase(it);
         } else {

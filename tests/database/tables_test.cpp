@@ -2,6 +2,7 @@
 // both engines, with tables described by resource descriptions.
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "database/dbresources.h"
 #include "database/sqliteconnection.h"
@@ -331,6 +332,45 @@ TEST_P(TablesTest, CatalogueAnswersAndFollowsChanges)
     EXPECT_FALSE(db()->EsisteIndice(QStringLiteral("rf_cat")));
     ASSERT_TRUE(EliminaTabella(QStringLiteral("rf_cat")));
     EXPECT_FALSE(EsisteTabella(QStringLiteral("rf_cat")));
+}
+
+// A table the catalogue does not hold is asked about with one short question
+// before its structure is read: a missing one costs only the question, one
+// this process has just made is read without it, and one another program
+// made is found.
+TEST_P(TablesTest, AMissingTableCostsOneShortQuestion)
+{
+    if (sqlite())
+        GTEST_SKIP() << "the embedded engine's catalogue is its own file";
+    EsisteTabella(QStringLiteral("rf_prima"));  // the catalogue is read whole
+    QStringList inviati;
+    qrv::DbConnection::setMonitor([&inviati](const QString& sql) { inviati << sql; });
+    auto struttura = [&inviati] {
+        return std::count_if(inviati.begin(), inviati.end(), [](const QString& q) { return q.contains("with t as"); });
+    };
+    auto domande = [&inviati] {
+        return std::count_if(inviati.begin(), inviati.end(), [](const QString& q) { return q.contains("is not null"); });
+    };
+    EXPECT_FALSE(EsisteTabella(QStringLiteral("rf_manca")));
+    EXPECT_FALSE(EsisteTabella(QStringLiteral("rf_manca")));
+    EXPECT_EQ(struttura(), 0) << inviati.join('\n').toStdString();
+    EXPECT_GE(domande(), 1);
+
+    inviati.clear();
+    ASSERT_TRUE(CreaTabella(QStringLiteral("rf_manca"), {{QStringLiteral("key1"), tcText, 16}}));
+    inviati.clear();
+    EXPECT_TRUE(EsisteCampo(QStringLiteral("rf_manca"), {QStringLiteral("key1")}));
+    EXPECT_EQ(domande(), 0) << inviati.join('\n').toStdString();
+    EXPECT_EQ(struttura(), 1) << inviati.join('\n').toStdString();
+    qrv::DbConnection::setMonitor(nullptr);
+
+    {
+        TUniDB altro;
+        ASSERT_TRUE(altro.ConnettiServer(db()->ServerParams()));
+        ASSERT_TRUE(altro.ConnettiDatabase(db()->GetDatabase()));
+        altro.run(QStringLiteral("create table rf_altrove (key1 varchar(5), testo varchar(9))"), {});
+    }
+    EXPECT_TRUE(EsisteCampo(QStringLiteral("rf_altrove"), {QStringLiteral("testo")}));
 }
 
 // A session opened before another program made the case-insensitive text
