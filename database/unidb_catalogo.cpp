@@ -176,8 +176,8 @@ const TUniDB::TabellaCatalogo* TUniDB::tabellaCatalogo(const QString& nome)
     // A table the whole catalogue did not hold is most often still missing (a
     // pass asks for each table before it creates it): the server is asked
     // whether the name is there before the structure is read, a question it
-    // answers without planning the structure's query.
-    // A table this object has just made or changed is there.
+    // answers without planning the structure's query. A table this object
+    // has just made or changed is there, and is read without asking.
     if (catalogoLetto_ && !toccate_.remove(chiave) &&
         run(QString::fromLatin1(kEsiste), {quoteIdent(nome, DbEngine::PostgreSQL)}).rows.empty()) {
         mancante_ = chiave;
