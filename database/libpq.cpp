@@ -1,11 +1,9 @@
 #include "database/libpq.h"
 
-#include <atomic>
-#include <deque>
 #include <dlfcn.h>
 #include <libpq-fe.h>
-#include <mutex>
-#include <string>
+
+#include "platform/libreriadinamica.h"
 
 // The functions of libpq the program, its tests and its benchmarks call: the
 // result type, the name, the parameters as the header declares them, the
@@ -82,30 +80,30 @@ struct Functions {
 #undef QRV_LIBPQ_PUNTATORE
 };
 
-// Never destroyed: a thread opening a connection may still be at work when the process ends.
-struct State {
-    std::mutex mutex;
-    std::string name = qrv::libpq::kLibrary;
-    bool tried = false;
-    const Functions* functions = nullptr;
-    std::deque<Functions> loaded;  // one entry per library opened (tests may open a second)
-    QString error;
-    // The reasons handed out as libpq's error messages: a caller may hold one
-    // for as long as it likes.
-    std::deque<std::string> messages;
-};
-
-State& state()
+bool risolvi(void* handle, Functions& f)
 {
-    static State* s = new State;
-    return *s;
+#define QRV_LIBPQ_RISOLVI(R, name, params, args, absent)                     \
+    f.name = reinterpret_cast<decltype(f.name)>(dlsym(handle, #name));        \
+    if (!f.name)                                                             \
+        return false;
+    QRV_LIBPQ_FUNZIONI(QRV_LIBPQ_RISOLVI)
+#undef QRV_LIBPQ_RISOLVI
+    return true;
 }
 
-// What the forwarding functions read, without a lock once the library is there.
-constinit std::atomic<const Functions*> ready{nullptr};
-constinit std::atomic<const char*> reason{""};
+// Never destroyed: a thread opening a connection may still be at work when
+// the process ends. Opened on the thread that asks first (at start, one of the
+// sessions made ahead); results and connections outlive any caller.
+qrv::LibreriaDinamica<Functions>& libreria()
+{
+    static auto* l = new qrv::LibreriaDinamica<Functions>(qrv::libpq::kLibrary, "Libreria client PostgreSQL", &risolvi);
+    return *l;
+}
 
-char* absentMessage() { return const_cast<char*>(reason.load(std::memory_order_acquire)); }
+const Functions* functions() { return libreria().funzioni(); }
+
+// The reason the library cannot be had, handed out as libpq's error message.
+char* absentMessage() { return const_cast<char*>(libreria().motivo()); }
 
 PQconninfoOption* noOptions(char** errmsg)
 {
@@ -120,108 +118,19 @@ char* emptyText()
     return empty;
 }
 
-template <class F>
-bool resolve(void* handle, const char* name, F& into)
-{
-    into = reinterpret_cast<F>(dlsym(handle, name));
-    return into != nullptr;
-}
-
-// Under the state's lock.
-void fail(State& s, const char* why)
-{
-    s.error = QStringLiteral("Libreria client PostgreSQL non disponibile (%1): %2")
-                  .arg(QString::fromStdString(s.name), QString::fromLocal8Bit(why ? why : "errore sconosciuto"));
-    s.messages.push_back(s.error.toStdString() + '\n');
-    reason.store(s.messages.back().c_str(), std::memory_order_release);
-}
-
-// Under the state's lock. Every symbol now, on the thread that opens the
-// library (at start, one of the sessions made ahead): nothing is left for a
-// later call to resolve.
-void open(State& s)
-{
-    void* handle = dlopen(s.name.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        fail(s, dlerror());
-        return;
-    }
-    Functions* f = &s.loaded.emplace_back();
-#define QRV_LIBPQ_RISOLVI(R, name, params, args, absent) \
-    if (!resolve(handle, #name, f->name)) {              \
-        fail(s, dlerror());                              \
-        s.loaded.pop_back();                             \
-        dlclose(handle);                                 \
-        return;                                          \
-    }
-    QRV_LIBPQ_FUNZIONI(QRV_LIBPQ_RISOLVI)
-#undef QRV_LIBPQ_RISOLVI
-    // Kept open for the process: results and connections outlive any caller.
-    s.functions = f;
-    ready.store(f, std::memory_order_release);
-}
-
-const Functions* functions()
-{
-    if (const Functions* f = ready.load(std::memory_order_acquire))
-        return f;
-    qrv::libpq::load();
-    return ready.load(std::memory_order_acquire);
-}
-
 } // namespace
 
 namespace qrv::libpq {
 
-bool load(QString* error)
-{
-    if (ready.load(std::memory_order_acquire))
-        return true;
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!s.tried) {
-        open(s);
-        s.tried = true;
-    }
-    if (s.functions)
-        return true;
-    if (error)
-        *error = s.error;
-    return false;
-}
+bool load(QString* error) { return libreria().carica(error); }
 
 struct ScopedLibraryName::Saved {
-    std::string name;
-    bool tried;
-    const Functions* functions;
-    QString error;
-    const char* reason;
+    LibreriaDinamica<Functions>::NomeTemporaneo nome;
 };
 
-ScopedLibraryName::ScopedLibraryName(const char* name)
-{
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    saved_ = new Saved{s.name, s.tried, s.functions, s.error, reason.load()};
-    s.name = name;
-    s.tried = false;
-    s.functions = nullptr;
-    s.error.clear();
-    ready.store(nullptr, std::memory_order_release);
-}
+ScopedLibraryName::ScopedLibraryName(const char* name) : saved_(new Saved{{libreria(), name}}) {}
 
-ScopedLibraryName::~ScopedLibraryName()
-{
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    s.name = saved_->name;
-    s.tried = saved_->tried;
-    s.functions = saved_->functions;
-    s.error = saved_->error;
-    reason.store(saved_->reason, std::memory_order_release);
-    ready.store(s.functions, std::memory_order_release);
-    delete saved_;
-}
+ScopedLibraryName::~ScopedLibraryName() { delete saved_; }
 
 } // namespace qrv::libpq
 

@@ -1,11 +1,9 @@
 #include "framework/libzip.h"
 
-#include <atomic>
-#include <deque>
 #include <dlfcn.h>
-#include <mutex>
-#include <string>
 #include <zip.h>
+
+#include "platform/libreriadinamica.h"
 
 // The functions of libzip the program calls: the result type, the name, the
 // parameters as the header declares them, the arguments passed on, and the
@@ -49,25 +47,27 @@ struct Functions {
 #undef QRV_LIBZIP_PUNTATORE
 };
 
-// Never destroyed: an archive may still be read on a thread when the process ends.
-struct State {
-    std::mutex mutex;
-    std::string name = qrv::libzip::kLibrary;
-    bool tried = false;
-    const Functions* functions = nullptr;
-    std::deque<Functions> loaded;  // one entry per library opened (tests may open a second)
-    QString error;
-};
-
-State& state()
+bool risolvi(void* handle, Functions& f)
 {
-    static State* s = new State;
-    return *s;
+#define QRV_LIBZIP_RISOLVI(R, name, params, args, absent)                    \
+    f.name = reinterpret_cast<decltype(f.name)>(dlsym(handle, #name));        \
+    if (!f.name)                                                             \
+        return false;
+    QRV_LIBZIP_FUNZIONI(QRV_LIBZIP_RISOLVI)
+#undef QRV_LIBZIP_RISOLVI
+    return true;
 }
 
-constinit std::atomic<const Functions*> ready{nullptr};
+// Never destroyed: an archive may still be read on a thread when the process ends.
+qrv::LibreriaDinamica<Functions>& libreria()
+{
+    static auto* l = new qrv::LibreriaDinamica<Functions>(qrv::libzip::kLibrary, "Libreria ZIP", &risolvi);
+    return *l;
+}
 
-const char* absentMessage() { return "Libreria ZIP non disponibile"; }
+const Functions* functions() { return libreria().funzioni(); }
+
+const char* absentMessage() { return libreria().motivo(); }
 
 zip_t* noArchive(int* errorp)
 {
@@ -76,102 +76,19 @@ zip_t* noArchive(int* errorp)
     return nullptr;
 }
 
-template <class F>
-bool resolve(void* handle, const char* name, F& into)
-{
-    into = reinterpret_cast<F>(dlsym(handle, name));
-    return into != nullptr;
-}
-
-// Under the state's lock.
-void fail(State& s, const char* why)
-{
-    s.error = QStringLiteral("Libreria ZIP non disponibile (%1): %2")
-                  .arg(QString::fromStdString(s.name), QString::fromLocal8Bit(why ? why : "errore sconosciuto"));
-}
-
-// Under the state's lock: every symbol now, nothing left for a later call.
-void open(State& s)
-{
-    void* handle = dlopen(s.name.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        fail(s, dlerror());
-        return;
-    }
-    Functions* f = &s.loaded.emplace_back();
-#define QRV_LIBZIP_RISOLVI(R, name, params, args, absent) \
-    if (!resolve(handle, #name, f->name)) {               \
-        fail(s, dlerror());                               \
-        s.loaded.pop_back();                              \
-        dlclose(handle);                                  \
-        return;                                           \
-    }
-    QRV_LIBZIP_FUNZIONI(QRV_LIBZIP_RISOLVI)
-#undef QRV_LIBZIP_RISOLVI
-    // Kept open for the process.
-    s.functions = f;
-    ready.store(f, std::memory_order_release);
-}
-
-const Functions* functions()
-{
-    if (const Functions* f = ready.load(std::memory_order_acquire))
-        return f;
-    qrv::libzip::load();
-    return ready.load(std::memory_order_acquire);
-}
-
 } // namespace
 
 namespace qrv::libzip {
 
-bool load(QString* error)
-{
-    if (ready.load(std::memory_order_acquire))
-        return true;
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (!s.tried) {
-        open(s);
-        s.tried = true;
-    }
-    if (s.functions)
-        return true;
-    if (error)
-        *error = s.error;
-    return false;
-}
+bool load(QString* error) { return libreria().carica(error); }
 
 struct ScopedLibraryName::Saved {
-    std::string name;
-    bool tried;
-    const Functions* functions;
-    QString error;
+    LibreriaDinamica<Functions>::NomeTemporaneo nome;
 };
 
-ScopedLibraryName::ScopedLibraryName(const char* name)
-{
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    saved_ = new Saved{s.name, s.tried, s.functions, s.error};
-    s.name = name;
-    s.tried = false;
-    s.functions = nullptr;
-    s.error.clear();
-    ready.store(nullptr, std::memory_order_release);
-}
+ScopedLibraryName::ScopedLibraryName(const char* name) : saved_(new Saved{{libreria(), name}}) {}
 
-ScopedLibraryName::~ScopedLibraryName()
-{
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    s.name = saved_->name;
-    s.tried = saved_->tried;
-    s.functions = saved_->functions;
-    s.error = saved_->error;
-    ready.store(s.functions, std::memory_order_release);
-    delete saved_;
-}
+ScopedLibraryName::~ScopedLibraryName() { delete saved_; }
 
 } // namespace qrv::libzip
 
