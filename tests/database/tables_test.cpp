@@ -345,6 +345,9 @@ TEST_P(TablesTest, AMissingTableCostsOneShortQuestion)
     EsisteTabella(QStringLiteral("rf_prima"));  // the catalogue is read whole
     QStringList inviati;
     qrv::DbConnection::setMonitor([&inviati](const QString& sql) { inviati << sql; });
+    struct Smetti {
+        ~Smetti() { qrv::DbConnection::setMonitor(nullptr); }
+    } smetti;  // on every way out, a failed assertion's too
     auto struttura = [&inviati] {
         return std::count_if(inviati.begin(), inviati.end(), [](const QString& q) { return q.contains("with t as"); });
     };
@@ -362,7 +365,6 @@ TEST_P(TablesTest, AMissingTableCostsOneShortQuestion)
     EXPECT_TRUE(EsisteCampo(QStringLiteral("rf_manca"), {QStringLiteral("key1")}));
     EXPECT_EQ(domande(), 0) << inviati.join('\n').toStdString();
     EXPECT_EQ(struttura(), 1) << inviati.join('\n').toStdString();
-    qrv::DbConnection::setMonitor(nullptr);
 
     {
         TUniDB altro;
