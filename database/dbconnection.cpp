@@ -44,18 +44,6 @@ int ResultSet::columnIndex(const QString& name) const
 
 namespace {
 
-// A statement of a wide row takes and gives back a few megabytes of working
-// memory every time it runs (registers, temporary indexes, result rows): that
-// memory is kept, not taken from the system again at every statement.
-void tieniMemoriaLibera()
-{
-    qrv::PreparaMemoriaProcesso();
-}
-
-} // namespace
-
-namespace {
-
 std::atomic<quint64>& generazioneSchema()
 {
     static std::atomic<quint64> g{0};
@@ -150,8 +138,10 @@ std::optional<ResultSet> DbConnection::takeAhead(const QString& sql)
 
 void DbConnection::prepare(const ConnectParams& params, const QStringList& ahead)
 {
-    // a connection made ahead is handed on by open() before it gets there
-    tieniMemoriaLibera();
+    // A statement of a wide row takes and gives back a few megabytes of
+    // working memory every time it runs: the process keeps it. Here too,
+    // since open() hands on a connection made ahead before it gets there.
+    PreparaMemoriaProcesso();
     if (params.engine == DbEngine::SQLite) {
         // Only an existing file: opening it reads its whole structure, the
         // slow part; a database to create is made where it is asked for.
@@ -255,7 +245,7 @@ std::unique_ptr<DbConnection> DbConnection::open(const ConnectParams& params)
             pg->refreshTypes();
         return c;
     }
-    tieniMemoriaLibera();
+    PreparaMemoriaProcesso();
     if (params.engine == DbEngine::SQLite)
         return std::make_unique<SqliteConnection>(params);
     return std::make_unique<PgConnection>(params);
