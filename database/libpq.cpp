@@ -1,6 +1,7 @@
 #include "database/libpq.h"
 
 #include <dlfcn.h>
+#include <memory>
 #include <libpq-fe.h>
 
 #include "platform/libreriadinamica.h"
@@ -80,30 +81,22 @@ struct Functions {
 #undef QRV_LIBPQ_PUNTATORE
 };
 
-bool risolvi(void* handle, Functions& f)
+const void* risolvi(void* handle)
 {
-#define QRV_LIBPQ_RISOLVI(R, name, params, args, absent)                     \
-    f.name = reinterpret_cast<decltype(f.name)>(dlsym(handle, #name));        \
-    if (!f.name)                                                             \
-        return false;
+    auto f = std::make_unique<Functions>();
+#define QRV_LIBPQ_RISOLVI(R, name, params, args, absent)                       \
+    f->name = reinterpret_cast<decltype(f->name)>(dlsym(handle, #name));      \
+    if (!f->name)                                                            \
+        return nullptr;
     QRV_LIBPQ_FUNZIONI(QRV_LIBPQ_RISOLVI)
 #undef QRV_LIBPQ_RISOLVI
-    return true;
+    return f.release();
 }
 
-// Never destroyed: a thread opening a connection may still be at work when
-// the process ends. Opened on the thread that asks first (at start, one of the
-// sessions made ahead); results and connections outlive any caller.
-qrv::LibreriaDinamica<Functions>& libreria()
-{
-    static auto* l = new qrv::LibreriaDinamica<Functions>(qrv::libpq::kLibrary, "Libreria client PostgreSQL", &risolvi);
-    return *l;
-}
-
-const Functions* functions() { return libreria().funzioni(); }
+const Functions* functions() { return qrv::libpq::libreria().funzioni<Functions>(); }
 
 // The reason the library cannot be had, handed out as libpq's error message.
-char* absentMessage() { return const_cast<char*>(libreria().motivo()); }
+char* absentMessage() { return const_cast<char*>(qrv::libpq::libreria().motivo()); }
 
 PQconninfoOption* noOptions(char** errmsg)
 {
@@ -122,15 +115,16 @@ char* emptyText()
 
 namespace qrv::libpq {
 
+// Never destroyed: a thread opening a connection may still be at work when
+// the process ends. Opened on the thread that asks first (at start, one of the
+// sessions made ahead); results and connections outlive any caller.
+LibreriaDinamica& libreria()
+{
+    static auto* l = new LibreriaDinamica(kLibrary, "Libreria client PostgreSQL", &risolvi);
+    return *l;
+}
+
 bool load(QString* error) { return libreria().carica(error); }
-
-struct ScopedLibraryName::Saved {
-    LibreriaDinamica<Functions>::NomeTemporaneo nome;
-};
-
-ScopedLibraryName::ScopedLibraryName(const char* name) : saved_(new Saved{{libreria(), name}}) {}
-
-ScopedLibraryName::~ScopedLibraryName() { delete saved_; }
 
 } // namespace qrv::libpq
 

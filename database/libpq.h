@@ -10,32 +10,22 @@
 // the error message).
 #include <QString>
 
+#include "platform/libreriadinamica.h"
+
 namespace qrv::libpq {
 
 // The library as the dynamic loader finds it: the major version of the client
 // interface, which every server version speaks.
 inline constexpr char kLibrary[] = "libpq.so.5";
 
+// The library, opened when first needed (load(), or the first call of one of
+// its functions); tests name another file with LibreriaDinamica::NomeTemporaneo.
+LibreriaDinamica& libreria();
+
 // Opens the library and resolves its functions, once for the process,
 // whichever thread asks first (the others wait for it). False when it cannot
 // be had, with the reason in the program's words in `error`; a failed attempt
 // is not repeated.
 bool load(QString* error = nullptr);
-
-// Tests: while it lives the library is looked for under another name, as if
-// the process had not tried yet (a name that does not exist shows the program
-// without its client library); the state before comes back when it goes. Not
-// for use while other threads talk to a server.
-class ScopedLibraryName {
-public:
-    explicit ScopedLibraryName(const char* name);
-    ~ScopedLibraryName();
-    ScopedLibraryName(const ScopedLibraryName&) = delete;
-    ScopedLibraryName& operator=(const ScopedLibraryName&) = delete;
-
-private:
-    struct Saved;
-    Saved* saved_;
-};
 
 } // namespace qrv::libpq

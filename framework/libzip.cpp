@@ -1,6 +1,7 @@
 #include "framework/libzip.h"
 
 #include <dlfcn.h>
+#include <memory>
 #include <zip.h>
 
 #include "platform/libreriadinamica.h"
@@ -47,27 +48,21 @@ struct Functions {
 #undef QRV_LIBZIP_PUNTATORE
 };
 
-bool risolvi(void* handle, Functions& f)
+const void* risolvi(void* handle)
 {
-#define QRV_LIBZIP_RISOLVI(R, name, params, args, absent)                    \
-    f.name = reinterpret_cast<decltype(f.name)>(dlsym(handle, #name));        \
-    if (!f.name)                                                             \
-        return false;
+    auto f = std::make_unique<Functions>();
+#define QRV_LIBZIP_RISOLVI(R, name, params, args, absent)                       \
+    f->name = reinterpret_cast<decltype(f->name)>(dlsym(handle, #name));      \
+    if (!f->name)                                                            \
+        return nullptr;
     QRV_LIBZIP_FUNZIONI(QRV_LIBZIP_RISOLVI)
 #undef QRV_LIBZIP_RISOLVI
-    return true;
+    return f.release();
 }
 
-// Never destroyed: an archive may still be read on a thread when the process ends.
-qrv::LibreriaDinamica<Functions>& libreria()
-{
-    static auto* l = new qrv::LibreriaDinamica<Functions>(qrv::libzip::kLibrary, "Libreria ZIP", &risolvi);
-    return *l;
-}
+const Functions* functions() { return qrv::libzip::libreria().funzioni<Functions>(); }
 
-const Functions* functions() { return libreria().funzioni(); }
-
-const char* absentMessage() { return libreria().motivo(); }
+const char* absentMessage() { return qrv::libzip::libreria().motivo(); }
 
 zip_t* noArchive(int* errorp)
 {
@@ -80,15 +75,14 @@ zip_t* noArchive(int* errorp)
 
 namespace qrv::libzip {
 
+// Never destroyed: an archive may still be read on a thread when the process ends.
+LibreriaDinamica& libreria()
+{
+    static auto* l = new LibreriaDinamica(kLibrary, "Libreria ZIP", &risolvi);
+    return *l;
+}
+
 bool load(QString* error) { return libreria().carica(error); }
-
-struct ScopedLibraryName::Saved {
-    LibreriaDinamica<Functions>::NomeTemporaneo nome;
-};
-
-ScopedLibraryName::ScopedLibraryName(const char* name) : saved_(new Saved{{libreria(), name}}) {}
-
-ScopedLibraryName::~ScopedLibraryName() { delete saved_; }
 
 } // namespace qrv::libzip
 

@@ -104,7 +104,7 @@ TEST(ClientPostgreSQL, WithoutTheLibraryEveryWayToAServerSaysWhy)
          },
          QString()},
     };
-    qrv::libpq::ScopedLibraryName assente(kAssente);
+    qrv::LibreriaDinamica::NomeTemporaneo assente(qrv::libpq::libreria(), kAssente);
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.via);
         const QString errore = c.prova();
@@ -123,7 +123,7 @@ TEST(ClientPostgreSQL, ThreadsAskingTogetherGetOneAnswer)
     } casi[] = {{kAssente, false}, {qrv::libpq::kLibrary, true}};
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
-        qrv::libpq::ScopedLibraryName nome(c.nome);
+        qrv::LibreriaDinamica::NomeTemporaneo nome(qrv::libpq::libreria(), c.nome);
         constexpr int kThreads = 8;
         std::atomic<bool> via{false};
         std::vector<int> caricata(kThreads, -1);

@@ -147,7 +147,7 @@ TEST(Zip, WithoutTheLibraryEveryWayInSaysSoAndWritesNothing)
     zipWrite(buono, {{"a.txt", "uno"}});
     const QString atteso = QStringLiteral("Libreria ZIP non disponibile (") + kAssente + QStringLiteral("): ");
     {
-        libzip::ScopedLibraryName assente(kAssente);
+        LibreriaDinamica::NomeTemporaneo assente(libzip::libreria(), kAssente);
         const std::pair<const char*, std::function<void()>> vie[] = {
             {"zipWrite", [&] { zipWrite(dir.filePath("nuovo.zip"), {{"b.txt", "due"}}); }},
             {"zipExtract", [&] { zipExtract(buono, dir.filePath("estratti")); }},
