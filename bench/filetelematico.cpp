@@ -301,7 +301,7 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
     o.CartellaTemp = dir.path();
     o.NomeRisultato = dir.filePath("RSC25.tel");
     qint64 byte = 0, segnalazioni = 0;
-    double picco = 0, secondi = 0, residente = 0, anticipati = 0, cpu = 0, fault = 0, cambi = 0;
+    double picco = 0, secondi = 0, residente = 0, anticipati = 0, singole = 0, cpu = 0, fault = 0, cambi = 0;
     // The fastest of the runs: on a shared machine the others' load only
     // ever adds to a run's time. The limit is taken the same way.
     double migliore = std::numeric_limits<double>::max();
@@ -324,6 +324,7 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
         fault += dopo.fault - prima.fault;
         cambi += dopo.cambi - prima.cambi;
         anticipati = sorgente.LettureAnticipate();
+        singole = sorgente.LettureSingole();
         picco = std::max(picco, piccoDaAzzeramentoMB());
         if (!e.Completato) {
             state.SkipWithError(e.Riepilogo().join('\n').left(500).toStdString().c_str());
@@ -431,6 +432,9 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
     state.counters["segnalazioni"] = double(segnalazioni);
     // Blocks read ahead on the second session (the second argument: 1 reads ahead).
     state.counters["blocchi_anticipati"] = anticipati;
+    // Reads of one key on the program's session: keys not announced, or
+    // left out of their block.
+    state.counters["letture_singole"] = singole;
     state.counters["s_scrittura_file"] = secondi / iter;
     // What the run took on all its threads: CPU seconds, page faults and
     // context switches.

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -89,37 +90,185 @@ TCreaTelematico::TCreaTelematico(TSorgenteDati& Sorgente, const QString& Cartell
     StringaElaborazione.clear();
 }
 
+namespace {
+
+EScritturaTelematico erroreComodo(const QString& Nome, int Codice)
+{
+    return EScritturaTelematico({QStringLiteral("Errore di scrittura nel file: ") + Nome,
+                                 QStringLiteral("Motivo: ") + MotivoErroreFile(Codice)});
+}
+
+// Writes all of Byte straight to the system, at Da or (Da < 0) where the
+// file is; false with errno set.
+bool scriviTutto(int Fd, const QByteArray& Byte, qint64 Da = -1)
+{
+    for (qsizetype scritti = 0; scritti < Byte.size();) {
+        const char* p = Byte.constData() + scritti;
+        const size_t quanti = size_t(Byte.size() - scritti);
+        const ssize_t n = Da < 0 ? ::write(Fd, p, quanti) : ::pwrite(Fd, p, quanti, off_t(Da + scritti));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        scritti += n;
+    }
+    return true;
+}
+
+} // namespace
+
+// The side files of a long run, on their thread. Making a file and removing
+// it again for every return costs the system twice what renaming one does:
+// each letter's file stays open, and the next return that writes that letter
+// renames it to its own name and writes over it. The file of a letter the
+// next return does not write keeps the name of its return until the return
+// after that starts, or the run ends.
+struct TCreaTelematico::TComodiAperti {
+    struct File {
+        int Fd = -1;
+        QByteArray Nome;        // its name now, as the system spells it
+        qint64 Lunghezza = 0;   // what it holds
+        bool Passato = false;   // of a return before the one in progress
+    };
+    std::map<QByteArray, File> PerLettera;  // by the text after the name's last dot
+
+    ~TComodiAperti() { Chiudi(true); }
+
+    void Scrivi(const QString& Nome, const QByteArray& Byte, bool Primo)
+    {
+        const QByteArray nome = QFile::encodeName(Nome);
+        const QByteArray lettera = nome.mid(nome.lastIndexOf('.') + 1);
+        auto it = PerLettera.find(lettera);
+        if (it != PerLettera.end() && it->second.Passato && Primo) {
+            File& f = it->second;
+            // Where the name cannot be taken (a folder stands there, say),
+            // the file goes and the name is opened as any other, which tells why.
+            if (f.Nome == nome || ::rename(f.Nome.constData(), nome.constData()) == 0) {
+                f.Nome = nome;
+                f.Passato = false;
+                scrivi(it, Nome, Byte, true);
+                return;
+            }
+            togli(it);
+            it = PerLettera.end();
+        }
+        if (it != PerLettera.end() && !it->second.Passato && it->second.Nome == nome) {
+            scrivi(it, Nome, Byte, Primo);
+            return;
+        }
+        if (it != PerLettera.end() || !Primo) {
+            // Another file of a letter already kept: written as a file of its own.
+            ScriviFileComodo(Nome, Byte, !Primo);
+            return;
+        }
+        File f;
+        f.Fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (f.Fd < 0)
+            throw erroreComodo(Nome, errno);
+        f.Nome = nome;
+        scrivi(PerLettera.emplace(lettera, std::move(f)).first, Nome, Byte, false);
+    }
+
+    // A new return starts: the files of the one before it that the one in
+    // progress did not take go, the latter's become the one before's. Nomi
+    // are the side files the return in progress wrote: one not kept here
+    // (written as a file of its own) goes now.
+    void NuovaDichiarazione(const QSet<QString>& Nomi)
+    {
+        for (auto it = PerLettera.begin(); it != PerLettera.end();)
+            it = it->second.Passato ? togli(it) : std::next(it);
+        QSet<QByteArray> tenuti;
+        for (auto& [lettera, f] : PerLettera) {
+            f.Passato = true;
+            tenuti.insert(f.Nome);
+        }
+        for (const QString& n : Nomi) {
+            const QByteArray nome = QFile::encodeName(n);
+            if (!tenuti.contains(nome))
+                ::unlink(nome.constData());
+        }
+    }
+
+    // The run's files are closed: those of earlier returns go, and those of
+    // the return in progress too when TuttiVia.
+    void Chiudi(bool TuttiVia)
+    {
+        for (auto it = PerLettera.begin(); it != PerLettera.end();) {
+            if (TuttiVia || it->second.Passato)
+                ::unlink(it->second.Nome.constData());
+            ::close(it->second.Fd);
+            it = PerLettera.erase(it);
+        }
+    }
+
+private:
+    std::map<QByteArray, File>::iterator togli(std::map<QByteArray, File>::iterator it)
+    {
+        ::unlink(it->second.Nome.constData());
+        ::close(it->second.Fd);
+        return PerLettera.erase(it);
+    }
+    // Adds Byte to a kept file; Daccapo writes over what it held, as a
+    // file made anew would hold Byte only. A file that fails is no longer
+    // kept: closed, and left under its name for the return's removal.
+    void scrivi(std::map<QByteArray, File>::iterator it, const QString& Nome, const QByteArray& Byte, bool Daccapo)
+    {
+        File& f = it->second;
+        const qint64 prima = f.Lunghezza;
+        const qint64 da = Daccapo ? 0 : prima;
+        bool ok = scriviTutto(f.Fd, Byte, da);
+        // What is left of the longer text before goes.
+        if (ok && Daccapo && prima > Byte.size())
+            ok = ::ftruncate(f.Fd, off_t(Byte.size())) == 0;
+        if (!ok) {
+            const int codice = errno;
+            ::close(f.Fd);
+            PerLettera.erase(it);
+            throw erroreComodo(Nome, codice);
+        }
+        f.Lunghezza = da + Byte.size();
+    }
+};
+
 TCreaTelematico::~TCreaTelematico()
 {
     togliComodo();
     FComodoDifferito.reset();  // the side files' work ends with the writer
+    FComodiAperti.reset();
 }
 
 void TCreaTelematico::togliComodo()
 {
     if (FComodoDichiarazione.isEmpty())
         return;
-    auto togli = [nomi = std::exchange(FComodoDichiarazione, {})] {
-        for (const QString& f : nomi)
-            ::unlink(QFile::encodeName(f).constData());
-    };
-    if (FComodoDifferito)
-        FComodoDifferito->Esegui(std::move(togli), false);
-    else
-        togli();
+    if (FComodoDifferito) {
+        FComodoDifferito->Esegui([a = FComodiAperti, nomi = std::exchange(FComodoDichiarazione, {})] {
+            a->NuovaDichiarazione(nomi);
+        }, false);
+        return;
+    }
+    for (const QString& f : std::exchange(FComodoDichiarazione, {}))
+        ::unlink(QFile::encodeName(f).constData());
 }
 
 void TCreaTelematico::ComodoInDifferita(bool Differita)
 {
     if (Differita) {
-        if (!FComodoDifferito && Target != STAMPA)
+        if (!FComodoDifferito && Target != STAMPA) {
             FComodoDifferito = std::make_unique<TLavoriInOrdine>();
+            FComodiAperti = std::make_shared<TComodiAperti>();
+        }
         return;
     }
     if (!FComodoDifferito)
         return;
-    // Whatever happens, the side files go back to this thread.
+    // Whatever happens, the side files go back to this thread: those of
+    // the return in progress stay, for its removal as any other's.
     const std::unique_ptr<TLavoriInOrdine> lavori = std::move(FComodoDifferito);
+    lavori->Esegui([a = std::exchange(FComodiAperti, {})] { a->Chiudi(false); });
     lavori->Attendi();
 }
 
@@ -346,27 +495,17 @@ void TCreaTelematico::ScriviFileComodo(const QString& Nome, const QByteArray& By
 {
     // A return writes its side files a few times: straight to the system,
     // without a buffered device opened and closed around each write.
-    auto errore = [&Nome](int Codice) {
-        return EScritturaTelematico({QStringLiteral("Errore di scrittura nel file: ") + Nome,
-                                     QStringLiteral("Motivo: ") + MotivoErroreFile(Codice)});
-    };
     const int fd = ::open(QFile::encodeName(Nome).constData(),
                           O_WRONLY | O_CREAT | O_CLOEXEC | (Accoda ? O_APPEND : O_TRUNC), 0666);
     if (fd < 0)
-        throw errore(errno);
-    for (qsizetype scritti = 0; scritti < Byte.size();) {
-        const ssize_t n = ::write(fd, Byte.constData() + scritti, size_t(Byte.size() - scritti));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int codice = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            throw errore(codice);
-        }
-        scritti += n;
+        throw erroreComodo(Nome, errno);
+    if (!scriviTutto(fd, Byte)) {
+        const int codice = errno;
+        ::close(fd);
+        throw erroreComodo(Nome, codice);
     }
     if (::close(fd) != 0 && errno != EINTR)
-        throw errore(errno);
+        throw erroreComodo(Nome, errno);
 }
 
 void TCreaTelematico::scriviComodo(const QString& Nome, const QByteArray& Byte)
@@ -384,7 +523,7 @@ void TCreaTelematico::scriviComodo(const QString& Nome, const QByteArray& Byte)
     if (FComodoDifferito) {
         FComodoDifferito->Verifica();
         // Nobody waits for them: the thread is woken for several returns' files at once.
-        FComodoDifferito->Esegui([Nome, Byte, primo] { ScriviFileComodo(Nome, Byte, !primo); }, false);
+        FComodoDifferito->Esegui([a = FComodiAperti, Nome, Byte, primo] { a->Scrivi(Nome, Byte, primo); }, false);
     } else {
         ScriviFileComodo(Nome, Byte, !primo);
     }

@@ -338,6 +338,9 @@ private:
     // starts or the writer ends (the print, which reads them, makes its own).
     QSet<QString> FComodoDichiarazione;
     std::unique_ptr<TLavoriInOrdine> FComodoDifferito;  // while they go on their own thread
+    // The side files that thread keeps open from one return to the next.
+    struct TComodiAperti;
+    std::shared_ptr<TComodiAperti> FComodiAperti;
     QVector<TRigaLavoro> FRigheLavoro;
     // Where each field's slots are in FRigheLavoro, by module and code.
     // An open table (linear probing) kept from one return to the next and

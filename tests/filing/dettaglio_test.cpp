@@ -281,6 +281,39 @@ TEST(ValoriTelematico, ModulesChangeRecords)
     EXPECT_EQ(w->RigheDettaglio().size(), 3);
 }
 
+// A long run keeps each letter's side file open and hands it to the next
+// return that writes that letter: what a file holds is always its own
+// return's lines, a shorter return's included, and no earlier return's file
+// outlives the run.
+TEST(ValoriTelematico, SideFilesOfALongRunHoldTheirOwnReturnsLinesOnly)
+{
+    auto s = Ufficio();
+    QTemporaryDir dir;
+    auto w = ScrittoreTelematico(*s, dir);
+    w->ComodoInDifferita(true);
+    auto dichiarazione = [&](const QString& cf, const QString& tipo, int righe) {
+        w->IniziaDichiarazione(cf);
+        w->PuliscoFileTemporaneo();
+        for (int i = 1; i <= righe; ++i)
+            w->Scrividettaglio("001", QStringLiteral("RF%1").arg(i * 1000 + 1, 6, 10, QLatin1Char('0')), QString::number(i),
+                               "NU", false);
+        w->Tipo_Record = tipo;
+        w->ScrivoGenerico();
+    };
+    dichiarazione("01111111111", "C", 3);
+    dichiarazione("02222222222", "C", 1);  // shorter than the file it takes over
+    dichiarazione("03333333333", "D", 2);  // leaves the second return's C behind
+    dichiarazione("04444444444", "D", 1);
+    w->ComodoInDifferita(false);
+    const auto nome = [&](const char* cf, const char* l) { return NomeFileComodo(dir.path(), cf, l); };
+    EXPECT_EQ(LeggiFile(nome("04444444444", "D")), "001|RF001001               1|\r\n");
+    for (const auto& [cf, l] : std::vector<std::pair<const char*, const char*>>{
+             {"01111111111", "C"}, {"02222222222", "C"}, {"03333333333", "D"}, {"04444444444", "C"}})
+        EXPECT_FALSE(QFile::exists(nome(cf, l))) << cf << "." << l;
+    w.reset();
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.C", "*.D"}, QDir::Files), QStringList());
+}
+
 TEST(ValoriTelematico, PrintModeKeepsTheLinesInTheSideFile)
 {
     auto s = Ufficio();
