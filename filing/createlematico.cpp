@@ -142,34 +142,31 @@ struct TCreaTelematico::TComodiAperti {
         const QByteArray nome = QFile::encodeName(Nome);
         const QByteArray lettera = nome.mid(nome.lastIndexOf('.') + 1);
         auto it = PerLettera.find(lettera);
-        if (it != PerLettera.end() && it->second.Passato && Primo) {
-            File& f = it->second;
+        if (it != PerLettera.end() && Primo && it->second.Passato) {
             // Where the name cannot be taken (a folder stands there, say),
             // the file goes and the name is opened as any other, which tells why.
-            if (f.Nome == nome || ::rename(f.Nome.constData(), nome.constData()) == 0) {
-                f.Nome = nome;
-                f.Passato = false;
-                scrivi(it, Nome, Byte, true);
-                return;
+            if (it->second.Nome == nome || ::rename(it->second.Nome.constData(), nome.constData()) == 0) {
+                it->second.Nome = nome;
+                it->second.Passato = false;
+            } else {
+                togli(it);
+                it = PerLettera.end();
             }
-            togli(it);
-            it = PerLettera.end();
         }
-        if (it != PerLettera.end() && !it->second.Passato && it->second.Nome == nome) {
-            scrivi(it, Nome, Byte, Primo);
-            return;
+        if (it == PerLettera.end() && Primo) {
+            File f;
+            f.Fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            if (f.Fd < 0)
+                throw erroreComodo(Nome, errno);
+            f.Nome = nome;
+            it = PerLettera.emplace(lettera, std::move(f)).first;
         }
-        if (it != PerLettera.end() || !Primo) {
-            // Another file of a letter already kept: written as a file of its own.
+        if (it == PerLettera.end() || it->second.Passato || it->second.Nome != nome) {
+            // Not among the files kept: written as a file of its own.
             ScriviFileComodo(Nome, Byte, !Primo);
             return;
         }
-        File f;
-        f.Fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (f.Fd < 0)
-            throw erroreComodo(Nome, errno);
-        f.Nome = nome;
-        scrivi(PerLettera.emplace(lettera, std::move(f)).first, Nome, Byte, false);
+        scrivi(it, Nome, Byte, Primo);
     }
 
     // A new return starts: the files of the one before it that the one in
