@@ -177,14 +177,11 @@ struct TCreaTelematico::TComodiAperti {
     {
         for (auto it = PerLettera.begin(); it != PerLettera.end();)
             it = it->second.Passato ? togli(it) : std::next(it);
-        QSet<QByteArray> tenuti;
-        for (auto& [lettera, f] : PerLettera) {
+        for (auto& [lettera, f] : PerLettera)
             f.Passato = true;
-            tenuti.insert(f.Nome);
-        }
         for (const QString& n : Nomi) {
             const QByteArray nome = QFile::encodeName(n);
-            if (!tenuti.contains(nome))
+            if (std::none_of(PerLettera.begin(), PerLettera.end(), [&](const auto& p) { return p.second.Nome == nome; }))
                 ::unlink(nome.constData());
         }
     }
@@ -193,18 +190,16 @@ struct TCreaTelematico::TComodiAperti {
     // the return in progress too when TuttiVia.
     void Chiudi(bool TuttiVia)
     {
-        for (auto it = PerLettera.begin(); it != PerLettera.end();) {
-            if (TuttiVia || it->second.Passato)
-                ::unlink(it->second.Nome.constData());
-            ::close(it->second.Fd);
-            it = PerLettera.erase(it);
-        }
+        for (auto it = PerLettera.begin(); it != PerLettera.end();)
+            it = togli(it, TuttiVia || it->second.Passato);
     }
 
 private:
-    std::map<QByteArray, File>::iterator togli(std::map<QByteArray, File>::iterator it)
+    // Closes a kept file and stops keeping it; Via removes it too.
+    std::map<QByteArray, File>::iterator togli(std::map<QByteArray, File>::iterator it, bool Via = true)
     {
-        ::unlink(it->second.Nome.constData());
+        if (Via)
+            ::unlink(it->second.Nome.constData());
         ::close(it->second.Fd);
         return PerLettera.erase(it);
     }
@@ -222,8 +217,7 @@ private:
             ok = ::ftruncate(f.Fd, off_t(Byte.size())) == 0;
         if (!ok) {
             const int codice = errno;
-            ::close(f.Fd);
-            PerLettera.erase(it);
+            togli(it, false);
             throw erroreComodo(Nome, codice);
         }
         f.Lunghezza = da + Byte.size();
@@ -234,7 +228,6 @@ TCreaTelematico::~TCreaTelematico()
 {
     togliComodo();
     FComodoDifferito.reset();  // the side files' work ends with the writer
-    FComodiAperti.reset();
 }
 
 void TCreaTelematico::togliComodo()
