@@ -1,15 +1,20 @@
 #include "framework/aggiornamentoprogramma.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
-#include <memory>
+#include <filesystem>
+#include <system_error>
+#include <utility>
 
 #include "framework/appinfo.h"
 #include "framework/files.h"
+#include "framework/firma.h"
 #include "framework/globals.h"
 #include "framework/textutils.h"
 #include "framework/mainform.h"
@@ -60,18 +65,54 @@ QStringList righeErrore(const TEsitoDownload& e)
         return {QStringLiteral("Impossibile connettersi il sito."), QStringLiteral("Errore: ") + e.Errore};
     case TFaseDownload::Risposta:
         return {QStringLiteral("Impossibile trovare al sito."), QStringLiteral("Errore: ") + e.Errore};
+    case TFaseDownload::Verifica:
+        return {QStringLiteral("Il file scaricato non ha superato la verifica: aggiornamento non eseguito."),
+                QStringLiteral("Errore: ") + e.Errore};
     default:
         return {QStringLiteral("Errore: ") + e.Errore};
     }
 }
 
-// Downloads the offered file to Target: through the download window when the
-// main window is there and the window layer gave one, else on the splash.
-TEsitoDownload scarica(const TInfoAggiornamento& Info, const QString& Target, bool ConFinestra)
+// The lines of an installer whose signature could not be had or does not hold.
+QStringList righeNonVerificato(const QString& Perche)
+{
+    return {QStringLiteral("Il file di installazione non ha superato la verifica della firma: aggiornamento non "
+                           "eseguito."),
+            QStringLiteral("Errore: ") + Perche};
+}
+
+// The installer queued for the exit and the signature it was verified
+// with, kept here so that the exit checks the very file it starts.
+struct TInstallatoreInCoda {
+    QString File;
+    QByteArray Firma;
+};
+TInstallatoreInCoda& installatoreInCoda()
+{
+    static TInstallatoreInCoda c;
+    return c;
+}
+
+void accoda(const QString& Target, const QByteArray& Firma)
+{
+    PrgConf.LastCommandBeforeExit = QStringList{Target};
+    installatoreInCoda() = {Target, Firma};
+}
+
+void svuotaCoda()
+{
+    PrgConf.LastCommandBeforeExit.clear();
+    installatoreInCoda() = {};
+}
+
+// Downloads the offered file to FileName (shown as Target): through the
+// download window when the main window is there and the window layer gave
+// one, else on the splash.
+TEsitoDownload scarica(const TInfoAggiornamento& Info, const QString& FileName, const QString& Target, bool ConFinestra)
 {
     TEsitoDownload esito;
     const TVerificaFile verifica{Info.Dimensione, Info.Sha256, true};
-    auto esegui = [&](const TProgressCallBack& p) { esito = ScaricaFileVerificato(Info.Url, Target, verifica, p); };
+    auto esegui = [&](const TProgressCallBack& p) { esito = ScaricaFileVerificato(Info.Url, FileName, verifica, p); };
     if (ConFinestra) {
         qrv::services().EseguiFormDownload(Target, esegui);
         return esito;
@@ -81,6 +122,88 @@ TEsitoDownload scarica(const TInfoAggiornamento& Info, const QString& Target, bo
         return 0;
     });
     return esito;
+}
+
+struct TEsitoInstallatore {
+    bool Riuscito = false;
+    bool Annullato = false;
+    QStringList Righe;  // the message of a failure
+    QByteArray Firma;   // the signature the installer was verified with
+};
+
+// The installer in Target, signed by the maker: its signature first (without
+// one nothing is downloaded), then the file under a name of this process's
+// beside Target, checked, and only then renamed over Target. On any failure
+// Target is as it was.
+TEsitoInstallatore procuraInstallatore(const TInfoAggiornamento& Info, const QString& Target, bool ConFinestra)
+{
+    TEsitoInstallatore r;
+    if (!IndirizzoSicuro(Info.Url)) {
+        r.Righe = {QStringLiteral("Impossibile scaricare il file di installazione."),
+                   QStringLiteral("Errore: l'indirizzo del file di installazione deve essere HTTPS: ") + Info.Url};
+        return r;
+    }
+    QString perche;
+    if (!ScaricaFirma(Info.Url, r.Firma, perche)) {
+        r.Righe = righeNonVerificato(perche);
+        return r;
+    }
+    const QFileInfo t(Target);
+    const QString lavoro = t.absoluteDir().filePath(QLatin1Char('.') + t.fileName() + QStringLiteral(".verifica.") +
+                                                    QString::number(QCoreApplication::applicationPid()));
+    const TEsitoDownload e = scarica(Info, lavoro, Target, ConFinestra);
+    if (!e.Riuscito) {
+        r.Annullato = e.Annullato;
+        r.Righe = righeErrore(e);
+        return r;
+    }
+    if (!VerificaFirmaFile(lavoro, r.Firma, &perche)) {
+        QFile::remove(lavoro);
+        r.Righe = righeNonVerificato(perche);
+        return r;
+    }
+    // One rename, which replaces an older file in one step.
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(lavoro).toStdString()),
+                            std::filesystem::path(QFile::encodeName(Target).toStdString()), ec);
+    if (ec) {
+        QFile::remove(lavoro);
+        r.Righe = {QStringLiteral("Impossibile scrivere il file ") + QDir::toNativeSeparators(Target),
+                   QStringLiteral("Errore: ") + QString::fromLocal8Bit(ec.message().c_str())};
+        return r;
+    }
+    r.Riuscito = true;
+    return r;
+}
+
+// A copy of the queued installer in a new folder of this user's alone,
+// checked against the signature of its download and made executable; empty,
+// with the reason, when it is not the verified file.
+QString copiaVerificata(const QStringList& Comando, const TInstallatoreInCoda& Coda, QString& Perche)
+{
+    if (Comando.size() != 1 || Comando.first() != Coda.File || Coda.Firma.isEmpty()) {
+        Perche = QStringLiteral("il programma da avviare non è un file di installazione verificato.");
+        return QString();
+    }
+    QTemporaryDir cartella(QDir(QDir::tempPath()).filePath(QStringLiteral("qrv-installazione-XXXXXX")));
+    if (!cartella.isValid()) {
+        Perche = QStringLiteral("impossibile creare una cartella temporanea: ") + cartella.errorString();
+        return QString();
+    }
+    const QString copia = cartella.filePath(QFileInfo(Coda.File).fileName());
+    if (!QFile::copy(Coda.File, copia)) {
+        Perche = QStringLiteral("impossibile copiare il file di installazione.");
+        return QString();
+    }
+    if (!VerificaFirmaFile(copia, Coda.Firma, &Perche))
+        return QString();
+    if (!QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        Perche = QStringLiteral("impossibile rendere eseguibile il file di installazione.");
+        return QString();
+    }
+    // The installer starts after this program has ended: its folder stays.
+    cartella.setAutoRemove(false);
+    return copia;
 }
 
 } // namespace
@@ -100,7 +223,7 @@ bool LeggiInfoAggiornamento(const QByteArray& Testo, TInfoAggiornamento& Info, Q
     auto valore = [&](const char* chiave) {
         return ini.ReadString(globale, QString::fromLatin1(chiave), QString()).trimmed();
     };
-    for (const char* chiave : {"Versione", "Messaggio", "FileName", "Url1", "SHA256", "Dimensione", "Comando"})
+    for (const char* chiave : {"Versione", "Messaggio", "FileName", "Url1", "SHA256", "Dimensione"})
         if (valore(chiave).size() > kMaxLunghezzaCampoAggiornamento) {
             Errore = QStringLiteral("La voce ") + QString::fromLatin1(chiave) + QStringLiteral(" è troppo lunga.");
             return false;
@@ -118,25 +241,26 @@ bool LeggiInfoAggiornamento(const QByteArray& Testo, TInfoAggiornamento& Info, Q
         Errore = QStringLiteral("Manca l'indirizzo del file (Url1).");
     else if (!QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(Info.Sha256).hasMatch())
         Errore = QStringLiteral("Impronta SHA-256 mancante o non valida: il file non si può verificare.");
+    // Whatever command the server names, the program runs none: only the
+    // installer whose signature holds.
+    else if (!valore("Comando").isEmpty())
+        Errore = QStringLiteral("Le informazioni chiedono di eseguire un comando (Comando): il programma avvia solo il "
+                                "file di installazione firmato dal produttore.");
     if (!Errore.isEmpty())
         return false;
     // A bare address is reached over HTTPS, never in the clear.
     if (!Info.Url.contains(QLatin1String("://")))
         Info.Url = QStringLiteral("https://") + Info.Url;
+    if (!IndirizzoSicuro(Info.Url)) {
+        Errore = QStringLiteral("L'indirizzo del file di installazione deve essere HTTPS: ") + Info.Url;
+        return false;
+    }
     const QString dimensione = valore("Dimensione");
     if (!dimensione.isEmpty()) {
         bool ok = false;
         Info.Dimensione = dimensione.toLongLong(&ok);
         if (!ok || Info.Dimensione < 0) {
             Errore = QStringLiteral("Dimensione non valida: \"") + dimensione + QStringLiteral("\".");
-            return false;
-        }
-    }
-    const QString comando = valore("Comando");
-    if (!comando.isEmpty()) {
-        Info.Comando = qrv::splitCommandLine(comando);
-        if (Info.Comando.isEmpty() || Info.Comando.first().isEmpty()) {
-            Errore = QStringLiteral("Comando non valido: \"") + comando + QStringLiteral("\".");
             return false;
         }
     }
@@ -157,14 +281,6 @@ int ConfrontaVersioniAggiornamento(const QString& A, const QString& B)
     return 0;
 }
 
-QStringList ComandoDopoUscita(const TInfoAggiornamento& Info, const QString& FileName)
-{
-    QStringList c = Info.Comando;
-    for (QString& parte : c)
-        parte.replace(QLatin1String("%FILE%"), FileName);
-    return c;
-}
-
 bool ScaricaAggiornamentoSenzaForm(const TInfoAggiornamento& Info)
 {
     auto& c = PrgConf;
@@ -175,22 +291,21 @@ bool ScaricaAggiornamentoSenzaForm(const TInfoAggiornamento& Info)
                           80, 100);
         SetSplashDescr(QStringLiteral("Nome file: ") + target + QStringLiteral(" Versione: ") + Info.Versione);
         if (!CheckFileInUso(target, {QStringLiteral("Possibile causa: una'altra postazione sta effettuando il download.")})) {
-            const TEsitoDownload e = scarica(Info, target, false);
+            const TEsitoInstallatore e = procuraInstallatore(Info, target, false);
             if (e.Riuscito) {
                 ok = true;
                 SetSplashProgress(QStringLiteral("Download completato"), 100, 100);
-                c.LastCommandBeforeExit = ComandoDopoUscita(Info, target);
-                QStringList righe{QStringLiteral("Download del file: ") + Info.FileName + QStringLiteral(" completato."),
-                                  QString()};
-                if (c.LastCommandBeforeExit.isEmpty())
-                    righe << QStringLiteral("Il file verificato si trova in:") << target;
-                else
-                    righe << QStringLiteral("Al termine dell'applicazione verrà avviato il programma di installazione:")
-                          << c.LastCommandBeforeExit.join(QLatin1Char(' '));
-                ViewMessaggio(righe, caption());
-            } else if (!e.Annullato) {
-                c.LastCommandBeforeExit.clear();
-                ViewMessaggio(righeErrore(e) << QStringLiteral("Funzione: ScaricaAggiornamento"), caption(), mtError);
+                accoda(target, e.Firma);
+                ViewMessaggio({QStringLiteral("Download del file: ") + Info.FileName + QStringLiteral(" completato."),
+                               QString(),
+                               QStringLiteral("Al termine dell'applicazione verrà avviato il programma di installazione:"),
+                               target},
+                              caption());
+            } else {
+                svuotaCoda();
+                if (!e.Annullato)
+                    ViewMessaggio(QStringList(e.Righe) << QStringLiteral("Funzione: ScaricaAggiornamento"), caption(),
+                                  mtError);
             }
         }
     } catch (...) {
@@ -258,14 +373,20 @@ void CheckUpgrade(bool Manuale)
             return;
 
         const QString target = QDir(c.Dirs.Aggiornamenti).filePath(info.FileName);
-        // The same file verified already: only the exit is missing.
+        // The same file downloaded already: checked against the signature
+        // published now, then only the exit is missing.
         if (QFileInfo(target).isFile() && sha256(target) == info.Sha256) {
-            c.LastCommandBeforeExit = ComandoDopoUscita(info, target);
-            QStringList righe{QStringLiteral("Per effettuare l'aggiornamento del programma, è indispensabile chiudere "
-                                             "tutti i quadri ed uscire dall'applicazione.")};
-            if (c.LastCommandBeforeExit.isEmpty())
-                righe << QString() << QStringLiteral("Il file verificato si trova in:") << target;
-            ViewMessaggio(righe, caption());
+            QByteArray firma;
+            QString perche;
+            if (!ScaricaFirma(info.Url, firma, perche) || !VerificaFirmaFile(target, firma, &perche)) {
+                svuotaCoda();
+                ViewMessaggio(righeNonVerificato(perche), caption(), mtError);
+                return;
+            }
+            accoda(target, firma);
+            ViewMessaggio({QStringLiteral("Per effettuare l'aggiornamento del programma, è indispensabile chiudere "
+                                          "tutti i quadri ed uscire dall'applicazione.")},
+                          caption());
             return;
         }
         if (!MainForm || !qrv::services().EseguiFormDownload) {
@@ -274,24 +395,18 @@ void CheckUpgrade(bool Manuale)
         }
         if (CheckFileInUso(target, {QStringLiteral("Possibile causa: una'altra postazione sta effettuando il download.")}))
             return;
-        const TEsitoDownload e = scarica(info, target, true);
+        const TEsitoInstallatore e = procuraInstallatore(info, target, true);
         if (!e.Riuscito) {
-            c.LastCommandBeforeExit.clear();
+            svuotaCoda();
             if (!e.Annullato)
-                ViewMessaggio(righeErrore(e), caption(), mtError);
+                ViewMessaggio(e.Righe, caption(), mtError);
             return;
         }
-        c.LastCommandBeforeExit = ComandoDopoUscita(info, target);
-        if (c.LastCommandBeforeExit.isEmpty())
-            ViewMessaggio({QStringLiteral("Download del file terminato."), QString(),
-                           QStringLiteral("Il file verificato si trova in:"), target,
-                           QStringLiteral("Installarlo dopo aver chiuso tutti i quadri ed essere usciti dall'applicazione.")},
-                          caption());
-        else
-            ViewMessaggio({QStringLiteral("Download del file terminato."),
-                           QStringLiteral("Per effettuare l'aggiornamento del programma, è indispensabile"),
-                           QStringLiteral("chiudere tutti i quadri ed uscire dall'applicazione.")},
-                          caption());
+        accoda(target, e.Firma);
+        ViewMessaggio({QStringLiteral("Download del file terminato."),
+                       QStringLiteral("Per effettuare l'aggiornamento del programma, è indispensabile"),
+                       QStringLiteral("chiudere tutti i quadri ed uscire dall'applicazione.")},
+                      caption());
     } catch (...) {
         SetTextStatusBar(2, QString());
         GestisciEccezione(QStringLiteral("CheckUpgrade"));
@@ -301,10 +416,24 @@ void CheckUpgrade(bool Manuale)
 void EseguiComandoDopoUscita()
 {
     const QStringList c = PrgConf.LastCommandBeforeExit;
+    const TInstallatoreInCoda coda = std::exchange(installatoreInCoda(), TInstallatoreInCoda());
     if (c.isEmpty())
         return;
     PrgConf.LastCommandBeforeExit.clear();
-    if (!qrv::startProgram(c.first(), c.mid(1)))
-        ViewMessaggio({QStringLiteral("Impossibile avviare il programma"), QStringLiteral("File: ") + c.join(QLatin1Char(' '))},
-                      caption(), mtError);
+    try {
+        QString perche;
+        const QString copia = copiaVerificata(c, coda, perche);
+        if (copia.isEmpty()) {
+            ViewMessaggio({QStringLiteral("Il programma di installazione non viene avviato: non ha superato la verifica "
+                                          "della firma."),
+                           QStringLiteral("File: ") + c.join(QLatin1Char(' ')), QStringLiteral("Errore: ") + perche},
+                          caption(), mtError);
+            return;
+        }
+        if (!qrv::startProgram(copia, {}, QFileInfo(copia).absolutePath()))
+            ViewMessaggio({QStringLiteral("Impossibile avviare il programma"), QStringLiteral("File: ") + copia},
+                          caption(), mtError);
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("EseguiComandoDopoUscita"));
+    }
 }

@@ -1,21 +1,23 @@
 #pragma once
 // Program updates: the check of the update server named by the configuration
-// file ([Upgrade] Url), the question, the download of the offered file into
-// the updates folder, verified before it replaces anything, and the command
-// queued to run after the program has ended (a program installs its package
-// once nothing of it runs any more).
+// file ([Upgrade] Url), the question, the download of the offered installer
+// into the updates folder, verified before it replaces anything, and its
+// start after the program has ended (a program installs its package once
+// nothing of it runs any more).
 //
 // The update information file is an INI text, section "Globale":
 //   Versione    the version offered, numbers separated by dots
 //   Messaggio   the text of the question
-//   FileName    the file's name in the updates folder (a name, no folder)
-//   Url1        its address (https; "https://" is put in front of a bare one)
+//   FileName    the installer's name in the updates folder (a name, no folder)
+//   Url1        its address, HTTPS ("https://" is put in front of a bare one)
 //   SHA256      its SHA-256 in hexadecimal: a file that differs is refused
 //   Dimensione  its size in bytes (optional)
-//   Comando     the command run after exit (optional), as a command line:
-//               quotes group words, "%FILE%" stands for the downloaded file;
-//               it runs as a program and its arguments, never through a shell.
-// Without Comando the user is told where the verified file is.
+// The installer is run only when the maker's signature of it, published
+// beside it (framework/firma.h: Url1 + ".sig"), checks against the maker's
+// keys: the server's hash only says that the file is the one the server
+// names. Information that names a command to run ("Comando") is refused: the
+// program runs the verified installer and nothing else, from a folder of its
+// own, without arguments.
 
 #include <QByteArray>
 #include <QString>
@@ -30,7 +32,6 @@ struct TInfoAggiornamento {
     QString Url;
     QString Sha256;
     qint64 Dimensione = -1;
-    QStringList Comando;  // program and arguments, "%FILE%" not yet replaced
 };
 
 // Limits of the update information accepted.
@@ -38,7 +39,8 @@ inline constexpr int kMaxByteInfoAggiornamento = 64 * 1024;
 inline constexpr int kMaxLunghezzaCampoAggiornamento = 2048;
 
 // Reads the update information; false, with the reason in Errore, for a text
-// past the limits above or missing or malformed keys.
+// past the limits above, missing or malformed keys, an installer's address
+// that is not HTTPS, or a command to run.
 bool LeggiInfoAggiornamento(const QByteArray& Testo, TInfoAggiornamento& Info, QString& Errore);
 
 // -1, 0 or 1 as A is below, equal to or above B: the parts between the dots
@@ -52,12 +54,13 @@ int ConfrontaVersioniAggiornamento(const QString& A, const QString& B);
 void CheckUpgrade(bool Manuale);
 
 // The download without a window (before the main window exists), its
-// progress on the splash. True when the file was downloaded and verified.
+// progress on the splash. True when the installer was downloaded, its
+// signature checked, and queued for the exit.
 bool ScaricaAggiornamentoSenzaForm(const TInfoAggiornamento& Info);
 
-// The command queued for after the exit, its "%FILE%" replaced by FileName.
-QStringList ComandoDopoUscita(const TInfoAggiornamento& Info, const QString& FileName);
-
-// Starts the command queued in PrgConf.LastCommandBeforeExit, as a program and
-// its arguments; the shut-down calls it once everything else is released.
+// Starts the installer queued in PrgConf.LastCommandBeforeExit (its path
+// alone) once everything else is released: a copy of it in a new private
+// folder, whose signature is checked again (the updates folder may be shared
+// and written by others since the download), made executable and started
+// without arguments. Anything else queued there is refused and told.
 void EseguiComandoDopoUscita();

@@ -19,6 +19,7 @@
 #include "framework/messages.h"
 #include "framework/services.h"
 #include "platform/processes.h"
+#include "tests/support/chiaveprova.h"
 #include "tests/support/serverprova.h"
 #include "platform/italian.h"
 #include "tests/database/systables_fixture.h"
@@ -62,19 +63,20 @@ TEST_P(Versione, RecordsTheNewestBuildAndStopsAnOlderOne)
 }
 
 // Another workstation installed a later build: the start that finds it is
-// offered that build from the update server, downloads it verified and
-// queues its command for the exit.
+// offered that build from the update server, downloads it, checks the
+// maker's signature and queues the installer for the exit.
 TEST_P(Versione, AnOlderBuildDownloadsTheLaterOneFromTheUpdateServer)
 {
     ServerProva server;
     ASSERT_TRUE(server.Avvia());
+    const qrvtest::ChiaveFirmaProva chiave;
     const QByteArray pacchetto(20000, '\x5a');
-    server.Imposta("/pkg/qrv.deb", pacchetto);
+    server.Imposta("/pkg/qrv.run", pacchetto);
+    server.Imposta("/pkg/qrv.run.sig", chiave.Firma(pacchetto), "text/plain");
     server.Imposta("/set-qrv.txt",
-                   "[Globale]\r\nVersione=25.0.2.0\r\nMessaggio=Nuova versione\r\nFileName=qrv.deb\r\nUrl1=" +
-                       server.Indirizzo("/pkg/qrv.deb").toUtf8() + "\r\nSHA256=" +
-                       QCryptographicHash::hash(pacchetto, QCryptographicHash::Sha256).toHex() +
-                       "\r\nComando=/usr/bin/apt-get install \"%FILE%\"\r\n",
+                   "[Globale]\r\nVersione=25.0.2.0\r\nMessaggio=Nuova versione\r\nFileName=qrv.run\r\nUrl1=" +
+                       server.Indirizzo("/pkg/qrv.run").toUtf8() + "\r\nSHA256=" +
+                       QCryptographicHash::hash(pacchetto, QCryptographicHash::Sha256).toHex() + "\r\n",
                    "text/plain");
     const TPrgConfUpgradeInfo upgradePrima = PrgConf.UpgradeInfo;
     const QString aggiornamentiPrima = PrgConf.Dirs.Aggiornamenti;
@@ -93,12 +95,13 @@ TEST_P(Versione, AnOlderBuildDownloadsTheLaterOneFromTheUpdateServer)
     EXPECT_FALSE(VerificaVersioneApplicazione());
     qrv::services().CheckUpgrade = nullptr;
     EXPECT_EQ(dialogs().pendingExpectations(), 0);
-    const QString file = cartella_.filePath("Aggiornamenti/qrv.deb");
+    const QString file = cartella_.filePath("Aggiornamenti/qrv.run");
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), pacchetto);
-    EXPECT_EQ(PrgConf.LastCommandBeforeExit, (QStringList{"/usr/bin/apt-get", "install", file}));
+    EXPECT_EQ(PrgConf.LastCommandBeforeExit, QStringList{file});
     PrgConf.LastCommandBeforeExit.clear();
+    EseguiComandoDopoUscita();  // the queue emptied: nothing runs
     PrgConf.UpgradeInfo = upgradePrima;
     PrgConf.Dirs.Aggiornamenti = aggiornamentiPrima;
 }

@@ -1,11 +1,15 @@
 // The program update against a fake update server: found, downloaded with
-// progress, verified, and its command started after the exit; a broken or
-// refused download leaves the updates folder as it was and queues nothing.
+// progress, verified against the maker's signature, and the installer
+// started after the exit; a broken or refused download, an installer not
+// signed by the maker and information that names a command leave the
+// updates folder as it was and run nothing.
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "framework/aggiornamentoprogramma.h"
@@ -15,17 +19,20 @@
 #include "framework/services.h"
 #include "platform/dialogs.h"
 #include "platform/processes.h"
+#include "tests/support/chiaveprova.h"
 #include "tests/support/serverprova.h"
 
 namespace {
 
 using qrvtest::ServerProva;
 
-QByteArray pacchetto()
+// An installer that leaves a mark where it is told, padded so that it comes
+// in several blocks.
+QByteArray installatore(const QString& Segno)
 {
-    QByteArray b("PKG\0\0\x01", 6);
+    QByteArray b = "#!/bin/sh\necho installato > '" + Segno.toUtf8() + "'\nexit 0\n";
     for (int i = 0; i < 30000; ++i)
-        b.append(char((i * 13) % 251));
+        b.append(i % 80 == 79 ? '\n' : '#');
     return b;
 }
 
@@ -33,6 +40,8 @@ QString impronta(const QByteArray& b)
 {
     return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex());
 }
+
+const char* const kPacchetto = "/pkg/qrv-2025.1.10.0.run";
 
 class AggiornamentoProgramma : public ::testing::Test {
 protected:
@@ -48,11 +57,13 @@ protected:
         c.UpgradeInfo.UrlFileIni = server.Indirizzo("/uptxt/set-qrv.txt");
         c.Dirs.Aggiornamenti = dir.filePath("Aggiornamenti") + "/";
         c.LastCommandBeforeExit.clear();
-        server.Imposta("/pkg/qrv-2025.1.10.0.deb", dati);
-        info("Comando=/usr/bin/pkexec apt-get install -y \"%FILE%\"\r\n");
+        server.Imposta(kPacchetto, dati);
+        server.Imposta(QString(kPacchetto) + ".sig", chiave.Firma(dati), "text/plain");
+        info("");
+        // The program started is run here and now: it leaves its mark.
         qrv::setStartProgramHook([this](const QString& p, const QStringList& a) {
             avviati << (QStringList{p} + a);
-            return true;
+            return QProcess::execute(p, a) == 0;
         });
     }
     void TearDown() override
@@ -60,31 +71,34 @@ protected:
         qrv::setStartProgramHook({});
         qrv::services().EseguiFormDownload = nullptr;
         ImpostaLimitiRete(limiti);
+        PrgConf.LastCommandBeforeExit.clear();
+        EseguiComandoDopoUscita();  // nothing queued is left for the next test
         PrgConf = prima;
     }
-    void info(const QByteArray& righe, const QByteArray& versione = "2025.1.10.0")
+    void info(const QByteArray& righe, const QByteArray& versione = "2025.1.10.0", const QString& url = QString())
     {
         server.Imposta("/uptxt/set-qrv.txt",
                        "[Globale]\r\nVersione=" + versione +
-                           "\r\nMessaggio=Nuova versione del programma\r\nFileName=qrv-2025.1.10.0.deb\r\nUrl1=" +
-                           server.Indirizzo("/pkg/qrv-2025.1.10.0.deb").toUtf8() + "\r\nSHA256=" +
-                           impronta(dati).toUtf8() + "\r\nDimensione=" + QByteArray::number(dati.size()) + "\r\n" +
-                           righe,
+                           "\r\nMessaggio=Nuova versione del programma\r\nFileName=qrv-2025.1.10.0.run\r\nUrl1=" +
+                           (url.isEmpty() ? server.Indirizzo(kPacchetto) : url).toUtf8() + "\r\nSHA256=" + impronta(dati).toUtf8() +
+                           "\r\nDimensione=" + QByteArray::number(dati.size()) + "\r\n" + righe,
                        "text/plain");
     }
-    QString target() const { return dir.filePath("Aggiornamenti/qrv-2025.1.10.0.deb"); }
+    QString target() const { return dir.filePath("Aggiornamenti/qrv-2025.1.10.0.run"); }
     QStringList cartella() const
     {
         return QDir(dir.filePath("Aggiornamenti")).entryList(QDir::Files | QDir::Hidden);
     }
     static void rispondiSi() { qrv::DialogService::instance().expectButton("Procedere con l'aggiornamento?", mrYes); }
 
+    qrvtest::ChiaveFirmaProva chiave;
     ServerProva server;
     QTemporaryDir dir;
     TPrgConf prima;
     TLimitiRete limiti;
     QList<QStringList> avviati;
-    const QByteArray dati = pacchetto();
+    const QString segno = dir.filePath("installato");
+    const QByteArray dati = installatore(segno);
 };
 
 TEST(VersioniAggiornamento, SiConfrontanoComeNumeriParteAParte)
@@ -111,13 +125,11 @@ TEST(InfoAggiornamento, LetturaERifiuti)
                             "Url1=aggiornamenti.prova/pkg/qrv.deb\nSHA256=" + sha.toUpper() + "\n";
     TInfoAggiornamento i;
     QString errore;
-    ASSERT_TRUE(LeggiInfoAggiornamento(base + "Dimensione=12\nComando=/bin/inst --file \"%FILE%\" \"a b\"\n", i, errore))
-        << errore.toStdString();
+    ASSERT_TRUE(LeggiInfoAggiornamento(base + "Dimensione=12\n", i, errore)) << errore.toStdString();
     EXPECT_EQ("2025.1.10.0", i.Versione);
     EXPECT_EQ("https://aggiornamenti.prova/pkg/qrv.deb", i.Url);  // a bare address goes over HTTPS
     EXPECT_EQ(QString::fromLatin1(sha), i.Sha256);
     EXPECT_EQ(12, i.Dimensione);
-    EXPECT_EQ((QStringList{"/bin/inst", "--file", "/agg/qrv v2.deb", "a b"}), ComandoDopoUscita(i, "/agg/qrv v2.deb"));
 
     const struct {
         QByteArray testo;
@@ -135,6 +147,10 @@ TEST(InfoAggiornamento, LetturaERifiuti)
         {QByteArray(base).replace("Novità", QByteArray(3000, 'x')), "troppo lunga"},
         {base + QByteArray(70 * 1024, ';'), "supera 64 KB"},
         {"<html><body>Errore</body></html>", "Versione non valida"},
+        // The server names no command: the program runs only the signed installer.
+        {base + "Comando=/bin/sh -c id\n", "eseguire un comando (Comando)"},
+        {QByteArray(base).replace("Url1=", "Url1=http://"), "deve essere HTTPS"},
+        {QByteArray(base).replace("Url1=", "Url1=HTTP://"), "deve essere HTTPS"},
     };
     for (const auto& r : rifiuti) {
         EXPECT_FALSE(LeggiInfoAggiornamento(r.testo, i, errore)) << r.errore;
@@ -170,35 +186,126 @@ TEST_F(AggiornamentoProgramma, TrovatoScaricatoConProgressoVerificatoEAvviatoDop
     QFile f(target());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(dati, f.readAll());
-    EXPECT_EQ(QStringList{"qrv-2025.1.10.0.deb"}, cartella());
+    EXPECT_EQ(QStringList{"qrv-2025.1.10.0.run"}, cartella());
+    EXPECT_EQ(QStringList{target()}, PrgConf.LastCommandBeforeExit);
     EXPECT_TRUE(avviati.isEmpty());  // nothing runs before the exit
 
-    // The shut-down starts the command as a program and its arguments.
+    // The shut-down starts a verified copy of the installer, from a folder
+    // of its own, with no arguments; it runs and leaves its mark.
     EseguiComandoDopoUscita();
     ASSERT_EQ(1, avviati.size());
-    EXPECT_EQ((QStringList{"/usr/bin/pkexec", "apt-get", "install", "-y", target()}), avviati.first());
+    ASSERT_EQ(1, avviati.first().size());
+    const QString avviato = avviati.first().first();
+    EXPECT_NE(QFileInfo(target()).absolutePath(), QFileInfo(avviato).absolutePath());
+    EXPECT_EQ("qrv-2025.1.10.0.run", QFileInfo(avviato).fileName());
+    EXPECT_TRUE(QFile::exists(segno));
     EXPECT_TRUE(PrgConf.LastCommandBeforeExit.isEmpty());
+    QDir(QFileInfo(avviato).absolutePath()).removeRecursively();
 
-    // Asked again, the verified file is not downloaded a second time.
+    // Asked again, the file already there is checked against the published
+    // signature and not downloaded a second time.
     const int richieste = server.richieste.size();
     rispondiSi();
     qrv::DialogService::instance().expect("uscire dall'applicazione");
     CheckUpgrade(true);
-    EXPECT_EQ(richieste + 1, server.richieste.size());
-    EXPECT_EQ(target(), PrgConf.LastCommandBeforeExit.value(4));
+    EXPECT_EQ(richieste + 2, server.richieste.size());
+    EXPECT_FALSE(server.richieste.mid(richieste).contains(QString("GET ") + kPacchetto));
+    EXPECT_EQ(QStringList{target()}, PrgConf.LastCommandBeforeExit);
 }
 
-TEST_F(AggiornamentoProgramma, SenzaComandoDiceDoveSiTrovaIlFile)
+// Whatever the server publishes that the maker did not sign, or a command it
+// names, or an installer in the clear: refused with its reason, the earlier
+// file in the updates folder as it was, nothing queued and nothing run.
+TEST_F(AggiornamentoProgramma, CioCheIlProduttoreNonHaFirmatoNonVieneEseguito)
 {
-    info("");
+    QDir().mkpath(dir.filePath("Aggiornamenti"));
+    {
+        QFile f(target());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("precedente");
+    }
+    const QString sig = QString(kPacchetto) + ".sig";
+    const struct {
+        const char* nome;
+        QByteArray firma;  // served at the signature's address; empty: none there
+        QByteArray righe;  // added to the information
+        const char* url;   // the installer's address, when not the server's
+        bool richiesto;    // the installer itself is asked for
+        const char* messaggio;
+    } casi[] = {
+        {"firma di un'altra chiave", qrvtest::ChiaveFirmaProva::FirmaEstranea(dati), "", nullptr, true,
+         "Il file di installazione non ha superato la verifica della firma: aggiornamento non eseguito."},
+        {"firma di un altro file", chiave.Firma("un altro file"), "", nullptr, true, "non corrisponde al file"},
+        {"firma mancante", {}, "", nullptr, false, "Firma del file non disponibile"},
+        {"firma illeggibile", "non una firma", "", nullptr, false, "La firma del file non è valida"},
+        {"comando nelle informazioni", chiave.Firma(dati), "Comando=/bin/sh -c \"id > /tmp/qrv-id\"\r\n", nullptr,
+         false, "eseguire un comando (Comando)"},
+        {"installatore in chiaro", chiave.Firma(dati), "", "http://aggiornamenti.prova.invalid/pkg/qrv.run", false,
+         "deve essere HTTPS"},
+    };
+    for (bool conFinestra : {false, true}) {
+        TMainForm principale;
+        TMainForm* mainPrima = MainForm;
+        if (conFinestra) {
+            MainForm = &principale;
+            qrv::services().EseguiFormDownload = [](const QString&,
+                                                    const std::function<void(const TProgressCallBack&)>& Scarica) {
+                Scarica({});
+            };
+        }
+        for (const auto& c : casi) {
+            SCOPED_TRACE(std::string(c.nome) + (conFinestra ? " (con la finestra)" : " (senza finestra)"));
+            server.ImpostaModo(sig, c.firma.isEmpty() ? ServerProva::Modo::NonTrovato : ServerProva::Modo::Normale);
+            server.Imposta(sig, c.firma, "text/plain");
+            info(c.righe, "2025.1.10.0", c.url ? QString::fromLatin1(c.url) : QString());
+            // Information refused is told before any question.
+            if (c.righe.isEmpty() && !c.url)
+                rispondiSi();
+            qrv::DialogService::instance().expect(QString::fromUtf8(c.messaggio));
+            const int richieste = server.richieste.size();
+            CheckUpgrade(true);
+            EXPECT_EQ(0, qrv::DialogService::instance().pendingExpectations());
+            EXPECT_EQ(c.richiesto, server.richieste.mid(richieste).contains(QString("GET ") + kPacchetto));
+            EXPECT_EQ(QStringList{"qrv-2025.1.10.0.run"}, cartella());
+            QFile f(target());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ("precedente", f.readAll());
+            EXPECT_TRUE(PrgConf.LastCommandBeforeExit.isEmpty());
+            EseguiComandoDopoUscita();
+            EXPECT_TRUE(avviati.isEmpty());
+            EXPECT_FALSE(QFile::exists(segno));
+        }
+        MainForm = mainPrima;
+        qrv::services().EseguiFormDownload = nullptr;
+    }
+}
+
+// The updates folder may be shared: an installer changed there after its
+// download is not the one verified, and the exit does not start it.
+TEST_F(AggiornamentoProgramma, UnInstallatoreCambiatoDopoIlDownloadNonVieneAvviato)
+{
     rispondiSi();
-    qrv::DialogService::instance().expect(target());
+    qrv::DialogService::instance().expect("Al termine dell'applicazione verrà avviato il programma di installazione:");
     CheckUpgrade(true);
+    ASSERT_EQ(QStringList{target()}, PrgConf.LastCommandBeforeExit);
+    {
+        QFile f(target());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(installatore(segno).replace("installato", "manomesso"));
+    }
+    qrv::DialogService::instance().expect("Il programma di installazione non viene avviato");
+    EseguiComandoDopoUscita();
     EXPECT_EQ(0, qrv::DialogService::instance().pendingExpectations());
+    EXPECT_TRUE(avviati.isEmpty());
+    EXPECT_FALSE(QFile::exists(segno));
     EXPECT_TRUE(PrgConf.LastCommandBeforeExit.isEmpty());
-    EXPECT_TRUE(QFile::exists(target()));
+
+    // Something queued that no download verified is refused the same way.
+    PrgConf.LastCommandBeforeExit = {"/bin/sh", "-c", "id > " + segno};
+    qrv::DialogService::instance().expect("Il programma di installazione non viene avviato");
     EseguiComandoDopoUscita();
     EXPECT_TRUE(avviati.isEmpty());
+    EXPECT_FALSE(QFile::exists(segno));
 }
 
 TEST_F(AggiornamentoProgramma, VersioneUgualeOPrecedenteORispostaNoNonScaricanoNulla)
@@ -218,7 +325,7 @@ TEST_F(AggiornamentoProgramma, VersioneUgualeOPrecedenteORispostaNoNonScaricanoN
     qrv::DialogService::instance().expectButton("Procedere con l'aggiornamento?", mrNo);
     CheckUpgrade(true);
     EXPECT_EQ(0, qrv::DialogService::instance().pendingExpectations());
-    EXPECT_FALSE(server.richieste.contains("GET /pkg/qrv-2025.1.10.0.deb"));
+    EXPECT_FALSE(server.richieste.contains(QString("GET ") + kPacchetto));
     EXPECT_TRUE(cartella().isEmpty());
     EXPECT_TRUE(PrgConf.LastCommandBeforeExit.isEmpty());
 }
@@ -245,14 +352,14 @@ TEST_F(AggiornamentoProgramma, OgniGuastoDelServerLasciaLaCartellaComEraENonAcco
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.messaggio);
-        server.ImpostaModo("/pkg/qrv-2025.1.10.0.deb", c.modo);
+        server.ImpostaModo(kPacchetto, c.modo);
         if (c.modo == ServerProva::Modo::SenzaLunghezza)
-            server.Imposta("/pkg/qrv-2025.1.10.0.deb", dati.left(dati.size() - 10));
+            server.Imposta(kPacchetto, dati.left(dati.size() - 10));
         rispondiSi();
         qrv::DialogService::instance().expect(QString::fromUtf8(c.messaggio));
         CheckUpgrade(true);
         EXPECT_EQ(0, qrv::DialogService::instance().pendingExpectations());
-        EXPECT_EQ(QStringList{"qrv-2025.1.10.0.deb"}, cartella());
+        EXPECT_EQ(QStringList{"qrv-2025.1.10.0.run"}, cartella());
         QFile f(target());
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ("precedente", f.readAll());
