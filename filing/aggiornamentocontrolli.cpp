@@ -6,6 +6,7 @@
 #include "database/systables_trace.h"
 #include "filing/programmacontrollo.h"
 #include "framework/aggiornamentoprogramma.h"
+#include "framework/firma.h"
 #include "framework/globals.h"
 #include "framework/internet.h"
 #include "framework/messages.h"
@@ -310,10 +311,13 @@ bool TAggiornamentoControlli::scriviRiga(const TVoceControlli& V, const QList<TA
     return ok;
 }
 
-bool TAggiornamentoControlli::Installa(int Indice, const TProgressCallBack& Progress, QString& Motivo, bool* Annullato)
+bool TAggiornamentoControlli::Installa(int Indice, const TProgressCallBack& Progress, QString& Motivo, bool* Annullato,
+                                       bool* NonVerificato)
 {
     if (Annullato)
         *Annullato = false;
+    if (NonVerificato)
+        *NonVerificato = false;
     if (Indice < 0 || Indice >= Voci.size())
         return false;
     TVoceControlli& v = Voci[Indice];
@@ -332,13 +336,37 @@ bool TAggiornamentoControlli::Installa(int Indice, const TProgressCallBack& Prog
     }
     auto pulisci = [&] { QDir(lavoro).removeRecursively(); };
 
-    // 1. Every archive downloaded and verified before anything is touched.
+    auto rifiuta = [&](const QString& m) {
+        if (NonVerificato)
+            *NonVerificato = true;
+        Motivo = m;
+        pulisci();
+        return false;
+    };
+
+    // 1. Every archive downloaded and verified before anything is touched:
+    // the program runs them, so the maker's signature is what lets them in.
     for (const TArchivioControllo& a : archivi) {
+        if (!IndirizzoSicuro(a.Link)) {
+            Motivo = QStringLiteral("Download del file ") + a.NomeFile +
+                     QStringLiteral(" non eseguito: l'indirizzo deve essere HTTPS (") + a.Link + QStringLiteral(").");
+            pulisci();
+            return false;
+        }
+        const QString nonVerificato =
+            QStringLiteral("Il file ") + a.NomeFile + QStringLiteral(" non ha superato la verifica della firma: ");
+        QByteArray firma;
+        QString perche;
+        if (!ScaricaFirma(a.Link, firma, perche, TimeoutMs))
+            return rifiuta(nonVerificato + perche);
         TVerificaFile verifica;
         verifica.Dimensione = a.Dimensione;
         verifica.Sha256 = QString::fromLatin1(a.Sha256.toHex());
         const TEsitoDownload e = ScaricaFileVerificato(a.Link, lavoro + a.NomeFile, verifica, Progress);
         if (!e.Riuscito) {
+            if (e.Fase == TFaseDownload::Verifica)
+                return rifiuta(QStringLiteral("Il file ") + a.NomeFile + QStringLiteral(" non ha superato la verifica: ") +
+                               e.Errore);
             if (Annullato)
                 *Annullato = e.Annullato;
             Motivo = e.Annullato ? QStringLiteral("Download file: \"") + a.NomeFile + QStringLiteral("\" Interrotto")
@@ -346,12 +374,10 @@ bool TAggiornamentoControlli::Installa(int Indice, const TProgressCallBack& Prog
             pulisci();
             return false;
         }
-        QString perche;
-        if (!CheckValidFileJar(lavoro + a.NomeFile, &perche)) {
-            Motivo = perche;
-            pulisci();
-            return false;
-        }
+        if (!VerificaFirmaFile(lavoro + a.NomeFile, firma, &perche))
+            return rifiuta(nonVerificato + perche);
+        if (!CheckValidFileJar(lavoro + a.NomeFile, &perche))
+            return rifiuta(perche);
     }
 
     // 2. The new archives take the old ones' place; the old ones wait aside.

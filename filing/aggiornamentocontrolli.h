@@ -4,9 +4,10 @@
 // that says a program is out of date, and the install of a new one.
 //
 // An install never leaves a program half replaced: the new archives are
-// downloaded and verified (size and SHA-256 when the index gives them, then
-// opened as archives whose every entry stays inside its folder) beside the
-// folder before anything is touched; only then do they replace the old ones,
+// downloaded over HTTPS and verified (the maker's signature published beside
+// each, framework/firma.h, which the program runs them on; size and SHA-256
+// when the index gives them; then opened as archives whose every entry stays
+// inside its folder) beside the folder before anything is touched; only then do they replace the old ones,
 // and the table's row is rewritten in one transaction after they are in
 // place. A failure at any step puts the old archives back and leaves the row
 // as it was. The archives are used as they are, on the class path of the
@@ -94,8 +95,11 @@ public:
     int PrimoDaAggiornare() const;
     // Installs the program of Voci[Indice]. Progress gets (file name, bytes,
     // total) and stops the download with -1 (Annullato then true). False with
-    // the reason, the old archives and row untouched.
-    bool Installa(int Indice, const TProgressCallBack& Progress, QString& Motivo, bool* Annullato = nullptr);
+    // the reason, the old archives and row untouched; NonVerificato true when
+    // an archive was refused by its checks (its signature missing or not the
+    // maker's, its size or hash not the published ones, not an archive).
+    bool Installa(int Indice, const TProgressCallBack& Progress, QString& Motivo, bool* Annullato = nullptr,
+                  bool* NonVerificato = nullptr);
     // Deletes the archives Voci[Indice]'s entries name (the row stays).
     bool EliminaArchivi(int Indice);
     // Every row of the table and every archive (*.jar) of the folder deleted.

@@ -251,8 +251,9 @@ void TAggCtrlTelemForm::AggiornaControlliTelematici()
             FPrevProgress = -1;
             QString motivo;
             bool annullato = false;
+            bool nonVerificato = false;
             if (FAgg.Installa(i, [this](const QString& n, int p, int m) { return ProgressoDownloadControlli(n, p, m); },
-                              motivo, &annullato)) {
+                              motivo, &annullato, &nonVerificato)) {
                 riga->setText(colStato, QStringLiteral("Download completato ") + nomi);
                 riga->setText(colDaAggiornare, QString());
                 AggiornaDettaglio();
@@ -263,7 +264,10 @@ void TAggCtrlTelemForm::AggiornaControlliTelematici()
                 fermato = true;
                 break;
             }
-            riga->setText(colStato, QStringLiteral("Download non disponibile: riprovare più tardi ") + nomi);
+            // A file that came but failed its checks is no matter of trying later.
+            riga->setText(colStato, nonVerificato ? QStringLiteral("Download rifiutato: il file non ha superato la "
+                                                                   "verifica ") + nomi
+                                                  : QStringLiteral("Download non disponibile: riprovare più tardi ") + nomi);
             const bool avanti = si({QStringLiteral("Impossibile effettuare il download del file:"), nomi, motivo,
                                      QStringLiteral("Continuare con l'operazione")});
             fermato = !avanti;

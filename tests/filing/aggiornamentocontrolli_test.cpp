@@ -1,9 +1,9 @@
 // The update of the Agency's control programs against a fake update server,
 // on both engines: a newer program is found, downloaded, verified and put in
 // place with its row; an older or equal one is left alone; every way the
-// server or the network can fail leaves the installed archives and the
-// table as they were and says why; and the next filing run uses what was
-// installed.
+// server or the network can fail, and every archive the maker did not sign,
+// leaves the installed archives and the table as they were and says why;
+// and the next filing run uses what was installed.
 #include <gtest/gtest.h>
 
 #include "database/dataapi.h"
@@ -15,6 +15,7 @@
 #include "framework/internet.h"
 #include "framework/zip.h"
 #include "platform/dialogs.h"
+#include "tests/support/chiaveprova.h"
 #include "tests/support/db/fixturedb.h"
 #include "tests/support/serverprova.h"
 #include "tests/support/programmicontrollo.h"
@@ -48,6 +49,7 @@ QByteArray leggiFile(const QString& n)
 
 class AggiornamentoControlliDb : public qrvtest::FixtureDatabase {
 protected:
+    qrvtest::ChiaveFirmaProva chiave;
     QTemporaryDir dir;
     ServerProva server;
     TLimitiRete limitiPrima;
@@ -82,6 +84,13 @@ protected:
     }
 
     QString tabella() const { return NomeTabellaControlli(); }
+
+    // An archive served with the maker's signature beside it.
+    void servi(const QString& percorso, const QByteArray& b)
+    {
+        server.Imposta(percorso, b);
+        server.Imposta(percorso + ".sig", chiave.Firma(b), "text/plain");
+    }
 
     // The program installed before the update: version 9 of 1 March 2025, 9:00.
     void installato()
@@ -120,7 +129,7 @@ protected:
                            .arg(data, ora, link, versione, extra)
                            .toUtf8(),
                        "text/plain");
-        server.Imposta("/ade/" + jar, jar == "rsc25_v1.jar" ? v1 : v2);
+        servi("/ade/" + jar, jar == "rsc25_v1.jar" ? v1 : v2);
     }
 
     TAggiornamentoControlli aggiornamento()
@@ -208,41 +217,84 @@ TEST_P(AggiornamentoControlliDb, NewerProgramIsInstalledOlderOrEqualLeftAlone)
 
 TEST_P(AggiornamentoControlliDb, EveryMisbehaviourLeavesTheInstalledProgramAndSaysWhy)
 {
+    enum class Firma { DelFile, Estranea, DiUnAltroFile, Assente };
     struct Caso {
         const char* nome;
         ServerProva::Modo modo;
         QByteArray pubblicato;  // the archive's bytes as served
         QString extra;          // the index's verification fields
+        Firma firma;            // what is served beside it
         const char* motivo;
+        bool nonVerificato;     // refused by its checks, not unavailable
     };
     const QString verifica = QString(R"(,"Dimensione":%1,"Sha256":"%2")").arg(v2.size()).arg(sha(v2));
     const QByteArray nonZip = "PK\x03\x04 questo non e' un archivio";
     const QByteArray fuori = archivio({{"../../fuori.class", "x"}});
     const Caso casi[] = {
-        {"pagina HTML con stato 200", ServerProva::Modo::PaginaHtml, v2, "", "pagina web invece del file"},
-        {"download troncato", ServerProva::Modo::Troncata, v2, "", "non riuscito"},
-        {"connessione ferma", ServerProva::Modo::Stallo, v2, "", "non ha inviato dati"},
-        {"impronta diversa", ServerProva::Modo::Normale, v1, QString(R"(,"Sha256":"%1")").arg(sha(v2)), "impronta SHA-256"},
-        {"byte cambiati", ServerProva::Modo::ByteErrati, v2, verifica, "impronta SHA-256"},
-        {"non un archivio", ServerProva::Modo::Normale, nonZip, "", "non si apre"},
-        {"voce fuori dalla cartella", ServerProva::Modo::Normale, fuori, "", "nome non ammesso"},
+        {"pagina HTML con stato 200", ServerProva::Modo::PaginaHtml, v2, "", Firma::DelFile, "pagina web invece del file", false},
+        {"download troncato", ServerProva::Modo::Troncata, v2, "", Firma::DelFile, "non riuscito", false},
+        {"connessione ferma", ServerProva::Modo::Stallo, v2, "", Firma::DelFile, "non ha inviato dati", false},
+        {"impronta diversa", ServerProva::Modo::Normale, v1, QString(R"(,"Sha256":"%1")").arg(sha(v2)), Firma::DelFile,
+         "impronta SHA-256", true},
+        {"byte cambiati", ServerProva::Modo::ByteErrati, v2, verifica, Firma::DelFile, "impronta SHA-256", true},
+        {"non un archivio", ServerProva::Modo::Normale, nonZip, "", Firma::DelFile, "non si apre", true},
+        {"voce fuori dalla cartella", ServerProva::Modo::Normale, fuori, "", Firma::DelFile, "nome non ammesso", true},
+        // The server's hash agrees, but the maker did not sign the archive.
+        {"firmato da un'altra chiave", ServerProva::Modo::Normale, v2, verifica, Firma::Estranea,
+         "non ha superato la verifica della firma", true},
+        {"firma di un altro archivio", ServerProva::Modo::Normale, v2, verifica, Firma::DiUnAltroFile,
+         "non corrisponde al file", true},
+        {"firma mancante", ServerProva::Modo::Normale, v2, verifica, Firma::Assente, "Firma del file non disponibile", true},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         installato();
         pubblica("10", "02/03/2025", "090000", c.extra);
-        server.Imposta("/ade/rsc25_v2.jar", c.pubblicato);
+        servi("/ade/rsc25_v2.jar", c.pubblicato);
         server.ImpostaModo("/ade/rsc25_v2.jar", c.modo);
+        server.ImpostaModo("/ade/rsc25_v2.jar.sig",
+                           c.firma == Firma::Assente ? ServerProva::Modo::NonTrovato : ServerProva::Modo::Normale);
+        if (c.firma == Firma::Estranea)
+            server.Imposta("/ade/rsc25_v2.jar.sig", qrvtest::ChiaveFirmaProva::FirmaEstranea(c.pubblicato), "text/plain");
+        if (c.firma == Firma::DiUnAltroFile)
+            server.Imposta("/ade/rsc25_v2.jar.sig", chiave.Firma(v1), "text/plain");
         TAggiornamentoControlli a = aggiornamento();
         QStringList motivo;
         ASSERT_TRUE(a.Carica(false, motivo)) << motivo.join('|').toStdString();
         ASSERT_TRUE(a.Voci.value(0).DaAggiornare);
         QString perche;
-        EXPECT_FALSE(a.Installa(0, {}, perche));
+        bool annullato = true, nonVerificato = !c.nonVerificato;
+        EXPECT_FALSE(a.Installa(0, {}, perche, &annullato, &nonVerificato));
         EXPECT_TRUE(perche.contains(QString::fromUtf8(c.motivo))) << perche.toStdString();
+        EXPECT_FALSE(annullato);
+        EXPECT_EQ(nonVerificato, c.nonVerificato);
         invariato();
         server.ImpostaModo("/ade/rsc25_v2.jar", ServerProva::Modo::Normale);
+        server.ImpostaModo("/ade/rsc25_v2.jar.sig", ServerProva::Modo::Normale);
     }
+
+    // An archive in the clear is not even asked for.
+    installato();
+    const QString chiaro = "http://controlli.prova.invalid/ade/rsc25_v2.jar";
+    server.Imposta("/ade/controlli.json",
+                   QString(R"({"CodiceFornitura":"RSC25","Descrizione":"Redditi SC","Link":"%1","MainControllo":"it.C"})")
+                       .arg(chiaro)
+                       .toUtf8(),
+                   "text/plain");
+    server.Imposta("/ade/indice.json",
+                   QString(R"({"CodiceFornitura":"RSC25","DataPubblicazione":"02/03/2025","OraPubblicazione":"090000",)"
+                           R"("Link":"%1","Versione":"10","DataVersione":"02/03/2025"})")
+                       .arg(chiaro)
+                       .toUtf8(),
+                   "text/plain");
+    TAggiornamentoControlli a = aggiornamento();
+    QStringList motivo;
+    ASSERT_TRUE(a.Carica(false, motivo)) << motivo.join('|').toStdString();
+    ASSERT_TRUE(a.Voci.value(0).DaAggiornare);
+    QString perche;
+    EXPECT_FALSE(a.Installa(0, {}, perche));
+    EXPECT_TRUE(perche.contains("l'indirizzo deve essere HTTPS")) << perche.toStdString();
+    invariato();
 }
 
 TEST_P(AggiornamentoControlliDb, BadListsStopTheLoadAndSayWhy)
@@ -348,8 +400,8 @@ TEST_P(AggiornamentoControlliDb, TheNextFilingRunUsesTheInstalledProgram)
                             sha(visualizza))
                        .toUtf8(),
                    "text/plain");
-    server.Imposta("/ade/rsc25_nuovo.jar", controlli);
-    server.Imposta("/ade/vis_nuovo.jar", visualizza);
+    servi("/ade/rsc25_nuovo.jar", controlli);
+    servi("/ade/vis_nuovo.jar", visualizza);
 
     bool installato = false;
     ASSERT_TRUE(EseguiConLockControlli([&] {
@@ -391,7 +443,7 @@ QRV_DB_SUITE(AggiornamentoControlliDb);
 TEST_P(AggiornamentoControlliDb, ARefusedRowPutsTheOldArchiveBack)
 {
     pubblica("10", "02/03/2025", "090000", "", "rsc25_v1.jar");
-    server.Imposta("/ade/rsc25_v1.jar", v2);
+    servi("/ade/rsc25_v1.jar", v2);
     server.Imposta("/ade/controlli.json",
                    QString(R"({"CodiceFornitura":"RSC25","Descrizione":"%1","Link":"%2","MainControllo":"it.Controllo"})")
                        .arg(QString(300, 'D'), server.Indirizzo("/ade/rsc25_v1.jar"))

@@ -21,6 +21,7 @@
 #include "masks/widgets/lockforms.h"
 #include "platform/dialogs.h"
 #include "product/telematico/aggctrltelemform.h"
+#include "tests/support/chiaveprova.h"
 #include "tests/support/db/fixturedb.h"
 #include "tests/support/db/fontememoria.h"
 #include "tests/support/db/helperprocess.h"
@@ -60,7 +61,8 @@ QByteArray contenutoFile(const QString& n)
 }
 
 // The update server of the tests: the management file, the two lists and
-// version 10 of RSC25's program, with its size and hash in the index.
+// version 10 of RSC25's program, with its size and hash in the index and the
+// maker's signature (the tests' key) beside it.
 void pubblicaControlli(ServerProva& server, const QByteArray& archivio)
 {
     server.Imposta("/uptxt/GestioneControlliTelematici.txt",
@@ -83,10 +85,12 @@ void pubblicaControlli(ServerProva& server, const QByteArray& archivio)
                        .toUtf8(),
                    "text/plain");
     server.Imposta("/ade/rsc25_v10.jar", archivio);
+    server.Imposta("/ade/rsc25_v10.jar.sig", qrvtest::ChiaveFirmaProva::Firma(archivio), "text/plain");
 }
 
 class AggCtrlTelemForm : public qrvtest::FixtureDatabase {
 protected:
+    qrvtest::ChiaveFirmaProva chiave;
     QTemporaryDir dir;
     ServerProva server;
     QString cartella;
@@ -174,6 +178,33 @@ TEST_P(AggCtrlTelemForm, TheMenuCommandInstallsTheNewerProgramUnderTheNamedLock)
     EXPECT_EQ(colonna("versione"), "10");
     EXPECT_EQ(colonna("datapubblica"), "20250302101500");
     EXPECT_EQ(presaLock(), 0);
+    EXPECT_EQ(qrv::DialogService::instance().pendingExpectations(), 0);
+}
+
+// An archive the maker did not sign is told as refused by its check, not as
+// one to try again later; the installed program stays.
+TEST_P(AggCtrlTelemForm, AnArchiveThatFailsItsCheckIsToldSo)
+{
+    server.Imposta("/ade/rsc25_v10.jar.sig", qrvtest::ChiaveFirmaProva::FirmaEstranea(v10), "text/plain");
+    InstallaAggiornamentoControlli();
+    QStringList dopo;
+    QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<TAggCtrlTelemForm*>(QApplication::activeModalWidget());
+        if (!f)
+            return;
+        f->LoadInfo();
+        qrv::DialogService::instance().expectButton("non ha superato la verifica della firma", mrNo);
+        f->AggiornaControlliTelematici();
+        for (int c = 0; c < 4 && f->Lista()->topLevelItemCount() > 0; ++c)
+            dopo << f->Lista()->topLevelItem(0)->text(c);
+        f->accept();
+    });
+    EseguiComandoMenuComune(9740);
+    EXPECT_EQ(dopo, (QStringList{"RSC25", "Redditi SC", "Si",
+                                 "Download rifiutato: il file non ha superato la verifica rsc25_v10.jar"}));
+    EXPECT_EQ(contenutoFile(cartella + "rsc25_v9.jar"), v9);
+    EXPECT_FALSE(QFile::exists(cartella + "rsc25_v10.jar"));
+    EXPECT_EQ(colonna("versione"), "9");
     EXPECT_EQ(qrv::DialogService::instance().pendingExpectations(), 0);
 }
 
@@ -273,6 +304,7 @@ TEST(DISABLED_AggCtrlTelemHelper, Run)
     ASSERT_TRUE(CreaResInfoList(QStringLiteral("QRV-2025.INF")));
     ASSERT_TRUE(qrvtest::helperLocks(db, "RSC", "Redditi SC"));
     qrv::DialogService::instance().setMode(qrv::DialogMode::NonInteractive);
+    const qrvtest::ChiaveFirmaProva chiave;
     QFile f(qrvtest::helperEnv("QRV_HELPER_ARCHIVIO"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     ServerProva server;
