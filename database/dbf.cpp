@@ -9,10 +9,15 @@
 #include <algorithm>
 
 #include "platform/encoding.h"
+#include "platform/fileesterno.h"
 
 namespace qrv {
 
 namespace {
+
+// The largest table or memo file read: far above any table the program
+// carries over, far below what would exhaust the memory it is read into.
+constexpr qint64 MassimaDimensioneDBF = qint64(512) << 20;
 
 quint32 le32(const QByteArray& b, int at)
 {
@@ -331,32 +336,34 @@ QString CercaFileDBF(const QString& NomeFile)
 TFileDBF LeggiFileDBF(const QString& NomeFile)
 {
     const QString nome = CercaFileDBF(NomeFile);
-    QFile f(nome.isEmpty() ? NomeFile : nome);
-    if (nome.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+    // Read as any outside file: only a regular file, no more than a table
+    // of this kind can hold.
+    QByteArray table;
+    QString nonLetto;
+    if (nome.isEmpty() || !readOutsideFile(nome, MassimaDimensioneDBF, table, &nonLetto)) {
         TFileDBF r;
-        r.Errore = QStringLiteral("Impossibile aprire il file: ") + NomeFile;
+        r.Errore = nome.isEmpty() ? QStringLiteral("Impossibile aprire il file: ") + NomeFile : nonLetto;
         return r;
     }
-    const QByteArray table = f.readAll();
     // The descriptors first: a memo file is needed only by a table with memo fields.
     TFileDBF campi = LeggiDatiDBF(table.left(qMax(33, table.size() > 10 ? int(le16(table, 8)) : 0)), {});
     if (!campi.Errore.isEmpty() || !HaCampiMemo(campi))
         return LeggiDatiDBF(table, {});
     const unsigned char version = uchar(table[0]);
     const bool fox = version == 0xF5 || version == 0x30 || version == 0x31;
-    const QFileInfo fi(f.fileName());
+    const QFileInfo fi(nome);
     const QString base = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName();
     const QString atteso = base + (fox ? QStringLiteral(".fpt") : QStringLiteral(".dbt"));
     QString memoName = CercaFileDBF(atteso);
     if (memoName.isEmpty())
         memoName = CercaFileDBF(base + (fox ? QStringLiteral(".dbt") : QStringLiteral(".fpt")));
-    QFile m(memoName);
-    if (memoName.isEmpty() || !m.open(QIODevice::ReadOnly)) {
+    QByteArray memo;
+    if (memoName.isEmpty() || !readOutsideFile(memoName, MassimaDimensioneDBF, memo, &nonLetto)) {
         TFileDBF r;
-        r.Errore = QStringLiteral("File memo non trovato: ") + atteso;
+        r.Errore = memoName.isEmpty() ? QStringLiteral("File memo non trovato: ") + atteso : nonLetto;
         return r;
     }
-    return LeggiDatiDBF(table, m.readAll());
+    return LeggiDatiDBF(table, memo);
 }
 
 } // namespace qrv

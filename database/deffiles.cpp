@@ -23,6 +23,7 @@
 #include "framework/textutils.h"
 #include "platform/encoding.h"
 #include "platform/errors.h"
+#include "platform/fileesterno.h"
 
 namespace {
 
@@ -321,6 +322,10 @@ bool AggiornaFileTabella(const QString& NomeTabella, const QString& Maschera)
 
 namespace {
 
+// The largest definition file taken from the import folder: the program's
+// own are at most a few megabytes.
+constexpr qint64 MassimaDimensioneDefinizione = qint64(64) << 20;
+
 bool specchia(const QString& NomeTabella, const QString& Maschera, QStringList& Rifiutati)
 {
     SetSplashProgress(QStringLiteral("Verifica tabella di sistema ") + NomeTabella
@@ -347,9 +352,13 @@ bool specchia(const QString& NomeTabella, const QString& Maschera, QStringList& 
                     .toString();
             bool gestito = true;
             if (stamp > memorizzato) {
-                QFile f(corrente);
-                gestito = f.open(QIODevice::ReadOnly);
-                const QByteArray dati = gestito ? f.readAll() : QByteArray();
+                // Read as any outside file: a pipe or a device under a
+                // definition's name is refused with its reason, not waited on.
+                QByteArray dati;
+                QString nonLetto;
+                gestito = qrv::readOutsideFile(corrente, MassimaDimensioneDefinizione, dati, &nonLetto);
+                if (!gestito)
+                    Rifiutati << QFileInfo(corrente).fileName() + QStringLiteral(": ") + nonLetto;
                 // A file the program could not read replaces nothing: the
                 // copy stored before stays in use. The files the program
                 // ships were checked when it was built, and are taken as

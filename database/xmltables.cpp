@@ -16,6 +16,7 @@
 #include "database/deffiles.h"
 #include "framework/messages.h"
 #include "framework/services.h"
+#include "platform/fileesterno.h"
 #include "platform/italian.h"
 
 namespace {
@@ -294,9 +295,11 @@ void ScriviContenutoXML(const QString& NomeFileXML, const TContenutoXML& C)
 TContenutoXML LeggiContenutoXML(const QString& NomeFileXML, const TProgressCallBack& P)
 {
     TContenutoXML r;
-    QFile f(NomeFileXML);
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.Errore = QStringLiteral("File XML non trovato: ") + NomeFileXML;
+    // Read as any outside file: only a regular file, opened without waiting.
+    QFile f;
+    QString nonAperto;
+    if (!qrv::openOutsideFile(f, NomeFileXML, &nonAperto)) {
+        r.Errore = QFileInfo::exists(NomeFileXML) ? nonAperto : QStringLiteral("File XML non trovato: ") + NomeFileXML;
         return r;
     }
     QXmlStreamReader x(&f);

@@ -4,8 +4,7 @@
 
 #include "platform/encoding.h"
 #include "platform/errors.h"
-
-#include <QFile>
+#include "platform/fileesterno.h"
 
 #include <cerrno>
 
@@ -72,12 +71,12 @@ bool chiusoDaFineRiga(const QByteArray& d, int Lunghezza)
 // the file is shorter than one record.
 QByteArray primoRecord(const QString& FileName, int& Lunghezza)
 {
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw qrv::EErroreSistema(ENOENT, QStringLiteral("Impossibile aprire il file ") + FileName + QStringLiteral(": ") +
-                                              f.errorString());
-    const QByteArray inizio = f.read(LUNGHEZZA_RICEVUTA);
-    Lunghezza = LunghezzaRecordRicevutaParziale(f.size(), inizio);
+    QByteArray inizio;
+    qint64 dimensione = 0;
+    QString errore;
+    if (!qrv::readOutsideFileStart(FileName, LUNGHEZZA_RICEVUTA, inizio, &dimensione, &errore))
+        throw qrv::EErroreSistema(ENOENT, errore);
+    Lunghezza = LunghezzaRecordRicevutaParziale(dimensione, inizio);
     return Lunghezza ? inizio.left(Lunghezza) : QByteArray();
 }
 
@@ -202,18 +201,12 @@ bool LeggiRicevuta(const QByteArray& Dati, TRicevuta& Ricevuta, QString& Errore)
 
 bool LeggiFileRicevuta(const QString& NomeFile, TRicevuta& Ricevuta, QString& Errore)
 {
-    QFile f(NomeFile);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QByteArray dati;
+    if (!qrv::readOutsideFile(NomeFile, MASSIMA_DIMENSIONE_RICEVUTA, dati, &Errore)) {
         Ricevuta = TRicevuta{};
-        Errore = QStringLiteral("Impossibile leggere la ricevuta: ") + f.errorString();
         return false;
     }
-    if (f.size() > MASSIMA_DIMENSIONE_RICEVUTA) {
-        Ricevuta = TRicevuta{};
-        Errore = QStringLiteral("Ricevuta troppo grande (%1 byte)").arg(f.size());
-        return false;
-    }
-    return LeggiRicevuta(f.readAll(), Ricevuta, Errore);
+    return LeggiRicevuta(dati, Ricevuta, Errore);
 }
 
 QString TestoProtocolloRicevuta(const TFornituraRicevuta& Fornitura, const TDichiarazioneRicevuta& Dichiarazione)

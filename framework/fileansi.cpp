@@ -7,6 +7,7 @@
 
 #include "framework/messages.h"
 #include "framework/semaforo.h"
+#include "platform/scritturadisco.h"
 
 QStringList GetListaFile(const QString& Maschera)
 {
@@ -27,9 +28,9 @@ bool AnsiStringToFile(const QString& FileName, const QByteArray& Dati)
         if (CheckFileInUso(FileName))
             return false;
         QSaveFile f(FileName);
-        if (!f.open(QIODevice::WriteOnly) || f.write(Dati) != Dati.size() || !f.commit())
+        if (!f.open(QIODevice::WriteOnly) || !qrv::writeAll(f, Dati) || !f.commit())
             throw qrv::EFileCreateError(QStringLiteral("Impossibile scrivere il file: ") + FileName + QStringLiteral(" (") +
-                                        f.errorString() + ')');
+                                        MotivoErroreFile(f) + ')');
         return true;
     } catch (const qrv::EAbort&) {
         throw;

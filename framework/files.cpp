@@ -146,6 +146,7 @@ void ScansionaCartella(const QString& Path, bool Ricorsivo, const TScansionaCart
         r.Name = fi.fileName();
         r.Size = fi.isDir() ? 0 : fi.size();
         r.Directory = fi.isDir();
+        r.Ordinario = fi.isFile();
         r.Time = fi.lastModified();
         Callback(cartella, r, Param, UserData);
     }
@@ -242,53 +243,4 @@ bool AppendSecondFile(const QString& Sorgente, const QString& Destinazione)
                                {QStringLiteral("FileNameSrc: ") + Sorgente, QStringLiteral("FileNameDest: ") + Destinazione});
         return false;
     }
-}
-
-bool DiscoNonScrivibile(int Codice)
-{
-    switch (Codice) {
-    case ENOSPC:
-    case EDQUOT:
-    case EROFS:
-    case EACCES:
-    case EPERM:
-    case EFBIG:
-    case EIO:
-        return true;
-    default:
-        return false;
-    }
-}
-
-QString MotivoErroreFile(int Codice)
-{
-    switch (Codice) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("spazio su disco esaurito");
-    case EROFS:
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("la cartella è in sola lettura o senza diritti di scrittura");
-    case ENOENT:
-        return QStringLiteral("la cartella non esiste");
-    case EFBIG:
-        return QStringLiteral("il file ha raggiunto la dimensione massima consentita");
-    case EIO:
-        return QStringLiteral("errore di lettura o scrittura del disco");
-    default:
-        return QString::fromLocal8Bit(std::strerror(Codice));
-    }
-}
-
-QString MotivoErroreFile(const QFileDevice& File)
-{
-    // The device keeps the system's text of the error number, not the number:
-    // the number is found again from its text (alone, or at the end of a
-    // longer one), which outlives any later call that changes errno.
-    const QString testo = File.errorString();
-    for (int codice : {ENOSPC, EDQUOT, EROFS, EACCES, EPERM, ENOENT, EFBIG, EIO})
-        if (testo.endsWith(qt_error_string(codice)))
-            return MotivoErroreFile(codice);
-    return testo;
 }

@@ -9,18 +9,10 @@
 #include <QString>
 #include <functional>
 
-// Creates the folder and its parents; raises on failure.
-// Why a file or folder could not be made, in the program's words, from the
-// system's error number: a full disk and a read-only folder by name.
-QString MotivoErroreFile(int Codice);
-// The same for a file whose open, write or commit failed: the system's
-// reason the device holds, in the program's words when it is one of those.
-QString MotivoErroreFile(const QFileDevice& File);
-// The disk refuses to write: it is full (or over its quota), read-only, the
-// user has no right to write there, a file may grow no more, or the device
-// itself fails.
-bool DiscoNonScrivibile(int Codice);
+// The reasons of failed opens and writes (MotivoErroreFile) are the platform's.
+#include "platform/scritturadisco.h"
 
+// Creates the folder and its parents; raises on failure.
 void SafeForceDirectories(const QString& Path);
 // Creates the folder tree only when it does not exist (raises as SafeForceDirectories).
 void CreaCartella(const QString& Path);
@@ -45,6 +37,9 @@ struct TSearchRec {
     QString Name;
     qint64 Size = 0;
     bool Directory = false;
+    // A regular file (through links): a pipe, a device or a socket is none,
+    // and readers of outside files pass it by without opening it.
+    bool Ordinario = false;
     QDateTime Time;
 };
 using TScansionaCartellaCallback =

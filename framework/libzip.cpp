@@ -14,6 +14,7 @@
 // linking.
 #define QRV_LIBZIP_FUNZIONI(X)                                                                                        \
     X(zip_t*, zip_open, (const char* path, int flags, int* errorp), (path, flags, errorp), noArchive(errorp))          \
+    X(zip_t*, zip_fdopen, (int fd, int flags, int* errorp), (fd, flags, errorp), noArchive(errorp))              \
     X(int, zip_close, (zip_t * za), (za), -1)                                                                         \
     X(void, zip_discard, (zip_t * za), (za), void())                                                                  \
     X(const char*, zip_strerror, (zip_t * za), (za), absentMessage())                                                 \

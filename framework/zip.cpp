@@ -11,12 +11,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include "framework/libzip.h"
 #include "framework/messages.h"
 #include "framework/waitform.h"
 #include "platform/errors.h"
+#include "platform/fileesterno.h"
+#include "platform/scritturadisco.h"
 
 namespace qrv {
 
@@ -43,7 +46,20 @@ public:
         if (!libzip::load(&motivo))
             fail(motivo);
         int err = 0;
-        z_ = zip_open(QFile::encodeName(file).constData(), flags, &err);
+        if (flags & ZIP_RDONLY) {
+            // Read as any outside file: a pipe or a device under the
+            // archive's name is refused, not waited on nor read for ever.
+            QString errore;
+            const int fd = openOutsideFile(file, &errore);
+            if (fd < 0)
+                fail(errore);
+            // The archive takes the descriptor when it opens, not otherwise.
+            z_ = zip_fdopen(fd, flags, &err);
+            if (!z_)
+                ::close(fd);
+        } else {
+            z_ = zip_open(QFile::encodeName(file).constData(), flags, &err);
+        }
         if (!z_)
             fail(QStringLiteral("Archivio ZIP non leggibile: ") + file + QStringLiteral(" (") + zipErrorText(err) + ')');
     }
@@ -86,7 +102,7 @@ bool isLink(zip_t* z, zip_uint64_t i)
 }
 
 // Hands an entry's bytes to Blocco a block at a time; Blocco's false stops
-// the reading (and is the result).
+// the reading (and is the result), and so does what it throws.
 bool copyEntry(zip_t* z, zip_uint64_t i, const QString& name,
                const std::function<bool(const char*, qsizetype)>& Blocco)
 {
@@ -108,7 +124,14 @@ bool copyEntry(zip_t* z, zip_uint64_t i, const QString& name,
         }
         if (n == 0)
             break;
-        if (!Blocco(buf, qsizetype(n))) {
+        bool avanti = false;
+        try {
+            avanti = Blocco(buf, qsizetype(n));
+        } catch (...) {
+            zip_fclose(f);
+            throw;
+        }
+        if (!avanti) {
             zip_fclose(f);
             return false;
         }
@@ -117,10 +140,18 @@ bool copyEntry(zip_t* z, zip_uint64_t i, const QString& name,
     return true;
 }
 
-QByteArray readEntry(zip_t* z, zip_uint64_t i, const QString& name)
+[[noreturn]] void entryTooLarge(const QString& name, qint64 limit)
+{
+    fail(QStringLiteral("Voce dell'archivio troppo grande una volta estratta: ") + name +
+         QStringLiteral(" (più di %1 byte)").arg(limit));
+}
+
+QByteArray readEntry(zip_t* z, zip_uint64_t i, const QString& name, qint64 limit)
 {
     QByteArray data;
     copyEntry(z, i, name, [&](const char* b, qsizetype n) {
+        if (data.size() + n > limit)
+            entryTooLarge(name, limit);
         data.append(b, n);
         return true;
     });
@@ -163,16 +194,16 @@ QStringList zipEntryNames(const QString& zipFile)
     return names;
 }
 
-QByteArray zipReadEntry(const QString& zipFile, const QString& name)
+QByteArray zipReadEntry(const QString& zipFile, const QString& name, qint64 limit)
 {
     Archive a(zipFile, ZIP_RDONLY | ZIP_CHECKCONS);
     const zip_int64_t i = zip_name_locate(a.get(), name.toUtf8().constData(), ZIP_FL_ENC_GUESS);
     if (i < 0)
         fail(QStringLiteral("Voce non presente nell'archivio: ") + name);
-    return readEntry(a.get(), zip_uint64_t(i), name);
+    return readEntry(a.get(), zip_uint64_t(i), name, limit);
 }
 
-QStringList zipExtract(const QString& zipFile, const QString& folder)
+QStringList zipExtract(const QString& zipFile, const QString& folder, const ZipLimits& limits)
 {
     if (!QFileInfo::exists(zipFile))
         fail(QStringLiteral("File non trovato: ") + zipFile);
@@ -208,29 +239,52 @@ QStringList zipExtract(const QString& zipFile, const QString& folder)
         fail(QStringLiteral("Impossibile creare la cartella: ") + folder);
     const QString root = QFileInfo(folder).canonicalFilePath();
 
+    // What this archive wrote goes again when it is refused half-way: no
+    // part of an archive that went past its limits stays in the folder.
     QStringList written;
-    for (const Item& it : items) {
-        const QString target = root + '/' + it.rel;
-        const QString dir = it.dir ? target : QFileInfo(target).path();
-        if (!QDir().mkpath(dir))
-            fail(QStringLiteral("Impossibile creare la cartella: ") + dir);
-        // A folder or file already in the target may be a link pointing out.
-        if (!isInside(QFileInfo(dir).canonicalFilePath(), root))
-            fail(QStringLiteral("Voce dell'archivio fuori dalla cartella di destinazione: ") + it.name);
-        if (it.dir)
-            continue;
-        if (QFileInfo(target).isSymLink())
-            fail(QStringLiteral("Voce dell'archivio fuori dalla cartella di destinazione: ") + it.name);
-        // Written a block at a time: an entry of any size takes no more memory
-        // than a block.
-        QSaveFile out(target);
-        out.setDirectWriteFallback(false);
-        const bool aperto = out.open(QIODevice::WriteOnly);
-        if (!aperto || !copyEntry(a.get(), it.index, it.name,
-                                  [&](const char* b, qsizetype n) { return out.write(b, n) == n; })
-            || !out.commit())
-            fail(QStringLiteral("Impossibile scrivere il file: ") + target + QStringLiteral(" (") + out.errorString() + ')');
-        written << target;
+    try {
+        qint64 total = 0;
+        for (const Item& it : items) {
+            const QString target = root + '/' + it.rel;
+            const QString dir = it.dir ? target : QFileInfo(target).path();
+            if (!QDir().mkpath(dir))
+                fail(QStringLiteral("Impossibile creare la cartella: ") + dir);
+            // A folder or file already in the target may be a link pointing out.
+            if (!isInside(QFileInfo(dir).canonicalFilePath(), root))
+                fail(QStringLiteral("Voce dell'archivio fuori dalla cartella di destinazione: ") + it.name);
+            if (it.dir)
+                continue;
+            if (QFileInfo(target).isSymLink())
+                fail(QStringLiteral("Voce dell'archivio fuori dalla cartella di destinazione: ") + it.name);
+            // Written a block at a time: an entry of any size takes no more
+            // memory than a block. The bytes are counted as they come out of
+            // the inflater; a refused entry's temporary file is removed by
+            // QSaveFile, never committed.
+            QSaveFile out(target);
+            out.setDirectWriteFallback(false);
+            if (!out.open(QIODevice::WriteOnly))
+                fail(QStringLiteral("Impossibile scrivere il file: ") + target + QStringLiteral(" (") +
+                     MotivoErroreFile(out) + ')');
+            qint64 voce = 0;
+            const bool copiato = copyEntry(a.get(), it.index, it.name, [&](const char* b, qsizetype n) {
+                voce += n;
+                total += n;
+                if (voce > limits.entry)
+                    entryTooLarge(it.name, limits.entry);
+                if (total > limits.total)
+                    fail(QStringLiteral("Archivio troppo grande una volta estratto: ") + zipFile +
+                         QStringLiteral(" (più di %1 byte)").arg(limits.total));
+                return writeAll(out, b, n);
+            });
+            if (!copiato || !out.commit())
+                fail(QStringLiteral("Impossibile scrivere il file: ") + target + QStringLiteral(" (") +
+                     MotivoErroreFile(out) + ')');
+            written << target;
+        }
+    } catch (...) {
+        for (const QString& f : written)
+            QFile::remove(f);
+        throw;
     }
     return written;
 }

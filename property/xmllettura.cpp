@@ -4,8 +4,14 @@
 #include <QStringList>
 
 #include "framework/messages.h"
+#include "platform/fileesterno.h"
 
 namespace {
+
+// The largest XML file read whole into a document: a document of the
+// program's outside files is a few megabytes; a file past this is refused,
+// not read into memory.
+constexpr qint64 MassimaDimensioneXml = qint64(256) << 20;
 
 // The steps of a path; empty when one of them is empty ("a//b", "/a").
 QStringList passi(const QString& percorso)
@@ -82,11 +88,11 @@ QDomDocument carica(const QByteArray& testo, QString& errore)
 QDomDocument XMLLoadDocument(const QString& NomeFile)
 {
     try {
-        QFile f(NomeFile);
-        if (!f.open(QIODevice::ReadOnly))
-            RaiseEccezioneRighe({QStringLiteral("File non leggibile"), f.errorString()});
+        QByteArray testo;
         QString errore;
-        QDomDocument d = carica(f.readAll(), errore);
+        if (!qrv::readOutsideFile(NomeFile, MassimaDimensioneXml, testo, &errore))
+            RaiseEccezioneRighe({QStringLiteral("File non leggibile"), errore});
+        QDomDocument d = carica(testo, errore);
         if (d.isNull() || d.documentElement().isNull())
             RaiseEccezioneRighe({QStringLiteral("Documento XML non valido"),
                                  errore.isEmpty() ? QStringLiteral("nessun elemento radice") : errore});

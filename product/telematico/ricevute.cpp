@@ -302,7 +302,14 @@ TEsitoRicevute ImportaRicevute(const QString& Cartella, const std::function<bool
     QStringList file;
     ScansionaCartella(IncludeTrailingPathDelimiter(Cartella) + QStringLiteral("*.*"), true,
                       [&](const QString& c, const TSearchRec& v, void*, void*) {
-                          if (!v.Directory && v.Name.toLower().contains(QStringLiteral(".rel")))
+                          if (v.Directory || !v.Name.toLower().contains(QStringLiteral(".rel")))
+                              return;
+                          // A pipe or a device under a receipt's name is not opened:
+                          // opening a pipe would wait for ever.
+                          if (!v.Ordinario)
+                              avvisa(esito, QStringLiteral("File non ordinario, non letto"),
+                                     IncludeTrailingPathDelimiter(c) + v.Name);
+                          else
                               file << IncludeTrailingPathDelimiter(c) + v.Name;
                       });
     // The same order on every file system, so that the messages repeat.

@@ -4,11 +4,11 @@
 #include "framework/files.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
+#include "platform/fileesterno.h"
 #include "product/telematico/ricevute.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -59,18 +59,14 @@ TFormDettaglioRicevute::TFormDettaglioRicevute(const QString& NomeFile, QWidget*
 void TFormDettaglioRicevute::Carica()
 {
     FLista->clear();
-    QFile f(FNomeFile);
-    if (!f.open(QIODevice::ReadOnly)) {
-        ViewMessaggio({QStringLiteral("Impossibile leggere la ricevuta ") + FNomeFile,
-                       QStringLiteral("Motivo: ") + MotivoErroreFile(f)},
+    QByteArray dati;
+    QString errore;
+    if (!qrv::readOutsideFile(FNomeFile, MASSIMA_DIMENSIONE_RICEVUTA, dati, &errore)) {
+        ViewMessaggio({QStringLiteral("Impossibile leggere la ricevuta ") + FNomeFile, QStringLiteral("Motivo: ") + errore},
                       QString(), mtError);
         return;
     }
-    if (f.size() > MASSIMA_DIMENSIONE_RICEVUTA) {
-        ViewMessaggio({QStringLiteral("Ricevuta troppo grande: ") + FNomeFile}, QString(), mtError);
-        return;
-    }
-    for (const TRigaDettaglioRicevuta& r : RigheDettaglioRicevuta(f.readAll()))
+    for (const TRigaDettaglioRicevuta& r : RigheDettaglioRicevuta(dati))
         new QTreeWidgetItem(FLista, {r.CodiceFiscale, r.Nominativo, r.Stato});
 }
 

@@ -11,6 +11,7 @@
 #include "database/dataset.h"
 #include "framework/messages.h"
 #include "framework/waitform.h"
+#include "platform/fileesterno.h"
 
 namespace {
 
@@ -81,11 +82,9 @@ QSet<QString> codiciScelti(const QString& Comuni)
 bool benFormato(const QString& NomeFile, QString& errore, const std::function<bool(const QString&)>& Scegli = {},
                 int* Scelti = nullptr)
 {
-    QFile f(NomeFile);
-    if (!f.open(QIODevice::ReadOnly)) {
-        errore = f.errorString();
+    QFile f;
+    if (!qrv::openOutsideFile(f, NomeFile, &errore))
         return false;
-    }
     QXmlStreamReader r(&f);
     r.setNamespaceProcessing(false);
     bool radice = false;
@@ -254,9 +253,10 @@ bool CaricaFileXMLPerComune(const QString& NomeFile, qrv::TDataSet* Tabella, qrv
             }
         }
 
-        QFile f(NomeFile);
-        if (!f.open(QIODevice::ReadOnly))
-            RaiseEccezioneRighe({QStringLiteral("File non leggibile"), f.errorString()});
+        QFile f;
+        QString nonAperto;
+        if (!qrv::openOutsideFile(f, NomeFile, &nonAperto))
+            RaiseEccezioneRighe({QStringLiteral("File non leggibile"), nonAperto});
         const Lettore l(ultimo);
         int k = 0;
         bool scritto = true;

@@ -9,6 +9,7 @@
 #include "framework/messages.h"
 #include "framework/waitform.h"
 #include "framework/zip.h"
+#include "platform/scritturadisco.h"
 #include "property/aliquoteimu/servizioaliquote.h"
 
 namespace {
@@ -18,11 +19,18 @@ bool erroreServizio(const QString& risposta)
     return risposta.left(7).compare(QLatin1String("ERRORE:"), Qt::CaseInsensitive) == 0;
 }
 
+// The reason is read while the file is open: closing it forgets the error.
 void scrivi(const QString& nome, const QByteArray& dati)
 {
     QFile f(nome);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(dati) != dati.size() || !f.flush())
-        RaiseEccezioneRighe({QStringLiteral("Impossibile scrivere il file: ") + nome, f.errorString()});
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || !qrv::writeAll(f, dati) || !f.flush()) {
+        const QString motivo = MotivoErroreFile(f);
+        f.close();
+        // What was written of it is no extract; a device stays what it is.
+        if (QFileInfo(nome).isFile())
+            QFile::remove(nome);
+        RaiseEccezioneRighe({QStringLiteral("Impossibile scrivere il file: ") + nome, QStringLiteral("Motivo: ") + motivo});
+    }
     f.close();
 }
 

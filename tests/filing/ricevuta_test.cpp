@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "filing/ricevuta.h"
+#include "platform/errors.h"
+#include "tests/support/guardiafifo.h"
 #include "tests/support/ricevutefake.h"
 
 #include <QDir>
@@ -159,6 +161,33 @@ TEST(Ricevuta, HeaderReadersOnShortAndOddFiles)
 
 // The detail keeps the blanks of the fields and says the state in words; the
 // first record gives no row.
+// A receipt's name that is a pipe nobody writes or a link to a device that
+// never ends: every reader refuses it without waiting and without reading,
+// the import's reader with its reason, the header readers with the system's
+// file error.
+TEST(Ricevuta, PipeOrDeviceUnderAReceiptsNameIsNotRead)
+{
+    QTemporaryDir d;
+    const QString coda = d.filePath("coda.rel");
+    GuardiaFifo guardia(coda);
+    ASSERT_TRUE(guardia.Creata());
+    const QString zeri = d.filePath("zeri.rel");
+    ASSERT_TRUE(QFile::link("/dev/zero", zeri));
+    for (const QString& p : {coda, zeri}) {
+        SCOPED_TRACE(p.toStdString());
+        TRicevuta r;
+        QString errore;
+        EXPECT_FALSE(LeggiFileRicevuta(p, r, errore));
+        EXPECT_TRUE(errore.startsWith("Non è un file ordinario")) << errore.toStdString();
+        EXPECT_TRUE(errore.endsWith(p));
+        QString dataOra, esito, codice, anno;
+        EXPECT_THROW(LeggiEsitoRicevuta(p, dataOra, esito), qrv::EErroreSistema);
+        EXPECT_THROW(LeggiCodiceFornituraRicevuta(p, codice), qrv::EErroreSistema);
+        EXPECT_THROW(TipoFornituraRicevuta(p, anno), qrv::EErroreSistema);
+    }
+    EXPECT_FALSE(guardia.Sbloccata()) << "un lettore ha atteso sulla coda";
+}
+
 TEST(Ricevuta, DetailRows)
 {
     TRicevutaFinta r = Ricevuta(LUNGHEZZA_RICEVUTA);

@@ -228,7 +228,7 @@ TEST(FileTelematico, WriteFailureEndsTheRunWithoutAFile)
         QString motivo;
     };
     const Caso casi[] = {
-        {"/dev/full", nullptr, nullptr, "/dev/full", "spazio su disco esaurito"},
+        {"/dev/full", nullptr, nullptr, "/dev/full", "Spazio su disco esaurito"},
         {nullptr, "/proc/qrv-non-esiste/RSC25", nullptr, "/proc/qrv-non-esiste/RSC25", "la cartella non esiste"},
         // A temporary folder whose path runs through a file.
         {nullptr, nullptr, "intralcio/temp", "intralcio/temp/FIL.TEL", qt_error_string(ENOTDIR)},

@@ -184,7 +184,7 @@ TEST_F(SemaforoTest, UnusableFolderIsNamedAndNotWaitedFor)
         const char* motivo;
     };
     for (const Caso& c : {Caso{"sola lettura", "la cartella è in sola lettura o senza diritti di scrittura"},
-                          Caso{"disco pieno", "spazio su disco esaurito"}}) {
+                          Caso{"disco pieno", "Spazio su disco esaurito"}}) {
         SCOPED_TRACE(c.nome);
         QTemporaryDir cartella;
         std::unique_ptr<qrv::test::SolaLettura> ro;

@@ -9,6 +9,7 @@
 #include "framework/zip.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "tests/support/guardiafifo.h"
 
 using namespace qrv;
 
@@ -134,6 +135,67 @@ TEST(Zip, DecomprimiFileReportsARefusedArchive)
     zipWrite(zip, {{"buono.txt", "ok"}});
     EXPECT_TRUE(DecomprimiFile(zip, dir.filePath("dest")));
     EXPECT_EQ(leggi(dir.filePath("dest/buono.txt")), QByteArray("ok"));
+}
+
+// A few kilobytes that inflate to megabytes of blanks: the bytes are counted
+// as they come out, whatever the archive says of its sizes, and the
+// extraction stops at its limit with nothing of the archive left behind (the
+// whole entry written before the bomb included); the same archive under
+// limits that hold it is extracted whole.
+TEST(Zip, ArchivioCheSiGonfiaSiFermaAlLimiteSenzaLasciareNulla)
+{
+    QTemporaryDir dir;
+    const QString zip = dir.filePath("bomba.zip");
+    const QByteArray bianchi(4 << 20, ' ');
+    zipWrite(zip, {{"prima.txt", "intera"}, {"bianchi.txt", bianchi}});
+    ASSERT_LT(QFileInfo(zip).size(), 64 * 1024);
+
+    const struct {
+        ZipLimits limiti;
+        const char* motivo;
+    } casi[] = {
+        {{1 << 20, qint64(1) << 30}, "Archivio troppo grande una volta estratto: "},
+        {{qint64(1) << 30, 1 << 20}, "Voce dell'archivio troppo grande una volta estratta: bianchi.txt"},
+    };
+    for (const auto& c : casi) {
+        const QString out = dir.filePath("dest");
+        try {
+            zipExtract(zip, out, c.limiti);
+            ADD_FAILURE() << "non fermato: " << c.motivo;
+        } catch (const EEccezione& e) {
+            EXPECT_TRUE(e.message().startsWith(c.motivo)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().endsWith("(più di 1048576 byte)")) << e.message().toStdString();
+        }
+        EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
+    EXPECT_THROW(zipReadEntry(zip, "bianchi.txt", 1 << 20), EEccezione);
+
+    const QStringList files = zipExtract(zip, dir.filePath("dest"), {8 << 20, 4 << 20});
+    EXPECT_EQ(files.size(), 2);
+    EXPECT_EQ(QFileInfo(dir.filePath("dest/bianchi.txt")).size(), bianchi.size());
+}
+
+// An archive's name that is a pipe nobody writes or a link to a device is
+// refused at once, not waited on nor read for ever.
+TEST(Zip, ArchivioCheNonEUnFileOrdinarioERifiutato)
+{
+    QTemporaryDir dir;
+    const QString coda = dir.filePath("coda.zip");
+    qrvtest::GuardiaFifo guardia(coda);
+    ASSERT_TRUE(guardia.Creata());
+    const QString zeri = dir.filePath("zeri.zip");
+    ASSERT_TRUE(QFile::link("/dev/zero", zeri));
+    for (const QString& p : {coda, zeri}) {
+        try {
+            zipExtract(p, dir.filePath("dest"));
+            ADD_FAILURE() << "non rifiutato: " << p.toStdString();
+        } catch (const EEccezione& e) {
+            EXPECT_TRUE(e.message().startsWith("Non è un file ordinario")) << e.message().toStdString();
+        }
+        EXPECT_THROW(zipEntryNames(p), EEccezione);
+    }
+    EXPECT_FALSE(guardia.Sbloccata()) << "l'apertura dell'archivio ha atteso sulla coda";
 }
 
 // Without its library no archive is read or written: each way in says which

@@ -485,7 +485,7 @@ TEST_P(InvioTelematico, BatchExportThatMakesNoFileSaysWhyAndFails)
         {"cartella temporanea", [&] { PrgConf.Dirs.Temp = tempPieno; },
          {"Il file telematico non è stato creato"},
          {"Errore di scrittura nel file finale!!", "Nome file: " + tempPieno + "FIL.TEL",
-          "Motivo: spazio su disco esaurito"}},
+          "Motivo: Spazio su disco esaurito"}},
         {"senza intermediario", [&] { ASSERT_TRUE(EseguiSQL("delete from " + t(201))); },
          {"Nessun Intermediario trovato!!!"},
          {"Inserire i dati dell'intermediario dal menu Telematico - Intermediario - \"Informazioni\",",

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <functional>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,7 @@
 #include "product/telematico/statoinvii.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/cartelletelematiche.h"
+#include "tests/support/guardiafifo.h"
 #include "tests/support/ricevutefake.h"
 
 using namespace qrvtest;
@@ -389,6 +391,29 @@ TEST_P(Ricevute, SuiteReceiptsThatCannotBeReadAreNamedByTheImport)
         << e.Segnalazioni[0].toStdString();
     EXPECT_EQ(protocollo("01111111111"), "");
     EXPECT_EQ(cache(), 0);
+}
+
+// A pipe under a receipt's name in the folder (nobody writes it: opened as
+// a file it would hold the window for ever) is named and passed by; the
+// receipt beside it is imported, and the import never waits on the pipe, by
+// either command.
+TEST_P(Ricevute, PipeInTheFolderIsNamedAndPassedBy)
+{
+    dichiarazione("01111111111");
+    MemorizzaRegistroTelematici(FILE1, {"01111111111"}, {});
+    QDir().mkpath(dir.filePath("r"));
+    GuardiaFifo guardia(dir.filePath("r/a.rel"));
+    ASSERT_TRUE(guardia.Creata());
+    scrivi("r/c.rel", CreaRicevutaFinta(ricevuta("0610_0001_QRV.ccf", 2502, {ritorno("01111111111", "R", 2)})));
+    for (const auto& importa : {std::function<TEsitoRicevute(const QString&)>(
+                                    [](const QString& c) { return ImportaRicevute(c); }),
+                                std::function<TEsitoRicevute(const QString&)>(ImportaRicevuteSuite)}) {
+        const TEsitoRicevute e = importa(dir.filePath("r"));
+        EXPECT_EQ(e.Segnalazioni, (QStringList{"File non ordinario, non letto: " + dir.filePath("r/a.rel")}));
+    }
+    EXPECT_TRUE(protocollo("01111111111").startsWith("25061012000100002 - 000002")) << protocollo("01111111111").toStdString();
+    EXPECT_EQ(cache(), 1);
+    EXPECT_FALSE(guardia.Sbloccata()) << "l'importazione ha atteso sulla coda";
 }
 
 // The suite's credentials: kept for each user of the program, the password

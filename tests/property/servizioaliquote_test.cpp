@@ -204,6 +204,22 @@ TEST_P(ServizioAliquote, EachFaultOfTheServiceIsToldAndLeavesNoExtract)
     }
 }
 
+// A full disk under the extract (/dev/full refuses every write as one does)
+// is told by name, not as the system's or Qt's text.
+TEST_P(ServizioAliquote, AFullDiskIsToldByName)
+{
+    fake.RisultatoComune = QString::fromUtf8(estrattoPiccolo());
+    nomeFile = "/dev/full";
+    auto& dialoghi = qrv::DialogService::instance();
+    dialoghi.expect("ScaricaFileXML");
+    EXPECT_FALSE(scarica("B002"));
+    ASSERT_EQ(dialoghi.pendingExpectations(), 0);
+    const auto& r = dialoghi.shown().back();
+    const QString tutto = r.text + '\n' + r.detail.join('\n');
+    EXPECT_TRUE(tutto.contains("Impossibile scrivere il file: /dev/full")) << tutto.toStdString();
+    EXPECT_TRUE(tutto.contains("Motivo: Spazio su disco esaurito")) << tutto.toStdString();
+}
+
 TEST_P(ServizioAliquote, WithoutTheServicesAddressNothingIsAsked)
 {
     imposta("", 120000);

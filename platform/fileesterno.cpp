@@ -1,0 +1,169 @@
+#include "platform/fileesterno.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/scritturadisco.h"
+
+namespace qrv {
+
+namespace {
+
+QString nonAperto(const QString& path, int codice)
+{
+    return QStringLiteral("Impossibile aprire il file ") + path + QStringLiteral(": ") + MotivoErroreFile(codice);
+}
+
+QString nonLetto(const QString& path, int codice)
+{
+    return QStringLiteral("Errore di lettura del file ") + path + QStringLiteral(": ") + MotivoErroreFile(codice);
+}
+
+void poni(QString* error, const QString& testo)
+{
+    if (error)
+        *error = testo;
+}
+
+// Reads up to `quanti` bytes at the end of `data`; the bytes read, -1 with
+// errno on failure.
+qint64 leggiBlocco(int fd, QByteArray& data, qint64 quanti)
+{
+    const qsizetype prima = data.size();
+    data.resize(prima + qsizetype(quanti));
+    for (;;) {
+        const ssize_t n = ::read(fd, data.data() + prima, size_t(quanti));
+        if (n < 0 && errno == EINTR)
+            continue;
+        data.resize(prima + (n > 0 ? qsizetype(n) : 0));
+        return n;
+    }
+}
+
+} // namespace
+
+QString notRegularFileText(const QString& path)
+{
+    return QStringLiteral("Non è un file ordinario (cartella, dispositivo o coda) e non viene letto: ") + path;
+}
+
+QString fileTooLargeText(const QString& path, qint64 limit)
+{
+    return QStringLiteral("File troppo grande: ") + path + QStringLiteral(" (più di %1 byte)").arg(limit);
+}
+
+bool isRegularFile(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int openOutsideFile(const QString& path, QString* error)
+{
+    const QByteArray nome = QFile::encodeName(path);
+    // Looked at before it is opened, so that no device is ever opened (some
+    // act on an open); looked at again once open, for what changed between.
+    struct stat st {};
+    if (::stat(nome.constData(), &st) != 0) {
+        poni(error, nonAperto(path, errno));
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        poni(error, notRegularFileText(path));
+        return -1;
+    }
+    int fd;
+    do
+        fd = ::open(nome.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        poni(error, nonAperto(path, errno));
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int codice = errno;
+        ::close(fd);
+        poni(error, S_ISREG(st.st_mode) ? nonAperto(path, codice) : notRegularFileText(path));
+        return -1;
+    }
+    // A regular file: its reads may wait for the disk like any other.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int codice = errno;
+        ::close(fd);
+        poni(error, nonAperto(path, codice));
+        return -1;
+    }
+    return fd;
+}
+
+bool openOutsideFile(QFile& file, const QString& path, QString* error)
+{
+    if (file.isOpen())
+        file.close();
+    const int fd = openOutsideFile(path, error);
+    if (fd < 0)
+        return false;
+    file.setFileName(path);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        poni(error, QStringLiteral("Impossibile aprire il file ") + path + QStringLiteral(": ") + file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool readOutsideFile(const QString& path, qint64 limit, QByteArray& data, QString* error)
+{
+    data.clear();
+    const int fd = openOutsideFile(path, error);
+    if (fd < 0)
+        return false;
+    // One byte past the limit tells a file at the limit from a longer one.
+    constexpr qint64 blocco = 1 << 16;
+    qint64 n = 0;
+    while (data.size() <= limit && (n = leggiBlocco(fd, data, qMin(blocco, limit + 1 - data.size()))) > 0) {
+    }
+    const int codice = errno;
+    ::close(fd);
+    if (n < 0) {
+        data.clear();
+        poni(error, nonLetto(path, codice));
+        return false;
+    }
+    if (data.size() > limit) {
+        data.clear();
+        poni(error, fileTooLargeText(path, limit));
+        return false;
+    }
+    return true;
+}
+
+bool readOutsideFileStart(const QString& path, qint64 count, QByteArray& data, qint64* size, QString* error)
+{
+    data.clear();
+    const int fd = openOutsideFile(path, error);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    ::fstat(fd, &st);
+    if (size)
+        *size = qint64(st.st_size);
+    qint64 n = 0;
+    while (data.size() < count && (n = leggiBlocco(fd, data, count - data.size())) > 0) {
+    }
+    const int codice = errno;
+    ::close(fd);
+    if (n < 0) {
+        data.clear();
+        poni(error, nonLetto(path, codice));
+        return false;
+    }
+    return true;
+}
+
+} // namespace qrv
