@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <sqlite3.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "database/backup_engine.h"
@@ -105,6 +106,14 @@ void syncFolder(const QString& file)
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+// Two names of one file (device and inode); false when either is not there.
+bool stessoFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 QString readOnlyUri(const QString& file)
@@ -324,6 +333,12 @@ void sqliteBackup(const QString& dbFile, const QString& backupFile)
 
 void sqliteRestore(const QString& dbFile, const QString& backupFile)
 {
+    // The database itself, or one of its working files, chosen as the
+    // backup: even reading it as a file would drop the engine's locks on it.
+    for (const char* lato : {"", "-wal", "-shm", "-journal"})
+        if (stessoFile(backupFile, dbFile + QLatin1String(lato)))
+            failSqlite(QStringLiteral("Il file scelto è il database in uso o un suo file di lavoro, non un backup: ") +
+                       backupFile);
     sqliteVerify(backupFile);
     if (!QFileInfo(dbFile).isFile())
         failSqlite(QStringLiteral("Database non trovato: ") + dbFile);
