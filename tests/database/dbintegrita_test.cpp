@@ -208,6 +208,32 @@ TEST(DatabaseDanneggiato, DamagedPagesAfterABadEndAndBeforeABackup)
     EXPECT_FALSE(c.avvia(creato));
 }
 
+// A damaged file that another program still has open is not swapped for
+// its backup: that program would go on writing into the file set aside.
+// The start says so and ends; the file stays as it is.
+TEST(DatabaseDanneggiato, NotRestoredUnderAnotherProgramThatHasItOpen)
+{
+    Cartella c;
+    {
+        QFile f(c.file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(4096 + 8));  // the second page's cells; the first still reads
+        f.write(QByteArray(3000, '\xff'));
+    }
+    sqlite3* altro = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(c.file).constData(), &altro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(altro, "select count(*) from sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QByteArray danneggiato = leggi(c.file);
+    scriviFile(PrgConf.Dirs.Configs.UserConfig + "esecuzione_in_corso.txt", "2025-03-01T10:00:00\n");
+    DialogService::instance().expect("Il database è aperto da un altro programma: chiuderlo prima di ripristinare il backup.");
+    bool creato = true;
+    EXPECT_FALSE(c.avvia(creato));
+    EXPECT_TRUE(DialogService::instance().shown().back().text.contains("Ultimo backup verificato: " + c.backupBuono));
+    EXPECT_EQ(leggi(c.file), danneggiato);
+    EXPECT_EQ(QDir(c.dir.path()).entryList({"*.danneggiato-*"}, QDir::Files).size(), 0);
+    sqlite3_close(altro);
+}
+
 // The start's check reads the live file through the engine, after a clean
 // end and after a bad one: the shared lock that the program's own connection
 // holds on it stays. Without it another program ending its session takes
