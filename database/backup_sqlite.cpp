@@ -3,8 +3,10 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 #include <sqlite3.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "database/backup_engine.h"
@@ -106,6 +108,14 @@ void syncFolder(const QString& file)
     }
 }
 
+// Two names of one file (device and inode); false when either is not there.
+bool stessoFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 QString readOnlyUri(const QString& file)
 {
     // immutable: the file is read as it is, without locks or side files.
@@ -138,16 +148,54 @@ void sqliteVerify(const QString& backupFile)
         failSqlite(bad + QStringLiteral(" (") + check.mid(0, 3).join(QStringLiteral("; ")) + ')');
 }
 
+namespace {
+
+// The first bytes and the size of a database file, read through the
+// engine's own handle of it. A descriptor of our own would do harm once
+// closed: a process's POSIX locks on a file go with the close of any of its
+// descriptors of that file, the engine's shared lock of a live database
+// with them, and another program ending its session would then take this
+// one's write-ahead log for abandoned and delete it under it.
+struct Inizio {
+    QByteArray head;
+    qint64 size = 0;
+};
+
+Inizio leggiInizio(Db& db)
+{
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+        failSqlite(QStringLiteral("file non aperto"));
+    Inizio i;
+    sqlite3_int64 size = 0;
+    if (f->pMethods->xFileSize(f, &size) != SQLITE_OK)
+        failSqlite(QStringLiteral("dimensione non leggibile"));
+    i.size = size;
+    QByteArray head(100, '\0');
+    const int rc = f->pMethods->xRead(f, head.data(), int(head.size()), 0);
+    if (rc == SQLITE_IOERR_SHORT_READ)
+        head.truncate(int(std::min<qint64>(size, head.size())));
+    else if (rc != SQLITE_OK)
+        failSqlite(QStringLiteral("lettura non riuscita"));
+    i.head = head;
+    return i;
+}
+
+} // namespace
+
 QString sqliteDamage(const QString& dbFile, bool thorough)
 {
-    QFile f(dbFile);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("il file non si può leggere (") + f.errorString() + ')';
-    const qint64 size = f.size();
+    Inizio inizio;
+    try {
+        Db db(dbFile, SQLITE_OPEN_READONLY);
+        inizio = leggiInizio(db);
+    } catch (const EEccezione& e) {
+        return QStringLiteral("il file non si può leggere (") + e.message() + ')';
+    }
+    const qint64 size = inizio.size;
     if (size == 0)
         return QStringLiteral("il file è vuoto");
-    const QByteArray head = f.read(100);
-    f.close();
+    const QByteArray& head = inizio.head;
     if (head.size() < 100 || !head.startsWith(QByteArray("SQLite format 3", 16)))
         return QStringLiteral("il file non è un database");
     auto be = [&head](int at, int n) {
@@ -285,6 +333,12 @@ void sqliteBackup(const QString& dbFile, const QString& backupFile)
 
 void sqliteRestore(const QString& dbFile, const QString& backupFile)
 {
+    // The database itself, or one of its working files, chosen as the
+    // backup: even reading it as a file would drop the engine's locks on it.
+    for (const char* lato : {"", "-wal", "-shm", "-journal"})
+        if (stessoFile(backupFile, dbFile + QLatin1String(lato)))
+            failSqlite(QStringLiteral("Il file scelto è il database in uso o un suo file di lavoro, non un backup: ") +
+                       backupFile);
     sqliteVerify(backupFile);
     if (!QFileInfo(dbFile).isFile())
         failSqlite(QStringLiteral("Database non trovato: ") + dbFile);

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include "database/backup_engine.h"
+#include "database/dbconnection.h"
+#include "database/sqliteconnection.h"
 #include "database/unidb.h"
 #include "framework/files.h"
 #include "framework/messages.h"
@@ -108,8 +110,19 @@ bool VerificaFileDatabase(TUniDB& DB, const QString& NomeDatabase, bool Approfon
         return false;
     }
     righe << QStringLiteral("Ultimo backup verificato: ") + backup + QStringLiteral(" del ") +
-                 qrv::formatDateTimeIt(QFileInfo(backup).lastModified())
-          << QString() << QStringLiteral("Ripristinare il database da questo backup?")
+                 qrv::formatDateTimeIt(QFileInfo(backup).lastModified());
+    // The file is swapped by name: a program that has it open would go on
+    // working on the damaged one, set aside, and lose all it writes. This
+    // start's own connection opened ahead goes first; it is opened again.
+    qrv::DbConnection::dropPrepared();
+    if (qrv::SqliteConnection::fileInUso(file)) {
+        righe << QStringLiteral("Il database è aperto da un altro programma: chiuderlo prima di ripristinare il backup.")
+              << QStringLiteral("Il file non è stato modificato; l'applicazione verrà chiusa.");
+        ViewMessaggio(righe, QString(), mtError);
+        registraArresto(NomeDatabase, righe);
+        return false;
+    }
+    righe << QString() << QStringLiteral("Ripristinare il database da questo backup?")
           << QStringLiteral("(No: il file non viene modificato e l'applicazione verrà chiusa)");
     // Without a person to answer, nothing is restored.
     if (ViewQueryMessaggioRighe(righe, QString(), mtError, {mbYes, mbNo}, mbNo) != mrYes) {

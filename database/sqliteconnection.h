@@ -21,6 +21,11 @@ public:
     static void configuraLibreria();
     // How this engine's SQL differs from the others'.
     static const TDialetto& dialetto();
+    // Whether another connection, of this process or another, has the
+    // database `file` open (the program keeps its databases in WAL mode,
+    // whose connections hold a shared lock for as long as they are open).
+    // Asked without waiting and through the engine only; nothing is kept.
+    static bool fileInUso(const QString& file);
     ~SqliteConnection() override;
 
     bool isOpen() const override { return db_ != nullptr; }

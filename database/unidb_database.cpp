@@ -180,6 +180,11 @@ bool TUniDB::EliminaDatabase(const QString& NomeDatabase)
             const QString file = FileDatabase(name);
             if (!QFileInfo::exists(file))
                 throw DbError(DbErrorKind::UndefinedObject, QStringLiteral("Database inesistente: %1").arg(name));
+            // Removed under another workstation, its files would go on
+            // taking that program's work, lost at its end without a word.
+            if (SqliteConnection::fileInUso(file))
+                throw DbError(DbErrorKind::Generic,
+                              QStringLiteral("Impossibile eliminare il database in uso da un'altra connessione: %1").arg(name));
             for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
                 QFile::remove(file + suffix);
             return !QFileInfo::exists(file);

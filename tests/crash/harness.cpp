@@ -225,7 +225,7 @@ void di(const QString& riga)
     std::fflush(stdout);
 }
 
-Esito esegui(const QStringList& comando, int dopoMs)
+Esito esegui(const QStringList& comando, int dopoMs, const std::function<void()>& durante)
 {
     Esito e;
     QProcess p;
@@ -246,6 +246,8 @@ Esito esegui(const QStringList& comando, int dopoMs)
         pronto = e.righe.contains(QStringLiteral("PRONTO"));
     }
     if (pronto) {
+        if (durante)
+            durante();
         t.restart();
         while (p.state() == QProcess::Running && t.elapsed() < dopoMs) {
             p.waitForReadyRead(std::max<int>(1, std::min<int>(20, dopoMs - int(t.elapsed()))));
@@ -286,7 +288,7 @@ int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motor
                 Esito e;
                 try {
                     s.prepara(m);
-                    e = esegui(s.comando(m), dopo);
+                    e = esegui(s.comando(m), dopo, s.durante ? std::function<void()>([&] { s.durante(m); }) : nullptr);
                     if (e.ucciso)
                         ++r.uccisioni;
                     else if (e.codice != 0)

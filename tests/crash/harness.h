@@ -58,6 +58,9 @@ struct Scenario {
     int minMs = 0, maxMs = 1000;
     // Checks after the kill; returns the problems found (empty: nothing lost).
     std::function<QStringList(const Motore&, const Esito&)> verifica;
+    // What another workstation does once the worker is ready, before the
+    // kill window begins (none: nothing).
+    std::function<void(const Motore&)> durante;
 };
 
 // Connects the process's database object to the engine's database (the
@@ -70,8 +73,9 @@ void connetti(const Motore& m);
 // F24 bank accounts.
 void impostaRisorse();
 
-// Runs one worker and kills it at `dopoMs` after its "PRONTO".
-Esito esegui(const QStringList& comando, int dopoMs);
+// Runs one worker and kills it at `dopoMs` after its "PRONTO" (and after
+// `durante`, run once the worker is ready).
+Esito esegui(const QStringList& comando, int dopoMs, const std::function<void()>& durante = {});
 
 // Runs every scenario `uccisioni` times on each engine; prints the table and
 // returns the number of problems found.

@@ -12,6 +12,8 @@
 //   qrv_crash lavora SCENARIO ENGINE...   a scenario's worker (started by run)
 //   qrv_crash marca ENGINE... DA A       marks sections DA..A to recalculate
 //   qrv_crash sessione ENGINE...          a program's session on the database, until killed
+//   qrv_crash seconda ENGINE...           a second workstation: starts, imports a general
+//                                         table once and ends normally
 //   qrv_crash prendi-locks ENGINE... SEC  takes the locks a killed worker held
 //   qrv_crash hold-semaforo FILE          takes the semaphore file, prints
 //                                         "PRESO", then sleeps until killed
@@ -166,6 +168,10 @@ int main(int argc, char** argv)
         if (cmd == "sessione" && a.size() == 8) {
             int i = 2;
             return crash::sessione(crash::Motore::daArgomenti(a, i));
+        }
+        if (cmd == "seconda" && a.size() == 8) {
+            int i = 2;
+            return crash::seconda(crash::Motore::daArgomenti(a, i));
         }
         if (cmd == "prendi-locks" && a.size() == 9) {
             int i = 2;

@@ -12,6 +12,7 @@
 #include "database/backup.h"
 #include "database/backup_engine.h"
 #include "database/dataapi.h"
+#include "database/dbintegrita.h"
 #include "database/eliminazione.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
@@ -464,12 +465,17 @@ void preparaElimina(const Motore& m)
              }));
 }
 
+// The check a program's start makes of its database's file, the
+// connection already open on it.
+bool controlloAvvio(const Motore& m) { return VerificaFileDatabase(*GetUniDB(), m.database, false); }
+
 // A job on the companies one by one under the locks, telling each start
-// and each end; it stops at the first step that fails.
-int lavoraSocieta(const Motore& m, const std::function<bool(int)>& passo)
+// and each end; it stops at the first step that fails. `comeAvvio`: the
+// worker connects as a program's start does, the check of its file included.
+int lavoraSocieta(const Motore& m, const std::function<bool(int)>& passo, bool comeAvvio = false)
 {
     connetti(m);
-    if (!InitLocks(m.database))
+    if ((comeAvvio && !controlloAvvio(m)) || !InitLocks(m.database))
         return 1;
     di(QStringLiteral("PRONTO"));
     for (int n = 1; n <= kSocieta; ++n) {
@@ -481,10 +487,9 @@ int lavoraSocieta(const Motore& m, const std::function<bool(int)>& passo)
     return 0;
 }
 
-int lavoraElimina(const Motore& m)
-{
-    return lavoraSocieta(m, [](int n) { return EliminaContribuente(cfSocieta(n), teDichiarazione); });
-}
+bool eliminaDichiarazione(int n) { return EliminaContribuente(cfSocieta(n), teDichiarazione); }
+
+int lavoraElimina(const Motore& m) { return lavoraSocieta(m, eliminaDichiarazione); }
 
 // Rows by tax code over the tables.
 std::map<QString, int> righePerCodice(const Motore& m, std::initializer_list<const char*> tabelle)
@@ -614,21 +619,22 @@ void preparaImporta(const Motore& m)
     m.esegui(QStringLiteral("insert into qrv_2025_fd (key1) values ") + r.join(QStringLiteral(", ")));
 }
 
-int lavoraImporta(const Motore& m)
+// A program that imports the general table: its settings, its lock list,
+// the definitions and the two contents in their folder, and the stray file.
+bool preparaImportazioni(const Motore& m)
 {
-    connetti(m);
     PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
     PrgConf.AppInfo.UserName = QStringLiteral("crash");
     PrgConf.NomeFileRes = QStringLiteral("QRV-2025.INF");
     PrgConf.Dirs.ImportaDati = cartellaImporta(m);
     if (!InitLocks(m.database))
-        return 1;
+        return false;
     static Fonte fonte;
     fonte.file[QStringLiteral("q12.res")] = descrizione(false);
     ImpostaFonteDefinizioni(&fonte);
     InstallaServiziRisorse();
     if (!CreaResInfoList(PrgConf.NomeFileRes) || !CreaTabellaDiPartenza(495, false, nullptr, 0))  // the import stamps
-        return 1;
+        return false;
     scriviContenuto(fileContenuto(m, "A"), QStringLiteral("A"), 2000);
     scriviContenuto(fileContenuto(m, "B"), QStringLiteral("B"), 3000);
     // The stray file: one row named after the returns' frontispiece.
@@ -637,31 +643,40 @@ int lavoraImporta(const Motore& m)
     una.Binarie = {false};
     una.Righe = {{QStringLiteral("99999999999")}};
     ScriviContenutoXML(cartellaImporta(m) + QStringLiteral("qrv_2025_fd.xml"), una);
-    const QDateTime base(QDate(2024, 1, 1), QTime(0, 0));
-    auto importa = [&](int i) {
-        const QString lettera = i % 2 ? QStringLiteral("B") : QStringLiteral("A");
-        const QString f = cartellaImporta(m) + QStringLiteral("tbgen_prova.xml");
-        QFile::remove(f);
-        if (!QFile::copy(fileContenuto(m, lettera), f))
-            return false;
-        QFile h(f);
-        if (!h.open(QIODevice::ReadWrite) || !h.setFileTime(base.addSecs(i), QFileDevice::FileModificationTime))
-            return false;
-        h.close();
-        di(QStringLiteral("INIZIO ") + lettera);
-        AggiornaTabelleDaImportaDati();
-        // The file leaves the folder once its table has its rows.
-        if (QFileInfo::exists(f))
-            return false;
-        di(QStringLiteral("OK ") + lettera);
-        return true;
-    };
+    return true;
+}
+
+// The i-th import: content A when i is even, else B, each newer than the last.
+bool importa(const Motore& m, int i)
+{
+    static const QDateTime base(QDate(2024, 1, 1), QTime(0, 0));
+    const QString lettera = i % 2 ? QStringLiteral("B") : QStringLiteral("A");
+    const QString f = cartellaImporta(m) + QStringLiteral("tbgen_prova.xml");
+    QFile::remove(f);
+    if (!QFile::copy(fileContenuto(m, lettera), f))
+        return false;
+    QFile h(f);
+    if (!h.open(QIODevice::ReadWrite) || !h.setFileTime(base.addSecs(i), QFileDevice::FileModificationTime))
+        return false;
+    h.close();
+    di(QStringLiteral("INIZIO ") + lettera);
+    AggiornaTabelleDaImportaDati();
+    // The file leaves the folder once its table has its rows.
+    if (QFileInfo::exists(f))
+        return false;
+    di(QStringLiteral("OK ") + lettera);
+    return true;
+}
+
+int lavoraImporta(const Motore& m)
+{
+    connetti(m);
     // The first import, with the stray file already there, before the kills begin.
-    if (!importa(0))
+    if (!preparaImportazioni(m) || !importa(m, 0))
         return 1;
     di(QStringLiteral("PRONTO"));
     for (int i = 1;; ++i)
-        if (!importa(i))
+        if (!importa(m, i))
             return 1;
 }
 
@@ -689,6 +704,65 @@ QStringList verificaImporta(const Motore& m, const Esito& e)
     return problemi;
 }
 
+// ---------------------------------------------------------- due postazioni
+//
+// The worker is a program that started as every start does, the check of
+// its database's file included, and deletes returns one after another as in
+// "elimina". Once it is ready another workstation uses the same database: a
+// plain read from a process of its own ("lettura", as a command-line tool
+// reads), or a second program that starts, imports a general table and
+// ends normally ("dueposte"). Neither may take the worker's write-ahead log
+// from under it: after the kill every acknowledged deletion is there, every
+// other return whole, the database sound, and the import whole.
+
+int lavoraAvviato(const Motore& m) { return lavoraSocieta(m, eliminaDichiarazione, true); }
+
+void preparaDuePoste(const Motore& m)
+{
+    preparaElimina(m);
+    QDir(cartellaImporta(m)).removeRecursively();
+    QDir().mkpath(cartellaImporta(m));
+}
+
+void letturaEsterna(const Motore& m) { m.righe(QStringLiteral("select count(*) from qrv_2025_fd")); }
+
+void secondaPostazione(const Motore& m)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(programma(), QStringList{QStringLiteral("seconda")} + m.argomenti());
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        p.kill();
+        p.waitForFinished(5000);
+        throw qrv::EEccezione(QStringLiteral("la seconda postazione non ha finito il suo lavoro: ") +
+                              QString::fromUtf8(p.readAll()).simplified());
+    }
+}
+
+QStringList verificaDuePoste(const Motore& m, const Esito& e)
+{
+    QStringList problemi = verificaElimina(m, e);
+    if (problemi.isEmpty() && firmaGenerale(m) != QLatin1String("A"))
+        problemi << QStringLiteral("tabella generale della seconda postazione con ") + firmaGenerale(m);
+    return problemi;
+}
+
+} // namespace
+
+int seconda(const Motore& m)
+{
+    connetti(m);
+    if (!controlloAvvio(m) || !preparaImportazioni(m) || !importa(m, 0))
+        return 1;
+    // A normal end: the lock list and the connection closed, as at exit.
+    DoneLocks();
+    TUniDB* db = GetUniDB();
+    SetUniDB(nullptr);
+    delete db;
+    return 0;
+}
+
+namespace {
 } // namespace
 
 std::vector<Scenario> scenari()
@@ -721,6 +795,15 @@ std::vector<Scenario> scenari()
          QStringLiteral("tabella generale sostituita da \"Importa Dati\" a ogni avvio: vecchie righe o nuove, intere; "
                         "il file con il nome del frontespizio non sostituisce nulla"),
          preparaImporta, comando("importa"), 0, 1500, verificaImporta},
+        {QStringLiteral("lettura"),
+         QStringLiteral("dichiarazioni eliminate da un programma avviato mentre un altro processo legge il database: "
+                        "ogni eliminazione confermata resta, il database integro"),
+         preparaElimina, comando("avviato"), 300, 1500, verificaElimina, letturaEsterna},
+        {QStringLiteral("dueposte"),
+         QStringLiteral("dichiarazioni eliminate da un programma avviato mentre una seconda postazione si avvia, "
+                        "importa una tabella generale e si chiude: ogni eliminazione confermata resta, "
+                        "il database integro, la tabella importata intera"),
+         preparaDuePoste, comando("avviato"), 300, 1500, verificaDuePoste, secondaPostazione},
     };
 }
 
@@ -732,7 +815,8 @@ int lavora(const QString& scenario, const Motore& m)
                                                                   {QStringLiteral("locks"), lavoraLocks},
                                                                   {QStringLiteral("elimina"), lavoraElimina},
                                                                   {QStringLiteral("rinomina"), lavoraRinomina},
-                                                                  {QStringLiteral("importa"), lavoraImporta}};
+                                                                  {QStringLiteral("importa"), lavoraImporta},
+                                                                  {QStringLiteral("avviato"), lavoraAvviato}};
     const auto it = lavori.find(scenario);
     if (it == lavori.end()) {
         di(QStringLiteral("scenario sconosciuto: ") + scenario);

@@ -13,6 +13,9 @@ int lavora(const QString& scenario, const Motore& m);
 int marca(const Motore& m, int da, int a);
 // Opens a program session on the database (connection and lock manager) and waits.
 int sessione(const Motore& m);
+// A second workstation's program: starts on the database (the check of its
+// file included), imports a general table once and ends normally.
+int seconda(const Motore& m);
 // Another program taking the locks a killed worker held; "PRESI ms" when it has them.
 int prendi(const Motore& m, int secondi);
 

@@ -2,6 +2,7 @@
 // restores into an equal database; a cut or foreign file is refused and
 // changes nothing; a restore that cannot finish leaves the database as it was.
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include "database/backup_engine.h"
 #include "platform/errors.h"
 #include "tests/support/db/testdb.h"
+#include "support/blocchiposix.h"
 
 using namespace qrv;
 using namespace qrv::backup;
@@ -388,6 +390,35 @@ TEST(BackupEngineSqlite, TheBackupIsTheCopyWithoutItsLogAndNothingBesideIt)
         EXPECT_EQ(int(fatto[19]), 1);
         EXPECT_EQ(QDir(dir.filePath("Backup")).entryList(QDir::Files), QStringList{"backup__studio_20250101.bak"});
         sqliteVerify(bak);
+    }
+}
+
+// The live database, or one of its working files, chosen as the backup to
+// restore is refused before anything reads it: read as a file, it would
+// drop the program's locks on the database (and on its shared memory, which
+// the next program to open it would then rebuild under this one).
+TEST(BackupEngineSqlite, TheLiveDatabaseOrItsWorkingFilesAreNoBackup)
+{
+    QTemporaryDir dir;
+    FileSqlite db(dir.filePath("studio.db"),
+                  "pragma journal_mode=wal; create table rf (key1 varchar(16)); insert into rf values ('K1');"
+                  "select count(*) from rf;",
+                  true);
+    const qint64 pid = QCoreApplication::applicationPid();
+    for (const char* lato : {"", "-wal", "-shm"}) {
+        SCOPED_TRACE(lato);
+        const QString scelto = db.file + QLatin1String(lato);
+        const QStringList prima = qrvtest::blocchiPosix(pid, db.file), primaShm = qrvtest::blocchiPosix(pid, db.file + "-shm");
+        ASSERT_FALSE(prima.isEmpty());
+        ASSERT_FALSE(primaShm.isEmpty());
+        try {
+            sqliteRestore(db.file, scelto);
+            ADD_FAILURE() << "restore made";
+        } catch (const EEccezione& e) {
+            EXPECT_EQ(e.message(), "Il file scelto è il database in uso o un suo file di lavoro, non un backup: " + scelto);
+        }
+        EXPECT_EQ(qrvtest::blocchiPosix(pid, db.file).join('\n').toStdString(), prima.join('\n').toStdString());
+        EXPECT_EQ(qrvtest::blocchiPosix(pid, db.file + "-shm").join('\n').toStdString(), primaShm.join('\n').toStdString());
     }
 }
 

@@ -1,6 +1,7 @@
 // An existing database file that is damaged is never replaced nor taken for
 // a new installation; the start names it, offers the newest backup that
 // reads back whole, and keeps the damaged file aside when restoring.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,12 +10,14 @@
 
 #include "database/backup.h"
 #include "database/backup_engine.h"
+#include "database/dbconnection.h"
 #include "database/dbintegrita.h"
 #include "database/dbstartup.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/services.h"
 #include "tests/database/dbfixture.h"
+#include "support/blocchiposix.h"
 
 namespace {
 
@@ -203,6 +206,60 @@ TEST(DatabaseDanneggiato, DamagedPagesAfterABadEndAndBeforeABackup)
     no.result = mrNo;
     DialogService::instance().expect("Il database Studio è danneggiato: il contenuto è danneggiato", no);
     EXPECT_FALSE(c.avvia(creato));
+}
+
+// A damaged file that another program still has open is not swapped for
+// its backup: that program would go on writing into the file set aside.
+// The start says so and ends; the file stays as it is.
+TEST(DatabaseDanneggiato, NotRestoredUnderAnotherProgramThatHasItOpen)
+{
+    Cartella c;
+    {
+        QFile f(c.file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(4096 + 8));  // the second page's cells; the first still reads
+        f.write(QByteArray(3000, '\xff'));
+    }
+    sqlite3* altro = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(c.file).constData(), &altro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(altro, "select count(*) from sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QByteArray danneggiato = leggi(c.file);
+    scriviFile(PrgConf.Dirs.Configs.UserConfig + "esecuzione_in_corso.txt", "2025-03-01T10:00:00\n");
+    DialogService::instance().expect("Il database è aperto da un altro programma: chiuderlo prima di ripristinare il backup.");
+    bool creato = true;
+    EXPECT_FALSE(c.avvia(creato));
+    EXPECT_TRUE(DialogService::instance().shown().back().text.contains("Ultimo backup verificato: " + c.backupBuono));
+    EXPECT_EQ(leggi(c.file), danneggiato);
+    EXPECT_EQ(QDir(c.dir.path()).entryList({"*.danneggiato-*"}, QDir::Files).size(), 0);
+    sqlite3_close(altro);
+}
+
+// The start's check reads the live file through the engine, after a clean
+// end and after a bad one: the shared lock that the program's own connection
+// holds on it stays. Without it another program ending its session takes
+// the write-ahead log for abandoned and deletes it under this one.
+TEST(DatabaseDanneggiato, TheStartsCheckLeavesTheProgramsLockOnTheFile)
+{
+    for (const bool fineBrusca : {false, true}) {
+        SCOPED_TRACE(fineBrusca ? "dopo una fine brusca" : "dopo una fine regolare");
+        Cartella c;
+        qrv::ConnectParams cp;
+        cp.file = c.file;
+        const auto aperta = qrv::DbConnection::open(cp);  // as the start opens it ahead
+        aperta->exec(QStringLiteral("select count(*) from righe"));
+        const qint64 pid = QCoreApplication::applicationPid();
+        // The shared lock a connection in WAL mode keeps between its
+        // transactions (a passing write lock of its opening aside).
+        const QStringList prima = qrvtest::blocchiPosix(pid, c.file).filter(" READ ");
+        ASSERT_FALSE(prima.isEmpty());
+        if (fineBrusca)
+            scriviFile(PrgConf.Dirs.Configs.UserConfig + "esecuzione_in_corso.txt", "2025-03-01T10:00:00\n");
+        bool creato = true;
+        ASSERT_TRUE(c.avvia(creato));
+        EXPECT_FALSE(creato);
+        EXPECT_EQ(qrvtest::blocchiPosix(pid, c.file).filter(" READ ").join('\n').toStdString(), prima.join('\n').toStdString());
+        EXPECT_TRUE(QFileInfo::exists(c.file + "-wal"));
+    }
 }
 
 } // namespace

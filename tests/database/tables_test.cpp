@@ -1,9 +1,11 @@
 // Tables, indexes, default values and databases of the database object on
 // both engines, with tables described by resource descriptions.
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 
+#include "database/dbconnection.h"
 #include "database/dbresources.h"
 #include "database/sqliteconnection.h"
 #include "framework/globals.h"
@@ -194,6 +196,28 @@ TEST_P(TablesTest, DropRenameListAndColumns)
     EXPECT_FALSE(db()->SvuotaDatabase(QStringLiteral("altro")));
     EXPECT_TRUE(db()->SvuotaDatabase(db()->GetDatabase()));
     EXPECT_TRUE(db()->GetListaTabelle(QString(), false).isEmpty());
+}
+
+// A database another workstation has open is not deleted under it: on a
+// server the drop is refused, and on SQLite its files stay where they are.
+// Once nobody has it open, it goes.
+TEST_P(TablesTest, ADatabaseAnotherConnectionUsesIsNotDeleted)
+{
+    const QString nome = tdb_->name() + QStringLiteral("_c");
+    ASSERT_TRUE(CreaDatabase(nome));
+    {
+        const auto altra = qrv::DbConnection::open(ParametriConnessione(db()->ServerParams(), nome));
+        altra->exec(QStringLiteral("create table lavoro (n integer)"));
+        altra->exec(QStringLiteral("insert into lavoro (n) values (1)"));
+        expectReport(QStringLiteral("EliminaDatabase"));
+        EXPECT_FALSE(EliminaDatabase(nome));
+        EXPECT_TRUE(EsisteDatabase(nome));
+        if (sqlite())
+            EXPECT_TRUE(QFileInfo::exists(db()->FileDatabase(nome) + QStringLiteral("-wal")));
+        EXPECT_EQ(altra->exec(QStringLiteral("select count(*) from lavoro")).rows.at(0).at(0).toInt(), 1);
+    }
+    EXPECT_TRUE(EliminaDatabase(nome));
+    EXPECT_FALSE(EsisteDatabase(nome));
 }
 
 TEST_P(TablesTest, Databases)

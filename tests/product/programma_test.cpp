@@ -13,6 +13,7 @@
 #include <optional>
 #include <csignal>
 #include <sys/resource.h>
+#include <sqlite3.h>
 
 #include "database/dbconnection.h"
 #include "database/resinfo.h"
@@ -21,6 +22,7 @@
 #include "platform/system.h"
 #include "tests/support/db/testdb.h"
 #include "support/faultfs.h"
+#include "support/blocchiposix.h"
 
 using namespace qrv;
 
@@ -423,6 +425,38 @@ TEST(Programma, ADatabaseFileCutToNothingIsNamedAndLeftAsItIs)
     EXPECT_TRUE(leggi(prg.root + "/Configs/ErrorLog_QRV_2025.txt").contains("Il database Fiscali è danneggiato"));
     EXPECT_EQ(QFileInfo(db).size(), 0);
     EXPECT_FALSE(e.trace.contains("event\t10\t"));  // no main window
+}
+
+// The program running on SQLite keeps its shared lock on the database's
+// file from its start on: another process that reads the database and ends
+// (a command-line tool, a second workstation in batch mode) must not find
+// the file free and delete the program's write-ahead log under it.
+TEST(Programma, OnSQLiteAnotherProcessReadingTheDatabaseLeavesTheProgramsLockAndLog)
+{
+    Programma prg;
+    ASSERT_EQ(prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800)).codice, 0);  // the database is made
+    QProcess p;
+    prg.lancia(p, {}, prg.schermo(1280, 800), [](QProcessEnvironment& env) { env.insert("QRV_DIALOGS", "batch"); });
+    QElapsedTimer t;
+    t.start();
+    while (p.state() == QProcess::Running && !leggi(prg.dir.filePath("trace.txt")).contains("event\t11\t") &&
+           t.elapsed() < 60000)
+        p.waitForFinished(50);
+    ASSERT_EQ(p.state(), QProcess::Running) << leggi(prg.dir.filePath("dialoghi.txt")).toStdString();
+    ASSERT_TRUE(leggi(prg.dir.filePath("trace.txt")).contains("event\t11\t"));  // the main window runs
+    const QString db = prg.root + "/Dati/Fiscali.db";
+    const QStringList blocchi = qrvtest::blocchiPosix(prg.pid, db);
+    EXPECT_FALSE(blocchi.isEmpty());
+    sqlite3* altro = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(db).constData(), &altro, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(altro, 10000);
+    EXPECT_EQ(sqlite3_exec(altro, "select count(*) from sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_close(altro), SQLITE_OK);
+    EXPECT_TRUE(QFileInfo::exists(db + "-wal"));
+    EXPECT_TRUE(QFileInfo::exists(db + "-shm"));
+    EXPECT_EQ(qrvtest::blocchiPosix(prg.pid, db).join('\n').toStdString(), blocchi.join('\n').toStdString());
+    p.kill();
+    p.waitForFinished(10000);
 }
 
 // A disk that fills up during the first start, and an installation folder
