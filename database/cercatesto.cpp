@@ -10,10 +10,17 @@ using qrv::DbErrorKind;
 
 QString PatternRicercaTesto(const QString& Testo, TModoRicercaTesto Modo)
 {
+    QString letterale;
+    letterale.reserve(Testo.size() + 8);
+    for (const QChar c : Testo) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QChar(EscapeRicercaTesto))
+            letterale += QChar(EscapeRicercaTesto);
+        letterale += c;
+    }
     switch (Modo) {
-    case mrtIniziaPer: return Testo + QLatin1Char('%');
-    case mrtFiniscePer: return QLatin1Char('%') + Testo;
-    default: return QLatin1Char('%') + Testo + QLatin1Char('%');
+    case mrtIniziaPer: return letterale + QLatin1Char('%');
+    case mrtFiniscePer: return QLatin1Char('%') + letterale;
+    default: return QLatin1Char('%') + letterale + QLatin1Char('%');
     }
 }
 
@@ -22,10 +29,15 @@ int EsisteTesto(const QString& NomeTabella, const QString& Testo, TModoRicercaTe
     QStringList condizioni;
     try {
         TUniDB* db = GetUniDB();
-        if (!db || !TUniDB::NomeValido(NomeTabella))
+        // No stored value holds a NUL, and neither engine takes one in a text
+        if (!db || !TUniDB::NomeValido(NomeTabella) || Testo.contains(QChar(0)))
             return 0;
         const auto tipi = db->TipiColonne(NomeTabella);
-        const QString pattern = Virgolette(PatternRicercaTesto(Testo, Modo));
+        // The pattern goes as a value, never into the text: what the user
+        // typed reaches the engine as typed, whatever its characters.
+        const QString confronto = QStringLiteral(" like ? escape ") + Virgolette(QString(QChar(EscapeRicercaTesto)));
+        QVariantList parametri;
+        const QString pattern = PatternRicercaTesto(Testo, Modo);
         // Every column the user can read takes part, each as the text the
         // user sees of it; columns of files take none.
         for (const QString& nome : GetListaNomeCampi(NomeTabella)) {
@@ -40,14 +52,15 @@ int EsisteTesto(const QString& NomeTabella, const QString& Testo, TModoRicercaTe
             case tcUnknown: continue;
             default: espressione = QStringLiteral("cast(") + c + QStringLiteral(" as varchar)"); break;
             }
-            condizioni << QLatin1Char('(') + espressione + QStringLiteral(" like ") + pattern + QLatin1Char(')');
+            condizioni << QLatin1Char('(') + espressione + confronto + QLatin1Char(')');
+            parametri << pattern;
         }
         if (condizioni.isEmpty())
             return 0;
         qrv::ResultSet r;
         if (!EseguiSelectParametri(QStringLiteral("select count(*) from ") + NomeTabella + QStringLiteral(" where ") +
                                        condizioni.join(QStringLiteral(" or ")),
-                                   {}, r, false))
+                                   parametri, r, false))
             throw DbError(DbErrorKind::Generic, QStringLiteral("Ricerca non riuscita nella tabella: ") + NomeTabella);
         return r.rows.empty() ? 0 : r.rows[0][0].toInt();
     } catch (...) {

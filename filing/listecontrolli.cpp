@@ -11,6 +11,8 @@
 #include <QJsonValue>
 #include <QUrl>
 
+#include <cmath>
+
 namespace {
 
 const QString SEZIONE_GLOBALE = QStringLiteral("Globale");
@@ -36,14 +38,18 @@ bool membriRigaLista(const QString& Riga, QHash<QString, QJsonValue>& Membri)
     return true;
 }
 
-// A scalar as text: a number without exponent or decimals when it is whole.
+// A scalar as text: a number without exponent or decimals when it is whole
+// and within 64 bits; any other number (1e66, decimals) keeps its exponent or
+// decimals, which no reader of the lists takes as a whole number.
 QString testoLista(const QJsonValue& v)
 {
     if (v.isString())
         return v.toString().trimmed();
     if (v.isDouble()) {
         const double d = v.toDouble();
-        if (d == double(qint64(d)))
+        // -2^63 and 2^63 are exact doubles: converting only inside them is defined
+        constexpr double limite = 9223372036854775808.0;
+        if (std::isfinite(d) && d >= -limite && d < limite && d == std::trunc(d))
             return QString::number(qint64(d));
         return QString::number(d, 'g', 15);
     }

@@ -4,6 +4,8 @@
 #
 #   tools/fuzz.sh                      every target over its corpus, then a short
 #                                      fresh run of each (QRV_FUZZ_SECONDS, 15 s)
+#   tools/fuzz.sh replay               every target over its corpus once, under
+#                                      its sanitizers, no fresh inputs (the CI's)
 #   tools/fuzz.sh long [SECONDS] [TARGET...]
 #                                      a long run (default 600 s) of each target,
 #                                      QRV_FUZZ_JOBS (3) at a time; what it finds
@@ -35,13 +37,14 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 common=(-timeout=10 -rss_limit_mb=2048 -print_final_stats=1)
 
 # run_target <target> <seconds> <log>: the corpus first, then <seconds> of
-# fresh inputs, which go to a working corpus beside the build (never into the
-# repository's).
+# fresh inputs (none for 0), which go to a working corpus beside the build
+# (never into the repository's).
 run_target() {
   local t=$1 secs=$2 log=$3
   local work=$runs/$t
   mkdir -p "$work/corpus" "$work/artifacts"
   "$bin/$t" "${common[@]}" -runs=0 -artifact_prefix="$work/artifacts/" "fuzz/corpus/$t" >"$log" 2>&1 || return 1
+  [ "$secs" -gt 0 ] || return 0
   "$bin/$t" "${common[@]}" -max_total_time="$secs" -artifact_prefix="$work/artifacts/" \
       "$work/corpus" "fuzz/corpus/$t" >>"$log" 2>&1 || return 1
 }
@@ -57,8 +60,9 @@ summary() {
 }
 
 case "$mode" in
-  ci)
+  ci | replay)
     secs=${QRV_FUZZ_SECONDS:-15}
+    [ "$mode" = replay ] && secs=0
     failed=0
     for t in "${targets[@]}"; do
       log=$runs/$t.log
@@ -101,7 +105,7 @@ case "$mode" in
     exit $failed
     ;;
   *)
-    echo "usage: tools/fuzz.sh [ci | long [SECONDS] [TARGET...]]" >&2
+    echo "usage: tools/fuzz.sh [ci | replay | long [SECONDS] [TARGET...]]" >&2
     exit 2
     ;;
 esac

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite, PostgreSQL included; the
 # suite replays every fuzz target over its corpus (CTest cases Fuzz.*).
-# With QRV_CI_FUZZ=1 it also runs tools/fuzz.sh first: the fuzz targets under
-# libFuzzer with their sanitizers, a separate clang build, 15 s of fresh
-# inputs each.
+# Beside the suite it builds the fuzz targets under libFuzzer with their
+# sanitizers (a separate clang build, tools/fuzz.sh) and runs each over its
+# corpus once, so that neither the fuzz build nor an input of a corpus breaks
+# unseen; with QRV_CI_FUZZ=1 each also gets 15 s of fresh inputs.
 # Works on a fresh Debian 12 machine: missing packages are installed first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,10 +13,15 @@ tools/deps.sh
 cmake --preset default -DQRV_BUILD_TESTS=ON -DQRV_BUILD_BENCH=ON
 cmake --build --preset default
 
-# Before the suite, so that the suite's summary closes the run.
-if [ "${QRV_CI_FUZZ:-0}" = 1 ]; then
-  tools/fuzz.sh
-fi
+# The fuzz build and its runs go beside the suite at the lowest priority:
+# they take the time the suite leaves idle and hardly slow it. Their log is
+# shown once the suite is over; a failure fails the run after the suite.
+fuzz_mode=replay
+[ "${QRV_CI_FUZZ:-0}" = 1 ] && fuzz_mode=ci
+mkdir -p build-fuzz
+fuzz_log=build-fuzz/test-fuzz.log
+nice -n 19 tools/fuzz.sh "$fuzz_mode" >"$fuzz_log" 2>&1 &
+fuzz_pid=$!
 
 # shellcheck source=tools/pg.sh
 source tools/pg.sh
@@ -23,4 +29,16 @@ qrv_pg_start
 # In a full run the PostgreSQL cases must run: a missing server is a failure.
 export QRV_REQUIRE_PG=1
 
-ctest --preset default -j "$(nproc)" "$@"
+suite_rc=0
+ctest --preset default -j "$(nproc)" "$@" || suite_rc=$?
+
+fuzz_rc=0
+wait "$fuzz_pid" || fuzz_rc=$?
+if [ "$fuzz_rc" -ne 0 ]; then
+  tail -n 200 "$fuzz_log"
+  echo "FUZZ: the fuzz build or a fuzz target failed (tools/fuzz.sh $fuzz_mode, log: $fuzz_log)" >&2
+  exit 1
+fi
+grep -E '^fuzz_[a-z]+ +executions' "$fuzz_log" || true
+echo "FUZZ: every fuzz target built and passed over its corpus under its sanitizers (tools/fuzz.sh $fuzz_mode)"
+exit "$suite_rc"

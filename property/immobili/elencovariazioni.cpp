@@ -69,7 +69,8 @@ TElencoVariazioniImmobiliForm::TElencoVariazioniImmobiliForm(QWidget* parent) : 
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
         g->installEventFilter(this);
-        connect(g, &QTreeView::doubleClicked, this, [this, g](const QModelIndex&) { Scegli(g); });
+        // by a named copy: clang before 16 cannot capture a structured binding
+        connect(g, &QTreeView::doubleClicked, this, [this, griglia = g](const QModelIndex&) { Scegli(griglia); });
     }
     connect(GridMaster->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (!LoadTreeListMasterInProgress)

@@ -259,6 +259,36 @@ TEST_P(StrumentiCodiciTest, TextSearchFindsTextsNumbersAndDates)
     }
 }
 
+TEST_P(StrumentiCodiciTest, TextSearchLooksForWhatWasTyped)
+{
+    int n = 0;
+    for (const char* t : {"100%", "1000", "a_b", "axb", "x!y", "[ab]"})
+        riga("sez_c", QStringLiteral("K%1").arg(++n), n, QLatin1String(t));
+    struct Caso {
+        QString testo;
+        TModoRicercaTesto modo;
+        QStringList trovate;
+    };
+    const Caso casi[] = {
+        {QStringLiteral("100%"), mrtContiene, {QStringLiteral("Tabella: sez_c (1)")}},
+        {QStringLiteral("a_b"), mrtContiene, {QStringLiteral("Tabella: sez_c (1)")}},
+        {QStringLiteral("A_B"), mrtIniziaPer, {QStringLiteral("Tabella: sez_c (1)")}},  // without regard to case
+        {QStringLiteral("%"), mrtFiniscePer, {QStringLiteral("Tabella: sez_c (1)")}},
+        {QStringLiteral("_"), mrtContiene, {QStringLiteral("Tabella: sez_c (1)")}},
+        {QStringLiteral("!"), mrtContiene, {QStringLiteral("Tabella: sez_c (1)")}},
+        {QStringLiteral("[ab]"), mrtContiene, {QStringLiteral("Tabella: sez_c (1)")}},
+        {QStringLiteral("[a"), mrtIniziaPer, {QStringLiteral("Tabella: sez_c (1)")}},
+        {QStringLiteral("a%b"), mrtContiene, {}},
+        {QString::fromUtf16(u"a\0b", 3), mrtContiene, {}},  // no stored value holds a NUL
+        {QString(QChar(0)), mrtIniziaPer, {}},
+    };
+    for (const Caso& c : casi) {
+        log_.clear();
+        EXPECT_EQ(LoopEsisteTesto(c.testo, c.modo, registro()), !c.trovate.isEmpty()) << c.testo.toStdString();
+        EXPECT_EQ(log_, c.trovate) << c.testo.toStdString();
+    }
+}
+
 TEST_P(StrumentiCodiciTest, ServerInformationShowsVersionTimeAndSessions)
 {
     TVistaServer v;

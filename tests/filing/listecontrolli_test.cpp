@@ -4,6 +4,8 @@
 // names an archive outside its folder is no entry.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "filing/listecontrolli.h"
 
 namespace {
@@ -132,6 +134,52 @@ TEST(ListeControlli, DatesOfTheIndex)
     };
     for (const auto& [data, atteso] : casi)
         EXPECT_EQ(ConvertiDataIndice(data), atteso) << data;
+}
+
+TEST(ListeControlli, NumbersBeyondSixtyFourBitsAreNoWholeNumbers)
+{
+    struct Caso {
+        const char* extra;
+        bool valida;
+        qint64 dimensione;
+        const char* versione;
+    };
+    const Caso casi[] = {
+        {R"(,"Dimensione":1e66)", false, -1, ""},
+        {R"(,"Dimensione":9223372036854775808)", false, -1, ""},  // 2^63
+        {R"(,"Dimensione":-1e300)", false, -1, ""},
+        {R"(,"Dimensione":9007199254740992)", true, 9007199254740992LL, ""},
+        {R"(,"Versione":1e66)", true, -1, "1e+66"},
+        {R"(,"Versione":-9223372036854775808)", true, -1, "-9223372036854775808"},
+        {R"(,"Versione":-1e19)", true, -1, "-1e+19"},
+    };
+    for (const Caso& c : casi) {
+        TRecordIndice r;
+        const QString riga = QString(R"({"CodiceFornitura":"RSC25","DataPubblicazione":"14/03/2025",)"
+                                     R"("OraPubblicazione":"103000","Link":"https://a.prova/c.jar"%1})")
+                                 .arg(c.extra);
+        EXPECT_EQ(LeggiRecordIndice(riga, r), c.valida) << c.extra;
+        if (c.valida) {
+            EXPECT_EQ(r.Dimensione1, c.dimensione) << c.extra;
+            EXPECT_EQ(r.Versione, c.versione) << c.extra;
+        }
+    }
+
+    // An input that once converted 1e66 to a 64-bit integer: the three parts
+    // read as the control programs' update reads them; the index line is no entry.
+    QFile f(qEnvironmentVariable("QRV_FIXTURES") + "/listecontrolli/year-overflow.input");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> parti = f.readAll().split('\n');
+    const qsizetype sep = parti.lastIndexOf("=====");
+    ASSERT_GT(sep, 0);
+    const QStringList indice = RigheListaControlli(parti.mid(sep + 1).join('\n'));
+    ASSERT_EQ(indice.size(), 1);
+    TRecordIndice i;
+    EXPECT_FALSE(LeggiRecordIndice(indice[0], i));
+    EXPECT_FALSE(CercaRecordIndice(QString::fromUtf8("RSC"), indice, i));
+    TFileGestione g;
+    const QByteArray gestione = parti.mid(0, parti.indexOf("=====")).join('\n');
+    EXPECT_FALSE(LeggiFileGestione(gestione, g));
 }
 
 TEST(ListeControlli, IndexSearchAndTheArchivesToInstall)
