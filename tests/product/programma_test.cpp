@@ -565,7 +565,8 @@ TEST(Programma, ABatchRunWaitsForALockABoundedTimeThenEndsNamingItsHolder)
          {"Backup non riuscito: una tabella del database è bloccata da un'altra connessione da più di 5 secondi",
           "è occupato da un'altra connessione da più di 5 secondi."}},
         // met by the export alone
-        {DbEngine::PostgreSQL, tabella(qrv::def::RisorsaDi(201).tabella), "5", {"è occupato da un'altra connessione da più di 5 secondi."}, true},
+        {DbEngine::PostgreSQL, tabella(qrv::def::RisorsaDi(201).tabella), "5",
+         {"è occupato da un'altra connessione da più di 5 secondi."}, true},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE((c.tabella.isEmpty() ? QStringLiteral("SQLite") : c.tabella).toStdString());
