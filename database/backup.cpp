@@ -38,6 +38,9 @@ qrv::backup::PgServer server(const TUniDB* db)
     s.port = p.Port;
     s.user = p.Utente;
     s.password = p.Password;
+    // A table another session holds is waited for as long as a statement
+    // would be, never without end: nobody can stop a dump from its window.
+    s.attesaBlocchiMs = db->AttesaSenzaRisposta();
     return s;
 }
 
@@ -48,7 +51,7 @@ void copiaDatabase(const TUniDB* db, const QString& NomeDatabase, const QString&
         const QString file = db->FileDatabase(NomeDatabase);
         if (file.isEmpty())
             throw qrv::EEccezione(QStringLiteral("Database non trovato: ") + NomeDatabase);
-        qrv::backup::sqliteBackup(file, BackupFile);
+        qrv::backup::sqliteBackup(file, BackupFile, db->AttesaSenzaRisposta());
     } else {
         qrv::backup::pgBackup(server(db), NomeDatabase, BackupFile);
     }

@@ -65,6 +65,7 @@ bool DumpBackupTabella(const QString& NomeTabella, const QString& NomeFileDump)
         } else {
             const TServerParams& p = db->ServerParams();
             qrv::backup::PgServer s{p.Server, p.Port, p.Utente, p.Password};
+            s.attesaBlocchiMs = db->AttesaSenzaRisposta();
             const QString tmp = NomeFileDump + QStringLiteral(".tmp");
             qrv::backup::pgDumpTable(s, db->GetDatabase(), NomeTabella, tmp);
             QFile f(tmp);

@@ -30,10 +30,16 @@ struct PgServer {
     QString password;
     QString maintenanceDb = QStringLiteral("postgres");  // where databases are created, renamed, dropped
     QString binDir;  // folder of pg_dump/pg_restore; empty: QRV_PG_BIN, then the newest installed by version, then PATH
+    // How long a dump waits for a table another session has locked before
+    // it gives up (milliseconds; 0: for as long as the lock is held). A dump
+    // that writes nothing for twice that and ten seconds more is stopped.
+    int attesaBlocchiMs = 0;
 };
 
 // SQLite
-void sqliteBackup(const QString& dbFile, const QString& backupFile);
+// A writer of another connection that keeps the database from being read is
+// waited for `attesaBlocchiMs` at most.
+void sqliteBackup(const QString& dbFile, const QString& backupFile, int attesaBlocchiMs = 30000);
 void sqliteVerify(const QString& backupFile);
 void sqliteRestore(const QString& dbFile, const QString& backupFile);
 // Why an existing database file cannot be used, in a few words, or empty

@@ -1,5 +1,6 @@
 // Native backup and restore on PostgreSQL (see backup_engine.h).
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QThread>
+#include <QTimer>
 #include <libpq-fe.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -160,9 +162,19 @@ private:
     std::unique_ptr<QTemporaryFile> file_;
 };
 
+// What a tool writes as it works: a tool whose output file and messages
+// stay as they are for longer than `fermoMs` is waiting for something that
+// does not come (a lock its own limit does not cover, a server that stopped
+// answering), and is stopped. An empty file name, or 0: no watch.
+struct Avanzamento {
+    QString file;
+    int fermoMs = 0;
+};
+
 // Runs a tool with the connection in its environment and the password in a
 // private password file; keeps the interface alive while it runs.
-void runTool(const PgServer& s, const QString& program, const QStringList& args, const QString& what)
+void runTool(const PgServer& s, const QString& program, const QStringList& args, const QString& what,
+             const Avanzamento& avanzamento = {})
 {
     auto esc = [](QString v) { return v.replace('\\', QLatin1String("\\\\")).replace(':', QLatin1String("\\:")); };
     const FilePassword pass((QStringLiteral("*:*:*:") + esc(s.user) + ':' + esc(s.password) + '\n').toUtf8());
@@ -186,16 +198,72 @@ void runTool(const PgServer& s, const QString& program, const QStringList& args,
     if (!p.waitForStarted(-1))
         fail(what + QStringLiteral(" non riuscito: impossibile avviare ") + program);
     // The window stays alive while the tool works.
+    QByteArray messaggi;
+    bool fermato = false;
     if (p.state() == QProcess::Running) {
         QEventLoop loop;
         QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&p, &QProcess::readyReadStandardError, &loop, [&p, &messaggi] { messaggi += p.readAllStandardError(); });
+        QTimer guardia;
+        QElapsedTimer fermo;
+        fermo.start();
+        qint64 dimensione = -1;
+        qsizetype letti = 0;
+        if (avanzamento.fermoMs > 0 && !avanzamento.file.isEmpty()) {
+            QObject::connect(&guardia, &QTimer::timeout, &loop, [&] {
+                const qint64 ora = QFileInfo(avanzamento.file).size();
+                if (ora != dimensione || messaggi.size() != letti) {
+                    dimensione = ora;
+                    letti = messaggi.size();
+                    fermo.restart();
+                } else if (fermo.elapsed() > avanzamento.fermoMs && p.state() == QProcess::Running) {
+                    fermato = true;
+                    p.kill();
+                }
+            });
+            guardia.start(200);
+        }
         if (p.state() == QProcess::Running)
             loop.exec();
     }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        const QString err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    p.waitForFinished(-1);
+    messaggi += p.readAllStandardError();
+    const QString err = QString::fromLocal8Bit(messaggi).trimmed();
+    if (fermato)
+        fail(what + QStringLiteral(" non riuscito: ") + QFileInfo(program).fileName() +
+             QStringLiteral(" fermo da più di %1 secondi, interrotto").arg((avanzamento.fermoMs + 999) / 1000) +
+             (err.isEmpty() ? QString() : QStringLiteral(" (") + err + ')'));
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         fail(what + QStringLiteral(" non riuscito: ") + (err.isEmpty() ? QStringLiteral("codice di uscita %1").arg(p.exitCode()) : err));
-    }
+}
+
+// pg_dump's own limit on the wait for a table's lock, and the watch over the
+// rest of its run: past twice that wait, and ten seconds for the server's
+// catalogue, without a byte written, it is stopped.
+QStringList limiteBlocchi(const PgServer& s)
+{
+    if (s.attesaBlocchiMs <= 0)
+        return {};
+    return {QStringLiteral("--lock-wait-timeout=%1").arg(s.attesaBlocchiMs)};
+}
+
+Avanzamento guardiaDump(const PgServer& s, const QString& file)
+{
+    return {file, s.attesaBlocchiMs > 0 ? 2 * s.attesaBlocchiMs + 10000 : 0};
+}
+
+// A dump that gave up waiting for a table's lock, said in the program's words.
+[[noreturn]] void failDump(const PgServer& s, const QString& what, const EEccezione& e)
+{
+    const QString inizio = what + QStringLiteral(" non riuscito: ");
+    QString dettaglio = e.message();
+    if (dettaglio.startsWith(inizio))
+        dettaglio.remove(0, inizio.size());
+    if (s.attesaBlocchiMs > 0 && dettaglio.contains(QLatin1String("LOCK TABLE")))
+        fail(inizio + QStringLiteral("una tabella del database è bloccata da un'altra connessione da più di %1 secondi (")
+                          .arg((s.attesaBlocchiMs + 999) / 1000) +
+             dettaglio + ')');
+    throw;
 }
 
 QString workName(const QString& db, const char* tag)
@@ -249,10 +317,15 @@ void pgBackup(const PgServer& server, const QString& database, const QString& ba
     const QString tmp = backupFile + QStringLiteral(".tmp");
     QFile::remove(tmp);
     try {
-        runTool(server, tool(server, QStringLiteral("pg_dump")),
-                {QStringLiteral("--format=custom"), QStringLiteral("--no-password"), QStringLiteral("--file=") + tmp,
-                 QStringLiteral("--dbname=") + conninfoDb(database)},
-                QStringLiteral("Backup"));
+        try {
+            runTool(server, tool(server, QStringLiteral("pg_dump")),
+                    QStringList{QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+                                QStringLiteral("--file=") + tmp, QStringLiteral("--dbname=") + conninfoDb(database)} +
+                        limiteBlocchi(server),
+                    QStringLiteral("Backup"), guardiaDump(server, tmp));
+        } catch (const EEccezione& e) {
+            failDump(server, QStringLiteral("Backup"), e);
+        }
         {
             QFile f(tmp);
             if (f.open(QIODevice::ReadOnly))
@@ -271,12 +344,17 @@ void pgDumpTable(const PgServer& server, const QString& database, const QString&
 {
     QString t = table.toLower();
     t.replace('"', QLatin1String("\"\""));
-    runTool(server, tool(server, QStringLiteral("pg_dump")),
-            {QStringLiteral("--no-password"), QStringLiteral("--format=plain"), QStringLiteral("--clean"),
-             QStringLiteral("--if-exists"), QStringLiteral("--column-inserts"), QStringLiteral("--no-owner"),
-             QStringLiteral("--no-privileges"), QStringLiteral("--table=\"") + t + '"', QStringLiteral("--file=") + file,
-             QStringLiteral("--dbname=") + conninfoDb(database)},
-            QStringLiteral("Dump della tabella"));
+    try {
+        runTool(server, tool(server, QStringLiteral("pg_dump")),
+                QStringList{QStringLiteral("--no-password"), QStringLiteral("--format=plain"), QStringLiteral("--clean"),
+                            QStringLiteral("--if-exists"), QStringLiteral("--column-inserts"), QStringLiteral("--no-owner"),
+                            QStringLiteral("--no-privileges"), QStringLiteral("--table=\"") + t + '"',
+                            QStringLiteral("--file=") + file, QStringLiteral("--dbname=") + conninfoDb(database)} +
+                    limiteBlocchi(server),
+                QStringLiteral("Dump della tabella"), guardiaDump(server, file));
+    } catch (const EEccezione& e) {
+        failDump(server, QStringLiteral("Dump della tabella"), e);
+    }
 }
 
 QStringList pgDatabases(const PgServer& server)

@@ -37,6 +37,7 @@ public:
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;
     sqlite3* get() const { return db_; }
+    void attesaBlocchi(int ms) { sqlite3_busy_timeout(db_, ms); }
     QString error() const { return QString::fromUtf8(sqlite3_errmsg(db_)); }
 
     void exec(const char* sql)
@@ -70,13 +71,15 @@ private:
 
 // Copies every page of src's main database into dst's, in one step (one read
 // transaction on the source, one write transaction on the destination).
-void copyDatabase(Db& src, Db& dst, const QString& what)
+void copyDatabase(Db& src, Db& dst, const QString& what, int attesaMs = 30000)
 {
     sqlite3_backup* b = sqlite3_backup_init(dst.get(), "main", src.get(), "main");
     if (!b)
         failSqlite(what + QStringLiteral(" non riuscito: ") + dst.error());
     // A writer of another connection may hold the lock for a while; past
-    // half a minute the copy gives up rather than hang.
+    // the wait allowed (half a minute unless told) the copy gives up rather
+    // than hang. Each step waits for the lock a part of it only.
+    src.attesaBlocchi(qBound(1, attesaMs / 4, 10000));
     QElapsedTimer t;
     t.start();
     int rc;
@@ -84,7 +87,7 @@ void copyDatabase(Db& src, Db& dst, const QString& what)
         rc = sqlite3_backup_step(b, -1);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
             sqlite3_sleep(50);
-    } while (rc == SQLITE_OK || ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && t.elapsed() < 30000));
+    } while (rc == SQLITE_OK || ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && t.elapsed() < attesaMs));
     sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE)
         failSqlite(what + QStringLiteral(" non riuscito: ") + QString::fromUtf8(sqlite3_errstr(rc)));
@@ -293,7 +296,7 @@ void checkSource(Db& src, const QString& dbFile)
 
 } // namespace
 
-void sqliteBackup(const QString& dbFile, const QString& backupFile)
+void sqliteBackup(const QString& dbFile, const QString& backupFile, int attesaBlocchiMs)
 {
     if (!QFileInfo(dbFile).isFile())
         failSqlite(QStringLiteral("Database non trovato: ") + dbFile);
@@ -312,7 +315,7 @@ void sqliteBackup(const QString& dbFile, const QString& backupFile)
                 // written, keep nothing a failure would not throw away.
                 dst.exec("pragma journal_mode=off");
                 dst.exec("pragma synchronous=off");
-                copyDatabase(src, dst, QStringLiteral("Backup"));
+                copyDatabase(src, dst, QStringLiteral("Backup"), attesaBlocchiMs);
             }
             withoutWal(tmp);
             syncFile(tmp);

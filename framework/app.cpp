@@ -533,7 +533,10 @@ int StartApplication(THandleEventCallBack HandleEvent, int argc, char** argv)
     HandleEventProdotto = HandleEvent;
     GlobalHandleEvent = TraceHandleEvent;
     bool avviato = InitApplication();
-    bool eseguito = avviato && RunApplication();
+    // A run stopped on the way (a lock waited for as long as a batch run may,
+    // a "Si" to closing) did not do its work, whatever its callers answered
+    // after the stop: its caller must not read it as done.
+    bool eseguito = avviato && RunApplication() && !ApplicazioneTerminata;
     DoneApplication();
     EseguiComandoDopoUscita();
     return (eseguito || (!avviato && istanzaGiaAttiva)) ? 0 : 1;

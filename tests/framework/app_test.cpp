@@ -246,6 +246,25 @@ TEST(Avvio, RefusedStepStopsWithoutFurtherMessage)
     }
 }
 
+// A batch run stopped while it works (a lock waited for as long as it may)
+// ends with a failure code, even when the code that met the stop swallowed
+// it and its event answered as if the export went well.
+TEST(Avvio, ABatchRunStoppedWhileItWorksEndsWithAFailureCode)
+{
+    Avvio a;
+    a.PassiDatabaseRiusciti(false);
+    ProdottoDiProva::corrente().azioni[MSG_GENERA_TELEMATICO_TUTTI] = [] {
+        try {
+            TerminaApplicazione(false, QString());
+        } catch (const EAbort&) {
+        }
+    };
+    DialogService::instance().expect("Applicazione terminata");
+    ImpostaArgomentiProgramma({"/EXPOSV=TRUE"});
+    EXPECT_EQ(StartApplication(HookDiProva), 1);
+    EXPECT_EQ(a.eventi(), (std::vector<std::uint32_t>{1, 6, 5, 4, 2, 10, 20, 13, 50, 11, 200, 12, 51, 3}));
+}
+
 TEST(Avvio, ConfigurationFileWithRootOutsideTheInstallationEndsTheStart)
 {
     Avvio a;
