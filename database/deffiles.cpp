@@ -180,6 +180,25 @@ bool IsFileDefinizioneSpedito(const QString& NomeFile, const QByteArray& Dati)
     return f.open(QIODevice::ReadOnly) && f.readAll() == Dati;
 }
 
+QByteArray FileDefinizioneSpedito(const QString& NomeFile, bool* Trovato)
+{
+    const QString cartella = QStringLiteral(":/definizioni/");
+    QString nome = NomeFile;
+    if (!QFileInfo::exists(cartella + nome)) {
+        nome.clear();
+        for (const QString& n : QDir(cartella).entryList(QDir::Files))
+            if (n.compare(NomeFile, Qt::CaseInsensitive) == 0) {
+                nome = n;
+                break;
+            }
+    }
+    QFile f(cartella + nome);
+    const bool trovato = !nome.isEmpty() && f.open(QIODevice::ReadOnly);
+    if (Trovato)
+        *Trovato = trovato;
+    return trovato ? f.readAll() : QByteArray();
+}
+
 void RegistraVerificaFileDefinizione(const QString& Estensione, TVerificaFileDefinizione Verifica)
 {
     verificheRegistrate()[Estensione.toLower()] = std::move(Verifica);

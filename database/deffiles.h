@@ -60,6 +60,9 @@ QString VerificaFileDefinizione(const QString& NomeFile, const QByteArray& Dati)
 // Whether the bytes are those of the file of that name the program ships
 // (which the mirroring takes without a check).
 bool IsFileDefinizioneSpedito(const QString& NomeFile, const QByteArray& Dati);
+// The bytes of the file of that name (its letters' case aside) the program
+// ships; empty and Trovato false when it ships none.
+QByteArray FileDefinizioneSpedito(const QString& NomeFile, bool* Trovato = nullptr);
 
 bool EsisteFileTabella(const QString& NomeFile);
 // The stored text; a file not stored gives the "Record non trovato" dialog.

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <algorithm>
 #include <QResource>
+#include <QSet>
 #include <QRegularExpression>
 
 #include "database/dataapi.h"
@@ -12,32 +13,33 @@
 #include "database/systables_trace.h"
 #include "database/unidb.h"
 #include "framework/messages.h"
+#include "platform/italian.h"
 
 namespace {
 
 // Columns of the tables the lookups read: the code, then what describes it.
 // Tables whose columns nobody reads here are left to the import.
 const std::vector<TTabellaGenerale> kTabelle{
-    {"tbgen_cfdati15", "key1 A 4|comune A 60|prov A 2|cap A 5|zonepostal A 1|cocre A 2|datainival D|datafineval D", true},
-    {"tbgen_regioni", "key1 A 2|regione A 40", true},
-    {"tbgen_eintiloc", "key1 A 10|ente A 100", false},
-    {"tbgen_paesi", "key1 A 4|descr A 60|iso A 2|datainival D|datafineval D", true},
-    {"tbgen_2007_atecofin", "key1 A 10|descr A 250", false},
-    {"tbgen_coiva", "key1 A 5|descr A 100", false},
-    {"tbgen_f24_codici_tributo", "key1 A 6|descrizion A 250", false},
-    {"tbgen_cauinps", "key1 A 6|descr A 250", false},
-    {"tbgen_giuridica_2005", "key1 A 3|descr A 200", true},
-    {"tbgen_inail", "key1 A 10|descr A 100", false},
-    {"tbgen_inpdai", "campo1 A 10|campo2 A 100", false},
-    {"tbgen_inps", "key1 A 10|comune A 60", false},
-    {"tbgen_tabb", "key1 A 3|descr A 200", false},
-    {"tbgen_tabcatas", "key1 A 4|key2 A 10|descrizion A 60|sigla_prov A 2", false},
-    {"tbgen_2007_uff_locali", "key1 A 3|denominazi A 100", false},
-    {"tbgen_entiprev", "key1 A 10|descr A 100", false},
-    {"tbgen_2009_prov2reg", "key1 A 2|descrizion A 40|codreg A 2", true},
-    {"tbgen_carica2004", "key1 A 2|descr A 500", true},
-    {"tbgen_ateco2025", "key1 A 10|descr A 250", false},
-    {"tbgen_capcomuni", "key1 A 4|cap A 5", true},
+    {"tbgen_cfdati15", "key1 A 4|comune A 60|prov A 2|cap A 5|zonepostal A 1|cocre A 2|datainival D|datafineval D", true, 1},
+    {"tbgen_regioni", "key1 A 2|regione A 40", true, 1},
+    {"tbgen_eintiloc", "key1 A 10|ente A 100", false, 0},
+    {"tbgen_paesi", "key1 A 4|descr A 60|iso A 2|datainival D|datafineval D", true, 1},
+    {"tbgen_2007_atecofin", "key1 A 10|descr A 250", false, 0},
+    {"tbgen_coiva", "key1 A 5|descr A 100", false, 0},
+    {"tbgen_f24_codici_tributo", "key1 A 6|descrizion A 250", false, 0},
+    {"tbgen_cauinps", "key1 A 6|descr A 250", false, 0},
+    {"tbgen_giuridica_2005", "key1 A 3|descr A 200", true, 1},
+    {"tbgen_inail", "key1 A 10|descr A 100", false, 0},
+    {"tbgen_inpdai", "campo1 A 10|campo2 A 100", false, 0},
+    {"tbgen_inps", "key1 A 10|comune A 60", false, 0},
+    {"tbgen_tabb", "key1 A 3|descr A 200", false, 0},
+    {"tbgen_tabcatas", "key1 A 4|key2 A 10|descrizion A 60|sigla_prov A 2", false, 0},
+    {"tbgen_2007_uff_locali", "key1 A 3|denominazi A 100", false, 0},
+    {"tbgen_entiprev", "key1 A 10|descr A 100", false, 0},
+    {"tbgen_2009_prov2reg", "key1 A 2|descrizion A 40|codreg A 2", true, 1},
+    {"tbgen_carica2004", "key1 A 2|descr A 500", true, 1},
+    {"tbgen_ateco2025", "key1 A 10|descr A 250", false, 0},
+    {"tbgen_capcomuni", "key1 A 4|cap A 5", true, 2},
 };
 
 constexpr int kMaxColonne = 200;
@@ -156,12 +158,47 @@ const std::vector<TTabellaGenerale>& TabelleGenerali()
     return kTabelle;
 }
 
-TListaCampiDef CampiTabellaGenerale(const QString& NomeTabella)
+namespace {
+
+const TTabellaGenerale* tabellaGenerale(const QString& NomeTabella)
 {
     for (const TTabellaGenerale& t : kTabelle)
         if (NomeTabella.compare(QLatin1String(t.Nome), Qt::CaseInsensitive) == 0)
-            return campiDaElenco(t.Campi);
-    return {};
+            return &t;
+    return nullptr;
+}
+
+} // namespace
+
+TListaCampiDef CampiTabellaGenerale(const QString& NomeTabella)
+{
+    const TTabellaGenerale* t = tabellaGenerale(NomeTabella);
+    return t ? campiDaElenco(t->Campi) : TListaCampiDef{};
+}
+
+QString VerificaChiaveTabellaGenerale(const QString& NomeTabella, const TListaCampiDef& Campi,
+                                      const std::vector<std::vector<QVariant>>& Righe)
+{
+    const TTabellaGenerale* t = tabellaGenerale(NomeTabella);
+    const size_t chiave = t ? size_t(std::max(t->Chiave, 0)) : 0;
+    if (chiave == 0 || Campi.size() < chiave)
+        return QString();
+    QSet<QString> viste;
+    viste.reserve(qsizetype(Righe.size()));
+    for (size_t i = 0; i < Righe.size(); ++i) {
+        QStringList parti;
+        for (size_t k = 0; k < chiave; ++k) {
+            const QString v = k < Righe[i].size() ? Righe[i][k].toString() : QString();
+            if (v.trimmed().isEmpty())
+                return QStringLiteral("Riga %1 dei dati: colonna %2 vuota").arg(i + 1).arg(Campi[k].Nome);
+            parti << v;
+        }
+        const QString codice = parti.join(QLatin1Char(' '));
+        if (viste.contains(codice))
+            return QStringLiteral("Riga %1 dei dati: codice ripetuto: %2").arg(i + 1).arg(codice);
+        viste.insert(codice);
+    }
+    return QString();
 }
 
 TContenutoTabellaTesto LeggiTabellaTesto(const QByteArray& Testo)
@@ -353,6 +390,11 @@ bool caricaTabella(const QString& NomeTabella, const QByteArray& Testo, TContenu
                           QString(), mtError);
             return false;
         }
+        if (const QString errore = VerificaChiaveTabellaGenerale(NomeTabella, c.Campi, c.Righe); !errore.isEmpty()) {
+            ViewMessaggio({QStringLiteral("Tabella: ") + NomeTabella, errore, QStringLiteral("La tabella non è stata aggiornata.")},
+                          QString(), mtError);
+            return false;
+        }
         // A table already loaded from this file, or from a newer one (a
         // user's import), is left alone without building anything.
         if (EsisteTabella(NomeTabella, false)) {
@@ -381,6 +423,130 @@ bool caricaTabella(const QString& NomeTabella, const QByteArray& Testo, TContenu
 bool CaricaTabellaGenerale(const QString& NomeTabella, const QByteArray& Testo)
 {
     return caricaTabella(NomeTabella, Testo, nullptr);
+}
+
+namespace {
+
+// A value of a table file in a column of a general table, checked and
+// converted as the table's shipped file has it checked and converted: the
+// same rules on the same text (dates dd/mm/yyyy, numbers with a point).
+QVariant valoreDaFile(const TCampoDef& c, const QVariant& v, QString& errore)
+{
+    if (v.isNull())
+        return QVariant();
+    QString testo;
+    switch (v.typeId()) {
+    case QMetaType::QDate: testo = v.toDate().toString(QStringLiteral("dd/MM/yyyy")); break;
+    case QMetaType::QDateTime: testo = v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy")); break;
+    case QMetaType::Double: testo = qrv::shortestDecimal(v.toDouble()); break;
+    default: testo = v.toString();
+    }
+    switch (c.Tipo) {
+    case tcText:
+        if (c.Size > 0)
+            return valore(c, testo, errore);
+        [[fallthrough]];
+    case tcMemo:
+        return testo.isEmpty() ? QVariant() : QVariant(testo);
+    case tcDate:
+    case tcInteger:
+    case tcFloat:
+    case tcPercent:
+    case tcExtended:
+        return valore(c, testo, errore);
+    default:
+        errore = QStringLiteral("colonna di un tipo che un file non può sostituire: ") + c.Nome;
+        return QVariant();
+    }
+}
+
+int posizioneCampo(const TListaCampiDef& campi, const QString& nome)
+{
+    for (size_t i = 0; i < campi.size(); ++i)
+        if (campi[i].Nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+} // namespace
+
+TSostituzioneTabellaGenerale SostituisciTabellaGenerale(const QString& NomeTabella, qrv::TDataSet* File,
+                                                        const QString& UltimaModifica, const TProgressCallBack& P)
+{
+    TSostituzioneTabellaGenerale esito;
+    TUniDB* db = GetUniDB();
+    if (!File || !db)
+        return esito;
+    TVirtualTable* t = nullptr;
+    try {
+        const bool esiste = EsisteTabella(NomeTabella, false);
+        TListaCampiDef attese = CampiTabellaGenerale(NomeTabella);
+        if (attese.empty() && esiste)
+            attese = GetListaCampiTabella(NomeTabella);
+        const TListaCampiDef delFile = db->GetListaCampiTabella(File);
+        QStringList mancano;
+        for (const TCampoDef& c : attese)
+            if (posizioneCampo(delFile, c.Nome) < 0)
+                mancano << c.Nome;
+        if (!mancano.isEmpty()) {
+            esito.Motivo = (mancano.size() == 1 ? QStringLiteral("manca la colonna ") : QStringLiteral("mancano le colonne "))
+                           + mancano.join(QStringLiteral(", "));
+            return esito;
+        }
+        // The table's columns as the table has them, then those of the file
+        // the table lacks, as the file has them.
+        TContenutoTabellaTesto c;
+        c.Versione = UltimaModifica;
+        c.Campi = attese;
+        for (const TCampoDef& d : delFile) {
+            if (posizioneCampo(attese, d.Nome) >= 0)
+                continue;
+            if (d.Tipo == tcUnknown) {
+                esito.Motivo = QStringLiteral("colonna di un tipo che un file non può sostituire: ") + d.Nome;
+                return esito;
+            }
+            c.Campi.push_back(d);
+        }
+        std::vector<TField*> campiFile;
+        for (const TCampoDef& d : c.Campi)
+            campiFile.push_back(File->FieldByName(d.Nome));
+        File->First();
+        while (!File->Eof()) {
+            std::vector<QVariant> riga;
+            riga.reserve(c.Campi.size());
+            for (size_t k = 0; k < c.Campi.size(); ++k) {
+                if (k >= attese.size()) {
+                    riga.push_back(campiFile[k]->IsNull() ? QVariant() : campiFile[k]->Value());
+                    continue;
+                }
+                QString errore;
+                riga.push_back(valoreDaFile(c.Campi[k], campiFile[k]->Value(), errore));
+                if (!errore.isEmpty()) {
+                    esito.Motivo = QStringLiteral("Riga %1 dei dati: ").arg(c.Righe.size() + 1) + errore;
+                    return esito;
+                }
+            }
+            c.Righe.push_back(std::move(riga));
+            File->Next();
+        }
+        esito.Motivo = VerificaChiaveTabellaGenerale(NomeTabella, c.Campi, c.Righe);
+        if (!esito.Motivo.isEmpty())
+            return esito;
+        esito.RighePrima = esiste ? GetNumeroRecord(NomeTabella) : -1;
+        esito.RigheDopo = int(c.Righe.size());
+        t = CreaTabellaVirtualeListaCampi(c.Campi);
+        if (t) {
+            riempi(t, c);
+            t->First();
+            esito.Sostituita = AggiornaTabella(NomeTabella, t, UltimaModifica, P);
+        }
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("SostituisciTabellaGenerale"), {QStringLiteral("Tabella: ") + NomeTabella});
+        esito.Sostituita = false;
+    }
+    if (t)
+        ChiudiTabella(t);
+    return esito;
 }
 
 struct TLettureTabelleGenerali::Lettura {

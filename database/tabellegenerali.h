@@ -18,10 +18,18 @@
 
 #include "database/dbtypes.h"
 
+namespace qrv {
+class TDataSet;
+}
+
 struct TTabellaGenerale {
     const char* Nome;
     const char* Campi;  // "key1 A 4|comune A 60|..."
     bool Spedita;       // the program ships its rows
+    // How many of the first columns name a row: filled in every row and
+    // never the same twice (the lookups read the first row of a code). 0: no
+    // such rule, for a table whose rows the program does not ship.
+    int Chiave;
 };
 
 // Every general table the program creates, in a fixed order.
@@ -43,11 +51,38 @@ struct TContenutoTabellaTesto {
 // fourteen digits stop the reading with the line named.
 TContenutoTabellaTesto LeggiTabellaTesto(const QByteArray& Testo);
 
+// Why rows in a general table's columns cannot be its rows ("" when they
+// can): a row whose key (TTabellaGenerale::Chiave) is empty or repeats an
+// earlier row's. Every file that fills a general table passes it.
+QString VerificaChiaveTabellaGenerale(const QString& NomeTabella, const TListaCampiDef& Campi,
+                                      const std::vector<std::vector<QVariant>>& Righe);
+
 // Loads one shipped table into the database when its stamp is newer than the
 // one recorded for the table (a table imported from a newer file keeps its
 // rows); false when the file is damaged or the table could not be replaced,
 // which leaves the table as it was.
 bool CaricaTabellaGenerale(const QString& NomeTabella, const QByteArray& Testo);
+
+// What became of a table file that was to replace a general table.
+struct TSostituzioneTabellaGenerale {
+    bool Sostituita = false;
+    QString Motivo;       // why the file was refused ("" when it was not)
+    int RighePrima = -1;  // the table's rows before (-1: there was no table)
+    int RigheDopo = 0;    // its rows after
+};
+// Replaces a general table with the rows of a table file (read into `File`)
+// and records the file's stamp, in one transaction, only when the rows pass
+// the checks its shipped file passes: every column of the table (those the
+// program gives it, or for a general table it does not know those the table
+// has) is in the file; each value is one its column holds (a text no longer
+// than the column, a date, a number), converted to the column's type; the
+// key is filled and never repeated. A column of the file the table lacks is
+// kept as the file has it. A refused file changes nothing and says why in
+// Motivo, which is not shown (the caller names the file); a replacement that
+// fails is told by the replacement itself and changes nothing either.
+TSostituzioneTabellaGenerale SostituisciTabellaGenerale(const QString& NomeTabella, qrv::TDataSet* File,
+                                                        const QString& UltimaModifica,
+                                                        const TProgressCallBack& ProgressCallBack);
 
 // The municipality table: one row per municipality (key1 the cadastral code,
 // comune, prov, cap; zonepostal "X" for a municipality with several CAPs;

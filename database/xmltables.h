@@ -49,9 +49,12 @@ bool IsNomeTabellaAmmesso(const QString& Nome);
 
 // The general tables dropped as XML table files into the import folder: each
 // file (named after its table) replaces the rows of its table, in one
-// transaction, when it is newer than the one imported last; a file handled
-// leaves the folder, a file that could not be loaded or replaced stays for the
-// next start. A file named after any other table (a section of the returns,
+// transaction, when it is newer than the one imported last and passes the
+// checks the table's shipped file passes (SostituisciTabellaGenerale); a file
+// handled leaves the folder, and one message names every table replaced with
+// its rows before and after. A file that could not be loaded or replaced
+// stays for the next start; one refused by the checks stays too, named with
+// its reason in one message. A file named after any other table (a section of the returns,
 // the registry, an archive, a table of the system) replaces nothing: it stays
 // in the folder and is named in a message, and so does a file whose name
 // cannot be a table's name.

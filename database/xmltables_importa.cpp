@@ -9,6 +9,7 @@
 #include "database/resinfo.h"
 #include "database/restructure.h"
 #include "database/systables_trace.h"
+#include "database/tabellegenerali.h"
 #include "database/xmltables.h"
 #include "framework/appinfo.h"
 #include "framework/globals.h"
@@ -25,6 +26,11 @@ bool eliminaFile(const QString& nome)
     QFile f(nome);
     f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
     return f.remove();
+}
+
+QString numeroRigheImportate(int n)
+{
+    return n == 1 ? QStringLiteral("1 riga") : QString::number(n) + QStringLiteral(" righe");
 }
 
 } // namespace
@@ -51,6 +57,8 @@ void AggiornaTabelleDaImportaDati()
             return;
         QStringList rifiutati;
         QStringList protetti;
+        QStringList nonValidi;
+        QStringList sostituite;
         const int n = files.size();
         for (int i = 0; i < n; ++i) {
             corrente = files.at(i);
@@ -90,11 +98,26 @@ void AggiornaTabelleDaImportaDati()
             qrv::TVirtualTable* dati = XMLToTabellaVirtuale(corrente, &MostraProgressoSplash);
             if (!dati)
                 continue;  // left for the next start
-            const bool ok = AggiornaTabella(tabella, dati, stamp, &MostraProgressoSplash);
+            // Reference data the lookups and the returns read is replaced only
+            // by a file that could be its shipped file: a stray or cut-down
+            // file would otherwise leave it without its rows or its columns,
+            // and, with its newer stamp, keep the shipped data out for good.
+            const TSostituzioneTabellaGenerale esito =
+                SostituisciTabellaGenerale(tabella, dati, stamp, &MostraProgressoSplash);
             ChiudiTabella(dati);
-            // A file that failed to load stays, to be tried again.
-            if (ok)
+            const QString file = QFileInfo(corrente).fileName();
+            if (!esito.Motivo.isEmpty())
+                nonValidi << file + QStringLiteral(": ") + esito.Motivo;
+            // A file that failed to load or was refused stays, to be looked
+            // at or tried again.
+            if (esito.Sostituita) {
+                sostituite << QStringLiteral(" - ") + tabella + QStringLiteral(": ")
+                                  + (esito.RighePrima < 0 ? QStringLiteral("creata con ") + numeroRigheImportate(esito.RigheDopo)
+                                                          : numeroRigheImportate(esito.RigheDopo) + QStringLiteral(" al posto di ")
+                                                                + QString::number(esito.RighePrima))
+                                  + QStringLiteral(" (file ") + file + QStringLiteral(")");
                 eliminaFile(corrente);
+            }
         }
         if (!rifiutati.isEmpty()) {
             QStringList righe{QStringLiteral("I file seguenti della cartella ") + cartella,
@@ -109,6 +132,22 @@ void AggiornaTabelleDaImportaDati()
             righe += protetti;
             righe << QString() << QStringLiteral("I file sono rimasti nella cartella.");
             ViewMessaggio(righe, QString(), mtWarning);
+        }
+        if (!nonValidi.isEmpty()) {
+            QStringList righe{QStringLiteral("I file seguenti della cartella ") + cartella,
+                              QStringLiteral("non sono stati importati: non hanno le colonne o i dati della tabella che sostituirebbero,"),
+                              QStringLiteral("e le tabelle sono rimaste com'erano:")};
+            for (const QString& r : nonValidi)
+                righe << QStringLiteral(" - ") + r;
+            righe << QString() << QStringLiteral("I file sono rimasti nella cartella.");
+            ViewMessaggio(righe, QString(), mtWarning);
+        }
+        // What a start replaced is said, also in a run without windows (the
+        // message is then logged).
+        if (!sostituite.isEmpty()) {
+            QStringList righe{QStringLiteral("Tabelle aggiornate dai file della cartella ") + cartella + QStringLiteral(":")};
+            righe += sostituite;
+            ViewMessaggio(righe, QString(), mtInformation);
         }
         SetSplashProgress(QStringLiteral("Aggiornamento tabelle completata"), 0, 0);
         SetSplashFooter(QString());

@@ -2,6 +2,8 @@
 
 #include "filing/valoritelematico.h"
 
+#include <QSet>
+
 bool CodiceCampoValido(QStringView Codice)
 {
     if (Codice.size() != LUNGHEZZA_CODICE)
@@ -18,6 +20,28 @@ QString VerificaMappaDef(const QString& Nome, const QString& Testo)
     if (!m.Valida())
         return m.Errori.first();
     return m.Righe.isEmpty() ? QStringLiteral("nessun campo") : QString();
+}
+
+QString VerificaCoperturaMappaDef(const QString& Nome, const QString& Testo, const QString& TestoSpedito)
+{
+    QSet<QString> presenti;
+    for (const TRigaMappa& r : LeggiMappaDef(Nome, Testo).Righe)
+        presenti.insert(r.Codice);
+    QStringList mancano;
+    for (const TRigaMappa& r : LeggiMappaDef(Nome, TestoSpedito).Righe)
+        if (!presenti.contains(r.Codice)) {
+            mancano << r.Codice;
+            presenti.insert(r.Codice);  // named once
+        }
+    if (mancano.isEmpty())
+        return QString();
+    constexpr int kMostrati = 5;
+    QString motivo = mancano.size() == 1 ? QStringLiteral("manca 1 codice della mappa del programma: ")
+                                         : QStringLiteral("mancano %1 codici della mappa del programma: ").arg(mancano.size());
+    motivo += mancano.mid(0, kMostrati).join(QStringLiteral(", "));
+    if (mancano.size() > kMostrati)
+        motivo += QStringLiteral(" e altri %1").arg(mancano.size() - kMostrati);
+    return motivo;
 }
 
 TMappaDef LeggiMappaDef(const QString& Nome, const QString& Testo)

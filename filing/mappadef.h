@@ -36,5 +36,11 @@ TMappaDef LeggiMappaDef(const QString& Nome, const QString& Testo);
 // at all (the section would be left out of every filing file).
 QString VerificaMappaDef(const QString& Nome, const QString& Testo);
 
+// Why a map cannot take the place of the map the program ships for its
+// section ("" when it can): it must file every code the shipped map files,
+// or the section would travel without those fields in every filing file. It
+// may add codes. The reason names the first codes missing and their number.
+QString VerificaCoperturaMappaDef(const QString& Nome, const QString& Testo, const QString& TestoSpedito);
+
 // True for an 8-character code of capital letters and digits ("RF001001").
 bool CodiceCampoValido(QStringView Codice);

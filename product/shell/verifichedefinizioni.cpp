@@ -16,7 +16,16 @@ void InstallaVerificheDefinizioni()
             return VerificaAlberoQuadri(testo);
         return VerificaLayoutMask(testo);
     });
+    // A map that takes the place of a section's shipped map must file at
+    // least what that one files: a short map would drop the section's
+    // fields from every filing file without a word.
     RegistraVerificaFileDefinizione(QStringLiteral("def"), [](const QString& nome, const QByteArray& dati) {
-        return VerificaMappaDef(nome, qrv::fromCp1252(dati));
+        const QString testo = qrv::fromCp1252(dati);
+        QString motivo = VerificaMappaDef(nome, testo);
+        bool spedita = false;
+        const QByteArray mappaSpedita = FileDefinizioneSpedito(nome, &spedita);
+        if (motivo.isEmpty() && spedita)
+            motivo = VerificaCoperturaMappaDef(nome, testo, qrv::fromCp1252(mappaSpedita));
+        return motivo;
     });
 }

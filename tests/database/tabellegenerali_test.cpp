@@ -1,6 +1,7 @@
 // The general tables: the shipped reference files read and loaded into their
 // tables at start, kept when a newer import filled them, refused when damaged.
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QSet>
@@ -11,6 +12,7 @@
 #include "database/systables_trace.h"
 #include "database/tablecreate.h"
 #include "database/tabellegenerali.h"
+#include "database/xmltables.h"
 #include "tests/database/systables_fixture.h"
 
 using namespace qrvtest;
@@ -185,6 +187,12 @@ TEST_P(TabelleGeneraliDb, TheStartLoadsTheShippedTablesOnceAndCreatesTheOthersEm
                                        "#versione\t21001231000000\n#campi\tkey1 A 4\tdescr A 60\tiso A 2\tdatainival D\tdatafineval D\nZ999\n"));
     dialogs().expect("Le colonne del file non sono quelle della tabella.");
     EXPECT_FALSE(CaricaTabellaGenerale("tbgen_paesi", "#versione\t21001231000000\n#campi\tkey1 A 4\n"));
+    // A code twice, or none, would make a lookup pick one row of two.
+    const QByteArray paesi = "#versione\t21001231000000\n#campi\tkey1 A 4\tdescr A 60\tiso A 2\tdatainival D\tdatafineval D\n";
+    dialogs().expect("Riga 2 dei dati: codice ripetuto: Z110");
+    EXPECT_FALSE(CaricaTabellaGenerale("tbgen_paesi", paesi + "Z110\tFRANCIA\tFR\t\t\nZ110\tGALLIA\tFR\t\t\n"));
+    dialogs().expect("Riga 1 dei dati: colonna key1 vuota");
+    EXPECT_FALSE(CaricaTabellaGenerale("tbgen_paesi", paesi + "\tFRANCIA\tFR\t\t\n"));
     EXPECT_EQ(scalar("select descr from tbgen_paesi where key1 = \"Z110\"").toString(), "FRANCIA");
 }
 
@@ -288,6 +296,105 @@ TEST_P(TabelleGeneraliDb, ALoadedTableHoldsWhatItsRowsFilledFieldByFieldGive)
         EXPECT_EQ(caricate.size(), int(c.Righe.size()));
         EXPECT_EQ(caricate, righe(copia));
     }
+}
+
+namespace {
+
+// A table file of the import folder, written as the program writes one.
+void mettiFileTabella(const QString& cartella, const QString& nome, const TListaCampiDef& campi,
+                      const std::vector<std::vector<QVariant>>& righe, const QDateTime& quando)
+{
+    TContenutoXML c;
+    c.Campi = campi;
+    c.Binarie = std::vector<bool>(campi.size(), false);
+    c.Righe = righe;
+    const QString f = cartella + nome;
+    ScriviContenutoXML(f, c);
+    QFile h(f);
+    ASSERT_TRUE(h.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(h.setFileTime(quando, QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+// A file of the import folder replaces a general table only when it could be
+// the table's shipped file: every column of the table, values its columns
+// hold, a key filled and never repeated. A file that is not is named with
+// its reason; the table keeps its rows and columns, its stamp stays (so the
+// shipped file still counts) and the file stays in the folder. One that is
+// replaces the table in the table's own columns, and the start says so.
+TEST_P(TabelleGeneraliDb, AFileOfTheImportFolderReplacesAGeneralTableOnlyWhenItHasItsColumnsAndData)
+{
+    caricaDaMemoria();
+    ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
+    ASSERT_TRUE(AggiornaTabelleGenerali());
+    const QDateTime dopo(QDate(2027, 1, 1), QTime(8, 0));  // newer than every shipped file
+    const struct {
+        const char* tabella;
+        TListaCampiDef campi;
+        std::vector<std::vector<QVariant>> righe;
+        const char* motivo;
+    } casi[] = {
+        {"tbgen_cfdati15", {{"key1", tcText, 4}}, {{"Z999"}},
+         "mancano le colonne comune, prov, cap, zonepostal, cocre, datainival, datafineval"},
+        {"tbgen_regioni", {{"key1", tcText, 2}}, {{"01"}}, "manca la colonna regione"},
+        {"tbgen_regioni", {{"key1", tcText, 2}, {"regione", tcText, 40}}, {{"01", "ABRUZZO"}, {"01", "MOLISE"}},
+         "Riga 2 dei dati: codice ripetuto: 01"},
+        {"tbgen_regioni", {{"key1", tcText, 2}, {"regione", tcText, 40}}, {{"01", "ABRUZZO"}, {QVariant(), "MOLISE"}},
+         "Riga 2 dei dati: colonna key1 vuota"},
+        {"tbgen_regioni", {{"key1", tcText, 3}, {"regione", tcText, 40}}, {{"001", "ABRUZZO"}},
+         "Riga 1 dei dati: testo troppo lungo per la colonna key1"},
+        {"tbgen_paesi", {{"key1", tcText, 4}, {"descr", tcText, 60}, {"iso", tcText, 2}, {"datainival", tcText, 10}, {"datafineval", tcDate, 0}},
+         {{"Z110", "FRANCIA", "FR", "31/02/2020", QVariant()}},
+         "Riga 1 dei dati: data non valida nella colonna datainival: 31/02/2020"},
+        {"tbgen_capcomuni", {{"key1", tcText, 4}, {"cap", tcText, 5}}, {{"F205", "20121"}, {"F205", "20122"}, {"F205", "20121"}},
+         "Riga 3 dei dati: codice ripetuto: F205 20121"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.motivo);
+        const QString tabella = QString::fromLatin1(c.tabella);
+        const QString file = tabella + ".xml";
+        const int righe = scalar("select count(*) from " + tabella).toInt();
+        const size_t colonne = GetListaCampiTabella(tabella).size();
+        QString stamp;
+        LeggiTraceLog("ImportaDati_" + tabella, stamp);
+        mettiFileTabella(cartellaImporta(), file, c.campi, c.righe, dopo);
+        dialogs().expect("non hanno le colonne o i dati della tabella");
+        AggiornaTabelleDaImportaDati();
+        ASSERT_EQ(dialogs().pendingExpectations(), 0);
+        EXPECT_TRUE(dialogs().shown().back().text.contains(file + ": " + c.motivo)) << dialogs().shown().back().text.toStdString();
+        EXPECT_EQ(scalar("select count(*) from " + tabella).toInt(), righe);
+        EXPECT_EQ(GetListaCampiTabella(tabella).size(), colonne);
+        QString dopoStamp;
+        LeggiTraceLog("ImportaDati_" + tabella, dopoStamp);
+        EXPECT_EQ(dopoStamp, stamp);
+        EXPECT_EQ(QDir(cartellaImporta()).entryList(QDir::Files), QStringList{file});
+        ASSERT_TRUE(QFile::remove(cartellaImporta() + file));
+    }
+    EXPECT_EQ(scalar("select comune from tbgen_cfdati15 where key1 = \"F205\"").toString(), "MILANO");
+
+    // A whole file, its columns in another order, wider and with one more:
+    // the table takes its rows in its own columns and keeps the new one.
+    std::vector<std::vector<QVariant>> regioni;
+    for (int i = 1; i <= 22; ++i)
+        regioni.push_back({QStringLiteral("REGIONE %1").arg(i), QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')), "nota"});
+    mettiFileTabella(cartellaImporta(), "tbgen_regioni.xml", {{"regione", tcText, 80}, {"key1", tcText, 10}, {"nota", tcText, 20}},
+                     regioni, dopo);
+    dialogs().expect("Tabelle aggiornate dai file della cartella");
+    AggiornaTabelleDaImportaDati();
+    ASSERT_EQ(dialogs().pendingExpectations(), 0);
+    EXPECT_TRUE(dialogs().shown().back().text.contains(" - tbgen_regioni: 22 righe al posto di 21 (file tbgen_regioni.xml)"))
+        << dialogs().shown().back().text.toStdString();
+    EXPECT_EQ(scalar("select regione from tbgen_regioni where key1 = \"07\"").toString(), "REGIONE 7");
+    const TListaCampiDef campi = GetListaCampiTabella("tbgen_regioni");
+    ASSERT_EQ(campi.size(), 3u);
+    EXPECT_EQ(campi[0].Nome, "key1");
+    EXPECT_EQ(campi[0].Size, 2);
+    EXPECT_EQ(campi[2].Nome, "nota");
+    QString stamp;
+    LeggiTraceLog("ImportaDati_tbgen_regioni", stamp);
+    EXPECT_EQ(stamp, "20270101080000");
+    EXPECT_TRUE(QDir(cartellaImporta()).entryList(QDir::Files).isEmpty());
 }
 
 QRV_DB_SUITE(TabelleGeneraliDb);

@@ -149,7 +149,13 @@ TEST_P(XmlTablesDb, TheImportFolderReplacesTheTablesItsFilesName)
     ScriviTraceLog("ImportaDati_tbgen_nuova", "20991231235959");
     exec("delete from tbgen_prova");
     dialogs().expect("non hanno il nome di una tabella valido");
+    dialogs().expect("Tabelle aggiornate dai file della cartella");
     AggiornaTabelleDaImportaDati();
+    // The start says what it replaced.
+    ASSERT_FALSE(dialogs().shown().empty());
+    EXPECT_TRUE(dialogs().shown().back().text.contains(" - tbgen_prova: 1 riga al posto di 0 (file tbgen_prova.xml)"))
+        << dialogs().shown().back().text.toStdString();
+    EXPECT_TRUE(dialogs().shown().back().text.contains(" - tbgen_nuova: creata con 1 riga (file tbgen_Nuova.xml)"));
     EXPECT_EQ(scalar("select descriz from tbgen_prova").toString(), "uno");
     EXPECT_EQ(scalar("select descriz from tbgen_nuova").toString(), "uno");
     QStringList restano = QDir(cartellaImporta()).entryList(QDir::Files);
@@ -166,6 +172,7 @@ TEST_P(XmlTablesDb, TheImportFolderReplacesTheTablesItsFilesName)
     QDir().mkpath(cartellaImporta());
     QFile::copy(temp, cartellaImporta() + "tbgen_prova.xml");
     tocca("tbgen_prova.xml", t1.addSecs(1));
+    dialogs().expect("Tabelle aggiornate dai file della cartella");
     AggiornaTabelleDaImportaDati();
     EXPECT_EQ(scalar("select count(*) from tbgen_prova").toInt(), 1);
     EXPECT_TRUE(QDir(cartellaImporta()).entryList(QDir::Files).isEmpty());

@@ -189,3 +189,29 @@ TEST(MappaDef, ParsesLinesAndRefusesMalformedOnes)
                                      "Codice campo \"RF04\" non valido nel file: qrv-2025-rf.DEF riga: 6"}));
     EXPECT_FALSE(m.Valida());
 }
+
+// A map that takes the place of the shipped one files at least what that one
+// files, in any order and with columns of its own; the reason names the
+// first codes it lacks and their number.
+TEST(MappaDef, AReplacingMapFilesEveryCodeOfTheShippedOne)
+{
+    const QString spedita = "RF001001|5|NU|\r\nRF001002|6|NU|\r\nRF002001|7|NU|\r\nRF003001|8|NU|\r\n"
+                            "RF004001|9|NU|\r\nRF005001|10|NU|\r\nRF006001|11|NU|\r\n";
+    const struct {
+        QString testo;
+        QString spedita;
+        const char* motivo;
+    } casi[] = {
+        {spedita, spedita, ""},
+        {"RF006001|3|VP|\nRF005001|4|NU|\nRF004001|4|NU|\nRF003001|4|NU|\nRF002001|4|NU|\nRF001002|4|NU|\n"
+         "RF001001|4|NU|\nRF099001|4|NU|\n",
+         spedita, ""},
+        {"RF001002|3|NU|\r\n", spedita,
+         "mancano 6 codici della mappa del programma: RF001001, RF002001, RF003001, RF004001, RF005001 e altri 1"},
+        {spedita.left(spedita.lastIndexOf("RF006001")), spedita, "manca 1 codice della mappa del programma: RF006001"},
+        {"RF001002|3|NU|\r\n", "", ""},
+    };
+    for (const auto& c : casi)
+        EXPECT_EQ(VerificaCoperturaMappaDef("qrv-2025-rf.DEF", c.testo, c.spedita), QString::fromUtf8(c.motivo))
+            << c.testo.toStdString();
+}

@@ -7,9 +7,16 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
+
 #include "database/deffiles.h"
+#include "database/locks.h"
 #include "framework/globals.h"
+#include "platform/dialogs.h"
 #include "product/shell/verifichedefinizioni.h"
+#include "tests/support/db/fixturedb.h"
 
 TEST(VerificheDefinizioni, ShippedFilesPassAndUnusableOnesAreRefused)
 {
@@ -53,9 +60,84 @@ TEST(VerificheDefinizioni, ShippedFilesPassAndUnusableOnesAreRefused)
         {"qrv-2025-rf.DEF", "RF001001|uno|AN|\r\n", "Errore nella riga con id: RF001001"},
         {"qrv-2025-rf.def", "rf00100|1|AN|\r\n", "Codice campo \"rf00100\" non valido"},
         {"qrv-2025-rf.def", "RF1\r\n;\r\n", "nessun campo"},
+        // A well-formed map that would leave out the section's shipped codes.
+        {"qrv-2025-rf.DEF", "RF001002|3|NU|\r\n", "codici della mappa del programma: "},
+        {"QRV-2025-RF.def", "RF001002|3|NU|\r\n", "codici della mappa del programma: "},
     };
     for (const auto& c : casi)
         EXPECT_TRUE(VerificaFileDefinizione(c.nome, c.dati).contains(QString::fromUtf8(c.motivo)))
             << c.nome << ": " << VerificaFileDefinizione(c.nome, c.dati).toStdString();
+    // A map of its own name, or one that files more than the shipped map, passes.
+    EXPECT_EQ(VerificaFileDefinizione("qrv-2025-xx.DEF", "RF001002|3|NU|\r\n"), QString());
+    const QByteArray mappaRF = FileDefinizioneSpedito("QRV-2025-RF.DEF");
+    ASSERT_FALSE(mappaRF.isEmpty());
+    EXPECT_EQ(VerificaFileDefinizione("qrv-2025-rf.DEF", mappaRF + "RF999001|3|NU|\r\n"), QString());
     AzzeraPrgConf();
 }
+
+namespace {
+
+class VerificheDefinizioniDb : public qrvtest::FixtureDatabase {
+protected:
+    QTemporaryDir dir;
+
+    void SetUp() override
+    {
+        if (!apriDatabase())
+            return;
+        DoneLocks();
+        ASSERT_TRUE(InitLocks(tdb->name()));
+        AzzeraPrgConf();
+        PrgConf.NomeFileSQ = QStringLiteral("QRV-2025-SQ.MSK");
+        PrgConf.Dirs.ImportaDati = dir.filePath("ImportaDati/");
+        PrgConf.Dirs.Temp = dir.filePath("Temp/");
+        QDir().mkpath(PrgConf.Dirs.ImportaDati);
+        QDir().mkpath(PrgConf.Dirs.Temp);
+        InstallaVerificheDefinizioni();
+    }
+    void TearDown() override
+    {
+        DoneLocks();
+        AzzeraPrgConf();
+        FixtureDatabase::TearDown();
+    }
+    void metti(const QString& nome, const QByteArray& dati)
+    {
+        QFile f(PrgConf.Dirs.ImportaDati + nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(dati);
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime));
+    }
+};
+
+} // namespace
+
+// A valid field map of one line in the import folder would take the place of
+// the section's shipped map, and every later filing file would lack the
+// section's other fields: it is refused with the codes it lacks, the shipped
+// map stays in use and the file in the folder. A map that files every shipped
+// code, and more, is taken.
+TEST_P(VerificheDefinizioniDb, AFieldMapReplacesTheShippedOneOnlyWhenItFilesEveryCode)
+{
+    ASSERT_TRUE(AggiornaFileTabelleDiSistema());
+    const QByteArray spedita = FileDefinizioneSpedito("qrv-2025-rf.DEF");
+    ASSERT_EQ(GetDatiFileTabella("qrv-2025-rf.DEF"), spedita);
+    auto& dialoghi = qrv::DialogService::instance();
+
+    metti("qrv-2025-rf.DEF", "RF001002|3|NU|\r\n");
+    dialoghi.expect("non sono stati acquisiti");
+    ASSERT_TRUE(AggiornaFileTabelleDiSistema());
+    ASSERT_EQ(dialoghi.pendingExpectations(), 0);
+    EXPECT_TRUE(dialoghi.shown().back().text.contains("qrv-2025-rf.DEF: mancano "))
+        << dialoghi.shown().back().text.toStdString();
+    EXPECT_EQ(GetDatiFileTabella("qrv-2025-rf.DEF"), spedita);
+    EXPECT_EQ(QDir(PrgConf.Dirs.ImportaDati).entryList(QDir::Files), QStringList{"qrv-2025-rf.DEF"});
+
+    const QByteArray ampliata = spedita + "RF999001|3|NU|\r\n";
+    metti("qrv-2025-rf.DEF", ampliata);
+    ASSERT_TRUE(AggiornaFileTabelleDiSistema());
+    EXPECT_EQ(GetDatiFileTabella("qrv-2025-rf.DEF"), ampliata);
+    EXPECT_TRUE(QDir(PrgConf.Dirs.ImportaDati).entryList(QDir::Files).isEmpty());
+}
+
+QRV_DB_SUITE(VerificheDefinizioniDb);
