@@ -45,6 +45,61 @@ QNetworkRequest richiesta(const QUrl& url, const QList<QPair<QByteArray, QByteAr
     return req;
 }
 
+// How often the caller's cancellation is asked while nothing else happens.
+constexpr int kIntervalloAnnullaMs = 100;
+
+// The limits of the whole exchange that do not depend on bytes moving: its
+// total time, and the caller's cancellation, asked on a timer so that a
+// silent or dripping server cannot keep it from being heard.
+struct Sorveglianza {
+    QTimer totale;
+    QTimer annulla;
+    bool superato = false;
+    bool annullata = false;
+
+    Sorveglianza(QNetworkReply* reply, int totaleMs, const std::function<bool()>& chiedi)
+    {
+        totale.setSingleShot(true);
+        QObject::connect(&totale, &QTimer::timeout, reply, [this, reply] {
+            superato = true;
+            reply->abort();
+        });
+        if (totaleMs > 0)
+            totale.start(totaleMs);
+        if (chiedi) {
+            QObject::connect(&annulla, &QTimer::timeout, reply, [this, reply, chiedi] {
+                if (annullata || reply->isFinished())
+                    return;
+                // The question may run the window's events: the reply may end meanwhile.
+                if (chiedi()) {
+                    annullata = true;
+                    reply->abort();
+                }
+            });
+            annulla.start(kIntervalloAnnullaMs);
+        }
+    }
+    void ferma()
+    {
+        totale.stop();
+        annulla.stop();
+    }
+};
+
+QString tempoMassimo(int ms)
+{
+    return QStringLiteral("Tempo massimo di attesa superato: la risposta non è arrivata per intero in ") + secondi(ms) +
+           QStringLiteral(" secondi.");
+}
+
+QString troppoGrande(qint64 maxByte)
+{
+    return QStringLiteral("Risposta del server troppo grande: oltre il limite di ") + QString::number(maxByte) +
+           QStringLiteral(" byte.");
+}
+
+const QString kAnnullata = QStringLiteral("Operazione interrotta dall'utente.");
+
 qrv::HttpRisposta post(const qrv::HttpRichiesta& q)
 {
     qrv::HttpRisposta r;
@@ -62,29 +117,59 @@ qrv::HttpRisposta post(const qrv::HttpRichiesta& q)
         QEventLoop ciclo;
         QTimer timer;
         timer.setSingleShot(true);
-        bool scaduto = false;
+        bool scaduto = false, grande = false;
         int limite = q.TimeoutConnessioneMs;
+        // The bytes of the current phase when its time-out last started.
+        qint64 base = 0, mossi = 0;
         auto arma = [&] {
             limite = fase == Fase::Connessione ? q.TimeoutConnessioneMs
                      : fase == Fase::Invio     ? q.TimeoutInvioMs
                                                : q.TimeoutRicezioneMs;
             timer.start(std::max(1, limite));
         };
+        // A new phase starts its time-out; within one, only enough bytes do.
+        auto avanza = [&](Fase nuova, qint64 byte) {
+            if (nuova != fase) {
+                fase = nuova;
+                base = byte;
+                mossi = 0;
+                arma();
+            } else {
+                mossi = byte - base;
+                if (mossi >= std::max<qint64>(1, q.MinimoByteAttivita)) {
+                    base = byte;
+                    mossi = 0;
+                    arma();
+                }
+            }
+        };
         QNetworkReply* reply = nam.post(req, q.Corpo);
+        Sorveglianza sorveglianza(reply, q.TimeoutTotaleMs, q.Annulla);
+        auto rifiuta = [&] {
+            grande = true;
+            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+        };
         QObject::connect(reply, &QNetworkReply::uploadProgress, &ciclo, [&](qint64 s, qint64 t) {
             if (fase != Fase::Ricezione && s > 0)
-                fase = Fase::Invio;
-            arma();
+                avanza(Fase::Invio, s);
             if (q.Inviati)
                 q.Inviati(s, t);
         });
-        QObject::connect(reply, &QNetworkReply::requestSent, &ciclo, [&] {
-            fase = Fase::Ricezione;
-            arma();
+        QObject::connect(reply, &QNetworkReply::requestSent, &ciclo, [&] { avanza(Fase::Ricezione, 0); });
+        // A declared length over the limit is refused before its body is read.
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &ciclo, [&] {
+            bool ok = false;
+            const qint64 n = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
+            if (q.MaxByte >= 0 && ok && n > q.MaxByte && !grande)
+                rifiuta();
         });
         QObject::connect(reply, &QNetworkReply::downloadProgress, &ciclo, [&](qint64 s, qint64 t) {
-            fase = Fase::Ricezione;
-            arma();
+            avanza(Fase::Ricezione, s);
+            if (q.MaxByte >= 0 && s > q.MaxByte) {
+                if (!grande)
+                    rifiuta();
+                return;
+            }
             if (q.Ricevuti)
                 q.Ricevuti(s, t);
         });
@@ -97,17 +182,35 @@ qrv::HttpRisposta post(const qrv::HttpRichiesta& q)
         if (!reply->isFinished())
             ciclo.exec(QEventLoop::ExcludeUserInputEvents);
         timer.stop();
+        sorveglianza.ferma();
 
         r.Stato = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->isOpen())
+        if (reply->isOpen() && !grande)
             r.Corpo = reply->readAll();
         const QNetworkReply::NetworkError e = reply->error();
-        if (scaduto) {
+        if (sorveglianza.annullata) {
+            r.Annullata = true;
+            r.Errore = kAnnullata;
+            r.Corpo.clear();
+        } else if (grande) {
+            r.TroppoGrande = true;
+            r.Errore = troppoGrande(q.MaxByte);
+        } else if (sorveglianza.superato) {
             r.TempoScaduto = true;
-            r.Errore = (fase == Fase::Connessione ? QStringLiteral("Il servizio non risponde alla connessione")
-                        : fase == Fase::Invio     ? QStringLiteral("Il servizio non riceve la richiesta")
-                                                  : QStringLiteral("Il servizio non ha risposto")) +
-                       QStringLiteral(" entro il tempo previsto (") + secondi(limite) + QStringLiteral(" secondi).");
+            r.Errore = tempoMassimo(q.TimeoutTotaleMs);
+            r.Corpo.clear();
+        } else if (scaduto) {
+            r.TempoScaduto = true;
+            r.Errore = fase == Fase::Ricezione && mossi > 0
+                           ? QStringLiteral("Il servizio ha inviato solo ") + QString::number(mossi) +
+                                 QStringLiteral(" byte in ") + secondi(limite) +
+                                 QStringLiteral(" secondi: trasferimento interrotto.")
+                           : (fase == Fase::Connessione ? QStringLiteral("Il servizio non risponde alla connessione")
+                              : fase == Fase::Invio     ? QStringLiteral("Il servizio non riceve la richiesta")
+                                                        : QStringLiteral("Il servizio non ha risposto")) +
+                                 QStringLiteral(" entro il tempo previsto (") + secondi(limite) +
+                                 QStringLiteral(" secondi).");
+            r.Corpo.clear();
         } else if (e != QNetworkReply::NoError && (int(e) < 200 || r.Stato == 0)) {
             // The transfer itself failed (no connection, a reply cut short):
             // whatever came is no answer.
@@ -150,8 +253,14 @@ qrv::HttpEsitoLettura get(const qrv::HttpLettura& q)
         QTimer timer;
         timer.setSingleShot(true);
         bool connesso = false, scaduto = false, intestazioni = false;
+        // The bytes that came since the time-out last started.
+        qint64 mossi = 0;
         QNetworkReply* reply = q.SoloIntestazioni ? nam.head(req) : nam.get(req);
-        auto arma = [&] { timer.start(std::max(1, connesso ? q.TimeoutRicezioneMs : q.TimeoutConnessioneMs)); };
+        Sorveglianza sorveglianza(reply, q.TimeoutTotaleMs, q.Annulla);
+        auto arma = [&] {
+            mossi = 0;
+            timer.start(std::max(1, connesso ? q.TimeoutRicezioneMs : q.TimeoutConnessioneMs));
+        };
         // The status and headers of the final answer, told once: false when
         // the caller refuses it.
         auto leggiIntestazioni = [&]() -> bool {
@@ -188,6 +297,10 @@ qrv::HttpEsitoLettura get(const qrv::HttpLettura& q)
             if (b.isEmpty())
                 return;
             r.Ricevuti += b.size();
+            // A trickle does not hold the time-out off: only enough bytes start it again.
+            mossi += b.size();
+            if (mossi >= std::max<qint64>(1, q.MinimoByteAttivita))
+                arma();
             if (q.Blocco && !q.Blocco(b)) {
                 r.Interrotta = true;
                 ferma();
@@ -197,9 +310,24 @@ qrv::HttpEsitoLettura get(const qrv::HttpLettura& q)
             connesso = true;
             arma();
         });
+        // The headers are told as soon as they come, so that an answer the
+        // caller refuses (a declared length over its limit) is stopped before
+        // any of its body; a redirect's own headers are not the answer's.
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &ciclo, [&] {
+            if (!connesso) {
+                connesso = true;
+                arma();
+            }
+            if (reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid())
+                return;
+            if (!r.Interrotta && !leggiIntestazioni())
+                ferma();
+        });
         QObject::connect(reply, &QNetworkReply::readyRead, &ciclo, [&] {
-            connesso = true;
-            arma();
+            if (!connesso) {
+                connesso = true;
+                arma();
+            }
             consegna();
         });
         QObject::connect(reply, &QNetworkReply::finished, &ciclo, &QEventLoop::quit);
@@ -211,19 +339,30 @@ qrv::HttpEsitoLettura get(const qrv::HttpLettura& q)
         if (!reply->isFinished())
             ciclo.exec(QEventLoop::ExcludeUserInputEvents);
         timer.stop();
+        sorveglianza.ferma();
 
         const QNetworkReply::NetworkError e = reply->error();
-        if (!scaduto && !r.Interrotta && reply->isOpen()) {
+        if (!scaduto && !sorveglianza.superato && !sorveglianza.annullata && !r.Interrotta && reply->isOpen()) {
             consegna();  // what came with the end
         }
         if (r.Interrotta) {
             // the caller's own decision: it knows why
+        } else if (sorveglianza.annullata) {
+            r.Annullata = true;
+            r.Errore = kAnnullata;
+        } else if (sorveglianza.superato) {
+            r.TempoScaduto = true;
+            r.Errore = tempoMassimo(q.TimeoutTotaleMs);
         } else if (scaduto) {
             r.TempoScaduto = true;
-            r.Errore = connesso ? QStringLiteral("Il server non ha inviato dati per ") + secondi(q.TimeoutRicezioneMs) +
-                                      QStringLiteral(" secondi: trasferimento interrotto.")
-                                : QStringLiteral("Il server non risponde alla connessione entro il tempo previsto (") +
-                                      secondi(q.TimeoutConnessioneMs) + QStringLiteral(" secondi).");
+            r.Errore = !connesso ? QStringLiteral("Il server non risponde alla connessione entro il tempo previsto (") +
+                                       secondi(q.TimeoutConnessioneMs) + QStringLiteral(" secondi).")
+                       : mossi > 0 ? QStringLiteral("Il server ha inviato solo ") + QString::number(mossi) +
+                                         QStringLiteral(" byte in ") + secondi(q.TimeoutRicezioneMs) +
+                                         QStringLiteral(" secondi: trasferimento interrotto.")
+                                   : QStringLiteral("Il server non ha inviato dati per ") +
+                                         secondi(q.TimeoutRicezioneMs) +
+                                         QStringLiteral(" secondi: trasferimento interrotto.");
         } else if (e != QNetworkReply::NoError && (int(e) < 200 || r.Stato == 0)) {
             r.Errore = QStringLiteral("Comunicazione con il server non riuscita: ") + reply->errorString();
         } else {
