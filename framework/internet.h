@@ -110,8 +110,8 @@ TEsitoDownload LeggiUrl(const QString& Url, int TimeoutMs, QByteArray& Contenuto
 // The limits of every transfer that names none (the tests shorten them).
 struct TLimitiRete {
     int ConnessioneMs = 30000;
-    // The longest wait for data once connected; fewer than 1 KB in that time
-    // is no data.
+    // The longest wait for data once connected; fewer than 1 KB in twice that
+    // time is no data either.
     int InattivitaMs = 60000;
     // The whole transfer: a text or a service's answer, and a file.
     int TotaleRispostaMs = 120000;

@@ -10,6 +10,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <climits>
+
 #include "framework/rete/trasportohttp.h"
 
 namespace {
@@ -86,6 +89,48 @@ struct Sorveglianza {
     }
 };
 
+// A trickle is no transfer: the time-out of a stall starts again at every
+// byte, so a server that drips one now and then would hold it off for ever.
+// Besides it, once the request is sent, the answer must bring Minimo bytes
+// within twice that time-out, and again in each such span after.
+struct Flusso {
+    QTimer timer;
+    qint64 minimo = 1;
+    qint64 mossi = 0;
+    int ms = 0;
+    bool scattato = false;
+
+    Flusso(QNetworkReply* reply, int timeoutMs, qint64 minimoByte)
+        : minimo(std::max<qint64>(1, minimoByte)), ms(int(std::min<qint64>(qint64(timeoutMs) * 2, INT_MAX)))
+    {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, reply, [this, reply] {
+            scattato = true;
+            reply->abort();
+        });
+    }
+    void avvia()
+    {
+        if (!timer.isActive() && !scattato) {
+            mossi = 0;
+            timer.start(std::max(1, ms));
+        }
+    }
+    void conta(qint64 byte)
+    {
+        mossi += byte;
+        if (mossi >= minimo) {
+            mossi = 0;
+            timer.start(std::max(1, ms));
+        }
+    }
+    QString errore(const QString& chi) const
+    {
+        return chi + QStringLiteral(" ha inviato solo ") + QString::number(mossi) + QStringLiteral(" byte in ") +
+               secondi(ms) + QStringLiteral(" secondi: trasferimento interrotto.");
+    }
+};
+
 QString tempoMassimo(int ms)
 {
     return QStringLiteral("Tempo massimo di attesa superato: la risposta non è arrivata per intero in ") + secondi(ms) +
@@ -119,43 +164,32 @@ qrv::HttpRisposta post(const qrv::HttpRichiesta& q)
         timer.setSingleShot(true);
         bool scaduto = false, grande = false;
         int limite = q.TimeoutConnessioneMs;
-        // The bytes of the current phase when its time-out last started.
-        qint64 base = 0, mossi = 0;
         auto arma = [&] {
             limite = fase == Fase::Connessione ? q.TimeoutConnessioneMs
                      : fase == Fase::Invio     ? q.TimeoutInvioMs
                                                : q.TimeoutRicezioneMs;
             timer.start(std::max(1, limite));
         };
-        // A new phase starts its time-out; within one, only enough bytes do.
-        auto avanza = [&](Fase nuova, qint64 byte) {
-            if (nuova != fase) {
-                fase = nuova;
-                base = byte;
-                mossi = 0;
-                arma();
-            } else {
-                mossi = byte - base;
-                if (mossi >= std::max<qint64>(1, q.MinimoByteAttivita)) {
-                    base = byte;
-                    mossi = 0;
-                    arma();
-                }
-            }
-        };
         QNetworkReply* reply = nam.post(req, q.Corpo);
         Sorveglianza sorveglianza(reply, q.TimeoutTotaleMs, q.Annulla);
+        Flusso flusso(reply, q.TimeoutRicezioneMs, q.MinimoByteAttivita);
+        qint64 ricevuti = 0;
         auto rifiuta = [&] {
             grande = true;
             QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
         };
         QObject::connect(reply, &QNetworkReply::uploadProgress, &ciclo, [&](qint64 s, qint64 t) {
             if (fase != Fase::Ricezione && s > 0)
-                avanza(Fase::Invio, s);
+                fase = Fase::Invio;
+            arma();
             if (q.Inviati)
                 q.Inviati(s, t);
         });
-        QObject::connect(reply, &QNetworkReply::requestSent, &ciclo, [&] { avanza(Fase::Ricezione, 0); });
+        QObject::connect(reply, &QNetworkReply::requestSent, &ciclo, [&] {
+            fase = Fase::Ricezione;
+            arma();
+            flusso.avvia();
+        });
         // A declared length over the limit is refused before its body is read.
         QObject::connect(reply, &QNetworkReply::metaDataChanged, &ciclo, [&] {
             bool ok = false;
@@ -164,7 +198,11 @@ qrv::HttpRisposta post(const qrv::HttpRichiesta& q)
                 rifiuta();
         });
         QObject::connect(reply, &QNetworkReply::downloadProgress, &ciclo, [&](qint64 s, qint64 t) {
-            avanza(Fase::Ricezione, s);
+            fase = Fase::Ricezione;
+            arma();
+            flusso.avvia();
+            flusso.conta(s - ricevuti);
+            ricevuti = s;
             if (q.MaxByte >= 0 && s > q.MaxByte) {
                 if (!grande)
                     rifiuta();
@@ -182,6 +220,7 @@ qrv::HttpRisposta post(const qrv::HttpRichiesta& q)
         if (!reply->isFinished())
             ciclo.exec(QEventLoop::ExcludeUserInputEvents);
         timer.stop();
+        flusso.timer.stop();
         sorveglianza.ferma();
 
         r.Stato = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -199,17 +238,16 @@ qrv::HttpRisposta post(const qrv::HttpRichiesta& q)
             r.TempoScaduto = true;
             r.Errore = tempoMassimo(q.TimeoutTotaleMs);
             r.Corpo.clear();
+        } else if (flusso.scattato) {
+            r.TempoScaduto = true;
+            r.Errore = flusso.errore(QStringLiteral("Il servizio"));
+            r.Corpo.clear();
         } else if (scaduto) {
             r.TempoScaduto = true;
-            r.Errore = fase == Fase::Ricezione && mossi > 0
-                           ? QStringLiteral("Il servizio ha inviato solo ") + QString::number(mossi) +
-                                 QStringLiteral(" byte in ") + secondi(limite) +
-                                 QStringLiteral(" secondi: trasferimento interrotto.")
-                           : (fase == Fase::Connessione ? QStringLiteral("Il servizio non risponde alla connessione")
-                              : fase == Fase::Invio     ? QStringLiteral("Il servizio non riceve la richiesta")
-                                                        : QStringLiteral("Il servizio non ha risposto")) +
-                                 QStringLiteral(" entro il tempo previsto (") + secondi(limite) +
-                                 QStringLiteral(" secondi).");
+            r.Errore = (fase == Fase::Connessione ? QStringLiteral("Il servizio non risponde alla connessione")
+                        : fase == Fase::Invio     ? QStringLiteral("Il servizio non riceve la richiesta")
+                                                  : QStringLiteral("Il servizio non ha risposto")) +
+                       QStringLiteral(" entro il tempo previsto (") + secondi(limite) + QStringLiteral(" secondi).");
             r.Corpo.clear();
         } else if (e != QNetworkReply::NoError && (int(e) < 200 || r.Stato == 0)) {
             // The transfer itself failed (no connection, a reply cut short):
@@ -253,12 +291,10 @@ qrv::HttpEsitoLettura get(const qrv::HttpLettura& q)
         QTimer timer;
         timer.setSingleShot(true);
         bool connesso = false, scaduto = false, intestazioni = false;
-        // The bytes that came since the time-out last started.
-        qint64 mossi = 0;
         QNetworkReply* reply = q.SoloIntestazioni ? nam.head(req) : nam.get(req);
         Sorveglianza sorveglianza(reply, q.TimeoutTotaleMs, q.Annulla);
+        Flusso flusso(reply, q.TimeoutRicezioneMs, q.MinimoByteAttivita);
         auto arma = [&] {
-            mossi = 0;
             timer.start(std::max(1, connesso ? q.TimeoutRicezioneMs : q.TimeoutConnessioneMs));
         };
         // The status and headers of the final answer, told once: false when
@@ -297,10 +333,7 @@ qrv::HttpEsitoLettura get(const qrv::HttpLettura& q)
             if (b.isEmpty())
                 return;
             r.Ricevuti += b.size();
-            // A trickle does not hold the time-out off: only enough bytes start it again.
-            mossi += b.size();
-            if (mossi >= std::max<qint64>(1, q.MinimoByteAttivita))
-                arma();
+            flusso.conta(b.size());
             if (q.Blocco && !q.Blocco(b)) {
                 r.Interrotta = true;
                 ferma();
@@ -309,25 +342,24 @@ qrv::HttpEsitoLettura get(const qrv::HttpLettura& q)
         QObject::connect(reply, &QNetworkReply::requestSent, &ciclo, [&] {
             connesso = true;
             arma();
+            flusso.avvia();
         });
         // The headers are told as soon as they come, so that an answer the
         // caller refuses (a declared length over its limit) is stopped before
         // any of its body; a redirect's own headers are not the answer's.
         QObject::connect(reply, &QNetworkReply::metaDataChanged, &ciclo, [&] {
-            if (!connesso) {
-                connesso = true;
-                arma();
-            }
+            connesso = true;
+            arma();
+            flusso.avvia();
             if (reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid())
                 return;
             if (!r.Interrotta && !leggiIntestazioni())
                 ferma();
         });
         QObject::connect(reply, &QNetworkReply::readyRead, &ciclo, [&] {
-            if (!connesso) {
-                connesso = true;
-                arma();
-            }
+            connesso = true;
+            arma();
+            flusso.avvia();
             consegna();
         });
         QObject::connect(reply, &QNetworkReply::finished, &ciclo, &QEventLoop::quit);
@@ -339,10 +371,11 @@ qrv::HttpEsitoLettura get(const qrv::HttpLettura& q)
         if (!reply->isFinished())
             ciclo.exec(QEventLoop::ExcludeUserInputEvents);
         timer.stop();
+        flusso.timer.stop();
         sorveglianza.ferma();
 
         const QNetworkReply::NetworkError e = reply->error();
-        if (!scaduto && !sorveglianza.superato && !sorveglianza.annullata && !r.Interrotta && reply->isOpen()) {
+        if (!scaduto && !flusso.scattato && !sorveglianza.superato && !sorveglianza.annullata && !r.Interrotta && reply->isOpen()) {
             consegna();  // what came with the end
         }
         if (r.Interrotta) {
@@ -353,16 +386,15 @@ qrv::HttpEsitoLettura get(const qrv::HttpLettura& q)
         } else if (sorveglianza.superato) {
             r.TempoScaduto = true;
             r.Errore = tempoMassimo(q.TimeoutTotaleMs);
+        } else if (flusso.scattato) {
+            r.TempoScaduto = true;
+            r.Errore = flusso.errore(QStringLiteral("Il server"));
         } else if (scaduto) {
             r.TempoScaduto = true;
-            r.Errore = !connesso ? QStringLiteral("Il server non risponde alla connessione entro il tempo previsto (") +
-                                       secondi(q.TimeoutConnessioneMs) + QStringLiteral(" secondi).")
-                       : mossi > 0 ? QStringLiteral("Il server ha inviato solo ") + QString::number(mossi) +
-                                         QStringLiteral(" byte in ") + secondi(q.TimeoutRicezioneMs) +
-                                         QStringLiteral(" secondi: trasferimento interrotto.")
-                                   : QStringLiteral("Il server non ha inviato dati per ") +
-                                         secondi(q.TimeoutRicezioneMs) +
-                                         QStringLiteral(" secondi: trasferimento interrotto.");
+            r.Errore = connesso ? QStringLiteral("Il server non ha inviato dati per ") + secondi(q.TimeoutRicezioneMs) +
+                                      QStringLiteral(" secondi: trasferimento interrotto.")
+                                : QStringLiteral("Il server non risponde alla connessione entro il tempo previsto (") +
+                                      secondi(q.TimeoutConnessioneMs) + QStringLiteral(" secondi).");
         } else if (e != QNetworkReply::NoError && (int(e) < 200 || r.Stato == 0)) {
             r.Errore = QStringLiteral("Comunicazione con il server non riuscita: ") + reply->errorString();
         } else {

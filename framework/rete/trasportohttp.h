@@ -9,8 +9,9 @@
 // The call blocks the calling thread, running its events, until the answer is
 // whole, the server closes, a limit is passed or the caller cancels it. Its
 // limits: connecting, sending and receiving each have their own time-out,
-// which a trickle does not hold off (it starts again only once a given number
-// of bytes has moved); the whole exchange has a time limit of its own; an
+// counted from the last byte that moved; a trickle does not hold them off, as
+// the answer must also bring a given number of bytes within twice the time-out
+// of receiving; the whole exchange has a time limit of its own; an
 // answer has a size above which it is refused, before its body is read when
 // the server declares a larger length. The caller's cancellation is asked
 // every few tenths of a second, whether bytes move or not. It never throws; a
@@ -39,7 +40,8 @@ struct HttpRichiesta {
     // The whole exchange, from the first connection to the answer's last
     // byte (0: no limit but the three above).
     int TimeoutTotaleMs = 0;
-    // The bytes that must move within a time-out for it to start again.
+    // The bytes the answer must bring within twice TimeoutRicezioneMs, and
+    // again in each such span after.
     qint64 MinimoByteAttivita = 1024;
     // The answer's body is refused above it (-1: no limit).
     qint64 MaxByte = -1;
@@ -73,8 +75,9 @@ struct HttpLettura {
     int TimeoutRicezioneMs = 60000;
     // The whole transfer (0: no limit but the two above).
     int TimeoutTotaleMs = 0;
-    // The bytes that must come within TimeoutRicezioneMs for it to start
-    // again: a server that drips a byte now and then is a stalled one.
+    // The bytes that must come within twice TimeoutRicezioneMs, and again in
+    // each such span after: a server that drips a byte now and then is a
+    // stalled one.
     qint64 MinimoByteAttivita = 1024;
     // Asked every few tenths of a second: true cancels the transfer.
     std::function<bool()> Annulla;

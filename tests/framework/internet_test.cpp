@@ -191,7 +191,7 @@ TEST_F(Internet, GetInetFileURLMostraPercheNonHaScaricato)
 TEST_F(Internet, OgniTrasferimentoHaUnLimiteDiDimensioneEDiTempo)
 {
     TLimitiRete l = LimitiRete();
-    l.TotaleRispostaMs = l.TotaleDownloadMs = 800;
+    l.TotaleRispostaMs = l.TotaleDownloadMs = 1500;
     l.MaxByteRisposta = l.MaxByteDownload = 1 << 20;
     ImpostaLimitiRete(l);
     server.Imposta("/breve.txt", QByteArray(100, 'a'), "text/plain");
@@ -206,7 +206,7 @@ TEST_F(Internet, OgniTrasferimentoHaUnLimiteDiDimensioneEDiTempo)
          "Risposta del server troppo grande: ricevuti più di 1048576 byte"},
         {"lunghezza enorme dichiarata", ServerProva::Modo::LunghezzaEnorme, "/setup.bin",
          "Risposta del server troppo grande: il server dichiara 10737418240 byte"},
-        {"un byte ogni 20 ms", ServerProva::Modo::Gocciolante, "/breve.txt", "byte in 0.4 secondi"},
+        {"un byte ogni 20 ms", ServerProva::Modo::Gocciolante, "/breve.txt", "byte in 0.8 secondi"},
         {"costante ma senza fine in tempo", ServerProva::Modo::Lenta, "/setup.bin",
          "Tempo massimo di attesa superato"},
     };
