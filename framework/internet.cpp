@@ -83,9 +83,11 @@ int progresso(qint64 n, qint64 totale)
     return totale > INT_MAX || n > INT_MAX ? int(n / 1024) : int(n);
 }
 
-// One GET through the module. Verifica's size bounds the body; Blocco
-// receives it; the answer says why it failed.
-TEsitoDownload leggi(const QString& Url, int TimeoutMs, qint64 Attesa, qint64 MaxByte,
+// One GET through the module, within TotaleMs as a whole. Attesa (the size
+// the caller knows, -1 none) or else MaxByte bounds the body; Blocco receives
+// it; Progresso is told the bytes as they come and asked every few tenths of a
+// second whether to go on; the answer says why it failed.
+TEsitoDownload leggi(const QString& Url, int TimeoutMs, int TotaleMs, qint64 Attesa, qint64 MaxByte,
                      const std::function<bool(const QByteArray&)>& Blocco,
                      const std::function<bool(qint64 Ricevuti, qint64 Dichiarata)>& Progresso)
 {
@@ -96,25 +98,39 @@ TEsitoDownload leggi(const QString& Url, int TimeoutMs, qint64 Attesa, qint64 Ma
     q.Intestazioni.append({QByteArrayLiteral("User-Agent"), agente()});
     q.TimeoutConnessioneMs = TimeoutMs > 0 ? TimeoutMs : l.ConnessioneMs;
     q.TimeoutRicezioneMs = TimeoutMs > 0 ? TimeoutMs : l.InattivitaMs;
+    q.TimeoutTotaleMs = TotaleMs;
     QString rifiuto;
     bool annullato = false;
     qint64 dichiarata = -1;
     QCryptographicHash sha(QCryptographicHash::Sha256);
+    if (Progresso)
+        q.Annulla = [&] {
+            if (!annullato && !Progresso(e.Byte, dichiarata))
+                annullato = true;
+            return annullato;
+        };
     q.Intestazione = [&](int Stato, const QByteArray& Tipo, qint64 Lunghezza) {
         dichiarata = Lunghezza;
         rifiuto = rifiutaRisposta(Stato, Tipo, Lunghezza, Attesa);
-        if (rifiuto.isEmpty() && MaxByte >= 0 && Lunghezza > MaxByte)
-            rifiuto = QStringLiteral("Il server dichiara ") + byte(Lunghezza) +
+        if (rifiuto.isEmpty() && Attesa < 0 && MaxByte >= 0 && Lunghezza > MaxByte) {
+            e.TroppoGrande = true;
+            rifiuto = QStringLiteral("Risposta del server troppo grande: il server dichiara ") + byte(Lunghezza) +
                       QStringLiteral(", oltre il limite di ") + byte(MaxByte) + QStringLiteral(".");
+        }
         if (rifiuto.isEmpty() && Progresso && !Progresso(0, Lunghezza))
             annullato = true;
         return rifiuto.isEmpty() && !annullato;
     };
     q.Blocco = [&](const QByteArray& b) {
         e.Byte += b.size();
-        const qint64 limite = Attesa >= 0 ? Attesa : MaxByte;
-        if (limite >= 0 && e.Byte > limite) {
-            rifiuto = QStringLiteral("Il server ha inviato più dei ") + byte(limite) + QStringLiteral(" attesi.");
+        if (Attesa >= 0 && e.Byte > Attesa) {
+            rifiuto = QStringLiteral("Il server ha inviato più dei ") + byte(Attesa) + QStringLiteral(" attesi.");
+            return false;
+        }
+        if (Attesa < 0 && MaxByte >= 0 && e.Byte > MaxByte) {
+            e.TroppoGrande = true;
+            rifiuto = QStringLiteral("Risposta del server troppo grande: ricevuti più di ") + byte(MaxByte) +
+                      QStringLiteral(", il limite.");
             return false;
         }
         sha.addData(b);
@@ -131,7 +147,7 @@ TEsitoDownload leggi(const QString& Url, int TimeoutMs, qint64 Attesa, qint64 Ma
     };
     const qrv::HttpEsitoLettura r = qrv::HttpGet(q);
     e.Sha256 = QString::fromLatin1(sha.result().toHex());
-    if (annullato) {
+    if (annullato || r.Annullata) {
         e.Annullato = true;
         e.Errore = QStringLiteral("Download annullato.");
         return e;
@@ -146,6 +162,7 @@ TEsitoDownload leggi(const QString& Url, int TimeoutMs, qint64 Attesa, qint64 Ma
         return e;
     }
     if (!r.Ricevuta) {
+        e.TempoScaduto = r.TempoScaduto;
         e.Fase = r.Stato == 0 && e.Byte == 0 ? TFaseDownload::Connessione : TFaseDownload::Lettura;
         e.Errore = r.Errore;
         return e;
@@ -207,8 +224,10 @@ TEsitoDownload ScaricaFileVerificato(const QString& Url, const QString& FileName
         return e;
     }
     QString erroreScrittura;
+    const TLimitiRete l = LimitiRete();
     e = leggi(
-        Url, 0, Verifica.Dimensione, -1,
+        Url, 0, Verifica.TimeoutTotaleMs > 0 ? Verifica.TimeoutTotaleMs : l.TotaleDownloadMs, Verifica.Dimensione,
+        Verifica.MaxByte >= 0 ? Verifica.MaxByte : l.MaxByteDownload,
         [&](const QByteArray& b) {
             if (file.write(b) == b.size())
                 return true;
@@ -252,8 +271,9 @@ TEsitoDownload LeggiUrl(const QString& Url, int TimeoutMs, QByteArray& Contenuto
 {
     Contenuto.clear();
     QByteArray letto;
+    const TLimitiRete l = LimitiRete();
     TEsitoDownload e = leggi(
-        Url, TimeoutMs, -1, MaxByte,
+        Url, TimeoutMs, l.TotaleRispostaMs, -1, MaxByte >= 0 ? MaxByte : l.MaxByteRisposta,
         [&](const QByteArray& b) {
             letto += b;
             return true;
@@ -276,6 +296,7 @@ bool CheckConnessioneInternet(const QString& Url)
     q.Intestazioni.append({QByteArrayLiteral("User-Agent"), QByteArrayLiteral("InetURL:/1.0")});
     q.TimeoutConnessioneMs = 2000;
     q.TimeoutRicezioneMs = 2000;
+    q.TimeoutTotaleMs = 4000;
     return qrv::HttpGet(q).Ricevuta;
 }
 
@@ -298,7 +319,7 @@ bool DownloadURL(const QString& Url, QByteArray& Testo)
 {
     Testo.clear();
     try {
-        return LeggiUrl(Url, 0, Testo, -1).Riuscito;
+        return LeggiUrl(Url, 0, Testo).Riuscito;
     } catch (...) {
         GestisciEccezione(QStringLiteral("DownloadURL"), QStringLiteral("Url: ") + Url);
         return false;
@@ -314,6 +335,7 @@ qint64 GetDimensioneFileUrl(const QString& Url)
     const TLimitiRete l = LimitiRete();
     q.TimeoutConnessioneMs = l.ConnessioneMs;
     q.TimeoutRicezioneMs = l.InattivitaMs;
+    q.TimeoutTotaleMs = l.TotaleRispostaMs;
     const qrv::HttpEsitoLettura r = qrv::HttpGet(q);
     return r.Ricevuta && r.Stato >= 200 && r.Stato <= 299 && r.Lunghezza > 0 ? r.Lunghezza : 0;
 }

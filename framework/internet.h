@@ -5,9 +5,14 @@
 //
 // Every transfer goes through the network module (framework/rete) and runs a
 // local event loop until it ends, so the progress callback can repaint and
-// cancel. Every request has a time-out: for connecting, and between one block
-// of bytes and the next, so that a stalled server ends the transfer with a
-// message instead of a hang.
+// cancel: it is called as bytes come and, whether they come or not, every few
+// tenths of a second, so that "Interrompi" is heard from a silent server too.
+// Every request has its limits (LimitiRete): a time-out for connecting and one
+// for a transfer that stalls (a server that drips a few bytes now and then is
+// stalled), a time limit for the whole transfer, and a size: a declared length
+// over it is refused before the body is read, and so is a body that passes it,
+// with or without a declared length. A batch run, without a window to cancel
+// from, ends on the limits alone.
 //
 // A file is never taken from an answer that is not one: a status other than
 // 2xx, or an HTML page where a file was asked for, is refused before its body
@@ -34,8 +39,8 @@ bool CheckConnessioneInternet(const QString& Url = QString());
 // without a scheme gets "http://" in front.
 QString HTTPReadString(const QString& Url, int TimeoutMs);
 
-// The resource's bytes, whole (a zero byte is kept). True when the server
-// answered with the resource.
+// The resource's bytes, whole (a zero byte is kept), up to the answers' size
+// limit. True when the server answered with the resource.
 bool DownloadURL(const QString& Url, QByteArray& Testo);
 
 // The declared length in bytes; 0 when it cannot be read.
@@ -69,6 +74,11 @@ struct TVerificaFile {
     QString Sha256;          // hexadecimal (either case); empty not checked
     // Plain HTTP refused except on the loopback address (the tests' servers).
     bool SoloHttps = true;
+    // Without a size to check, the body is refused above MaxByte (-1: the
+    // downloads' limit of LimitiRete); the whole transfer ends after
+    // TimeoutTotaleMs (0: the downloads' limit).
+    qint64 MaxByte = -1;
+    int TimeoutTotaleMs = 0;
 };
 
 // Where a transfer failed, for the caller's message.
@@ -77,6 +87,8 @@ enum class TFaseDownload { Nessuna, Connessione, Risposta, Lettura, Verifica, Sc
 struct TEsitoDownload {
     bool Riuscito = false;
     bool Annullato = false;  // the progress callback asked to stop
+    bool TempoScaduto = false;  // a time-out or the time limit ended it
+    bool TroppoGrande = false;  // the answer passed its size limit
     TFaseDownload Fase = TFaseDownload::Nessuna;
     QString Errore;          // the reason, in the system's words
     qint64 Byte = 0;         // bytes received
@@ -91,15 +103,24 @@ TEsitoDownload ScaricaFileVerificato(const QString& Url, const QString& FileName
                                      const TProgressCallBack& Progress = TProgressCallBack());
 
 // A text resource whole, with the reason of a failure: status other than 2xx,
-// an HTML page, a cut body, a time-out; refused above MaxByte. TimeoutMs as
-// for HTTPReadString.
-TEsitoDownload LeggiUrl(const QString& Url, int TimeoutMs, QByteArray& Contenuto, qint64 MaxByte = 16 << 20);
+// an HTML page, a cut body, a time-out, the time limit of an answer; refused
+// above MaxByte (-1: the answers' size limit). TimeoutMs as for HTTPReadString.
+TEsitoDownload LeggiUrl(const QString& Url, int TimeoutMs, QByteArray& Contenuto, qint64 MaxByte = -1);
 
-// The limits of every transfer that names none: connecting, and the longest
-// wait between two blocks of data (the tests shorten them).
+// The limits of every transfer that names none (the tests shorten them).
 struct TLimitiRete {
     int ConnessioneMs = 30000;
+    // The longest wait for data once connected; fewer than 1 KB in twice that
+    // time is no data either.
     int InattivitaMs = 60000;
+    // The whole transfer: a text or a service's answer, and a file.
+    int TotaleRispostaMs = 120000;
+    int TotaleDownloadMs = 2 * 3600 * 1000;
+    // Sizes: a text answer, an outside service's answer (the rates' complete
+    // extract comes in one), a downloaded file.
+    qint64 MaxByteRisposta = qint64(16) << 20;
+    qint64 MaxByteServizio = qint64(64) << 20;
+    qint64 MaxByteDownload = qint64(512) << 20;
 };
 TLimitiRete LimitiRete();
 void ImpostaLimitiRete(const TLimitiRete& Limiti);

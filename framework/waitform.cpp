@@ -66,6 +66,24 @@ void TWaitForm::SetRiga(int Riga, const QString& Testo)
     AggiornaRiga(Riga);
 }
 
+void TWaitForm::ConsentiInterruzione(bool Consentita)
+{
+    if (FinestreSoppresse() || Consentita == consentita_)
+        return;
+    consentita_ = Consentita;
+    interrotta_ = false;
+    MostraInterrompi(Consentita);
+}
+
+bool TWaitForm::Interrotta()
+{
+    if (!consentita_)
+        return false;
+    if (!interrotta_)
+        ElaboraInput();
+    return interrotta_;
+}
+
 TProgressForm::~TProgressForm() = default;
 
 void TProgressForm::SetDescrizione(const QString& Testo, int Position)

@@ -38,11 +38,31 @@ public:
     virtual void RipintaEAttiva() {}
     virtual void AggiornaRiga(int Riga) {}
 
+    // A wait the user may stop (an exchange with a server): while it is
+    // allowed the window shows "Interrompi" and takes the user's input (and
+    // no other window does). Ignored while windows are suppressed: a batch
+    // run waits on the limits of what it waits for.
+    void ConsentiInterruzione(bool Consentita);
+    bool InterruzioneConsentita() const { return consentita_; }
+    // Lets the user's input to the window through and tells whether
+    // "Interrompi" was pressed since the wait was allowed to stop.
+    bool Interrotta();
+
+protected:
+    // Widget implementations: show or hide "Interrompi" and take the input;
+    // run the window's pending events.
+    virtual void MostraInterrompi(bool Mostra) {}
+    virtual void ElaboraInput() {}
+    // The button's click.
+    void Interrompi() { interrotta_ = true; }
+
 private:
     friend TWaitForm* CreateWaitForm(const QString&, int, int);
     friend void FreeWaitForm(TWaitForm*&);
     QStringList righe_;
     bool cursoreImpostato_ = false;
+    bool consentita_ = false;
+    bool interrotta_ = false;
 };
 
 class TProgressForm {

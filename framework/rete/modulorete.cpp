@@ -10,6 +10,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <climits>
+
 #include "framework/rete/trasportohttp.h"
 
 namespace {
@@ -45,6 +48,103 @@ QNetworkRequest richiesta(const QUrl& url, const QList<QPair<QByteArray, QByteAr
     return req;
 }
 
+// How often the caller's cancellation is asked while nothing else happens.
+constexpr int kIntervalloAnnullaMs = 100;
+
+// The limits of the whole exchange that do not depend on bytes moving: its
+// total time, and the caller's cancellation, asked on a timer so that a
+// silent or dripping server cannot keep it from being heard.
+struct Sorveglianza {
+    QTimer totale;
+    QTimer annulla;
+    bool superato = false;
+    bool annullata = false;
+
+    Sorveglianza(QNetworkReply* reply, int totaleMs, const std::function<bool()>& chiedi)
+    {
+        totale.setSingleShot(true);
+        QObject::connect(&totale, &QTimer::timeout, reply, [this, reply] {
+            superato = true;
+            reply->abort();
+        });
+        if (totaleMs > 0)
+            totale.start(totaleMs);
+        if (chiedi) {
+            QObject::connect(&annulla, &QTimer::timeout, reply, [this, reply, chiedi] {
+                if (annullata || reply->isFinished())
+                    return;
+                // The question may run the window's events: the reply may end meanwhile.
+                if (chiedi()) {
+                    annullata = true;
+                    reply->abort();
+                }
+            });
+            annulla.start(kIntervalloAnnullaMs);
+        }
+    }
+    void ferma()
+    {
+        totale.stop();
+        annulla.stop();
+    }
+};
+
+// A trickle is no transfer: the time-out of a stall starts again at every
+// byte, so a server that drips one now and then would hold it off for ever.
+// Besides it, once the request is sent, the answer must bring Minimo bytes
+// within twice that time-out, and again in each such span after.
+struct Flusso {
+    QTimer timer;
+    qint64 minimo = 1;
+    qint64 mossi = 0;
+    int ms = 0;
+    bool scattato = false;
+
+    Flusso(QNetworkReply* reply, int timeoutMs, qint64 minimoByte)
+        : minimo(std::max<qint64>(1, minimoByte)), ms(int(std::min<qint64>(qint64(timeoutMs) * 2, INT_MAX)))
+    {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, reply, [this, reply] {
+            scattato = true;
+            reply->abort();
+        });
+    }
+    void avvia()
+    {
+        if (!timer.isActive() && !scattato) {
+            mossi = 0;
+            timer.start(std::max(1, ms));
+        }
+    }
+    void conta(qint64 byte)
+    {
+        mossi += byte;
+        if (mossi >= minimo) {
+            mossi = 0;
+            timer.start(std::max(1, ms));
+        }
+    }
+    QString errore(const QString& chi) const
+    {
+        return chi + QStringLiteral(" ha inviato solo ") + QString::number(mossi) + QStringLiteral(" byte in ") +
+               secondi(ms) + QStringLiteral(" secondi: trasferimento interrotto.");
+    }
+};
+
+QString tempoMassimo(int ms)
+{
+    return QStringLiteral("Tempo massimo di attesa superato: la risposta non è arrivata per intero in ") + secondi(ms) +
+           QStringLiteral(" secondi.");
+}
+
+QString troppoGrande(qint64 maxByte)
+{
+    return QStringLiteral("Risposta del server troppo grande: oltre il limite di ") + QString::number(maxByte) +
+           QStringLiteral(" byte.");
+}
+
+const QString kAnnullata = QStringLiteral("Operazione interrotta dall'utente.");
+
 qrv::HttpRisposta post(const qrv::HttpRichiesta& q)
 {
     qrv::HttpRisposta r;
@@ -62,7 +162,7 @@ qrv::HttpRisposta post(const qrv::HttpRichiesta& q)
         QEventLoop ciclo;
         QTimer timer;
         timer.setSingleShot(true);
-        bool scaduto = false;
+        bool scaduto = false, grande = false;
         int limite = q.TimeoutConnessioneMs;
         auto arma = [&] {
             limite = fase == Fase::Connessione ? q.TimeoutConnessioneMs
@@ -71,6 +171,13 @@ qrv::HttpRisposta post(const qrv::HttpRichiesta& q)
             timer.start(std::max(1, limite));
         };
         QNetworkReply* reply = nam.post(req, q.Corpo);
+        Sorveglianza sorveglianza(reply, q.TimeoutTotaleMs, q.Annulla);
+        Flusso flusso(reply, q.TimeoutRicezioneMs, q.MinimoByteAttivita);
+        qint64 ricevuti = 0;
+        auto rifiuta = [&] {
+            grande = true;
+            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+        };
         QObject::connect(reply, &QNetworkReply::uploadProgress, &ciclo, [&](qint64 s, qint64 t) {
             if (fase != Fase::Ricezione && s > 0)
                 fase = Fase::Invio;
@@ -81,10 +188,26 @@ qrv::HttpRisposta post(const qrv::HttpRichiesta& q)
         QObject::connect(reply, &QNetworkReply::requestSent, &ciclo, [&] {
             fase = Fase::Ricezione;
             arma();
+            flusso.avvia();
+        });
+        // A declared length over the limit is refused before its body is read.
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &ciclo, [&] {
+            bool ok = false;
+            const qint64 n = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
+            if (q.MaxByte >= 0 && ok && n > q.MaxByte && !grande)
+                rifiuta();
         });
         QObject::connect(reply, &QNetworkReply::downloadProgress, &ciclo, [&](qint64 s, qint64 t) {
             fase = Fase::Ricezione;
             arma();
+            flusso.avvia();
+            flusso.conta(s - ricevuti);
+            ricevuti = s;
+            if (q.MaxByte >= 0 && s > q.MaxByte) {
+                if (!grande)
+                    rifiuta();
+                return;
+            }
             if (q.Ricevuti)
                 q.Ricevuti(s, t);
         });
@@ -97,17 +220,35 @@ qrv::HttpRisposta post(const qrv::HttpRichiesta& q)
         if (!reply->isFinished())
             ciclo.exec(QEventLoop::ExcludeUserInputEvents);
         timer.stop();
+        flusso.timer.stop();
+        sorveglianza.ferma();
 
         r.Stato = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->isOpen())
+        if (reply->isOpen() && !grande)
             r.Corpo = reply->readAll();
         const QNetworkReply::NetworkError e = reply->error();
-        if (scaduto) {
+        if (sorveglianza.annullata) {
+            r.Annullata = true;
+            r.Errore = kAnnullata;
+            r.Corpo.clear();
+        } else if (grande) {
+            r.TroppoGrande = true;
+            r.Errore = troppoGrande(q.MaxByte);
+        } else if (sorveglianza.superato) {
+            r.TempoScaduto = true;
+            r.Errore = tempoMassimo(q.TimeoutTotaleMs);
+            r.Corpo.clear();
+        } else if (flusso.scattato) {
+            r.TempoScaduto = true;
+            r.Errore = flusso.errore(QStringLiteral("Il servizio"));
+            r.Corpo.clear();
+        } else if (scaduto) {
             r.TempoScaduto = true;
             r.Errore = (fase == Fase::Connessione ? QStringLiteral("Il servizio non risponde alla connessione")
                         : fase == Fase::Invio     ? QStringLiteral("Il servizio non riceve la richiesta")
                                                   : QStringLiteral("Il servizio non ha risposto")) +
                        QStringLiteral(" entro il tempo previsto (") + secondi(limite) + QStringLiteral(" secondi).");
+            r.Corpo.clear();
         } else if (e != QNetworkReply::NoError && (int(e) < 200 || r.Stato == 0)) {
             // The transfer itself failed (no connection, a reply cut short):
             // whatever came is no answer.
@@ -151,7 +292,11 @@ qrv::HttpEsitoLettura get(const qrv::HttpLettura& q)
         timer.setSingleShot(true);
         bool connesso = false, scaduto = false, intestazioni = false;
         QNetworkReply* reply = q.SoloIntestazioni ? nam.head(req) : nam.get(req);
-        auto arma = [&] { timer.start(std::max(1, connesso ? q.TimeoutRicezioneMs : q.TimeoutConnessioneMs)); };
+        Sorveglianza sorveglianza(reply, q.TimeoutTotaleMs, q.Annulla);
+        Flusso flusso(reply, q.TimeoutRicezioneMs, q.MinimoByteAttivita);
+        auto arma = [&] {
+            timer.start(std::max(1, connesso ? q.TimeoutRicezioneMs : q.TimeoutConnessioneMs));
+        };
         // The status and headers of the final answer, told once: false when
         // the caller refuses it.
         auto leggiIntestazioni = [&]() -> bool {
@@ -188,6 +333,7 @@ qrv::HttpEsitoLettura get(const qrv::HttpLettura& q)
             if (b.isEmpty())
                 return;
             r.Ricevuti += b.size();
+            flusso.conta(b.size());
             if (q.Blocco && !q.Blocco(b)) {
                 r.Interrotta = true;
                 ferma();
@@ -196,10 +342,24 @@ qrv::HttpEsitoLettura get(const qrv::HttpLettura& q)
         QObject::connect(reply, &QNetworkReply::requestSent, &ciclo, [&] {
             connesso = true;
             arma();
+            flusso.avvia();
+        });
+        // The headers are told as soon as they come, so that an answer the
+        // caller refuses (a declared length over its limit) is stopped before
+        // any of its body; a redirect's own headers are not the answer's.
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &ciclo, [&] {
+            connesso = true;
+            arma();
+            flusso.avvia();
+            if (reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid())
+                return;
+            if (!r.Interrotta && !leggiIntestazioni())
+                ferma();
         });
         QObject::connect(reply, &QNetworkReply::readyRead, &ciclo, [&] {
             connesso = true;
             arma();
+            flusso.avvia();
             consegna();
         });
         QObject::connect(reply, &QNetworkReply::finished, &ciclo, &QEventLoop::quit);
@@ -211,13 +371,24 @@ qrv::HttpEsitoLettura get(const qrv::HttpLettura& q)
         if (!reply->isFinished())
             ciclo.exec(QEventLoop::ExcludeUserInputEvents);
         timer.stop();
+        flusso.timer.stop();
+        sorveglianza.ferma();
 
         const QNetworkReply::NetworkError e = reply->error();
-        if (!scaduto && !r.Interrotta && reply->isOpen()) {
+        if (!scaduto && !flusso.scattato && !sorveglianza.superato && !sorveglianza.annullata && !r.Interrotta && reply->isOpen()) {
             consegna();  // what came with the end
         }
         if (r.Interrotta) {
             // the caller's own decision: it knows why
+        } else if (sorveglianza.annullata) {
+            r.Annullata = true;
+            r.Errore = kAnnullata;
+        } else if (sorveglianza.superato) {
+            r.TempoScaduto = true;
+            r.Errore = tempoMassimo(q.TimeoutTotaleMs);
+        } else if (flusso.scattato) {
+            r.TempoScaduto = true;
+            r.Errore = flusso.errore(QStringLiteral("Il server"));
         } else if (scaduto) {
             r.TempoScaduto = true;
             r.Errore = connesso ? QStringLiteral("Il server non ha inviato dati per ") + secondi(q.TimeoutRicezioneMs) +

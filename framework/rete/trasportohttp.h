@@ -7,9 +7,15 @@
 // build tree puts it; it is opened once per process and never closed.
 //
 // The call blocks the calling thread, running its events, until the answer is
-// whole, the server closes, or a time-out expires: connecting, sending and
-// receiving each have their own, counted from the last byte that moved. It
-// never throws; a failure comes back as data.
+// whole, the server closes, a limit is passed or the caller cancels it. Its
+// limits: connecting, sending and receiving each have their own time-out,
+// counted from the last byte that moved; a trickle does not hold them off, as
+// the answer must also bring a given number of bytes within twice the time-out
+// of receiving; the whole exchange has a time limit of its own; an
+// answer has a size above which it is refused, before its body is read when
+// the server declares a larger length. The caller's cancellation is asked
+// every few tenths of a second, whether bytes move or not. It never throws; a
+// failure comes back as data.
 //
 // A GET hands its body over block by block as it arrives (downloads of any
 // size, watched and cancelled by the caller), after telling the status and
@@ -31,9 +37,19 @@ struct HttpRichiesta {
     int TimeoutConnessioneMs = 120000;
     int TimeoutInvioMs = 120000;
     int TimeoutRicezioneMs = 120000;
+    // The whole exchange, from the first connection to the answer's last
+    // byte (0: no limit but the three above).
+    int TimeoutTotaleMs = 0;
+    // The bytes the answer must bring within twice TimeoutRicezioneMs, and
+    // again in each such span after.
+    qint64 MinimoByteAttivita = 1024;
+    // The answer's body is refused above it (-1: no limit).
+    qint64 MaxByte = -1;
     // Bytes sent and received so far, and their total (-1 when not known).
     std::function<void(qint64, qint64)> Inviati;
     std::function<void(qint64, qint64)> Ricevuti;
+    // Asked every few tenths of a second: true cancels the exchange.
+    std::function<bool()> Annulla;
 };
 
 struct HttpRisposta {
@@ -44,6 +60,8 @@ struct HttpRisposta {
     QByteArray Corpo;
     QString Errore;
     bool TempoScaduto = false;
+    bool Annullata = false;    // Annulla asked for it
+    bool TroppoGrande = false;  // the body passed MaxByte
 };
 
 // A GET whose body goes to the caller's functions instead of the answer.
@@ -55,6 +73,14 @@ struct HttpLettura {
     // The longest wait for the next bytes once connected: a stalled transfer
     // fails after it, however long the whole download takes.
     int TimeoutRicezioneMs = 60000;
+    // The whole transfer (0: no limit but the two above).
+    int TimeoutTotaleMs = 0;
+    // The bytes that must come within twice TimeoutRicezioneMs, and again in
+    // each such span after: a server that drips a byte now and then is a
+    // stalled one.
+    qint64 MinimoByteAttivita = 1024;
+    // Asked every few tenths of a second: true cancels the transfer.
+    std::function<bool()> Annulla;
     // Once, when the status and headers have come: the status, the content
     // type and the declared length (-1 when not declared). False refuses the
     // answer: nothing of its body is read.
@@ -68,6 +94,7 @@ struct HttpEsitoLettura {
     bool Ricevuta = false;  // the server answered and the body came whole
     bool Interrotta = false;  // a function of the caller stopped it
     bool TempoScaduto = false;
+    bool Annullata = false;  // Annulla asked for it
     int Stato = 0;
     QByteArray TipoContenuto;
     qint64 Lunghezza = -1;  // declared
@@ -82,7 +109,7 @@ struct ModuloRete {
     HttpEsitoLettura (*Get)(const HttpLettura& Lettura);
 };
 inline constexpr char kModuloReteIngresso[] = "qrv_modulo_rete";
-inline constexpr int kModuloReteVersione = 2;
+inline constexpr int kModuloReteVersione = 3;
 using ModuloReteIngresso = const ModuloRete* (*)(int Versione);
 
 // Posts the request through the module. A module that cannot be found or

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -17,6 +18,10 @@
 namespace {
 
 const QString kIntestazione = QStringLiteral("Attendere completamento operazioni");
+constexpr int kLarghezzaAttesa = 509;
+constexpr int kAltezzaAttesa = 207;
+// The room "Interrompi" takes under the lines while it shows.
+constexpr int kAltezzaInterrompi = 36;
 
 // A window the user cannot close: only its opener frees it.
 class FinestraAttesa : public QDialog {
@@ -47,7 +52,7 @@ TWaitFormQt::TWaitFormQt()
 {
     finestra_ = new FinestraAttesa(nullptr, senzaIcone());
     finestra_->setFont(FontMaschera());
-    finestra_->setFixedSize(509, 207);
+    finestra_->setFixedSize(kLarghezzaAttesa, kAltezzaAttesa);
     auto* v = new QVBoxLayout(finestra_);
     v->setContentsMargins(8, 8, 8, 8);
     auto* testata = new QWidget(finestra_);
@@ -71,7 +76,36 @@ TWaitFormQt::TWaitFormQt()
         item->setTextAlignment(Qt::AlignCenter);
     }
     v->addWidget(lista_, 1);
+    interrompi_ = new QPushButton(QStringLiteral("Interrompi"), finestra_);
+    interrompi_->setObjectName(QStringLiteral("ButtonInterrompi"));
+    interrompi_->setVisible(false);
+    QObject::connect(interrompi_, &QPushButton::clicked, finestra_, [this] { Interrompi(); });
+    v->addWidget(interrompi_, 0, Qt::AlignHCenter);
     finestra_->move(LeftProgetto, TopProgetto);
+}
+
+void TWaitFormQt::MostraInterrompi(bool Mostra)
+{
+    // The modality of a window on screen changes only when it is shown again.
+    const bool visibile = finestra_->isVisible();
+    if (visibile)
+        finestra_->hide();
+    finestra_->setWindowModality(Mostra ? Qt::ApplicationModal : Qt::NonModal);
+    interrompi_->setVisible(Mostra);
+    finestra_->setFixedSize(kLarghezzaAttesa, kAltezzaAttesa + (Mostra ? kAltezzaInterrompi : 0));
+    if (visibile) {
+        finestra_->show();
+        finestra_->raise();
+    }
+    if (Mostra)
+        interrompi_->setFocus();
+}
+
+void TWaitFormQt::ElaboraInput()
+{
+    // Modal while it may be stopped: the input that comes through is its own.
+    if (finestra_->isVisible() && finestra_->isModal())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 TWaitFormQt::~TWaitFormQt()

@@ -11,8 +11,12 @@
 class QLabel;
 class QListWidget;
 class QProgressBar;
+class QPushButton;
 
-// "Attendere completamento operazioni" over nine lines; the user cannot close it.
+// "Attendere completamento operazioni" over nine lines; the user cannot close
+// it. A wait that may be stopped shows "Interrompi" under the lines, and the
+// window then takes the user's input alone (it becomes modal), so that
+// letting its click through lets nothing else through.
 class TWaitFormQt : public TWaitForm {
 public:
     static constexpr int LeftProgetto = 524;
@@ -25,10 +29,16 @@ public:
     void AggiornaRiga(int Riga) override;
     QDialog* Finestra() const { return finestra_; }
     QListWidget* Lista() const { return lista_; }
+    QPushButton* ButtonInterrompi() const { return interrompi_; }
+
+protected:
+    void MostraInterrompi(bool Mostra) override;
+    void ElaboraInput() override;
 
 private:
     QDialog* finestra_;
     QListWidget* lista_;
+    QPushButton* interrompi_;
 };
 
 // Header, title, description, bar and footer.

@@ -53,7 +53,10 @@ void ImpostaIdentita()
     c.NomeFileRes = QStringLiteral("QRV-2025.INF");
     c.GestioneVerificata = true;
     c.SelDich.FiltroCF = tlSocieta;
-    c.UpgradeInfo.UrlFileIni = QStringLiteral("https://aggiornamenti.norvestrande.it/uptxt/set-qrv-25-kt.txt");
+    // No update address of the product's own: updates, of the program and of
+    // the control programs, are looked for only at the address of the
+    // installation's configuration file ([Upgrade] Url), and without it
+    // nothing is looked up, at start or later.
     c.ElencoVariazioniImmobili.IdResTerreni = 50;
     c.ElencoVariazioniImmobili.IdResFabbricati = 51;
     ImpostaElencoCodici({QStringLiteral("03-5"), QStringLiteral("70-5"), QStringLiteral("71-5"), QStringLiteral("73-5"),

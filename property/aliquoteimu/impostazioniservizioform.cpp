@@ -5,6 +5,7 @@
 #include <QSpinBox>
 #include <QUrl>
 
+#include "framework/internet.h"
 #include "framework/messages.h"
 #include "masks/widgets/bottonidialogo.h"
 #include "property/aliquoteimu/servizioaliquote.h"
@@ -49,6 +50,13 @@ bool TImpostazioniServizioForm::Salva()
         const QString schema = url.scheme().toLower();
         if (!url.isValid() || url.host().isEmpty() || (schema != QLatin1String("https") && schema != QLatin1String("http"))) {
             ViewMessaggio({QStringLiteral("Indirizzo del servizio non valido: ") + imp.Indirizzo});
+            EditIndirizzo->setFocus();
+            return false;
+        }
+        // The office's login goes with every call: never in the clear.
+        if (!IndirizzoSicuro(imp.Indirizzo)) {
+            ViewMessaggio({QStringLiteral("Indirizzo del servizio non valido: ") + imp.Indirizzo,
+                           QStringLiteral("Il servizio si raggiunge solo tramite HTTPS.")});
             EditIndirizzo->setFocus();
             return false;
         }

@@ -70,12 +70,17 @@ TWebServiceAliquote::TWebServiceAliquote(TWaitForm* WaitForm) : FWaitForm(WaitFo
     if (FWaitForm) {
         c->OnPostingData = [this](qint64 s, qint64 t) { PostingDataEvent(s, t); };
         c->OnReceivingData = [this](qint64 s, qint64 t) { ReceivingDataEvent(s, t); };
+        // The exchange may be stopped from the window while it lasts.
+        c->Annulla = [this] { return FWaitForm->Interrotta(); };
+        FWaitForm->ConsentiInterruzione(true);
     }
     FWSSoap = c.release();
 }
 
 TWebServiceAliquote::~TWebServiceAliquote()
 {
+    if (FWaitForm)
+        FWaitForm->ConsentiInterruzione(false);
     delete FWSSoap;
 }
 

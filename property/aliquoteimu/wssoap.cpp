@@ -3,8 +3,13 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <climits>
+
+#include "framework/internet.h"
 #include "framework/messages.h"
 #include "framework/rete/trasportohttp.h"
+#include "platform/errors.h"
 
 namespace {
 
@@ -116,6 +121,12 @@ QString TClientSoap::Chiama(const QString& Operazione, const TParametriSoap& Par
         RaiseEccezioneRighe({QStringLiteral("Indirizzo del servizio delle aliquote non impostato."),
                              QStringLiteral("Impostazione: ") + ImpServizioAliquoteIndirizzo},
                             QStringLiteral("TClientSoap"));
+    if (!IndirizzoSicuro(FImpostazioni.Indirizzo))
+        RaiseEccezioneRighe({QStringLiteral("Indirizzo del servizio non sicuro: il servizio delle aliquote si raggiunge "
+                                            "solo tramite HTTPS (") +
+                                 FImpostazioni.Indirizzo.trimmed() + QStringLiteral(")."),
+                             QStringLiteral("Impostazione: ") + ImpServizioAliquoteIndirizzo},
+                            QStringLiteral("TClientSoap"));
     qrv::HttpRichiesta q;
     q.Url = FImpostazioni.Indirizzo.trimmed();
     q.Corpo = BustaSoap(FImpostazioni.Namespace, Operazione, Parametri);
@@ -123,9 +134,16 @@ QString TClientSoap::Chiama(const QString& Operazione, const TParametriSoap& Par
     q.Intestazioni << qMakePair(QByteArray("Content-Type"),
                                 QByteArray("application/soap+xml; charset=utf-8; action=\"") + azione.toUtf8() + '"');
     q.TimeoutConnessioneMs = q.TimeoutInvioMs = q.TimeoutRicezioneMs = FImpostazioni.TimeoutMs;
+    // Connecting, sending and receiving each have the setting's time: the
+    // whole call never takes longer than the three together.
+    q.TimeoutTotaleMs = int(std::min<qint64>(qint64(FImpostazioni.TimeoutMs) * 3, INT_MAX));
+    q.MaxByte = LimitiRete().MaxByteServizio;
     q.Inviati = OnPostingData;
     q.Ricevuti = OnReceivingData;
+    q.Annulla = Annulla;
     const qrv::HttpRisposta r = qrv::HttpPost(q);
+    if (r.Annullata)
+        throw qrv::EAbort();
     if (!r.Ricevuta)
         RaiseEccezioneRighe({r.Errore, QStringLiteral("Operazione: ") + Operazione}, QStringLiteral("TClientSoap"));
     QString risultato, errore;

@@ -37,8 +37,11 @@ public:
 };
 
 // The SOAP client of the service: a call that fails (no answer, a time-out,
-// a SOAP fault, an envelope that is not one) raises qrv::EEccezione with the
-// reason in the system's words.
+// an answer too large or too slow as a whole, a SOAP fault, an envelope that
+// is not one) raises qrv::EEccezione with the reason in the system's words; a
+// call cancelled through Annulla raises qrv::EAbort. The login travels in the
+// request: an address in plain HTTP is refused unless it is the loopback
+// address (the tests' fake).
 class TClientSoap : public WSSoap {
 public:
     explicit TClientSoap(const TImpostazioniServizioAliquote& Impostazioni) : FImpostazioni(Impostazioni) {}
@@ -56,6 +59,8 @@ public:
     // The transfer's progress: bytes so far and their total.
     std::function<void(qint64, qint64)> OnPostingData;
     std::function<void(qint64, qint64)> OnReceivingData;
+    // Asked every few tenths of a second during a call: true cancels it.
+    std::function<bool()> Annulla;
 
 private:
     TImpostazioniServizioAliquote FImpostazioni;

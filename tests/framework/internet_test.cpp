@@ -183,6 +183,86 @@ TEST_F(Internet, GetInetFileURLMostraPercheNonHaScaricato)
     }
 }
 
+// Every transfer has its limits, with or without a declared length: a body
+// without end and a huge declared length are too large (the latter before
+// any of its body is read), a server that drips a byte now and then is a
+// stalled one, and one that sends steadily but never ends passes the time
+// limit of the whole transfer. Each ends with its reason and leaves nothing.
+TEST_F(Internet, OgniTrasferimentoHaUnLimiteDiDimensioneEDiTempo)
+{
+    TLimitiRete l = LimitiRete();
+    l.TotaleRispostaMs = l.TotaleDownloadMs = 1500;
+    l.MaxByteRisposta = l.MaxByteDownload = 1 << 20;
+    ImpostaLimitiRete(l);
+    server.Imposta("/breve.txt", QByteArray(100, 'a'), "text/plain");
+    struct Caso {
+        const char* nome;
+        ServerProva::Modo modo;
+        const char* percorso;
+        const char* errore;
+    };
+    const Caso casi[] = {
+        {"corpo senza fine", ServerProva::Modo::Infinita, "/setup.bin",
+         "Risposta del server troppo grande: ricevuti più di 1048576 byte"},
+        {"lunghezza enorme dichiarata", ServerProva::Modo::LunghezzaEnorme, "/setup.bin",
+         "Risposta del server troppo grande: il server dichiara 10737418240 byte"},
+        {"un byte ogni 20 ms", ServerProva::Modo::Gocciolante, "/breve.txt", "byte in 0.8 secondi"},
+        {"costante ma senza fine in tempo", ServerProva::Modo::Lenta, "/setup.bin",
+         "Tempo massimo di attesa superato"},
+    };
+    const QString target = dir.filePath("setup.bin");
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("versione precedente");
+        }
+        server.modo = c.modo;
+        const QString url = server.Indirizzo(c.percorso);
+        const TEsitoDownload e = ScaricaFileVerificato(url, target, {});
+        EXPECT_FALSE(e.Riuscito);
+        EXPECT_TRUE(e.Errore.contains(QString::fromUtf8(c.errore))) << e.Errore.toStdString();
+        EXPECT_EQ(QByteArray("versione precedente"), leggi(target));
+        EXPECT_EQ(QStringList{"setup.bin"}, contenutoCartella());
+        if (c.modo == ServerProva::Modo::LunghezzaEnorme) {
+            EXPECT_EQ(0, e.Byte);
+            EXPECT_EQ(int(TFaseDownload::Risposta), int(e.Fase));
+        }
+
+        QByteArray testo;
+        const TEsitoDownload t = LeggiUrl(url, 0, testo);
+        EXPECT_FALSE(t.Riuscito);
+        EXPECT_TRUE(t.Errore.contains(QString::fromUtf8(c.errore))) << t.Errore.toStdString();
+        EXPECT_TRUE(testo.isEmpty());
+        EXPECT_FALSE(DownloadURL(url, testo));
+        EXPECT_TRUE(testo.isEmpty());
+        EXPECT_TRUE(HTTPReadString(url, 0).isEmpty());
+    }
+}
+
+// The progress callback is asked whether to go on even while no byte comes,
+// so that "Interrompi" ends the wait on a server that never answers.
+TEST_F(Internet, InterrompiSiSenteAncheSeIlServerTace)
+{
+    ImpostaLimitiRete({5000, 5000});
+    server.modo = ServerProva::Modo::Silenzio;
+    int chiamate = 0;
+    const TEsitoDownload e = ScaricaFileVerificato(server.Indirizzo("/setup.bin"), dir.filePath("setup.bin"), {},
+                                                   [&](const QString&, int, int) { return ++chiamate >= 3 ? -1 : 0; });
+    EXPECT_TRUE(e.Annullato) << e.Errore.toStdString();
+    EXPECT_FALSE(e.TempoScaduto);
+    EXPECT_EQ(3, chiamate);
+    EXPECT_TRUE(contenutoCartella().isEmpty());
+
+    // The same through the routine that shows its failures: a cancellation is silent.
+    chiamate = 0;
+    EXPECT_FALSE(GetInetFileURL(server.Indirizzo("/setup.bin"), dir.filePath("setup.bin"),
+                                [&](const QString&, int, int) { return ++chiamate >= 3 ? -1 : 0; }));
+    EXPECT_EQ(3, chiamate);
+    EXPECT_TRUE(contenutoCartella().isEmpty());
+}
+
 TEST_F(Internet, UnDownloadVerificatoRifiutaHttpInChiaroFuoriDalLoopback)
 {
     const TEsitoDownload e =

@@ -5,6 +5,7 @@
 
 #include "database/dataapi.h"
 #include "database/resinfo.h"
+#include "filing/aggiornamentocontrolli.h"
 #include "framework/globals.h"
 #include "product/shell/anni.h"
 #include "product/shell/hook.h"
@@ -50,7 +51,10 @@ TEST(HookProdotto, IdentityAtEventOne)
     EXPECT_EQ(c.AppInfo.ResRicevute, 202);
     EXPECT_TRUE(c.GestioneVerificata);
     EXPECT_EQ(c.SelDich.FiltroCF, tlSocieta);
-    EXPECT_TRUE(c.UpgradeInfo.UrlFileIni.endsWith("/uptxt/set-qrv-25-kt.txt"));
+    // No update address but the configuration file's: nothing to look up at
+    // start, for the program or for the control programs.
+    EXPECT_TRUE(c.UpgradeInfo.UrlFileIni.isEmpty());
+    EXPECT_TRUE(UrlFileGestioneControlli().isEmpty());
     EXPECT_EQ(c.ElencoVariazioniImmobili.IdResTerreni, 50);
     EXPECT_EQ(c.ElencoVariazioniImmobili.IdResFabbricati, 51);
 }

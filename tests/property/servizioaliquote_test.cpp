@@ -14,6 +14,7 @@
 #include "database/systables.h"
 #include "database/tabellegenerali.h"
 #include "database/tablecreate.h"
+#include "framework/internet.h"
 #include "framework/waitform.h"
 #include "framework/zip.h"
 #include "platform/dialogs.h"
@@ -186,10 +187,18 @@ TEST_P(ServizioAliquote, EachFaultOfTheServiceIsToldAndLeavesNoExtract)
          "Comunicazione con il servizio non riuscita"},
         {"malformed envelope", Fake::Modo::Malformata, "<e/>", "", "A001", "Risposta del servizio non valida"},
         {"SOAP fault", Fake::Modo::Guasto, "", "", "A001,B002", "Servizio in manutenzione"},
+        {"an answer without end", Fake::Modo::Infinita, "", "", "A001,B002",
+         "Risposta del server troppo grande: oltre il limite di 1048576 byte"},
+        {"an answer dripped a byte at a time", Fake::Modo::Gocciolante, "<e/>", "", "A001",
+         "Il servizio ha inviato solo"},
         {"a name leaving the folder", Fake::Modo::Normale, "",
          zipBase64({{"../" + MembroEstrattoCompleto, estrattoPiccolo()}}), "A001,B002", "DecomprimiFile"},
     };
     imposta(fake.Indirizzo(), 300);
+    const TLimitiRete limiti = LimitiRete();
+    TLimitiRete l = limiti;
+    l.MaxByteServizio = 1 << 20;
+    ImpostaLimitiRete(l);
     auto& dialoghi = qrv::DialogService::instance();
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.cosa);
@@ -202,6 +211,48 @@ TEST_P(ServizioAliquote, EachFaultOfTheServiceIsToldAndLeavesNoExtract)
         EXPECT_FALSE(QFile::exists(nomeFile));
         EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("../" + MembroEstrattoCompleto)));
     }
+    ImpostaLimitiRete(limiti);
+}
+
+// The login travels in every call: an address in plain HTTP is refused before
+// anything is sent, unless it is the loopback address (the fake's).
+TEST_P(ServizioAliquote, PlainHttpIsRefusedOutsideTheLoopback)
+{
+    imposta("http://aliquote.esempio.invalid/WS.asmx", 300);
+    qrv::DialogService::instance().expect("il servizio delle aliquote si raggiunge solo tramite HTTPS");
+    EXPECT_FALSE(scarica("A001"));
+    EXPECT_EQ(qrv::DialogService::instance().pendingExpectations(), 0);
+    EXPECT_FALSE(QFile::exists(nomeFile));
+}
+
+// A wait window whose "Interrompi" is pressed at the third look.
+class AttesaInterrotta : public TWaitForm {
+public:
+    int domande = 0;
+    bool mostrato = false;
+
+protected:
+    void MostraInterrompi(bool mostra) override { mostrato = mostrato || mostra; }
+    void ElaboraInput() override
+    {
+        if (++domande == 3)
+            Interrompi();
+    }
+};
+
+// "Interrompi" ends the wait for a service that never answers, with no
+// message and no file; the window stops offering it once the call is over.
+TEST_P(ServizioAliquote, InterrompiEndsTheWaitForTheService)
+{
+    imposta(fake.Indirizzo(), 5000);
+    fake.modo = Fake::Modo::Silenzio;
+    AttesaInterrotta attesa;
+    EXPECT_FALSE(scarica("A001", &attesa));
+    EXPECT_EQ(fake.richieste.size(), 1);
+    EXPECT_EQ(attesa.domande, 3);
+    EXPECT_TRUE(attesa.mostrato);
+    EXPECT_FALSE(attesa.InterruzioneConsentita());
+    EXPECT_FALSE(QFile::exists(nomeFile));
 }
 
 // A full disk under the extract (/dev/full refuses every write as one does)
@@ -238,7 +289,8 @@ TEST_P(ServizioAliquote, TheSettingsWindowStoresOnlyAValidAddress)
         TImpostazioniServizioForm f;
         EXPECT_EQ(f.EditIndirizzo->text(), fake.Indirizzo());
         EXPECT_EQ(f.EditPassword->text(), "segreta'\"<&");
-        for (const char* sbagliato : {"ftp://host/WS.asmx", "https:///WS.asmx", "non un indirizzo"}) {
+        for (const char* sbagliato :
+             {"ftp://host/WS.asmx", "https:///WS.asmx", "non un indirizzo", "http://aliquote.esempio.it/WS.asmx"}) {
             f.EditIndirizzo->setText(sbagliato);
             f.EditUtente->setText("altro");
             dialoghi.expect(QString("Indirizzo del servizio non valido: ") + sbagliato);

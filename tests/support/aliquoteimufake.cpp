@@ -7,6 +7,8 @@
 #include <QXmlStreamWriter>
 #include <functional>
 
+#include "tests/support/serverprova.h"
+
 namespace qrvtest {
 
 namespace {
@@ -127,6 +129,18 @@ void AliquoteImuFake::rispondi(QTcpSocket* s, const Richiesta& r)
         break;
     case Modo::Silenzio:
         return;
+    case Modo::Infinita:
+        s->write("HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml; charset=utf-8\r\nConnection: close\r\n\r\n");
+        InviaSenzaFine(s);
+        return;
+    case Modo::Gocciolante: {
+        // The headers at once, then the body a byte at a time.
+        const QByteArray tutto = http(200, buona);
+        const qsizetype corpo = tutto.indexOf("\r\n\r\n") + 4;
+        s->write(tutto.left(corpo));
+        InviaLento(s, tutto.mid(corpo), 1, 20);
+        return;
+    }
     case Modo::Troncata:
         s->write(http(200, buona.left(buona.size() / 2), buona.size()));
         break;

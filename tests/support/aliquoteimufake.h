@@ -3,7 +3,7 @@
 // loopback address answering the SOAP 1.2 calls of the two extracts with the
 // texts the test gives it, and playing the service's faults: an answer that
 // never comes, one cut in the middle, an envelope that is not one, a SOAP
-// fault. It runs in the test's thread: the client's wait for the answer runs
+// fault, an answer without end, one dripped a byte at a time. It runs in the test's thread: the client's wait for the answer runs
 // the thread's events, and with them the fake.
 
 #include <QByteArray>
@@ -25,6 +25,8 @@ public:
         Troncata,    // announces the whole answer and sends half of it
         Malformata,  // an envelope cut short, with status 200
         Guasto,      // a SOAP fault, with status 500
+        Infinita,    // status 200, no Content-Length and a body without end
+        Gocciolante, // the well-formed answer, one byte every 20 ms
     };
     struct Richiesta {
         QByteArray Percorso;

@@ -3,8 +3,12 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
+#include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 namespace qrvtest {
 
@@ -25,6 +29,48 @@ QByteArray testa(int Stato, const QByteArray& Tipo, qint64 Lunghezza)
 }
 
 } // namespace
+
+void InviaLento(QTcpSocket* Socket, const QByteArray& Dati, int Blocco, int IntervalloMs, int Volte)
+{
+    auto* t = new QTimer(Socket);
+    auto inviati = std::make_shared<qint64>(0);
+    const qint64 totale = Volte > 0 ? qint64(Volte) * Blocco : Dati.size();
+    QObject::connect(t, &QTimer::timeout, Socket, [=] {
+        if (Socket->state() != QAbstractSocket::ConnectedState || Dati.isEmpty()) {
+            t->stop();
+            return;
+        }
+        QByteArray b;
+        while (b.size() < Blocco && *inviati + b.size() < totale)
+            b += Dati.at(int((*inviati + b.size()) % Dati.size()));
+        *inviati += b.size();
+        Socket->write(b);
+        if (*inviati >= totale) {
+            t->stop();
+            Socket->disconnectFromHost();
+        }
+    });
+    t->start(IntervalloMs);
+}
+
+void InviaSenzaFine(QTcpSocket* Socket, qint64 Byte)
+{
+    auto resto = std::make_shared<qint64>(Byte);
+    const QByteArray riempitivo(64 * 1024, 'x');
+    auto avanti = [=] {
+        if (Socket->bytesToWrite() > 0 || Socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (*resto <= 0) {
+            Socket->disconnectFromHost();
+            return;
+        }
+        const qint64 n = std::min<qint64>(*resto, riempitivo.size());
+        *resto -= n;
+        Socket->write(riempitivo.constData(), n);
+    };
+    QObject::connect(Socket, &QTcpSocket::bytesWritten, Socket, avanti);
+    avanti();
+}
 
 ServerProva::ServerProva() : server_(new QTcpServer(this))
 {
@@ -130,6 +176,22 @@ void ServerProva::rispondi(QTcpSocket* s, const QByteArray& Metodo, const QStrin
         case Modo::SenzaLunghezza:
             invia(testa(200, r->Tipo, -1), corpo);
             break;
+        case Modo::Infinita:
+            s->write(testa(200, r->Tipo, -1));
+            InviaSenzaFine(s);
+            return;
+        case Modo::LunghezzaEnorme:
+            s->write(testa(200, r->Tipo, qint64(10) << 30));
+            InviaSenzaFine(s);
+            return;
+        case Modo::Gocciolante:
+            s->write(testa(200, r->Tipo, corpo.size()));
+            InviaLento(s, corpo, 1, 20);
+            return;
+        case Modo::Lenta:
+            s->write(testa(200, r->Tipo, -1));
+            InviaLento(s, corpo, 2048, 50, 60);
+            return;
         case Modo::NonTrovato:
         case Modo::Silenzio:
             break;

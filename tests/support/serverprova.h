@@ -3,7 +3,9 @@
 // address, serving files by path (from bytes or from fixture files) and able
 // to misbehave as real servers and the networks between do: an HTML error
 // page with status 200, a body cut short of its declared length, a transfer
-// that stalls half-way, bytes changed on the way, no Content-Length, a 404.
+// that stalls half-way, bytes changed on the way, no Content-Length, a 404,
+// a body without end, a huge declared length, a body dripped a byte at a
+// time, a body that comes steadily but too slowly to end in time.
 // It runs in the test's thread: the client's wait runs the thread's events,
 // and with them the server.
 
@@ -18,6 +20,17 @@ class QTcpSocket;
 
 namespace qrvtest {
 
+// A body "without end" stops at this size, so that a client without a limit
+// ends too (and its test fails instead of hanging).
+inline constexpr qint64 kFineInfinita = qint64(64) << 20;
+
+// Writes Dati on the socket Blocco bytes every IntervalloMs (at most Volte
+// times, repeating Dati when it runs out; 0: once through Dati), then closes
+// the connection.
+void InviaLento(QTcpSocket* Socket, const QByteArray& Dati, int Blocco, int IntervalloMs, int Volte = 0);
+// Writes Byte bytes of filler as fast as the socket takes them, then closes.
+void InviaSenzaFine(QTcpSocket* Socket, qint64 Byte = kFineInfinita);
+
 class ServerProva : public QObject {
 public:
     enum class Modo {
@@ -29,6 +42,10 @@ public:
         SenzaLunghezza,  // no Content-Length: the end of the body is the connection's close
         NonTrovato,      // status 404 with an HTML page
         Silenzio,        // reads the request and never answers
+        Infinita,        // no Content-Length and a body without end (see kFineInfinita)
+        LunghezzaEnorme, // Content-Length of 10 GB, then a body without end
+        Gocciolante,     // the whole length announced, one byte every 20 ms
+        Lenta,           // no Content-Length, 2 KB every 50 ms for 3 seconds
     };
 
     ServerProva();

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -86,6 +87,50 @@ TEST(FinestraAttesa, LinesPlaceAndCursor)
     // A window that could not be made: every call on it does nothing.
     TWaitForm* nessuna = nullptr;
     FreeWaitForm(nessuna);
+}
+
+// A wait that may be stopped (an exchange with a server) shows "Interrompi"
+// and takes the input alone while it lasts; the click is heard when the
+// waiter asks; afterwards the window is as before. A batch run gets no button.
+TEST(FinestraAttesa, InterrompiWhileTheWaitMayStop)
+{
+    ConFinestre c;
+    TWaitForm* w = CreateWaitForm(QStringLiteral("Download aliquote IMU"));
+    ASSERT_NE(w, nullptr);
+    auto* q = static_cast<TWaitFormQt*>(w);
+    QPushButton* b = q->ButtonInterrompi();
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->isVisible());
+    EXPECT_FALSE(w->Interrotta());
+    const int altezza = q->Finestra()->height();
+
+    w->ConsentiInterruzione(true);
+    EXPECT_TRUE(q->Finestra()->isVisible());
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_EQ(b->text(), "Interrompi");
+    EXPECT_EQ(QApplication::activeModalWidget(), q->Finestra());
+    EXPECT_GT(q->Finestra()->height(), altezza);
+    EXPECT_FALSE(w->Interrotta());
+    b->click();
+    EXPECT_TRUE(w->Interrotta());
+
+    w->ConsentiInterruzione(false);
+    EXPECT_TRUE(q->Finestra()->isVisible());
+    EXPECT_FALSE(b->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(q->Finestra()->height(), altezza);
+    EXPECT_FALSE(w->Interrotta());
+    FreeWaitForm(w);
+
+    PrgConf.CommandLine.ExpoSV = true;
+    w = CreateWaitForm(QStringLiteral("batch"));
+    ASSERT_NE(w, nullptr);
+    w->ConsentiInterruzione(true);
+    EXPECT_FALSE(w->InterruzioneConsentita());
+    EXPECT_FALSE(static_cast<TWaitFormQt*>(w)->ButtonInterrompi()->isVisible());
+    EXPECT_FALSE(w->Interrotta());
+    FreeWaitForm(w);
+    PrgConf.CommandLine.ExpoSV = false;
 }
 
 TEST(FinestraAttesa, NestedWindowsPutBackTheCursorEachFound)
