@@ -471,9 +471,15 @@ void TDBGridForm::SetAnagraficaUnicaVisibile(bool Visibile)
 
 void TDBGridForm::accept()
 {
+    // The choice is the row the user sees chosen: a filter that hid the
+    // current row leaves none, and the dataset's own position (its first row
+    // after the filter row's reset) is no choice of his.
     const int r = RigaCorrente();
-    if (r >= 0)
-        ds_->SetRecNo(r + 1);
+    if (r < 0) {
+        ViewMessaggio({QStringLiteral("Nessun elemento selezionato")});
+        return;
+    }
+    ds_->SetRecNo(r + 1);
     QDialog::accept();
 }
 

@@ -27,6 +27,7 @@
 #include "property/aliquoteimu/righealiquote.h"
 #include "property/aliquoteimu/servizioaliquote.h"
 #include "property/immobili/ricalcoloimu.h"
+#include "qrv_definizioni.h"
 
 namespace {
 
@@ -314,14 +315,22 @@ bool TEstrattoAliquoteImu::leggiImmobili(const QString& NomeTabella, bool Fabbri
     // The property tables may not be there: their lists are then empty.
     if (NomeTabella.isEmpty() || !EsisteTabella(NomeTabella))
         return true;
-    TUniQuery* q = EseguiQuery(QStringLiteral("select key1, key2, codicecomu, codaliq, subaliq")
-                               + (Fabbricati ? QStringLiteral(", coddetraz") : QString()) + QStringLiteral(" from ")
+    // The land table names its rate codes apart from the buildings' and has
+    // no deduction code: each is read under the names its table ships with.
+    const QString codice = QLatin1String(Fabbricati ? QRV_COL(51, "codaliq") : QRV_COL(50, "a_codaliq"));
+    const QString sottocodice = QLatin1String(Fabbricati ? QRV_COL(51, "subaliq") : QRV_COL(50, "a_subaliq"));
+    const QString detrazione = Fabbricati ? QString(QLatin1String(QRV_COL(51, "coddetraz"))) : QString();
+    const QString comune = QLatin1String(Fabbricati ? QRV_COL(51, "codicecomu") : QRV_COL(50, "codicecomu"));
+    TUniQuery* q = EseguiQuery(QStringLiteral("select key1, key2, ") + comune + QStringLiteral(", ") + codice
+                               + QStringLiteral(", ") + sottocodice
+                               + (detrazione.isEmpty() ? QString() : QStringLiteral(", ") + detrazione) + QStringLiteral(" from ")
                                + NomeTabella + QStringLiteral(" order by key1 asc, key2 asc"));
     if (!q)
         return false;
     for (const TRiga& r : LeggiRigheAliquote(q))
-        Elenco.push_back({TestoAliquota(r, "key1"), TestoAliquota(r, "key2"), TestoAliquota(r, "codicecomu").trimmed(), TestoAliquota(r, "codaliq").trimmed(),
-                          TestoAliquota(r, "subaliq").trimmed(), TestoAliquota(r, "coddetraz").trimmed()});
+        Elenco.push_back({TestoAliquota(r, "key1"), TestoAliquota(r, "key2"), TestoAliquota(r, comune).trimmed(),
+                          TestoAliquota(r, codice).trimmed(), TestoAliquota(r, sottocodice).trimmed(),
+                          detrazione.isEmpty() ? QString() : TestoAliquota(r, detrazione).trimmed()});
     ChiudiQuery(q);
     return true;
 }

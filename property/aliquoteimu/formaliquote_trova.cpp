@@ -15,12 +15,14 @@
 #include "property/aliquoteimu/aggiornamento.h"
 #include "property/aliquoteimu/formaliquote.h"
 #include "property/aliquoteimu/formaliquote_campi.h"
+#include "qrv_definizioni.h"
 
 using namespace qrv::formaliquote;
 
 QString TAliquoteImuForm::GetInfoComune(const QString& CodiceComune) const
 {
-    QVariantList valori;
+    // One place per value asked for: the routine fills them, it does not grow the list.
+    QVariantList valori{QVariant(), QVariant()};
     if (!SQLGetValoreCampi(TabellaComuni, {QStringLiteral("key1")}, {CodiceComune}, {QStringLiteral("comune"), QStringLiteral("prov")},
                            valori)
         || valori.size() < 2)
@@ -52,10 +54,15 @@ void mostraImmobili(const TAliquoteImuForm& Form, bool Fabbricati, const QString
                                                                                     : tabella)});
         return;
     }
-    const QString sql = (Fabbricati ? QStringLiteral("select ti.key1, ti.key2, tau.nome, tau.cogn_rag_s, ti.categoriac, ti.indirizzo, "
-                                                     "ti.notaricord from ")
-                                    : QStringLiteral("select ti.key1, ti.key2, tau.nome, tau.cogn_rag_s, ti.comuneloc_, ti.qualita, "
-                                                     "ti.notaricord from "))
+    // Each table under the names it ships with: the land has no building's
+    // category and address, but where it lies and its kind.
+    const QString colonne = Fabbricati ? QStringLiteral("ti.") + QLatin1String(QRV_COL(51, "categoriac")) + QStringLiteral(", ti.")
+                                             + QLatin1String(QRV_COL(51, "indirizzo")) + QStringLiteral(", ti.")
+                                             + QLatin1String(QRV_COL(51, "notaricord"))
+                                       : QStringLiteral("ti.") + QLatin1String(QRV_COL(50, "comuneloc_")) + QStringLiteral(", ti.")
+                                             + QLatin1String(QRV_COL(50, "tipoterr")) + QStringLiteral(", ti.")
+                                             + QLatin1String(QRV_COL(50, "notaricord"));
+    const QString sql = QStringLiteral("select ti.key1, ti.key2, tau.nome, tau.cogn_rag_s, ") + colonne + QStringLiteral(" from ")
                         + tabella + QStringLiteral(" ti ") + QStringLiteral(" left join ") + Form.NomeTabellaAU + QStringLiteral(" tau ")
                         + QStringLiteral(" on ti.key1 = tau.key1 where ") + Condizione;
     TParametriDBGrid p;
@@ -68,6 +75,18 @@ void mostraImmobili(const TAliquoteImuForm& Form, bool Fabbricati, const QString
 QString uguale(const char* Colonna, const QString& Valore)
 {
     return QString::fromLatin1(Colonna) + QStringLiteral(" = ") + Virgolette(Valore);
+}
+
+// A rate's code and sub-code on the land (named apart from the buildings'
+// there) or buildings table; an empty sub-code also matches an element
+// whose sub-code was never written.
+QString ugualeAliquota(bool Fabbricati, const QString& Codice, const QString& Sub)
+{
+    const QString codice = QStringLiteral("ti.") + QLatin1String(Fabbricati ? QRV_COL(51, "codaliq") : QRV_COL(50, "a_codaliq"));
+    const QString sub = QStringLiteral("ti.") + QLatin1String(Fabbricati ? QRV_COL(51, "subaliq") : QRV_COL(50, "a_subaliq"));
+    return codice + QStringLiteral(" = ") + Virgolette(Codice) + QStringLiteral(" and ")
+           + (Sub.isEmpty() ? QStringLiteral("coalesce(") + sub + QStringLiteral(", \"\") = \"\"")
+                            : sub + QStringLiteral(" = ") + Virgolette(Sub));
 }
 
 } // namespace
@@ -93,8 +112,7 @@ void TAliquoteImuForm::TrovaImmobiliPerAliquota(bool Fabbricati)
             return;
         const QString comune = nodo->text(4), codice = nodo->text(0), sub = nodo->text(1);
         mostraImmobili(*this, Fabbricati, comune,
-                       uguale("ti.codicecomu", comune) + QStringLiteral(" and ") + uguale("ti.codaliq", codice) + QStringLiteral(" and ")
-                           + uguale("ti.subaliq", sub),
+                       uguale("ti.codicecomu", comune) + QStringLiteral(" and ") + ugualeAliquota(Fabbricati, codice, sub),
                        QStringLiteral("Codice aliquota: ") + codice + QStringLiteral(" - Sub codice aliquota: ") + sub);
     } catch (const qrv::EAbort&) {
     } catch (...) {

@@ -168,15 +168,19 @@ void Motore::elimina() const
             p.run(QStringLiteral("drop database if exists \"") + n + QStringLiteral("\" with (force)"));
 }
 
+// The scenarios' tables stand for a return's, the registry's and the bank
+// archive's under names of their own: what they show is the engine's
+// behaviour under a kill, on the few columns the workers write, never the
+// shape of the tables the program ships.
 void impostaRisorse()
 {
     static const std::map<int, std::pair<QString, bool>> tabelle{
-        {3, {QStringLiteral("qrv_2025_fd"), false}}, {5, {QStringLiteral("sez_5"), false}},
+        {3, {QStringLiteral("prova_fd"), false}}, {5, {QStringLiteral("sez_5"), false}},
         {12, {QStringLiteral("sez_12"), true}}, {15, {QStringLiteral("sez_15"), false}},
-        {0, {QStringLiteral("au_2025"), false}}, {500, {QStringLiteral("au_2025_altro"), false}},
+        {0, {QStringLiteral("prova_au"), false}}, {500, {QStringLiteral("prova_au_altro"), false}},
         // The registry's aliases and the F24 bank archive, whose ids lie among the sections'.
-        {99, {QStringLiteral("au_2025"), false}}, {98, {QStringLiteral("au_2025_altro"), false}},
-        {2, {QStringLiteral("f24_banca_v12"), true}}};
+        {99, {QStringLiteral("prova_au"), false}}, {98, {QStringLiteral("prova_au_altro"), false}},
+        {2, {QStringLiteral("prova_f24_banca"), true}}};
     qrv::dbResources().nomeTabella = [](int id, bool, const QString&) {
         const auto it = tabelle.find(id);
         return it == tabelle.end() ? QString() : it->second.first;

@@ -13,6 +13,7 @@
 #include "database/backup_engine.h"
 #include "database/dataapi.h"
 #include "database/dbintegrita.h"
+#include "database/dbresources.h"
 #include "database/eliminazione.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
@@ -46,7 +47,7 @@ void preparaRighe(const Motore& m)
 {
     QDir().mkpath(m.cartella);
     m.crea();
-    m.esegui(QStringLiteral("create table qrv_2025_fd (key1 varchar(16) primary key, key20 varchar(1), key21 varchar(20), "
+    m.esegui(QStringLiteral("create table prova_fd (key1 varchar(16) primary key, key20 varchar(1), key21 varchar(20), "
                             "key22 varchar(30), statosq varchar(100), relazsq varchar(100), newstatus varchar(10), "
                             "ultmoddate varchar(12), username varchar(30))"));
     m.esegui(QStringLiteral("create table sez_5 (key1 varchar(16), newstatus varchar(10), rf001 numeric(15,2))"));
@@ -63,7 +64,7 @@ int lavoraRighe(const Motore& m)
         di(QStringLiteral("INIZIO %1").arg(n));
         if (!InizioTransazione())
             return 1;
-        bool ok = InsertValoreCampo(QStringLiteral("qrv_2025_fd"), {"key1", "statosq", "relazsq"},
+        bool ok = InsertValoreCampo(QStringLiteral("prova_fd"), {"key1", "statosq", "relazsq"},
                                     {cf, qrv::statosq::vuoto(), qrv::statosq::vuoto()}) &&
                   InsertValoreCampo(QStringLiteral("sez_5"), {"key1", "newstatus", "rf001"}, {cf, "", n * 1.25});
         for (int e = 1; ok && e <= 3; ++e)
@@ -96,7 +97,7 @@ QStringList verificaRighe(const Motore& m, const Esito& e)
     const QStringList confermati = e.con(QStringLiteral("OK "));
     const int ultimo = confermati.isEmpty() ? 0 : confermati.last().toInt();
     std::map<QString, QString> stato;
-    for (const QString& r : m.righe(QStringLiteral("select key1, statosq from qrv_2025_fd")))
+    for (const QString& r : m.righe(QStringLiteral("select key1, statosq from prova_fd")))
         stato[r.section('|', 0, 0)] = r.section('|', 1);
     std::map<QString, int> n5, n12;
     for (const QString& r : m.righe(QStringLiteral("select key1, count(*) from sez_5 group by key1")))
@@ -439,22 +440,22 @@ QString cfSocieta(int n) { return QStringLiteral("%1").arg(10000000000LL + n, 11
 void preparaElimina(const Motore& m)
 {
     preparaRighe(m);
-    m.esegui(QStringLiteral("create table au_2025 (key1 varchar(16) primary key, cogn_rag_s varchar(60), nome varchar(20))"));
-    m.esegui(QStringLiteral("create table au_2025_altro (key1 varchar(16) primary key, cod_att_ varchar(8))"));
-    m.esegui(QStringLiteral("create table f24_banca_v12 (key1 varchar(16), key2 integer, iban varchar(27))"));
+    m.esegui(QStringLiteral("create table prova_au (key1 varchar(16) primary key, cogn_rag_s varchar(60), nome varchar(20))"));
+    m.esegui(QStringLiteral("create table prova_au_altro (key1 varchar(16) primary key, cod_att_ varchar(8))"));
+    m.esegui(QStringLiteral("create table prova_f24_banca (key1 varchar(16), key2 integer, iban varchar(27))"));
     auto valori = [](const std::function<QString(const QString&)>& riga) {
         QStringList r;
         for (int n = 1; n <= kSocieta; ++n)
             r << riga(cfSocieta(n));
         return r.join(QStringLiteral(", "));
     };
-    m.esegui(QStringLiteral("insert into au_2025 (key1, cogn_rag_s, nome) values ") +
+    m.esegui(QStringLiteral("insert into prova_au (key1, cogn_rag_s, nome) values ") +
              valori([](const QString& cf) { return QStringLiteral("('%1', 'SOCIETA %1', '')").arg(cf); }));
-    m.esegui(QStringLiteral("insert into au_2025_altro (key1, cod_att_) values ") +
+    m.esegui(QStringLiteral("insert into prova_au_altro (key1, cod_att_) values ") +
              valori([](const QString& cf) { return QStringLiteral("('%1', '62.10.00')").arg(cf); }));
-    m.esegui(QStringLiteral("insert into f24_banca_v12 (key1, key2, iban) values ") +
+    m.esegui(QStringLiteral("insert into prova_f24_banca (key1, key2, iban) values ") +
              valori([](const QString& cf) { return QStringLiteral("('%1', 1, 'IT60X0542811101000000123456')").arg(cf); }));
-    m.esegui(QStringLiteral("insert into qrv_2025_fd (key1) values ") +
+    m.esegui(QStringLiteral("insert into prova_fd (key1) values ") +
              valori([](const QString& cf) { return QStringLiteral("('%1')").arg(cf); }));
     m.esegui(QStringLiteral("insert into sez_5 (key1, rf001) values ") +
              valori([](const QString& cf) { return QStringLiteral("('%1', 1)").arg(cf); }));
@@ -508,8 +509,8 @@ QStringList verificaElimina(const Motore& m, const Esito& e)
     QStringList problemi;
     const QStringList confermati = e.con(QStringLiteral("OK "));
     const int ultimo = confermati.isEmpty() ? 0 : confermati.last().toInt();
-    std::map<QString, int> dichiarazioni = righePerCodice(m, {"qrv_2025_fd", "sez_5", "sez_12", "sez_15"});
-    std::map<QString, int> condivise = righePerCodice(m, {"au_2025", "au_2025_altro", "f24_banca_v12"});
+    std::map<QString, int> dichiarazioni = righePerCodice(m, {"prova_fd", "sez_5", "sez_12", "sez_15"});
+    std::map<QString, int> condivise = righePerCodice(m, {"prova_au", "prova_au_altro", "prova_f24_banca"});
     int eliminate = 0;
     for (int n = 1; n <= kSocieta; ++n) {
         const QString cf = cfSocieta(n);
@@ -554,7 +555,7 @@ QStringList verificaRinomina(const Motore& m, const Esito& e)
     const QStringList confermati = e.con(QStringLiteral("OK "));
     const int ultimo = confermati.isEmpty() ? 0 : confermati.last().toInt();
     std::map<QString, int> righe =
-        righePerCodice(m, {"qrv_2025_fd", "sez_5", "sez_12", "sez_15", "au_2025", "au_2025_altro", "f24_banca_v12"});
+        righePerCodice(m, {"prova_fd", "sez_5", "sez_12", "sez_15", "prova_au", "prova_au_altro", "prova_f24_banca"});
     for (int n = 1; n <= kSocieta; ++n) {
         const int vecchio = righe[cfSocieta(n)], nuovo = righe[cfNuovo(n)];
         if (n <= ultimo && (vecchio != 0 || nuovo != kRigheSocieta))
@@ -610,13 +611,13 @@ void preparaImporta(const Motore& m)
     QDir(cartellaImporta(m)).removeRecursively();
     QDir().mkpath(cartellaImporta(m));
     m.crea();
-    m.esegui(QStringLiteral("create table qrv_2025_fd (key1 varchar(16) primary key, key20 varchar(1), key21 varchar(20), "
+    m.esegui(QStringLiteral("create table prova_fd (key1 varchar(16) primary key, key20 varchar(1), key21 varchar(20), "
                             "key22 varchar(30), statosq varchar(100), relazsq varchar(100), newstatus varchar(10), "
                             "ultmoddate varchar(12), username varchar(30))"));
     QStringList r;
     for (int n = 1; n <= kDichiarazioniImporta; ++n)
         r << QStringLiteral("('%1')").arg(cfSocieta(n));
-    m.esegui(QStringLiteral("insert into qrv_2025_fd (key1) values ") + r.join(QStringLiteral(", ")));
+    m.esegui(QStringLiteral("insert into prova_fd (key1) values ") + r.join(QStringLiteral(", ")));
 }
 
 // A program that imports the general table: its settings, its lock list,
@@ -642,7 +643,7 @@ bool preparaImportazioni(const Motore& m)
     una.Campi = CreaListaCampi({{QStringLiteral("key1"), tcText, 16}});
     una.Binarie = {false};
     una.Righe = {{QStringLiteral("99999999999")}};
-    ScriviContenutoXML(cartellaImporta(m) + QStringLiteral("qrv_2025_fd.xml"), una);
+    ScriviContenutoXML(cartellaImporta(m) + QStringLiteral("prova_fd.xml"), una);
     return true;
 }
 
@@ -696,10 +697,10 @@ QStringList verificaImporta(const Motore& m, const Esito& e)
     }
     if (ora != prima && ora != inCorso)
         problemi << QStringLiteral("tabella generale con %1, attesa %2 o %3").arg(ora, prima, inCorso);
-    const QString fd = m.righe(QStringLiteral("select count(*), min(key1), max(key1) from qrv_2025_fd")).value(0);
+    const QString fd = m.righe(QStringLiteral("select count(*), min(key1), max(key1) from prova_fd")).value(0);
     if (fd != QStringLiteral("%1|%2|%3").arg(kDichiarazioniImporta).arg(cfSocieta(1), cfSocieta(kDichiarazioniImporta)))
         problemi << QStringLiteral("frontespizio sostituito dal file della cartella: ") + fd;
-    if (!QFileInfo::exists(cartellaImporta(m) + QStringLiteral("qrv_2025_fd.xml")))
+    if (!QFileInfo::exists(cartellaImporta(m) + QStringLiteral("prova_fd.xml")))
         problemi << QStringLiteral("il file del frontespizio non è più nella cartella");
     return problemi;
 }
@@ -724,7 +725,7 @@ void preparaDuePoste(const Motore& m)
     QDir().mkpath(cartellaImporta(m));
 }
 
-void letturaEsterna(const Motore& m) { m.righe(QStringLiteral("select count(*) from qrv_2025_fd")); }
+void letturaEsterna(const Motore& m) { m.righe(QStringLiteral("select count(*) from prova_fd")); }
 
 void secondaPostazione(const Motore& m)
 {
@@ -832,6 +833,12 @@ int prendi(const Motore& m, int secondi) { return prendiLocks(m, secondi); }
 int marca(const Motore& m, int da, int a)
 {
     connetti(m);
+    // The database is the status test's, whose frontispiece is the table the
+    // program ships, under its own name.
+    const auto nomi = qrv::dbResources().nomeTabella;
+    qrv::dbResources().nomeTabella = [nomi](int id, bool b, const QString& f) {
+        return id == 3 ? QStringLiteral("qrv_2025_fd") : nomi(id, b, f);
+    };
     di(QStringLiteral("PRONTO"));
     for (int q = da; q <= a; ++q) {
         if (!SetQuadriDaRivedere(QStringLiteral("RSSMRA80A01H501U"), {q}))

@@ -7,12 +7,15 @@
 #include "database/dbstartup.h"
 #include "masks/widgets/lockforms.h"
 #include "database/locks.h"
+#include "database/resinfo.h"
+#include "database/tablecreate.h"
 #include "database/statosq.h"
 #include "framework/globals.h"
 #include "framework/services.h"
 #include "tests/support/db/mainformspia.h"
 #include "framework/messages.h"
 #include "tests/database/dbfixture.h"
+#include "tests/support/db/fontememoria.h"
 
 using namespace qrvtest;
 
@@ -33,6 +36,18 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         InstallaLockForm();  // the lock wait window, through its slot
+        // The frontispiece table as a start makes it, from the description
+        // the program ships; the sections beside it are the test's own.
+        {
+            FonteMemoria spedite;
+            ASSERT_TRUE(spedite.AggiungiSpediti());
+            ImpostaFonteDefinizioni(&spedite);
+            InstallaServiziRisorse();
+            const bool fatta = CreaResInfoList(QStringLiteral("QRV-2025.INF")) && CreaTabellaDaIdRes(3, QString(), QString(), false, false);
+            FreeResInfoList();
+            ImpostaFonteDefinizioni(nullptr);
+            ASSERT_TRUE(fatta);
+        }
         salvate_ = qrv::dbResources();
         qrv::dbResources().nomeTabella = [](int id, bool, const QString&) {
             for (const auto& s : kSezioni)
@@ -53,9 +68,6 @@ protected:
         };
         PrgConf.SelDich.IdRes = 3;
         PrgConf.AppInfo.UserName = "mario";
-        ASSERT_TRUE(CreaTabella("qrv_2025_fd", {{"key1", tcText, 16}, {"key20", tcText, 1}, {"key21", tcText, 20},
-                                                {"key22", tcText, 30}, {"statosq", tcText, 100}, {"relazsq", tcText, 100},
-                                                {"newstatus", tcText, 10}, {"ultmoddate", tcText, 12}, {"username", tcText, 30}}));
         for (const auto& s : kSezioni)
             if (s.id != 3) {
                 TListaCampiDef defs{{"key1", tcText, 16}};

@@ -35,16 +35,11 @@ namespace qrvtest {
 
 using TScript = std::function<void(TMaskForm&)>;
 
-// A taxpayer's municipality list and activity codes, as small as the checks need.
+// A taxpayer's municipality list and activity codes, as small as the checks
+// need, in the general tables with the columns the program gives them.
 inline void tabelleGenerali()
 {
-    ASSERT_TRUE(CreaTabella(TabellaComuni, CreaListaCampi({{QStringLiteral("key1"), tcText, 4},
-                                                           {QStringLiteral("comune"), tcText, 40},
-                                                           {QStringLiteral("prov"), tcText, 2},
-                                                           {QStringLiteral("cap"), tcText, 5},
-                                                           {QStringLiteral("zonepostal"), tcText, 1},
-                                                           {QStringLiteral("cocre"), tcText, 2},
-                                                           {QStringLiteral("datafineval"), tcDate, 0}})));
+    ASSERT_TRUE(CreaTabella(TabellaComuni, CampiTabellaGenerale(TabellaComuni)));
     const QStringList c{"key1", "comune", "prov", "cap", "zonepostal", "cocre", "datafineval"};
     ASSERT_TRUE(InsertValoreCampo(TabellaComuni, c, {"F205", "MILANO", "MI", "20121", "X", "03", QVariant()}));
     ASSERT_TRUE(InsertValoreCampo(TabellaComuni, c, {"B157", "BRESCIA", "BS", "25121", "", "03", QVariant()}));
@@ -55,18 +50,15 @@ inline void tabelleGenerali()
     // Born after the postcode data: no CAP.
     ASSERT_TRUE(InsertValoreCampo(TabellaComuni, c, {"M432", "MISILISCEMI", "TP", QVariant(), QVariant(), "19", QVariant()}));
     // Milan's CAPs are listed, Rome's are not.
-    ASSERT_TRUE(CreaTabella(TabellaCapComuni, CreaListaCampi({{QStringLiteral("key1"), tcText, 4}, {QStringLiteral("cap"), tcText, 5}})));
+    ASSERT_TRUE(CreaTabella(TabellaCapComuni, CampiTabellaGenerale(TabellaCapComuni)));
     for (const char* cap : {"20121", "20122", "20135"})
         ASSERT_TRUE(InsertValoreCampo(TabellaCapComuni, {"key1", "cap"}, {"F205", cap}));
-    ASSERT_TRUE(CreaTabella(QStringLiteral("tbgen_2009_prov2reg"),
-                            CreaListaCampi({{QStringLiteral("key1"), tcText, 2}, {QStringLiteral("descrizion"), tcText, 40}})));
+    ASSERT_TRUE(CreaTabella(QStringLiteral("tbgen_2009_prov2reg"), CampiTabellaGenerale(QStringLiteral("tbgen_2009_prov2reg"))));
     ASSERT_TRUE(InsertValoreCampo(QStringLiteral("tbgen_2009_prov2reg"), {"key1", "descrizion"}, {"MI", "MILANO"}));
-    ASSERT_TRUE(CreaTabella(QStringLiteral("tbgen_regioni"),
-                            CreaListaCampi({{QStringLiteral("key1"), tcText, 2}, {QStringLiteral("regione"), tcText, 40}})));
+    ASSERT_TRUE(CreaTabella(QStringLiteral("tbgen_regioni"), CampiTabellaGenerale(QStringLiteral("tbgen_regioni"))));
     ASSERT_TRUE(InsertValoreCampo(QStringLiteral("tbgen_regioni"), {"key1", "regione"}, {"03", "LOMBARDIA"}));
     ASSERT_TRUE(InsertValoreCampo(QStringLiteral("tbgen_regioni"), {"key1", "regione"}, {"05", "VENETO"}));
-    ASSERT_TRUE(CreaTabella(TabellaAtecoNuovi,
-                            CreaListaCampi({{QStringLiteral("key1"), tcText, 8}, {QStringLiteral("descr"), tcText, 200}})));
+    ASSERT_TRUE(CreaTabella(TabellaAtecoNuovi, CampiTabellaGenerale(TabellaAtecoNuovi)));
     ASSERT_TRUE(InsertValoreCampo(TabellaAtecoNuovi, {"key1", "descr"}, {"62.10.00", "PROGRAMMAZIONE INFORMATICA"}));
     ASSERT_TRUE(InsertValoreCampo(TabellaAtecoNuovi, {"key1", "descr"}, {"47.11.10", "IPERMERCATI"}));
 }

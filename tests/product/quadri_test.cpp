@@ -668,7 +668,7 @@ TEST_P(QuadriSpediti, LegalFormFromTheRegistryReachesTheFrontispieceAndRecordB)
 {
     inserisci(GetNomeTabellaRes(0), {"key1", "cogn_rag_s"}, {Contribuente, QStringLiteral("ACME SRL")});
     // The legal forms' table with two of its rows, and the filer.
-    ASSERT_TRUE(EseguiSQL(QStringLiteral("create table tbgen_giuridica_2005 (key1 varchar(3), descr varchar(200))")));
+    ASSERT_TRUE(CreaTabella(QStringLiteral("tbgen_giuridica_2005"), CampiTabellaGenerale(QStringLiteral("tbgen_giuridica_2005"))));
     inserisci(QStringLiteral("tbgen_giuridica_2005"), {"key1", "descr"}, {"3", QStringLiteral("Società a responsabilità limitata")});
     inserisci(QStringLiteral("tbgen_giuridica_2005"), {"key1", "descr"}, {"4", QStringLiteral("Società cooperativa")});
     ASSERT_TRUE(CreaTabellaDaIdRes(201, QString(), QString(), false, false));

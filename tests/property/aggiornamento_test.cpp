@@ -62,12 +62,12 @@ TEST_P(AggiornamentoAliquote, OneMunicipalityIsLoadedWithTheInstallationsLogin)
     EXPECT_EQ(righe("A001", "A"), 3);
     EXPECT_EQ(righe("A001", "D"), 1);
     EXPECT_EQ(righe("A001", "P"), 1);
-    EXPECT_EQ(valore("A001", "C", "comune"), QStringLiteral("ALFA"));
+    EXPECT_EQ(valore("A001", "C", "comune"), QStringLiteral("ABANO TERME"));
     EXPECT_EQ(valore("A001", "A", "a_aliquota", "a_codaliq = 5"), QStringLiteral("0,96"));
     EXPECT_EQ(valore("A001", "A", "a_subaliq", "a_codaliq = 5"), QStringLiteral("001"));
     const QString testo = report();
     EXPECT_TRUE(testo.contains(QStringLiteral("Estratto Aliquote IMU 2025 del: "))) << testo.toStdString();
-    EXPECT_TRUE(testo.contains(QStringLiteral("Comune aggiunto: A001 - ALFA - AA"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Comune aggiunto: A001 - ABANO TERME - PD"))) << testo.toStdString();
     // the report was handed to the desktop
     ASSERT_EQ(aperti.size(), 1);
     EXPECT_EQ(aperti.front(), pdf(QStringLiteral("EstrattoAliquoteImu_")).value(0));
@@ -87,9 +87,9 @@ TEST_P(AggiornamentoAliquote, SecondUpdateReportsExactlyTheTwoChangedRatesAndWho
     exec("insert into ici_2025_aliquote_imu (key1, key2, tiporec, a_codaliq, a_subaliq, a_aliquota) values "
          "(\"A001\", 9, \"A\", 12, \"\", \"0,5\")");
     // who uses the rates of A001: land on rate 1, a building on rate 5/001, one elsewhere
-    exec("insert into imu_prova_terreni (key1, key2, codicecomu, codaliq, subaliq) values "
+    exec("insert into qrv_2025_terreni (key1, key2, codicecomu, a_codaliq, a_subaliq) values "
          "(\"RSSMRA80A01H501U\", 3, \"A001\", \"1\", \"\"), (\"01234567890\", 1, \"B002\", \"1\", \"\")");
-    exec("insert into imu_prova_fabbricati (key1, key2, codicecomu, codaliq, subaliq) values "
+    exec("insert into qrv_2025_fabbricati (key1, key2, codicecomu, codaliq, subaliq) values "
          "(\"01234567890\", 2, \"A001\", \"5\", \"001\"), (\"01234567890\", 4, \"A001\", \"2\", \"\")");
     exec("insert into ici_2025_bollettino_28 (key1, codicecomu) values (\"RSSMRA80A01H501U\", \"A001\"), "
          "(\"01234567890\", \"B002\")");
@@ -102,7 +102,7 @@ TEST_P(AggiornamentoAliquote, SecondUpdateReportsExactlyTheTwoChangedRatesAndWho
     ASSERT_TRUE(aggiorna({QStringLiteral("A001"), QStringLiteral("B002")}));
 
     const QString testo = report();
-    EXPECT_EQ(testo.count(QStringLiteral("Aliquota variata: A001 - ALFA - AA")), 2) << testo.toStdString();
+    EXPECT_EQ(testo.count(QStringLiteral("Aliquota variata: A001 - ABANO TERME - PD")), 2) << testo.toStdString();
     EXPECT_TRUE(testo.contains(QStringLiteral("Codice: 1 - Sub codice:"))) << testo.toStdString();
     EXPECT_TRUE(testo.contains(QStringLiteral("Aliquota: precedente = 1,06; attuale = 1,14")));
     EXPECT_TRUE(testo.contains(QStringLiteral("Codice: 5 - Sub codice: 001")));
@@ -124,7 +124,7 @@ TEST_P(AggiornamentoAliquote, SecondUpdateReportsExactlyTheTwoChangedRatesAndWho
     ASSERT_EQ(importi.size(), 1);
     const QString testoImporti = testoPdf(importi.front());
     EXPECT_TRUE(testoImporti.contains(QStringLiteral("Importi per Comune IMU 2025 del: ")));
-    EXPECT_TRUE(testoImporti.contains(QStringLiteral("Comune: A001 - ALFA - AA")));
+    EXPECT_TRUE(testoImporti.contains(QStringLiteral("Comune: A001 - ABANO TERME - PD")));
     EXPECT_TRUE(testoImporti.contains(QStringLiteral("ROSSI - MARIO")));
     EXPECT_FALSE(testoImporti.contains(QStringLiteral("B002")));
 }
@@ -156,7 +156,7 @@ TEST_P(AggiornamentoAliquote, LockedMunicipalityAndTheOfficesFlagsAreKept)
     EXPECT_EQ(valore("B002", "C", "c_checkmin"), QStringLiteral("X"));
     const QString testo = report();
     EXPECT_FALSE(testo.contains(QStringLiteral("A001"))) << testo.toStdString();
-    EXPECT_TRUE(testo.contains(QStringLiteral("Comune variato: B002 - BETA - BB")));
+    EXPECT_TRUE(testo.contains(QStringLiteral("Comune variato: B002 - BORGIA - CZ")));
     EXPECT_TRUE(testo.contains(QStringLiteral("Importo minimo : precedente = 12; attuale = 15")));
     EXPECT_TRUE(testo.contains(QStringLiteral("Il comune ha deliberato : precedente = Si; attuale = No")));
 }
@@ -189,7 +189,7 @@ TEST_P(AggiornamentoAliquote, FailureHalfWayLeavesTheOldRatesWhole)
                                                     "for each row execute function guasto_imu()"));
     }
     // an IMU taxpayer of each: the marks go and come with the rates
-    exec("insert into imu_prova_fabbricati (key1, key2, codicecomu, soggici) values "
+    exec("insert into qrv_2025_fabbricati (key1, key2, codicecomu, soggici) values "
          "(\"RSSMRA80A01H501U\", 1, \"A001\", \"X\"), (\"01234567890\", 1, \"B002\", \"X\")");
     svuotaDocumenti();
     TComuneProva a = ComuneDiProva("A001");
@@ -211,7 +211,7 @@ TEST_P(AggiornamentoAliquote, FailureHalfWayLeavesTheOldRatesWhole)
     EXPECT_FALSE(EsisteTraceLog(MarcaRicalcoloImu(QStringLiteral("RSSMRA80A01H501U"))));
     EXPECT_TRUE(EsisteTraceLog(MarcaRicalcoloImu(QStringLiteral("01234567890"))));
     const QString testo = report();
-    EXPECT_TRUE(testo.contains(QStringLiteral("Aggiornamento non riuscito: A001 - ALFA - AA"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Aggiornamento non riuscito: A001 - ABANO TERME - PD"))) << testo.toStdString();
     EXPECT_FALSE(testo.contains(QStringLiteral("Aggiornamento non riuscito: B002"))) << testo.toStdString();
 }
 
@@ -227,10 +227,10 @@ TEST_P(AggiornamentoAliquote, ChangedRatesMarkTheMunicipalitysImuTaxpayers)
         bool Segnato;
     };
     const Riga righe[] = {
-        {"imu_prova_terreni", "09876543210_2", "A001", "X", "09876543210", true},  // a second return
-        {"imu_prova_fabbricati", "01234567890", "a001", "x", "01234567890", true},
-        {"imu_prova_fabbricati", "BNCLRA80A01F205X", "B002", "X", "BNCLRA80A01F205X", false},  // unchanged there
-        {"imu_prova_terreni", "VRDGPP80A01H501Z", "A001", "", "VRDGPP80A01H501Z", false},      // no IMU
+        {"qrv_2025_terreni", "09876543210_2", "A001", "X", "09876543210", true},  // a second return
+        {"qrv_2025_fabbricati", "01234567890", "a001", "x", "01234567890", true},
+        {"qrv_2025_fabbricati", "BNCLRA80A01F205X", "B002", "X", "BNCLRA80A01F205X", false},  // unchanged there
+        {"qrv_2025_terreni", "VRDGPP80A01H501Z", "A001", "", "VRDGPP80A01H501Z", false},      // no IMU
     };
     for (const Riga& r : righe)
         exec(QStringLiteral("insert into %1 (key1, key2, codicecomu, soggici) values (\"%2\", 1, \"%3\", \"%4\")")
@@ -278,7 +278,7 @@ TEST_P(AggiornamentoAliquote, FromTheServiceToTheTable)
     EXPECT_EQ(fake.richieste[0].Parametri.value(QStringLiteral("Password")), QStringLiteral("segreta"));
     EXPECT_EQ(fake.richieste[0].Parametri.value(QStringLiteral("Comuni")), QStringLiteral("A001"));
     EXPECT_EQ(righe("A001", "A"), 3);
-    EXPECT_TRUE(report().contains(QStringLiteral("Comune aggiunto: A001 - ALFA - AA")));
+    EXPECT_TRUE(report().contains(QStringLiteral("Comune aggiunto: A001 - ABANO TERME - PD")));
 
     fake.RisultatoComune = QStringLiteral("ERRORE: servizio sospeso");
     dialogs().expect(QStringLiteral("ERRORE: servizio sospeso"));
@@ -296,13 +296,13 @@ TEST_P(AggiornamentoAliquote, MissingMunicipalitiesAreListedAndNothingAskedSaysS
     ASSERT_TRUE(aggiorna({QStringLiteral("A001"), QStringLiteral("C003")}));
     const QString testo = report();
     EXPECT_TRUE(testo.contains(QStringLiteral("Lista comuni non estratti")));
-    EXPECT_TRUE(testo.contains(QStringLiteral("C003 - GAMMA - CC")));
+    EXPECT_TRUE(testo.contains(QStringLiteral("C003 - CASSANO D'ADDA - MI")));
     EXPECT_TRUE(testo.contains(QStringLiteral("Totale comuni: 2")));
     EXPECT_TRUE(testo.contains(QStringLiteral("Totale comuni non estratti: 1")));
     // every municipality known: those of the property tables and of the rates table
-    exec("insert into imu_prova_fabbricati (key1, key2, codicecomu) values (\"01234567890\", 1, \"b002\")");
+    exec("insert into qrv_2025_fabbricati (key1, key2, codicecomu) values (\"01234567890\", 1, \"b002\")");
     EXPECT_EQ(GetCodiceComuni(NomeTabellaAliquoteImu), QStringLiteral("A001,b002"));
-    exec("delete from imu_prova_fabbricati");
+    exec("delete from qrv_2025_fabbricati");
     exec("delete from ici_2025_aliquote_imu");
     dialogs().expect(QStringLiteral("Nessun comune specificato"));
     EXPECT_TRUE(AggiornaAliquoteImu({}));

@@ -19,6 +19,9 @@
 
 namespace qrvtest {
 
+const QString AliquoteImuTest::kTerreni = QStringLiteral("qrv_2025_terreni");
+const QString AliquoteImuTest::kFabbricati = QStringLiteral("qrv_2025_fabbricati");
+
 namespace {
 
 void attributo(QXmlStreamWriter& w, const char* nome, const QString& valore)
@@ -103,15 +106,12 @@ TComuneProva ComuneDiProva(const QString& Codice)
 
 void AliquoteImuTest::SetUp()
 {
-    const auto proprieta = [](FonteMemoria& f) {
-        f.file[QStringLiteral("ici-2025.inf")] =
-            QStringLiteral("[50]\nFileRes=prova-terreni.res\n[51]\nFileRes=prova-fabbricati.res\n");
-        f.file[QStringLiteral("prova-terreni.res")] = QStringLiteral("[globale]\nFileDBF=imu_prova_terreni\n");
-        f.file[QStringLiteral("prova-fabbricati.res")] = QStringLiteral("[globale]\nFileDBF=imu_prova_fabbricati\n");
-    };
-    if (!apriDatabase() || !caricaSpediti(proprieta))
+    if (!apriDatabase() || !caricaSpediti())
         return;
     ASSERT_TRUE(dir.isValid());
+    // The tables as a start makes them: the return's from their descriptions
+    // (the land and buildings tables among them), the registry, the settings
+    // and the municipality list with the rows the program ships.
     ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
     if (!EsisteTabella(QStringLiteral("tbl_impostazioni_2025"))) {
         ASSERT_TRUE(CreaTabellaImpostazioni());
@@ -119,22 +119,15 @@ void AliquoteImuTest::SetUp()
     if (!EsisteTabella(GetNomeTabellaRes(0, 0))) {
         ASSERT_TRUE(CreaTabellaDaIdRes(0, QString(), QString(), false, false));
     }
+    QFile comuni(QStringLiteral(":/tabelle/") + TabellaComuni + QStringLiteral(".tsv"));
+    ASSERT_TRUE(comuni.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(CaricaTabellaGenerale(TabellaComuni, comuni.readAll()));
     ASSERT_TRUE(InitLocks(tdb->name()));
     InstallaLockForm();
-    if (!EsisteTabella(TabellaComuni)) {
-        ASSERT_TRUE(CreaTabella(TabellaComuni, CreaListaCampi({{"key1", tcText, 4}, {"prov", tcText, 2}, {"cap", tcText, 5},
-                                                                {"comune", tcText, 60}})));
-    }
-    exec("delete from " + TabellaComuni);
-    exec("insert into " + TabellaComuni + " (key1, prov, cap, comune) values (\"A001\", \"AA\", \"10100\", \"ALFA\"), "
-         "(\"B002\", \"BB\", \"20100\", \"BETA\"), (\"C003\", \"CC\", \"30100\", \"GAMMA\")");
-    const TListaCampiDef immobili = CreaListaCampi({{"key1", tcText, 16}, {"key2", tcInteger, 0}, {"codicecomu", tcText, 4},
-                                                    {"codaliq", tcText, 3}, {"subaliq", tcText, 3}, {"comuneloc_", tcText, 40},
-                                                    {"qualita", tcText, 20}, {"categoriac", tcText, 5},
-                                                    {"indirizzo", tcText, 40}, {"notaricord", tcText, 40},
-                                                    {"coddetraz", tcText, 3}, {"soggici", tcText, 1}});
-    ASSERT_TRUE(CreaTabella(QStringLiteral("imu_prova_terreni"), immobili));
-    ASSERT_TRUE(CreaTabella(QStringLiteral("imu_prova_fabbricati"), immobili));
+    ASSERT_EQ(GetNomeTabellaRes(50, 0, QStringLiteral("ICI-2025.INF")), kTerreni);
+    ASSERT_EQ(GetNomeTabellaRes(51, 0, QStringLiteral("ICI-2025.INF")), kFabbricati);
+    // The IMU payment table comes from the payments' own program; this one
+    // reads only who pays to which municipality.
     ASSERT_TRUE(CreaTabella(QStringLiteral("ici_2025_bollettino_28"),
                             CreaListaCampi({{"key1", tcText, 16}, {"codicecomu", tcText, 4}})));
     const QString au = GetNomeTabellaRes(0, 0);

@@ -1,9 +1,10 @@
 #pragma once
 // What the tests of the rates update and of the rates form share: a database
-// of their own on the suite's engine with the rates table, the taxpayer
-// registry, a small municipality list, minimal land, buildings and payment
-// tables, the lock manager and its wait windows; and extracts of the rates
-// service written from a short description, put in place of the download.
+// of their own on the suite's engine made as a start makes it (the rates
+// table, the taxpayer registry, the shipped municipality list, the land and
+// buildings tables the program ships), a minimal payment table, the lock
+// manager and its wait windows; and extracts of the rates service written
+// from a short description, put in place of the download.
 
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,9 @@ class AliquoteImuTest : public FixtureDatabase {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // The shipped land and buildings tables (resources 50 and 51).
+    static const QString kTerreni, kFabbricati;
 
     // The next downloads leave this extract (what the service would send).
     void servizioRisponde(const QString& Xml);

@@ -73,8 +73,9 @@ TEST_P(ElencoVariazioni, MainElementsWithTheirOwnContinuationRows)
 {
     auto f = apri(50, "TE4000000", "key1,key2,idterreno,idcontinua");
     ASSERT_TRUE(f->LoadTreeListMaster());
-    EXPECT_EQ(titoli(f->ModelloMaster), QStringList({"Codice", "Elemento", "Identificativo univoco",
-                                                     "Identificativo principale"}));
+    EXPECT_EQ(titoli(f->ModelloMaster),
+              QStringList({"Codice fiscale", "Numero del terreno", "Identificativo univoco del terreno (\"te\" e 7 cifre)",
+                           "Identificativo del terreno principale (f8 elenco dei terreni)"}));
     EXPECT_EQ(colonna(f->ModelloMaster, 1), QStringList({"1", "4"}));
     EXPECT_EQ(f->windowTitle(), "Prova - Elenco terreni con continuazioni " + kEsteso);
     // positioned on the element asked for, its continuation rows below
@@ -100,7 +101,10 @@ TEST_P(ElencoVariazioni, MainElementsWithTheirOwnContinuationRows)
     ASSERT_TRUE(g->LoadTreeListMaster());
     EXPECT_EQ(g->GridMaster->currentIndex().row(), 0);
     // every column of the description when it names none
-    EXPECT_EQ(g->ModelloMaster->columnCount(), 16);
+    TUniQuery* q = EseguiQuery("select * from " + kTerreni);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(g->ModelloMaster->columnCount(), q->FieldCount());
+    ChiudiQuery(q);
 }
 
 TEST_P(ElencoVariazioni, NothingToShowIsSaidAndTheWindowGivesUp)

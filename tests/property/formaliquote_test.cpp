@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <QDir>
 
@@ -76,8 +77,8 @@ TEST_P(FormAliquote, SavingANewMunicipalitySeedsTheTenRatesOnce)
     dialogs().expect(QStringLiteral("Codice non inserito"));
     EXPECT_FALSE(f->SalvaComune());
     f->EditCodice->setText(QStringLiteral("B002"));
-    f->EditComune->setText(QStringLiteral("BETA"));
-    f->EditProvincia->setText(QStringLiteral("BB"));
+    f->EditComune->setText(QStringLiteral("BORGIA"));
+    f->EditProvincia->setText(QStringLiteral("CZ"));
     f->ComboTipoComune->setCurrentIndex(1);
     f->EditMinimo->setText(QStringLiteral("12,50"));
     f->CheckBloccato->setChecked(true);
@@ -192,7 +193,7 @@ TEST_P(FormAliquote, DocumentsKeepTheServicesStateCodes)
 TEST_P(FormAliquote, ChangesThatReachTheImuMarkTheMunicipalitysTaxpayers)
 {
     caricaDalServizio();
-    exec("insert into imu_prova_fabbricati (key1, key2, codicecomu, soggici) values (\"RSSMRA80A01H501U\", 1, "
+    exec("insert into " + kFabbricati + " (key1, key2, codicecomu, soggici) values (\"RSSMRA80A01H501U\", 1, "
          "\"A001\", \"X\")");
     const QString marca = MarcaRicalcoloImu(QStringLiteral("RSSMRA80A01H501U"));
     auto f = apri(QStringLiteral("A001"));
@@ -299,8 +300,8 @@ TEST_P(FormAliquote, TheCodeIsChosenNotTypedAndAMissingTableIsSaid)
     });
     f->SelezioneComune();
     EXPECT_EQ(f->EditCodice->text(), QStringLiteral("B002"));
-    EXPECT_EQ(f->EditComune->text(), QStringLiteral("BETA"));
-    EXPECT_EQ(f->EditProvincia->text(), QStringLiteral("BB"));
+    EXPECT_EQ(f->EditComune->text(), QStringLiteral("BORGIA"));
+    EXPECT_EQ(f->EditProvincia->text(), QStringLiteral("CZ"));
     premi(f->EditMinimo, Qt::Key_A, QStringLiteral("a"));
     premi(f->EditMinimo, Qt::Key_1, QStringLiteral("1"));
     premi(f->EditMinimo, Qt::Key_Comma, QStringLiteral(","));
@@ -311,6 +312,63 @@ TEST_P(FormAliquote, TheCodeIsChosenNotTypedAndAMissingTableIsSaid)
     ASSERT_TRUE(EliminaTabella(NomeTabellaAliquoteImu));
     dialogs().expect(QStringLiteral("Tabella non trovata: ici_2025_aliquote_imu"));
     OpenAliquoteImuForm(QString());
+}
+
+// "Terreni" and "Fabbricati" list the shipped tables' elements of the
+// selected municipality, and of the selected rate, under the municipality's
+// name and province.
+TEST_P(FormAliquote, TheSearchInThePropertiesListsTheElementsOfTheMunicipalityAndRate)
+{
+    caricaDalServizio();
+    exec("insert into " + kTerreni + " (key1, key2, codicecomu, a_codaliq, a_subaliq, comuneloc_) values "
+         "(\"RSSMRA80A01H501U\", 3, \"A001\", \"1\", \"\", \"ABANO TERME\"), "
+         "(\"01234567890\", 1, \"A001\", \"9\", \"\", \"ABANO TERME\")");
+    exec("insert into " + kFabbricati + " (key1, key2, codicecomu, codaliq, subaliq, indirizzo) values "
+         "(\"01234567890\", 2, \"A001\", \"5\", \"001\", \"VIA ROMA 1\")");
+    auto f = apri(QStringLiteral("A001"));
+    struct Caso {
+        TAliquoteImuForm::TPagina Pagina;
+        const char* Aliquota;  // the rate selected on the rates page
+        bool Fabbricati;
+        QStringList Elementi;  // key1/key2 of the rows listed
+        const char* SottoIntestazione;
+    };
+    const Caso casi[] = {
+        {TAliquoteImuForm::pgComune, nullptr, false, {"01234567890/1", "RSSMRA80A01H501U/3"}, ""},
+        {TAliquoteImuForm::pgComune, nullptr, true, {"01234567890/2"}, ""},
+        {TAliquoteImuForm::pgAliquota, "1", false, {"RSSMRA80A01H501U/3"}, "Codice aliquota: 1 - Sub codice aliquota: "},
+        {TAliquoteImuForm::pgAliquota, "5", true, {"01234567890/2"}, "Codice aliquota: 5 - Sub codice aliquota: 001"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(std::string(c.Aliquota ? c.Aliquota : "comune") + (c.Fabbricati ? " fabbricati" : " terreni"));
+        f->MostraPagina(c.Pagina);
+        if (c.Aliquota) {
+            ASSERT_TRUE(seleziona(f->TreeListAliquote, 0, QLatin1String(c.Aliquota)));
+        } else {
+            ASSERT_TRUE(seleziona(f->TreeListComuni, 0, QStringLiteral("A001")));
+        }
+        // What the window showed, read while it is open; a window that did
+        // not open leaves the timer nothing to read.
+        auto visto = std::make_shared<std::pair<QStringList, QStringList>>();
+        QTimer::singleShot(0, [visto] {
+            auto* g = qobject_cast<TDBGridForm*>(QApplication::activeModalWidget());
+            if (!g)
+                return;
+            visto->first << g->LabelHeader->text() << g->LabelSubHeader->text();
+            TDataSet* d = g->DataSet();
+            for (d->First(); !d->Eof(); d->Next())
+                visto->second << d->FieldByName(QStringLiteral("key1"))->AsString() + QLatin1Char('/')
+                                     + d->FieldByName(QStringLiteral("key2"))->AsString();
+            g->reject();
+        });
+        f->TrovaImmobili(c.Fabbricati);
+        for (const qrv::DialogRequest& d : dialogs().unexpected())
+            ADD_FAILURE() << (d.text + QLatin1Char(' ') + d.detail.join(QLatin1Char('|'))).toStdString();
+        dialogs().reset();
+        visto->second.sort();
+        EXPECT_EQ(visto->first, (QStringList{QStringLiteral("Comune: A001 - ABANO TERME - PD"), QLatin1String(c.SottoIntestazione)}));
+        EXPECT_EQ(visto->second, c.Elementi);
+    }
 }
 
 QRV_DB_SUITE(FormAliquote);

@@ -11,40 +11,12 @@ namespace qrvtest {
 
 const QString ImmobiliTest::kReale = QStringLiteral("01234567890");
 const QString ImmobiliTest::kEsteso = QStringLiteral("01234567890_2");
-const QString ImmobiliTest::kTerreni = QStringLiteral("imu_prova_terreni");
-const QString ImmobiliTest::kFabbricati = QStringLiteral("imu_prova_fabbricati");
+const QString ImmobiliTest::kTerreni = QStringLiteral("qrv_2025_terreni");
+const QString ImmobiliTest::kFabbricati = QStringLiteral("qrv_2025_fabbricati");
 const QString ImmobiliTest::kTerreniPrec = QStringLiteral("imu_prova_terreni_2024");
 const QString ImmobiliTest::kFabbricatiPrec = QStringLiteral("imu_prova_fabbricati_2024");
 
 namespace {
-
-// A property description: its table, the identifier column, and captions on
-// some columns only (the others show their names).
-QString descrizione(const QString& Tabella, const QString& Id, const QString& Valore, const QString& Comune)
-{
-    QString t = QStringLiteral("[globale]\nFileDBF=%1\nTitolo=Immobili di prova\n\n").arg(Tabella);
-    int pos = 0;
-    const auto col = [&](const QString& nome, const QString& tipo, int len, const QString& extra = QString()) {
-        t += colonnaRes(nome, ++pos, tipo, len, extra) + QLatin1Char('\n');
-    };
-    col(QStringLiteral("key1"), QStringLiteral("A"), 16);
-    col(QStringLiteral("key2"), QStringLiteral("S"), 6);
-    col(Id, QStringLiteral("A"), 9, QStringLiteral("Descrizione=Identificativo univoco\n"));
-    col(QStringLiteral("idcontinua"), QStringLiteral("A"), 9, QStringLiteral("Descrizione=Identificativo principale\n"));
-    col(QStringLiteral("continuaz"), QStringLiteral("A"), 1);
-    col(QStringLiteral("soggici"), QStringLiteral("A"), 1);
-    col(Valore, QStringLiteral("N"), 15);
-    col(QStringLiteral("accstato"), QStringLiteral("N"), 15);
-    col(QStringLiteral("sdostato"), QStringLiteral("N"), 15);
-    col(QStringLiteral("sdosta_as"), QStringLiteral("N"), 15);
-    col(Comune, QStringLiteral("N"), 15);
-    col(QStringLiteral("sdocomune"), QStringLiteral("N"), 15);
-    col(QStringLiteral("sdocom_as"), QStringLiteral("N"), 15);
-    col(QStringLiteral("newstatus"), QStringLiteral("A"), 10);
-    col(QStringLiteral("ultmoddate"), QStringLiteral("A"), 12);
-    col(QStringLiteral("username"), QStringLiteral("A"), 30);
-    return t;
-}
 
 TListaCampiDef campiImmobili(const QString& Id, const QString& Valore, const QString& Comune)
 {
@@ -60,11 +32,8 @@ TListaCampiDef campiImmobili(const QString& Id, const QString& Valore, const QSt
 void ImmobiliTest::SetUp()
 {
     const auto proprieta = [](FonteMemoria& f) {
-        // Both indexes name the same descriptions, as the shipped ones do.
-        f.file[QStringLiteral("qrv-2025-terreni.res")] =
-            descrizione(kTerreni, QStringLiteral("idterreno"), QStringLiteral("valorevena"), QStringLiteral("acccomune"));
-        f.file[QStringLiteral("qrv-2025-fabbricati.res")] =
-            descrizione(kFabbricati, QStringLiteral("idfabbrica"), QStringLiteral("rendita"), QStringLiteral("acc1comune"));
+        // Last year's tables come from last year's program: an index of
+        // that year naming them is all this one reads of it.
         f.file[QStringLiteral("ici-2024.inf")] =
             QStringLiteral("[50]\nFileRes=prova-2024-terreni.res\n[51]\nFileRes=prova-2024-fabbricati.res\n");
         f.file[QStringLiteral("prova-2024-terreni.res")] = QStringLiteral("[globale]\nFileDBF=%1\n").arg(kTerreniPrec);
@@ -80,11 +49,9 @@ void ImmobiliTest::SetUp()
     ASSERT_EQ(GetNomeTabellaRes(51, 0, QStringLiteral("ICI-2025.INF")), kFabbricati);
     const auto terreni = campiImmobili(QStringLiteral("idterreno"), QStringLiteral("valorevena"), QStringLiteral("acccomune"));
     const auto fabbricati = campiImmobili(QStringLiteral("idfabbrica"), QStringLiteral("rendita"), QStringLiteral("acc1comune"));
-    // The start creates this year's tables from the descriptions.
-    for (const QString& t : {kTerreni, kFabbricati})
-        if (!EsisteTabella(t)) {
-            ASSERT_TRUE(CreaTabella(t, t == kTerreni ? terreni : fabbricati));
-        }
+    // This year's tables are the shipped ones, made by the start above.
+    ASSERT_TRUE(EsisteTabella(kTerreni));
+    ASSERT_TRUE(EsisteTabella(kFabbricati));
     ASSERT_TRUE(CreaTabella(kTerreniPrec, terreni));
     ASSERT_TRUE(CreaTabella(kFabbricatiPrec, fabbricati));
     PrgConf.CurrDich.CodFiscReale = kReale;

@@ -1,9 +1,9 @@
 #pragma once
 // What the tests of the shared property routines and of the list of
 // properties with continuation rows share: a database of their own on the
-// suite's engine with small land and buildings tables under the resources 50
-// and 51 of both indexes, the prior year's tables of a prior-year index the
-// test defines, the trace table and the lock manager; the current taxpayer
+// suite's engine made as a start makes it (the shipped land and buildings
+// tables, resources 50 and 51 of both indexes), the prior year's tables of a
+// prior-year index the test defines, the trace table and the lock manager; the current taxpayer
 // has an extended code, as the rows are keyed.
 
 #include <QString>

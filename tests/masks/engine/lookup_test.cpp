@@ -18,6 +18,14 @@ using namespace qrvtest;
 
 namespace {
 
+// A general table's shipped columns but one: the shape an older import of
+// the table files leaves.
+TListaCampiDef senzaColonna(TListaCampiDef Campi, const QString& Nome)
+{
+    std::erase_if(Campi, [&](const TCampoDef& c) { return c.Nome.compare(Nome, Qt::CaseInsensitive) == 0; });
+    return Campi;
+}
+
 class Lookup : public MaskTest {
 protected:
     void SetUp() override
@@ -245,10 +253,7 @@ TEST_P(Lookup, ACapOfAMunicipalityWithSeveralIsDescribedFromItsList)
     ASSERT_TRUE(CreaTabella(TabellaCapComuni, CampiTabellaGenerale(TabellaCapComuni)));
     inserisci(TabellaCapComuni, {"key1", "cap"}, {"F205", "20135"});
     ASSERT_TRUE(EliminaTabella(TabellaComuni));
-    ASSERT_TRUE(CreaTabella(TabellaComuni, CreaListaCampi({{QStringLiteral("key1"), tcText, 4},
-                                                           {QStringLiteral("comune"), tcText, 60},
-                                                           {QStringLiteral("prov"), tcText, 2},
-                                                           {QStringLiteral("cap"), tcText, 5}})));
+    ASSERT_TRUE(CreaTabella(TabellaComuni, senzaColonna(CampiTabellaGenerale(TabellaComuni), QStringLiteral("zonepostal"))));
     inserisci(TabellaComuni, {"key1", "comune", "prov", "cap"}, {"F205", "MILANO", "MI", "20121"});
     EXPECT_EQ(GetDescrInput(TIPO_INPUT_CAP, QStringLiteral("20121"), QStringLiteral("???")), "Milano - Mi");
     EXPECT_EQ(GetDescrInput(TIPO_INPUT_CAP, QStringLiteral("20135"), QStringLiteral("???")), "???");

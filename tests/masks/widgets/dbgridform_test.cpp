@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "database/dataapi.h"
+#include "database/tabellegenerali.h"
 #include "framework/zip.h"
 #include "masks/engine/createmaskform.h"
 #include "masks/widgets/dbgridform.h"
@@ -205,6 +207,39 @@ TEST_P(Browser, TitlesLocateAndTheChoiceThroughTheSlot)
     EXPECT_TRUE(scelto.isEmpty());
     ServiziMaschere().ViewDBGridFormBySQL = nullptr;
     EXPECT_EQ(dialoghi().pendingExpectations(), 0);
+    EXPECT_TRUE(dialoghi().unexpected().empty());
+}
+
+// The municipality browser over the shipped list: a filter that leaves one
+// row chooses nothing by itself, and OK then says so instead of handing back
+// the dataset's first row; the row the user then chooses is what comes back.
+TEST_P(Browser, OkTakesTheRowTheUserSeesChosenOrSaysNoneIs)
+{
+    // The load notes the file's stamp in the trace table, made as a start makes it.
+    ASSERT_TRUE(CreaTabellaDaIdRes(495, QString(), QString(), false, false));
+    QFile spedita(QStringLiteral(":/tabelle/") + TabellaComuni + QStringLiteral(".tsv"));
+    ASSERT_TRUE(spedita.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(CaricaTabellaGenerale(TabellaComuni, spedita.readAll()));
+    InstallaServiziGriglia();
+    int righeFiltrate = -1;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<TDBGridForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        w->FiltroRiga[3]->setText(QStringLiteral("milano"));
+        righeFiltrate = w->Modello()->righeVisibili();
+        dialoghi().expect(QStringLiteral("Nessun elemento selezionato"));
+        w->ButtonOK->click();
+        EXPECT_TRUE(w->isVisible());
+        ASSERT_EQ(righeFiltrate, 1);
+        w->VaiARiga(w->Modello()->righeInOrdine().front());
+        w->ButtonOK->click();
+    });
+    QString scelto;
+    EXPECT_TRUE(ServiziMaschere().ViewDBGridFormBySQL(QStringLiteral("select key1,prov,cap,comune from tbgen_cfdati15 order by key1 asc "),
+                                                      QString(), QStringLiteral("key1"), QString(), -1, scelto));
+    EXPECT_EQ(righeFiltrate, 1);
+    EXPECT_EQ(scelto, "F205");
+    ServiziMaschere().ViewDBGridFormBySQL = nullptr;
     EXPECT_TRUE(dialoghi().unexpected().empty());
 }
 
