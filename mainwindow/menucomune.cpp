@@ -23,23 +23,26 @@
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <vector>
 
 namespace {
 
 // How the family's products differ in the common menu, kept here as data.
-// This product shows every item; the tests on the maker's name decide the
-// group of the filing tools' edition and the import from an outside file.
+// Other products of the family test the maker's name in the configuration
+// for the group of the filing tools' edition and for the import from an
+// outside file; this product shows both whoever the configuration names, since
+// its receipts, viewer, print and join of filing files are reached nowhere else.
 struct TFamiglia {
-    QString LettereEdizioneTelematica;    // the maker's name begins with one of these: edition group shown
+    QString LettereEdizioneTelematica;    // the maker's name begins with one of these: edition group shown; empty: always
     QString CaptionEdizioneTelematica;    // its caption
-    QString LetteraSenzaImportazioneFile; // the maker's name begins with this: no import from an outside file
+    QString LetteraSenzaImportazioneFile; // the maker's name begins with this: no import from an outside file; empty: never
     QStringList VersioniSuite;            // the versions of the sending suite the menu works with
     int ImmagineSuite;
 };
 
 const TFamiglia& Famiglia()
 {
-    static const TFamiglia f{QStringLiteral("NT"), QStringLiteral("Telematici Norvestrande"), QStringLiteral("Z"),
+    static const TFamiglia f{QString(), QStringLiteral("Telematici Norvestrande"), QString(),
                              {QStringLiteral("3.0"), QStringLiteral("3.1")}, 258};
     return f;
 }
@@ -208,6 +211,14 @@ void EseguiComandoMenuComune(int Comando)
     ServizioNonDisponibile(QString::fromUtf8(it->second.Routine));
 }
 
+std::vector<int> ComandiMenuComune()
+{
+    std::vector<int> numeri;
+    for (const auto& [n, comando] : Tabella())
+        numeri.push_back(n);
+    return numeri;
+}
+
 void ElencoAnagraficheInserite(int Ordine)
 {
     const auto& c = PrgConf;
@@ -259,7 +270,8 @@ void CreaMenuTelematico()
     Grande(altre, QStringLiteral("Lettera Impegno"), 9710, imgDocumento);
     Grande(altre, QStringLiteral("Firma dichiarazione"), 9709, imgDocumento);
 
-    if (IniziaCon(Ditta(), Famiglia().LettereEdizioneTelematica) && !PrgConf.AppInfo.SiglaTel.isEmpty()) {
+    const QString& lettere = Famiglia().LettereEdizioneTelematica;
+    if ((lettere.isEmpty() || IniziaCon(Ditta(), lettere)) && !PrgConf.AppInfo.SiglaTel.isEmpty()) {
         QToolBar* edizione = Gruppo(Famiglia().CaptionEdizioneTelematica);
         if (PrgConf.AppInfo.ResRicevute != 0)
             Grande(edizione, QStringLiteral("Acquisisci ricevute"), 9715, imgRicevute);

@@ -12,10 +12,13 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 void ImpostaAzioneMenuComune(int Comando, std::function<void()> Azione);
 
 void EseguiComandoMenuComune(int Comando);
+// The numbers of the table, ascending.
+std::vector<int> ComandiMenuComune();
 
 // The taxpayers that have a return, in the table browser: Ordine 1 by
 // surname, 3 by code, any other in the database's order. Nothing is shown

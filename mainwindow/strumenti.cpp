@@ -2,7 +2,12 @@
 
 #include <QToolBar>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+
 #include "framework/globals.h"
+#include "framework/messages.h"
 #include "framework/services.h"
 #include "framework/shell.h"
 #include "masks/widgets/barre.h"
@@ -40,6 +45,7 @@ void CreaMenuStrumenti()
         return;
     QToolBar* impostazioni = AddRibbonGroup(tab, QStringLiteral("Impostazioni"), true);
     AddBarButton(impostazioni, QStringLiteral("Modifica"), 50004, 125);
+    AddBarButton(impostazioni, QStringLiteral("Gestione accounts"), ComandoGestioneAccounts, 125);
     const auto& u = PrgConf.UpgradeInfo;
     if (!u.Disabled && !u.UrlFileIni.isEmpty()) {
         QToolBar* aggiornamenti = AddRibbonGroup(tab, QStringLiteral("Aggiornamenti"), true);
@@ -52,54 +58,86 @@ void CreaMenuStrumenti()
         if (tema)
             AddBarButton(tema, QString::fromUtf8(caption), 50301 + indice, -1, true, true, true);
     AggiornaMenuSkin();
+    QToolBar* informazioni = AddRibbonGroup(tab, QStringLiteral("Informazioni"), true);
+    AddBarButton(informazioni, QString::fromUtf8("Responsabilità"), 50012, 38);
+    AddBarButton(informazioni, QStringLiteral("Suggerimenti"), 50015, 217);
 }
+
+namespace {
+
+// The framework's commands by number, with the event's lParam; the skins and
+// the videos are ranges beside it.
+const std::map<int, std::function<void(int)>>& TabellaFramework()
+{
+    static const std::map<int, std::function<void(int)>> t{
+        {50004, [](int lParam) {
+             if (ServiziStrumenti().OpenConfigForm)
+                 ServiziStrumenti().OpenConfigForm(lParam);
+         }},
+        {50007, [](int) {
+             if (qrv::services().CheckUpgrade)
+                 qrv::services().CheckUpgrade(true);
+         }},
+        {50009, [](int) {
+             RunShellExecute(PrgConf.Dirs.Aggiornamenti, true, QStringLiteral("open"), SW_SHOWNORMAL, QString(), QString());
+         }},
+        {50012, [](int) {
+             if (ServiziStrumenti().CreaResponsabilitaForm)
+                 ServiziStrumenti().CreaResponsabilitaForm();
+         }},
+        {50015, [](int) {
+             if (ServiziStrumenti().ApriSuggerimenti)
+                 ServiziStrumenti().ApriSuggerimenti();
+         }},
+        // The accounts manager: its page of the settings stays hidden and the
+        // login shows its button only when asked, so the ribbon is its door.
+        // The manager asks for an administrator's login when one exists.
+        {ComandoGestioneAccounts, [](int) {
+             if (qrv::services().OpenAccountsManagerForm)
+                 qrv::services().OpenAccountsManagerForm(false);
+             else
+                 ServizioNonDisponibile(QStringLiteral("OpenAccountsManagerForm"));
+         }},
+        {50200, [](int) { RunShellOpen(PrgConf.Dirs.PdfManuali + QStringLiteral("EntratelIntegrazioneBrevant.pdf")); }},
+        {50201, [](int) { RunShellOpen(PrgConf.Dirs.PdfManuali + QStringLiteral("EntratelBrochureBrevant.pdf")); }},
+        {50202, [](int) { RunShellOpen(PrgConf.Dirs.PdfManuali + QStringLiteral("EntratelBrochureSostitutiva.pdf")); }},
+        {50203, [](int) {
+             if (ServiziStrumenti().RichiestaInformazioni)
+                 ServiziStrumenti().RichiestaInformazioni();
+         }},
+    };
+    return t;
+}
+
+constexpr int PrimoVideo = 50400, UltimoVideo = 50450;
+
+} // namespace
 
 void EseguiComandoFramework(int wParam, int lParam)
 {
-    const auto& c = PrgConf;
-    auto& s = ServiziStrumenti();
-    switch (wParam) {
-    case 50004:
-        if (s.OpenConfigForm)
-            s.OpenConfigForm(lParam);
+    if (const auto it = TabellaFramework().find(wParam); it != TabellaFramework().end()) {
+        it->second(lParam);
         return;
-    case 50007:
-        if (qrv::services().CheckUpgrade)
-            qrv::services().CheckUpgrade(true);
-        return;
-    case 50009:
-        RunShellExecute(c.Dirs.Aggiornamenti, true, QStringLiteral("open"), SW_SHOWNORMAL, QString(), QString());
-        return;
-    case 50012:
-        if (s.CreaResponsabilitaForm)
-            s.CreaResponsabilitaForm();
-        return;
-    case 50015:
-        if (s.ApriSuggerimenti)
-            s.ApriSuggerimenti();
-        return;
-    case 50200:
-        RunShellOpen(c.Dirs.PdfManuali + QStringLiteral("EntratelIntegrazioneBrevant.pdf"));
-        return;
-    case 50201:
-        RunShellOpen(c.Dirs.PdfManuali + QStringLiteral("EntratelBrochureBrevant.pdf"));
-        return;
-    case 50202:
-        RunShellOpen(c.Dirs.PdfManuali + QStringLiteral("EntratelBrochureSostitutiva.pdf"));
-        return;
-    case 50203:
-        if (s.RichiestaInformazioni)
-            s.RichiestaInformazioni();
-        return;
-    default:
-        break;
     }
     if ((wParam >= 50301 && wParam <= 50318) || (wParam >= 50326 && wParam <= 50333)) {
         if (qrv::services().SetSkinGlb)
             qrv::services().SetSkinGlb(wParam - 50301);
         else
             SetSkinGlb(wParam - 50301);
-    } else if (wParam >= 50400 && wParam <= 50450 && s.ApriLinkVideo) {
-        s.ApriLinkVideo(wParam);
+    } else if (wParam >= PrimoVideo && wParam <= UltimoVideo && ServiziStrumenti().ApriLinkVideo) {
+        ServiziStrumenti().ApriLinkVideo(wParam);
     }
+}
+
+std::vector<int> ComandiFramework()
+{
+    std::vector<int> numeri;
+    for (const auto& [n, azione] : TabellaFramework())
+        numeri.push_back(n);
+    for (const auto& [caption, indice] : kVociTema)
+        numeri.push_back(50301 + indice);
+    for (int n = PrimoVideo; n <= UltimoVideo; ++n)
+        numeri.push_back(n);
+    std::sort(numeri.begin(), numeri.end());
+    return numeri;
 }

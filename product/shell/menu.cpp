@@ -129,15 +129,27 @@ void CreaMenuPrg()
     };
     QToolBar* documentazione = AddRibbonGroup(home, QStringLiteral("Documentazione"), true);
     grande(documentazione, "Novità", 303, imgDocumento);
+    // The other documents of the edition and the notes of the common menu.
+    QMenu* documenti = AddBarSubItem(documentazione, QStringLiteral("Documenti"), 0, imgDocumento, true, true);
+    grande(documenti, "Modello", 212, imgDocumento);
+    grande(documenti, "Interpello", 722, imgDocumento);
+    grande(documenti, "Note sul funzionamento in rete", 9503, imgDocumento);
+    grande(documenti, "Supporto Clienti", 9504, imgDocumento);
+    grande(documenti, "Note sul Sistema Operativo", 9505, imgDocumento);
     QToolBar* istruzioni = AddRibbonGroup(home, QStringLiteral("Istruzioni"), true);
     QMenu* voci = AddBarSubItem(istruzioni, QStringLiteral("Istruzioni"), 0, imgIstruzioni, true, true);
     grande(voci, "Redditi", 211, imgIstruzioni);
     grande(voci, "Istruzioni generali per le società e gli enti", 1212, imgIstruzioni);
+    grande(voci, "Indicatori", 216, imgIstruzioni);
+    grande(voci, "Istruzioni impresa", 711, imgIstruzioni);
 
     Comune(ServiziProdotto().CreaMenuStampe);
     QToolBar* modelli = AddRibbonGroup(home, QStringLiteral("Modelli"), true);
     grande(modelli, "Modelli Fiscali", 105, imgStampa);
     AddBarButton(modelli, QStringLiteral("Prospetto soci"), 717, imgStampa, false, true, true, glTop);
+    // The two substitute declarations, named as RF's flags that select their returns.
+    AddBarButton(modelli, QStringLiteral("Dichiarazione sostitutiva"), 106, imgStampa, true, true, true, glTop);
+    AddBarButton(modelli, QStringLiteral("Dichiarazione sostitutiva non residenti"), 708, imgStampa, true, true, true, glTop);
     QToolBar* riepiloghi = AddRibbonGroup(home, QStringLiteral("Riepiloghi"), true);
     grande(riepiloghi, "Riepilogo", 714, imgCalcolo);
     grande(riepiloghi, "Acconti", 709, imgCalcolo);
@@ -145,6 +157,13 @@ void CreaMenuPrg()
     Comune(ServiziProdotto().CreaMenuTelematico);
     QToolBar* telematico = AddRibbonGroup(AddRibbonTab(QStringLiteral("Telematico"), true), QStringLiteral("Telematico"), true);
     grande(telematico, "Generazione", 342, imgTelematico);
+    // The sent files and their receipts. The sending suite's group shows only
+    // where the suite is installed, which it never is here, but its archive
+    // folder may still hold receipts to take in, and its credentials are kept.
+    QToolBar* ricevute = AddRibbonGroup(AddRibbonTab(QStringLiteral("Telematico"), true), QStringLiteral("Ricevute"), true);
+    grande(ricevute, "Stato invii", 9712, imgTelematico);
+    AddBarButton(ricevute, QStringLiteral("Preleva Ricevute"), 9728, imgTelematico, true, true, true, glLeft);
+    AddBarButton(ricevute, QStringLiteral("Credenziali Telvanto Suite"), 9729, imgTelematico, true, true, true, glLeft);
 
     Comune(ServiziProdotto().CreaMenuArchivi);
     QToolBar* f24 = AddRibbonGroup(AddRibbonTab(QStringLiteral("Archivi"), true), QStringLiteral("Tabelle F24"), true);
@@ -153,6 +172,16 @@ void CreaMenuPrg()
     // The municipal IMU rates, shared by every taxpayer, beside the other shared tables.
     QToolBar* imu = AddRibbonGroup(AddRibbonTab(QStringLiteral("Archivi"), true), QStringLiteral("Tabelle IMU"), true);
     grande(imu, "Aliquote IMU", 706, imgTabella);
+    // The common menu's commands that each product places where it likes.
+    QToolBar* tabelle = AddRibbonGroup(AddRibbonTab(QStringLiteral("Archivi"), true), QStringLiteral("Tabelle"), true);
+    AddBarButton(tabelle, QStringLiteral("Addizionali 2013"), 9009, imgTabella, true, true, true, glLeft);
+    AddBarButton(tabelle, QStringLiteral("Addizionali 2014"), 9350, imgTabella, true, true, true, glLeft);
+    AddBarButton(tabelle, QStringLiteral("Tabella studi"), 719, imgTabella, true, true, true, glLeft);
+    QToolBar* anagrafiche = AddRibbonGroup(AddRibbonTab(QStringLiteral("Archivi"), true), QStringLiteral("Anagrafiche"), true);
+    grande(anagrafiche, "Altri dati", 9301, imgDocumento);
+    AddBarButton(anagrafiche, QStringLiteral("Anagrafiche inserite per denominazione"), 9100, imgTabella, true, true, true, glLeft);
+    AddBarButton(anagrafiche, QStringLiteral("Anagrafiche inserite per codice"), 9102, imgTabella, true, true, true, glLeft);
+    AddBarButton(anagrafiche, QStringLiteral("Ricostruzione stati"), 9307, imgCalcolo, true, true, true, glLeft);
 }
 
 void CreaMenuAvanzate()

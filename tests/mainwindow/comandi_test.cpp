@@ -203,20 +203,32 @@ TEST_P(Comandi, ToolsTabAndFrameworkCommands)
 
     QList<int> skin;
     int disclaimer = 0;
+    QList<bool> accounts;
+    const auto manager = qrv::services().OpenAccountsManagerForm;
     qrv::services().SetSkinGlb = [&](int i) { skin << i; };
+    qrv::services().OpenAccountsManagerForm = [&](bool amministratore) { accounts << amministratore; };
     ServiziStrumenti().CreaResponsabilitaForm = [&] { ++disclaimer; };
     GlobalHandleEvent = HookRegistra;
     qrv::services().EseguiComandoFramework = [](int w, int l) { EseguiComandoFramework(w, l); };
     eventi().clear();
-    for (int comando : {50305, 50319, 50333, 50012})
+    for (int comando : {50305, 50319, 50333, 50012, ComandoGestioneAccounts})
         EXPECT_EQ(SendEvent(MSG_ON_MENU, comando, 0), 0);
+    // The accounts manager opens as any user would, behind its own login;
+    // while it is not installed its button says so under its name.
+    qrv::services().OpenAccountsManagerForm = nullptr;
+    dialoghi().expect(QStringLiteral("Servizio non disponibile in questa installazione."));
+    EXPECT_EQ(SendEvent(MSG_ON_MENU, ComandoGestioneAccounts, 0), 0);
+    ASSERT_FALSE(dialoghi().shown().empty());
+    EXPECT_EQ(dialoghi().shown().back().caption, "OpenAccountsManagerForm");
     GlobalHandleEvent = nullptr;
     qrv::services().SetSkinGlb = nullptr;
     qrv::services().EseguiComandoFramework = nullptr;
+    qrv::services().OpenAccountsManagerForm = manager;
     ServiziStrumenti() = TServiziStrumenti{};
     EXPECT_EQ(skin, (QList<int>{4, 32}));
     EXPECT_EQ(disclaimer, 1);
-    EXPECT_EQ(codiciTra({MSG_ON_MENU}).size(), 4u);
+    EXPECT_EQ(accounts, QList<bool>{false});
+    EXPECT_EQ(codiciTra({MSG_ON_MENU}).size(), 6u);
 }
 
 // The hidden command: a number typed in the input question is raised as

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolBar>
 #include <set>
@@ -15,6 +18,7 @@
 #include "framework/globals.h"
 #include "framework/mainform.h"
 #include "mainwindow/menucomune.h"
+#include "mainwindow/strumenti.h"
 #include "masks/widgets/barre.h"
 #include "platform/dialogs.h"
 #include "product/shell/hook.h"
@@ -527,4 +531,111 @@ TEST(ComandiProdotto, CommonMenuBuildsItsTabsAndRunsItsCommands)
     EXPECT_EQ(qrv::DialogService::instance().shown().size(), mostrati);
     ImpostaAzioneMenuComune(9703, {});
     ImpostaAzioneMenuComune(9878, {});
+}
+
+namespace {
+
+// An item a user can find: shown and enabled, on a toolbar whose group and
+// tab are shown (or on the "Avanzate" bar), or in a drop-down that is.
+bool voceRaggiungibile(QAction* a)
+{
+    if (!a->isVisible() || !a->isEnabled())
+        return false;
+    for (QObject* o : a->associatedObjects()) {
+        if (auto* menu = qobject_cast<QMenu*>(o)) {
+            if (voceRaggiungibile(menu->menuAction()))
+                return true;
+            continue;
+        }
+        auto* barra = qobject_cast<QToolBar*>(o);
+        if (!barra || barra->isHidden())
+            continue;
+        if (auto* g = qobject_cast<QWidget*>(barra->property("gruppo").value<QObject*>()); g && g->isHidden())
+            continue;
+        bool tabMostrata = true;
+        for (QWidget* w = barra; w; w = w->parentWidget())
+            if (auto* tab = qobject_cast<TRibbonTab*>(w))
+                for (QWidget* r = tab; r; r = r->parentWidget())
+                    if (auto* ribbon = qobject_cast<TRibbon*>(r))
+                        tabMostrata = ribbon->isTabVisible(ribbon->indexOf(tab));
+        if (tabMostrata)
+            return true;
+    }
+    return false;
+}
+
+// The commands the program does not offer, each with why; the README's
+// "Commands the program does not offer" names the same numbers.
+struct TNonOfferto {
+    int Primo, Ultimo;
+    const char* Motivo;
+};
+constexpr TNonOfferto NonOfferti[] = {
+    {717, 717, "the print and archive of the shareholders' prospects is not built: its button stays disabled"},
+    {720, 720, "RN over a selection is not built"},
+    {810, 810, "the second advances are not built"},
+    {915, 915, "the December advances wizard is not built"},
+    {9206, 9206, "the change of database is not built"},
+    {9730, 9730, "the sending suite is never installed here: its group stays hidden"},
+    {50200, 50202, "the maker's brochures are not shipped"},
+    {50203, 50203, "the information request is not built"},
+    {50400, 50450, "the video list is not read: no \"Video\" menu"},
+};
+
+bool nonOfferto(int Comando)
+{
+    for (const TNonOfferto& n : NonOfferti)
+        if (Comando >= n.Primo && Comando <= n.Ultimo)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Every number of the dispatchers' tables (the product's, the common menu's,
+// the framework's) has a ribbon button, drop-down entry or "Avanzate" button
+// that is shown and enabled in the program as it is configured by default,
+// whoever the configuration names as maker; the others are the listed ones.
+TEST(ComandiProdotto, EveryCommandHasAnItemAUserCanFind)
+{
+    ServiziRegistrati s;
+    Principale p;
+    InstallaMenuComune();
+    AzzeraPrgConf();
+    PrgConf.Copyright.CompanyName = QStringLiteral("Studio Bianchi");
+    for (std::uint32_t evento : {MSG_INIT_APP, MSG_INIT_PRG, MSG_INIT_SQ_FORM})
+        EXPECT_EQ(Invia(evento), 0) << evento;
+    CreaMenuStrumenti();
+
+    std::set<int> comandi;
+    for (const auto& tabella : {ComandiPrg(), ComandiMenuComune(), ComandiFramework()})
+        comandi.insert(tabella.begin(), tabella.end());
+    QStringList senzaVoce, offerti;
+    for (int comando : comandi) {
+        bool trovata = false;
+        for (QAction* a : p.bm->Items())
+            trovata = trovata || (GetBarItemData(a) == comando && voceRaggiungibile(a));
+        if (trovata && nonOfferto(comando))
+            offerti << QString::number(comando);
+        else if (!trovata && !nonOfferto(comando))
+            senzaVoce << QString::number(comando);
+    }
+    EXPECT_TRUE(senzaVoce.isEmpty()) << senzaVoce.join(' ').toStdString();
+    EXPECT_TRUE(offerti.isEmpty()) << offerti.join(' ').toStdString();
+
+    // The README names the same numbers, and no other, in its list.
+    QFile readme(qEnvironmentVariable("QRV_SOURCE_DIR") + QStringLiteral("/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString testo = QString::fromUtf8(readme.readAll());
+    const QString titolo = QStringLiteral("## Commands the program does not offer");
+    const qsizetype inizio = testo.indexOf(titolo);
+    ASSERT_GE(inizio, 0);
+    const QString sezione = testo.mid(inizio + titolo.size()).section(QStringLiteral("\n## "), 0, 0);
+    QStringList nominati, attesi;
+    static const QRegularExpression numero(QStringLiteral("\\b(\\d{3,5})(?:-(\\d{3,5}))?\\b"));
+    for (auto it = numero.globalMatch(sezione); it.hasNext();)
+        nominati << it.next().captured(0);
+    for (const TNonOfferto& n : NonOfferti)
+        attesi << (n.Primo == n.Ultimo ? QString::number(n.Primo) : QStringLiteral("%1-%2").arg(n.Primo).arg(n.Ultimo));
+    EXPECT_EQ(nominati, attesi);
 }
