@@ -304,11 +304,12 @@ TEST_P(StradaImmobili, ScreensFromTheTreeToTheFilingFile)
     EXPECT_EQ(colonna(51, "sdostato"), (QStringList{"259.35", "0", "0"}));
     EXPECT_EQ(colonna(51, "sdocomune"), (QStringList{"102.375", "267.12", "122.43"}));
     // Land, dominical income x 1.25 x 135 at 0.76 %: 100 gives 16875 and
-    // 128.25; the professional farmer's land is exempt.
+    // 128.25, paid in cents (64.13 by June, 64.12 in December); the
+    // professional farmer's land is exempt.
     EXPECT_EQ(colonna(50, "baseimu").first(), "16875");
     EXPECT_EQ(colonna(50, "imucomune"), (QStringList{"128.25", "0"}));
-    EXPECT_EQ(colonna(50, "acccomune"), (QStringList{"64.125", "0"}));
-    EXPECT_EQ(colonna(50, "sdocomune"), (QStringList{"64.125", "0"}));
+    EXPECT_EQ(colonna(50, "acccomune"), (QStringList{"64.13", "0"}));
+    EXPECT_EQ(colonna(50, "sdocomune"), (QStringList{"64.12", "0"}));
 
     // Closing the screens computed the incomes. Land: 100 x 1.8 x 1.3 = 234
     // replaced by IMU; agrarian 50 x 1.7 x 1.3 = 110.50, 111; the farmer's

@@ -146,9 +146,9 @@ TEST_P(Terreni, TwoPlotsTypedSavedWithTheirImu)
         const char* saldo;
         const char* dominicale;
     } attesi[] = {
-        // 100 x 1.25 x 135 = 16,875 at 0.76 %: 128.25, half by June;
+        // 100 x 1.25 x 135 = 16,875 at 0.76 %: 128.25, half by June in cents;
         // dominical income 100 x 1.8 x 1.3.
-        {"16875", "0.76", "128.25", "64.125", "64.125", "234"},
+        {"16875", "0.76", "128.25", "64.13", "64.12", "234"},
         // 50,000 at 0.76 %: 380.
         {"50000", "0.76", "380", "190", "190", "0"},
     };
@@ -253,3 +253,4 @@ TEST_P(Terreni, ContinuationPickedCheckedAndFreed)
     ASSERT_TRUE(ApriTerreni());
     EXPECT_EQ(righe(), QStringList({proprio + "///165"}));
 }
+
