@@ -178,8 +178,11 @@ void TMaskForm::FormShow()
 bool TMaskForm::FormCloseQuery()
 {
     bool chiudi = true;
-    if (!FExitInProgress && PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm && FQuadroModificato &&
-        !FQuadroSolaConsultazione) {
+    // A new element the user typed into and never saved would be lost
+    // without a word: closing asks about it whatever the setting says.
+    const bool nuovoElemento = FTipoQuadro == tqElementi && FEditMode == emInserimento;
+    if (!FExitInProgress && (PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm || nuovoElemento) &&
+        FQuadroModificato && !FQuadroSolaConsultazione) {
         const int r = ViewQueryMessaggioTesto(QStringLiteral("Salvare il quadro prima di uscire?"), QString(),
                                               mtConfirmation, {mbYes, mbNo, mbCancel}, mbYes);
         if (r == mrYes)

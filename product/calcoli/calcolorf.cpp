@@ -71,6 +71,44 @@ void CompattaRigoRF54(TCampiSezione& c)
     }
 }
 
+// Interest expense against 30 % of the operating margin, and the rf054 pairs
+// rebuilt from its excess when an interest field was left. It reads only its
+// own fields, so it runs before the decreases are summed: the pair of code
+// "13" it writes is then in RF55's total and in the income of the same run.
+namespace {
+
+void InteressiPassiviRF(TCampiSezione& c, TStatoRF& st)
+{
+    auto F = [&c](int id) { return c.Importo(id); };
+    auto W = [&c](int id, TImporto v) { c.SetImporto(id, v); };
+    const TImporto zero;
+    auto somma = [&](std::initializer_list<int> ids) {
+        TImporto s;
+        for (int id : ids)
+            s += F(id);
+        return s;
+    };
+    const TImporto trentaPercento = F(K(432)).PerQuota(TImporto(3), TImporto(10));
+    W(K(1431), Min(F(K(428)) + F(K(429)), F(K(430)) + F(K(1429))));                    // 40
+    W(K(431), (F(K(428)) + F(K(429)) - F(K(430)) - F(K(1429))).AlmenoZero());          // 41
+    W(K(433), Min(F(K(431)), somma({K(21432), K(21433), K(21434), K(21435), K(1432)}) + trentaPercento));  // 42
+    if (F(K(434)).Zero())                                                               // 43
+        W(K(435), trentaPercento - F(K(433)));
+    if (F(K(435)) < zero)
+        W(K(435), zero);
+    W(K(437), (F(K(431)) - F(K(433))).AlmenoZero());                                   // 44
+    W(K(12437), (F(K(430)) + F(K(1429)) - F(K(429)) - F(K(428))).AlmenoZero());        // 45
+    if (F(K(2438)) < zero)                                                              // 46
+        W(K(2438), zero);
+    W(K(132), (F(K(437)) - F(K(429))).AlmenoZero());                                   // 47
+    if (st.CompattaRF54) {                                                              // 48
+        CompattaRigoRF54(c);
+        st.CompattaRF54 = false;
+    }
+}
+
+} // namespace
+
 void CalcoloQuadroRF(TCampiSezione& c, TStatoRF& st, const TDatiCP& cp)
 {
     auto F = [&c](int id) { return c.Importo(id); };
@@ -123,6 +161,8 @@ void CalcoloQuadroRF(TCampiSezione& c, TStatoRF& st, const TDatiCP& cp)
                      K(160), K(179)}));                             // 17
     if (F(K(374)) > zero)                                           // 18
         W(K(1199), F(K(374)));
+    if (cp.Letto)                                                   // 40-48
+        InteressiPassiviRF(c, st);
     {                                                               // 19
         TImporto s;
         for (int id : importiDiminuzioni())
@@ -184,24 +224,6 @@ void CalcoloQuadroRF(TCampiSezione& c, TStatoRF& st, const TDatiCP& cp)
     W(K(372), somma({K(365), K(367), K(369), K(371)}));             // 37
     W(K(373), F(K(363)) + F(K(372)));                               // 38
     W(K(374), F(K(330)) - F(K(331)) + F(K(335)) + F(K(354)) - F(K(373)));  // 39
-    // Interest expense against 30 % of the operating margin.
-    const TImporto trentaPercento = F(K(432)).PerQuota(TImporto(3), TImporto(10));
-    W(K(1431), Min(F(K(428)) + F(K(429)), F(K(430)) + F(K(1429))));                    // 40
-    W(K(431), (F(K(428)) + F(K(429)) - F(K(430)) - F(K(1429))).AlmenoZero());          // 41
-    W(K(433), Min(F(K(431)), somma({K(21432), K(21433), K(21434), K(21435), K(1432)}) + trentaPercento));  // 42
-    if (F(K(434)).Zero())                                                               // 43
-        W(K(435), trentaPercento - F(K(433)));
-    if (F(K(435)) < zero)
-        W(K(435), zero);
-    W(K(437), (F(K(431)) - F(K(433))).AlmenoZero());                                   // 44
-    W(K(12437), (F(K(430)) + F(K(1429)) - F(K(429)) - F(K(428))).AlmenoZero());        // 45
-    if (F(K(2438)) < zero)                                                              // 46
-        W(K(2438), zero);
-    W(K(132), (F(K(437)) - F(K(429))).AlmenoZero());                                   // 47
-    if (st.CompattaRF54) {                                                              // 48
-        CompattaRigoRF54(c);
-        st.CompattaRF54 = false;
-    }
     W(K(7018), somma({K(7013), K(7014), K(7015), K(7016), K(7017)}).Assoluto());       // 49
     W(K(7019), Min(F(K(7018)), F(K(238))).AlmenoZero());                               // 50
     W(K(7020), (F(K(7018)) - F(K(7019))).AlmenoZero());                                // 51

@@ -173,14 +173,18 @@ void CalcoloImuTerreno(TCampiSezione& c, const QString& TipoDichiarazione, bool 
             // payment is the whole year's tax, paid by the first due date.
             const bool unica = codiceImuTer(c, K(143)) == QLatin1String("4");
             c.SetImporto(K(152), TImporto());
-            c.SetImporto(K(153), unica ? annua : imposta(primo));
+            c.SetImporto(K(153), (unica ? annua : imposta(primo)).Arrotonda(2));
         }
+        // The instalments are paid in cents: the first is rounded (halves
+        // up), the balance and the third amount take what is left of the
+        // year's tax in cents, so that together they make it.
+        const TImporto annuaVersata = annua.Arrotonda(2);
         if (!saldoFisso) {
             c.SetImporto(K(154), (c.Importo(K(150)) - c.Importo(K(152))).AlmenoZero());
-            c.SetImporto(K(155), (annua - c.Importo(K(153))).AlmenoZero());
+            c.SetImporto(K(155), (annuaVersata - c.Importo(K(153))).AlmenoZero());
         }
         if (qrc && !terzoFisso)
-            c.SetImporto(K(1155), (annua - c.Importo(K(153)) - c.Importo(K(155))).AlmenoZero());
+            c.SetImporto(K(1155), (annuaVersata - c.Importo(K(153)) - c.Importo(K(155))).AlmenoZero());
     }
 
     // Exempt land: farm land of an exempt municipality, land of direct farmers
@@ -188,6 +192,15 @@ void CalcoloImuTerreno(TCampiSezione& c, const QString& TipoDichiarazione, bool 
     if (EsenteComune || tipo == QLatin1String("1") || codiceImuTer(c, K(144)) == QLatin1String("1"))
         for (int id : {K(148), K(149), K(150), K(151), K(152), K(153), K(154), K(155), K(1155)})
             c.SetImporto(id, TImporto());
+}
+
+void ValoreImuDaDominicale(TCampiSezione& c, TImporto DominicalePrima)
+{
+    if (codiceImuTer(c, K(142)) == QLatin1String("2"))
+        return;
+    const TImporto valore = c.Importo(K(138));
+    if (valore.Zero() || valore == DominicalePrima)
+        c.SetImporto(K(138), c.Importo(K(117)));
 }
 
 // ---------------------------------------------------------------- checks

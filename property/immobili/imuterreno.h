@@ -60,6 +60,12 @@ bool VerificaAliquotaDaSegnalare(qrv::calcoli::TCampiSezione& c, const std::vect
 // (TerrenoEsenteComune of the row's municipality and land type).
 void CalcoloImuTerreno(qrv::calcoli::TCampiSezione& c, const QString& TipoDichiarazione, bool EsenteComune);
 
+// The IMU value of farm land (138) is its dominical income (117): it follows
+// the dominical income as the user types it while it is empty or still the
+// value the dominical income had (DominicalePrima); a value of its own, and
+// the market value of building land (type "2"), stay.
+void ValoreImuDaDominicale(qrv::calcoli::TCampiSezione& c, qrv::calcoli::TImporto DominicalePrima);
+
 // The checks of a land row before it is saved, in the order shown: errors
 // (which cancel the save) and notes. TotaleGiorni: the days of possession of
 // the parcel's rows for the income tax (TotaleGiorniPossessoTerreno).

@@ -89,8 +89,11 @@ void CalcoloAgrario(TCampiA& r)
         g = Zero;
     if (r.CasiParticolari == 3)
         g = Dec("1.7") * k * r.ValoreAgrario;
-    if (r.CasiParticolari == 4)
-        g = PerGiorniEQuota(r.ValoreAgrario * k, r.GGPossesso, r.ConduzAssociata);
+    // Land granted to young farmers: no 1,7 factor, the row's own share (the
+    // conduct percentage when there is one, else the possession's), and
+    // still nothing for land let to others.
+    if (r.CasiParticolari == 4 && !In(r.Titolo, {2, 3}))
+        g = PerGiorniEQuota(r.ValoreAgrario * k, r.GGPossesso, quota);
     const bool conta = In(r.CasiParticolari, {0, 3, 4});
     r.TotaleAgrario = r.QuotaAgrario = conta ? g : Zero;
     r.QuotaAgrarioIAP = r.AgrarioNonSogg = Zero;
@@ -107,21 +110,24 @@ TImportiTerreno CalcoloGruppoTerreni(std::vector<TCampiA>& Gruppo)
     if (Gruppo.empty())
         return g;
     const QString esente = Gruppo.front().EsenteIMU;
+    // The dominical income of the let periods, whose rent the law compares
+    // with it over the whole parcel: one lease split over several rows (a
+    // rent or a share that changes during the year) is tested on its sums.
+    TImporto dominicaleLocato, domAccontiLocato;
     for (TCampiA& r : Gruppo) {
         CalcoloDominicale(r, esente);
         CalcoloAgrario(r);
-        // The rent test belongs to each row, a period of the parcel: the rent
-        // of a let period takes the place of that period's dominical income
-        // only, never of another period's (a period not let, or let at a
-        // higher rent, keeps its own amount). The IAP and not-subject amounts
-        // are the rows' own, already tested against their own rent.
-        if (r.Affitto > Zero && Dec("0.8") * r.QuotaDominicale > r.Affitto) {
+        g.QuotaDominicale += r.QuotaDominicale;
+        g.DominicaleAcconti += r.DominicaleAcconti;
+        // A let period whose dominical income does not count (a special
+        // case that zeroes it) has nothing the rent could replace.
+        if (r.Affitto > Zero && r.QuotaDominicale > Zero) {
             g.Affitto += r.Affitto;
-            g.DominicaleAcconti += r.Affitto;
-        } else {
-            g.QuotaDominicale += r.QuotaDominicale;
-            g.DominicaleAcconti += r.DominicaleAcconti;
+            dominicaleLocato += r.QuotaDominicale;
+            domAccontiLocato += r.DominicaleAcconti;
         }
+        // The IAP and not-subject amounts are the rows' own, already tested
+        // against their own rent.
         g.DominicaleIAP += r.QuotaDominicaleIAP;
         g.DominicaleNonSogg += r.DominicaleNonSogg;
         g.QuotaAgrario += r.QuotaAgrario;
@@ -129,6 +135,14 @@ TImportiTerreno CalcoloGruppoTerreni(std::vector<TCampiA>& Gruppo)
         g.AgrarioNonSogg += r.AgrarioNonSogg;
         g.AgrarioAcconti += r.AgrarioAcconti;
     }
+    // The rent takes the place of the let periods' dominical income when it
+    // is below 80 % of it (compared exactly: at equality the income stays);
+    // a period not let keeps its own amount.
+    if (g.Affitto > Zero && Dec("0.8") * dominicaleLocato > g.Affitto) {
+        g.QuotaDominicale -= dominicaleLocato;
+        g.DominicaleAcconti += g.Affitto - domAccontiLocato;
+    } else
+        g.Affitto = Zero;
     return g;
 }
 

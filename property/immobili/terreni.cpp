@@ -43,6 +43,7 @@ struct TStatoTerreni {
     QString TipoDichiarazione;
     QString IdCancellato;   // field 103 of the row being deleted
     QString Continuazione;  // field 104 when it was entered
+    TImporto Dominicale;    // field 117 when it was entered
     int Etichetta = -1;     // the label of the main row's number
     int BottoneAliquote = -1, BottoneAggiorna = -1;
 };
@@ -88,7 +89,7 @@ void verificaAliquotaTer()
         return;
     TCampiForm c;
     if (VerificaAliquotaDaSegnalare(c, righe.Aliquote, IsMaskFormRicalcolo()))
-        ViewMessaggio({QStringLiteral("Attenzione : codice e/o subcodice aliquota assenti in tabellaTer aliquote")});
+        ViewMessaggio({QStringLiteral("Attenzione : codice e/o subcodice aliquota assenti in tabella aliquote")});
 }
 
 void aggiornaEtichettaTer()
@@ -268,6 +269,7 @@ int EntrataTerreni(int IdMask)
     case K(148):
     case K(149): return 1;
     case K(104): statoTer().Continuazione = campoTer(K(104)); return 0;
+    case K(117): statoTer().Dominicale = TCampiForm().Importo(K(117)); return 0;
     case K(105):
     case K(106):
     case K(112):
@@ -314,6 +316,11 @@ int UscitaTerreni(int IdMask)
 {
     switch (IdMask) {
     case K(104): UscitaContinuazioneTerreni(); break;
+    case K(117): {
+        TCampiForm c;
+        ValoreImuDaDominicale(c, statoTer().Dominicale);
+        break;
+    }
     case K(105):
         determinoAliquotaTer();
         verificaAliquotaTer();

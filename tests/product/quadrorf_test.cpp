@@ -154,6 +154,40 @@ TEST_P(QuadroRFForm, TheIncomeComputedReachesRN)
     EXPECT_EQ(E(ires), E("24720"));
 }
 
+// Interest of earlier years that becomes deductible, typed as a user does:
+// the one computation after the last field writes its RF55 pair (code "13",
+// 20,000) and counts it in the decreases and the income at once.
+TEST_P(QuadroRFForm, InterestOfEarlierYearsCountsInTheSameComputation)
+{
+    anagrafica(QStringLiteral("1"));
+    // Profit 100,000; interest 10,000 + 20,000 of earlier years within 30 %
+    // of a margin of 100,000: 100,000 - 20,000 = 80,000.
+    const std::pair<int, const char*> digitate[] = {{113, "100000"}, {428, "10000"}, {429, "20000"}, {432, "100000"}};
+    QString codice, importo, diminuzioni, risultato;
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        THandleEventParams p;
+        for (const auto& [id, testo] : digitate) {
+            HandleEventQuadroRF(MSG_ON_ENTER, id, 0, p);
+            SetIdMaskAsString(id, QString::fromLatin1(testo));
+            HandleEventQuadroRF(MSG_ON_EXIT, id, 0, p);
+            HandleEventQuadroRF(MSG_CALCOLO, 0, 0, p);
+        }
+        codice = GetIdMaskAsString(206, false);
+        importo = GetIdMaskAsString(207, false);
+        diminuzioni = GetIdMaskAsString(225, false);
+        risultato = GetIdMaskAsString(226, false);
+        f.PremiComando(cmSalva);
+    });
+    ApriQuadroRF();
+    ASSERT_EQ(aperte.size(), 1u);
+    using qrv::calcoli::TImporto;
+    EXPECT_EQ(codice.trimmed(), "13");
+    EXPECT_EQ(TImporto::Da(importo), TImporto::Da("20000"));
+    EXPECT_EQ(TImporto::Da(diminuzioni), TImporto::Da("20000"));
+    EXPECT_EQ(TImporto::Da(risultato), TImporto::Da("80000"));
+    EXPECT_EQ(valore(QStringLiteral("select rf062001 from ") + GetNomeTabellaRes(6)).toDouble(), 80000);
+}
+
 TEST_P(QuadroRFForm, BalanceCheckWindowOfRS2)
 {
     std::vector<int> nascosti;

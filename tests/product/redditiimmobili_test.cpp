@@ -161,6 +161,28 @@ TEST_P(RedditiImmobili, HookComputesTheIncomeThatRAAndRBCarry)
     EXPECT_EQ(rb["1"].value("RB004009"), "1");
 }
 
+// One lease under the regulated rent over two rows of a parcel (the rent
+// changed in July): the two rents, 800, are compared with the let periods'
+// dominical income, 1170, whose 80 % is 936, and take its place in RA; the
+// first period alone (500 against 580.19) would have kept its income.
+TEST_P(RedditiImmobili, SplitLeaseRentTestedOnTheParcelSums)
+{
+    anagrafica(QStringLiteral("35"));
+    aggiorna(GetNomeTabellaRes(3), {"daperiodo"}, {QStringLiteral("01/01/2024")});
+    terreno(1, "TE1", "", {"2", 500, 0, 181, 100, 500, "X"});
+    terreno(2, "TE2", "TE1", {"2", 500, 0, 184, 100, 300, "X"});
+    TImpTer t;
+    t.Run();
+    EXPECT_EQ(t.Imp_Dominicale.Testo(), "800");
+    EXPECT_DOUBLE_EQ(colonna(50, 1, "quotadom"), 0);
+    EXPECT_DOUBLE_EQ(colonna(50, 1, "quotacan"), 800);
+    EXPECT_DOUBLE_EQ(colonna(50, 1, "domxacc"), 800);
+    QTemporaryDir dir;
+    const Campi ra = Quadro(QStringLiteral("RA"), dir.path());
+    EXPECT_EQ(ra["1"].value("RA001009"), "800");
+    EXPECT_EQ(ra["1"].value("RA052009"), "800");
+}
+
 // The runs and the rental references find the rows under the extended tax
 // code, the key the rows are kept under, not the real one.
 TEST_P(RedditiImmobili, RowsAreFoundByTheExtendedTaxCode)
@@ -282,11 +304,12 @@ TEST_P(StradaImmobili, ScreensFromTheTreeToTheFilingFile)
     EXPECT_EQ(colonna(51, "sdostato"), (QStringList{"259.35", "0", "0"}));
     EXPECT_EQ(colonna(51, "sdocomune"), (QStringList{"102.375", "267.12", "122.43"}));
     // Land, dominical income x 1.25 x 135 at 0.76 %: 100 gives 16875 and
-    // 128.25; the professional farmer's land is exempt.
+    // 128.25, paid in cents (64.13 by June, 64.12 in December); the
+    // professional farmer's land is exempt.
     EXPECT_EQ(colonna(50, "baseimu").first(), "16875");
     EXPECT_EQ(colonna(50, "imucomune"), (QStringList{"128.25", "0"}));
-    EXPECT_EQ(colonna(50, "acccomune"), (QStringList{"64.125", "0"}));
-    EXPECT_EQ(colonna(50, "sdocomune"), (QStringList{"64.125", "0"}));
+    EXPECT_EQ(colonna(50, "acccomune"), (QStringList{"64.13", "0"}));
+    EXPECT_EQ(colonna(50, "sdocomune"), (QStringList{"64.12", "0"}));
 
     // Closing the screens computed the incomes. Land: 100 x 1.8 x 1.3 = 234
     // replaced by IMU; agrarian 50 x 1.7 x 1.3 = 110.50, 111; the farmer's
@@ -323,4 +346,39 @@ TEST_P(StradaImmobili, ScreensFromTheTreeToTheFilingFile)
     // The incomes replaced by IMU do not reach the return.
     EXPECT_EQ(rb["1"].value("RB001010"), "");
     EXPECT_EQ(ra["1"].value("RA001009"), "");
+}
+
+// Land granted to young farmers, typed in the land screen opened from the
+// tree: the tenant's agrarian income counts on his own possession share (he
+// has no associated conduct), 100 x 1.3 = 130; the owner who lets his land
+// at free-market rent has none, whatever the conduct percentage typed.
+TEST_P(StradaImmobili, YoungFarmersAgrarianIncomeReachesRA)
+{
+    anagrafica(QStringLiteral("35"));
+    aggiorna(GetNomeTabellaRes(3), {"daperiodo"}, {QStringLiteral("01/01/2024")});
+    ASSERT_TRUE(IsNonResidenteDal2015());
+    inserisci(GetNomeTabellaRes(111, 0, QStringLiteral("ICI-2025.INF")),
+              {"key1", "key2", "tiporec", "a_codaliq", "a_subaliq", "a_aliquota", "a_descraliq"},
+              {"H501", 1, "A", 1, "", "0,76", "Terreni agricoli"});
+    ASSERT_TRUE(CreaTabella(TabellaComuni, CampiTabellaGenerale(TabellaComuni)));
+    inserisci(TabellaComuni, {"key1", "cap", "comune", "prov"}, {"H501", "00100", "ROMA", "RM"});
+    ServiziProdotto().ApriTerreni = ApriTerreni;
+    ServiziProdotto().CalcoloTerreniIrpef = CalcolaRedditiTerreni;
+    ServiziProdotto().CalcoloFabbricatiIrpef = CalcolaRedditiFabbricati;
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        riga(f, {{105, "H501"}, {117, "100"}, {119, "4"}, {120, "100"}, {122, "365"}, {123, "100"}, {125, "4"},
+                 {142, "0"}, {138, "100"}});
+        riga(f, {{105, "H501"}, {117, "100"}, {119, "3"}, {120, "100"}, {122, "365"}, {123, "100"}, {125, "4"},
+                 {127, "40"}, {142, "0"}, {138, "100"}});
+        f.Esci(0);
+    });
+    ApriQuadroPrg(315);
+    Invia(MSG_AFTER_FREE_MASKFORM, 50);
+    ASSERT_EQ(aperte.size(), 1u);
+    EXPECT_EQ(colonna(50, "quotaagr"), (QStringList{"130", "0"}));
+    QTemporaryDir dir;
+    const Campi ra = Quadro(QStringLiteral("RA"), dir.path());
+    EXPECT_EQ(ra["1"].value("RA001010"), "130");
+    EXPECT_EQ(ra["1"].value("RA002010"), "");
+    EXPECT_EQ(ra["1"].value("RA052010"), "130");
 }

@@ -36,6 +36,8 @@ TEST(ImuTerreno, Calcolo)
 {
     // Farm land of value 100, held all year at 100 %, rate 0.76 %:
     // base 100 x 1.25 x 135 = 16875, annual tax 128.25, half of it by June.
+    // The instalments are paid in cents: the first rounded, halves up, the
+    // balance what is left of the year's tax in cents.
     const QMap<int, QString> agricolo{{105, "A001"}, {110, "X"}, {138, "100"}, {139, "100"}, {140, "6"},
                                       {141, "6"},    {142, "0"}, {149, "0.76"}, {148, "0.86"}};
     const auto con = [&](QMap<int, QString> altri) {
@@ -59,7 +61,7 @@ TEST(ImuTerreno, Calcolo)
         QMap<int, QString> attesi;
     } casi[] = {
         {"farm land", agricolo, "QRV", false,
-         {{147, "16875"}, {150, "0"}, {151, "128.25"}, {152, "0"}, {153, "64.125"}, {154, "0"}, {155, "64.125"}}},
+         {{147, "16875"}, {150, "0"}, {151, "128.25"}, {152, "0"}, {153, "64.13"}, {154, "0"}, {155, "64.12"}}},
         // Direct farmers and professional farmers: the same multiplier, and exempt.
         {"direct farmers", con({{142, "1"}}), "QRV", false, piu(tuttoZero, {{147, "16875"}})},
         {"exempt municipality", agricolo, "QRV", true, piu(tuttoZero, {{147, "16875"}})},
@@ -67,10 +69,10 @@ TEST(ImuTerreno, Calcolo)
         // Building land: the base is the market value.
         {"building land", con({{142, "2"}, {138, "50000"}, {149, "1.06"}}), "QRV", false,
          {{147, "50000"}, {151, "530"}, {153, "265"}, {155, "265"}}},
-        {"half share", con({{139, "50"}}), "QRV", false, {{151, "64.125"}, {153, "32.0625"}, {155, "32.0625"}}},
+        {"half share", con({{139, "50"}}), "QRV", false, {{151, "64.125"}, {153, "32.06"}, {155, "32.07"}}},
         // The first instalment is the tax of the months of the first half-year.
-        {"first half not held", con({{140, "0"}}), "QRV", false, {{151, "64.125"}, {153, "0"}, {155, "64.125"}}},
-        {"nine months", con({{141, "3"}}), "QRV", false, {{151, "96.1875"}, {153, "64.125"}, {155, "32.0625"}}},
+        {"first half not held", con({{140, "0"}}), "QRV", false, {{151, "64.125"}, {153, "0"}, {155, "64.13"}}},
+        {"nine months", con({{141, "3"}}), "QRV", false, {{151, "96.1875"}, {153, "64.13"}, {155, "32.06"}}},
         // A single payment: the whole year by June, nothing added.
         {"single payment", con({{143, "4"}}), "QRV", false, {{151, "128.25"}, {153, "128.25"}, {155, "0"}}},
         // No month held: no tax; the base stays, also one typed by hand.
@@ -84,10 +86,10 @@ TEST(ImuTerreno, Calcolo)
         {"first instalment by hand", con({{145, "X"}, {153, "50"}}), "QRV", false, {{153, "50"}, {155, "78.25"}}},
         {"first instalment of last year", con({{1452, "X"}, {153, "70"}}), "QRV", false,
          {{153, "70"}, {155, "58.25"}}},
-        {"balance by hand", con({{1145, "X"}, {155, "10"}}), "QRV", false, {{153, "64.125"}, {155, "10"}}},
+        {"balance by hand", con({{1145, "X"}, {155, "10"}}), "QRV", false, {{153, "64.13"}, {155, "10"}}},
         {"first above the year", con({{145, "X"}, {153, "200"}}), "QRV", false, {{153, "200"}, {155, "0"}}},
         // The third municipal amount, for the declaration type QRC only.
-        {"QRC third amount", con({{1145, "X"}, {155, "20"}}), "QRC", false, {{1155, "44.125"}}},
+        {"QRC third amount", con({{1145, "X"}, {155, "20"}}), "QRC", false, {{1155, "44.12"}}},
         {"QRC third by hand", con({{1145, "X"}, {155, "20"}, {1156, "X"}, {1155, "7"}}), "QRC", false,
          {{1155, "7"}}},
         {"not QRC", con({{1145, "X"}, {155, "20"}, {1155, "7"}}), "QRV", false, {{1155, "7"}}},
@@ -103,6 +105,30 @@ TEST(ImuTerreno, Calcolo)
         TCampiTabella f = rigaTerreno(k.campi);
         CalcoloImuTerreno(f, k.tipoDichiarazione, k.esenteComune);
         confronta(f, k.attesi, k.nome);
+    }
+}
+
+// The IMU value of farm land follows the dominical income as it is typed,
+// so that IMU is computed without typing the income twice; a value of its
+// own and building land's market value stay.
+TEST(ImuTerreno, ValoreImuDalDominicale)
+{
+    struct {
+        const char* nome;
+        QMap<int, QString> campi;
+        const char* prima;  // 117 when entered
+        const char* atteso;
+    } casi[] = {
+        {"new farm land", {{117, "100"}, {142, "0"}}, "0", "100"},
+        {"no land type yet", {{117, "100"}}, "0", "100"},
+        {"income corrected", {{117, "120"}, {138, "100"}, {142, "0"}}, "100", "120"},
+        {"value of its own", {{117, "120"}, {138, "90"}, {142, "0"}}, "100", "90"},
+        {"building land", {{117, "100"}, {138, "0"}, {142, "2"}}, "0", "0"},
+    };
+    for (const auto& k : casi) {
+        TCampiTabella f = rigaTerreno(k.campi);
+        ValoreImuDaDominicale(f, TImporto::Da(k.prima));
+        confronta(f, {{138, k.atteso}}, k.nome);
     }
 }
 

@@ -76,6 +76,15 @@ TEST(RedditiTerreni, OneRowParcels)
         {"associated conduct", {4, 0, 100, 182, "50", "0", 3, "0", "", ""}, "0/0/0/0/0 | 221/0/0/221"},
         // Young farmers: no 1,8 / 1,7 factor, the conduct percentage for the agrarian.
         {"young farmers", {4, 100, 100, 365, "100", "0", 4, "40", "", ""}, "0/0/0/0/0 | 52/0/0/52"},
+        // Without associated conduct the row's own possession share: 100 x 1,3 x 50 %.
+        {"young farmers, tenant without conduct", {4, 0, 100, 365, "50", "0", 4, "0", "", ""},
+         "0/0/0/0/0 | 65/0/0/65"},
+        // Land let to others yields no agrarian income, young farmers or not;
+        // the dominical one has no 1,8 factor: 100 x 1,3.
+        {"young farmers, let at free-market rent", {3, 100, 100, 365, "100", "0", 4, "40", "X", ""},
+         "130/0/0/0/130 | 0/0/0/0"},
+        {"young farmers, let under the regulated rent", {2, 100, 100, 365, "100", "200", 4, "40", "X", ""},
+         "130/0/0/0/130 | 0/0/0/0"},
         {"loss of product", {4, 100, 100, 365, "100", "0", 2, "0", "", ""}, "0/0/0/0/0 | 0/0/0/0"},
         {"loss and young farmers", {1, 100, 100, 365, "100", "0", 6, "0", "X", ""}, "0/0/0/0/0 | 0/0/0/0"},
         // Half a year (182/365) of half the land: 234 x 182 / 365 / 2.
@@ -133,6 +142,19 @@ TEST(RedditiTerreni, RentReplacesOnlyItsOwnPeriod)
     EXPECT_EQ(Testo(CalcoloGruppoTerreni(g)), "589.81/300/0/0/889.81 | 0/0/0/0");
     // The first row's IMU mark decides for the whole parcel.
     EXPECT_EQ(g[1].QuotaDominicale.Arrotonda(2).Testo(), "589.81");
+    // One lease over two rows (the rent changed in July): the rents, 800 in
+    // all, are compared with the let periods' income, 1170, whose 80 % is
+    // 936: the rent replaces it, though the first period alone (580,19
+    // against 500) would keep its income.
+    std::vector<TCampiA> affitto{Riga({2, 500, 0, 181, "100", "500", 0, "0", "X", ""}, 1),
+                                 Riga({2, 500, 0, 184, "100", "300", 0, "0", "X", ""}, 2)};
+    EXPECT_EQ(Testo(CalcoloGruppoTerreni(affitto)), "0/800/0/0/800 | 0/0/0/0");
+    // The same lease and a period not let: that period keeps its income, 1170 x 100 / 365.
+    affitto.push_back(Riga({1, 500, 0, 100, "100", "0", 0, "0", "", ""}, 3));
+    affitto[0].GGPossesso = 100;
+    affitto[1].GGPossesso = 165;
+    // Let: 1170 x 265 / 365 = 849,45, 80 % 679,56, below 800: the income stays, 1170 in all.
+    EXPECT_EQ(Testo(CalcoloGruppoTerreni(affitto)), "1170/0/0/0/1170 | 0/0/0/0");
     // Many periods: a group has no fixed size.
     std::vector<TCampiA> lunga;
     for (int i = 1; i <= 120; ++i)

@@ -17,10 +17,12 @@
 #include "masks/engine/maskdefs.h"
 #include "masks/engine/maskform.h"
 #include "masks/widgets/lockforms.h"
+#include "masks/widgets/maskwindow.h"
 #include "platform/dialogs.h"
 #include "property/aliquoteimu/righealiquote.h"
 #include "property/immobili/terreni.h"
 #include "tests/support/db/fixturedb.h"
+#include "tests/support/tastiera.h"
 
 using namespace qrvtest;
 using qrv::calcoli::TImporto;
@@ -146,9 +148,9 @@ TEST_P(Terreni, TwoPlotsTypedSavedWithTheirImu)
         const char* saldo;
         const char* dominicale;
     } attesi[] = {
-        // 100 x 1.25 x 135 = 16,875 at 0.76 %: 128.25, half by June;
+        // 100 x 1.25 x 135 = 16,875 at 0.76 %: 128.25, half by June in cents;
         // dominical income 100 x 1.8 x 1.3.
-        {"16875", "0.76", "128.25", "64.125", "64.125", "234"},
+        {"16875", "0.76", "128.25", "64.13", "64.12", "234"},
         // 50,000 at 0.76 %: 380.
         {"50000", "0.76", "380", "190", "190", "0"},
     };
@@ -252,4 +254,42 @@ TEST_P(Terreni, ContinuationPickedCheckedAndFreed)
     };
     ASSERT_TRUE(ApriTerreni());
     EXPECT_EQ(righe(), QStringList({proprio + "///165"}));
+}
+
+// Farm land typed in the window a user sees with its dominical income only:
+// IMU is computed on that income (no second value to type) and its
+// instalments are paid in cents; Escape before saving asks, and the answer
+// yes keeps the row.
+TEST_P(Terreni, NewRowEscapeAsksAndTheRowKeepsItsImu)
+{
+    ServiziMaschere().EseguiMaskForm = [&](TMaskForm& f) {
+        TMaskWindow w(f);
+        w.show();
+        elabora();
+        digita(105, QStringLiteral("A001"));
+        digita(119, QStringLiteral("1"));
+        digita(122, QStringLiteral("365"));
+        digita(123, QStringLiteral("100"));
+        digita(142, QStringLiteral("0"));
+        w.ControlloCampo(117)->setFocus();
+        elabora();
+        scrivi(QStringLiteral("100"));
+        premi(Qt::Key_Tab);
+        qrv::DialogService::instance().expectButton(QStringLiteral("Salvare il quadro prima di uscire?"), mrYes);
+        premi(Qt::Key_Escape);
+        elabora();
+        return w.result();
+    };
+    ASSERT_TRUE(ApriTerreni());
+
+    qrv::ResultSet rs;
+    ASSERT_TRUE(EseguiSelectParametri(QStringLiteral("select valoredom, valorevena, baseimu, imucomune, acccomune, "
+                                                     "sdocomune from ") +
+                                          tabella + QStringLiteral(" where key1 = ?"),
+                                      {kEstesoTer}, rs));
+    ASSERT_EQ(rs.rows.size(), 1u);
+    // 100 x 1.25 x 135 = 16,875 at 0.76 %: 128.25, 64.13 by June and 64.12 in December.
+    const char* attesi[] = {"100", "100", "16875", "128.25", "64.13", "64.12"};
+    for (size_t i = 0; i < std::size(attesi); ++i)
+        EXPECT_EQ(TImporto::DaDouble(rs.rows.at(0).at(i).toDouble()), TImporto::Da(attesi[i])) << i;
 }

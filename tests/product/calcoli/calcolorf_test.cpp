@@ -170,6 +170,32 @@ TEST(CalcoloRF, CompattazioneSoloDopoICampiDegliInteressi)
     EXPECT_FALSE(st.CompattaRF54);
 }
 
+// The pair of code "13" the compaction writes is one of RF55's decreases: a
+// single computation counts it in RF55's total and in the income. Interest
+// 10,000 + 20,000 of earlier years within a margin of 30,000: the 20,000 of
+// earlier years become deductible; 100,000 - 20,000 = 80,000.
+TEST(CalcoloRF, CompattazionePrimaDelleSommeDelleDiminuzioni)
+{
+    TCampiTabella f(6);
+    for (int n = 1; n <= 18; ++n)
+        f.SetColonna(QStringLiteral("rf054%1").arg(n, 3, 10, QLatin1Char('0')), 205 + n);
+    f.Imposta(113, "100000");
+    f.Imposta(206, "99");
+    f.Imposta(207, "1000");
+    f.Imposta(428, "10000");
+    f.Imposta(429, "20000");
+    f.Imposta(432, "100000");
+    TStatoRF st;
+    st.CompattaRF54 = true;
+    CalcoloQuadroRF(f, st, TDatiCP());
+    EXPECT_EQ(f.Testo(208), "13");
+    EXPECT_EQ(f.Importo(209), E("20000"));
+    EXPECT_EQ(f.Importo(224), E("21000"));
+    EXPECT_EQ(f.Importo(225), E("21000"));
+    EXPECT_EQ(f.Importo(226), E("79000"));
+    EXPECT_EQ(f.Importo(238), E("79000"));
+}
+
 TEST(CalcoloRF, EtichettaRF23)
 {
     TCampiTabella f(6);
