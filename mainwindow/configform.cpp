@@ -32,7 +32,7 @@
 
 namespace {
 
-const QString kCfgRiavvio = QStringLiteral("Per rendere effettive le impostazione, è necessario uscire e rientrare nel programma");
+const QString kCfgRiavvio = QStringLiteral("Per rendere effettive le impostazioni, è necessario uscire e rientrare nel programma");
 
 QToolButton* cfgBottone(QToolBar* Barra, const QString& Testo, bool Interruttore)
 {
@@ -332,11 +332,11 @@ void TConfigForm::RestoreDatabase()
                        QStringLiteral("Nome file di backup: ") + file});
         return;
     }
-    if (!cfgConfermaAttenzione({QStringLiteral("Attenzione tutti i dati contenuti nel database(") + database + ')',
+    if (!cfgConfermaAttenzione({QStringLiteral("Attenzione tutti i dati contenuti nel database (") + database + ')',
                              QStringLiteral("verranno sostituiti con i dati presenti nel file di backup (") + file + ')',
                              QStringLiteral("Procedere con il ripristino del database?")}))
         return;
-    if (cfgConfermaAttenzione({QStringLiteral("Effettuare un backup del database(") + database +
+    if (cfgConfermaAttenzione({QStringLiteral("Effettuare un backup del database (") + database +
                             QStringLiteral(") prima di procedere?")}) &&
         !EseguiBackupGiornaliero(MODO_BACKUP_SU_RICHIESTA))
         return;
@@ -356,7 +356,7 @@ void TConfigForm::RestoreDatabase()
     }
     FreeWaitForm(attesa);
     if (ok)
-        ViewMessaggio({QStringLiteral("Restore del database(") + database + QStringLiteral(") effettuato."), kCfgRiavvio});
+        ViewMessaggio({QStringLiteral("Restore del database (") + database + QStringLiteral(") effettuato."), kCfgRiavvio});
 }
 
 bool NomeFileBackupValido(const QString& File, const QString& Database, const QString& Istanza)

@@ -88,7 +88,7 @@ void verificaAliquotaTer()
         return;
     TCampiForm c;
     if (VerificaAliquotaDaSegnalare(c, righe.Aliquote, IsMaskFormRicalcolo()))
-        ViewMessaggio({QStringLiteral("Attenzione : codice e/o subcodice aliquota assenti in tabellaTer aliquote")});
+        ViewMessaggio({QStringLiteral("Attenzione : codice e/o subcodice aliquota assenti in tabella aliquote")});
 }
 
 void aggiornaEtichettaTer()

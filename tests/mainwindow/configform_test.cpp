@@ -268,7 +268,7 @@ TEST_P(Impostazioni, FoldersAndConnectionParametersTakeEffectOnlyWhenConfirmed)
             return l.conferma;
         };
         if (l.conferma)
-            dialoghi().expect("Per rendere effettive le impostazione, è necessario uscire e rientrare nel programma");
+            dialoghi().expect("Per rendere effettive le impostazioni, è necessario uscire e rientrare nel programma");
         f->ModificaConnessione();
         EXPECT_EQ(PrgConf.DBParams.Server, "vecchio");
         TDBParams letti;
@@ -419,8 +419,8 @@ TEST_P(Impostazioni, RestoreChecksTheFileNameAsksAndReplacesTheDatabase)
     // Yes, no backup first: the database is the backup's.
     scegli(file);
     dialoghi().expectButton("Procedere con il ripristino del database?", mrYes);
-    dialoghi().expectButton("Effettuare un backup del database(" + db_->name() + ") prima di procedere?", mrNo);
-    dialoghi().expect("Restore del database(" + db_->name() + ") effettuato.");
+    dialoghi().expectButton("Effettuare un backup del database (" + db_->name() + ") prima di procedere?", mrNo);
+    dialoghi().expect("Restore del database (" + db_->name() + ") effettuato.");
     f->RestoreDatabase();
     EXPECT_EQ(dialoghi().pendingExpectations(), 0);
     EXPECT_EQ(scalarOf("select count(*) from prova_restore").toInt(), 1);
