@@ -1,8 +1,10 @@
 #include "mainwindow/configform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,6 +52,25 @@ bool cfgConfermaAttenzione(const QStringList& Righe)
     return ViewQueryMessaggioRighe(Righe, QString(), mtWarning, {mbYes, mbNo}, mbYes) == mrYes;
 }
 
+// A supplementary backup folder must be a whole path: a relative one would
+// be read from whatever folder the program was started in, a different one on
+// each workstation. False, with the box named, on the first that is not.
+bool cfgPercorsiBackupCompleti(const std::array<QLineEdit*, 4>& Caselle)
+{
+    for (size_t i = 0; i < Caselle.size(); ++i) {
+        const QString percorso = Caselle[i]->text().trimmed();
+        if (percorso.isEmpty() || QDir::isAbsolutePath(percorso))
+            continue;
+        ViewMessaggio({QStringLiteral("Percorsi supplementari di backup"),
+                       QStringLiteral("Percorso %1: \"%2\" non è un percorso completo.").arg(i + 1).arg(percorso),
+                       QStringLiteral("Indicare la cartella a partire dalla radice (/).")},
+                      QString(), mtWarning);
+        Caselle[i]->setFocus();
+        return false;
+    }
+    return true;
+}
+
 QDate cfgDataDa(const QString& Testo)
 {
     return QDate::fromString(Testo.trimmed(), QStringLiteral("dd/MM/yyyy"));
@@ -68,6 +89,11 @@ TConfigForm::TConfigForm(QWidget* parent) : QDialog(parent)
     ButtonUtente = cfgBottone(selezione, QStringLiteral("Utente"), true);
     ButtonApplicazione = cfgBottone(selezione, QStringLiteral("Applicazione"), true);
     ButtonApplicazioneUtente = cfgBottone(selezione, QStringLiteral("Applicazione  utente"), true);
+    // The application's own settings are F24's only: elsewhere its button would open nothing.
+    if (PrgConf.AppInfo.Sigla != QLatin1String("F24"))
+        for (QAction* a : selezione->actions())
+            if (selezione->widgetForAction(a) == ButtonApplicazione)
+                a->setVisible(false);
     auto* azioni = new QToolBar(QStringLiteral("Azioni"), this);
     ButtonSalvaEdEsci = cfgBottone(azioni, QStringLiteral("Salva ed esci"), false);
     barre->addWidget(selezione);
@@ -147,12 +173,10 @@ void TConfigForm::VisualizzaUtente()
 void TConfigForm::VisualizzaApplicazione()
 {
     const QString intestazione = QStringLiteral("Impostazioni valide per l'applicazione (") + PrgConf.AppInfo.Titolo + ')';
-    if (PrgConf.AppInfo.Sigla == QLatin1String("F24")) {
-        mostra(ButtonApplicazione, intestazione, {TabApplicazione, TabF24});
-        PageControlImpostazioni->setCurrentWidget(TabF24);
-    } else {
-        mostra(ButtonApplicazione, intestazione, {TabApplicazione});
-    }
+    if (PrgConf.AppInfo.Sigla == QLatin1String("F24"))
+        mostra(ButtonApplicazione, intestazione, {TabF24});
+    else
+        mostra(ButtonApplicazione, intestazione, {});
 }
 
 void TConfigForm::VisualizzaApplicazioneUtente()
@@ -223,6 +247,8 @@ bool TConfigForm::SalvaControlli()
                        QStringLiteral(" non trovato")});
         return false;
     }
+    if (!cfgPercorsiBackupCompleti(EditPathBackupSupp))
+        return false;
     for (QLineEdit* e : {EditPathBackupSupp[0], EditPathBackupSupp[1], EditPathBackupSupp[2], EditPathBackupSupp[3],
                          EditPathTelematici, EditPathDocumenti})
         e->setText(e->text().trimmed());
@@ -300,6 +326,8 @@ void TConfigForm::ModificaConnessione()
 
 void TConfigForm::EseguiBackupOra()
 {
+    if (!cfgPercorsiBackupCompleti(EditPathBackupSupp))
+        return;
     // The run uses the options on screen; the record keeps its own until they are saved.
     auto& g = PrgConf.Impostazioni.Globale;
     const TPrgConfImpostazioniGlobale prima = g;
