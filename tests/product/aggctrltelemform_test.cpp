@@ -173,7 +173,7 @@ TEST_P(AggCtrlTelemForm, TheMenuCommandInstallsTheNewerProgramUnderTheNamedLock)
     });
     EseguiComandoMenuComune(9740);
     EXPECT_TRUE(lockTenuto);
-    EXPECT_EQ(pannelli, (QStringList{"Elenco controlli telematici", "Dettaglio controllo telematico", "Locale", "Disponibile"}));
+    EXPECT_EQ(pannelli, (QStringList{"Aggiornamenti", "Altro", "Elenco controlli telematici", "Dettaglio controllo telematico", "Locale", "Disponibile"}));
     EXPECT_EQ(prima, (QStringList{"RSC25", "Redditi SC", "Si", ""}));
     EXPECT_EQ(locale, "9|01/03/2025 09:00:00");
     EXPECT_EQ(disponibile, "10|02/03/2025 10:15:00|rsc25_v10.jar");
