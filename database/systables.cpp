@@ -85,7 +85,7 @@ QString nomeDatabase()
 }
 
 const QString kRientrare =
-    QStringLiteral("Per rendere effettive le impostazione, è necessario uscire e rientrare nel programma");
+    QStringLiteral("Per rendere effettive le impostazioni, è necessario uscire e rientrare nel programma");
 
 // The folder of an XML copy, with its trailing slash; false (told to the
 // user when it does not exist) when there is none.

@@ -31,6 +31,7 @@
 #include "framework/splash.h"
 #include "framework/startupchecks.h"
 #include "framework/stileapplicazione.h"
+#include "framework/traduzioniqt.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/inifile.h"
@@ -77,6 +78,7 @@ void InizializzaApplicazione()
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         app->setQuitOnLastWindowClosed(false);
     InstallaStileApplicazione();
+    InstallaTraduzioniQt();
 
     // Tests script the dialogs themselves. A batch export, or a run without a
     // screen where nobody could answer, never waits on a dialog.

@@ -1,8 +1,10 @@
 #include "mainwindow/configform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,7 +34,7 @@
 
 namespace {
 
-const QString kCfgRiavvio = QStringLiteral("Per rendere effettive le impostazione, è necessario uscire e rientrare nel programma");
+const QString kCfgRiavvio = QStringLiteral("Per rendere effettive le impostazioni, è necessario uscire e rientrare nel programma");
 
 QToolButton* cfgBottone(QToolBar* Barra, const QString& Testo, bool Interruttore)
 {
@@ -48,6 +50,25 @@ QToolButton* cfgBottone(QToolBar* Barra, const QString& Testo, bool Interruttore
 bool cfgConfermaAttenzione(const QStringList& Righe)
 {
     return ViewQueryMessaggioRighe(Righe, QString(), mtWarning, {mbYes, mbNo}, mbYes) == mrYes;
+}
+
+// A supplementary backup folder must be a whole path: a relative one would
+// be read from whatever folder the program was started in, a different one on
+// each workstation. False, with the box named, on the first that is not.
+bool cfgPercorsiBackupCompleti(const std::array<QLineEdit*, 4>& Caselle)
+{
+    for (size_t i = 0; i < Caselle.size(); ++i) {
+        const QString percorso = Caselle[i]->text().trimmed();
+        if (percorso.isEmpty() || QDir::isAbsolutePath(percorso))
+            continue;
+        ViewMessaggio({QStringLiteral("Percorsi supplementari di backup"),
+                       QStringLiteral("Percorso %1: \"%2\" non è un percorso completo.").arg(i + 1).arg(percorso),
+                       QStringLiteral("Indicare la cartella a partire dalla radice (/).")},
+                      QString(), mtWarning);
+        Caselle[i]->setFocus();
+        return false;
+    }
+    return true;
 }
 
 QDate cfgDataDa(const QString& Testo)
@@ -68,6 +89,11 @@ TConfigForm::TConfigForm(QWidget* parent) : QDialog(parent)
     ButtonUtente = cfgBottone(selezione, QStringLiteral("Utente"), true);
     ButtonApplicazione = cfgBottone(selezione, QStringLiteral("Applicazione"), true);
     ButtonApplicazioneUtente = cfgBottone(selezione, QStringLiteral("Applicazione  utente"), true);
+    // The application's own settings are F24's only: elsewhere its button would open nothing.
+    if (PrgConf.AppInfo.Sigla != QLatin1String("F24"))
+        for (QAction* a : selezione->actions())
+            if (selezione->widgetForAction(a) == ButtonApplicazione)
+                a->setVisible(false);
     auto* azioni = new QToolBar(QStringLiteral("Azioni"), this);
     ButtonSalvaEdEsci = cfgBottone(azioni, QStringLiteral("Salva ed esci"), false);
     barre->addWidget(selezione);
@@ -147,12 +173,10 @@ void TConfigForm::VisualizzaUtente()
 void TConfigForm::VisualizzaApplicazione()
 {
     const QString intestazione = QStringLiteral("Impostazioni valide per l'applicazione (") + PrgConf.AppInfo.Titolo + ')';
-    if (PrgConf.AppInfo.Sigla == QLatin1String("F24")) {
-        mostra(ButtonApplicazione, intestazione, {TabApplicazione, TabF24});
-        PageControlImpostazioni->setCurrentWidget(TabF24);
-    } else {
-        mostra(ButtonApplicazione, intestazione, {TabApplicazione});
-    }
+    if (PrgConf.AppInfo.Sigla == QLatin1String("F24"))
+        mostra(ButtonApplicazione, intestazione, {TabF24});
+    else
+        mostra(ButtonApplicazione, intestazione, {});
 }
 
 void TConfigForm::VisualizzaApplicazioneUtente()
@@ -223,6 +247,8 @@ bool TConfigForm::SalvaControlli()
                        QStringLiteral(" non trovato")});
         return false;
     }
+    if (!cfgPercorsiBackupCompleti(EditPathBackupSupp))
+        return false;
     for (QLineEdit* e : {EditPathBackupSupp[0], EditPathBackupSupp[1], EditPathBackupSupp[2], EditPathBackupSupp[3],
                          EditPathTelematici, EditPathDocumenti})
         e->setText(e->text().trimmed());
@@ -300,6 +326,8 @@ void TConfigForm::ModificaConnessione()
 
 void TConfigForm::EseguiBackupOra()
 {
+    if (!cfgPercorsiBackupCompleti(EditPathBackupSupp))
+        return;
     // The run uses the options on screen; the record keeps its own until they are saved.
     auto& g = PrgConf.Impostazioni.Globale;
     const TPrgConfImpostazioniGlobale prima = g;
@@ -332,11 +360,11 @@ void TConfigForm::RestoreDatabase()
                        QStringLiteral("Nome file di backup: ") + file});
         return;
     }
-    if (!cfgConfermaAttenzione({QStringLiteral("Attenzione tutti i dati contenuti nel database(") + database + ')',
+    if (!cfgConfermaAttenzione({QStringLiteral("Attenzione tutti i dati contenuti nel database (") + database + ')',
                              QStringLiteral("verranno sostituiti con i dati presenti nel file di backup (") + file + ')',
                              QStringLiteral("Procedere con il ripristino del database?")}))
         return;
-    if (cfgConfermaAttenzione({QStringLiteral("Effettuare un backup del database(") + database +
+    if (cfgConfermaAttenzione({QStringLiteral("Effettuare un backup del database (") + database +
                             QStringLiteral(") prima di procedere?")}) &&
         !EseguiBackupGiornaliero(MODO_BACKUP_SU_RICHIESTA))
         return;
@@ -356,7 +384,7 @@ void TConfigForm::RestoreDatabase()
     }
     FreeWaitForm(attesa);
     if (ok)
-        ViewMessaggio({QStringLiteral("Restore del database(") + database + QStringLiteral(") effettuato."), kCfgRiavvio});
+        ViewMessaggio({QStringLiteral("Restore del database (") + database + QStringLiteral(") effettuato."), kCfgRiavvio});
 }
 
 bool NomeFileBackupValido(const QString& File, const QString& Database, const QString& Istanza)

@@ -60,7 +60,6 @@ public:
     QWidget* TabConnessione = nullptr;
     QWidget* TabAccounts = nullptr;
     QWidget* TabUtente = nullptr;
-    QWidget* TabApplicazione = nullptr;
     QWidget* TabF24 = nullptr;
     QWidget* TabApplicazioneUtente = nullptr;
 
@@ -71,7 +70,6 @@ public:
     QCheckBox* CheckStampaData = nullptr;
     QCheckBox* CheckDisabilitaSchedaAC = nullptr;
     QCheckBox* CheckUpgradeOnStart = nullptr;
-    QPushButton* ButtonMappaturaDischi = nullptr;
 
     // "Backup/Restore"; the supplementary rows are indexed 0 to 3.
     QCheckBox* CheckBackupGiornaliero = nullptr;

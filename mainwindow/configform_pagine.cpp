@@ -14,7 +14,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "framework/appinfo_esterni.h"
 #include "framework/folders.h"
 #include "framework/services.h"
 #include "framework/messages.h"
@@ -73,10 +72,8 @@ void TConfigForm::creaPagine()
         CheckStampaData = cfgCasella(v, QStringLiteral("Stampa data/ora sui modelli (in basso a sinistra)"));
         CheckDisabilitaSchedaAC = cfgCasella(v, QStringLiteral("Disabilita segnalazione scheda anagrafica mancante"));
         CheckUpgradeOnStart = cfgCasella(v, QStringLiteral("Controllo automatico ultimo aggiornamento"));
-        ButtonMappaturaDischi = new QPushButton(QStringLiteral("Abilita mappatura dischi Windows 8 o superiore"));
-        v->addWidget(ButtonMappaturaDischi);
+        // No mapping of network drives to switch on: that is a Windows policy.
         v->addStretch(1);
-        connect(ButtonMappaturaDischi, &QPushButton::clicked, this, [] { EnableLinkedConnections(); });
     }
 
     TabBackup = cfgPagina(t, QStringLiteral("Backup/Restore"), QStringLiteral("TabBackup"));
@@ -167,8 +164,7 @@ void TConfigForm::creaPagine()
         v->addWidget(MemoTestoEMail, 1);
     }
 
-    TabApplicazione = cfgPagina(t, QStringLiteral("Applicazione"), QStringLiteral("TabApplicazione"));
-
+    // The application's scope has no settings of its own but F24's: no empty page.
     TabF24 = cfgPagina(t, QStringLiteral("F24"), QStringLiteral("TabF24"));
     {
         auto* v = new QVBoxLayout(TabF24);

@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libsqlite3-dev libpq-dev postgresql postgresql-contrib
   libzip-dev libpugixml-dev libsodium-dev
   libpodofo-dev libqpdf-dev qpdf poppler-utils libxlsxwriter-dev

@@ -16,6 +16,7 @@
 #include "masks/core/tipiinput.h"
 #include "masks/engine/geometria.h"
 #include "masks/widgets/aspetto.h"
+#include "masks/widgets/lunghezzacampo.h"
 #include "masks/widgets/maskcontrols.h"
 #include "platform/italian.h"
 
@@ -113,7 +114,16 @@ void TVistaCampoQt::creaControllo(QWidget* pannello, const QRect& r)
     controllo_->setGeometry(r);
     if (auto* e = qobject_cast<QLineEdit*>(controllo_.data())) {
         const int max = campo_->LunghezzaMassima();
-        e->setMaxLength(max > 0 ? max : 32767);
+        // The edit's own limit would cut a pasted text without a word.
+        if (max > 0) {
+            const TResInfoData& d = campo_->ResInfoData();
+            QString nome = d.Caption.trimmed();
+            if (nome.isEmpty())
+                nome = d.Descrizione.trimmed();
+            if (nome.isEmpty())
+                nome = d.NomeCampo;
+            e->setValidator(new TLunghezzaCampo(max, nome, e));
+        }
         e->setFixedHeight(r.height());
     }
     if (campo_->HaEtichettaDescrizione()) {

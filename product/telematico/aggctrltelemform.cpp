@@ -111,7 +111,7 @@ TAggCtrlTelemForm::TAggCtrlTelemForm(QWidget* parent) : QDialog(parent)
 
     auto* dettaglio = new QGroupBox(QStringLiteral("Dettaglio controllo telematico"), this);
     auto* ld = new QHBoxLayout(dettaglio);
-    for (const QString& titolo : {QStringLiteral("Locale"), QStringLiteral("Dsiponibile")}) {
+    for (const QString& titolo : {QStringLiteral("Locale"), QStringLiteral("Disponibile")}) {
         auto* p = new QGroupBox(titolo, dettaglio);
         auto* f = new QFormLayout(p);
         QHash<QString, QLineEdit*> campi;

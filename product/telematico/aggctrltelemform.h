@@ -33,7 +33,7 @@ public:
     QTreeWidget* Lista() const { return FLista; }
     QPushButton* BottoneAggiorna() const { return FAggiorna; }
     QLabel* Stato() const { return FStato; }
-    // The edits of the panels "Locale" (0) and "Dsiponibile" (1), by caption.
+    // The edits of the panels "Locale" (0) and "Disponibile" (1), by caption.
     QLineEdit* Dettaglio(int Pannello, const QString& Caption) const;
 
 protected:

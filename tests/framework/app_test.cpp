@@ -4,7 +4,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QDialogButtonBox>
 #include <QDirIterator>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QShortcut>
@@ -547,4 +549,16 @@ TEST(Esecuzione, ShutDownRemovesOnlyItsOwnTemporaryFolder)
     PrgConf.Dirs.Temp = "/";
     EXPECT_TRUE(DoneApplication());
     EXPECT_TRUE(QFileInfo("/").isDir());
+}
+
+// Qt's own texts (the standard buttons, the file dialogs) speak Italian from
+// the start on, as the program's do.
+TEST(Avvio, QtsOwnTextsAreItalianFromTheStart)
+{
+    Avvio a;
+    ProdottoDiProva::corrente().risposte[MSG_INIT_APP] = -1;
+    EXPECT_EQ(StartApplication(HookDiProva), 1);
+    QDialogButtonBox pulsanti(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(pulsanti.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annulla"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Cerca in:"));
 }

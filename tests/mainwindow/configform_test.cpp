@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -268,7 +269,7 @@ TEST_P(Impostazioni, FoldersAndConnectionParametersTakeEffectOnlyWhenConfirmed)
             return l.conferma;
         };
         if (l.conferma)
-            dialoghi().expect("Per rendere effettive le impostazione, è necessario uscire e rientrare nel programma");
+            dialoghi().expect("Per rendere effettive le impostazioni, è necessario uscire e rientrare nel programma");
         f->ModificaConnessione();
         EXPECT_EQ(PrgConf.DBParams.Server, "vecchio");
         TDBParams letti;
@@ -326,10 +327,8 @@ TEST_P(Impostazioni, TheSettingsCommandOpensItsPageAndEachViewShowsItsOwn)
         {"QRV", &TConfigForm::VisualizzaGenerale, "Impostazioni valide per tutte le applicazioni e per tutti gli utenti",
          {"Generale", "Backup/Restore", "Connessione database"}, "TabGenerale"},
         {"QRV", &TConfigForm::VisualizzaUtente, "Impostazioni valide per l'utente (mario)", {"Utente"}, "TabUtente"},
-        {"QRV", &TConfigForm::VisualizzaApplicazione, "Impostazioni valide per l'applicazione (Società di Capitali - 2025)",
-         {"Applicazione"}, "TabApplicazione"},
         {"F24", &TConfigForm::VisualizzaApplicazione, "Impostazioni valide per l'applicazione (Società di Capitali - 2025)",
-         {"Applicazione", "F24"}, "TabF24"},
+         {"F24"}, "TabF24"},
         {"QRV", &TConfigForm::VisualizzaApplicazioneUtente,
          "Impostazioni valide per l'applicazione e l'utente (Società di Capitali - 2025 * mario)",
          {"Applicazione - Utente"}, "TabApplicazioneUtente"},
@@ -351,6 +350,26 @@ TEST_P(Impostazioni, TheSettingsCommandOpensItsPageAndEachViewShowsItsOwn)
             premuti += b->isChecked();
         EXPECT_EQ(premuti, 1);
     }
+}
+
+// The dialog offers nothing that would do nothing on this system: no button
+// for a Windows policy, no empty page, and the application's scope only where
+// it has settings (F24's).
+TEST_P(Impostazioni, NoEmptyPageAndNoWindowsButton)
+{
+    for (const char* sigla : {"QRV", "F24"}) {
+        SCOPED_TRACE(sigla);
+        PrgConf.AppInfo.Sigla = sigla;
+        auto f = apri();
+        EXPECT_EQ(f->ButtonApplicazione->isVisible(), QString(sigla) == "F24");
+        for (int i = 0; i < f->PageControlImpostazioni->count(); ++i) {
+            QWidget* p = f->PageControlImpostazioni->widget(i);
+            EXPECT_FALSE(p->children().isEmpty()) << f->PageControlImpostazioni->tabText(i).toStdString();
+        }
+        for (const QPushButton* b : f->findChildren<QPushButton*>())
+            EXPECT_FALSE(b->text().contains("Windows")) << b->text().toStdString();
+    }
+    PrgConf.AppInfo.Sigla = "QRV";
 }
 
 TEST_P(Impostazioni, TheBackupPageFollowsItsSwitchesAndTheConnection)
@@ -388,6 +407,30 @@ TEST_P(Impostazioni, BackupNowUsesTheOptionsOnScreenForThatRunOnly)
     EXPECT_EQ(copie.size(), 1) << copie.join(' ').toStdString();
 }
 
+// A relative supplementary folder would land wherever the program was started:
+// saving and backing up now both refuse it, naming the box, and nothing is
+// stored or written there.
+TEST_P(Impostazioni, ARelativeSupplementaryBackupFolderIsRefused)
+{
+    const QString relativa = "copie_" + db_->name();
+    QDir().rmpath(relativa);
+    auto f = apri(1);
+    f->EditPathBackupSupp[1]->setText(relativa);
+    const QString record = statoRecord();
+    for (bool salva : {true, false}) {
+        SCOPED_TRACE(salva);
+        dialoghi().expect("Percorso 2: \"" + relativa + "\" non è un percorso completo.");
+        if (salva)
+            f->ButtonSalvaEdEsci->click();
+        else
+            f->EseguiBackupOra();
+        EXPECT_EQ(dialoghi().pendingExpectations(), 0);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(statoRecord(), record);
+        EXPECT_FALSE(QFileInfo::exists(relativa));
+    }
+}
+
 TEST_P(Impostazioni, RestoreChecksTheFileNameAsksAndReplacesTheDatabase)
 {
     ASSERT_TRUE(EseguiSQL("create table prova_restore (n integer)"));
@@ -419,8 +462,8 @@ TEST_P(Impostazioni, RestoreChecksTheFileNameAsksAndReplacesTheDatabase)
     // Yes, no backup first: the database is the backup's.
     scegli(file);
     dialoghi().expectButton("Procedere con il ripristino del database?", mrYes);
-    dialoghi().expectButton("Effettuare un backup del database(" + db_->name() + ") prima di procedere?", mrNo);
-    dialoghi().expect("Restore del database(" + db_->name() + ") effettuato.");
+    dialoghi().expectButton("Effettuare un backup del database (" + db_->name() + ") prima di procedere?", mrNo);
+    dialoghi().expect("Restore del database (" + db_->name() + ") effettuato.");
     f->RestoreDatabase();
     EXPECT_EQ(dialoghi().pendingExpectations(), 0);
     EXPECT_EQ(scalarOf("select count(*) from prova_restore").toInt(), 1);

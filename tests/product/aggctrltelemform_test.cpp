@@ -31,6 +31,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -150,11 +151,14 @@ TEST_P(AggCtrlTelemForm, TheMenuCommandInstallsTheNewerProgramUnderTheNamedLock)
     QStringList prima, dopo;
     bool lockTenuto = false;
     QString locale, disponibile;
+    QStringList pannelli;
     QTimer::singleShot(0, [&] {
         auto* f = qobject_cast<TAggCtrlTelemForm*>(QApplication::activeModalWidget());
         if (!f)
             return;
         lockTenuto = presaLock() == 1;
+        for (const QGroupBox* g : f->findChildren<QGroupBox*>())
+            pannelli << g->title();
         f->LoadInfo();
         for (int c = 0; c < 4 && f->Lista()->topLevelItemCount() > 0; ++c)
             prima << f->Lista()->topLevelItem(0)->text(c);
@@ -169,6 +173,7 @@ TEST_P(AggCtrlTelemForm, TheMenuCommandInstallsTheNewerProgramUnderTheNamedLock)
     });
     EseguiComandoMenuComune(9740);
     EXPECT_TRUE(lockTenuto);
+    EXPECT_EQ(pannelli, (QStringList{"Aggiornamenti", "Altro", "Elenco controlli telematici", "Dettaglio controllo telematico", "Locale", "Disponibile"}));
     EXPECT_EQ(prima, (QStringList{"RSC25", "Redditi SC", "Si", ""}));
     EXPECT_EQ(locale, "9|01/03/2025 09:00:00");
     EXPECT_EQ(disponibile, "10|02/03/2025 10:15:00|rsc25_v10.jar");

@@ -7,9 +7,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <optional>
 #include <csignal>
 #include <sys/resource.h>
@@ -530,11 +532,17 @@ TEST(Programma, ABatchExportThatWritesNoFileEndsWithAFailureCode)
     const QString uscita = prg.root + "/Porting/RSC252025";
     ASSERT_TRUE(QDir().mkpath(uscita));
     QSaveFile prova(uscita);
+    // The program gives Qt's reason in Italian, as its translations say it.
+    QTranslator italiano;
+    ASSERT_TRUE(italiano.load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&italiano);
     ASSERT_FALSE(prova.open(QIODevice::WriteOnly));
+    const QString motivo = prova.errorString();
+    QCoreApplication::removeTranslator(&italiano);
     const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
     EXPECT_EQ(e.codice, 1);
     const QString log = leggi(prg.root + "/Configs/ErrorLog_QRV_2025.txt");
-    for (const QString& a : {"Impossibile creare il file " + uscita, "Motivo: " + prova.errorString()}) {
+    for (const QString& a : {"Impossibile creare il file " + uscita, "Motivo: " + motivo}) {
         EXPECT_TRUE(e.dialoghi.contains(a)) << a.toStdString() << "\n" << e.dialoghi.toStdString();
         EXPECT_TRUE(log.contains(a)) << a.toStdString() << "\n" << log.toStdString();
     }

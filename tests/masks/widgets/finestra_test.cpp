@@ -155,6 +155,46 @@ TEST_P(Finestra, FieldsRefuseWhatTheirInputTypesRefuse)
     }));
 }
 
+// A text longer than its box: a key typed past the end is refused without a
+// word, a pasted text is cut where it went in and the user told so, in the
+// console's words and without the text itself.
+TEST_P(Finestra, AnOverlongPasteIsCutAndTold)
+{
+    ASSERT_TRUE(apriFinestra(ResQT, [&](TMaskWindow& w) {
+        QLineEdit* e = edit(w, 101);
+        e->setFocus();
+        elabora();
+        scrivi(QString(61, 'A'));
+        EXPECT_EQ(e->text(), QString(60, 'A'));
+        EXPECT_TRUE(dialoghi().shown().empty());
+        struct Caso {
+            QString prima;
+            int cursore;
+            QString incollato, dopo;
+        };
+        const QString trattini(44, '-');
+        const Caso casi[] = {
+            {"", 0, QString(4000, 'X'), QString(60, 'X')},
+            {"ABC" + trattini + "DEF", 3, QString(20, 'Z'), "ABC" + QString(10, 'Z') + trattini + "DEF"},
+        };
+        for (const Caso& c : casi) {
+            SCOPED_TRACE(c.cursore);
+            e->setText(c.prima);
+            e->setCursorPosition(c.cursore);
+            QGuiApplication::clipboard()->setText(c.incollato);
+            dialoghi().expect(QStringLiteral("Valore troppo lungo per il campo Denominazione (massimo 60 caratteri)"));
+            e->paste();
+            elabora();
+            EXPECT_EQ(e->text(), c.dopo);
+            EXPECT_EQ(dialoghi().pendingExpectations(), 0);
+        }
+        for (const auto& r : dialoghi().shown())
+            EXPECT_FALSE((r.instruction + r.text).contains(QString(61, 'X')));
+        EXPECT_TRUE(dialoghi().unexpected().empty());
+        w.Form().Esci(0);
+    }));
+}
+
 // Shift+Ctrl+F12 in a section opens the table-maintenance console through its
 // slot, which answers as a tool that is not there while it is empty; F12
 // alone stays the tax-code builder's key.
