@@ -605,6 +605,9 @@ TEST(ComandiProdotto, EveryCommandHasAnItemAUserCanFind)
     PrgConf.Copyright.CompanyName = QStringLiteral("Studio Bianchi");
     for (std::uint32_t evento : {MSG_INIT_APP, MSG_INIT_PRG, MSG_INIT_SQ_FORM})
         EXPECT_EQ(Invia(evento), 0) << evento;
+    // The update commands are there once the installation names an update
+    // address (without one the program offers none and looks nothing up).
+    PrgConf.UpgradeInfo.UrlFileIni = QStringLiteral("https://127.0.0.1/aggiornamenti/qrv.ini");
     CreaMenuStrumenti();
 
     std::set<int> comandi;
