@@ -310,6 +310,17 @@ void carica(TSorgenteMemoria& s, const Dati& d, bool trovata)
     for (auto it = d.propri.begin(); it != d.propri.end(); ++it)
         riga[colonne.indexOf(it.key())] = it.value();
     s.AggiungiRiga("qrv_2025_fr", riga);
+    // A return whose boxes say RN (F39) or RF (F40) is filled holds that
+    // section: the filing writer refuses boxes its modules do not bear out.
+    s.DefinisciTabella(5, "qrv_2025_rn", {"key1", "rn001003"});
+    s.DefinisciTabella(6, "qrv_2025_rf", {"key1", "key2", "rf004001"});
+    s.DefinisciFile("qrv-2025-RN.DEF", "RN001003|2|NU|\n");
+    s.DefinisciFile("qrv-2025-rf.DEF", "RF004001|3|NU|\n");
+    const auto barrata = [&](int n) { return !d.F.value(n).trimmed().isEmpty() && d.F.value(n).trimmed() != "0"; };
+    if (barrata(39))
+        s.AggiungiRiga("qrv_2025_rn", {d.F.value(1), "1000"});
+    if (barrata(40))
+        s.AggiungiRiga("qrv_2025_rf", {d.F.value(1), "1", "1000"});
 }
 
 // Record B as the writer makes it: from the finished file, or from the side
