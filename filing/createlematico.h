@@ -202,6 +202,9 @@ public:
                            int LineaModulo = SENZA_LINEA);
     // Detail lines waiting for ScrivoGenerico, as "module|code value|".
     QByteArrayList RigheDettaglio() const;
+    // Whether a detail line waiting for ScrivoGenerico carries a code of the
+    // section Sigla (its two letters): the section has a module in the file.
+    bool QuadroInDettaglio(QByteArrayView Sigla) const;
     // Records indexed so far (filing mode).
     int RecordIndicizzati() const { return indicizzati() + int(FIndiceAttesa.size()); }
 

@@ -191,6 +191,14 @@ QByteArrayList TCreaTelematico::RigheDettaglio() const
     return r;
 }
 
+bool TCreaTelematico::QuadroInDettaglio(QByteArrayView Sigla) const
+{
+    for (const TRigaLavoro& l : FRigheLavoro)
+        if (l.Slot().startsWith(Sigla))
+            return true;
+    return false;
+}
+
 void TCreaTelematico::AggiungiRigaLavoro(const QByteArray& Modulo, QByteArrayView Slot)
 {
     TRigaLavoro r;

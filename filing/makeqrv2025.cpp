@@ -225,8 +225,18 @@ void Makeqrv_2025::ScrivoRecordB()
         for (const Zero& z : ZERI_B)
             ScrivoBufferN(z.da, z.lung, QStringLiteral("0"));
 
-        auto nomeColonna = [&](int n) {
-            return QStringLiteral("%1 (colonna %2)").arg(fr.Colonne.value(n - 1)).arg(n);
+        // A field is named as the user sees it: its label and the part of
+        // the frontispiece it is on, from the shipped description, whose
+        // column order record B follows.
+        auto nomeColonna = [](int n) {
+            const auto& r = qrv::def::RisorsaDi(ID_RES_FRONTESPIZIO);
+            if (n < 1 || n > r.numero)
+                return QStringLiteral("colonna %1").arg(n);
+            const qrv::def::Colonna& c = r.colonne[n - 1];
+            const QString etichetta = QString::fromUtf8(c.caption.data(), qsizetype(c.caption.size()));
+            const QString dove = QString::fromUtf8(c.dove.data(), qsizetype(c.dove.size()));
+            return QStringLiteral("\"%1\"").arg(etichetta.isEmpty() ? QString::fromLatin1(c.nome.data(), qsizetype(c.nome.size())) : etichetta) +
+                   (dove.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(dove));
         };
         bool colonneMancanti = false;
         // The value where it is: most are only looked at.

@@ -259,6 +259,53 @@ void scriviModuliMappati(TCreaTelematico& w, const TQuadroTelematico& q)
     }
 }
 
+// The frontispiece's boxes that tell the Agency a section is in the return,
+// by the section's letters: record B carries the box, read by its column's
+// number as record B reads it, at its position.
+struct TBoxRecordB {
+    const char* Sigla;
+    int Colonna;
+    const char* Etichetta;
+    int Posizione;
+};
+constexpr TBoxRecordB BOX_RECORD_B[] = {
+    {"RN", QRV_POS(ID_RES_FRONTESPIZIO, "qrn"), "Quadro RN compilato", 995},
+    {"RF", QRV_POS(ID_RES_FRONTESPIZIO, "qrf"), "Quadro RF compilato", 996},
+};
+
+// A return whose record B says a section is (or is not) in it while its
+// modules say otherwise is refused: the Agency reads the boxes.
+void controllaBoxRecordB(TCreaTelematico& w)
+{
+    TTabellaDati fr;
+    bool definita = false;
+    // Without a frontispiece row record B carries no boxes to compare.
+    if (!leggiRighe(w, ID_RES_FRONTESPIZIO, fr, definita) || fr.Vuota())
+        return;
+    const QString sezione = w.Sezione();
+    w.ImpostaSezione(QStringLiteral("FR"));
+    for (const TBoxRecordB& b : BOX_RECORD_B) {
+        // RN is left out of the file when the advances are in TN.
+        if (QByteArrayView(b.Sigla) == "RN" && accontiInTN(w))
+            continue;
+        // Record B writes "X" as "1" and an empty box as "0".
+        const QString box = fr.Cella(0, b.Colonna).trimmed();
+        const bool barrato = !box.isEmpty() && box != QLatin1String("0");
+        const bool moduli = w.QuadroInDettaglio(QByteArrayView(b.Sigla));
+        if (barrato == moduli)
+            continue;
+        const QString campo = QStringLiteral("\"%1\" (posizione %2)").arg(QString::fromLatin1(b.Etichetta)).arg(b.Posizione);
+        const QString quadro = QString::fromLatin1(b.Sigla);
+        w.SegnalaErrore(campo, barrato ? QStringLiteral("la casella è barrata ma il quadro %1 non ha valori da "
+                                                        "trasmettere")
+                                             .arg(quadro)
+                                       : QStringLiteral("il quadro %1 è compilato ma la casella non è barrata: "
+                                                        "eseguire il Ricalcolo della dichiarazione")
+                                             .arg(quadro));
+    }
+    w.ImpostaSezione(sezione);
+}
+
 } // namespace
 
 bool ElaboroDichiarazione(Makeqrv_2025& w, const QString& Key, bool* Isa)
@@ -277,6 +324,8 @@ bool ElaboroDichiarazione(Makeqrv_2025& w, const QString& Key, bool* Isa)
     for (const TQuadroTelematico& q : QuadriTelematico())
         if (tutti || w.ElaboroQuadro(QString::fromLatin1(q.Codice) + QLatin1Char('#')))
             ScrivoQuadro(w, q);
+    if (tutti && w.Target == TELEMATICO)
+        controllaBoxRecordB(w);
     w.Tipo_Record = QStringLiteral("C");
     w.ScrivoGenerico();
     if (w.ElaboroQuadro(QStringLiteral("AC#"))) {

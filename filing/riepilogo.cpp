@@ -61,6 +61,27 @@ constexpr std::array<CampoColonna, 4> QUADRO_RF{{
     {"RF153", QRV_COL(6, "key86"), alDestra},
 }};
 
+// The tax the return computes (RN, non-zero): the income, the tax, the
+// advances and the balance, each beside its line of the model.
+struct CampoRN {
+    const char* campo;
+    const char* colonna;
+    const char* etichetta;
+};
+constexpr std::array<CampoRN, 11> QUADRO_RN{{
+    {"RN1", QRV_COL(5, "rn1"), "RN1 Reddito"},
+    {"RN2", QRV_COL(5, "rn2"), "RN2 Perdita"},
+    {"RN6", QRV_COL(5, "rn006007"), "RN6 Reddito imponibile"},
+    {"RN8", QRV_COL(5, "rn008002"), "RN8 Imposta ad aliquota ordinaria"},
+    {"RN10", QRV_COL(5, "rn10"), "RN10 Imposta corrispondente al reddito imponibile"},
+    {"RN12", QRV_COL(5, "rn012001"), "RN12 Imposta netta"},
+    {"RN18", QRV_COL(5, "rn018001"), "RN18 IRES dovuta o differenza a favore del contribuente"},
+    {"RN22", QRV_COL(5, "rn022006"), "RN22 Acconti"},
+    {"RN23", QRV_COL(5, "rn23"), "RN23 Imposta a debito"},
+    {"RN24", QRV_COL(5, "rn24"), "RN24 Imposta a credito"},
+    {"RNACC", QRV_COL(5, "acconto"), "Base degli acconti dell'anno successivo"},
+}};
+
 // Fields 19 to 122 take the RX row's columns by position (from 1).
 constexpr std::array<int, 104> COLONNE_RX{
     3,   6,   7,   9,   12,  13,  15,  18,  19,  21,  23,  24,  26,  29,  30,  32,  35,  36,  38,  39,  41,
@@ -212,6 +233,15 @@ bool StampaRiepilogo(TSorgenteDati& Sorgente, const QString& CodiceFiscale, TScr
                           c.allineamento, kDimensioneRiepilogo);
     }
 
+    TTabellaDati rn;
+    if (!leggi(Sorgente, 5, CodiceFiscale, rn, Errore))
+        return false;
+    if (!rn.Vuota()) {
+        for (const auto& c : QUADRO_RN)
+            Pagina.Scrivi(QString::fromLatin1(c.campo), testoSeNonZero(rn.Valore(0, QString::fromLatin1(c.colonna))),
+                          alDestra, kDimensioneRiepilogo);
+    }
+
     TTabellaDati acconti;
     if (!leggi(Sorgente, 16, CodiceFiscale, acconti, Errore))
         return false;
@@ -273,6 +303,11 @@ void ModuloRiepilogo(TModuloTesto& m)
     }};
     for (const auto& [campo, etichetta] : identita)
         m.Campo(QString::fromLatin1(campo), QString::fromUtf8(etichetta), 54);
+
+    m.Titolo(QString());
+    m.Titolo(QStringLiteral("Quadro RN - Determinazione dell'IRES"));
+    for (const auto& c : QUADRO_RN)
+        m.Campo(QString::fromLatin1(c.campo), QString::fromUtf8(c.etichetta), 20);
 
     m.Titolo(QString());
     m.Titolo(QStringLiteral("Acconti"));

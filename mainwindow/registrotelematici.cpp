@@ -96,6 +96,27 @@ void MemorizzaRegistroTelematici(const QString& NomeFile, const QStringList& Con
     ChiudiTabella(t);
 }
 
+QStringList DichiarazioniNelRegistroTelematici()
+{
+    const QString tabella = GetNomeTabellaRes(kResRegistro, 0);
+    if (tabella.isEmpty() || !EsisteCampo(tabella, {QStringLiteral("dichiaraz")}))
+        return {};
+    TUniQuery* q = EseguiQuery(QStringLiteral("select dichiaraz, stcontroll from ") + tabella + QStringLiteral(" where key1 = ") +
+                                   Virgolette(PrgConf.AppInfo.Sigla),
+                               false, QString(), false);
+    QStringList chiavi;
+    if (q)
+        for (q->First(); !q->Eof(); q->Next()) {
+            if (q->Field(1)->AsString().trimmed() == QLatin1String("PRESENZA ERRORI"))
+                continue;
+            for (const QString& k : q->Field(0)->AsString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+                if (!chiavi.contains(k.trimmed()))
+                    chiavi << k.trimmed();
+        }
+    ChiudiQuery(q);
+    return chiavi;
+}
+
 bool EsisteNelRegistroTelematici(const QString& NomeFile)
 {
     const QString tabella = GetNomeTabellaRes(kResRegistro, 0);

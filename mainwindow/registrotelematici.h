@@ -24,6 +24,9 @@ int ProssimaChiaveRegistroTelematici();
 // refused where it is chosen when it passes it.
 int LunghezzaMassimaNomeRegistroTelematici();
 bool EsisteNelRegistroTelematici(const QString& NomeFile);
+// The returns that a file of this product's register holds, the files the
+// control program refused excepted: filed already, or about to be.
+QStringList DichiarazioniNelRegistroTelematici();
 void MemorizzaDataControlloNelRegistroTelematici(const QString& NomeFile, const QString& Stato);
 void MemorizzaTarga(const QString& CodiceFiscale, bool InKey97, const QString& Valore);
 QString GetElaboratoDa(bool ConEtichetta);

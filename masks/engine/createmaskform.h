@@ -58,6 +58,11 @@ struct TServiziMaschere {
     // browser's "Nuova"); the record saved is then the configuration's
     // LastCodFiscMaskForm.
     std::function<void()> NuovaAnagraficaUnica;
+    // The rows of section IdRes of the return Key1 were written or deleted
+    // by a form (a save, a recalculation, an element removed): what the
+    // return keeps about its sections follows them. Called inside the
+    // save's transaction; false fails the save. Empty: nothing to follow.
+    std::function<bool(int IdRes, const QString& Key1)> RigheQuadroCambiate;
 };
 TServiziMaschere& ServiziMaschere();
 

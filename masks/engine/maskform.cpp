@@ -325,6 +325,12 @@ void TMaskForm::notificaAltreMaschere()
     }
 }
 
+bool TMaskForm::righeQuadroCambiate()
+{
+    const auto& slot = ServiziMaschere().RigheQuadroCambiate;
+    return !slot || CurrKey1.isEmpty() || slot(CurrIdRes, CurrKey1);
+}
+
 // ================================================================ field events
 
 void TMaskForm::CollegaEventiCampi()

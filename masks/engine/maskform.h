@@ -343,6 +343,8 @@ private:
     void aggiornaStatoCampoCorrente();
     void abilitaCampiPrimoElemento();
     void notificaAltreMaschere();
+    // The product told that this section's rows of the return changed.
+    bool righeQuadroCambiate();
     bool focusEdit(TTipoFocus Tipo, bool Visibile);
 
     TTipoQuadro FTipoQuadro = tqSingolo;

@@ -102,8 +102,10 @@ bool TMaskForm::ConfermaCancellazione()
     if (DoHandleEventNoParams(MSG_ON_DELETE_DB, 0, 0) == 3)
         return false;
     const bool ok = CancellaRecord();
-    if (ok && FTipoQuadro != tqFuoriSQ)
+    if (ok && FTipoQuadro != tqFuoriSQ) {
         SetQuadriDaRivedere(CurrKey1, RelazioniDipendenze);
+        righeQuadroCambiate();
+    }
     return ok;
 }
 

@@ -442,6 +442,8 @@ bool TMaskForm::SalvaQuadro()
             bool dipendenze = true;
             if (FTipoQuadro != tqFuoriSQ && !RelazioniDipendenze.isEmpty() && EsisteKey1(CurrKey1, IdResFrontespizio))
                 dipendenze = SetQuadriDaRivedere(CurrKey1, RelazioniDipendenze);
+            if (FTipoQuadro != tqFuoriSQ && dipendenze)
+                dipendenze = righeQuadroCambiate();
             bool annullato = false;
             if (FRicalcolo)
                 DoHandleEventNoParams(MSG_ON_AFTER_SAVE_DB_RICALCOLO, 0, 0);

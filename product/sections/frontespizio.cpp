@@ -159,13 +159,24 @@ constexpr int BoxDaAzzerare[] = {FD(2000), FD(2001), FD(2002), FD(2003), FD(2004
 struct TBoxQuadro {
     int IdRes;
     int Box;
+    const char* Colonna;  // the box's column in the frontispiece table
 };
+#define BOX(idres, mask) {idres, FD(mask), qrv::def::ColDiMask(3, mask)}
 constexpr TBoxQuadro BoxQuadri[] = {
-    {65, FD(2002)}, {66, FD(2003)}, {67, FD(2004)}, {4, FD(171)},    {5, FD(170)},  {6, FD(164)},   {39, FD(966)},
-    {7, FD(175)},   {15, FD(178)},  {17, FD(169)},  {18, FD(1171)},  {21, FD(167)}, {33, FD(963)},  {34, FD(964)},
-    {35, FD(965)},  {36, FD(343)},  {37, FD(1342)}, {32, FD(168)},   {70, FD(301)}, {24, FD(210)},  {38, FD(173)},
-    {84, FD(12342)}, {89, FD(176)}, {22, FD(177)},  {26, FD(180)},   {62, FD(300)},
+    BOX(65, 2002), BOX(66, 2003), BOX(67, 2004), BOX(4, 171),   BOX(5, 170),   BOX(6, 164),   BOX(39, 966),
+    BOX(7, 175),   BOX(15, 178),  BOX(17, 169),  BOX(18, 1171), BOX(21, 167),  BOX(33, 963),  BOX(34, 964),
+    BOX(35, 965),  BOX(36, 343),  BOX(37, 1342), BOX(32, 168),  BOX(70, 301),  BOX(24, 210),  BOX(38, 173),
+    BOX(84, 12342), BOX(89, 176), BOX(22, 177),  BOX(26, 180),  BOX(62, 300),
 };
+#undef BOX
+
+const TBoxQuadro* BoxDi(int IdRes)
+{
+    for (const TBoxQuadro& b : BoxQuadri)
+        if (b.IdRes == IdRes)
+            return &b;
+    return nullptr;
+}
 
 const QString X = QStringLiteral("X");
 
@@ -429,10 +440,28 @@ void ProgressivoFrontespizio()
 
 int BoxQuadroCompilato(int IdRes)
 {
-    for (const TBoxQuadro& b : BoxQuadri)
-        if (b.IdRes == IdRes)
-            return b.Box;
-    return 0;
+    const TBoxQuadro* b = BoxDi(IdRes);
+    return b ? b->Box : 0;
+}
+
+bool AggiornaBoxQuadroCompilato(int IdRes, const QString& Key1)
+{
+    const TBoxQuadro* b = BoxDi(IdRes);
+    if (!b || Key1.isEmpty())
+        return true;
+    const QString tabella = GetNomeTabellaRes(IdRes, 0), frontespizio = GetNomeTabellaRes(ResFrontespizio, 0);
+    if (tabella.isEmpty() || frontespizio.isEmpty() || !EsisteTabella(tabella))
+        return true;
+    TUniQuery* q = EseguiQuery(SQLSelect({QStringLiteral("key1")}) + SQLFrom(tabella) +
+                               SQLWhere(SQLCondizione(QStringLiteral("key1"), 0, Key1)));
+    if (!q)
+        return false;
+    const bool righe = !q->IsEmpty();
+    ChiudiQuery(q);
+    // A return without its frontispiece row has no box to set: its carry-in
+    // sets them when the row is made.
+    return UpdateValoreCampo(frontespizio, QStringLiteral("key1"), Key1, {QString::fromLatin1(b->Colonna)},
+                             {righe ? X : QString()});
 }
 
 QString SpostaDataPeriodo(const QString& Data)

@@ -38,3 +38,9 @@ QString SpostaDataPeriodo(const QString& Data);
 // The box of the frontispiece that tells a section is filled, by section
 // number; 0 for a section without one.
 int BoxQuadroCompilato(int IdRes);
+// The box of section IdRes in the frontispiece row of the return Key1 set
+// when the section has rows for it, cleared when it has none: the boxes
+// follow the rows wherever these change, not only when the frontispiece
+// is opened again. True for a section without a box; false when the rows
+// could not be read or the box not written.
+bool AggiornaBoxQuadroCompilato(int IdRes, const QString& Key1);

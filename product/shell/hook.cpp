@@ -230,6 +230,8 @@ void InstallaServizi()
     InstallaServiziBackup();
     qrv::installaServiziSemaforo();
     InstallaServiziMaschere();
+    // The frontispiece's boxes of filled sections follow every save.
+    ServiziMaschere().RigheQuadroCambiate = AggiornaBoxQuadroCompilato;
     InstallaServiziMainWindow();
     InstallaServiziImmobili();
     ServiziProdotto().ApriAnagraficaUnicaDaModificare = [] { ApriAnagraficaUnicaDaModificare(); };

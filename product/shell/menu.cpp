@@ -7,6 +7,7 @@
 #include "database/statosq.h"
 #include "framework/folders.h"
 #include "framework/globals.h"
+#include "framework/messages.h"
 #include "framework/shell.h"
 #include "filing/stampatelematico.h"
 #include "product/telematico/unionefile.h"
@@ -67,13 +68,23 @@ void PassaggioF24Prg()
     SetBarItemEnabled(GetBarManager(), 406, IsDichiarazioneVerificata(cf));
 }
 
+// The return recalculated whole, and the user told so once at the end. The
+// advances' step is part of the chain only where the installation has it:
+// the other steps change the return all the same, so its absence is told
+// beside the outcome, not as a failure of the command.
 void RicalcoloPrg()
 {
     RicalcoloQuadroRF();
     RicalcoloQuadroRN();
     RicalcoloQuadroRX();
-    ChiamaServizio(ServiziProdotto().RicalcoloAcconti, QStringLiteral("RicalcoloAcconti"));
+    const auto& acconti = ServiziProdotto().RicalcoloAcconti;
+    if (acconti)
+        acconti();
     RicalcoloFrontespizio();
+    QStringList righe{QStringLiteral("Ricalcolo della dichiarazione eseguito.")};
+    if (!acconti)
+        righe << QStringLiteral("Acconti non ricalcolati: ") + TestoServizioNonDisponibile();
+    ViewMessaggio(righe, QString(), mtInformation);
 }
 
 template <class F>

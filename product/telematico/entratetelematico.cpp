@@ -137,6 +137,18 @@ bool scriviFile(const QString& Routine, const QStringList& Chiavi, const QString
     return true;
 }
 
+// The user is told where the run's file is, once its place is final: a
+// checked file has moved to the filing folder.
+void dichiaraFileCreato(const TEsitoInvio& Esito)
+{
+    const QString consegnato = PrgConf.Dirs.Telematici + QFileInfo(Esito.NomeFile).fileName();
+    const QString dove = Esito.EsitoControllo == ESITO_CONTROLLO_SENZA_ERRORI && QFile::exists(consegnato) ? consegnato
+                                                                                                              : Esito.NomeFile;
+    ViewMessaggio({QStringLiteral("File telematico creato: ") + QDir::toNativeSeparators(dove),
+                   QStringLiteral("Dichiarazioni presenti nel file: %1").arg(Esito.Contenute.size())},
+                  QString(), mtInformation);
+}
+
 } // namespace
 
 TEsitoInvio CreaTelematicoSelezione()
@@ -174,13 +186,16 @@ TEsitoInvio CreaTelematicoSelezione()
         MemorizzaRegistroTelematici(esito.NomeFile, esito.Contenute, esito.Escluse);
         // With the check switched off the file stays to be checked: it is
         // neither marked checked nor handed off.
-        if (!PrgConf.Impostazioni.Globale.ControlloTelematico)
+        if (!PrgConf.Impostazioni.Globale.ControlloTelematico) {
+            dichiaraFileCreato(esito);
             return esito;
+        }
         esito.EsitoControllo = EseguiProgrammaControllo(esito.NomeFile, sigla());
         if (esito.EsitoControllo == ESITO_CONTROLLO_ERRORI)
             MemorizzaDataControlloNelRegistroTelematici(esito.NomeFile, QStringLiteral("PRESENZA ERRORI"));
         else if (esito.EsitoControllo == ESITO_CONTROLLO_SENZA_ERRORI)
             ConsegnaFileControllato(esito.NomeFile);
+        dichiaraFileCreato(esito);
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("createlematico QRV 2018"),
                                {QStringLiteral("Nome file: ") + NomeFileTelematico});
@@ -276,22 +291,37 @@ bool ScegliDichiarazioniDaInviare(QStringList& Chiavi)
 {
     if (Chiavi.isEmpty())
         return true;
-    // The keys to choose from, as the run selected them, in a table of their own.
+    // The keys to choose from, as the run selected them, each with the
+    // company's name, in a table of their own.
+    const QString dichiarazioni = GetNomeTabellaRes(3, 0);
     QStringList valori;
-    for (const QString& k : Chiavi)
-        valori << QStringLiteral("(") + Virgolette(k) + QStringLiteral(")");
+    for (const QString& k : Chiavi) {
+        const QString nome =
+            dichiarazioni.isEmpty()
+                ? QString()
+                : SQLGetValoreCampo(dichiarazioni, QStringLiteral("key1"), k, QStringLiteral("denominazi"), QString())
+                      .toString()
+                      .trimmed();
+        valori << QStringLiteral("(") + Virgolette(k) + QStringLiteral(", ") + Virgolette(nome) + QStringLiteral(")");
+    }
     EseguiSQL(QStringLiteral("drop table if exists #SceltaInvio"));
-    if (!EseguiSQL(QStringLiteral("create table #SceltaInvio (key1 varchar(40))")) ||
-        !EseguiSQL(QStringLiteral("insert into #SceltaInvio (key1) values ") + valori.join(QLatin1Char(','))))
+    if (!EseguiSQL(QStringLiteral("create table #SceltaInvio (key1 varchar(40), denominazi varchar(100))")) ||
+        !EseguiSQL(QStringLiteral("insert into #SceltaInvio (key1, denominazi) values ") + valori.join(QLatin1Char(','))))
         return false;
-    TUniQuery* q = EseguiQuery(QStringLiteral("select key1 from #SceltaInvio order by key1"));
+    TUniQuery* q = EseguiQuery(QStringLiteral("select key1, denominazi from #SceltaInvio order by key1"));
     if (!q)
         return false;
-    const QList<bool> tutte(Chiavi.size(), true);
+    // A return that a file of the register holds was filed, or is about to
+    // be: offered, but not ticked, so that it is not filed twice unawares.
+    const QStringList nelRegistro = DichiarazioniNelRegistroTelematici();
+    QList<bool> spuntate;
+    for (q->First(); !q->Eof(); q->Next())
+        spuntate << !nelRegistro.contains(q->Field(0)->AsString().trimmed());
+    q->First();
     qrv::TVirtualTable* t = ViewSelectForm(QStringLiteral("Dichiarazioni da inviare"),
                                            QStringLiteral("Dichiarazioni da inserire nel file telematico"), QString(),
-                                           QString(), q, {QStringLiteral("Codice fiscale")}, false, tutte, QString(),
-                                           QString());
+                                           QString(), q, {QStringLiteral("Codice fiscale"), QStringLiteral("Denominazione")},
+                                           false, spuntate, QString(), QString());
     ChiudiQuery(q);
     EseguiSQL(QStringLiteral("drop table if exists #SceltaInvio"));
     if (!t)

@@ -27,7 +27,7 @@
 namespace generati {
 
 constexpr int ID_FRONTESPIZIO = 3, ID_REGISTRO = 0, ID_REGISTRO_ALTRI = 500, ID_INTERMEDIARI = 201;
-constexpr int ID_RS = 7, ID_RS2 = 8, ID_RO = 4, ID_DI = 84, ID_VO = 79;
+constexpr int ID_RS = 7, ID_RS2 = 8, ID_RO = 4, ID_DI = 84, ID_VO = 79, ID_RF = 6, ID_RN = 5;
 
 inline const qrv::def::Risorsa& Risorsa(int IdRes)
 {
@@ -214,6 +214,11 @@ public:
                     break;
             }
         }
+        // The frontispiece's boxes of RF and RN follow the sections' rows, as
+        // the program keeps them.
+        for (const Riga& r : std::as_const(d.Righe))
+            if (r.IdRes == ID_RF || r.IdRes == ID_RN)
+                d.Righe[0].Valori[r.IdRes == ID_RF ? QStringLiteral("qrf") : QStringLiteral("qrn")] = QStringLiteral("X");
         const auto unita = [](long long Centesimi) {
             const auto u = qint64(ArrotondaImporto(0, double(Centesimi) / 100.0));
             return u ? QString::number(u) : QString();

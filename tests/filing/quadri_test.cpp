@@ -125,7 +125,7 @@ TEST(QuadriTelematico, ExtraFieldsOfRFAndRU)
 
 TEST(QuadriTelematico, DriverFollowsTheSelectionAndNotesISA)
 {
-    Quadri q({{108, "X"}});  // key14: ISA
+    Quadri q({{108, "X"}, {40, "X"}});  // key14: ISA; F40: RF is filled
     q.Sezione(6, "rf", "qrv-2025-rf", {{"1", "10", ""}});
     q.s->DefinisciFile("qrv-2025-rf.DEF", "RF002001|3|NU|\n");
     q.Sezione(17, "rk", "qrv-2025-RK", {{"1", "5", ""}});

@@ -310,6 +310,17 @@ void carica(TSorgenteMemoria& s, const Dati& d, bool trovata)
     for (auto it = d.propri.begin(); it != d.propri.end(); ++it)
         riga[colonne.indexOf(it.key())] = it.value();
     s.AggiungiRiga("qrv_2025_fr", riga);
+    // A return whose boxes say RN (F39) or RF (F40) is filled holds that
+    // section: the filing writer refuses boxes its modules do not bear out.
+    s.DefinisciTabella(5, "qrv_2025_rn", {"key1", "rn001003"});
+    s.DefinisciTabella(6, "qrv_2025_rf", {"key1", "key2", "rf004001"});
+    s.DefinisciFile("qrv-2025-RN.DEF", "RN001003|2|NU|\n");
+    s.DefinisciFile("qrv-2025-rf.DEF", "RF004001|3|NU|\n");
+    const auto barrata = [&](int n) { return !d.F.value(n).trimmed().isEmpty() && d.F.value(n).trimmed() != "0"; };
+    if (barrata(39))
+        s.AggiungiRiga("qrv_2025_rn", {d.F.value(1), "1000"});
+    if (barrata(40))
+        s.AggiungiRiga("qrv_2025_rf", {d.F.value(1), "1", "1000"});
 }
 
 // Record B as the writer makes it: from the finished file, or from the side
@@ -404,10 +415,10 @@ TEST(RecordB, RefusesWhatTheRecordCannotHold)
     const QString cf = "01234567890";
     struct Caso { QHash<int, QString> F; const char* testo; };
     const Caso casi[] = {
-        {{{105, "X"}}, "frontespizio, campo f105 (colonna 105), posizione 92: il valore \"X\" non è numerico"},
-        {{{11, "7,5"}}, "frontespizio, campo f11 (colonna 11), posizioni 107-108: il valore \"7,5\" non è un numero intero"},
-        {{{6, "1/1/2024"}}, "frontespizio, campo f6 (colonna 6), posizioni 693-700: la data \"1/1/2024\" non è nella forma gg/mm/aaaa"},
-        {{{93, "RSSMRA80A01H501U"}}, "frontespizio, campo f93 (colonna 93), posizioni 1719-1729: il valore \"RSSMRA80A01H501U\" supera la lunghezza del campo (11 caratteri)"},
+        {{{105, "X"}}, "frontespizio, campo \"Codice 2226\" (Altri dati), posizione 92: il valore \"X\" non è numerico"},
+        {{{11, "7,5"}}, "frontespizio, campo \"Eventi eccezionali\" (Tipo di dichiarazione e dati del contribuente), posizioni 107-108: il valore \"7,5\" non è un numero intero"},
+        {{{6, "1/1/2024"}}, "frontespizio, campo \"Data di inizio\" (Tipo di dichiarazione e dati del contribuente), posizioni 693-700: la data \"1/1/2024\" non è nella forma gg/mm/aaaa"},
+        {{{93, "RSSMRA80A01H501U"}}, "frontespizio, campo \"Visto di conformità - codice fiscale del CAF\" (Visto di conformità e certificazione tributaria), posizioni 1719-1729: il valore \"RSSMRA80A01H501U\" supera la lunghezza del campo (11 caratteri)"},
     };
     for (const auto& c : casi) {
         auto s = Ufficio();

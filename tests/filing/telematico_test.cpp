@@ -485,3 +485,51 @@ TEST(RecordA, FictitiousNamesTheTaxpayerWhenRegistered)
     EXPECT_EQ(Pos(a, 522, 529), "00000000");
     EXPECT_EQ(Pos(a, 530, 1897), QByteArray(1368, ' '));
 }
+
+// Record B's boxes 995 (RN) and 996 (RF) tell the Agency which sections the
+// return holds: a return whose boxes and modules disagree is left out, the
+// box named by its label and position.
+TEST(FileTelematico, ReturnWhoseRecordBBoxesDisagreeWithItsModulesIsLeftOut)
+{
+    auto s = Ufficio();
+    s->DefinisciTabella(6, "qrv_2025_rf", {"key1", "key2", "rf004001"});
+    s->DefinisciTabella(5, "qrv_2025_rn", {"key1", "rn001003"});
+    s->DefinisciFile("qrv-2025-rf.DEF", "RF004001|3|NU|\n");
+    s->DefinisciFile("qrv-2025-RN.DEF", "RN001003|2|NU|\n");
+    const QString concorde = CF1, senzaBoxRF = CF2, senzaRN = "03333333333";
+    const struct {
+        QString cf;
+        bool rf, rn;        // the section has a row with a figure
+        QString box39, box40;  // the frontispiece's RN and RF boxes
+    } casi[] = {
+        {concorde, true, true, "X", "X"},
+        {senzaBoxRF, true, true, "X", ""},
+        {senzaRN, true, false, "X", "X"},
+    };
+    for (const auto& c : casi) {
+        AggiungiContribuente(*s, c.cf, "SOCIETA " + c.cf, {{39, c.box39}, {40, c.box40}});
+        if (c.rf)
+            s->AggiungiRiga("qrv_2025_rf", {c.cf, "1", "1000"});
+        if (c.rn)
+            s->AggiungiRiga("qrv_2025_rn", {c.cf, "1000"});
+    }
+    Esecuzione r(*s, {concorde, senzaBoxRF, senzaRN});
+    ASSERT_TRUE(r.e.Completato) << r.riepilogo().toStdString();
+    EXPECT_EQ(r.e.Scritte, QStringList{concorde});
+    EXPECT_EQ(r.e.InErrore, (QStringList{senzaBoxRF, senzaRN}));
+    const QStringList righe = r.e.Riepilogo();
+    EXPECT_TRUE(righe.contains("Contribuente 02222222222, frontespizio, campo \"Quadro RF compilato\" (posizione 996): "
+                               "il quadro RF è compilato ma la casella non è barrata: eseguire il Ricalcolo della "
+                               "dichiarazione"))
+        << r.riepilogo().toStdString();
+    EXPECT_TRUE(righe.contains("Contribuente 03333333333, frontespizio, campo \"Quadro RN compilato\" (posizione 995): "
+                               "la casella è barrata ma il quadro RN non ha valori da trasmettere"))
+        << r.riepilogo().toStdString();
+    int recordB = 0;
+    for (const QByteArray& x : r.record())
+        if (x[0] == 'B') {
+            ++recordB;
+            EXPECT_EQ(Pos(x, 995, 996), "11");
+        }
+    EXPECT_EQ(recordB, 1);
+}

@@ -442,16 +442,24 @@ TEST_P(Ricalcolo, ChainEndsWithTheFrontispiecesCarryIn)
 {
     ServiziRegistrati s;
     inserisci(GetNomeTabellaRes(6), {"key1", "rf001001"}, {Contribuente, 10.0});
+    dialoghi().expect(QStringLiteral("Ricalcolo della dichiarazione eseguito."));
     EseguiComandoMenuPrg(615);
     EXPECT_EQ(registro(), QStringList{"ricalcolo acconti"});
     const QString riga = QStringLiteral(" from %1 where key1 = \"%2\"").arg(GetNomeTabellaRes(3), Contribuente);
     EXPECT_EQ(valore("select cas208" + riga).toString(), "X");  // the frontispiece was recalculated and saved
     EXPECT_EQ(valore("select qrf" + riga).toString(), "X");
     EXPECT_DOUBLE_EQ(valore(QStringLiteral("select rf001001 from %1").arg(GetNomeTabellaRes(6))).toDouble(), 10.0);
-    // Without the advances' recalculation the command says so and goes on.
+    // Without the advances' recalculation the command recalculates the rest
+    // and tells it once, with what it could not do: no failure dialog for a
+    // command that changed the return.
     ServiziProdotto().RicalcoloAcconti = nullptr;
-    dialoghi().expect(NonDisponibile);
+    const size_t prima = dialoghi().shown().size();
+    dialoghi().expect(QStringLiteral("Acconti non ricalcolati: ") + NonDisponibile);
     EseguiComandoMenuPrg(615);
+    ASSERT_EQ(dialoghi().shown().size(), prima + 1);
+    const qrv::DialogRequest& esito = dialoghi().shown().back();
+    EXPECT_TRUE(esito.text.startsWith(QStringLiteral("Ricalcolo della dichiarazione eseguito."))) << esito.text.toStdString();
+    EXPECT_EQ(esito.icon, qrv::DialogIcon::Information);
 }
 
 TEST(ComandiProdotto, CommonMenuBuildsItsTabsAndRunsItsCommands)

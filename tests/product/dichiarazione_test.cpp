@@ -18,6 +18,7 @@
 #include "database/tabellegenerali.h"
 #include "filing/filetelematico.h"
 #include "filing/intermediari.h"
+#include "filing/riepilogo.h"
 #include "filing/sorgentedatabase.h"
 #include "framework/globals.h"
 #include "masks/engine/fieldapi.h"
@@ -85,6 +86,17 @@ class Dichiarazione : public ProdottoTest {
 protected:
     void aggiungiDefinizioni(FonteMemoria&) override {}
     QList<int> tabelle() const override { return {3, 0, 500, 495}; }
+    // The forms' saves reach the frontispiece's boxes as in the program.
+    void SetUp() override
+    {
+        ProdottoTest::SetUp();
+        ServiziMaschere().RigheQuadroCambiate = AggiornaBoxQuadroCompilato;
+    }
+    void TearDown() override
+    {
+        ServiziMaschere().RigheQuadroCambiate = nullptr;
+        ProdottoTest::TearDown();
+    }
 
     // The user enters a field and types its text (or ticks its box).
     static void digita(TMaskForm& f, int IdMask, const QString& Testo)
@@ -290,4 +302,84 @@ TEST_P(Dichiarazione, ThreeCompaniesFromTheFormsToTheFileAndThePrint)
     for (const char* cifra : {"73000", "17520"})
         EXPECT_TRUE(righe.filter(QRegularExpression(QStringLiteral("(^| )%1( |$)").arg(QLatin1String(cifra)))).size() >= 1)
             << cifra;
+}
+
+// A company typed as a user types it: the frontispiece first, then RF and RN,
+// each saved once, no recalculation and no second visit to the frontispiece.
+// Record B tells the Agency which sections the file holds: its boxes follow
+// the sections' rows as they are saved, and an element removed clears them.
+TEST_P(Dichiarazione, RecordBBoxesFollowTheSectionsTypedOneByOne)
+{
+    for (int idRes = 0; idRes <= 1000; ++idRes)
+        if (EsisteIdRes(idRes) && !EsisteTabella(GetNomeTabellaRes(idRes))) {
+            ASSERT_TRUE(CreaTabellaDaIdRes(idRes, QString(), QString(), false, false)) << idRes;
+        }
+    ASSERT_TRUE(AggiornaTabelleGenerali());
+    inserisci(GetNomeTabellaRes(201), {"key1", "tipo_utent", "cognome"}, {Intermediario, "10", "STUDIO ROSSI SRL"});
+
+    const Societa& alfa = SOCIETA[0];
+    nuovaSocieta(alfa);
+    compila([] { ApriQuadroPrg(501); return true; },
+            {{id::DalPeriodo, "01/01/2024"},
+             {id::AlPeriodo, "31/12/2024"},
+             {id::CfFirmatario, "RSSMRA70A01H501S"},
+             {id::Carica, "1"},
+             {id::CognomeFirmatario, "ROSSI"},
+             {id::NomeFirmatario, "MARIO"},
+             {id::Firma, "X"},
+             {id::DataImpegno, "30/06/2025"},
+             {id::Impegno, "1"},
+             {id::FirmaIntermediario, "X"}});
+    const QString riga = QStringLiteral(" from %1 where key1 = \"%2\"").arg(GetNomeTabellaRes(3), QString::fromLatin1(alfa.cf));
+    auto box = [&](const char* colonna) { return valore(QStringLiteral("select %1").arg(colonna) + riga).toString().trimmed(); };
+    EXPECT_EQ(box("qrf"), "");
+    compila(ApriQuadroRF, {{id::Utile, alfa.utile},
+                           {id::CodiceAumento, "99"},
+                           {id::ImportoAumento, alfa.aumento},
+                           {id::CodiceDiminuzione, "99"},
+                           {id::ImportoDiminuzione, alfa.diminuzione}});
+    EXPECT_EQ(box("qrf"), "X");
+    EXPECT_EQ(box("qrn"), "");
+    compila(ApriQuadroRN, {{id::PerditeLimitate, alfa.perdite}});
+    EXPECT_EQ(box("qrn"), "X");
+
+    QTemporaryDir dir;
+    TOpzioniTelematico o;
+    o.CartellaTemp = dir.path();
+    o.NomeRisultato = dir.filePath("RSC25.tel");
+    IntermediarioAttivo = {Intermediario, QStringLiteral("STUDIO ROSSI SRL"), QString(), QStringLiteral("10")};
+    const TEsitoTelematico e = CreaFileTelematico({QString::fromLatin1(alfa.cf)}, o);
+    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
+    QFile f(o.NomeRisultato);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray file = f.readAll();
+    int recordB = 0;
+    for (qsizetype p = 0; p + 1900 <= file.size(); p += 1900)
+        if (file.at(p) == 'B') {
+            ++recordB;
+            EXPECT_EQ(file.mid(p + 994, 2), "11") << "positions 995 (RN) and 996 (RF)";
+        }
+    EXPECT_EQ(recordB, 1);
+
+    // The summary page shows the income and the tax the return holds.
+    TSorgenteDatabase sorgente;
+    QStringList riepilogo;
+    ASSERT_TRUE(RigheRiepilogo(sorgente, QString::fromLatin1(alfa.cf), riepilogo));
+    const QStringList semplici = riepilogo.replaceInStrings(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+    for (const char* riga : {"RN1 Reddito 103000,00", "RN6 Reddito imponibile 73000,00"})
+        EXPECT_TRUE(semplici.contains(QString::fromLatin1(riga))) << riga << "\n" << semplici.join('\n').toStdString();
+    EXPECT_FALSE(semplici.filter(QRegularExpression(QStringLiteral("^RN(8|10|12|18|23) .* 17520,00$"))).isEmpty())
+        << semplici.join('\n').toStdString();
+
+    // RF's only row removed from its form: its box is cleared with it.
+    ServiziMaschere().EseguiMaskForm = [&](TMaskForm& f) {
+        f.FormShow();
+        dialoghi().expectButton(QStringLiteral("Si conferma la cancellazione"), mrYes);
+        f.PremiComando(cmCancella);
+        f.Esci(0);
+        return f.ExitResult();
+    };
+    ApriQuadroRF();
+    EXPECT_EQ(box("qrf"), "");
+    EXPECT_EQ(box("qrn"), "X");
 }

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
@@ -255,8 +256,16 @@ TEST_P(InvioTelematico, WholeRunForEveryOutcomeOfTheControlProgram)
         dialoghi().expect(c.messaggio ? c.messaggio : "RAPPORTO DEI CONTROLLI");
         if (c.esito == ESITO_CONTROLLO_SENZA_ERRORI)
             dialoghi().expectButton("Il file elaborato è stato controllato ed è pronto per l'invio!", mrNo);
+        dialoghi().expect("File telematico creato: ");
         const TEsitoInvio e = CreaTelematicoSelezione();
         EXPECT_EQ(dialoghi().pendingExpectations(), 0);
+        // The run names where its file is: the filing folder once checked.
+        const QString detto = dialoghi().shown().back().text;
+        const QString cartella = c.esito == ESITO_CONTROLLO_SENZA_ERRORI ? PrgConf.Dirs.Telematici : PrgConf.Dirs.TelematiciTemp;
+        EXPECT_TRUE(detto.startsWith("File telematico creato: " +
+                                     QDir::toNativeSeparators(cartella + QFileInfo(e.NomeFile).fileName())))
+            << detto.toStdString();
+        EXPECT_TRUE(detto.contains("Dichiarazioni presenti nel file: 2")) << detto.toStdString();
         if (primaVolta) {
             EXPECT_EQ(IntermediarioAttivo.Key, INTERMEDIARIO);
         }
@@ -317,6 +326,7 @@ TEST_P(InvioTelematico, RegisterShowsEachFileFromWritingToReceipt)
         dialoghi().expect("RAPPORTO DEI CONTROLLI");
         if (QLatin1String(classe) == QLatin1String("ControlloPulito"))
             dialoghi().expectButton("Il file elaborato è stato controllato ed è pronto per l'invio!", mrNo);
+        dialoghi().expect("File telematico creato: ");
         const TEsitoInvio e = CreaTelematicoSelezione();
         EXPECT_EQ(dialoghi().pendingExpectations(), 0);
         nomi << QFileInfo(e.NomeFile).fileName();
@@ -386,6 +396,7 @@ TEST_P(InvioTelematico, FiledReturnsOnlyByChoiceAndNamesNeverReused)
     dialoghi().expect("Nome del file telematico", nuovo);
     dialoghi().expect("Il file telematico è stato creato senza le dichiarazioni da correggere.");
     dialoghi().expect("RAPPORTO DEI CONTROLLI");
+    dialoghi().expect("File telematico creato: ");
     const TEsitoInvio e = CreaTelematicoSelezione();
     EXPECT_EQ(dialoghi().pendingExpectations(), 0);
     EXPECT_EQ(leggi(PrgConf.Dirs.Telematici + "vecchio.tel"), "file di un'altra elaborazione");
@@ -630,11 +641,30 @@ TEST_P(InvioTelematico, TheUserTicksTheReturnsOfTheRun)
         ASSERT_EQ(f.TableView->rowCount(), 2);
         EXPECT_EQ(f.TableView->item(0, 0)->checkState(), Qt::Checked);
         EXPECT_EQ(f.TableView->item(1, 0)->checkState(), Qt::Checked);
+        // The company's name beside its tax code.
+        ASSERT_GE(f.TableView->columnCount(), 3);
+        EXPECT_EQ(f.TableView->item(0, 2)->text().trimmed(), "ALFA SRL");
+        EXPECT_EQ(f.TableView->item(1, 2)->text().trimmed(), "BETA LTD");
         f.TableView->item(0, 0)->setCheckState(Qt::Unchecked);  // ALFA: the rows go by tax code
         f.ButtonConferma->click();
     });
     ASSERT_TRUE(ScegliDichiarazioniDaInviare(chiavi));
     EXPECT_EQ(chiavi, QStringList{BETA});
+
+    // BETA just filed: offered again, but not ticked; a file the control
+    // program refused does not count as filed.
+    MemorizzaRegistroTelematici("RSC25-1.tel", {BETA}, {});
+    MemorizzaRegistroTelematici("RSC25-2.tel", {ALFA}, {});
+    MemorizzaDataControlloNelRegistroTelematici("RSC25-2.tel", "PRESENZA ERRORI");
+    chiavi = {BETA, ALFA};
+    script([](TSelectForm& f) {
+        ASSERT_EQ(f.TableView->rowCount(), 2);
+        EXPECT_EQ(f.TableView->item(0, 0)->checkState(), Qt::Checked);
+        EXPECT_EQ(f.TableView->item(1, 0)->checkState(), Qt::Unchecked);
+        f.ButtonConferma->click();
+    });
+    ASSERT_TRUE(ScegliDichiarazioniDaInviare(chiavi));
+    EXPECT_EQ(chiavi, QStringList{ALFA});
 
     chiavi = {ALFA};
     script([](TSelectForm& f) { f.ButtonAnnulla->click(); });

@@ -528,6 +528,7 @@ protected:
         dialoghi().expect("Nome del file telematico");
         dialoghi().expect("RAPPORTO DEI CONTROLLI");
         dialoghi().expectButton("Il file elaborato è stato controllato ed è pronto per l'invio!", mrNo);
+        dialoghi().expect("File telematico creato: ");
         const TEsitoInvio e = CreaTelematicoSelezione();
         EXPECT_EQ(dialoghi().pendingExpectations(), 0);
         return e;

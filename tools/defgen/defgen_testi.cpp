@@ -145,6 +145,8 @@ QString intestazione(const QList<Descrizione>& tutte)
          "    char tipo;\n"
          "    int len;\n"
          "    int mask;\n"
+         "    std::string_view caption;  // as the form labels it (UTF-8)\n"
+         "    std::string_view dove;     // its line of the model, else its page (UTF-8)\n"
          "};\n\n"
          "struct Risorsa {\n"
          "    int idres;\n"
@@ -163,7 +165,11 @@ QString intestazione(const QList<Descrizione>& tutte)
         o << "inline constexpr Colonna colonne_" << k << "[] = {\n";
         for (const Colonna& c : d.colonne) {
             const int len = (c.tipo == QLatin1Char('A') || c.tipo == QLatin1Char('M')) ? c.len : LenCampoDaLettera(c.tipo);
-            o << "    {" << cString(c.nome) << ", '" << c.tipo << "', " << len << ", " << c.mask << "},\n";
+            const QString dove = c.rigo >= 0 && c.rigo < d.righi.size() ? d.righi[c.rigo].etichetta
+                                 : c.pagina >= 0 && c.pagina < d.pagine.size() ? d.pagine[c.pagina]
+                                                                              : QString();
+            o << "    {" << cString(c.nome) << ", '" << c.tipo << "', " << len << ", " << c.mask << ", "
+              << cString(c.caption) << ", " << cString(dove) << "},\n";
         }
         o << "};\n";
         for (int id : d.idres)
