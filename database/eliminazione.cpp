@@ -37,26 +37,37 @@ bool eliminaDichiarazione(const QString& codice)
 
 } // namespace
 
+QList<int> RisorseDichiarazione()
+{
+    // The built-in resources are the office's shared data: neither their
+    // ids nor their tables (an alias may share one) belong to a return.
+    QSet<int> incorporate;
+    QSet<QString> condivise;
+    for (const auto& b : ResIncorporate()) {
+        incorporate.insert(b.IdRes);
+        const QString t = tabella(b.IdRes);
+        if (!t.isEmpty())
+            condivise.insert(t);
+    }
+    QList<int> ids;
+    for (int id = 1; id < 100; ++id)
+        if (!incorporate.contains(id) && !condivise.contains(tabella(id)))
+            ids << id;
+    return ids;
+}
+
 QStringList TabelleContribuente(TTipoEliminazione Tipo)
 {
     QList<int> ids;
     if (Tipo == teAnagrafica) {
         ids << kAnagraficaUnica;
     } else {
-        // The built-in resources are the office's shared data: neither their
-        // ids nor their tables (an alias may share one) belong to a return.
-        QSet<int> incorporate;
-        QSet<QString> condivise;
-        for (const auto& b : ResIncorporate()) {
-            incorporate.insert(b.IdRes);
-            const QString t = tabella(b.IdRes);
-            if (!t.isEmpty())
-                condivise.insert(t);
-        }
-        for (int id = 1; id < 100; ++id)
-            if (!incorporate.contains(id) && !condivise.contains(tabella(id)))
-                ids << id;
-        if (!condivise.contains(tabella(PrgConf.SelDich.IdRes)))
+        ids = RisorseDichiarazione();
+        const QString dichiaranti = tabella(PrgConf.SelDich.IdRes);
+        bool condivisa = false;
+        for (const auto& b : ResIncorporate())
+            condivisa = condivisa || (!dichiaranti.isEmpty() && tabella(b.IdRes) == dichiaranti);
+        if (!condivisa)
             ids << PrgConf.SelDich.IdRes;
     }
     QStringList tabelle;

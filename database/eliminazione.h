@@ -13,6 +13,7 @@
 // A registry taxpayer's deletion removes its registry row only: its returns,
 // extended codes included, and its other data stay.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,10 @@ enum TTipoEliminazione {
     // A taxpayer of the central registry: its registry row.
     teAnagrafica,
 };
+
+// The resource ids of the return's sections: 1 to 99, neither among the
+// program's built-in resources nor sharing a table with one of them.
+QList<int> RisorseDichiarazione();
 
 // The tables the deletion touches, without duplicates, only those that
 // exist. teDichiarazione: the sections of the return (resource ids 1 to 99

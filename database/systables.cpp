@@ -335,6 +335,15 @@ bool CreaTabellaAccounts()
                                               {"reserved", tcText, 50}}));
 }
 
+bool CreaTabellaTentativiAccounts()
+{
+    // key1 the name as typed (a name that is no account counts too, so that
+    // the wait tells nothing of which names exist); ultimo the moment of the
+    // last wrong password, in milliseconds since 1970 (UTC).
+    return creaTabellaSistema(QStringLiteral("CreaTabellaTentativiAccounts"), QStringLiteral("tbl_accounts_tentativi"),
+                              CreaListaCampi({{"key1", tcText, 20}, {"tentativi", tcInteger, 0}, {"ultimo", tcText, 20}}));
+}
+
 bool CreaTabellaElencoImmobili()
 {
     return creaTabellaSistema(QStringLiteral("CreaTabellaElencoImmobili"), kElencoImm,

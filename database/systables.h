@@ -21,6 +21,8 @@ bool CreaTabellaInfoPC();
 bool CreaTabellaElencoImmobili();
 // The user accounts (systables_accounts.h).
 bool CreaTabellaAccounts();
+// The wrong logins of each account name, seen by every workstation.
+bool CreaTabellaTentativiAccounts();
 
 // The last reply of the property-tracing service for each taxpayer.
 bool AggiornaTabellaElencoImmobili(const QString& CodiceFiscale, const QString& FileXML, const QString& UltimaModifica);

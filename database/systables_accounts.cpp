@@ -3,6 +3,8 @@
 #include <sodium.h>
 
 #include <QByteArray>
+#include <algorithm>
+#include <QDateTime>
 #include <functional>
 
 #include "database/dataapi.h"
@@ -107,7 +109,77 @@ const QString& hashFittizio()
     return hash;
 }
 
+const QString kTabellaTentativi = QStringLiteral("tbl_accounts_tentativi");
+
+std::function<qint64()>& orologioLogin()
+{
+    static std::function<qint64()> o;
+    return o;
+}
+
+qint64 adessoLogin()
+{
+    return orologioLogin() ? orologioLogin()() : QDateTime::currentMSecsSinceEpoch();
+}
+
+// The name as the count keeps it: trimmed, no longer than its column.
+QString chiaveTentativi(const QString& Nome)
+{
+    return Nome.trimmed().left(20);
+}
+
+struct TTentativi {
+    int numero = 0;
+    qint64 ultimo = 0;
+};
+
+TTentativi leggiTentativi(const QString& Nome)
+{
+    TTentativi t;
+    if (!EsisteTabella(kTabellaTentativi, false) && !CreaTabellaTentativiAccounts())
+        return t;
+    QVariantList v(2);
+    if (SQLGetValoreCampi(kTabellaTentativi, {QStringLiteral("key1")}, {chiaveTentativi(Nome)},
+                          {QStringLiteral("tentativi"), QStringLiteral("ultimo")}, v, false)
+        && v.size() == 2) {
+        t.numero = v.at(0).toInt();
+        t.ultimo = v.at(1).toString().toLongLong();
+    }
+    return t;
+}
+
+// Stores the count of the name (none: the row goes), in one transaction.
+void scriviTentativi(const QString& Nome, const TTentativi& t)
+{
+    if (!EsisteTabella(kTabellaTentativi, false) && !CreaTabellaTentativiAccounts())
+        return;
+    if (!InizioTransazione())
+        return;
+    const QString chiave = Virgolette(chiaveTentativi(Nome));
+    bool ok = EseguiSQL(QStringLiteral("delete from ") + kTabellaTentativi + QStringLiteral(" where key1 = ") + chiave);
+    if (ok && t.numero > 0)
+        ok = EseguiSQL(QStringLiteral("insert into ") + kTabellaTentativi + QStringLiteral(" (key1, tentativi, ultimo) values (")
+                       + chiave + QStringLiteral(", ") + QString::number(t.numero) + QStringLiteral(", ")
+                       + Virgolette(QString::number(t.ultimo)) + QStringLiteral(")"));
+    if (ok)
+        ConsolidaTransazione();
+    FineTransazione();
+}
+
 } // namespace
+
+void ImpostaOrologioLogin(std::function<qint64()> Orologio)
+{
+    orologioLogin() = std::move(Orologio);
+}
+
+int AttesaDopoTentativi(int Tentativi)
+{
+    if (Tentativi <= kTentativiLiberi)
+        return 0;
+    const int doppi = Tentativi - kTentativiLiberi - 1;
+    return doppi >= 9 ? kAttesaMassimaLogin : std::min(1 << doppi, kAttesaMassimaLogin);
+}
 
 QString HashPasswordAccount(const QString& Password)
 {
@@ -289,19 +361,36 @@ bool PasswordScaduta(const TAccountData& Account, const QDate& Oggi)
     return scadenza.isValid() && scadenza <= Oggi;
 }
 
-TEsitoLogin VerificaLoginAccount(const QString& NomeAccount, const QString& Password)
+TEsitoLogin VerificaLoginAccount(const QString& NomeAccount, const QString& Password, int* Attesa)
 {
+    if (Attesa)
+        *Attesa = 0;
     const QString& fittizio = hashFittizio();
     const QString nome = NomeAccount.trimmed();
     if (nome.isEmpty())
         return elNomeVuoto;
+    // A try before its turn is not even looked at.
+    TTentativi t = leggiTentativi(nome);
+    const qint64 adesso = adessoLogin();
+    const qint64 turno = t.ultimo + qint64(AttesaDopoTentativi(t.numero)) * 1000;
+    if (adesso < turno) {
+        if (Attesa)
+            *Attesa = int((turno - adesso + 999) / 1000);
+        return elAttesa;
+    }
     TAccountData a;
     QString hash;
     const bool trovato = leggiAccount(nome, a, &hash) && !hash.isEmpty();
     // One check of the same cost whether the name is known or not.
     const bool giusta = VerificaHashPasswordAccount(trovato ? hash : fittizio, Password);
-    if (!trovato || !giusta)
+    if (!trovato || !giusta) {
+        t.numero = std::min(t.numero + 1, 1000);
+        t.ultimo = adesso;
+        scriviTentativi(nome, t);
         return elCredenzialiErrate;
+    }
+    if (t.numero > 0)
+        scriviTentativi(nome, TTentativi());
     if (AccountScaduto(a))
         return elAccountScaduto;
     if (PasswordScaduta(a))

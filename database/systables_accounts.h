@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 enum : int { TIPO_AMMINISTRATORE = 0, TIPO_UTENTE_STANDARD = 1 };
@@ -63,8 +64,23 @@ bool PasswordScaduta(const TAccountData& Account, const QDate& Oggi = QDate::cur
 // given after the same work, so that neither the message nor the time taken
 // tells which of the two was wrong; the expiries are told only to whoever
 // gave the right password.
-enum TEsitoLogin { elConsentito, elNomeVuoto, elCredenzialiErrate, elAccountScaduto, elPasswordScaduta };
-TEsitoLogin VerificaLoginAccount(const QString& NomeAccount, const QString& Password);
+//
+// Wrong passwords are counted per name typed, in the database, so that every
+// workstation sees them: after kTentativiLiberi of them in a row, each next
+// try waits for its turn (1 second, then twice as long at each wrong one, at
+// most kAttesaMassimaLogin); a try before its turn is refused as elAttesa,
+// without looking at the password, and Attesa says the seconds left. The
+// right password clears the count. A name that is no account is counted the
+// same way.
+enum TEsitoLogin { elConsentito, elNomeVuoto, elCredenzialiErrate, elAccountScaduto, elPasswordScaduta, elAttesa };
+inline constexpr int kTentativiLiberi = 3;
+inline constexpr int kAttesaMassimaLogin = 300;
+TEsitoLogin VerificaLoginAccount(const QString& NomeAccount, const QString& Password, int* Attesa = nullptr);
+// The seconds a name must wait after Tentativi wrong passwords in a row.
+int AttesaDopoTentativi(int Tentativi);
+// The clock of the count, in milliseconds since 1970 (UTC); a test puts its
+// own in place (empty: the system's).
+void ImpostaOrologioLogin(std::function<qint64()> Orologio);
 
 // Gives the account a new password, whose expiry starts again
 // (kGiorniScadenzaPassword days from today unless disabled); one transaction.

@@ -1,17 +1,44 @@
 #include "framework/assistenza.h"
 
+#include <sodium.h>
+
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "platform/dialogs.h"
 
+#ifndef QRV_CHIAVE_ASSISTENZA
+#define QRV_CHIAVE_ASSISTENZA ""
+#endif
+
 namespace {
 
-// The positions (1-based) of the code's digits that make the answer, in the
-// order the support staff read them out. Their tool uses the same rule.
-constexpr int kPosizioniRisposta[] = {7, 2, 5, 3};
-constexpr int kLunghezzaCodice = 8;
+// What is signed: the code with a prefix of its own, so that a signature the
+// maker's key makes for anything else never passes for an answer.
+QByteArray messaggioAssistenza(const QString& Codice)
+{
+    return QByteArrayLiteral("qrv-assistenza:") + Codice.toLatin1();
+}
+
+bool sodiumAssistenza()
+{
+    static const bool pronto = sodium_init() >= 0;
+    return pronto;
+}
+
+QByteArray& chiaveImpostata()
+{
+    static QByteArray chiave;
+    return chiave;
+}
+
+QByteArray chiaveCompilata()
+{
+    const QByteArray k = QByteArray::fromHex(QByteArrayLiteral(QRV_CHIAVE_ASSISTENZA));
+    return k.size() == crypto_sign_PUBLICKEYBYTES ? k : QByteArray();
+}
 
 } // namespace
 
@@ -23,17 +50,46 @@ QString NuovoCodiceAssistenza()
     return QString::number(QRandomGenerator::system()->bounded(10000000, 99999999));
 }
 
-QString RispostaCodiceAssistenza(const QString& Codice)
+QByteArray ChiavePubblicaAssistenza()
 {
-    if (Codice.size() != kLunghezzaCodice)
+    return chiaveImpostata().isEmpty() ? chiaveCompilata() : chiaveImpostata();
+}
+
+void ImpostaChiavePubblicaAssistenza(const QByteArray& Chiave)
+{
+    chiaveImpostata() = Chiave;
+}
+
+bool VerificaRispostaAssistenza(const QString& Codice, const QString& Risposta)
+{
+    const QByteArray chiave = ChiavePubblicaAssistenza();
+    if (!sodiumAssistenza() || chiave.size() != crypto_sign_PUBLICKEYBYTES)
+        return false;
+    QString testo = Risposta;
+    testo.remove(QRegularExpression(QStringLiteral("\\s")));
+    const auto firma = QByteArray::fromBase64Encoding(testo.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!firma || firma.decoded.size() != crypto_sign_BYTES)
+        return false;
+    const QByteArray m = messaggioAssistenza(Codice);
+    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(firma.decoded.constData()),
+                                       reinterpret_cast<const unsigned char*>(m.constData()),
+                                       static_cast<unsigned long long>(m.size()),
+                                       reinterpret_cast<const unsigned char*>(chiave.constData()))
+           == 0;
+}
+
+QString FirmaCodiceAssistenza(const QString& Codice, const QByteArray& ChiaveSegreta)
+{
+    if (!sodiumAssistenza() || ChiaveSegreta.size() != crypto_sign_SECRETKEYBYTES)
         return QString();
-    for (QChar c : Codice)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return QString();
-    QString r;
-    for (int p : kPosizioniRisposta)
-        r += Codice.at(p - 1);
-    return r;
+    const QByteArray m = messaggioAssistenza(Codice);
+    QByteArray firma(crypto_sign_BYTES, Qt::Uninitialized);
+    if (crypto_sign_detached(reinterpret_cast<unsigned char*>(firma.data()), nullptr,
+                             reinterpret_cast<const unsigned char*>(m.constData()), static_cast<unsigned long long>(m.size()),
+                             reinterpret_cast<const unsigned char*>(ChiaveSegreta.constData()))
+        != 0)
+        return QString();
+    return QString::fromLatin1(firma.toBase64());
 }
 
 } // namespace qrv
@@ -61,11 +117,17 @@ QString ViewImpPasswordForm(const QString& Codice)
 
 bool VerificaCodiceAssistenza()
 {
+    // Without the maker's key no answer could ever pass: say so before
+    // asking for one.
+    if (qrv::ChiavePubblicaAssistenza().isEmpty()) {
+        ServizioNonDisponibile(QStringLiteral("VerificaCodiceAssistenza"));
+        return false;
+    }
     const QString codice = qrv::NuovoCodiceAssistenza();
     const QString risposta = ViewImpPasswordForm(codice);
-    if (risposta.isEmpty())
+    if (risposta.trimmed().isEmpty())
         return false;
-    if (risposta.size() != 4 || risposta != qrv::RispostaCodiceAssistenza(codice)) {
+    if (!qrv::VerificaRispostaAssistenza(codice, risposta)) {
         ViewMessaggioTesto(QStringLiteral("Codice non valido"), QString(), mtInformation);
         return false;
     }

@@ -100,9 +100,9 @@ struct Services {
     // The check for a newer program on the update server; Manuale as when the
     // user asks for it from the menu.
     std::function<void(bool Manuale)> CheckUpgrade;
-    // The accounts manager; ComeAmministratore when the support access check
-    // let the user in. Empty: the answer of a tool not installed.
-    std::function<void(bool ComeAmministratore)> OpenAccountsManagerForm;
+    // The accounts manager, behind an administrator's login. Empty: the
+    // answer of a tool not installed.
+    std::function<void()> OpenAccountsManagerForm;
     // The update's download window over the main window: it shows the file
     // and its folder, runs Scarica with a callback that moves its bar (and
     // lets the user's clicks through) and answers -1 once the user stopped

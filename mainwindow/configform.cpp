@@ -140,8 +140,12 @@ void TConfigForm::showEvent(QShowEvent* e)
 
 void TConfigForm::nascondiPagine()
 {
-    for (int i = 0; i < PageControlImpostazioni->count(); ++i)
-        PageControlImpostazioni->setTabVisible(i, false);
+    while (PageControlImpostazioni->count() > 0) {
+        QWidget* p = PageControlImpostazioni->widget(0);
+        PageControlImpostazioni->removeTab(0);
+        p->setParent(this);
+        p->hide();
+    }
     for (QToolButton* b : {ButtonGenerale, ButtonUtente, ButtonApplicazione, ButtonApplicazioneUtente})
         b->setChecked(false);
 }
@@ -153,7 +157,7 @@ void TConfigForm::mostra(QToolButton* Bottone, const QString& Intestazione, std:
     Bottone->setChecked(true);
     LabelHeader->setText(Intestazione);
     for (QWidget* p : Pagine)
-        PageControlImpostazioni->setTabVisible(PageControlImpostazioni->indexOf(p), true);
+        PageControlImpostazioni->addTab(p, p->windowTitle());
     if (Pagine.size() > 0)
         PageControlImpostazioni->setCurrentWidget(*Pagine.begin());
     setUpdatesEnabled(true);

@@ -54,11 +54,12 @@ public:
     QToolButton* ButtonApplicazioneUtente = nullptr;
     QToolButton* ButtonSalvaEdEsci = nullptr;
 
-    // The pages, in their order.
+    // The pages, in their order. The page control holds only the pages of the
+    // view on screen: a page of another view is not in it at all, so that no
+    // key (Ctrl+Tab, Ctrl+Shift+Tab) can bring it up.
     QWidget* TabGenerale = nullptr;
     QWidget* TabBackup = nullptr;
     QWidget* TabConnessione = nullptr;
-    QWidget* TabAccounts = nullptr;
     QWidget* TabUtente = nullptr;
     QWidget* TabF24 = nullptr;
     QWidget* TabApplicazioneUtente = nullptr;
@@ -90,9 +91,6 @@ public:
     QLabel* LabelServer = nullptr;
     QLabel* LabelDatabase = nullptr;
     QPushButton* ButtonModificaConnessione = nullptr;
-
-    // "Gestione accounts".
-    QPushButton* ButtonAccounts = nullptr;
 
     // "Utente".
     QCheckBox* CheckPrintScreen = nullptr;

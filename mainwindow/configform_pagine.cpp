@@ -15,17 +15,19 @@
 #include <QVBoxLayout>
 
 #include "framework/folders.h"
-#include "framework/services.h"
 #include "framework/messages.h"
 #include "mainwindow/configform.h"
 
 namespace {
 
-QWidget* cfgPagina(QTabWidget* Tabs, const QString& Titolo, const QString& Nome)
+// A page, kept out of the page control until a view shows it (its title
+// goes with it).
+QWidget* cfgPagina(QWidget* Dialogo, const QString& Titolo, const QString& Nome)
 {
-    auto* p = new QWidget(Tabs);
+    auto* p = new QWidget(Dialogo);
     p->setObjectName(Nome);
-    Tabs->addTab(p, Titolo);
+    p->setWindowTitle(Titolo);
+    p->hide();
     return p;
 }
 
@@ -61,7 +63,7 @@ QLineEdit* cfgCartella(QGridLayout* g, int Riga, const QString& Etichetta, QPush
 
 void TConfigForm::creaPagine()
 {
-    auto* t = PageControlImpostazioni;
+    QWidget* t = this;
 
     TabGenerale = cfgPagina(t, QStringLiteral("Generale"), QStringLiteral("TabGenerale"));
     {
@@ -136,21 +138,6 @@ void TConfigForm::creaPagine()
         v->addWidget(ButtonModificaConnessione);
         v->addStretch(1);
         connect(ButtonModificaConnessione, &QPushButton::clicked, this, [this] { ModificaConnessione(); });
-    }
-
-    TabAccounts = cfgPagina(t, QStringLiteral("Gestione accounts"), QStringLiteral("TabAccounts"));
-    {
-        auto* v = new QVBoxLayout(TabAccounts);
-        ButtonAccounts = new QPushButton(QStringLiteral("Accounts"));
-        v->addWidget(ButtonAccounts);
-        v->addStretch(1);
-        // The accounts manager is built above this layer.
-        connect(ButtonAccounts, &QPushButton::clicked, this, [] {
-            if (qrv::services().OpenAccountsManagerForm)
-                qrv::services().OpenAccountsManagerForm(false);
-            else
-                ServizioNonDisponibile(QStringLiteral("OpenAccountsManagerForm"));
-        });
     }
 
     TabUtente = cfgPagina(t, QStringLiteral("Utente"), QStringLiteral("TabUtente"));

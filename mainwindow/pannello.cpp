@@ -21,6 +21,7 @@
 #include "framework/messages.h"
 #include "framework/services.h"
 #include "framework/statosqregole.h"
+#include "mainwindow/codicifiscalidichiarazione.h"
 #include "mainwindow/finestraprincipale.h"
 #include "masks/engine/createmaskform.h"
 #include "platform/dialogs.h"
@@ -242,6 +243,19 @@ void TFinestraPrincipale::CambiaDichiarazioneVerificata()
             return;
         }
         if (!CheckQuadriDaRivedere()) {
+            torna(false);
+            return;
+        }
+        // A return with a wrong tax code anywhere is never verified.
+        QStringList errati;
+        if (!CodiciFiscaliErratiDichiarazione(c.CurrDich.CodFiscEsteso, errati)) {
+            torna(false);
+            return;
+        }
+        if (!errati.isEmpty()) {
+            ViewMessaggio(QStringList{QStringLiteral("Impossibile eseguire l'operazione richiesta:"),
+                                      QStringLiteral("In quanto esistono codici fiscali errati"), QString()}
+                          + errati);
             torna(false);
             return;
         }

@@ -94,7 +94,7 @@ const std::map<int, std::function<void(int)>>& TabellaFramework()
         // The manager asks for an administrator's login when one exists.
         {ComandoGestioneAccounts, [](int) {
              if (qrv::services().OpenAccountsManagerForm)
-                 qrv::services().OpenAccountsManagerForm(false);
+                 qrv::services().OpenAccountsManagerForm();
              else
                  ServizioNonDisponibile(QStringLiteral("OpenAccountsManagerForm"));
          }},

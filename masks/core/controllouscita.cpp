@@ -141,12 +141,16 @@ TRisultatoUscita ControllaUscitaCampo(TCampoMaschera& campo, const TContestoUsci
         r.ripristinaAspettoCheckBox = !campo.ReadOnly();
     } else if (tipo == TIPO_INPUT_MESI) {
         campo.SetAsString(campo.AsString());
-    } else if (tipo == TIPO_INPUT_CODICI_ANAGRAFICA_UNICA || tipo == TIPO_INPUT_PARTITAIVA_ANAGRAFICA_UNICA
-               || tipo == TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA) {
+    } else if (IsTipoAnagrafica(tipo)) {
         const TEsitoControllo esito = EsitoControllaCodiceFiscale(campo.AsString(), QString(), QString());
         if (!esito.ok && ctx.messaggioCodice)
             ctx.messaggioCodice(esito);
         campo.SetAsString(campo.AsString());
+        // A code the check refuses is never passed over, whatever the setting
+        // on limits says: the user corrects it (or empties the field), so
+        // that the section never saves it.
+        if (!esito.ok)
+            return correggi();
     } else if (IsTipoLookup(tipo)) {
         campo.SetAsString(campo.AsString());
     }

@@ -4,6 +4,7 @@
 // table, and only then may the section hear of the exit. A failed check warns
 // with the system's exact lines; the answer says whether the user continues
 // (1) or corrects (2, the focus goes back and the section never hears of it).
+// A tax code or VAT number the check refuses is always corrected.
 //
 // The steps are pure: the warnings go through the context's callbacks, so the
 // widget layer shows them with ViewQueryLimiti and a test answers them.

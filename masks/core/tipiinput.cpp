@@ -111,6 +111,12 @@ bool IsTipoNumero(int t)
 bool IsTipoIntero(int t) { return tratto(t, [](const TTrattiTipoInput& r) { return r.classe == cvIntero; }); }
 bool IsTipoData(int t) { return tratto(t, [](const TTrattiTipoInput& r) { return r.classe == cvData; }); }
 bool IsTipoLista(int t) { return tratto(t, [](const TTrattiTipoInput& r) { return r.controllo == coPopupLista; }); }
+bool IsTipoAnagrafica(int t)
+{
+    return t == TIPO_INPUT_CODICI_ANAGRAFICA_UNICA || t == TIPO_INPUT_PARTITAIVA_ANAGRAFICA_UNICA
+           || t == TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA;
+}
+
 bool IsTipoLookup(int t)
 {
     return tratto(t, [](const TTrattiTipoInput& r) { return r.classe == cvLookup || r.classe == cvLookupPIva; });

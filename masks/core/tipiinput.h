@@ -105,6 +105,7 @@ bool IsTipoIntero(int t);   // 9, 10
 bool IsTipoData(int t);     // 7, 11, 50
 bool IsTipoLista(int t);    // 13, 14, 15, 23 (fields with a value list)
 bool IsTipoLookup(int t);   // 100-122
+bool IsTipoAnagrafica(int t);  // 100, 101, 121: the registry's codes, checked as tax codes or VAT numbers
 bool IsTipoPopup(int t);    // 7, 11, 13, 14, 15, 23, 50: F8 opens the popup
 bool IsTipoCalcolatrice(int t);  // number edits: the calculator may be opened on them
 

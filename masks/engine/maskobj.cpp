@@ -22,8 +22,7 @@ const QString kDescrizioneMancante = QStringLiteral("???");
 
 bool isRegistro(int tipo)
 {
-    return tipo == TIPO_INPUT_CODICI_ANAGRAFICA_UNICA || tipo == TIPO_INPUT_PARTITAIVA_ANAGRAFICA_UNICA ||
-           tipo == TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA;
+    return IsTipoAnagrafica(tipo);
 }
 
 QString soloCifre(const QString& testo)

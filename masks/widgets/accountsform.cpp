@@ -1,6 +1,5 @@
 #include "masks/widgets/accountsform.h"
 
-#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -64,10 +63,11 @@ TAccountLoginForm::TAccountLoginForm(const QString& NomeAccount, bool MostraGest
     setWindowFlags((windowFlags() | Qt::WindowStaysOnTopHint) & ~Qt::WindowContextHelpButtonHint);
     auto* v = new QVBoxLayout(this);
     auto* f = new QFormLayout;
-    EditNomeAccount = new QComboBox(this);
-    EditNomeAccount->setEditable(true);
-    EditNomeAccount->setInsertPolicy(QComboBox::NoInsert);
-    EditNomeAccount->setEditText(NomeAccount);
+    // The name is typed, never picked from a list: the dialog tells nobody
+    // which accounts exist.
+    EditNomeAccount = new QLineEdit(this);
+    EditNomeAccount->setMaxLength(20);
+    EditNomeAccount->setText(NomeAccount);
     EditNomeAccount->installEventFilter(this);
     f->addRow(QStringLiteral("Nome account"), EditNomeAccount);
     EditPassword = new QLineEdit(this);
@@ -85,18 +85,7 @@ TAccountLoginForm::TAccountLoginForm(const QString& NomeAccount, bool MostraGest
     h->addWidget(ButtonOk);
     v->addLayout(h);
     connect(ButtonOk, &QPushButton::clicked, this, [this] { Conferma(); });
-    connect(ButtonGestioneAccounts, &QPushButton::clicked, this, [this] {
-        OpenAccountsManagerForm(false);
-        caricaNomi();
-    });
-}
-
-void TAccountLoginForm::caricaNomi()
-{
-    const QString testo = EditNomeAccount->currentText();
-    EditNomeAccount->clear();
-    EditNomeAccount->addItems(GetListaAccounts().value_or(QStringList()));
-    EditNomeAccount->setEditText(testo);
+    connect(ButtonGestioneAccounts, &QPushButton::clicked, this, [] { OpenAccountsManagerForm(); });
 }
 
 void TAccountLoginForm::showEvent(QShowEvent* e)
@@ -105,8 +94,7 @@ void TAccountLoginForm::showEvent(QShowEvent* e)
     if (caricato_)
         return;
     caricato_ = true;
-    caricaNomi();
-    if (!EditNomeAccount->currentText().isEmpty())
+    if (!EditNomeAccount->text().isEmpty())
         EditPassword->setFocus();
 }
 
@@ -126,11 +114,12 @@ bool TAccountLoginForm::eventFilter(QObject* o, QEvent* e)
 void TAccountLoginForm::keyPressEvent(QKeyEvent* e)
 {
     // Shift+Ctrl+F12, and only with these modifiers: the support staff's way
-    // into the manager, after the support access check.
+    // into the manager, after the support access check; the manager still
+    // asks for an administrator's password.
     if (e->key() == Qt::Key_F12 && (e->modifiers() & ~Qt::KeypadModifier) == (Qt::ShiftModifier | Qt::ControlModifier)) {
         e->accept();
         if (VerificaCodiceAssistenza())
-            OpenAccountsManagerForm(true);
+            OpenAccountsManagerForm();
         return;
     }
     QDialog::keyPressEvent(e);
@@ -138,20 +127,28 @@ void TAccountLoginForm::keyPressEvent(QKeyEvent* e)
 
 QString TAccountLoginForm::NomeScelto() const
 {
-    return EditNomeAccount->currentText().trimmed();
+    return EditNomeAccount->text().trimmed();
 }
 
 bool TAccountLoginForm::Conferma()
 {
     const QString nome = NomeScelto();
     const QString password = EditPassword->text();
-    switch (VerificaLoginAccount(nome, password)) {
+    int attesa = 0;
+    switch (VerificaLoginAccount(nome, password, &attesa)) {
     case elNomeVuoto:
         ViewMessaggioTesto(QStringLiteral("Nome account non assegnato"));
         EditNomeAccount->setFocus();
         return false;
     case elCredenzialiErrate:
         ViewMessaggioTesto(kCredenzialiErrate);
+        EditPassword->clear();
+        EditPassword->setFocus();
+        return false;
+    case elAttesa:
+        ViewMessaggio({QStringLiteral("Troppi tentativi non validi."),
+                       QStringLiteral("Riprovare tra ") + QString::number(attesa)
+                           + (attesa == 1 ? QStringLiteral(" secondo.") : QStringLiteral(" secondi."))});
         EditPassword->clear();
         EditPassword->setFocus();
         return false;
@@ -262,11 +259,11 @@ bool CambioPasswordForm(const QString& NomeAccount, const QString& Vecchia)
 
 // ---------------------------------------------------------------- the manager's gate
 
-void OpenAccountsManagerForm(bool ComeAmministratore)
+void OpenAccountsManagerForm()
 {
     try {
         QString& ricordato = PrgConf.Impostazioni.ApplicazioneUtente.NomeAccount;
-        if (!ComeAmministratore && GetNumeroAmministratori() > 0) {
+        if (GetNumeroAmministratori() > 0) {
             QString scelto;
             if (!AccountLoginForm(ricordato, false, scelto) || scelto.isEmpty())
                 return;

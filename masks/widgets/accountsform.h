@@ -20,12 +20,13 @@ class QVBoxLayout;
 class QTreeWidget;
 class QAction;
 
-// Opens the accounts manager. ComeAmministratore skips the login (the support
-// access check stood in for it); otherwise, with at least one administrator,
-// the user logs in first and must be one.
-void OpenAccountsManagerForm(bool ComeAmministratore);
+// Opens the accounts manager. With at least one administrator, whoever opens
+// it logs in first and must be one, whichever way they came (the support
+// staff's key of the login too): only an administrator's password opens it.
+void OpenAccountsManagerForm();
 
 // The account login, on NomeAccount; MostraGestione shows "Gestione accounts".
+// The name is typed: the dialog lists no account's name.
 // True, with NomeScelto the name logged in, when the login succeeded.
 bool AccountLoginForm(const QString& NomeAccount, bool MostraGestione, QString& NomeScelto);
 
@@ -58,7 +59,7 @@ public:
     bool Conferma();
     QString NomeScelto() const;
 
-    QComboBox* EditNomeAccount = nullptr;
+    QLineEdit* EditNomeAccount = nullptr;
     QLineEdit* EditPassword = nullptr;
     QPushButton* ButtonOk = nullptr;
     QPushButton* ButtonGestioneAccounts = nullptr;
@@ -69,7 +70,6 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void caricaNomi();
     bool caricato_ = false;
 };
 

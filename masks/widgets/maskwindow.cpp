@@ -793,8 +793,6 @@ void InstallaServiziMaschere()
     InstallaLoginSQLForm();
     InstallaStrumentiCampi();
     InstallaServiziModificaTabelle();
-    qrv::services().OpenAccountsManagerForm = [](bool ComeAmministratore) {
-        OpenAccountsManagerForm(ComeAmministratore);
-    };
+    qrv::services().OpenAccountsManagerForm = [] { OpenAccountsManagerForm(); };
     qrv::services().SetSkinGlb = [](int indice) { SetSkinGlb(indice); };
 }

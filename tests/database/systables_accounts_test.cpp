@@ -1,10 +1,12 @@
 // The user accounts' store on both engines: the table made on first use, the
 // record read and written (a name in other letter case is the same account),
 // passwords kept only as salted hashes, the login's answers and the
-// expiries it enforces, and every write whole or not at all.
+// expiries it enforces, the wait after wrong passwords, and every write
+// whole or not at all.
 #include <QDate>
 #include <gtest/gtest.h>
 
+#include "database/dataapi.h"
 #include "database/systables_accounts.h"
 #include "framework/dbparams.h"
 #include "platform/italian.h"
@@ -190,6 +192,63 @@ TEST_P(Accounts, TheLoginAnswersAndTheExpiriesItEnforces)
     ASSERT_TRUE(GetAccount("Sempre", letto));
     EXPECT_TRUE(letto.DataScadenzaPassword.isEmpty());
     EXPECT_FALSE(CambiaPasswordAccount("Nessuno", "Rinnovata2"));
+}
+
+// Wrong passwords in a row make each next try wait its turn, longer and
+// longer, counted in the database (where every workstation reads it); a try
+// before its turn is refused even with the right password; an unknown name
+// waits the same; the right password on its turn clears the count.
+TEST_P(Accounts, RepeatedWrongPasswordsWaitLongerAndLongerForEveryWorkstation)
+{
+    struct Attesa {
+        int tentativi, secondi;
+    };
+    for (const Attesa& a : {Attesa{0, 0}, {3, 0}, {4, 1}, {5, 2}, {6, 4}, {12, 256}, {13, 300}, {25, 300}, {1000, 300}})
+        EXPECT_EQ(AttesaDopoTentativi(a.tentativi), a.secondi) << a.tentativi;
+
+    qint64 adesso = 1'760'000'000'000;
+    ImpostaOrologioLogin([&adesso] { return adesso; });
+    struct Ripristino {
+        ~Ripristino() { ImpostaOrologioLogin({}); }
+    } ripristino;
+    ASSERT_TRUE(SalvaAccount(account("Mario", TIPO_UTENTE_STANDARD, "Segreta1")));
+
+    for (const QString nome : {"Mario", "Nessuno"}) {
+        SCOPED_TRACE(nome.toStdString());
+        for (int i = 0; i < 4; ++i)  // the free ones and the first that makes a wait
+            EXPECT_EQ(VerificaLoginAccount(nome, "Sbagliata"), elCredenzialiErrate);
+        int attesa = 0;
+        EXPECT_EQ(VerificaLoginAccount(nome, "Segreta1", &attesa), elAttesa);
+        EXPECT_EQ(attesa, 1);
+        adesso += 999;
+        EXPECT_EQ(VerificaLoginAccount(nome, "Sbagliata", &attesa), elAttesa);
+        EXPECT_EQ(attesa, 1);
+        adesso += 1;
+        EXPECT_EQ(VerificaLoginAccount(nome, "Sbagliata", &attesa), elCredenzialiErrate);
+        EXPECT_EQ(VerificaLoginAccount(nome, "Segreta1", &attesa), elAttesa);
+        EXPECT_EQ(attesa, 2);
+        // Another workstation reads the same count.
+        EXPECT_EQ(scalarOf("select tentativi from tbl_accounts_tentativi where key1 = " + Virgolette(nome.toLower())).toInt(), 5);
+        adesso += 2000;
+    }
+    EXPECT_EQ(VerificaLoginAccount("Mario", "Segreta1"), elConsentito);
+    EXPECT_EQ(scalarOf("select count(*) from tbl_accounts_tentativi where key1 = \"Mario\"").toInt(), 0);
+
+    // Twenty-five wrong passwords, each tried as soon as its turn comes, take
+    // more than an hour.
+    const qint64 inizio = adesso;
+    int rifiutati = 0;
+    for (int fatti = 0; fatti < 25;) {
+        int attesa = 0;
+        if (VerificaLoginAccount("Mario", "Sbagliata", &attesa) == elAttesa) {
+            ++rifiutati;
+            adesso += qint64(attesa) * 1000;
+        } else {
+            ++fatti;
+        }
+    }
+    EXPECT_GE(adesso - inizio, 3600'000);
+    EXPECT_EQ(rifiutati, 25 - kTentativiLiberi - 1);
 }
 
 // A write refused half-way leaves the table as it was: the row keeps its

@@ -203,17 +203,17 @@ TEST_P(Comandi, ToolsTabAndFrameworkCommands)
 
     QList<int> skin;
     int disclaimer = 0;
-    QList<bool> accounts;
+    int accounts = 0;
     const auto manager = qrv::services().OpenAccountsManagerForm;
     qrv::services().SetSkinGlb = [&](int i) { skin << i; };
-    qrv::services().OpenAccountsManagerForm = [&](bool amministratore) { accounts << amministratore; };
+    qrv::services().OpenAccountsManagerForm = [&] { ++accounts; };
     ServiziStrumenti().CreaResponsabilitaForm = [&] { ++disclaimer; };
     GlobalHandleEvent = HookRegistra;
     qrv::services().EseguiComandoFramework = [](int w, int l) { EseguiComandoFramework(w, l); };
     eventi().clear();
     for (int comando : {50305, 50319, 50333, 50012, ComandoGestioneAccounts})
         EXPECT_EQ(SendEvent(MSG_ON_MENU, comando, 0), 0);
-    // The accounts manager opens as any user would, behind its own login;
+    // The accounts manager opens behind its administrator's login;
     // while it is not installed its button says so under its name.
     qrv::services().OpenAccountsManagerForm = nullptr;
     dialoghi().expect(QStringLiteral("Servizio non disponibile in questa installazione."));
@@ -227,7 +227,7 @@ TEST_P(Comandi, ToolsTabAndFrameworkCommands)
     ServiziStrumenti() = TServiziStrumenti{};
     EXPECT_EQ(skin, (QList<int>{4, 32}));
     EXPECT_EQ(disclaimer, 1);
-    EXPECT_EQ(accounts, QList<bool>{false});
+    EXPECT_EQ(accounts, 1);
     EXPECT_EQ(codiciTra({MSG_ON_MENU}).size(), 6u);
 }
 

@@ -35,6 +35,7 @@
 #include "mainwindow/suggform.h"
 #include "platform/dialogs.h"
 #include "tests/support/db/testdb.h"
+#include "tests/support/tastiera.h"
 
 namespace {
 
@@ -370,6 +371,56 @@ TEST_P(Impostazioni, NoEmptyPageAndNoWindowsButton)
             EXPECT_FALSE(b->text().contains("Windows")) << b->text().toStdString();
     }
     PrgConf.AppInfo.Sigla = "QRV";
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab go round the pages of the view on screen and
+// never bring up a page of another view, nor "Gestione accounts", which no
+// view shows: such a page is not in the page control at all.
+TEST_P(Impostazioni, TheKeysOfThePageControlReachOnlyThePagesOfTheView)
+{
+    struct Vista {
+        const char* sigla;
+        void (TConfigForm::*mostra)();
+        QStringList pagine;
+    };
+    const Vista viste[] = {
+        {"QRV", &TConfigForm::VisualizzaGenerale, {"Generale", "Backup/Restore", "Connessione database"}},
+        {"QRV", &TConfigForm::VisualizzaUtente, {"Utente"}},
+        {"QRV", &TConfigForm::VisualizzaApplicazione, {"Applicazione"}},
+        {"F24", &TConfigForm::VisualizzaApplicazione, {"Applicazione", "F24"}},
+        {"QRV", &TConfigForm::VisualizzaApplicazioneUtente, {"Applicazione - Utente"}},
+    };
+    auto f = apri();
+    QTabWidget* t = f->PageControlImpostazioni;
+    for (const Vista& v : viste) {
+        SCOPED_TRACE(v.pagine.join('+').toStdString());
+        PrgConf.AppInfo.Sigla = v.sigla;
+        (f.get()->*v.mostra)();
+        // Ctrl+Shift+Tab comes as Backtab with both modifiers.
+        const std::pair<int, Qt::KeyboardModifiers> tasti[] = {{Qt::Key_Tab, Qt::ControlModifier},
+                                                               {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}};
+        for (const auto& [tasto, modificatori] : tasti) {
+            QStringList raggiunte;
+            for (int i = 0; i < 2 * 8; ++i) {
+                premiSu(t->currentWidget(), tasto, modificatori);
+                QWidget* attiva = t->currentWidget();
+                ASSERT_NE(attiva, nullptr);
+                ASSERT_TRUE(attiva->isVisibleTo(f.get()));
+                const QString titolo = t->tabText(t->currentIndex());
+                if (!raggiunte.contains(titolo))
+                    raggiunte << titolo;
+            }
+            raggiunte.sort();
+            QStringList attese = v.pagine;
+            attese.sort();
+            EXPECT_EQ(raggiunte, attese);
+        }
+    }
+    // No page of the dialog, shown or kept aside, is the accounts' one.
+    for (const QWidget* w : f->findChildren<QWidget*>())
+        EXPECT_NE(w->windowTitle(), "Gestione accounts");
+    for (const QPushButton* b : f->findChildren<QPushButton*>())
+        EXPECT_NE(b->text(), "Accounts");
 }
 
 TEST_P(Impostazioni, TheBackupPageFollowsItsSwitchesAndTheConnection)

@@ -89,8 +89,9 @@ TEST_P(MascheraAnagrafica, CompanyCreatedThroughTheRegistryMasks)
 }
 
 // Codes and municipalities refused with the checks' own messages: a wrong
-// check character refuses the save, a wrong VAT number is told on leaving it,
-// an unknown or suppressed municipality code is told on leaving it.
+// check character refuses the save, a wrong VAT number typed keeps the user
+// in its field and is never saved, an unknown or suppressed municipality
+// code is told on leaving it.
 TEST_P(MascheraAnagrafica, WrongCodesAndMunicipalitiesAreTold)
 {
     struct Caso {
@@ -108,7 +109,8 @@ TEST_P(MascheraAnagrafica, WrongCodesAndMunicipalitiesAreTold)
         // The code is told when its edit is left and again by the refused save.
         {QStringLiteral("RSSMRA80A01H501X"), 0, {}, QStringLiteral("Codice fiscale errato."), 2, false},
         {sbagliata, 0, {}, QStringLiteral("Partita IVA: errata"), 2, false},
-        {buona, 101, sbagliata, QStringLiteral("Partita IVA: errata"), 1, true},
+        // Told on leaving it (which is refused) and again by the refused save.
+        {buona, 101, sbagliata, QStringLiteral("Partita IVA: errata"), 2, false},
         {buona, 111, QStringLiteral("Z404"), QStringLiteral("Valore non presente in tabella"), 1, true},
         {buona, 111, QStringLiteral("C999"), QStringLiteral("Comune soppresso il 01/01/2019"), 1, true},
         {QStringLiteral("RSSMRA80A01H501U"), 0, {}, QString(), 0, true},
@@ -124,7 +126,8 @@ TEST_P(MascheraAnagrafica, WrongCodesAndMunicipalitiesAreTold)
                 digita(f, 111, c.testo);
             else if (c.campo)
                 digita(f, c.campo, c.testo);
-            entra(f, 102);
+            // A refused code holds the focus in its field.
+            EXPECT_EQ(f.SpostaFocusCampo(f.GetMaskObj(102, false)), c.campo != 101);
             f.EseguiSalva(true, false);
         };
         for (int i = 0; i < c.volte; ++i)

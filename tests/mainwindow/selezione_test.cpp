@@ -350,6 +350,28 @@ TEST_P(Selezione, VerifiedBoxShowsWhatIsStored)
     EXPECT_FALSE(IsDichiarazioneVerificata(B));
 }
 
+// A tax code that reached the return without passing its field (an import,
+// an older version) keeps the return from being marked as verified, and the
+// message names the section, the field and the code.
+TEST_P(Selezione, VerifiedBoxRefusesAReturnWithAWrongTaxCode)
+{
+    ASSERT_TRUE(SetValoreCampo(QStringLiteral("qrv_2025_fd"), {"key1"}, {A}, {"cfrappr"}, {"RSSMRA80A01H501X"}, 0));
+    ASSERT_TRUE(seleziona(A));
+    dialoghi().expect(QStringLiteral("Impossibile eseguire l'operazione richiesta:"));
+    finestra->CheckBoxVerificata->click();
+    EXPECT_FALSE(finestra->CheckBoxVerificata->isChecked());
+    EXPECT_FALSE(IsDichiarazioneVerificata(A));
+    const QString testo = dialoghi().shown().back().text;
+    EXPECT_TRUE(testo.contains("In quanto esistono codici fiscali errati")) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(": RSSMRA80A01H501X")) << testo.toStdString();
+    EXPECT_TRUE(testo.contains("rappresentante firmatario")) << testo.toStdString();
+
+    ASSERT_TRUE(SetValoreCampo(QStringLiteral("qrv_2025_fd"), {"key1"}, {A}, {"cfrappr"}, {"RSSMRA80A01H501U"}, 0));
+    finestra->CheckBoxVerificata->click();
+    EXPECT_TRUE(finestra->CheckBoxVerificata->isChecked());
+    EXPECT_TRUE(IsDichiarazioneVerificata(A));
+}
+
 // A section node opens its section through event 94 with the node's value
 // and resource id; a node without a value opens nothing.
 TEST_P(Selezione, SectionNodeRaisesOpenWithItsValue)

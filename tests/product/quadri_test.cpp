@@ -29,6 +29,7 @@
 #include "masks/engine/campi.h"
 #include "filing/filetelematico.h"
 #include "filing/sorgentedatabase.h"
+#include "mainwindow/codicifiscalidichiarazione.h"
 #include "mainwindow/mascheraanagrafica.h"
 #include "masks/engine/maskform.h"
 #include "tests/product/ambiente.h"
@@ -733,6 +734,43 @@ TEST_P(QuadriSpediti, LegalFormFromTheRegistryReachesTheFrontispieceAndRecordB)
 // The test of non-operating companies typed through RS's form: its lists,
 // its verdict, and the minimum income it computes reaching RN's carry-in and
 // the check that decides whether RF's minimum income counts.
+// The signatory's tax code typed wrong in the open frontispiece: the field
+// keeps the user ("Codice fiscale errato."), the save is refused and the row
+// keeps what it had; the right code is saved. A wrong code that reached the
+// row another way is named by the check the verified mark runs.
+TEST_P(QuadriSpediti, AWrongSignatoryTaxCodeIsNeverSavedNorVerified)
+{
+    const QString riga = QStringLiteral("select cfrappr from %1 where key1 = \"%2\"").arg(GetNomeTabellaRes(3), Contribuente);
+    std::vector<Aperta> aperte;
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        digita(f, 1343, QStringLiteral("RSSMRA80A01H501X"));
+        dialoghi().expect(QStringLiteral("Codice fiscale errato."));
+        EXPECT_FALSE(f.SpostaFocusCampo(f.GetMaskObj(1344, false)));
+        dialoghi().expect(QStringLiteral("Codice fiscale errato."));
+        f.PremiComando(cmSalva);
+        EXPECT_EQ(dialoghi().pendingExpectations(), 0);
+    });
+    ApriFrontespizio();
+    EXPECT_EQ(valore(riga).toString(), QString());
+
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        digita(f, 1343, QStringLiteral("RSSMRA80A01H501U"));
+        f.PremiComando(cmSalva);
+    });
+    ApriFrontespizio();
+    ASSERT_EQ(aperte.size(), 2u);
+    EXPECT_EQ(valore(riga).toString(), "RSSMRA80A01H501U");
+    QStringList errati;
+    ASSERT_TRUE(CodiciFiscaliErratiDichiarazione(Contribuente, errati));
+    EXPECT_TRUE(errati.isEmpty()) << errati.join('\n').toStdString();
+
+    aggiorna(GetNomeTabellaRes(3), {"cfrappr"}, {"RSSMRA80A01H501X"});
+    ASSERT_TRUE(CodiciFiscaliErratiDichiarazione(Contribuente, errati));
+    ASSERT_EQ(errati.size(), 1);
+    EXPECT_TRUE(errati[0].endsWith(" - Codice fiscale del rappresentante firmatario: RSSMRA80A01H501X"))
+        << errati[0].toStdString();
+}
+
 TEST_P(QuadriSpediti, NonOperatingTestTypedInRSReachesRN)
 {
     for (int id : {5, 6, 7, 8, 32, 33, 34, 36, 38, 39, 65, 66, 67, 89, 17})

@@ -202,15 +202,27 @@ TEST(ControlloUscita, ControlTableAndTaxCodes)
     ASSERT_EQ(dlg.avvisi.size(), 1u);
     EXPECT_EQ(dlg.avvisi[0], QStringList{"Valore non presente in tabella"});
 
-    // A registry code field shows the check's message and the exit goes on.
-    Dialoghi d2;
-    QString scritto;
-    TCampoMaschera cf = campo(100, "RSSMRA80A01H501X");
-    cf.OnCodiceLookup = [&](const QString& codice) { scritto = codice; };
-    EXPECT_TRUE(ControllaUscitaCampo(cf, d2.contesto()).procedi);
-    ASSERT_EQ(d2.codici.size(), 1u);
-    EXPECT_EQ(d2.codici[0].righe, QStringList{"Codice fiscale errato."});
-    EXPECT_EQ(scritto, "RSSMRA80A01H501X");
+    // A registry code field shows the check's message, and a code it
+    // refuses keeps the user in the field (the section never hears of the
+    // exit; no "Continua" is offered); the code typed stays there to correct.
+    struct Errato {
+        int tipo;
+        const char* codice;
+        const char* messaggio;
+    };
+    for (const Errato& e : {Errato{100, "RSSMRA80A01H501X", "Codice fiscale errato."},
+                            Errato{121, "RSSMRA80A01H501X", "Codice fiscale errato."},
+                            Errato{101, "12345678901", "Partita IVA: errata"}}) {
+        SCOPED_TRACE(e.tipo);
+        Dialoghi d2;
+        d2.risposte = {RispostaContinua};
+        TCampoMaschera cf = campo(e.tipo, e.codice);
+        EXPECT_FALSE(ControllaUscitaCampo(cf, d2.contesto()).procedi);
+        ASSERT_EQ(d2.codici.size(), 1u);
+        EXPECT_EQ(d2.codici[0].righe, QStringList{e.messaggio});
+        EXPECT_TRUE(d2.avvisi.empty());
+        EXPECT_EQ(cf.AsString(), e.codice);
+    }
 
     Dialoghi d3;
     TCampoMaschera iva = campo(101, "12345678903");

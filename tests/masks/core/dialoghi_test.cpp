@@ -85,11 +85,12 @@ TEST(DialoghiUscita, WarningInformsOrAsksByTheSetting)
     d.expect("Valore fuori dai limiti.");
     EXPECT_FALSE(ControllaUscitaCampo(campo, ContestoUscitaConDialoghi()).procedi);
 
-    // A registry code field shows the tax-code message and goes on.
+    // A registry code field shows the tax-code message and keeps the user
+    // in the field.
     dati.TipoInput = 121;
     TCampoMaschera cf(dati);
     cf.AssignDefaultValues();
     cf.SetTestoDigitato("RSSMRA80A01H501");
     d.expect("lunghezza errata");
-    EXPECT_TRUE(ControllaUscitaCampo(cf, ContestoUscitaConDialoghi()).procedi);
+    EXPECT_FALSE(ControllaUscitaCampo(cf, ContestoUscitaConDialoghi()).procedi);
 }

@@ -1,8 +1,9 @@
 // The account windows on both engines, driven as a user would: the manager
 // open to anyone while there is no administrator and then only to one who
-// logs in; the login's one answer for a wrong name or password; an expired
-// account refused and an expired password changed before going on; the
-// editor's checks; rename and delete; the support staff's key.
+// logs in; the login's one answer for a wrong name or password, its wait
+// after repeated ones, and no name listed; an expired account refused and an
+// expired password changed before going on; the editor's checks; rename and
+// delete; the support staff's key.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include "platform/dialogs.h"
 #include "platform/italian.h"
 #include "tests/masks/engine/ambiente.h"
+#include "tests/support/assistenzaprova.h"
 #include "tests/support/tastiera.h"
 
 using namespace qrvtest;
@@ -60,6 +62,7 @@ protected:
     }
     void TearDown() override
     {
+        ImpostaOrologioLogin({});
         MaskTest::TearDown();
     }
     static void crea(const QString& nome, int tipo, const QString& password, const QString& scadenzaPsw = QString(),
@@ -85,7 +88,7 @@ protected:
     }
     static void accedi(TAccountLoginForm& f, const QString& nome, const QString& password)
     {
-        f.EditNomeAccount->setEditText(nome);
+        f.EditNomeAccount->setText(nome);
         f.EditPassword->setText(password);
     }
 };
@@ -116,7 +119,7 @@ TEST_P(AccountsForm, TheManagerOpensFreelyUntilThereIsAnAdministrator)
                                                  giorno(kGiorniScadenzaPassword), "Si"}));
         EXPECT_EQ(m.NomeSelezionato(), "Capo");
     });
-    OpenAccountsManagerForm(false);
+    OpenAccountsManagerForm();
     EXPECT_TRUE(gestore);
     EXPECT_EQ(GetNumeroAmministratori(), 1);
 
@@ -126,11 +129,13 @@ TEST_P(AccountsForm, TheManagerOpensFreelyUntilThereIsAnAdministrator)
         login = true;
         EXPECT_EQ(f.windowTitle(), "Account login");
         EXPECT_FALSE(f.ButtonGestioneAccounts->isVisibleTo(&f));
-        EXPECT_EQ(f.EditNomeAccount->count(), 1);
+        // The name is typed: no account's name is offered.
+        EXPECT_TRUE(f.findChildren<QComboBox*>().isEmpty());
+        EXPECT_TRUE(f.EditNomeAccount->text().isEmpty());
         f.reject();
     });
     gestore = false;
-    OpenAccountsManagerForm(false);
+    OpenAccountsManagerForm();
     EXPECT_TRUE(login);
     EXPECT_FALSE(gestore);
 }
@@ -155,7 +160,7 @@ TEST_P(AccountsForm, OnlyAnAdministratorPassesTheGate)
         EXPECT_TRUE(f.Conferma());
     });
     dialoghi().expect("Per accedere alla gestione account è necessario avere i diritti di amministratore");
-    OpenAccountsManagerForm(false);
+    OpenAccountsManagerForm();
     ASSERT_EQ(risposte.size(), 2);
     EXPECT_EQ(risposte[0], risposte[1]);
     EXPECT_TRUE(PrgConf.Impostazioni.ApplicazioneUtente.NomeAccount.isEmpty());
@@ -169,7 +174,7 @@ TEST_P(AccountsForm, OnlyAnAdministratorPassesTheGate)
         accedi(f, "capo", "Direttore9");
         f.ButtonOk->click();
     });
-    OpenAccountsManagerForm(false);
+    OpenAccountsManagerForm();
     EXPECT_TRUE(gestore);
     EXPECT_EQ(PrgConf.Impostazioni.ApplicazioneUtente.NomeAccount, "capo");
 }
@@ -336,24 +341,28 @@ TEST_P(AccountsForm, RenameAndDeleteFromTheManager)
 }
 
 // Shift+Ctrl+F12 in the login, and only with those modifiers, asks for the
-// support access check; when it accepts, the manager opens as administrator.
-TEST_P(AccountsForm, TheSupportKeyOpensTheManagerOnlyAfterTheCheck)
+// support access check; once the maker's answer passes it, the manager still
+// asks for an administrator's password.
+TEST_P(AccountsForm, TheSupportKeyOpensTheManagerOnlyAfterTheCheckAndAnAdministratorsLogin)
 {
     crea("Capo", TIPO_AMMINISTRATORE, "Direttore9");
+    qrvtest::SupportoProva supporto;
     int controlli = 0;
     bool accetta = false;
-    // The support staff answer the code shown, rightly or one digit off.
+    QStringList messaggi;
+    // The support staff answer the code shown, or someone answers what the
+    // code's digits might give.
     qrv::DialogService::instance().setMode(qrv::DialogMode::Interactive);
     qrv::DialogService::instance().setPresenter([&](const qrv::DialogRequest& r) {
-        if (r.caption != QLatin1String("Validazione"))
+        if (r.caption != QLatin1String("Validazione")) {
+            messaggi << r.text;
             return qrv::DialogService::okAnswer();
+        }
         ++controlli;
-        QString a = qrv::RispostaCodiceAssistenza(r.instruction.section(QStringLiteral(": "), 1));
-        if (!accetta)
-            a[0] = QChar(u'0' + (a[0].digitValue() + 1) % 10);
+        const QString codice = qrvtest::SupportoProva::codiceDi(r.instruction);
         qrv::DialogAnswer d;
         d.result = mrOk;
-        d.value = a;
+        d.value = accetta ? supporto.risposta(codice) : codice.mid(4);
         return d;
     });
     bool gestore = false;
@@ -365,13 +374,59 @@ TEST_P(AccountsForm, TheSupportKeyOpensTheManagerOnlyAfterTheCheck)
     premi(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     premi(Qt::ControlModifier);
     EXPECT_EQ(controlli, 0);
-    premi(Qt::ShiftModifier | Qt::ControlModifier);
-    EXPECT_EQ(controlli, 1);
-    accetta = true;
     quando<TAccountsManagerForm>([&](TAccountsManagerForm&) { gestore = true; });
     premi(Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(controlli, 1);
+    EXPECT_FALSE(gestore);
+
+    // Past the check, a standard user's or a wrong password opens nothing.
+    accetta = true;
+    crea("Mario", TIPO_UTENTE_STANDARD, "Segreta1");
+    int login = 0;
+    quando<TAccountLoginForm>([&](TAccountLoginForm& g) {
+        ++login;
+        accedi(g, "Mario", "Segreta1");
+        EXPECT_TRUE(g.Conferma());
+    });
+    premi(Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(controlli, 2);
+    EXPECT_EQ(login, 1);
+    EXPECT_FALSE(gestore);
+    EXPECT_EQ(messaggi, (QStringList{"Codice non valido",
+                                     "Per accedere alla gestione account è necessario avere i diritti di amministratore"}));
+
+    quando<TAccountLoginForm>([&](TAccountLoginForm& g) {
+        ++login;
+        accedi(g, "Capo", "Direttore9");
+        g.ButtonOk->click();
+    });
+    premi(Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(controlli, 3);
+    EXPECT_EQ(login, 2);
     EXPECT_TRUE(gestore);
+}
+
+// Wrong passwords in a row: the login says how long to wait and takes no
+// password, not even the right one, before then.
+TEST_P(AccountsForm, TheLoginMakesRepeatedFailuresWait)
+{
+    crea("Capo", TIPO_AMMINISTRATORE, "Direttore9");
+    qint64 adesso = 1'760'000'000'000;
+    ImpostaOrologioLogin([&adesso] { return adesso; });
+    TAccountLoginForm f(QString(), false);
+    for (int i = 0; i <= kTentativiLiberi; ++i) {
+        accedi(f, "Capo", "Sbagliata");
+        dialoghi().expect("Nome account o password non validi");
+        EXPECT_FALSE(f.Conferma());
+    }
+    accedi(f, "Capo", "Direttore9");
+    dialoghi().expect("Troppi tentativi non validi.");
+    EXPECT_FALSE(f.Conferma());
+    EXPECT_TRUE(dialoghi().shown().back().text.endsWith("Riprovare tra 1 secondo.")) << dialoghi().shown().back().text.toStdString();
+    EXPECT_TRUE(f.EditPassword->text().isEmpty());
+    adesso += 1000;
+    accedi(f, "Capo", "Direttore9");
+    EXPECT_TRUE(f.Conferma());
 }
 
 // The generic login: the caller's labels, the values given back on

@@ -30,6 +30,7 @@
 #include "masks/widgets/modificatabelle_interno.h"
 #include "masks/widgets/selectform.h"
 #include "tests/masks/engine/ambiente.h"
+#include "tests/support/assistenzaprova.h"
 #include "tests/support/dbffixture.h"
 #include "tests/support/xlsxlettura.h"
 
@@ -585,6 +586,7 @@ TEST_P(Console, CreatesATableFromAStoredDescriptionAndListsTheDescriptionsInUse)
 TEST_P(Console, OpensFromItsSlotOnlyBehindTheSupportCode)
 {
     InstallaServiziModificaTabelle();
+    qrvtest::SupportoProva supporto;
     bool conferma = false;
     int richieste = 0;
     dialoghi().setMode(qrv::DialogMode::Interactive);
@@ -594,7 +596,7 @@ TEST_P(Console, OpensFromItsSlotOnlyBehindTheSupportCode)
         qrv::DialogAnswer a;
         a.result = conferma ? mrOk : mrCancel;
         if (conferma)
-            a.value = qrv::RispostaCodiceAssistenza(r.instruction.section(QStringLiteral(": "), 1));
+            a.value = supporto.risposta(qrvtest::SupportoProva::codiceDi(r.instruction));
         return a;
     });
     int aperte = 0;
