@@ -386,8 +386,9 @@ TEST_P(Impostazioni, TheKeysOfThePageControlReachOnlyThePagesOfTheView)
     const Vista viste[] = {
         {"QRV", &TConfigForm::VisualizzaGenerale, {"Generale", "Backup/Restore", "Connessione database"}},
         {"QRV", &TConfigForm::VisualizzaUtente, {"Utente"}},
-        {"QRV", &TConfigForm::VisualizzaApplicazione, {"Applicazione"}},
-        {"F24", &TConfigForm::VisualizzaApplicazione, {"Applicazione", "F24"}},
+        // The application's own view has a page only where the application
+        // has settings of its own (F24's); elsewhere its button is not shown.
+        {"F24", &TConfigForm::VisualizzaApplicazione, {"F24"}},
         {"QRV", &TConfigForm::VisualizzaApplicazioneUtente, {"Applicazione - Utente"}},
     };
     auto f = apri();
