@@ -44,6 +44,24 @@ qint64 leggiBlocco(int fd, QByteArray& data, qint64 quanti)
     }
 }
 
+// Reads until `data` holds `massimo` bytes or the file ends, in blocks, then
+// closes the file; a failed read empties `data` and says why.
+bool leggiEChiudi(int fd, const QString& path, qint64 massimo, QByteArray& data, QString* error)
+{
+    constexpr qint64 blocco = 1 << 16;
+    qint64 n = 0;
+    while (data.size() < massimo && (n = leggiBlocco(fd, data, qMin(blocco, massimo - data.size()))) > 0) {
+    }
+    const int codice = errno;
+    ::close(fd);
+    if (n < 0) {
+        data.clear();
+        poni(error, nonLetto(path, codice));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString notRegularFileText(const QString& path)
@@ -124,17 +142,8 @@ bool readOutsideFile(const QString& path, qint64 limit, QByteArray& data, QStrin
     if (fd < 0)
         return false;
     // One byte past the limit tells a file at the limit from a longer one.
-    constexpr qint64 blocco = 1 << 16;
-    qint64 n = 0;
-    while (data.size() <= limit && (n = leggiBlocco(fd, data, qMin(blocco, limit + 1 - data.size()))) > 0) {
-    }
-    const int codice = errno;
-    ::close(fd);
-    if (n < 0) {
-        data.clear();
-        poni(error, nonLetto(path, codice));
+    if (!leggiEChiudi(fd, path, limit + 1, data, error))
         return false;
-    }
     if (data.size() > limit) {
         data.clear();
         poni(error, fileTooLargeText(path, limit));
@@ -153,17 +162,7 @@ bool readOutsideFileStart(const QString& path, qint64 count, QByteArray& data, q
     ::fstat(fd, &st);
     if (size)
         *size = qint64(st.st_size);
-    qint64 n = 0;
-    while (data.size() < count && (n = leggiBlocco(fd, data, count - data.size())) > 0) {
-    }
-    const int codice = errno;
-    ::close(fd);
-    if (n < 0) {
-        data.clear();
-        poni(error, nonLetto(path, codice));
-        return false;
-    }
-    return true;
+    return leggiEChiudi(fd, path, count, data, error);
 }
 
 } // namespace qrv
