@@ -66,6 +66,9 @@ TEST(DefGen, RefusesManifestsThatBreakTheLoaderRules)
         {"tabella lunga", "idres 150\nglobale FileDBF=abcdefghijklmnopqrstuvwxyz123\nkey1 A 16 - 0\n",
          "oltre 28 caratteri"},
         {"tabella non valida", "idres 150\nglobale FileDBF=1tabella\nkey1 A 16 - 0\n", "FileDBF mancante o non valido"},
+        {"fonte sconosciuta", kTesta + "key1 A 16 - 0\ncampo A 5 1 101\nfonte 2024\n", "fonte: attesa una di"},
+        {"fonte 2025 senza indirizzo", kTesta + "key1 A 16 - 0\ncampo A 5 1 101\nfonte 2025\n", "manca l'indirizzo"},
+        {"fonte orfana", kTesta + "fonte 2026\nkey1 A 16 - 0\n", "va subito dopo"},
         {"carattere", kTesta + "key1 A 16 - 0\na A 5 1 101 Costo \xE2\x82\xAC \xE2\x98\x83\n", "U+2603"},
     };
     for (const auto& c : casi) {

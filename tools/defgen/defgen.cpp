@@ -31,6 +31,12 @@
 //   pagina <title>                  starts a page of the layout
 //   rigo   <label> [caption]        starts a line of the model ("RF1"); the
 //                                   columns that follow are its boxes
+//   fonte  <kind> [<reference>]     where the line (right after "rigo") or the
+//                                   box (right after its column) comes from:
+//                                   2025 <address> (a source of this year's
+//                                   model), 2026 (the next edition's box list),
+//                                   regole (the program's own rules), dedotto
+//                                   (inferred); a box without one takes its line's
 // The layout places every field that has an input type and a mask id, in the
 // order of the columns, line by line; a caption shown on the layout holds none
 // of the characters the layout reads as markers (: # ~ $ = [ ]).

@@ -31,12 +31,16 @@ struct Colonna {
     QStringList parametri;
     int rigo = -1;            // index of its model line, -1: none
     int pagina = 0;           // index of its page
+    QString fonte;            // where the box comes from (see "fonte"); empty: its line's
+    QString riferimento;      // the source's address or name
 };
 
 struct Rigo {
     QString etichetta;
     QString caption;
     int pagina = 0;  // index into Descrizione::pagine
+    QString fonte;        // 2025, 2026, regole, dedotto; empty: not said
+    QString riferimento;  // the source's address or name
 };
 
 struct Descrizione {
@@ -63,6 +67,8 @@ struct Descrizione {
 extern QStringList errori;
 
 void errore(const QString& dove, int riga, const QString& msg);
+// The kinds of source a "fonte" line may name.
+const QStringList& TipiFonte();
 QByteArray cp1252(const QString& s, const QString& dove, bool* ok);
 Descrizione leggiManifest(const QString& path);
 void controlla(const Descrizione& d);

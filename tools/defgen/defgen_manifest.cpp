@@ -29,6 +29,13 @@ void errore(const QString& dove, int riga, const QString& msg)
     errori << QStringLiteral("%1:%2: %3").arg(dove).arg(riga).arg(msg);
 }
 
+const QStringList& TipiFonte()
+{
+    static const QStringList t{QStringLiteral("2025"), QStringLiteral("2026"), QStringLiteral("regole"),
+                               QStringLiteral("dedotto")};
+    return t;
+}
+
 bool nomeValido(const QString& n)
 {
     return !n.isEmpty() && std::all_of(n.begin(), n.end(), IsCarattereNomeColonna);
@@ -63,6 +70,8 @@ Descrizione leggiManifest(const QString& path)
     }
     const QStringList righe = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
     static const QRegularExpression spazi(QStringLiteral("\\s+"));
+    // What the last "rigo" or column line was: a "fonte" line belongs to it.
+    enum class Ultimo { Niente, Rigo, Colonna } ultimo = Ultimo::Niente;
     for (int i = 0; i < righe.size(); ++i) {
         QString r = righe.at(i);
         const int nota = r.indexOf(QLatin1String(" #"));
@@ -119,6 +128,23 @@ Descrizione leggiManifest(const QString& path)
             d.pagine << resto;
             continue;
         }
+        if (!eColonna && primo == QLatin1String("fonte")) {
+            const QString tipo = resto.section(spazi, 0, 0);
+            const QString rif = resto.section(spazi, 1).trimmed();
+            if (!TipiFonte().contains(tipo))
+                errore(path, n, QStringLiteral("fonte: attesa una di %1, non \"%2\"").arg(TipiFonte().join(QLatin1String(", ")), tipo));
+            else if (tipo == QLatin1String("2025") && rif.isEmpty())
+                errore(path, n, QStringLiteral("fonte 2025: manca l'indirizzo o il nome della fonte"));
+            else if (ultimo == Ultimo::Rigo && !d.righi.isEmpty() && d.righi.last().fonte.isEmpty()) {
+                d.righi.last().fonte = tipo;
+                d.righi.last().riferimento = rif;
+            } else if (ultimo == Ultimo::Colonna && !d.colonne.isEmpty() && d.colonne.last().fonte.isEmpty()) {
+                d.colonne.last().fonte = tipo;
+                d.colonne.last().riferimento = rif;
+            } else
+                errore(path, n, QStringLiteral("fonte: va subito dopo il rigo o la colonna di cui dice la provenienza"));
+            continue;
+        }
         if (!eColonna && primo == QLatin1String("rigo")) {
             if (d.pagine.isEmpty())
                 d.pagine << QString();
@@ -127,6 +153,7 @@ Descrizione leggiManifest(const QString& path)
             g.caption = resto.section(spazi, 1).trimmed();
             g.pagina = int(d.pagine.size()) - 1;
             d.righi << g;
+            ultimo = Ultimo::Rigo;
             continue;
         }
         // A column.
@@ -184,6 +211,7 @@ Descrizione leggiManifest(const QString& path)
         c.rigo = int(d.righi.size()) - 1;
         c.pagina = std::max(0, int(d.pagine.size()) - 1);
         d.colonne << c;
+        ultimo = Ultimo::Colonna;
     }
     return d;
 }
