@@ -367,7 +367,7 @@ void SuggerisciPercorsiBackup()
     if (ViewMessaggio({QStringLiteral("Per una migliore pianificazione dei backup"),
                        QStringLiteral("si consiglia di inserire dei percorsi supplementari di backup."), QString(),
                        // The folder as it is: on this system letter case is part of the name.
-                       QStringLiteral("Suggerimento: inserirli con drive differenti dall'attuale: ") + cartella,
+                       QStringLiteral("Suggerimento: inserirli su dischi diversi dall'attuale: ") + cartella,
                        QString()},
                       QString(), mtWarning, false, QString(), QStringLiteral("Non ricordarmelo più")))
         imp.ApplicazioneUtente.RicordaInfoBackup = false;

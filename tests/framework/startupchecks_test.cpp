@@ -196,7 +196,7 @@ TEST(Controlli, ExitBackupAndBackupReminder)
     spunta.result = 1;
     spunta.verified = true;
     services().GetDirectoryBackup = [] { return QString("/srv/Dati/Backup/"); };
-    DialogService::instance().expect("Suggerimento: inserirli con drive differenti dall'attuale: /srv/Dati/Backup/", spunta);
+    DialogService::instance().expect("Suggerimento: inserirli su dischi diversi dall'attuale: /srv/Dati/Backup/", spunta);
     SuggerisciPercorsiBackup();
     EXPECT_EQ(ultimoDialogo().verifyText, "Non ricordarmelo più");
     // The folder as it is, and no menu the program does not have.

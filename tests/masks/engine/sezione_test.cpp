@@ -500,6 +500,8 @@ TEST_P(Sezione, TheRegistryOpenedWithAnExtendedCodeReadsAndWritesTheRealCodesRow
     ASSERT_TRUE(apri(0, [&](TMaskForm& f) {
         EXPECT_EQ(f.TipoQuadro(), tqFuoriSQ);
         EXPECT_EQ(f.Focus().tipo, tfSelezione);
+        // The selection is headed by the key's caption, not its column name.
+        EXPECT_EQ(f.CaptionSelezione, "Codice fiscale");
         EXPECT_FALSE(f.InfoKey1Visibile);
         EXPECT_EQ(f.EditMode(), emModifica);
         EXPECT_EQ(GetIdMaskAsString(102), "BIANCHI");
