@@ -143,7 +143,8 @@ int main(int argc, char** argv)
         controlla(d);
         risolviMappa(d);
         controllaLayout(d);
-        if (!modello.isEmpty() && !salta.contains(m))
+        // An unreadable list has been named once; its codes are not all refused.
+        if (!caselle.caselle.isEmpty() && !salta.contains(m))
             controllaModello(d, caselle);
         for (int id : d.idres) {
             if (perId.contains(QString::number(id)))
