@@ -222,3 +222,105 @@ TEST(DefGen, RefusesProductCodeNamingWhatNoManifestDefines)
     EXPECT_TRUE(e.errori.contains("qa.cpp:3: colonna qa009009 non definita da nessun manifesto"));
     EXPECT_FALSE(e.errori.contains("qa.cpp:2"));
 }
+
+namespace {
+
+// A box list in the model's columns, with the boxes the next edition added
+// for its own year beside it.
+const QByteArray kCaselle = "code\tsection\tline\tcolumn\tpage\tcells\tright_aligned\tformat\tdescription\n"
+                            "QA001001\tQA\tQA1\t1\t1\t0\t1\tNP\tRicavi\n"
+                            "QA001002\tQA\tQA1\t2\t1\t0\t0\tCB\tCasella\n"
+                            "QA002001\tQA\tQA2\t1\t1\t0\t0\tDT\tData\n"
+                            "QA002003\tQA\tQA2\t3\t1\t0\t1\tVP\tQuota\n"
+                            "QA003001\tQA\tQA3\t1\t1\t0\t0\tN1\tTipo\n"
+                            "QA004001\tQA\tQA4\t1\t1\t10\t0\tAN\tDescrizione\n"
+                            "QA005001\tQA\tQA5\t1\t1\t0\t1\tNP\tAliquota ridotta\n";
+
+Esito controllaSulModello(const QTemporaryDir& dir, const QByteArray& manifesto, const QStringList& altri = {})
+{
+    QDir().mkpath(dir.filePath("modello"));
+    QFile l(dir.filePath("modello/caselle.tsv"));
+    l.open(QIODevice::WriteOnly);
+    l.write(kCaselle);
+    l.close();
+    QFile s(dir.filePath("modello/solo-2026.txt"));
+    s.open(QIODevice::WriteOnly);
+    s.write("# the reduced rate\nQA005*\n");
+    s.close();
+    return genera(dir, {{"qrv-2025-qa.res.txt", manifesto}}, {{"QRV-2025.INF", kIndice}},
+                  QStringList{"--modello", dir.filePath("modello/caselle.tsv")} + altri);
+}
+
+// The section above with a share that keeps its decimals: it files what the list has.
+QByteArray sezioneSulModello()
+{
+    QByteArray m = kSezione;
+    m.replace("qa002003n N - 4 105", "qa002003n N - 2 105");
+    return m;
+}
+
+} // namespace
+
+TEST(DefGen, ChecksEveryFiledCodeAgainstTheModelsBoxList)
+{
+    struct Caso {
+        const char* nome;
+        QByteArray da, a;
+        const char* errore;  // nullptr: accepted
+    };
+    const std::vector<Caso> casi{
+        {"pulito", "", "", nullptr},
+        {"codice sbagliato", "| | | QA002003 VP", "| | | QA002004 VP",
+         "qrv-2025-qa.res.txt:14: colonna qa002003n, codice QA002004: codice assente dall'elenco"},
+        {"importo in una casella di una cifra", "Importo\n", "Importo | | | QA003001 N1\n",
+         "colonna qa001001, codice QA003001: casella N1 del modello, un codice di 1 cifra da un campo importo"},
+        {"casella non negativa da un campo con segno", "qa001001 N - 4 101", "qa001001 N - 5 101",
+         "casella NP del modello, un importo non negativo da un campo con segno (tipo input 5)"},
+        {"formato", "Importo\n", "Importo | | | N2\n", "codice QA001001: formato N2, la casella del modello è NP"},
+        {"testo oltre le celle", "Nota\n", "Nota | | | QA004001 AN\n",
+         "un testo di 30 caratteri in una casella di 10"},
+        {"quota da un campo arrotondato", "qa002003n N - 2 105", "qa002003n N - 4 105",
+         "un valore con decimali da un campo che arrotonda"},
+        {"casella del modello successivo, anche con una fonte 2025", "nota A 30 1 106 Nota\n",
+         "nota N - 4 106 Nota | | | QA005001 NP\nfonte 2025 https://esempio.it/qa5\n",
+         "codice QA005001: casella aggiunta dal modello successivo"},
+        {"codice di una fonte 2025 sulla colonna", "| | | QA002003 VP", "| | | QA002004 VP\nfonte 2025 https://esempio.it/qa2",
+         nullptr},
+        {"codice di una fonte 2025 sul rigo", "rigo QA2 Altri dati\nqa002001 D - 7 103 Data\n",
+         "rigo QA2 Altri dati\nfonte 2025 https://esempio.it/qa2\nqa002001 N - 4 103 Data | | | QA002009 NU\n", nullptr},
+    };
+    for (const auto& c : casi) {
+        QTemporaryDir dir;
+        QByteArray m = sezioneSulModello();
+        if (!c.da.isEmpty()) {
+            ASSERT_TRUE(m.contains(c.da)) << c.nome;
+            m.replace(c.da, c.a);
+        }
+        const auto e = controllaSulModello(dir, m);
+        if (!c.errore) {
+            EXPECT_EQ(e.codice, 0) << c.nome << ": " << e.errori.toStdString();
+            continue;
+        }
+        EXPECT_EQ(e.codice, 1) << c.nome;
+        EXPECT_TRUE(e.errori.contains(QString::fromUtf8(c.errore))) << c.nome << ": " << e.errori.toStdString();
+        EXPECT_EQ(e.errori.count('\n'), 1) << c.nome << ": " << e.errori.toStdString();
+    }
+    // A manifest left out of the check is not read against the list.
+    QTemporaryDir dir;
+    QByteArray m = sezioneSulModello();
+    m.replace("| | | QA002003 VP", "| | | QA002004 VP");
+    EXPECT_EQ(controllaSulModello(dir, m, {"--salta", "qrv-2025-qa.res.txt"}).codice, 0);
+}
+
+TEST(DefGen, ReportsWhereEachSectionsLinesComeFrom)
+{
+    QTemporaryDir dir;
+    QByteArray m = sezioneSulModello();
+    m.replace("rigo QA1 Ricavi\n", "rigo QA1 Ricavi\nfonte 2026\n");
+    const auto e = controllaSulModello(dir, m, {"--provenienze", dir.filePath("provenienze.txt")});
+    ASSERT_EQ(e.codice, 0) << e.errori.toStdString();
+    EXPECT_EQ(leggi(dir.filePath("provenienze.txt")),
+              "qrv-2025-qa.res.txt [QA]: 2 righi (2026 1, non indicata 1)\n"
+              "  non confermati per il 2025: QA1 (2026), QA2 (non indicata)\n"
+              "  righi del modello che la mappa non trasmette (3): QA3, QA4, QA5\n");
+}

@@ -814,3 +814,49 @@ TEST_P(QuadriSpediti, NonOperatingTestTypedInRSReachesRN)
     ASSERT_TRUE(RipresaQuadroRN(rn, ctx, r));
     EXPECT_EQ(r.ImponibileMinimo, TImporto::Da(QStringLiteral("15000")));
 }
+
+// Codes typed in the open TR, RU and RV reach the filing file in the formats
+// of their boxes: a one-digit type of tax, a credit's code as text, a
+// partner's tax code with its leading zero.
+TEST_P(QuadriSpediti, CodesTypedInTheOpenSectionsAreFiledInTheirBoxesFormats)
+{
+    for (int id : {32, 89, 22})
+        if (!EsisteTabella(GetNomeTabellaRes(id))) {
+            ASSERT_TRUE(CreaTabellaDaIdRes(id, QString(), QString(), false, false)) << id;
+        }
+    inserisci(GetNomeTabellaRes(0), {"key1", "cogn_rag_s"}, {Contribuente, QStringLiteral("ACME SRL")});
+    inserisci(GetNomeTabellaRes(0), {"key1", "cogn_rag_s"}, {QStringLiteral("00987654321"), QStringLiteral("SOCIA SRL")});
+    ASSERT_TRUE(CreaTabellaDaIdRes(201, QString(), QString(), false, false));
+    inserisci(GetNomeTabellaRes(201), {"key1", "tipo_utent", "cognome"},
+              {QStringLiteral("01234567897"), QStringLiteral("10"), QStringLiteral("STUDIO ROSSI SRL")});
+    aggiorna(GetNomeTabellaRes(3), {"denominazi", "daperiodo", "aperiodo"},
+             {QStringLiteral("ACME SRL"), QDate(2024, 1, 1), QDate(2024, 12, 31)});
+    std::vector<Aperta> aperte;
+    const std::map<int, std::vector<std::pair<int, QString>>> digitati{
+        {535, {{30000, "2"}, {30001, "700"}, {30002, "1"}}},
+        {521, {{30000, "06"}}},
+        {510, {{30000, "00987654321"}}},
+    };
+    for (const auto& [valore, campi] : digitati) {
+        scriptSezioni(aperte, [&](TMaskForm& f) {
+            for (const auto& [id, testo] : campi)
+                SetIdMaskAsString(id, testo);
+            EXPECT_TRUE(f.EseguiSalva(true, false)) << valore;
+        });
+        ApriQuadroPrg(valore);
+    }
+    QTemporaryDir dir;
+    TSorgenteDatabase sorgente;
+    TOpzioniTelematico o;
+    o.CartellaTemp = dir.path();
+    o.NomeRisultato = dir.filePath(QStringLiteral("RSC25.tel"));
+    const TEsitoTelematico e = CreaFileTelematico(sorgente, {Contribuente}, o);
+    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
+    QFile f(o.NomeRisultato);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray file = f.readAll();
+    for (const char* atteso : {"TR002001               2", "TR002003             700", "TR003003               1",
+                               "RU00100106              ", "RV01000200987654321     ",
+                               "RV010003SOCIA SRL       "})
+        EXPECT_TRUE(file.contains(atteso)) << atteso;
+}

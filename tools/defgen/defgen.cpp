@@ -53,6 +53,19 @@
 //   <value> <idres> <name> | <description>
 // give the file named like the list without ".txt".
 //
+// "--modello <boxes.tsv>" checks every filed code of a mapped section against
+// the Agency's box list (a tab-separated file with the columns code, section,
+// line, cells and format): the code is a box of the list, and the column can
+// fill a box of its format (an NP amount takes no sign and needs a column with
+// room for the largest amount, an N1..N8 code does not come from an amount, a
+// CB box from a tick, AN text fits the box's cells, ...), else the column or
+// its line names "fonte 2025 <reference>". A box the next edition added for its
+// own year ("solo-2026.txt" beside the list: codes, or "PREFIX*") is refused
+// in any case. "--salta <manifest>..." leaves manifests out of that check.
+// "--provenienze <file>" writes, per section, how many lines come from each
+// kind of source, the lines not confirmed for 2025 and (with --modello) the
+// model's lines the section files nothing from.
+//
 // "--codice <folder>..." checks the sources of those folders: a field-API call
 // by mask id with a number, or a text that names a box column ("rf054001",
 // "key84"), must be defined by some manifest. Two checks keep the figures the
@@ -93,11 +106,18 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    QString albero;
-    QStringList sorgenti;
+    QString albero, modello, provenienze;
+    QStringList sorgenti, salta;
     for (int i = 4; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--albero") && i + 1 < args.size())
             albero = args.at(++i);
+        else if (args.at(i) == QLatin1String("--modello") && i + 1 < args.size())
+            modello = args.at(++i);
+        else if (args.at(i) == QLatin1String("--provenienze") && i + 1 < args.size())
+            provenienze = args.at(++i);
+        else if (args.at(i) == QLatin1String("--salta"))
+            while (i + 1 < args.size() && !args.at(i + 1).startsWith(QLatin1String("--")))
+                salta << args.at(++i);
         else if (args.at(i) == QLatin1String("--codice"))
             while (i + 1 < args.size() && !args.at(i + 1).startsWith(QLatin1String("--")))
                 sorgenti << args.at(++i);
@@ -106,12 +126,16 @@ int main(int argc, char** argv)
     }
     if (args.size() < 4 || sorgenti.contains(QStringLiteral("?"))) {
         std::fprintf(stderr, "uso: qrv_defgen <cartella manifesti> <cartella file> <cartella di uscita> "
-                             "[--albero <elenco>] [--codice <cartella>...]\n");
+                             "[--albero <elenco>] [--codice <cartella>...] [--modello <caselle.tsv> "
+                             "[--salta <manifesto>...]] [--provenienze <file>]\n");
         return 2;
     }
     const QDir manifesti(args.at(1)), files(args.at(2)), uscita(args.at(3));
     QDir().mkpath(uscita.path());
 
+    Modello caselle;
+    if (!modello.isEmpty())
+        caselle = leggiModello(modello);
     QList<Descrizione> tutte;
     QMap<QString, int> perId;
     for (const QString& m : manifesti.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
@@ -119,6 +143,9 @@ int main(int argc, char** argv)
         controlla(d);
         risolviMappa(d);
         controllaLayout(d);
+        // An unreadable list has been named once; its codes are not all refused.
+        if (!caselle.caselle.isEmpty() && !salta.contains(m))
+            controllaModello(d, caselle);
         for (int id : d.idres) {
             if (perId.contains(QString::number(id)))
                 errore(d.manifest, 0, QStringLiteral("idres %1 già descritto da un altro manifesto").arg(id));
@@ -178,6 +205,13 @@ int main(int argc, char** argv)
     }
     if (!sorgenti.isEmpty())
         controllaCodice(sorgenti, tutte);
+    if (!provenienze.isEmpty()) {
+        QFile out(provenienze);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            errori << QStringLiteral("impossibile scrivere ") + provenienze;
+        else
+            out.write(testoProvenienze(tutte, caselle).toUtf8());
+    }
     QString testoAlb;
     if (!albero.isEmpty())
         testoAlb = testoAlbero(albero, perId);

@@ -2,7 +2,8 @@
 // Shared by the sources of the definition generator: a manifest as read, the
 // faults found, and the steps main() runs (reading and checking a manifest:
 // defgen_manifest.cpp; the texts it writes: defgen_testi.cpp; the checks of
-// the code that reads the columns: defgen_codice.cpp).
+// the code that reads the columns: defgen_codice.cpp; the check against the
+// Agency's box list: defgen_modello.cpp).
 
 #include <QByteArray>
 #include <QChar>
@@ -86,5 +87,30 @@ bool scriviSeDiverso(const QString& path, const QByteArray& dati);
 QString testoAlbero(const QString& path, const QMap<QString, int>& perId);
 
 void controllaCodice(const QStringList& cartelle, const QList<Descrizione>& tutte);
+
+// A box of the Agency's model: its code, section letters, line ("RF4"),
+// character cells (0: free) and format.
+struct Casella {
+    QString codice;
+    QString sezione;
+    QString rigo;
+    int celle = 0;
+    QString formato;
+};
+
+struct Modello {
+    QMap<QString, Casella> caselle;  // by code
+    QStringList solo2026;            // codes (or "PREFIX*") the next edition added for its own year
+};
+
+// The box list (a tab-separated file with the columns code, section, line,
+// cells, format) and the "solo-2026.txt" beside it.
+Modello leggiModello(const QString& path);
+// Every filed code of a mapped section is a box of the model with a format
+// its column can fill, or its column or line names a 2025 source.
+void controllaModello(const Descrizione& d, const Modello& m);
+// Per section: its lines by kind of source, the lines not confirmed for 2025
+// and the model's lines it files nothing from.
+QString testoProvenienze(const QList<Descrizione>& tutte, const Modello& m);
 
 } // namespace defgen
