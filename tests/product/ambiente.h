@@ -44,7 +44,8 @@ protected:
     void TearDown() override;
 
     qrv::DialogService& dialoghi() { return qrv::DialogService::instance(); }
-    // Adds definitions before the resource list is built (override and call first).
+    // Adds definitions the program does not ship (an outside archive's index)
+    // before the resource list is built; the shipped ones are never replaced.
     virtual void aggiungiDefinizioni(FonteMemoria& fonte);
     // The section or table numbers whose tables SetUp creates.
     virtual QList<int> tabelle() const;

@@ -440,7 +440,6 @@ TEST_P(Quadri, NewReturnIsOfferedTheNextProgressiveNumber)
 namespace {
 class QuadriSpediti : public ProdottoTest {
 protected:
-    void aggiungiDefinizioni(FonteMemoria&) override {}
     QList<int> tabelle() const override { return {3, 0, 500, 495}; }
 };
 QRV_DB_SUITE(QuadriSpediti);
