@@ -36,8 +36,11 @@
 #   - database/resinfo_test.cpp: the description reader's own test, whose
 #     input is the description (well-formed and not); it makes no table;
 #   - filing/sorgentedatabase_test.cpp: the filing file's writer on two
-#     sections of its own (RK, RL) with text, date and reordered columns
-#     the shipped ones lack. It still owes the move onto the shipped ones.
+#     sections of its own in RK's and RL's places, with their own field
+#     maps: the shipped RK has no text or date column and the shipped RL no
+#     field map, so the writer's cases (a text split over continuations, a
+#     date, columns in another order than the description's) have nothing
+#     to run on there. It moves onto the shipped sections when they have.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT ROOT)
