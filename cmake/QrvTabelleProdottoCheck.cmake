@@ -18,6 +18,29 @@
 # Named constants are resolved from `QString <Name> = QStringLiteral("...")`
 # definitions of the program's layers and of the file itself. Tables with
 # made-up names, for the engine's mechanics, stay allowed.
+#
+# Nor may a test make a product table from a description of its own, put in
+# place of the shipped one. It fails, statement by statement, on:
+#   - an index entry `[<id>]...FileRes=<file>` of an id the program ships
+#     (the manifests' `idres`, the shipped indexes) naming another file that
+#     the test gives a text of its own (the literal id, or `.arg(<id>)`);
+#   - a call giving a shipped id a description file other than its own,
+#     `<helper>(..., <id>, "<file>.res", ...)`;
+#   - a `replace` of a `FileRes=` entry (swapping a shipped description);
+#   - a text written under a shipped description's name (`file["<name>"]`,
+#     `insert("<name>", ...)`);
+#   - a description text whose `FileDBF=` names a product table.
+# A statement that names an index the program does not ship (an earlier
+# year's, an outside archive's, a test's own) is the test's business, and so
+# are ids the program does not ship. Two sources are let be, by name:
+#   - database/resinfo_test.cpp: the description reader's own test, whose
+#     input is the description (well-formed and not); it makes no table;
+#   - filing/sorgentedatabase_test.cpp: the filing file's writer on two
+#     sections of its own in RK's and RL's places, with their own field
+#     maps: the shipped RK has no text or date column and the shipped RL no
+#     field map, so the writer's cases (a text split over continuations, a
+#     date, columns in another order than the description's) have nothing
+#     to run on there. It moves onto the shipped sections when they have.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT ROOT)
@@ -140,10 +163,141 @@ foreach(_f IN LISTS _prove)
   endforeach()
 endforeach()
 
+# The shipped ids, each with its description file; the shipped indexes and
+# descriptions.
+set(_res_spedite "")
+foreach(_m IN LISTS _manifesti)
+  get_filename_component(_nome "${_m}" NAME)
+  string(REGEX REPLACE "\\.txt$" "" _nome "${_nome}")
+  string(TOLOWER "${_nome}" _nome)
+  list(APPEND _res_spedite "${_nome}")
+  file(STRINGS "${_m}" _righe REGEX "^idres[ \t]+[0-9]")
+  foreach(_r IN LISTS _righe)
+    string(REGEX MATCHALL "[0-9]+" _ids "${_r}")
+    foreach(_id IN LISTS _ids)
+      set(_spedito_${_id} "${_nome}")
+    endforeach()
+  endforeach()
+endforeach()
+set(_indici_spediti "")
+file(GLOB _indici "${ROOT}/resources/files/*")
+foreach(_i IN LISTS _indici)
+  get_filename_component(_nome "${_i}" NAME)
+  string(TOLOWER "${_nome}" _nome)
+  list(APPEND _indici_spediti "${_nome}")
+  file(STRINGS "${_i}" _righe)
+  set(_id "")
+  foreach(_r IN LISTS _righe)
+    if(_r MATCHES "^\\[([0-9]+)\\]")
+      set(_id "${CMAKE_MATCH_1}")
+    elseif(_id AND _r MATCHES "^FileRes=[ \t]*([^ \t\r]+)")
+      string(TOLOWER "${CMAKE_MATCH_1}" _nome)
+      set(_spedito_${_id} "${_nome}")
+    endif()
+  endforeach()
+endforeach()
+list(LENGTH _res_spedite _quante_res)
+if(_quante_res LESS 10 OR NOT _spedito_3 OR NOT _spedito_50)
+  message(FATAL_ERROR "Shipped descriptions not found under ${ROOT}: the check would see nothing")
+endif()
+
+# A source read statement by statement: lines joined, the text cut at each
+# `;` (CMake's list separator, once the brackets that would hold it together
+# are written otherwise).
+set(_regex_voce "<\\(([0-9]+|%[0-9])\\)>[^<]*FileRes=([^\"\\\\ \t)]*)")
+set(_regex_chiamata "[(,][ \t]*([0-9]+)[ \t]*,[ \t]*(QStringLiteral\\(|QString\\(|QLatin1String\\()?\"([^\"]+\\.[Rr][Ee][Ss])\"")
+set(_regex_scrive "(file<\\(|insert\\()[ \t]*(QStringLiteral\\(|QString\\()?\"([^\"]+)\"")
+set(_ammessi "database/resinfo_test.cpp" "filing/sorgentedatabase_test.cpp")
+foreach(_f IN LISTS _prove)
+  if(_f MATCHES "^fixtures/" OR _f IN_LIST _ammessi)
+    continue()
+  endif()
+  file(READ "${PROVE}/${_f}" _testo)
+  string(REPLACE "[" "<(" _testo "${_testo}")
+  string(REPLACE "]" ")>" _testo "${_testo}")
+  string(REPLACE "\n" " " _testo "${_testo}")
+  # The description files the source writes a text for.
+  set(_scritti "")
+  string(REGEX MATCHALL "${_regex_scrive}" _ms "${_testo}")
+  foreach(_m IN LISTS _ms)
+    string(REGEX MATCH "${_regex_scrive}" _x "${_m}")
+    string(TOLOWER "${CMAKE_MATCH_3}" _n)
+    list(APPEND _scritti "${_n}")
+  endforeach()
+  foreach(_s IN LISTS _testo)
+    # An index named and none of them shipped: not the program's tables.
+    string(REGEX MATCHALL "\"[^\"]+\\.[Ii][Nn][Ff]\"" _inf "${_s}")
+    if(_inf)
+      set(_altro TRUE)
+      foreach(_i IN LISTS _inf)
+        string(REPLACE "\"" "" _i "${_i}")
+        string(TOLOWER "${_i}" _i)
+        if(_i IN_LIST _indici_spediti)
+          set(_altro FALSE)
+        endif()
+      endforeach()
+      if(_altro)
+        continue()
+      endif()
+    endif()
+    set(_resto "${_s}")
+    while(_resto MATCHES "${_regex_voce}")
+      string(REGEX MATCH "${_regex_voce}" _m "${_resto}")
+      set(_id "${CMAKE_MATCH_1}")
+      string(TOLOWER "${CMAKE_MATCH_2}" _n)
+      if(_id MATCHES "^%" AND _s MATCHES "\\.arg\\([ \t]*([0-9]+)[ \t]*\\)")
+        set(_id "${CMAKE_MATCH_1}")
+      endif()
+      if(_id MATCHES "^[0-9]+$" AND DEFINED _spedito_${_id} AND NOT _n STREQUAL _spedito_${_id})
+        if(_n IN_LIST _scritti OR _n MATCHES "%")
+          string(APPEND _errori "${_f}: description of its own for the shipped resource ${_id}\n")
+        endif()
+      endif()
+      string(FIND "${_resto}" "${_m}" _pos)
+      string(LENGTH "${_m}" _len)
+      math(EXPR _pos "${_pos} + ${_len}")
+      string(SUBSTRING "${_resto}" ${_pos} -1 _resto)
+    endwhile()
+    set(_resto "${_s}")
+    while(_resto MATCHES "${_regex_chiamata}")
+      string(REGEX MATCH "${_regex_chiamata}" _m "${_resto}")
+      set(_id "${CMAKE_MATCH_1}")
+      string(TOLOWER "${CMAKE_MATCH_3}" _n)
+      if(DEFINED _spedito_${_id} AND NOT _n STREQUAL _spedito_${_id})
+        string(APPEND _errori "${_f}: description of its own for the shipped resource ${_id}\n")
+      endif()
+      string(FIND "${_resto}" "${_m}" _pos)
+      string(LENGTH "${_m}" _len)
+      math(EXPR _pos "${_pos} + ${_len}")
+      string(SUBSTRING "${_resto}" ${_pos} -1 _resto)
+    endwhile()
+    if(_s MATCHES "\\.replace\\([^;]*FileRes=")
+      string(APPEND _errori "${_f}: FileRes= of an index replaced\n")
+    endif()
+    string(REGEX MATCHALL "${_regex_scrive}" _ms "${_s}")
+    foreach(_m IN LISTS _ms)
+      string(REGEX MATCH "${_regex_scrive}" _x "${_m}")
+      string(TOLOWER "${CMAKE_MATCH_3}" _n)
+      if(_n IN_LIST _res_spedite)
+        string(APPEND _errori "${_f}: text of its own for the shipped description ${_n}\n")
+      endif()
+    endforeach()
+    string(REGEX MATCHALL "FileDBF=([A-Za-z0-9_]+)" _ms "${_s}")
+    foreach(_m IN LISTS _ms)
+      string(REGEX REPLACE "^FileDBF=" "" _n "${_m}")
+      string(TOLOWER "${_n}" _n)
+      if(_n IN_LIST _prodotto)
+        string(APPEND _errori "${_f}: description of its own for the product table ${_n}\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
 if(_errori)
   # One line each, as written: an error message would be wrapped.
   message(NOTICE "${_errori}")
-  message(FATAL_ERROR "Product tables created by hand in the tests (create them as a start does: "
-                      "CreaTabellaDaIdRes, CreaTabelleDiPartenza, AggiornaTabelleGenerali)")
+  message(FATAL_ERROR "Product tables created by hand or from descriptions of the tests' own (create them as a "
+                      "start does, from the shipped descriptions: CreaTabellaDaIdRes, CreaTabelleDiPartenza, "
+                      "AggiornaTabelleGenerali)")
 endif()
 message(STATUS "No test creates a product table by hand (${_quante} product tables)")

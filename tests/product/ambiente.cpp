@@ -1,7 +1,5 @@
 #include "tests/product/ambiente.h"
 
-#include <QRegularExpression>
-
 #include "database/dataapi.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
@@ -29,61 +27,7 @@ QString descrizione(const QString& tabella, bool elementi, const std::vector<TCo
     return t;
 }
 
-void definisci(FonteMemoria& f, int IdRes, const QString& FileRes, const QString& Testo)
-{
-    const QString nome = QStringLiteral("prova-") + FileRes.toLower();
-    f.file[nome] = Testo;
-    QString& inf = f.file[QStringLiteral("qrv-2025.inf")];
-    // The shipped entry, from its header to the next one.
-    const QRegularExpression voce(QStringLiteral("(^|\\n)\\[%1\\][^\\n]*\\n(?:(?!\\[)[^\\n]*\\n?)*").arg(IdRes));
-    inf.replace(voce, QStringLiteral("\\1"));
-    if (!inf.endsWith(QLatin1Char('\n')))
-        inf += QLatin1Char('\n');
-    inf += QStringLiteral("[%1]\nFileRes=%2\n").arg(IdRes).arg(nome);
-}
-
-void aggiungiLayoutDiProva(FonteMemoria& f)
-{
-    static const QRegularExpression fileRes(QStringLiteral("FileRes=(\\S+)"), QRegularExpression::CaseInsensitiveOption);
-    for (auto m = fileRes.globalMatch(f.file.value(QStringLiteral("qrv-2025.inf"))); m.hasNext();) {
-        const QString nome = m.next().captured(1).toLower();
-        QString& testo = f.file[nome];
-        if (testo.isEmpty() || testo.contains(QStringLiteral("FileMSK="), Qt::CaseInsensitive))
-            continue;
-        const QString msk = QStringLiteral("prova-") + QString(nome).replace(QStringLiteral(".res"), QStringLiteral(".msk"));
-        testo.replace(QRegularExpression(QStringLiteral("\\[globale\\]\\r?\\n"), QRegularExpression::CaseInsensitiveOption),
-                      QStringLiteral("[globale]\nFileMSK=") + msk + QStringLiteral("\n"));
-        QString layout = QStringLiteral("[Pagina 1]\nTitolo=Prova\n###\n");
-        const int colonne = int(testo.count(QStringLiteral("\n[")));
-        for (int i = 0; i < colonne; ++i)
-            layout += QStringLiteral("Campo %1  :          \n").arg(i + 1);
-        f.file[msk] = layout;
-    }
-}
-
-void ProdottoTest::aggiungiDefinizioni(FonteMemoria& f)
-{
-    definisci(f, 6, "rf.res",
-              descrizione("qrv_2025_rf", false,
-                          {{"rf001001", "N", 15, 101}, {"rf057003a", "N", 15, 102}, {"rf057003b", "N", 15, 103},
-                           {"rf057003d", "N", 15, 104}}));
-    definisci(f, 7, "rs.res",
-              descrizione("qrv_2025_rs", false,
-                          {{"rf7801", "A", 2, 0}, {"rf116004n", "A", 2, 0}, {"rf7805", "A", 2, 0}, {"rf85eff", "N", 15, 0},
-                           {"rf85pres", "N", 15, 0}, {"statup", "A", 1, 0}, {"rf7801b", "A", 2, 0}, {"impegno", "A", 1, 0}}));
-    definisci(f, 27, "cp.res", descrizione("qrv_2025_cp", false, {{"cp001001", "N", 15, 0}, {"cp007001", "N", 15, 0}}));
-    const std::vector<TColonnaProva> comuni{{"idcontinua", "A", 10, 0}, {"soggirpef", "A", 1, 0}, {"soggimpr", "A", 1, 0}};
-    auto terreni = comuni;
-    terreni.insert(terreni.begin(), {"idterreno", "A", 10, 0});
-    auto fabbricati = comuni;
-    fabbricati.insert(fabbricati.begin(), {"idfabbrica", "A", 10, 0});
-    for (const char* c : {"dataregist", "codcontratto", "contr30", "codice_cin", "nordine", "nmodello", "nordine_cin",
-                          "nmodello_cin"})
-        fabbricati.push_back({c, "A", 12, 0});
-    definisci(f, 50, "imu-terreni.res", descrizione("imu_2025_terreni", true, terreni));
-    definisci(f, 51, "imu-fabbricati.res", descrizione("imu_2025_fabbricati", true, fabbricati));
-    f.file["ici-2025.inf"] = QStringLiteral("[50]\nFileRes=prova-imu-terreni.res\n[51]\nFileRes=prova-imu-fabbricati.res\n");
-}
+void ProdottoTest::aggiungiDefinizioni(FonteMemoria&) {}
 
 QList<int> ProdottoTest::tabelle() const
 {
@@ -99,7 +43,6 @@ void ProdottoTest::SetUp()
     ASSERT_TRUE(InitLocks(db_->name()));
     ASSERT_TRUE(fonte_.AggiungiSpediti());
     aggiungiDefinizioni(fonte_);
-    aggiungiLayoutDiProva(fonte_);
     ImpostaFonteDefinizioni(&fonte_);
     InstallaServiziRisorse();
     ASSERT_TRUE(CreaResInfoList(QStringLiteral("QRV-2025.INF")));

@@ -1,10 +1,9 @@
 #pragma once
 // What the product's database tests run under, once per engine: a database
-// of its own with the lock manager, the shipped definitions plus small
-// descriptions of the sections and property tables the product reads (RF 6,
-// RS 7, CP 27, land 50 and buildings 51, the latter also through the
-// property index "ICI-2025.INF"), their tables, and a current taxpayer with
-// a frontispiece row.
+// of its own with the lock manager, the definitions the program ships (the
+// product's index and the property index "ICI-2025.INF") as a start loads
+// them, the tables of the sections a test names and of every other section,
+// and a current taxpayer with a frontispiece row.
 
 #include <QString>
 #include <QStringList>
@@ -35,19 +34,9 @@ struct TColonnaProva {
     int mask;
 };
 
-// A description of a section or table: key1 (and key2 for a multi-element
-// one), the columns given, the row stamps.
+// A description of a table the program does not ship (an outside archive's):
+// key1 (and key2 for a multi-element one), the columns given, the row stamps.
 QString descrizione(const QString& tabella, bool elementi, const std::vector<TColonnaProva>& colonne);
-
-// Gives resource IdRes of the product's index the description Testo, kept
-// as "prova-" + FileRes: an entry the shipped index already has for it is replaced, so
-// that a test works on its own small description whatever is shipped.
-void definisci(FonteMemoria& fonte, int IdRes, const QString& FileRes, const QString& Testo);
-
-// A layout text placing every column of a description, in column order, for
-// each description of the product's index that comes without one (the
-// mask engine gives input only to the fields a layout places).
-void aggiungiLayoutDiProva(FonteMemoria& fonte);
 
 class ProdottoTest : public ::testing::TestWithParam<qrv::DbEngine> {
 protected:
@@ -55,7 +44,8 @@ protected:
     void TearDown() override;
 
     qrv::DialogService& dialoghi() { return qrv::DialogService::instance(); }
-    // Adds definitions before the resource list is built (override and call first).
+    // Adds definitions the program does not ship (an outside archive's index)
+    // before the resource list is built; the shipped ones are never replaced.
     virtual void aggiungiDefinizioni(FonteMemoria& fonte);
     // The section or table numbers whose tables SetUp creates.
     virtual QList<int> tabelle() const;

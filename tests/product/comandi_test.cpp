@@ -427,12 +427,6 @@ TEST_P(Comandi, SectionOpeningRefreshesThePropertiesFirst)
 namespace {
 class Ricalcolo : public ProdottoTest {
 protected:
-    void aggiungiDefinizioni(FonteMemoria& f) override
-    {
-        ProdottoTest::aggiungiDefinizioni(f);
-        definisci(f, 5, "rn.res", descrizione("qrv_2025_rn", false, {{"rn001", "N", 15, 101}}));
-        definisci(f, 15, "rx.res", descrizione("qrv_2025_rx", true, {{"rx001", "N", 15, 101}}));
-    }
     QList<int> tabelle() const override { return ProdottoTest::tabelle() << 5 << 15; }
 };
 QRV_DB_SUITE(Ricalcolo);
@@ -441,14 +435,14 @@ QRV_DB_SUITE(Ricalcolo);
 TEST_P(Ricalcolo, ChainEndsWithTheFrontispiecesCarryIn)
 {
     ServiziRegistrati s;
-    inserisci(GetNomeTabellaRes(6), {"key1", "rf001001"}, {Contribuente, 10.0});
+    inserisci(GetNomeTabellaRes(6), {"key1", "rf001001"}, {Contribuente, QStringLiteral("412000")});
     dialoghi().expect(QStringLiteral("Ricalcolo della dichiarazione eseguito."));
     EseguiComandoMenuPrg(615);
     EXPECT_EQ(registro(), QStringList{"ricalcolo acconti"});
     const QString riga = QStringLiteral(" from %1 where key1 = \"%2\"").arg(GetNomeTabellaRes(3), Contribuente);
     EXPECT_EQ(valore("select cas208" + riga).toString(), "X");  // the frontispiece was recalculated and saved
     EXPECT_EQ(valore("select qrf" + riga).toString(), "X");
-    EXPECT_DOUBLE_EQ(valore(QStringLiteral("select rf001001 from %1").arg(GetNomeTabellaRes(6))).toDouble(), 10.0);
+    EXPECT_EQ(valore(QStringLiteral("select rf001001 from %1").arg(GetNomeTabellaRes(6))).toString(), "412000");
     // Without the advances' recalculation the command recalculates the rest
     // and tells it once, with what it could not do: no failure dialog for a
     // command that changed the return.

@@ -84,7 +84,6 @@ const QString Intermediario = QStringLiteral("01111111116");
 
 class Dichiarazione : public ProdottoTest {
 protected:
-    void aggiungiDefinizioni(FonteMemoria&) override {}
     QList<int> tabelle() const override { return {3, 0, 500, 495}; }
     // The forms' saves reach the frontispiece's boxes as in the program.
     void SetUp() override

@@ -124,8 +124,6 @@ class InvioTelematico : public ProdottoTest {
 protected:
     QTemporaryDir dir;
 
-    // The shipped descriptions alone: the run reads the sections as shipped.
-    void aggiungiDefinizioni(FonteMemoria&) override {}
     QList<int> tabelle() const override { return {3, 0, 500, 495, 201, 493, 496}; }
 
     void SetUp() override

@@ -29,16 +29,7 @@ namespace {
 
 class Fabbricati : public ProdottoTest {
 protected:
-    // The shipped buildings table under both indexes, and the rates table.
-    void aggiungiDefinizioni(FonteMemoria& f) override
-    {
-        ProdottoTest::aggiungiDefinizioni(f);
-        f.file[QStringLiteral("qrv-2025.inf")].replace(QStringLiteral("FileRes=prova-imu-fabbricati.res"),
-                                                       QStringLiteral("FileRes=qrv-2025-fabbricati.res"));
-        f.file[QStringLiteral("ici-2025.inf")] =
-            QStringLiteral("[50]\nFileRes=prova-imu-terreni.res\n[51]\nFileRes=qrv-2025-fabbricati.res\n"
-                           "[111]\nFileRes=ici-2025-aliquote-imu.res\n");
-    }
+    // The rates table too, which the property index alone lists.
     QList<int> tabelle() const override { return ProdottoTest::tabelle() << 492; }
 
     void SetUp() override

@@ -19,16 +19,6 @@ namespace qrvtest {
 
 class ProvaImmobili : public ProdottoTest {
 protected:
-    void aggiungiDefinizioni(FonteMemoria& f) override
-    {
-        ProdottoTest::aggiungiDefinizioni(f);
-        QString& inf = f.file[QStringLiteral("qrv-2025.inf")];
-        inf.replace(QStringLiteral("FileRes=prova-imu-fabbricati.res"), QStringLiteral("FileRes=qrv-2025-fabbricati.res"));
-        inf.replace(QStringLiteral("FileRes=prova-imu-terreni.res"), QStringLiteral("FileRes=qrv-2025-terreni.res"));
-        f.file[QStringLiteral("ici-2025.inf")] =
-            QStringLiteral("[50]\nFileRes=qrv-2025-terreni.res\n[51]\nFileRes=qrv-2025-fabbricati.res\n"
-                           "[111]\nFileRes=ici-2025-aliquote-imu.res\n");
-    }
     QList<int> tabelle() const override { return ProdottoTest::tabelle() << 492; }
 
     // A new row of the open screen, typed field by field, then saved.

@@ -200,19 +200,6 @@ TEST(AperturaQuadri, SectionCallbackForwardsEachEventToItsHandler)
 namespace {
 class Quadri : public ProdottoTest {
 protected:
-    void aggiungiDefinizioni(FonteMemoria& f) override
-    {
-        ProdottoTest::aggiungiDefinizioni(f);
-        definisci(f, 13, "ind.res", descrizione("qrv_2025_ind", false, {{"ind001", "A", 10, 101}}));
-        definisci(f, 65, "rh.res", descrizione("qrv_2025_rh", true, {{"rh001001", "A", 10, 101}}));
-        // The land table with the columns of its summary.
-        std::vector<TColonnaProva> terreni{{"idterreno", "A", 10, 0}, {"idcontinua", "A", 10, 0}, {"soggirpef", "A", 1, 0}};
-        for (const char* c : {"redditodom", "titolo", "redditoagr", "ggpossesso", "possesso", "canonefitt", "condizione",
-                              "continuaz", "esenteimu", "coltivdir", "quotadom", "quotacan", "quotaagr", "domnonsogg",
-                              "domxacc", "agrxacc"})
-            terreni.push_back({c, "A", 10, 0});
-        definisci(f, 50, "imu-terreni.res", descrizione("imu_2025_terreni", true, terreni));
-    }
     QList<int> tabelle() const override { return ProdottoTest::tabelle() << 13 << 65; }
     std::vector<Aperta> aperte;
 };
@@ -453,7 +440,6 @@ TEST_P(Quadri, NewReturnIsOfferedTheNextProgressiveNumber)
 namespace {
 class QuadriSpediti : public ProdottoTest {
 protected:
-    void aggiungiDefinizioni(FonteMemoria&) override {}
     QList<int> tabelle() const override { return {3, 0, 500, 495}; }
 };
 QRV_DB_SUITE(QuadriSpediti);
@@ -576,15 +562,15 @@ TEST_P(Quadri, CreditCodeFieldsAcceptOnlyTheListedCodes)
     for (const char* codice : {"6830", "6831", "6900"})
         inserisci(QStringLiteral("TBGEN_2025_tributi_ru"), {"key1", "descriz"}, {codice, QStringLiteral("credito")});
     scriptSezioni(aperte, [&](TMaskForm& f) {
-        const TCampoMaschera& c = f.GetMaskObj(101, false)->Campo();
-        SelezionaCodiceTributo({101}, {"6831", "6830", "9999"});
+        const TCampoMaschera& c = f.GetMaskObj(5001, false)->Campo();
+        SelezionaCodiceTributo({5001}, {"6831", "6830", "9999"});
         ASSERT_TRUE(c.HaTabellaDiControllo());
         EXPECT_TRUE(c.EsisteInTabellaDiControllo("6830"));
         EXPECT_TRUE(c.EsisteInTabellaDiControllo("6831"));
         EXPECT_FALSE(c.EsisteInTabellaDiControllo("6900"));
         EXPECT_FALSE(c.EsisteInTabellaDiControllo("9999"));
         // Codes that are not in the table leave no allowed value.
-        SelezionaCodiceTributo({101}, {"9999"});
+        SelezionaCodiceTributo({5001}, {"9999"});
         EXPECT_FALSE(c.EsisteInTabellaDiControllo("6830"));
     });
     ApriQuadroRF();

@@ -26,17 +26,10 @@ using namespace qrvtest;
 
 namespace {
 
-// The shipped descriptions; RF's layout gets pages up to the ninth, where
-// the section puts its RF23 label.
+// The shipped descriptions and layouts (RF's has the ninth page, where the
+// section puts its RF23 label).
 class QuadroRFForm : public ProdottoTest {
 protected:
-    void aggiungiDefinizioni(FonteMemoria& f) override
-    {
-        QString& msk = f.file["qrv-2025-rf.msk"];
-        ASSERT_FALSE(msk.isEmpty());
-        for (int n = int(msk.count(QStringLiteral("[Pagina "))) + 1; n <= 9; ++n)
-            msk += QStringLiteral("[Pagina %1]\r\nTitolo=Pagina %1\r\n###\r\n").arg(n);
-    }
     QList<int> tabelle() const override { return {3, 0, 500, 495}; }
     std::vector<Aperta> aperte;
 };

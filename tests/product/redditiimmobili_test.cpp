@@ -38,20 +38,6 @@ namespace {
 
 class RedditiImmobili : public ProdottoTest {
 protected:
-    // The land and buildings tables as shipped, under both indexes.
-    void aggiungiDefinizioni(FonteMemoria& f) override
-    {
-        ProdottoTest::aggiungiDefinizioni(f);
-        QString inf;
-        for (const auto& [id, nome] : {std::pair{50, "qrv-2025-terreni.res"}, {51, "qrv-2025-fabbricati.res"}}) {
-            const QString spedito = f.file.value(QString::fromLatin1(nome));
-            ASSERT_FALSE(spedito.isEmpty()) << nome;
-            definisci(f, id, QString::fromLatin1(nome), spedito);
-            inf += QStringLiteral("[%1]\nFileRes=prova-%2\n").arg(id).arg(QString::fromLatin1(nome));
-        }
-        f.file["ici-2025.inf"] = inf;
-    }
-
     void terreno(int key2, const QString& id, const QString& continua, const QVariantList& dati)
     {
         inserisci(GetNomeTabellaRes(50),

@@ -50,7 +50,6 @@ class Ricevute : public ProdottoTest {
 protected:
     QTemporaryDir dir;
 
-    void aggiungiDefinizioni(FonteMemoria&) override {}
     QList<int> tabelle() const override { return {3, 0, 496, 202}; }
     bool creaTutteLeSezioni() const override { return false; }
 

@@ -1,5 +1,6 @@
 // The shared checks of the product layer, the frontispiece's option boxes and
 // the property work tables.
+#include <QDate>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -146,12 +147,12 @@ TEST_P(Verifiche, OptionBoxesOfTheFrontispiece)
 
 TEST_P(Verifiche, SumOfAColumnOverTheTaxpayersRows)
 {
-    EXPECT_EQ(SommaCampoDichiarante(QString(), QStringLiteral("rf001001")), 0);
+    EXPECT_EQ(SommaCampoDichiarante(QString(), QStringLiteral("rf062001")), 0);
     const QString rf = GetNomeTabellaRes(6);
-    EXPECT_EQ(SommaCampoDichiarante(rf, QStringLiteral("rf001001")), 0);
-    inserisci(rf, {"key1", "rf001001"}, {Contribuente, 125.5});
-    inserisci(rf, {"key1", "rf001001"}, {QStringLiteral("ALTRO"), 1000.0});
-    EXPECT_DOUBLE_EQ(SommaCampoDichiarante(rf, QStringLiteral("rf001001")), 125.5);
+    EXPECT_EQ(SommaCampoDichiarante(rf, QStringLiteral("rf062001")), 0);
+    inserisci(rf, {"key1", "rf062001"}, {Contribuente, 125.5});
+    inserisci(rf, {"key1", "rf062001"}, {QStringLiteral("ALTRO"), 1000.0});
+    EXPECT_DOUBLE_EQ(SommaCampoDichiarante(rf, QStringLiteral("rf062001")), 125.5);
 }
 
 TEST_P(Verifiche, SectorStudiesTableMissingIsTold)
@@ -207,10 +208,10 @@ TEST_P(Verifiche, RentalReferencesAreNumberedByModule)
     const QString fab = GetNomeTabellaRes(51);
     for (int k = 1; k <= 36; ++k) {
         // Building 35 has only a rental code, 36 nothing; every other one a registration date.
-        const QString data = k < 35 ? QStringLiteral("01/02/2024") : QString();
+        const QVariant data = k < 35 ? QVariant(QDate(2024, 2, 1)) : QVariant();
         const QString cin = k == 35 ? QStringLiteral("IT123") : QString();
         inserisci(fab, {"key1", "key2", "idfabbrica", "soggirpef", "dataregist", "codice_cin", "nordine"},
-                  {Contribuente, k, QStringLiteral("F%1").arg(k), "X", data, cin, "vecchio"});
+                  {Contribuente, k, QStringLiteral("F%1").arg(k), "X", data, cin, "99"});
     }
     ScrivoRiferimentoAffitto(34);
     auto riga = [&](int k) {
