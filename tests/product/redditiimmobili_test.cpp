@@ -26,6 +26,7 @@
 #include "property/immobili/immobili.h"
 #include "property/immobili/redditiimmobili.h"
 #include "property/immobili/terreni.h"
+#include "tests/filing/modello.h"
 #include "tests/filing/supporto.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
@@ -153,12 +154,13 @@ TEST_P(RedditiImmobili, HookComputesTheIncomeThatRAAndRBCarry)
     EXPECT_EQ(ra["1"].value("RA002009"), "890");
     EXPECT_EQ(ra["1"].value("RA003008"), "1");  // the continuation follows its parcel
     EXPECT_EQ(ra["1"].value("RA052009"), "1124");
-    EXPECT_EQ(ra["1"].value("RA052010"), "111");
+    EXPECT_FALSE(ra["1"].contains("RA052010"));  // the model totals the dominical income only
     const Campi rb = Quadro(QStringLiteral("RB"), dir.path());
     EXPECT_EQ(rb["1"].value("RB001010"), "1200");
     EXPECT_EQ(rb["1"].value("RB002001"), "1000");
     EXPECT_EQ(rb["1"].value("RB002010"), "1400");
     EXPECT_EQ(rb["1"].value("RB004009"), "1");
+    EXPECT_EQ(rb["1"].value("RB035010"), "2600");  // the lines' column 10
 }
 
 // One lease under the regulated rent over two rows of a parcel (the rent
@@ -330,7 +332,7 @@ TEST_P(StradaImmobili, ScreensFromTheTreeToTheFilingFile)
     // RA: each plot's data, the agrarian income 111 of the first and its total.
     const std::pair<const char*, const char*> attesiRA[] = {
         {"RA001001", "100"}, {"RA001003", "50"}, {"RA001004", "365"}, {"RA001005", "100"}, {"RA001010", "111"},
-        {"RA002001", "200"}, {"RA002003", "100"}, {"RA002004", "365"}, {"RA052010", "111"},
+        {"RA002001", "200"}, {"RA002003", "100"}, {"RA002004", "365"},
     };
     for (const auto& [codice, v] : attesiRA)
         EXPECT_EQ(ra["1"].value(QString::fromLatin1(codice)), QString::fromLatin1(v)) << codice;
@@ -346,6 +348,9 @@ TEST_P(StradaImmobili, ScreensFromTheTreeToTheFilingFile)
     // The incomes replaced by IMU do not reach the return.
     EXPECT_EQ(rb["1"].value("RB001010"), "");
     EXPECT_EQ(ra["1"].value("RA001009"), "");
+    // Every code written is one of the model's boxes, with a value of its format.
+    EXPECT_TRUE(modello::ControllaCodici(ra).isEmpty());
+    EXPECT_TRUE(modello::ControllaCodici(rb).isEmpty());
 }
 
 // Land granted to young farmers, typed in the land screen opened from the
@@ -380,5 +385,5 @@ TEST_P(StradaImmobili, YoungFarmersAgrarianIncomeReachesRA)
     const Campi ra = Quadro(QStringLiteral("RA"), dir.path());
     EXPECT_EQ(ra["1"].value("RA001010"), "130");
     EXPECT_EQ(ra["1"].value("RA002010"), "");
-    EXPECT_EQ(ra["1"].value("RA052010"), "130");
+    EXPECT_FALSE(ra["1"].contains("RA052010"));
 }
