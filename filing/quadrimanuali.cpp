@@ -342,6 +342,7 @@ void scriviTerreno(TCreaTelematico& w, const TTabellaDati& d, int Riga, const QS
     scriviFormato(w, Modulo, c("008"), v("continuaz"), "CB");
     scriviFormato(w, Modulo, c("009"), importo(millesimi(v("quotadom")) + millesimi(v("quotacan"))), "NP");
     scriviFormato(w, Modulo, c("010"), v("quotaagr"), "NP");
+    scriviFormato(w, Modulo, c("011"), v("vegetali"), "N1");
 }
 
 // The use code has up to two digits (9, 14): written as typed, not padded.

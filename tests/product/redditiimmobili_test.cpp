@@ -276,7 +276,7 @@ TEST_P(StradaImmobili, ScreensFromTheTreeToTheFilingFile)
         } else {
             // Farm land of the company, and land it farms as a professional farmer.
             riga(f, {{105, "H501"}, {117, "100"}, {119, "1"}, {120, "50"}, {122, "365"}, {123, "100"}, {142, "0"},
-                     {138, "100"}, {146, "2"}});
+                     {138, "100"}, {146, "2"}, {5030, "1"}});
             riga(f, {{105, "H501"}, {117, "200"}, {119, "1"}, {120, "100"}, {122, "365"}, {123, "100"}, {142, "1"},
                      {138, "200"}, {146, "2"}});
         }
@@ -329,9 +329,11 @@ TEST_P(StradaImmobili, ScreensFromTheTreeToTheFilingFile)
     QTemporaryDir dir;
     const Campi ra = Quadro(QStringLiteral("RA"), dir.path());
     const Campi rb = Quadro(QStringLiteral("RB"), dir.path());
-    // RA: each plot's data, the agrarian income 111 of the first and its total.
+    // RA: each plot's data, the agrarian income 111 of the first, its
+    // production of plants.
     const std::pair<const char*, const char*> attesiRA[] = {
         {"RA001001", "100"}, {"RA001003", "50"}, {"RA001004", "365"}, {"RA001005", "100"}, {"RA001010", "111"},
+        {"RA001011", "1"},   {"RA002011", ""},
         {"RA002001", "200"}, {"RA002003", "100"}, {"RA002004", "365"},
     };
     for (const auto& [codice, v] : attesiRA)
