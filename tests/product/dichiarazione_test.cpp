@@ -406,7 +406,7 @@ int Maschera(int IdRes, const char* Colonna)
 // boxes, RF's result with an increase and a decrease, RN's losses and RS's
 // lines that RN reads, then filed: every code of the detail records is one
 // of the model's boxes, with a value of its format. Record B carries the
-// frontispiece's codes where the model puts them.
+// frontispiece's codes typed, at the positions of the record's map.
 TEST_P(Dichiarazione, EveryCodeOfTheFiledReturnIsAModelsBox)
 {
     for (int idRes = 0; idRes <= 1000; ++idRes)
