@@ -297,8 +297,6 @@ void ScrivoQuadroAC(TCreaTelematico& w)
 
 namespace {
 
-constexpr int ID_RES_RN = 5;
-
 // The return's land or building rows that count for income tax: every main
 // row in its order, followed by its continuation rows.
 TTabellaDati immobiliIrpef(TCreaTelematico& w, int IdRes, const QString& Identificativo)
@@ -334,37 +332,40 @@ void scriviTerreno(TCreaTelematico& w, const TTabellaDati& d, int Riga, const QS
 {
     const auto c = [Linea](const char* Colonna) { return codice("RA", Linea, Colonna); };
     const auto v = [&](const char* Colonna) { return d.Valore(Riga, QString::fromLatin1(Colonna)); };
-    scriviFormato(w, Modulo, c("001"), unita(v("valoredom")), "NU");
-    scriviFormato(w, Modulo, c("002"), v("titolo"), "N");
-    scriviFormato(w, Modulo, c("003"), unita(v("valoreagr")), "NU");
-    scriviFormato(w, Modulo, c("004"), v("ggpossesso"), "N");
-    scriviFormato(w, Modulo, c("005"), v("possesso"), "$");
-    scriviFormato(w, Modulo, c("006"), v("canonefitt"), "NU");
-    scriviFormato(w, Modulo, c("007"), v("condizione"), "N");
+    scriviFormato(w, Modulo, c("001"), unita(v("valoredom")), "NP");
+    scriviFormato(w, Modulo, c("002"), v("titolo"), "N1");
+    scriviFormato(w, Modulo, c("003"), unita(v("valoreagr")), "NP");
+    scriviFormato(w, Modulo, c("004"), v("ggpossesso"), "NP");
+    scriviFormato(w, Modulo, c("005"), v("possesso"), "PC");
+    scriviFormato(w, Modulo, c("006"), v("canonefitt"), "NP");
+    scriviFormato(w, Modulo, c("007"), v("condizione"), "N1");
     scriviFormato(w, Modulo, c("008"), v("continuaz"), "CB");
-    scriviFormato(w, Modulo, c("009"), importo(millesimi(v("quotadom")) + millesimi(v("quotacan"))), "NU");
-    scriviFormato(w, Modulo, c("010"), v("quotaagr"), "NU");
+    scriviFormato(w, Modulo, c("009"), importo(millesimi(v("quotadom")) + millesimi(v("quotacan"))), "NP");
+    scriviFormato(w, Modulo, c("010"), v("quotaagr"), "NP");
+    scriviFormato(w, Modulo, c("011"), v("vegetali"), "N1");
 }
 
+// The use code has up to two digits (9, 14): written as typed, not padded.
 void scriviFabbricato(TCreaTelematico& w, const TTabellaDati& d, int Riga, const QString& Modulo, int Linea)
 {
     const auto c = [Linea](const char* Colonna) { return codice("RB", Linea, Colonna); };
     const auto v = [&](const char* Colonna) { return d.Valore(Riga, QString::fromLatin1(Colonna)); };
-    scriviFormato(w, Modulo, c("001"), unita(v("renditair")), "NU");
+    scriviFormato(w, Modulo, c("001"), unita(v("renditair")), "NP");
     scriviFormato(w, Modulo, c("002"), v("utilizzo"), "N");
-    scriviFormato(w, Modulo, c("003"), v("giorniposs"), "N");
-    scriviFormato(w, Modulo, c("004"), v("possesso"), "$");
+    scriviFormato(w, Modulo, c("003"), v("giorniposs"), "NP");
+    scriviFormato(w, Modulo, c("004"), v("possesso"), "PC");
     scriviFormato(w, Modulo, c("005"), v("storico"), "CB");
-    scriviFormato(w, Modulo, c("006"), v("fitto"), "NU");
-    scriviFormato(w, Modulo, c("008"), v("dest_uniti"), "N");
+    scriviFormato(w, Modulo, c("006"), v("fitto"), "NP");
+    scriviFormato(w, Modulo, c("008"), v("dest_uniti"), "N1");
     scriviFormato(w, Modulo, c("009"), v("continuaz"), "CB");
-    scriviFormato(w, Modulo, c("010"), v("impirpef"), "NU");
+    scriviFormato(w, Modulo, c("010"), unita(v("impirpef")), "NP");
     scriviFormato(w, Modulo, c("011"), v("codicecomu"), "AN");
 }
 
 // The rental contracts of the buildings let (uses 8, 14 and 15) with a
-// registration number, 15 to a module from module 1, whatever the building
-// lines of those modules.
+// registration number, three to a module (lines 36-38) from module 1,
+// whatever the building lines of those modules. The model has no box for the
+// registration's number and sub-number: they stay in the buildings table.
 void scriviContrattiRB(TCreaTelematico& w, const TTabellaDati& d)
 {
     int modulo = 1, riga = 0;
@@ -381,16 +382,14 @@ void scriviContrattiRB(TCreaTelematico& w, const TTabellaDati& d)
         const QString m = QString::number(modulo);
         const auto c = [linea](const char* Colonna) { return codice("RB", linea, Colonna); };
         const auto v = [&](const char* Colonna) { return d.Valore(r, QString::fromLatin1(Colonna)); };
-        scriviFormato(w, m, c("001"), v("nordine"), "N");
-        scriviFormato(w, m, c("002"), v("nmodello"), "N");
-        scriviFormato(w, m, c("003"), v("dataregist"), "D");
+        scriviFormato(w, m, c("001"), v("nordine"), "NP");
+        scriviFormato(w, m, c("002"), v("nmodello"), "NP");
+        scriviFormato(w, m, c("003"), v("dataregist"), "DT");
         scriviTesto(w, m, c("004"), v("serie"));
-        scriviTesto(w, m, c("A05"), v("ncontratto"));
-        scriviTesto(w, m, c("B05"), v("sottonum"));
         scriviTesto(w, m, c("006"), v("ufficio1"));
         scriviTesto(w, m, c("007"), v("codcontratto"));
         scriviFormato(w, m, c("008"), v("contr30"), "CB");
-        scriviFormato(w, m, c("009"), v("annopresen"), "N");
+        scriviFormato(w, m, c("009"), v("annopresen"), "DA");
     }
 }
 
@@ -402,13 +401,12 @@ void ScrivoQuadroRA(TCreaTelematico& w)
     if (d.Vuota())
         return;
     scriviImpaccati(d, RIGHE_RA, [&](int r, const QString& modulo, int linea) { scriviTerreno(w, d, r, modulo, linea); });
-    long long domenicale = 0, agrario = 0;
-    for (int r = 0; r < int(d.Righe.size()); ++r) {
+    // The model totals the dominical income only: the agrarian one stays on
+    // each line (column 10).
+    long long domenicale = 0;
+    for (int r = 0; r < int(d.Righe.size()); ++r)
         domenicale += millesimi(d.Valore(r, QStringLiteral("quotadom"))) + millesimi(d.Valore(r, QStringLiteral("quotacan")));
-        agrario += millesimi(d.Valore(r, QStringLiteral("quotaagr")));
-    }
-    scriviFormato(w, QStringLiteral("1"), QStringLiteral("RA052009"), importo(domenicale), "NU");
-    scriviFormato(w, QStringLiteral("1"), QStringLiteral("RA052010"), importo(agrario), "NU");
+    scriviFormato(w, QStringLiteral("1"), QStringLiteral("RA052009"), importo(domenicale), "NP");
 }
 
 void ScrivoQuadroRB(TCreaTelematico& w)
@@ -417,8 +415,11 @@ void ScrivoQuadroRB(TCreaTelematico& w)
     if (d.Vuota())
         return;
     scriviImpaccati(d, RIGHE_RB, [&](int r, const QString& modulo, int linea) { scriviFabbricato(w, d, r, modulo, linea); });
-    const TTabellaDati rn = righe(w, ID_RES_RN);
-    if (!rn.Vuota())
-        scriviFormato(w, QStringLiteral("1"), QStringLiteral("RB035010"), rn.Valore(0, QString::fromLatin1(QRV_COL(ID_RES_RN, "rn2"))), "NU");
+    // The total of the taxable incomes (column 10) of every line of every
+    // module, in module 1, as the lines file them.
+    long long imponibile = 0;
+    for (int r = 0; r < int(d.Righe.size()); ++r)
+        imponibile += unita(d.Valore(r, QStringLiteral("impirpef"))).toLongLong();
+    scriviFormato(w, QStringLiteral("1"), QStringLiteral("RB035010"), QString::number(imponibile), "NP");
     scriviContrattiRB(w, d);
 }

@@ -16,7 +16,7 @@ constexpr int RIGHE_DI = 20;
 constexpr int RIGHE_AC = 7;
 constexpr int RIGHE_RA = 51;
 constexpr int RIGHE_RB = 34;
-constexpr int RIGHE_CONTRATTI_RB = 15;
+constexpr int RIGHE_CONTRATTI_RB = 3;
 
 // The land and building sections, whose rows RA and RB are written from.
 constexpr int ID_RES_TERRENI = 50;

@@ -116,6 +116,7 @@ void InizializzaTerreni()
     s.TipoDichiarazione = TipoDichiarazioneCorrente();
     riempiListaTer(K(119), VociTitoloTerreno());
     riempiListaTer(K(125), VociCasiParticolariTerreno(s.TipoDichiarazione));
+    riempiListaTer(K(5030), {{QStringLiteral("1"), QString()}, {QStringLiteral("2"), QString()}});
     riempiListaTer(K(142), VociTipoTerreno());
     riempiListaTer(K(143), VociVersamentoTerreno());
     riempiListaTer(K(144), VociEsenzioneTerreno());

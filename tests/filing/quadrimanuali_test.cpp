@@ -408,7 +408,7 @@ TEST(QuadriManuali, LandFiftyOneToAModuleWithTotalsOnce)
     EXPECT_EQ(c["2"].value("RA001001"), "10");   // row 51 is line 1 of module 2
     EXPECT_EQ(c["2"].size(), 4);
     EXPECT_EQ(c["1"].value("RA052009"), "127");  // 51 x 2,5
-    EXPECT_EQ(c["1"].value("RA052010"), "102");
+    EXPECT_FALSE(c["1"].contains("RA052010"));  // the model totals the dominical income only
     EXPECT_FALSE(c["2"].contains("RA052009"));
     for (const auto& m : c)
         EXPECT_NE(m.value("RA001001"), "999");
@@ -443,7 +443,8 @@ TEST(QuadriManuali, BuildingsAndTheirRentalContracts)
         EXPECT_EQ(c["1"].value("RB001002"), "8");
         EXPECT_EQ(c["1"].value("RB001010"), "300");
         EXPECT_FALSE(c["1"].contains("RB001007"));
-        EXPECT_EQ(c["1"].value("RB035010"), caso.rn ? "4500" : "");
+        // The total of the lines' column 10 (300 each), whatever RN holds.
+        EXPECT_EQ(c["1"].value("RB035010"), caso.fabbricati == 35 ? "10500" : "600");
         // Contracts: rows 1, 2, 3 on lines 36-38; row 4 (use 2) none.
         EXPECT_EQ(c["1"].value("RB036001"), "101");
         EXPECT_EQ(c["1"].value("RB036003"), "01022023");
@@ -451,14 +452,15 @@ TEST(QuadriManuali, BuildingsAndTheirRentalContracts)
         EXPECT_EQ(c["1"].value("RB036008"), "1");
         EXPECT_EQ(c["1"].value("RB037001"), caso.fabbricati >= 2 ? "102" : "");
         if (caso.fabbricati == 35) {
-            ASSERT_EQ(c.keys(), (QStringList{"1", "2"}));
+            // 27 contracts (rows with use 2 left out), three to a module: nine modules.
+            ASSERT_EQ(c.keys(), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
             EXPECT_EQ(c["1"].value("RB038001"), "103");
-            EXPECT_EQ(c["1"].value("RB039001"), "105");  // row 4 skipped
+            EXPECT_FALSE(c["1"].contains("RB039001"));
+            EXPECT_EQ(c["2"].value("RB036001"), "105");  // row 4 skipped
             EXPECT_EQ(c["1"].value("RB034001"), "501");
             EXPECT_EQ(c["2"].value("RB001001"), "501");  // building 35
-            // 27 contracts (rows with use 2 left out): the 16th starts module 2.
-            EXPECT_EQ(c["1"].value("RB050001"), "119");
-            EXPECT_EQ(c["2"].value("RB036001"), "121");
+            EXPECT_EQ(c["9"].value("RB038001"), "135");
+            EXPECT_FALSE(c["3"].contains("RB001001"));
             EXPECT_FALSE(c["2"].contains("RB035010"));
         } else {
             EXPECT_EQ(c.keys(), QStringList{"1"});

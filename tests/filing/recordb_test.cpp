@@ -415,7 +415,7 @@ TEST(RecordB, RefusesWhatTheRecordCannotHold)
     const QString cf = "01234567890";
     struct Caso { QHash<int, QString> F; const char* testo; };
     const Caso casi[] = {
-        {{{105, "X"}}, "frontespizio, campo \"Codice 2226\" (Altri dati), posizione 92: il valore \"X\" non è numerico"},
+        {{{105, "X"}}, "frontespizio, campo \"Codice del record B, posizione 92\" (Altri dati), posizione 92: il valore \"X\" non è numerico"},
         {{{11, "7,5"}}, "frontespizio, campo \"Eventi eccezionali\" (Tipo di dichiarazione e dati del contribuente), posizioni 107-108: il valore \"7,5\" non è un numero intero"},
         {{{6, "1/1/2024"}}, "frontespizio, campo \"Data di inizio\" (Tipo di dichiarazione e dati del contribuente), posizioni 693-700: la data \"1/1/2024\" non è nella forma gg/mm/aaaa"},
         {{{93, "RSSMRA80A01H501U"}}, "frontespizio, campo \"Visto di conformità - codice fiscale del CAF\" (Visto di conformità e certificazione tributaria), posizioni 1719-1729: il valore \"RSSMRA80A01H501U\" supera la lunghezza del campo (11 caratteri)"},

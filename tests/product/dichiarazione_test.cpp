@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QSet>
+#include <iostream>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -33,6 +35,7 @@
 #include "mainwindow/mascheraanagrafica.h"
 #include "tests/filing/generati.h"
 #include "tests/filing/leggipdf.h"
+#include "tests/filing/modello.h"
 #include "tests/print/fixturestampa.h"
 #include "tests/product/ambiente.h"
 
@@ -381,4 +384,99 @@ TEST_P(Dichiarazione, RecordBBoxesFollowTheSectionsTypedOneByOne)
     ApriQuadroRF();
     EXPECT_EQ(box("qrf"), "");
     EXPECT_EQ(box("qrn"), "X");
+}
+
+namespace {
+
+// The mask id of a section's column, as its shipped description gives it.
+int Maschera(int IdRes, const char* Colonna)
+{
+    const auto& r = generati::Risorsa(IdRes);
+    for (int i = 0; i < r.numero; ++i)
+        if (r.colonne[i].nome == Colonna)
+            return r.colonne[i].mask;
+    ADD_FAILURE() << IdRes << " has no column " << Colonna;
+    return 0;
+}
+
+} // namespace
+
+// A return typed through the forms, the frontispiece with its codes and
+// boxes, RF's result with an increase and a decrease, RN's losses and RS's
+// lines that RN reads, then filed: every code of the detail records is one
+// of the model's boxes, with a value of its format. Record B carries the
+// frontispiece's codes typed, at the positions of the record's map.
+TEST_P(Dichiarazione, EveryCodeOfTheFiledReturnIsAModelsBox)
+{
+    for (int idRes = 0; idRes <= 1000; ++idRes)
+        if (EsisteIdRes(idRes) && !EsisteTabella(GetNomeTabellaRes(idRes))) {
+            ASSERT_TRUE(CreaTabellaDaIdRes(idRes, QString(), QString(), false, false)) << idRes;
+        }
+    ASSERT_TRUE(AggiornaTabelleGenerali());
+    inserisci(GetNomeTabellaRes(201), {"key1", "tipo_utent", "cognome"}, {Intermediario, "10", "STUDIO ROSSI SRL"});
+    const Societa& alfa = SOCIETA[0];
+    nuovaSocieta(alfa);
+    compila([] { ApriQuadroPrg(501); return true; },
+            {{id::DalPeriodo, "01/01/2024"},
+             {id::AlPeriodo, "31/12/2024"},
+             {Maschera(3, "situazione"), "1"},
+             {Maschera(3, "codperiodo"), "6"},
+             {Maschera(3, "key14"), "X"},
+             {Maschera(3, "canonerai"), "3"},
+             {id::CfFirmatario, "RSSMRA70A01H501S"},
+             {id::Carica, "1"},
+             {id::CognomeFirmatario, "ROSSI"},
+             {id::NomeFirmatario, "MARIO"},
+             {id::Firma, "X"},
+             {id::DataImpegno, "30/06/2025"},
+             {id::Impegno, "1"},
+             {id::FirmaIntermediario, "X"}});
+    compila(ApriQuadroRF, {{id::Utile, alfa.utile},
+                           {id::CodiceAumento, "99"},
+                           {id::ImportoAumento, alfa.aumento},
+                           {id::CodiceDiminuzione, "99"},
+                           {id::ImportoDiminuzione, alfa.diminuzione}});
+    compila(ApriQuadroRS, {{Maschera(7, "rs164001"), "500"}, {Maschera(7, "rs171002"), "1000"}});
+    compila(ApriQuadroRN, {{id::PerditeLimitate, alfa.perdite}});
+    ASSERT_TRUE(RicalcoloQuadroRF());
+    ASSERT_TRUE(RicalcoloQuadroRN());
+
+    QTemporaryDir dir;
+    TOpzioniTelematico o;
+    o.CartellaTemp = dir.path();
+    o.NomeRisultato = dir.filePath("RSC25.tel");
+    IntermediarioAttivo = {Intermediario, QStringLiteral("STUDIO ROSSI SRL"), QString(), QStringLiteral("10")};
+    const TEsitoTelematico e = CreaFileTelematico({QString::fromLatin1(alfa.cf)}, o);
+    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
+    QFile f(o.NomeRisultato);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArrayList record;
+    for (QByteArray r : f.readAll().split('\n'))
+        if (!r.trimmed().isEmpty())
+            record << r;
+    generati::Campi file;
+    file.DaFile(record);
+    // The sections typed are all in the file, so that the check below sees them.
+    QSet<QString> sezioni;
+    for (const auto& m : file.PerModulo)
+        for (const QString& c : m.keys())
+            sezioni.insert(c.left(2));
+    for (const char* s : {"RF", "RN", "RS"})
+        EXPECT_TRUE(sezioni.contains(QString::fromLatin1(s))) << s;
+    const QStringList sospesi = modello::ControllaCodici(file.PerModulo);
+    for (const QString& s : sospesi)
+        std::cerr << "set aside until its layout lands: " << s.toStdString() << '\n';
+
+    // Record B: the state, the situation, ISA and the RAI licence box where
+    // the frontispiece's map puts them.
+    int recordB = 0;
+    for (const QByteArray& r : record)
+        if (r.startsWith('B')) {
+            ++recordB;
+            EXPECT_EQ(r.mid(724, 1), "1") << "Stato";
+            EXPECT_EQ(r.mid(727, 1), "6") << "Situazione";
+            EXPECT_EQ(r.mid(104, 1), "1") << "ISA";
+            EXPECT_EQ(r.mid(741, 1), "3") << "Canone RAI";
+        }
+    EXPECT_EQ(recordB, 1);
 }

@@ -26,6 +26,7 @@
 #include "property/immobili/immobili.h"
 #include "property/immobili/redditiimmobili.h"
 #include "property/immobili/terreni.h"
+#include "tests/filing/modello.h"
 #include "tests/filing/supporto.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
@@ -139,12 +140,13 @@ TEST_P(RedditiImmobili, HookComputesTheIncomeThatRAAndRBCarry)
     EXPECT_EQ(ra["1"].value("RA002009"), "890");
     EXPECT_EQ(ra["1"].value("RA003008"), "1");  // the continuation follows its parcel
     EXPECT_EQ(ra["1"].value("RA052009"), "1124");
-    EXPECT_EQ(ra["1"].value("RA052010"), "111");
+    EXPECT_FALSE(ra["1"].contains("RA052010"));  // the model totals the dominical income only
     const Campi rb = Quadro(QStringLiteral("RB"), dir.path());
     EXPECT_EQ(rb["1"].value("RB001010"), "1200");
     EXPECT_EQ(rb["1"].value("RB002001"), "1000");
     EXPECT_EQ(rb["1"].value("RB002010"), "1400");
     EXPECT_EQ(rb["1"].value("RB004009"), "1");
+    EXPECT_EQ(rb["1"].value("RB035010"), "2600");  // the lines' column 10
 }
 
 // One lease under the regulated rent over two rows of a parcel (the rent
@@ -260,7 +262,7 @@ TEST_P(StradaImmobili, ScreensFromTheTreeToTheFilingFile)
         } else {
             // Farm land of the company, and land it farms as a professional farmer.
             riga(f, {{105, "H501"}, {117, "100"}, {119, "1"}, {120, "50"}, {122, "365"}, {123, "100"}, {142, "0"},
-                     {138, "100"}, {146, "2"}});
+                     {138, "100"}, {146, "2"}, {5030, "1"}});
             riga(f, {{105, "H501"}, {117, "200"}, {119, "1"}, {120, "100"}, {122, "365"}, {123, "100"}, {142, "1"},
                      {138, "200"}, {146, "2"}});
         }
@@ -313,10 +315,12 @@ TEST_P(StradaImmobili, ScreensFromTheTreeToTheFilingFile)
     QTemporaryDir dir;
     const Campi ra = Quadro(QStringLiteral("RA"), dir.path());
     const Campi rb = Quadro(QStringLiteral("RB"), dir.path());
-    // RA: each plot's data, the agrarian income 111 of the first and its total.
+    // RA: each plot's data, the agrarian income 111 of the first, its
+    // production of plants.
     const std::pair<const char*, const char*> attesiRA[] = {
         {"RA001001", "100"}, {"RA001003", "50"}, {"RA001004", "365"}, {"RA001005", "100"}, {"RA001010", "111"},
-        {"RA002001", "200"}, {"RA002003", "100"}, {"RA002004", "365"}, {"RA052010", "111"},
+        {"RA001011", "1"},   {"RA002011", ""},
+        {"RA002001", "200"}, {"RA002003", "100"}, {"RA002004", "365"},
     };
     for (const auto& [codice, v] : attesiRA)
         EXPECT_EQ(ra["1"].value(QString::fromLatin1(codice)), QString::fromLatin1(v)) << codice;
@@ -332,6 +336,9 @@ TEST_P(StradaImmobili, ScreensFromTheTreeToTheFilingFile)
     // The incomes replaced by IMU do not reach the return.
     EXPECT_EQ(rb["1"].value("RB001010"), "");
     EXPECT_EQ(ra["1"].value("RA001009"), "");
+    // Every code written is one of the model's boxes, with a value of its format.
+    EXPECT_TRUE(modello::ControllaCodici(ra).isEmpty());
+    EXPECT_TRUE(modello::ControllaCodici(rb).isEmpty());
 }
 
 // Land granted to young farmers, typed in the land screen opened from the
@@ -366,5 +373,5 @@ TEST_P(StradaImmobili, YoungFarmersAgrarianIncomeReachesRA)
     const Campi ra = Quadro(QStringLiteral("RA"), dir.path());
     EXPECT_EQ(ra["1"].value("RA001010"), "130");
     EXPECT_EQ(ra["1"].value("RA002010"), "");
-    EXPECT_EQ(ra["1"].value("RA052010"), "130");
+    EXPECT_FALSE(ra["1"].contains("RA052010"));
 }
