@@ -21,10 +21,7 @@ namespace modello {
 // otherwise the shared copy (the one place to change when it moves).
 inline QString PercorsoElenco()
 {
-    const QString fixture = qEnvironmentVariable("QRV_FIXTURES") + QStringLiteral("/modello/rsc2026-fields.tsv");
-    if (QFile::exists(fixture))
-        return fixture;
-    return QStringLiteral("/work/shared/model/rsc2026-fields.tsv");
+    return qEnvironmentVariable("QRV_FIXTURES") + QStringLiteral("/modello/rsc2026-fields.tsv");
 }
 
 struct Casella {
