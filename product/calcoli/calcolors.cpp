@@ -27,7 +27,10 @@ void redditoMinimo(TCampiSezione& c)
     auto p = [&](int id, const char* tasso) { return Percento(F(id), TImporto::Da(QString::fromLatin1(tasso))); };
     c.SetImporto(K(1965), p(K(1959), "1.5") + p(K(1960), "4.75") + p(K(1961), "4") + p(K(1962), "3") +
                               p(K(1963), "12") + p(K(1964), "0.9"));
-    c.SetImporto(K(1967), F(K(1965)) - F(K(1966)));
+    // The adjustments of RS124: the reliefs less the increases; the
+    // minimum income of RS125 is the presumed income less them.
+    c.SetImporto(K(7064), F(K(1966)) - F(K(7063)));
+    c.SetImporto(K(1967), F(K(1965)) - F(K(7064)));
 }
 
 } // namespace
@@ -89,7 +92,7 @@ void TestOperativita(TCampiSezione& c)
         redditoMinimo(c);
     } else {
         c.SetTesto(K(1958), QString::fromLatin1(Operativa));
-        for (int id : {K(1959), K(1960), K(1961), K(1962), K(1963), K(1964), K(1965), K(1966), K(1967)})
+        for (int id : {K(1959), K(1960), K(1961), K(1962), K(1963), K(1964), K(1965), K(1966), K(7064), K(1967)})
             W(id, TImporto());
     }
 }

@@ -17,6 +17,7 @@
 #include <QByteArrayList>
 #include <QDate>
 #include <QFile>
+#include <QRegularExpression>
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -96,7 +97,9 @@ inline const QSet<QString>& CodiciNumerici(int IdRes)
         for (const QString& l : QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
             const QStringList p = l.split(QLatin1Char('|'));
             const int pos = p.value(1).toInt();
-            if (p.value(2) == QLatin1String("NU") && pos >= 1 && pos <= r.numero && r.colonne[pos - 1].tipo == 'A')
+            // Amounts and numeric codes (NU, NP, N1-N8) of a text column.
+            static const QRegularExpression numerico(QStringLiteral("^N([UP]|[1-8])$"));
+            if (numerico.match(p.value(2)).hasMatch() && pos >= 1 && pos <= r.numero && r.colonne[pos - 1].tipo == 'A')
                 nomi.insert(Testo(r.colonne[pos - 1].nome));
         }
     }

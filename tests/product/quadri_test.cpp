@@ -34,6 +34,7 @@
 #include "masks/engine/maskform.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
+#include "tests/filing/generati.h"
 
 using namespace qrvtest;
 
@@ -845,4 +846,70 @@ TEST_P(QuadriSpediti, CodesTypedInTheOpenSectionsAreFiledInTheirBoxesFormats)
                                "RU00100106              ", "RV01000200987654321     ",
                                "RV010003SOCIA SRL       "})
         EXPECT_TRUE(file.contains(atteso)) << atteso;
+}
+
+// The test of non-operating companies, its adjustments and the losses typed
+// through RS's form land on the model's lines: the average and the year's
+// value in RS117, the totals in RS123, the minimum income in RS125 and the
+// losses left in column 6 of RS44 and RS45, in the filing file too; the
+// figures RN reads are the same ones, and RS184 and the old carried-over
+// excesses of RS119 stay out of the file.
+TEST_P(QuadriSpediti, NonOperatingTestAndLossesReachTheModelsLinesAndTheFile)
+{
+    for (int idRes = 0; idRes <= 1000; ++idRes)
+        if (EsisteIdRes(idRes) && !EsisteTabella(GetNomeTabellaRes(idRes))) {
+            ASSERT_TRUE(CreaTabellaDaIdRes(idRes, QString(), QString(), false, false)) << idRes;
+        }
+    inserisci(GetNomeTabellaRes(201), {"key1", "tipo_utent", "cognome"},
+              {QStringLiteral("01234567897"), QStringLiteral("10"), QStringLiteral("STUDIO ROSSI SRL")});
+    aggiorna(GetNomeTabellaRes(3), {"denominazi", "daperiodo", "aperiodo"},
+             {QStringLiteral("ACME SRL"), QDate(2024, 1, 1), QDate(2024, 12, 31)});
+    std::vector<Aperta> aperte;
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        THandleEventParams p;
+        const std::pair<int, const char*> digitati[] = {
+            {1906, "1000000"}, {1929, "1"}, {1955, "5000"}, {1956, "1"},  // non-operating, as above
+            {1966, "4000"},    {7063, "1000"},                            // RS124: reliefs, increases
+            {7060, "8000"},    {7056, "30000"}, {7058, "5000"},            // RS44 col 2, RS44 and RS45 col 6
+            {7055, "777"},     {7025, "50"}};                              // read by RN, never filed
+        for (const auto& [id, testo] : digitati)
+            SetIdMaskAsString(id, QString::fromLatin1(testo));
+        HandleEventQuadroRS(MSG_CALCOLO, 0, 0, p);
+        f.PremiComando(cmSalva);
+    });
+    ApriQuadroRS();
+    ASSERT_EQ(aperte.size(), 1u);
+    // Presumed income 15,000 less the adjustments 4,000 - 1,000.
+    const QString riga = QStringLiteral(" from %1 where key1 = \"%2\"").arg(GetNomeTabellaRes(7), Contribuente);
+    EXPECT_EQ(valore(QStringLiteral("select rs124003") + riga).toDouble(), 3000);
+    EXPECT_EQ(valore(QStringLiteral("select rs184001n") + riga).toDouble(), 12000);
+    using namespace qrv::calcoli;
+    TContestoRN ctx;
+    ctx.CodFiscEsteso = Contribuente;
+    TCampiTabella rn(5);
+    TRipresaRN r;
+    ASSERT_TRUE(RipresaQuadroRN(rn, ctx, r));
+    EXPECT_EQ(r.ImponibileMinimo, TImporto(12000));
+    EXPECT_EQ(r.rs184002, TImporto(30000));
+    EXPECT_EQ(r.RS184006n, TImporto(5000));
+    EXPECT_EQ(r.rs184001, TImporto(777));
+
+    QTemporaryDir dir;
+    TSorgenteDatabase sorgente;
+    TOpzioniTelematico o;
+    o.CartellaTemp = dir.path();
+    o.NomeRisultato = dir.filePath(QStringLiteral("RSC25.tel"));
+    const TEsitoTelematico e = CreaFileTelematico(sorgente, {Contribuente}, o);
+    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
+    QFile file(o.NomeRisultato);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    generati::Campi campi;
+    campi.DaFile(file.readAll().split('\n'));
+    const std::pair<const char*, const char*> attesi[] = {
+        {"RS117001", "1000000"}, {"RS117004", "1000000"}, {"RS123002", "20000"}, {"RS123003", "5000"},
+        {"RS123005", "15000"},   {"RS124001", "4000"},    {"RS124002", "1000"},  {"RS124003", "3000"},
+        {"RS125001", "12000"},   {"RS044002", "8000"},    {"RS044006", "30000"}, {"RS045006", "5000"},
+        {"RS184001", ""},        {"RS184002", ""},        {"RS119004", ""}};
+    for (const auto& [codice, atteso] : attesi)
+        EXPECT_EQ(campi.Valore(Contribuente, 1, QString::fromLatin1(codice)), QString::fromLatin1(atteso)) << codice;
 }
