@@ -64,7 +64,7 @@ inline const QHash<QString, QString>& FontiProprie()
 // but do not fail the check until their layout lands. Emptied at merge.
 inline const QSet<QString>& SezioniSospese()
 {
-    static const QSet<QString> s{QStringLiteral("RF"), QStringLiteral("RN"), QStringLiteral("RS")};
+    static const QSet<QString> s{QStringLiteral("RF"), QStringLiteral("RN")};
     return s;
 }
 
