@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QHash>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -74,7 +75,8 @@ inline QList<int> Sezioni()
 }
 
 // The text columns of a section that its field map files as numbers (the codes
-// of a value list, "99"): what a user puts in them are digits.
+// of a value list, "99", filed NU or as a code of N1-N8 digits): what a user
+// puts in them are digits.
 inline const QSet<QString>& CodiciNumerici(int IdRes)
 {
     static QHash<int, QSet<QString>> cache;
@@ -96,7 +98,8 @@ inline const QSet<QString>& CodiciNumerici(int IdRes)
         for (const QString& l : QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
             const QStringList p = l.split(QLatin1Char('|'));
             const int pos = p.value(1).toInt();
-            if (p.value(2) == QLatin1String("NU") && pos >= 1 && pos <= r.numero && r.colonne[pos - 1].tipo == 'A')
+            static const QRegularExpression numerico(QStringLiteral("^(NU|N[1-8])$"));
+            if (numerico.match(p.value(2)).hasMatch() && pos >= 1 && pos <= r.numero && r.colonne[pos - 1].tipo == 'A')
                 nomi.insert(Testo(r.colonne[pos - 1].nome));
         }
     }

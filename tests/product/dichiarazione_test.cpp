@@ -297,7 +297,7 @@ TEST_P(Dichiarazione, ThreeCompaniesFromTheFormsToTheFileAndThePrint)
     const QStringList righe = leggipdf::Righe(testo);
     EXPECT_TRUE(righe.contains(QStringLiteral("Quadro RF - Reddito d'impresa in regime ordinario"))) << testo.toStdString();
     EXPECT_TRUE(righe.contains(QStringLiteral("Quadro RN - Determinazione dell'IRES"))) << testo.toStdString();
-    for (const char* riga : {"RF4", "RF31 99 5000", "RF55 99 2000", "RF57 103000 103000", "RN1 103000"})
+    for (const char* riga : {"RF4", "RF31 99 5000", "RF55 99 2000", "RF57 103000", "RN1 103000"})
         EXPECT_TRUE(righe.contains(QString::fromLatin1(riga))) << riga << "\n" << testo.toStdString();
     for (const char* cifra : {"73000", "17520"})
         EXPECT_TRUE(righe.filter(QRegularExpression(QStringLiteral("(^| )%1( |$)").arg(QLatin1String(cifra)))).size() >= 1)

@@ -115,8 +115,8 @@ TEST(RegoleRF, CodeListsOfferedOnEntry)
         const char *primo, *ultimo;
     };
     const Lista liste[] = {{161, 54, "1", "99"}, {1316, 54, "1", "99"},  {206, 79, "1", "99"}, {9017, 79, "1", "99"},
-                           {104, 12, "1", "14"}, {245, 3, "1", "3"},      {336, 24, "RF7", "RF30"},
-                           {361, 19, "RF34", "RF54"}, {1233, 3, "1", "3"}, {7004, 2, "1", "2"}, {7008, 2, "1", "2"}};
+                           {104, 12, "1", "14"}, {245, 3, "1", "3"},      {336, 22, "RF7", "RF30"},
+                           {361, 16, "RF34", "RF54"}, {1233, 3, "1", "3"}, {7004, 2, "1", "2"}, {7008, 2, "1", "2"}};
     for (const Lista& l : liste) {
         SCOPED_TRACE(l.id);
         TCampiTabella f(6);
@@ -129,14 +129,22 @@ TEST(RegoleRF, CodeListsOfferedOnEntry)
         EXPECT_EQ(v.first().Codice, QLatin1String(l.primo));
         EXPECT_EQ(v.last().Codice, QLatin1String(l.ultimo));
     }
-    // The lines of the second list skip RF49 and RF51; the increase code 72
-    // has no description, the 99s have the model's.
-    QStringList righe;
+    // The lines offered are the model's only; the increase code 72 has no
+    // description, the 99s have the model's, the decreases 66 and 67 the
+    // texts of the maggiorazione for new hires.
+    QStringList aumento, diminuzione;
+    for (const TVoceLista& v : *ListaCampoRF(336))
+        aumento << v.Codice;
     for (const TVoceLista& v : *ListaCampoRF(355))
-        righe << v.Codice;
-    EXPECT_FALSE(righe.contains("RF49"));
-    EXPECT_FALSE(righe.contains("RF51"));
-    EXPECT_TRUE(righe.contains("RF50"));
+        diminuzione << v.Codice;
+    for (const char* r : {"RF28", "RF29"})
+        EXPECT_FALSE(aumento.contains(r)) << r;
+    for (const char* r : {"RF35", "RF45", "RF49", "RF51", "RF52"})
+        EXPECT_FALSE(diminuzione.contains(r)) << r;
+    EXPECT_TRUE(diminuzione.contains("RF50"));
+    for (const TVoceLista& v : *ListaCampoRF(206))
+        if (v.Codice == "66" || v.Codice == "67")
+            EXPECT_TRUE(v.Descrizione.startsWith(v.Codice == "66" ? "Maggiorazione 20%" : "Maggiorazione 30%")) << v.Codice.toStdString();
     const TListaVoci& aumenti = *ListaCampoRF(161);
     EXPECT_EQ(aumenti[52].Codice, "72");
     EXPECT_TRUE(aumenti[52].Descrizione.isEmpty());
