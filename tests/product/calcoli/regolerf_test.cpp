@@ -37,6 +37,12 @@ TEST(RegoleRF, ReadOnlyBoundsAndActions)
         {"amount with code", {{161, "13"}}, 162, Entrata, 0},
         {"decrease amount without code", {}, 9018, Entrata, 1},
         {"computed", {}, 132, Entrata, 1},
+        // The amounts of lines the model does not have are never typed; RF37
+        // is a line of the model, open to the user.
+        {"old RF28", {}, 156, Entrata, 1},
+        {"old RF45", {}, 2205, Entrata, 1},
+        {"old RF52", {}, 197, Entrata, 1},
+        {"RF37", {}, 185, Entrata, 0},
         {"106 with an exclusion cause", {{104, "3"}}, 106, Entrata, 1},
         {"106 without", {}, 106, Entrata, 0},
         {"111 without 110", {}, 111, Entrata, 1},
