@@ -169,8 +169,9 @@ void CalcoloQuadroRF(TCampiSezione& c, TStatoRF& st, const TDatiCP& cp)
             s += F(id);
         W(K(224), s);
     }
-    W(K(225), somma({K(182), K(184), K(185), K(186), K(187), K(188), K(189), K(191), K(202), K(2205), K(2190),
-                     K(194), K(195), K(196), K(197), K(201), K(205), K(224)}));  // 20
+    // RF42's total (5105) is a line the model has and the rules do not name.
+    W(K(225), somma({K(182), K(184), K(185), K(186), K(187), K(188), K(189), K(5105), K(191), K(202), K(2205),
+                     K(2190), K(194), K(195), K(196), K(197), K(201), K(205), K(224)}));  // 20
     W(K(226), F(K(113)) - F(K(114)) + F(K(115)) + F(K(180)) - F(K(225)));        // 21
     W(K(230), F(K(227)) + F(K(228)));                               // 22
     W(K(233), F(K(231)) + F(K(232)));                               // 23

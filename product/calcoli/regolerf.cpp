@@ -13,7 +13,9 @@ namespace {
 // The mask's largest amount: no upper bound.
 const TImporto Massimo = TImporto::Da(QStringLiteral("9999999999"));
 
-// Codes in order, with the description of those that have one.
+// Codes in order, with the description of those that have one. A code whose
+// text none of the program's sources gives (the instructions' list of codes
+// is not among them) shows alone: no text is made up for it.
 TListaVoci Codici(const char* const* codici, int n, const QHash<QString, QString>& descrizioni)
 {
     TListaVoci l;
@@ -57,9 +59,13 @@ const TListaVoci& Diminuzioni()
         {{QStringLiteral("1"),
           QStringLiteral("l’importo dei dividendi imputati per competenza al conto economico del periodo di imposta "
                          "oggetto della presente dichiarazione non ancora percepiti;")},
+         {QStringLiteral("12"), QStringLiteral("Deduzione IRAP (con il codice 33)")},
          {QStringLiteral("13"),
           QStringLiteral("l’importo relativo alla quota di interessi passivi indeducibili nell’esercizio precedente che "
                          "può essere dedotto ai sensi dell’art. 96 del TUIR;")},
+         {QStringLiteral("33"), QStringLiteral("Deduzione IRAP (con il codice 12)")},
+         {QStringLiteral("66"), QStringLiteral("Maggiorazione 20% costo nuove assunzioni (art. 4 D.Lgs. 216/2023)")},
+         {QStringLiteral("67"), QStringLiteral("Maggiorazione 30% (lavoratori meritevoli di maggior tutela)")},
          {QStringLiteral("99"), QStringLiteral("le altre variazioni in diminuzione non espressamente elencate.")}});
     return l;
 }
@@ -100,25 +106,26 @@ const TListaVoci& ProvenienzaImporti()
     return l;
 }
 
+// The lines of increases and decreases the model has (no RF28, RF29, RF35,
+// RF45, RF49, RF51 or RF52).
+TListaVoci Righi(std::initializer_list<int> numeri)
+{
+    QStringList c;
+    for (int n : numeri)
+        c << QStringLiteral("RF%1").arg(n);
+    return SoloCodici(c);
+}
+
 const TListaVoci& RighiRF7RF30()
 {
-    static const TListaVoci l = [] {
-        QStringList c;
-        for (int n = 7; n <= 30; ++n)
-            c << QStringLiteral("RF%1").arg(n);
-        return SoloCodici(c);
-    }();
+    static const TListaVoci l =
+        Righi({7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 30});
     return l;
 }
 
 const TListaVoci& RighiRF34RF54()
 {
-    static const TListaVoci l = [] {
-        QStringList c;
-        for (int n : {34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 50, 52, 53, 54})
-            c << QStringLiteral("RF%1").arg(n);
-        return SoloCodici(c);
-    }();
+    static const TListaVoci l = Righi({34, 36, 37, 38, 39, 40, 41, 42, 43, 44, 46, 47, 48, 50, 53, 54});
     return l;
 }
 
@@ -196,8 +203,10 @@ int RegoleCampoRF(TCampiSezione& c, int id, int modo, TStatoRF& st)
 
     switch (id) {
     // Written by the computation only.
-    case K(132): case K(181): case K(182): case K(185): case K(259): case K(2101): case K(2300): case K(2301):
-    case K(7010):
+    case K(132): case K(181): case K(182): case K(259): case K(2101): case K(2300): case K(2301): case K(7010):
+    // Amounts of lines the model does not have: kept in the totals of rows
+    // that hold them, never typed.
+    case K(156): case K(2205): case K(197):
         return 1;
     case K(106):
         return Vuoto(c, K(104)) ? 0 : 1;

@@ -75,7 +75,8 @@ inline QList<int> Sezioni()
 }
 
 // The text columns of a section that its field map files as numbers (the codes
-// of a value list, "99"): what a user puts in them are digits.
+// of a value list, "99", filed NU or as a code of N1-N8 digits): what a user
+// puts in them are digits.
 inline const QSet<QString>& CodiciNumerici(int IdRes)
 {
     static QHash<int, QSet<QString>> cache;

@@ -299,7 +299,7 @@ TEST_P(Dichiarazione, ThreeCompaniesFromTheFormsToTheFileAndThePrint)
     const QStringList righe = leggipdf::Righe(testo);
     EXPECT_TRUE(righe.contains(QStringLiteral("Quadro RF - Reddito d'impresa in regime ordinario"))) << testo.toStdString();
     EXPECT_TRUE(righe.contains(QStringLiteral("Quadro RN - Determinazione dell'IRES"))) << testo.toStdString();
-    for (const char* riga : {"RF4", "RF31 99 5000", "RF55 99 2000", "RF57 103000 103000", "RN1 103000"})
+    for (const char* riga : {"RF4", "RF31 99 5000", "RF55 99 2000", "RF57 103000", "RN1 103000"})
         EXPECT_TRUE(righe.contains(QString::fromLatin1(riga))) << riga << "\n" << testo.toStdString();
     for (const char* cifra : {"73000", "17520"})
         EXPECT_TRUE(righe.filter(QRegularExpression(QStringLiteral("(^| )%1( |$)").arg(QLatin1String(cifra)))).size() >= 1)
@@ -479,4 +479,118 @@ TEST_P(Dichiarazione, EveryCodeOfTheFiledReturnIsAModelsBox)
             EXPECT_EQ(r.mid(741, 1), "3") << "Canone RAI";
         }
     EXPECT_EQ(recordB, 1);
+}
+
+namespace {
+
+// The model's RF boxes with their filing format.
+QMap<QString, QString> ModelloRF()
+{
+    QMap<QString, QString> m;
+    QFile f(qEnvironmentVariable("QRV_SOURCE_DIR") + QStringLiteral("/tests/product/dati/modello-rf.tsv"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << f.fileName().toStdString();
+    for (const QString& l : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!l.startsWith(QLatin1Char('#')))
+            m.insert(l.section(QLatin1Char('\t'), 0, 0), l.section(QLatin1Char('\t'), 1, 1));
+    return m;
+}
+
+// What a value filed in a format looks like.
+bool ValoreNelFormato(const QString& v, const QString& formato)
+{
+    static const QMap<QString, QString> forme = {
+        {"NP", "\\d+"}, {"NU", "-?\\d+"}, {"N1", "\\d"}, {"N2", "\\d{1,2}"}, {"N3", "\\d{1,3}"},
+        {"DA", "\\d{4}"}, {"CN", "\\d{11}"}, {"AN", ".+"}};
+    return forme.contains(formato) &&
+           QRegularExpression(QStringLiteral("^(%1)$").arg(forme.value(formato))).match(v).hasMatch();
+}
+
+} // namespace
+
+// Boxes of every kind of RF line typed into the open form, the new lines of
+// the model among them: each lands in the filing file under its line and
+// column, every RF code of the file is a box of the model in its format, and
+// the totals take the new lines. By hand: increases RF12 1,000 + RF26 200 +
+// RF30 500 + RF31 5,000 = 6,700; decreases RF41 600 + RF42 800 + RF46 900 +
+// RF50 250 + RF54 150 + RF55 2,000 = 4,700; RF57 100,000 + 300 + 6,700 -
+// 4,700 = 102,300; RF60 102,300 + 3,000 = 105,300; RF63 105,300 - 1,000 =
+// 104,300.
+TEST_P(Dichiarazione, RFBoxesTypedReachTheFileUnderTheModelsCodes)
+{
+    for (int idRes = 0; idRes <= 1000; ++idRes)
+        if (EsisteIdRes(idRes) && !EsisteTabella(GetNomeTabellaRes(idRes))) {
+            ASSERT_TRUE(CreaTabellaDaIdRes(idRes, QString(), QString(), false, false)) << idRes;
+        }
+    ASSERT_TRUE(AggiornaTabelleGenerali());
+    inserisci(GetNomeTabellaRes(201), {"key1", "tipo_utent", "cognome"}, {Intermediario, "10", "STUDIO ROSSI SRL"});
+    const Societa& alfa = SOCIETA[0];
+    nuovaSocieta(alfa);
+    compila([] { ApriQuadroPrg(501); return true; },
+            {{id::DalPeriodo, "01/01/2024"}, {id::AlPeriodo, "31/12/2024"}, {id::CfFirmatario, "RSSMRA70A01H501S"},
+             {id::Carica, "1"}, {id::CognomeFirmatario, "ROSSI"}, {id::NomeFirmatario, "MARIO"}, {id::Firma, "X"},
+             {id::DataImpegno, "30/06/2025"}, {id::Impegno, "1"}, {id::FirmaIntermediario, "X"}});
+    // Mask id, text typed, the code it is filed under and the value filed.
+    const struct {
+        int idMask;
+        const char *testo, *codice, *filed;
+    } caselle[] = {
+        {106, "1000", "RF002001", "1000"},     {113, "100000", "RF004001", "100000"}, {116, "300", "RF006001", "300"},
+        {1125, "700", "RF012001", "700"},      {1227, "300", "RF012002", "1000"},     {1154, "200", "RF026001", "200"},
+        {5101, "50", "RF026002", "50"},        {158, "400", "RF030001", "400"},       {159, "100", "RF030003", "500"},
+        {161, "99", "RF031001", "99"},         {162, "5000", "RF031055", "5000"},     {189, "600", "RF041001", "600"},
+        {5102, "100", "RF042001", "100"},      {5105, "800", "RF042004", "800"},      {5106, "10", "RF046001", "10"},
+        {2190, "900", "RF046002", "900"},      {5109, "250", "RF050001", "250"},      {196, "250", "RF050010", "250"},
+        {201, "150", "RF054001", "150"},       {206, "66", "RF055001", "66"},         {207, "2000", "RF055055", "2000"},
+        {227, "3000", "RF058004", "3000"},     {236, "1000", "RF061001", "1000"},     {245, "1", "RF068001", "1"},
+        {5005, "40", "RF068002", "40"},        {330, "100000", "RF096001", "100000"}, {336, "RF30", "RF099001", "RF30"},
+        {337, "500", "RF099009", "500"},       {345, "99", "RF100001", "99"},         {346, "5000", "RF101001", "5500"},
+        {428, "10000", "RF118001", "10000"},   {432, "100000", "RF119006", "100000"}, {21432, "1000", "RF119001", "1000"},
+        {5130, "10", "RF122001", "10"},        {7000, "1", "RF123001", "1"},          {7001, "20", "RF123002", "20"},
+        {5134, "ABC123", "RF130001", "ABC123"}, {5135, "32", "RF130002", "032"},      {7013, "-500", "RF130008", "500"},
+        {7023, "2020", "RF140001", "2020"},    {7024, "-100", "RF140002", "-100"},
+    };
+    QList<QPair<int, QString>> digitate;
+    for (const auto& c : caselle)
+        digitate.append({c.idMask, QString::fromLatin1(c.testo)});
+    compila(ApriQuadroRF, digitate);
+    ASSERT_TRUE(RicalcoloQuadroRF());
+
+    QTemporaryDir dir;
+    TOpzioniTelematico o;
+    o.CartellaTemp = dir.path();
+    o.NomeRisultato = dir.filePath("RSC25.tel");
+    IntermediarioAttivo = {Intermediario, QStringLiteral("STUDIO ROSSI SRL"), QString(), QStringLiteral("10")};
+    const TEsitoTelematico e = CreaFileTelematico({QString::fromLatin1(alfa.cf)}, o);
+    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
+    QFile f(o.NomeRisultato);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArrayList record;
+    for (QByteArray r : f.readAll().split('\n'))
+        if (!r.trimmed().isEmpty())
+            record << r;
+    generati::Campi file;
+    file.DaFile(record);
+    const QMap<QString, QString> rf = file.PerModulo.value(QString::fromLatin1(alfa.cf) + QStringLiteral("|1"));
+    for (const auto& c : caselle)
+        EXPECT_EQ(rf.value(QString::fromLatin1(c.codice)), QString::fromLatin1(c.filed)) << c.codice;
+    const struct {
+        const char *codice, *valore;
+    } totali[] = {{"RF032001", "6700"}, {"RF056001", "4700"}, {"RF057001", "102300"}, {"RF060002", "105300"},
+                  {"RF063001", "104300"}, {"RF105001", "105500"}};
+    for (const auto& t : totali)
+        EXPECT_EQ(rf.value(QString::fromLatin1(t.codice)), QString::fromLatin1(t.valore)) << t.codice;
+    // Every RF code filed is a box of the model, its value in the box's format.
+    const QMap<QString, QString> modello = ModelloRF();
+    ASSERT_FALSE(modello.isEmpty());
+    int codiciRF = 0;
+    for (auto it = rf.begin(); it != rf.end(); ++it) {
+        if (!it.key().startsWith(QLatin1String("RF")))
+            continue;
+        ++codiciRF;
+        ASSERT_TRUE(modello.contains(it.key())) << it.key().toStdString() << " is not a box of the model";
+        EXPECT_TRUE(ValoreNelFormato(it.value(), modello.value(it.key())))
+            << it.key().toStdString() << " \"" << it.value().toStdString() << "\" is not "
+            << modello.value(it.key()).toStdString();
+    }
+    EXPECT_GE(codiciRF, int(std::size(caselle)));
 }

@@ -37,6 +37,12 @@ TEST(RegoleRF, ReadOnlyBoundsAndActions)
         {"amount with code", {{161, "13"}}, 162, Entrata, 0},
         {"decrease amount without code", {}, 9018, Entrata, 1},
         {"computed", {}, 132, Entrata, 1},
+        // The amounts of lines the model does not have are never typed; RF37
+        // is a line of the model, open to the user.
+        {"old RF28", {}, 156, Entrata, 1},
+        {"old RF45", {}, 2205, Entrata, 1},
+        {"old RF52", {}, 197, Entrata, 1},
+        {"RF37", {}, 185, Entrata, 0},
         {"106 with an exclusion cause", {{104, "3"}}, 106, Entrata, 1},
         {"106 without", {}, 106, Entrata, 0},
         {"111 without 110", {}, 111, Entrata, 1},
@@ -115,8 +121,8 @@ TEST(RegoleRF, CodeListsOfferedOnEntry)
         const char *primo, *ultimo;
     };
     const Lista liste[] = {{161, 54, "1", "99"}, {1316, 54, "1", "99"},  {206, 79, "1", "99"}, {9017, 79, "1", "99"},
-                           {104, 12, "1", "14"}, {245, 3, "1", "3"},      {336, 24, "RF7", "RF30"},
-                           {361, 19, "RF34", "RF54"}, {1233, 3, "1", "3"}, {7004, 2, "1", "2"}, {7008, 2, "1", "2"}};
+                           {104, 12, "1", "14"}, {245, 3, "1", "3"},      {336, 22, "RF7", "RF30"},
+                           {361, 16, "RF34", "RF54"}, {1233, 3, "1", "3"}, {7004, 2, "1", "2"}, {7008, 2, "1", "2"}};
     for (const Lista& l : liste) {
         SCOPED_TRACE(l.id);
         TCampiTabella f(6);
@@ -129,14 +135,22 @@ TEST(RegoleRF, CodeListsOfferedOnEntry)
         EXPECT_EQ(v.first().Codice, QLatin1String(l.primo));
         EXPECT_EQ(v.last().Codice, QLatin1String(l.ultimo));
     }
-    // The lines of the second list skip RF49 and RF51; the increase code 72
-    // has no description, the 99s have the model's.
-    QStringList righe;
+    // The lines offered are the model's only; the increase code 72 has no
+    // description, the 99s have the model's, the decreases 66 and 67 the
+    // texts of the maggiorazione for new hires.
+    QStringList aumento, diminuzione;
+    for (const TVoceLista& v : *ListaCampoRF(336))
+        aumento << v.Codice;
     for (const TVoceLista& v : *ListaCampoRF(355))
-        righe << v.Codice;
-    EXPECT_FALSE(righe.contains("RF49"));
-    EXPECT_FALSE(righe.contains("RF51"));
-    EXPECT_TRUE(righe.contains("RF50"));
+        diminuzione << v.Codice;
+    for (const char* r : {"RF28", "RF29"})
+        EXPECT_FALSE(aumento.contains(r)) << r;
+    for (const char* r : {"RF35", "RF45", "RF49", "RF51", "RF52"})
+        EXPECT_FALSE(diminuzione.contains(r)) << r;
+    EXPECT_TRUE(diminuzione.contains("RF50"));
+    for (const TVoceLista& v : *ListaCampoRF(206))
+        if (v.Codice == "66" || v.Codice == "67")
+            EXPECT_TRUE(v.Descrizione.startsWith(v.Codice == "66" ? "Maggiorazione 20%" : "Maggiorazione 30%")) << v.Codice.toStdString();
     const TListaVoci& aumenti = *ListaCampoRF(161);
     EXPECT_EQ(aumenti[52].Codice, "72");
     EXPECT_TRUE(aumenti[52].Descrizione.isEmpty());
