@@ -45,7 +45,11 @@ inline const QHash<QString, Casella>& Elenco()
             const QStringList c = righe.at(i).split(QLatin1Char('\t'));
             if (c.size() < 8 || c.at(0).startsWith(QLatin1Char('#')))
                 continue;
-            e.insert(c.at(0), {c.at(7).trimmed(), c.at(5).toInt()});
+            QString formato = c.at(7).trimmed();
+            // A right-aligned box marked as a province is an amount the list misread.
+            if ((formato == QLatin1String("PN") || formato == QLatin1String("PR")) && c.at(6) == QLatin1String("1"))
+                formato = QStringLiteral("NP");
+            e.insert(c.at(0), {formato, c.at(5).toInt()});
         }
         return e;
     }();
@@ -64,7 +68,7 @@ inline const QHash<QString, QString>& FontiProprie()
 // but do not fail the check until their layout lands. Emptied at merge.
 inline const QSet<QString>& SezioniSospese()
 {
-    static const QSet<QString> s{QStringLiteral("RF"), QStringLiteral("RN")};
+    static const QSet<QString> s{QStringLiteral("RN")};
     return s;
 }
 

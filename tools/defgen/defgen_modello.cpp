@@ -209,7 +209,8 @@ Modello leggiModello(const QString& path)
     const QStringList testa = righe.value(0).split(QLatin1Char('\t'));
     const int iCodice = int(testa.indexOf(QStringLiteral("code"))), iSezione = int(testa.indexOf(QStringLiteral("section"))),
               iRigo = int(testa.indexOf(QStringLiteral("line"))), iCelle = int(testa.indexOf(QStringLiteral("cells"))),
-              iFormato = int(testa.indexOf(QStringLiteral("format")));
+              iFormato = int(testa.indexOf(QStringLiteral("format"))),
+              iDestra = int(testa.indexOf(QStringLiteral("right_aligned")));
     if (iCodice < 0 || iSezione < 0 || iRigo < 0 || iCelle < 0 || iFormato < 0) {
         errore(path, 1, QStringLiteral("intestazione attesa: code, section, line, cells, format"));
         return m;
@@ -224,6 +225,12 @@ Modello leggiModello(const QString& path)
         k.rigo = p.at(iRigo);
         k.celle = p.at(iCelle).toInt();
         k.formato = p.at(iFormato);
+        // A province's initials fill a box from the left; a box the model
+        // aligns to the right and marks as a province is an amount whose
+        // format the list misread (its neighbours on the line are amounts).
+        if ((k.formato == QLatin1String("PN") || k.formato == QLatin1String("PR")) && iDestra >= 0
+            && p.value(iDestra) == QLatin1String("1"))
+            k.formato = QStringLiteral("NP");
         m.caselle.insert(k.codice, k);
     }
     // The boxes the next edition added for its own year, beside the list.
