@@ -688,6 +688,17 @@ QString ReadStringRes(int IdRes, const QString& Section, const QString& Ident, c
     return EsisteIdRes(IdRes) ? (*ResInfoList)[size_t(IdRes)]->Ini().ReadString(Section, Ident, Default) : Default;
 }
 
+QString TitoloCampoRes(int IdRes, const QString& Campo, const QString& Default)
+{
+    if (!EsisteIdRes(IdRes))
+        return Default;
+    const TMemIniFile& ini = (*ResInfoList)[size_t(IdRes)]->Ini();
+    QString t = ini.ReadString(Campo, RES_CAPTION, QString()).trimmed();
+    if (t.isEmpty())
+        t = ini.ReadString(Campo, RES_DESCRIZIONE, QString()).trimmed();
+    return t.isEmpty() ? Default : t;
+}
+
 int ReadIntegerRes(int IdRes, const QString& Section, const QString& Ident, int Default)
 {
     return EsisteIdRes(IdRes) ? (*ResInfoList)[size_t(IdRes)]->Ini().ReadInteger(Section, Ident, Default) : Default;

@@ -109,6 +109,11 @@ int GetIdResDaNomeTabella(const QString& NomeTabella);
 QString GetListaNomiCampiRes(int IdRes, int Count = 0);
 std::optional<QStringList> GetListaTabelleRes(bool Sorted);
 QString ReadStringRes(int IdRes, const QString& Section, const QString& Ident, const QString& Default);
+// The label a user reads for a column of a description: its caption, else its
+// description, else Default. A description's "Descrizione" of a captioned
+// column only qualifies the caption ("dall'Anagrafica unica"), so it is never
+// a heading by itself.
+QString TitoloCampoRes(int IdRes, const QString& Campo, const QString& Default);
 int ReadIntegerRes(int IdRes, const QString& Section, const QString& Ident, int Default);
 bool ReadBoolRes(int IdRes, const QString& Section, const QString& Ident, bool Default);
 int GetLenCampoDaTipo(const QString& TipoCampo);

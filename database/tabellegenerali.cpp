@@ -18,28 +18,34 @@
 namespace {
 
 // Columns of the tables the lookups read: the code, then what describes it.
-// Tables whose columns nobody reads here are left to the import.
+// Tables whose columns nobody reads here are left to the import. The last
+// field heads the columns in the browsers, one label per column: the shipped
+// files name theirs in their heading comment, the others' are their column
+// names written out ("descr" Descrizione, "key1" Codice, "key2" Elemento).
 const std::vector<TTabellaGenerale> kTabelle{
-    {"tbgen_cfdati15", "key1 A 4|comune A 60|prov A 2|cap A 5|zonepostal A 1|cocre A 2|datainival D|datafineval D", true, 1},
-    {"tbgen_regioni", "key1 A 2|regione A 40", true, 1},
-    {"tbgen_eintiloc", "key1 A 10|ente A 100", false, 0},
-    {"tbgen_paesi", "key1 A 4|descr A 60|iso A 2|datainival D|datafineval D", true, 1},
-    {"tbgen_2007_atecofin", "key1 A 10|descr A 250", false, 0},
-    {"tbgen_coiva", "key1 A 5|descr A 100", false, 0},
-    {"tbgen_f24_codici_tributo", "key1 A 6|descrizion A 250", false, 0},
-    {"tbgen_cauinps", "key1 A 6|descr A 250", false, 0},
-    {"tbgen_giuridica_2005", "key1 A 3|descr A 200", true, 1},
-    {"tbgen_inail", "key1 A 10|descr A 100", false, 0},
-    {"tbgen_inpdai", "campo1 A 10|campo2 A 100", false, 0},
-    {"tbgen_inps", "key1 A 10|comune A 60", false, 0},
-    {"tbgen_tabb", "key1 A 3|descr A 200", false, 0},
-    {"tbgen_tabcatas", "key1 A 4|key2 A 10|descrizion A 60|sigla_prov A 2", false, 0},
-    {"tbgen_2007_uff_locali", "key1 A 3|denominazi A 100", false, 0},
-    {"tbgen_entiprev", "key1 A 10|descr A 100", false, 0},
-    {"tbgen_2009_prov2reg", "key1 A 2|descrizion A 40|codreg A 2", true, 1},
-    {"tbgen_carica2004", "key1 A 2|descr A 500", true, 1},
-    {"tbgen_ateco2025", "key1 A 10|descr A 250", false, 0},
-    {"tbgen_capcomuni", "key1 A 4|cap A 5", true, 2},
+    {"tbgen_cfdati15", "key1 A 4|comune A 60|prov A 2|cap A 5|zonepostal A 1|cocre A 2|datainival D|datafineval D", true, 1,
+     "Codice catastale|Comune|Sigla provincia|CAP|Zona postale|Codice regione|Inizio validit\u00e0|Fine validit\u00e0"},
+    {"tbgen_regioni", "key1 A 2|regione A 40", true, 1, "Codice|Regione"},
+    {"tbgen_eintiloc", "key1 A 10|ente A 100", false, 0, "Codice|Ente"},
+    {"tbgen_paesi", "key1 A 4|descr A 60|iso A 2|datainival D|datafineval D", true, 1,
+     "Codice catastale|Denominazione|Codice ISO|Inizio validit\u00e0|Fine validit\u00e0"},
+    {"tbgen_2007_atecofin", "key1 A 10|descr A 250", false, 0, "Codice|Descrizione"},
+    {"tbgen_coiva", "key1 A 5|descr A 100", false, 0, "Codice|Descrizione"},
+    {"tbgen_f24_codici_tributo", "key1 A 6|descrizion A 250", false, 0, "Codice tributo|Descrizione"},
+    {"tbgen_cauinps", "key1 A 6|descr A 250", false, 0, "Codice|Descrizione"},
+    {"tbgen_giuridica_2005", "key1 A 3|descr A 200", true, 1, "Codice|Descrizione"},
+    {"tbgen_inail", "key1 A 10|descr A 100", false, 0, "Codice|Descrizione"},
+    {"tbgen_inpdai", "campo1 A 10|campo2 A 100", false, 0, "Codice|Descrizione"},
+    {"tbgen_inps", "key1 A 10|comune A 60", false, 0, "Codice|Comune"},
+    {"tbgen_tabb", "key1 A 3|descr A 200", false, 0, "Codice|Descrizione"},
+    {"tbgen_tabcatas", "key1 A 4|key2 A 10|descrizion A 60|sigla_prov A 2", false, 0,
+     "Codice|Elemento|Descrizione|Sigla provincia"},
+    {"tbgen_2007_uff_locali", "key1 A 3|denominazi A 100", false, 0, "Codice|Denominazione"},
+    {"tbgen_entiprev", "key1 A 10|descr A 100", false, 0, "Codice|Descrizione"},
+    {"tbgen_2009_prov2reg", "key1 A 2|descrizion A 40|codreg A 2", true, 1, "Sigla|Provincia|Codice regione"},
+    {"tbgen_carica2004", "key1 A 2|descr A 500", true, 1, "Codice|Descrizione"},
+    {"tbgen_ateco2025", "key1 A 10|descr A 250", false, 0, "Codice|Descrizione"},
+    {"tbgen_capcomuni", "key1 A 4|cap A 5", true, 2, "Codice catastale|CAP"},
 };
 
 constexpr int kMaxColonne = 200;
@@ -169,6 +175,19 @@ const TTabellaGenerale* tabellaGenerale(const QString& NomeTabella)
 }
 
 } // namespace
+
+QString TitoloCampoTabellaGenerale(const QString& NomeTabella, const QString& Campo)
+{
+    const TTabellaGenerale* t = tabellaGenerale(NomeTabella);
+    if (!t)
+        return QString();
+    const TListaCampiDef campi = campiDaElenco(t->Campi);
+    const QStringList titoli = QString::fromUtf8(t->Titoli).split(QLatin1Char('|'));
+    for (size_t i = 0; i < campi.size(); ++i)
+        if (campi[i].Nome.compare(Campo, Qt::CaseInsensitive) == 0)
+            return titoli.value(qsizetype(i));
+    return QString();
+}
 
 TListaCampiDef CampiTabellaGenerale(const QString& NomeTabella)
 {

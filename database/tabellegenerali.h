@@ -30,10 +30,14 @@ struct TTabellaGenerale {
     // never the same twice (the lookups read the first row of a code). 0: no
     // such rule, for a table whose rows the program does not ship.
     int Chiave;
+    const char* Titoli;  // the columns' headings in the browsers, "Codice|Comune|..." (UTF-8)
 };
 
 // Every general table the program creates, in a fixed order.
 const std::vector<TTabellaGenerale>& TabelleGenerali();
+// The heading of a general table's column; empty for a table or column the
+// list lacks.
+QString TitoloCampoTabellaGenerale(const QString& NomeTabella, const QString& Campo);
 // The columns of a general table; empty for a name the list lacks.
 TListaCampiDef CampiTabellaGenerale(const QString& NomeTabella);
 

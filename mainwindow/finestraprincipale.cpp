@@ -562,6 +562,8 @@ void TFinestraPrincipale::ApriStatoQuadri()
                 EditGruppo->setFocus();
             else
                 EditDichiarante->setFocus();
+            if (PrgConf.CurrDich.CodFiscEsteso.isEmpty())
+                ConvalidaDichiaranteMostrato();
         }
     } catch (...) {
         GestisciEccezione(QStringLiteral("ApriStatoQuadri"));

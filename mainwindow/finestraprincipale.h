@@ -95,6 +95,11 @@ public:
 
     // Selection of the taxpayer and of the group.
     bool ConvalidaDichiarante(bool Silenzioso, bool ChiediCreazione);
+    // The taxpayer the selection still shows when the panel opens (the last
+    // one of the previous session) made current as Enter makes it, so that
+    // its sections show their states: only a code that has its return and
+    // its registry row, without a question; false otherwise.
+    bool ConvalidaDichiaranteMostrato();
     bool ConvalidaGruppo(bool Silenzioso);
     void RilasciaDichiarante();
     void AzzeraDichiarante();

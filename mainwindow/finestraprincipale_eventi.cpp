@@ -135,10 +135,22 @@ void TFinestraPrincipale::ApriQuadro(int Valore, int IdRes, bool NuovoDichiarant
                 c.CurrDich.CodFiscReale = PrefissoUnderscore(c.CurrDich.CodFiscEsteso);
                 c.CurrDich.CodFiscEsteso = c.CurrDich.CodFiscReale;
             }
+            // The registry mask takes its heading from this window's: for
+            // another taxpayer's code (a new one typed in the selection) it
+            // names that taxpayer while the mask is open, never the one
+            // selected before.
+            const bool altro = c.CurrDich.CodFiscReale.compare(FOldCurrDich.CodFiscReale, Qt::CaseInsensitive) != 0;
+            if (altro) {
+                c.CurrDich.Cognome.clear();
+                c.CurrDich.Nome.clear();
+                AggiornaIntestazione();
+            }
             if (ServiziMainWindow().ApriMaskAnagrafica)
                 ServiziMainWindow().ApriMaskAnagrafica(IdRes, c.CurrDich.CodFiscReale);
             c.CurrDich = FOldCurrDich;
             FOldCurrDichAttivo = false;
+            if (altro)
+                AggiornaIntestazione();
         } else {
             DoHandleEventNoParams(MSG_OPEN_MASKFORM, Valore, IdRes);
         }

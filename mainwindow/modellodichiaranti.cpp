@@ -2,6 +2,7 @@
 
 #include "database/dataset.h"
 #include "database/resinfo.h"
+#include "database/titolicolonne.h"
 
 TModelloDichiaranti::TModelloDichiaranti(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -37,7 +38,10 @@ void TModelloDichiaranti::Carica(TDataSet* DataSet, int IdRes)
                 titoli_ << titoloColonna(QStringLiteral("Codice"));
                 larghezze_ << 200;
             } else {
-                titoli_ << titoloColonna(ReadStringRes(IdRes, nome, QStringLiteral("Descrizione"), nome));
+                // The description's caption as written; a column it does
+                // not know by its name, written readably.
+                const QString t = TitoloColonnaTabella(IdRes, QString(), nome);
+                titoli_ << (t.isEmpty() ? titoloColonna(nome) : t);
                 larghezze_ << 100;
             }
         }

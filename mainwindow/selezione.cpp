@@ -193,6 +193,17 @@ bool TFinestraPrincipale::ConvalidaDichiarante(bool Silenzioso, bool ChiediCreaz
     return AccettaDichiarante(T, ChiediCreazione);
 }
 
+bool TFinestraPrincipale::ConvalidaDichiaranteMostrato()
+{
+    const auto& c = PrgConf;
+    if (EditDichiarante->text().trimmed().isEmpty() || (c.SelGruppo.Visibile && EditGruppo->text().trimmed().isEmpty()))
+        return false;
+    const QString T = ConvDenomToCodFisc(EditDichiarante->text().trimmed());
+    if (T.isEmpty() || !EsisteKey1(T, c.SelDich.IdRes) || !EsisteKey1(PrefissoUnderscore(T), 0))
+        return false;
+    return ConvalidaDichiarante(true, false);
+}
+
 bool TFinestraPrincipale::AccettaDichiarante(const QString& T, bool ChiediCreazione)
 {
     auto& c = PrgConf;

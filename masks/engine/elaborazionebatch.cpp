@@ -4,6 +4,7 @@
 #include "database/dataset.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
+#include "database/titolicolonne.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/statosqregole.h"
@@ -111,12 +112,27 @@ std::vector<TColonnaBatch> TElaborazioneBatch::Colonne() const
     std::vector<TColonnaBatch> colonne;
     const int n = Righe.NumeroCampi();
     auto uguale = [](const QString& a, const QString& b) { return !b.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0; };
+    // A caption the caller gives, else the label of the column's description
+    // or general table, as written; a bare column name is written readably.
+    const int idRes = ModoAnagrafica() ? PrgConf.SelDich.IdRes : -1;
+    const QString tabella = TabellaSorgente();
+    auto titolo = [&](const QString& campo, const QString& dato) {
+        if (!dato.isEmpty() && !uguale(dato, campo))
+            return dato;
+        QString t;
+        try {
+            t = TitoloColonnaTabella(idRes, tabella, campo);
+        } catch (...) {
+            t.clear();  // a caption only: the column's name stands
+        }
+        return t.isEmpty() ? NormalizzaCaptionBatch(campo) : t;
+    };
     if (!ModoAnagrafica()) {
         for (int i = 0; i < std::min(n, 8); ++i) {
             const QString nome = Righe.NomeCampo(i);
             TColonnaBatch c;
             c.Campo = i;
-            c.Caption = NomeColonna[size_t(i)].isEmpty() ? nome : NomeColonna[size_t(i)];
+            c.Caption = titolo(nome, NomeColonna[size_t(i)]);
             c.Caratteri = std::max<int>(int(c.Caption.size()), Righe.Tabella()->Field(i)->Size());
             if (uguale(nome, QStringLiteral("key1")))
                 c.Larghezza = 180;
@@ -129,27 +145,15 @@ std::vector<TColonnaBatch> TElaborazioneBatch::Colonne() const
             colonne.push_back(c);
         }
     } else {
-        const int idRes = PrgConf.SelDich.IdRes;
-        auto descrizione = [idRes](const QString& campo, const QString& dato) {
-            if (!dato.isEmpty())
-                return dato;
-            try {
-                return ReadStringRes(idRes, campo, QStringLiteral("Descrizione"), campo);
-            } catch (...) {
-                return campo;  // a caption only: the column's name stands
-            }
-        };
         for (int i = 0; i < std::min(n, 4); ++i) {
             TColonnaBatch c;
             c.Campo = i;
             const QString nome = Righe.NomeCampo(i);
-            c.Caption = descrizione(nome, i == 0 ? QString() : NomeColonna[size_t(i - 1)]);
+            c.Caption = titolo(nome, i == 0 ? QString() : NomeColonna[size_t(i - 1)]);
             c.Caratteri = int(c.Caption.size());
             colonne.push_back(c);
         }
     }
-    for (TColonnaBatch& c : colonne)
-        c.Caption = NormalizzaCaptionBatch(c.Caption);
     return colonne;
 }
 

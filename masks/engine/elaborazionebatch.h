@@ -89,6 +89,7 @@ public:
     TEsito Elabora(const std::vector<int>& Ordine, const std::function<void(int, const QString&)>& Passo = {});
 };
 
-// The caption a grid column shows: "key1" is "Codice", "key2" "Elemento",
-// every other caption upper-case first and lower-case after.
+// A bare column name as a grid column shows it when nothing labels the
+// column: "key1" is "Codice", "key2" "Elemento", every other name upper-case
+// first and lower-case after.
 QString NormalizzaCaptionBatch(const QString& Caption);

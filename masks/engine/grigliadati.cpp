@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "database/resinfo.h"
+#include "database/titolicolonne.h"
 #include "platform/errors.h"
 #include "platform/italian.h"
 
@@ -100,19 +100,35 @@ void ModelloGriglia::imposta(const QStringList& Colonne, const QStringList& Tito
 {
     beginResetModel();
     colonne_.clear();
-    auto titoloCampo = [&](const QString& nome) {
-        if (IdRes == -1)
-            return nome;
-        return ReadStringRes(IdRes, nome, QStringLiteral("Descrizione"), nome);
+    // The table the rows come from names the description or general table
+    // that heads the columns when the caller gives no description.
+    QString tabella;
+    if (const auto* t = dynamic_cast<const TUniTable*>(ds_))
+        tabella = t->TableName;
+    else if (const auto* q = dynamic_cast<const TUniQuery*>(ds_))
+        tabella = q->UpdatingTable();
+    // A heading from a caption or a label is shown as written; a bare
+    // column name is written readably (TitoloColonnaGriglia).
+    std::vector<bool> grezzi;
+    auto titoloCampo = [&](ColonnaGriglia& c) {
+        c.titolo = TitoloColonnaTabella(IdRes, tabella, c.nome);
+        grezzi.push_back(c.titolo.isEmpty());
+        if (c.titolo.isEmpty())
+            c.titolo = c.nome;
+    };
+    auto titoloDato = [&](ColonnaGriglia& c, const QString& t) {
+        c.titolo = t;
+        grezzi.push_back(t.compare(c.nome, Qt::CaseInsensitive) == 0 || !LetteraFlag(t).isNull());
     };
     if (Colonne.isEmpty()) {
         for (int i = 0; i < ds_->FieldCount(); ++i) {
             ColonnaGriglia c;
             c.campo = i;
             c.nome = ds_->Field(i)->FieldName();
-            c.titolo = titoloCampo(c.nome);
             if (i < Titoli.size())
-                c.titolo = Titoli.at(i);
+                titoloDato(c, Titoli.at(i));
+            else
+                titoloCampo(c);
             colonne_.push_back(c);
         }
     } else {
@@ -124,17 +140,21 @@ void ModelloGriglia::imposta(const QStringList& Colonne, const QStringList& Tito
             ColonnaGriglia c;
             c.campo = f->FieldNo() - 1;
             c.nome = f->FieldName();
-            c.titolo = titoliElenco ? Titoli.at(k) : titoloCampo(c.nome);
+            if (titoliElenco)
+                titoloDato(c, Titoli.at(k));
+            else
+                titoloCampo(c);
             colonne_.push_back(c);
         }
     }
-    for (ColonnaGriglia& c : colonne_) {
+    for (size_t i = 0; i < colonne_.size(); ++i) {
+        ColonnaGriglia& c = colonne_[i];
         if (c.campo < Larghezze.size())
             c.larghezza = Larghezze.at(c.campo);
-        c.flag = LetteraFlag(c.titolo);
+        c.flag = LetteraFlag(grezzi[i] ? c.titolo : c.nome);
         if (!c.flag.isNull())
             c.larghezza = kLarghezzaFlag;
-        c.titolo = TitoloColonnaGriglia(c.titolo);
+        c.titolo = grezzi[i] ? TitoloColonnaGriglia(c.titolo) : QString(c.titolo).replace(QLatin1Char('_'), QLatin1Char(' '));
     }
 
     // The rows, read once: values, their texts and their upper-case keys.

@@ -44,7 +44,9 @@ public:
 
     // The columns: Colonne the field names to show in that order (empty:
     // every field), Titoli by position, Larghezze by dataset field number,
-    // IdRes the description that gives the titles (-1: the field names). A
+    // IdRes the description that gives the titles (-1: the description or
+    // general table of the dataset's table, TitoloColonnaTabella; a column
+    // none of them knows shows its name, TitoloColonnaGriglia). A
     // listed name the dataset lacks throws qrv::EEccezione naming it. Reads
     // the dataset's rows.
     void imposta(const QStringList& Colonne, const QStringList& Titoli, const QList<int>& Larghezze, int IdRes);

@@ -1,6 +1,7 @@
 #include "masks/engine/lookup.h"
 
 #include <QDate>
+#include <algorithm>
 #include <array>
 
 #include "database/dataapi.h"
@@ -106,6 +107,27 @@ QString CapitalizzaDescrizione(const QString& testo)
     return s;
 }
 
+namespace {
+// The forms of a numeric code that name the same code: as typed, then
+// without its leading zeros and written on two and three digits ("01", "1"
+// and "001" are one charge code; "1" and "01" one region).
+QStringList formeCodice(const QString& codice)
+{
+    QStringList forme{codice};
+    if (codice.size() > 3 || !std::all_of(codice.begin(), codice.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return forme;
+    QString nudo = codice;
+    while (nudo.size() > 1 && nudo.at(0) == u'0')
+        nudo.remove(0, 1);
+    for (int n = int(nudo.size()); n <= 3; ++n) {
+        const QString f = nudo.rightJustified(n, QLatin1Char('0'));
+        if (!forme.contains(f))
+            forme << f;
+    }
+    return forme;
+}
+} // namespace
+
 QString GetDescrInput(int tipoInput, const QString& codice, const QString& Default)
 {
     QString risultato = Default;
@@ -113,7 +135,19 @@ QString GetDescrInput(int tipoInput, const QString& codice, const QString& Defau
         return risultato;
     TUniQuery* q = nullptr;
     try {
-        q = EseguiQuery(SQLDescrizioneLookup(tipoInput, codice), false, QString(), true);
+        // A registry code and a CAP are read as typed; a table's code in any
+        // of its written forms.
+        const bool registro = tipoInput == TIPO_INPUT_CODICI_ANAGRAFICA_UNICA ||
+                              tipoInput == TIPO_INPUT_PARTITAIVA_ANAGRAFICA_UNICA ||
+                              tipoInput == TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA || tipoInput == TIPO_INPUT_CAP;
+        for (const QString& forma : registro ? QStringList{codice} : formeCodice(codice)) {
+            if (q)
+                ChiudiQuery(q);
+            q = nullptr;
+            q = EseguiQuery(SQLDescrizioneLookup(tipoInput, forma), false, QString(), true);
+            if (q && !q->IsEmpty())
+                break;
+        }
         if (q && !q->IsEmpty()) {
             QString testo;
             for (int i = 0; i < q->FieldCount(); ++i) {

@@ -106,13 +106,7 @@ void TMaskForm::Start(const QString& ValoreSelezione, bool QuadroDiSolaConsultaz
         InfoKey1Visibile = false;
         ElementiVisibile = false;
         const QString sezKey1 = ri->SectionCount() > 1 ? ri->GetSection(1) : QStringLiteral("key1");
-        // The key's own words: its description, else its caption; the column's
-        // name only when the description gives neither.
-        CaptionSelezione = ri->Ini().ReadString(sezKey1, QStringLiteral("Descrizione"), QString());
-        if (CaptionSelezione.isEmpty())
-            CaptionSelezione = ri->Ini().ReadString(sezKey1, RES_CAPTION, QString());
-        if (CaptionSelezione.isEmpty())
-            CaptionSelezione = sezKey1;
+        CaptionSelezione = TitoloCampoRes(CurrIdRes, sezKey1, sezKey1);
         const QString tipoKey1 = ri->Ini().ReadString(sezKey1, RES_TIPOCAMPO, QStringLiteral("A"));
         if (!tipoKey1.startsWith(QLatin1Char('A'), Qt::CaseInsensitive)) {
             SelezioneSoloCifre = true;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -69,6 +71,7 @@ TDBGridForm::TDBGridForm(TDataSet* DataSet, const TParametriDBGrid& P, QWidget* 
     ComboColonna->setToolTip(QStringLiteral("Colonna"));
     EditTesto = new QLineEdit(ricerca);
     EditTesto->setPlaceholderText(QStringLiteral("Testo"));
+    EditTesto->setMinimumWidth(EditTesto->fontMetrics().averageCharWidth() * 16);
     ButtonCerca = new QPushButton(QStringLiteral("Cerca"), ricerca);
     ricerca->layout()->addWidget(new QLabel(QStringLiteral("Colonna"), ricerca));
     ricerca->layout()->addWidget(ComboColonna);
@@ -85,6 +88,7 @@ TDBGridForm::TDBGridForm(TDataSet* DataSet, const TParametriDBGrid& P, QWidget* 
     auto* filtro = barra(QStringLiteral("Filtro"), this);
     for (const qrv::FlagGriglia& f : qrv::kFlagGriglia) {
         auto* c = new QCheckBox(QString::fromUtf8(f.caption), filtro);
+        c->setMinimumWidth(c->sizeHint().width());  // the caption whole, never cut
         c->setProperty("lettera", QString(f.lettera));
         c->setVisible(false);
         filtro->layout()->addWidget(c);
@@ -253,19 +257,31 @@ void TDBGridForm::applicaLarghezze()
     QHeaderView* h = Griglia->header();
     const auto& colonne = modello_->colonne();
     const int carattere = Griglia->fontMetrics().averageCharWidth();
+    // A heading is never cut: a column is at least as wide as its title,
+    // with the header's margins and the sort mark.
+    const QFontMetrics fh(h->font());
+    const int margini = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) +
+                        h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h) + 8;
+    auto larghezzaTitolo = [&](size_t c) { return fh.horizontalAdvance(colonne[c].titolo) + margini; };
     // Few columns share the window's width; many keep their own widths.
     const bool auto_ = colonne.size() <= 13;
     h->setStretchLastSection(false);
+    int titoli = 0;
     for (size_t c = 0; c < colonne.size(); ++c) {
         if (!colonne[c].flag.isNull()) {
             h->setSectionResizeMode(int(c), QHeaderView::Fixed);
             h->resizeSection(int(c), qrv::kLarghezzaFlag);
+            titoli += qrv::kLarghezzaFlag;
         } else {
             h->setSectionResizeMode(int(c), auto_ ? QHeaderView::Stretch : QHeaderView::Interactive);
+            titoli += larghezzaTitolo(c);
             if (!auto_)
-                h->resizeSection(int(c), std::max(30, colonne[c].larghezza * carattere));
+                h->resizeSection(int(c), std::max({30, colonne[c].larghezza * carattere, larghezzaTitolo(c)}));
         }
     }
+    // The shared width holds every title.
+    if (auto_)
+        Griglia->setMinimumWidth(titoli + 2 * Griglia->frameWidth() + Griglia->verticalScrollBar()->sizeHint().width());
 }
 
 void TDBGridForm::raggruppa(int colonna)

@@ -13,6 +13,7 @@
 
 #include "database/dataapi.h"
 #include "database/resinfo.h"
+#include "database/titolicolonne.h"
 #include "database/systables.h"
 #include "framework/finestre.h"
 #include "framework/messages.h"
@@ -292,7 +293,8 @@ bool ViewEditDBGridForm(const QString& NomeTabella, const QStringList& Captions,
         QStringList titoli;
         for (int i = 0; i < t->FieldCount(); ++i) {
             const QString nome = t->Field(i)->FieldName();
-            titoli << (IdRes >= 0 ? ReadStringRes(IdRes, nome, QStringLiteral("Descrizione"), nome) : nome);
+            const QString t = TitoloColonnaTabella(IdRes, NomeTabella, nome);
+            titoli << (t.isEmpty() ? nome : t);
         }
         for (int i = 0; i < Captions.size() && i < titoli.size(); ++i)
             titoli[i] = Captions[i];

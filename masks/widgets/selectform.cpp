@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "database/dataset.h"
+#include "database/titolicolonne.h"
 #include "framework/finestre.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
@@ -122,9 +123,20 @@ void TSelectForm::LoadDataSet()
         campi_.clear();
         const int n = ShowAllFields ? VT.NumeroCampi() : std::min(VT.NumeroCampi(), kCampiPredefiniti);
         QStringList intestazioni{CaptionSelezione};
+        // Without a caption of the caller's, a column of a described or
+        // general table is headed by its label; only an unknown one by its name.
+        QString tabella;
+        if (const auto* t = dynamic_cast<const qrv::TUniTable*>(DataSet))
+            tabella = t->TableName;
+        else if (const auto* q = dynamic_cast<const qrv::TUniQuery*>(DataSet))
+            tabella = q->UpdatingTable();
         for (int c = 0; c < n; ++c) {
             campi_.push_back(c);
-            QString caption = c < ColumnText.size() && !ColumnText[c].isEmpty() ? ColumnText[c] : VT.NomeCampo(c);
+            QString caption = c < ColumnText.size() && !ColumnText[c].isEmpty() ? ColumnText[c] : QString();
+            if (caption.isEmpty())
+                caption = TitoloColonnaTabella(-1, tabella, VT.NomeCampo(c));
+            if (caption.isEmpty())
+                caption = VT.NomeCampo(c);
             intestazioni << caption.replace(QLatin1Char('_'), QLatin1Char(' '));
         }
         TableView->setColumnCount(int(intestazioni.size()));

@@ -13,6 +13,7 @@
 
 #include "database/dataapi.h"
 #include "database/resinfo.h"
+#include "database/titolicolonne.h"
 #include "framework/finestre.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
@@ -33,21 +34,19 @@ QStringList colonneLista(const QString& Lista)
     return c;
 }
 
-// A column's caption: the description's text of the field, else its name;
-// "key1" is "Codice", "key2" "Elemento", and the first letter alone is upper case.
+// A column's heading: the description's caption of the field as written
+// (its description only qualifies it); a field it does not know shows its
+// name, "key1" as "Codice", "key2" as "Elemento", the first letter alone
+// upper case.
 QString titoloColonna(int IdRes, const QString& Campo)
 {
-    QString t = Campo;
-    if (IdRes != -1) {
-        t = ReadStringRes(IdRes, Campo, QStringLiteral("Descrizione"), QString());
-        if (t.isEmpty())
-            t = ReadStringRes(IdRes, Campo, QStringLiteral("Caption"), Campo);
-    }
-    if (t.compare(QLatin1String("key1"), Qt::CaseInsensitive) == 0)
-        t = QStringLiteral("Codice");
-    else if (t.compare(QLatin1String("key2"), Qt::CaseInsensitive) == 0)
-        t = QStringLiteral("Elemento");
-    return t.isEmpty() ? t : t.left(1).toUpper() + t.mid(1).toLower();
+    if (const QString t = TitoloColonnaTabella(IdRes, QString(), Campo); !t.isEmpty())
+        return t;
+    if (Campo.compare(QLatin1String("key1"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Codice");
+    if (Campo.compare(QLatin1String("key2"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Elemento");
+    return Campo.isEmpty() ? Campo : Campo.left(1).toUpper() + Campo.mid(1).toLower();
 }
 
 } // namespace

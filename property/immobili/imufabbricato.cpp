@@ -297,10 +297,14 @@ QStringList CalcoloImuFabbricato(TCampiSezione& c, const TRigheComune& Righe, TS
     quote();
 
     // The June instalment: the tax of the months held in the first half, or
-    // the whole year's tax when it is paid at once.
+    // the whole year's tax when it is paid at once. The instalments are paid
+    // in cents: June's is rounded (halves up), the balance and the later
+    // amounts take what is left of the year's tax in cents, so that together
+    // they make it.
     const QString modo = testo(c, cfModoVersamento);
     const bool unica = !modo.isEmpty() && modo != QLatin1String("0");
-    const auto giugno = [&](TImporto annua) { return unica ? annua : annua.PerQuota(primo, mesi); };
+    const auto giugno = [&](TImporto annua) { return (unica ? annua : annua.PerQuota(primo, mesi)).Arrotonda(2); };
+    const auto versata = [&](int id) { return c.Importo(id).Arrotonda(2); };
 
     TImporto d;
     if (usoConDetrazione(uso)) {
@@ -335,18 +339,17 @@ QStringList CalcoloImuFabbricato(TCampiSezione& c, const TRigheComune& Righe, TS
     if ((uso == QLatin1String("1") || uso == QLatin1String("2")) && s.DetrazioneFinoImposta)
         c.SetImporto(cfDetrazioneAnno, c.Importo(cfImpostaComune));
     if (saldoLibero) {
-        c.SetImporto(cfSaldoDetrazione, c.Importo(cfDetrazioneAnno) - c.Importo(cfAccontoDetrazione));
-        c.SetImporto(cfSaldoStato, c.Importo(cfImpostaStato) - c.Importo(cfAccontoStato));
+        c.SetImporto(cfSaldoDetrazione, versata(cfDetrazioneAnno) - c.Importo(cfAccontoDetrazione));
+        c.SetImporto(cfSaldoStato, versata(cfImpostaStato) - c.Importo(cfAccontoStato));
     }
-    TImporto r = (c.Importo(cfImpostaComune) - c.Importo(cfAccontoComune) - c.Importo(cfAccontoDetrazione)).AlmenoZero();
+    TImporto r = (versata(cfImpostaComune) - c.Importo(cfAccontoComune) - c.Importo(cfAccontoDetrazione)).AlmenoZero();
     if (c.Importo(cfSaldoDetrazione) > r)
         c.SetImporto(cfSaldoDetrazione, r);
     r -= c.Importo(cfSaldoDetrazione);
     if (saldoLibero)
         c.SetImporto(cfSaldoComune, r);
     if (s.TipoDichiarazione == QLatin1String("QRC") && !flag(c, cfSuccessiviManuali)) {
-        c.SetImporto(cfSuccessivoStato,
-                     c.Importo(cfImpostaStato) - c.Importo(cfAccontoStato) - c.Importo(cfSaldoStato));
+        c.SetImporto(cfSuccessivoStato, versata(cfImpostaStato) - c.Importo(cfAccontoStato) - c.Importo(cfSaldoStato));
         c.SetImporto(cfSuccessivoComune, r - c.Importo(cfSaldoComune));
     }
     if (!detrazioneManuale(uso))

@@ -88,6 +88,27 @@ TEST_P(MascheraAnagrafica, CompanyCreatedThroughTheRegistryMasks)
     EXPECT_EQ(finestra->ModelloDichiaranti->Denominazione(riga), QStringLiteral("ACME SOFTWARE SRL"));
 }
 
+// The registry mask is headed with the taxpayer it opens: after a company's
+// own mask, a new code typed in the main window opens the mask headed with
+// that code, not with the company selected before; the main window's header
+// is the selected company's again once the mask is closed.
+TEST_P(MascheraAnagrafica, TheMaskOfANewCodeIsHeadedWithThatCode)
+{
+    const QString a = PartitaIva(1000000001), nuovo = PartitaIva(1000000002);
+    AggiungiSocieta(a, QStringLiteral("ALFA SRL"), true);
+    finestra = CreaFinestra();
+    ASSERT_TRUE(seleziona(a));
+    QStringList intestazioni;
+    script = [&intestazioni](TMaskForm& f) { intestazioni << f.TestoHeader.trimmed(); };
+    finestra->ApriQuadro(-1, 99, false, true, a);
+    dialoghi().expectButton(QStringLiteral("non trovato in"), mrYes);
+    EXPECT_FALSE(seleziona(nuovo));  // the mask closed without saving
+    EXPECT_EQ(aperte, (std::vector<int>{99, 99}));
+    EXPECT_EQ(intestazioni, (QStringList{"[" + a + "] ALFA SRL", "[" + nuovo + "]"}));
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, a);
+    EXPECT_EQ(finestra->LabelHeader->text(), "[" + a + "] ALFA SRL");
+}
+
 // Codes and municipalities refused with the checks' own messages: a wrong
 // check character refuses the save, a wrong VAT number typed keeps the user
 // in its field and is never saved, an unknown or suppressed municipality

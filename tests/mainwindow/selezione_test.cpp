@@ -93,6 +93,34 @@ TEST_P(Selezione, ByCodeRaisesEventsInOrderAndShowsTree)
     EXPECT_EQ(lockTenuti(A), 1);
 }
 
+// A new session opens on the last taxpayer of the previous one: its sections
+// show their states at once, as after Enter, and it is current and held; a
+// last code whose return is gone stays in the field, asks nothing and makes
+// nothing current.
+TEST_P(Selezione, TheLastTaxpayerOfThePreviousSessionShowsItsStatesAtStart)
+{
+    ASSERT_TRUE(WriteStatusSQ(A, QStringLiteral("VVCVVVVVVCR")));
+    auto riapri = [this](const QString& ultimo) {
+        finestra->close();
+        MainForm = nullptr;
+        finestra.reset();
+        PrgConf.SelDich.EditTextValue = ultimo;
+        finestra = CreaFinestra();
+    };
+    riapri(A);
+    EXPECT_EQ(finestra->EditDichiarante->text(), A);
+    EXPECT_EQ(corrente(), A);
+    EXPECT_EQ(lockTenuti(A), 1);
+    EXPECT_EQ(finestra->LabelHeader->text(), "[" + A + "] ALFA SRL");
+    EXPECT_EQ(finestra->ImmagineItem(finestra->ItemQuadro(0, 0)), imgCompilato);
+    EXPECT_EQ(finestra->ImmagineItem(finestra->ItemQuadro(1, 0)), imgCompilato);
+
+    riapri(C);  // in the registry, without a return
+    EXPECT_EQ(finestra->EditDichiarante->text(), C);
+    EXPECT_TRUE(corrente().isEmpty());
+    EXPECT_EQ(finestra->ImmagineItem(finestra->ItemQuadro(0, 0)), imgVuoto);
+}
+
 // A refusal of the product before or after the choice keeps the previous
 // company current and locked, and holds nothing of the refused one.
 TEST_P(Selezione, RefusalLeavesPreviousCurrentAndNothingNewLocked)

@@ -100,9 +100,10 @@ TEST_P(Fabbricati, ABuildingTypedInTheTreesScreenGetsItsImuOnTheSavedRow)
     EXPECT_DOUBLE_EQ(importo("impstato"), 518.7);
     EXPECT_DOUBLE_EQ(importo("impcomune"), 204.75);
     EXPECT_DOUBLE_EQ(importo("accstato"), 259.35);
-    EXPECT_DOUBLE_EQ(importo("acc1comune"), 102.375);
+    // The instalments in cents: June's rounded, the balance what is left.
+    EXPECT_DOUBLE_EQ(importo("acc1comune"), 102.38);
     EXPECT_DOUBLE_EQ(importo("sdostato"), 259.35);
-    EXPECT_DOUBLE_EQ(importo("sdocomune"), 102.375);
+    EXPECT_DOUBLE_EQ(importo("sdocomune"), 102.37);
     // Saving asks for the property incomes to be recomputed.
     EXPECT_TRUE(EsisteTraceLog(MarcaRicalcoloImmobili(Contribuente)));
 }

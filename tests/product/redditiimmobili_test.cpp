@@ -283,14 +283,15 @@ TEST_P(StradaImmobili, ScreensFromTheTreeToTheFilingFile)
     //  D7 1000 x 65 = 68250: state 0.76 % = 518.70, Rome the other 0.30 % = 204.75;
     //  A10 600 x 80 = 50400: Rome 1.06 % = 534.24;
     //  C1 400 x 55 = 23100: Rome 1.06 % = 244.86;
-    // held all year: half of each by June, half in December.
+    // held all year: half of each by June, half in December, paid in cents
+    // (Rome's 204.75: 102.38 by June, 102.37 in December).
     EXPECT_EQ(colonna(51, "baseimu"), (QStringList{"68250", "50400", "23100"}));
     EXPECT_EQ(colonna(51, "impstato"), (QStringList{"518.7", "0", "0"}));
     EXPECT_EQ(colonna(51, "impcomune"), (QStringList{"204.75", "534.24", "244.86"}));
     EXPECT_EQ(colonna(51, "accstato"), (QStringList{"259.35", "0", "0"}));
-    EXPECT_EQ(colonna(51, "acc1comune"), (QStringList{"102.375", "267.12", "122.43"}));
+    EXPECT_EQ(colonna(51, "acc1comune"), (QStringList{"102.38", "267.12", "122.43"}));
     EXPECT_EQ(colonna(51, "sdostato"), (QStringList{"259.35", "0", "0"}));
-    EXPECT_EQ(colonna(51, "sdocomune"), (QStringList{"102.375", "267.12", "122.43"}));
+    EXPECT_EQ(colonna(51, "sdocomune"), (QStringList{"102.37", "267.12", "122.43"}));
     // Land, dominical income x 1.25 x 135 at 0.76 %: 100 gives 16875 and
     // 128.25, paid in cents (64.13 by June, 64.12 in December); the
     // professional farmer's land is exempt.

@@ -74,8 +74,7 @@ TEST_P(ElencoVariazioni, MainElementsWithTheirOwnContinuationRows)
     auto f = apri(50, "TE4000000", "key1,key2,idterreno,idcontinua");
     ASSERT_TRUE(f->LoadTreeListMaster());
     EXPECT_EQ(titoli(f->ModelloMaster),
-              QStringList({"Codice fiscale", "Numero del terreno", "Identificativo univoco del terreno (\"te\" e 7 cifre)",
-                           "Identificativo del terreno principale (f8 elenco dei terreni)"}));
+              QStringList({"Codice fiscale", "Numero del terreno", "Identificativo", "Continuazione del terreno"}));
     EXPECT_EQ(colonna(f->ModelloMaster, 1), QStringList({"1", "4"}));
     EXPECT_EQ(f->windowTitle(), "Prova - Elenco terreni con continuazioni " + kEsteso);
     // positioned on the element asked for, its continuation rows below

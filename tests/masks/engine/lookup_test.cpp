@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "database/dataapi.h"
+#include "database/tablecreate.h"
 #include "database/tabellegenerali.h"
 #include "framework/globals.h"
 #include "framework/inputtypes.h"
@@ -76,7 +77,9 @@ struct Caso {
 TEST_P(Lookup, EveryTypeDescribesItsCodeAndNamesTheBrowserColumns)
 {
     const QString q = QStringLiteral("???");
-    const QStringList codiceDescr{"Codice", "Descr"};
+    // Each column headed by the label the program gives it, never by its bare name.
+    const QStringList codiceDescr{"Codice", "Descrizione"};
+    const QStringList comuni{"Codice catastale", "Sigla provincia", "CAP", "Comune", "Zona postale"};
     const std::vector<Caso> casi{
         {100, {}, {}, {}, "RSSMRA80A01H501U", "Rossi - Mario", q, {}},
         {101, {}, {}, {}, "01234567897", "Verdi srl - ", q, {}},
@@ -85,30 +88,29 @@ TEST_P(Lookup, EveryTypeDescribesItsCodeAndNamesTheBrowserColumns)
          "Produzione di software", q, codiceDescr},
         {104, "tbgen_eintiloc", {"key1", "ente"}, {"0001", "COMUNE DI ROMA"}, "0001", "Comune di roma", q, {"Codice", "Ente"}},
         {105, "tbgen_paesi", {"key1", "descr", "iso"}, {"Z110", "FRANCIA", "FR"}, "Z110", "Francia", q,
-         {"Codice", "Descr", "Iso", "Datainival", "Datafineval"}},
+         {"Codice catastale", "Denominazione", "Codice ISO", "Inizio validit\u00e0", "Fine validit\u00e0"}},
         {106, "tbgen_coiva", {"key1", "descr"}, {"101", "UFFICIO DI MILANO 1"}, "101", "Ufficio di milano 1", q, codiceDescr},
         {107, "tbgen_f24_codici_tributo", {"key1", "descrizion"}, {"2001", "IRES ACCONTO"}, "2001", "Ires acconto", "",
-         {"Codice", "Descrizion"}},
+         {"Codice tributo", "Descrizione"}},
         {108, "tbgen_cauinps", {"key1", "descr"}, {"DM10", "AZIENDE CON DIPENDENTI"}, "DM10", "Aziende con dipendenti", q,
          codiceDescr},
         {109, "tbgen_giuridica_2005", {"key1", "descr"}, {"3", "SOCIETA' A RESPONSABILITA' LIMITATA"}, "3",
          "Societa' a responsabilita' limitata", q, codiceDescr},
         {110, "tbgen_inail", {"key1", "descr"}, {"I1", "SEDE DI MILANO"}, "I1", "Sede di milano", q, codiceDescr},
-        {111, "tbgen_inpdai", {"campo1", "campo2"}, {"P1", "SEDE CENTRALE"}, "P1", "Sede centrale", q, {"Campo1", "Campo2"}},
+        {111, "tbgen_inpdai", {"campo1", "campo2"}, {"P1", "SEDE CENTRALE"}, "P1", "Sede centrale", q, codiceDescr},
         {112, "tbgen_inps", {"key1", "comune"}, {"4900", "MILANO"}, "4900", "Milano", q, {"Codice", "Comune"}},
         {113, "tbgen_tabb", {"key1", "descr"}, {"A02", "ABITAZIONI DI TIPO CIVILE"}, "A02", "Abitazioni di tipo civile", q,
          codiceDescr},
         {114, "tbgen_tabcatas", {"key1", "key2", "descrizion", "sigla_prov"}, {"F205", "A", "MILANO", "MI"}, "F205",
-         "A - Milano - Mi", q, {"Codice", "Elemento", "Descrizion", "Sigla prov"}},
+         "A - Milano - Mi", q, {"Codice", "Elemento", "Descrizione", "Sigla provincia"}},
         {115, "tbgen_entiprev", {"key1", "descr"}, {"E1", "CASSA FORENSE"}, "E1", "Cassa forense", q, codiceDescr},
         {116, "tbgen_2009_prov2reg", {"key1", "descrizion", "codreg"}, {"MI", "MILANO", "10"}, "MI", "Milano", q,
-         {"Codice", "Descrizion", "Codreg"}},
-        {117, "tbgen_cfdati15", {"key1", "comune", "prov", "cap"}, {"F205", "MILANO", "MI", "20121"}, "20121", "Milano - Mi", q,
-         {"Codice", "Prov", "Cap", "Comune", "Zonepostal"}},
+         {"Sigla", "Provincia", "Codice regione"}},
+        {117, "tbgen_cfdati15", {"key1", "comune", "prov", "cap"}, {"F205", "MILANO", "MI", "20121"}, "20121", "Milano - Mi", q, comuni},
         {118, "tbgen_carica2004", {"key1", "descr"}, {"1", "RAPPRESENTANTE LEGALE"}, "1", "Rappresentante legale", q, codiceDescr},
         {119, "tbgen_2007_uff_locali", {"key1", "denominazi"}, {"T6A", "UFFICIO DI MILANO"}, "T6A", "Ufficio di milano", q,
-         {"Codice", "Denominazi"}},
-        {120, {}, {}, {}, "F205", "20121 - Milano - Mi", q, {"Codice", "Prov", "Cap", "Comune", "Zonepostal"}},
+         {"Codice", "Denominazione"}},
+        {120, {}, {}, {}, "F205", "20121 - Milano - Mi", q, comuni},
         {121, {}, {}, {}, "RSSMRA80A01H501U", "Rossi - Mario", q, {}},
         {122, "tbgen_ateco2025", {"key1", "descr"}, {"62.10.00", "ATTIVITA' DI PROGRAMMAZIONE"}, "62.10.00",
          "Attivita' di programmazione", q, codiceDescr},
@@ -147,6 +149,29 @@ TEST_P(Lookup, EveryTypeDescribesItsCodeAndNamesTheBrowserColumns)
     EXPECT_EQ(righe, 2);
     // A type outside 100-122 describes nothing.
     EXPECT_EQ(GetDescrInput(99, QStringLiteral("10"), QStringLiteral("d")), "d");
+}
+
+// A numeric code of the shipped tables is found in any of its written
+// forms: "1", "01" and "001" are one charge code, "3" and "03" one region; a
+// code a table lacks still shows "???".
+TEST_P(Lookup, ShippedCodesAreDescribedWhateverTheirLeadingZeros)
+{
+    ASSERT_TRUE(VerificaTabelleDiSistema());
+    ASSERT_TRUE(AggiornaTabelleGenerali());
+    const QString carica = QStringLiteral("Rappresentante legale, negoziale o di fatto, socio amministratore");
+    const struct {
+        int tipo;
+        const char* codice;
+        QString descrizione;
+    } casi[] = {
+        {118, "1", carica}, {118, "01", carica}, {118, "001", carica}, {118, "99", "???"},
+        {102, "3", "Bolzano"}, {102, "03", "Bolzano"},
+        {109, "02", QStringLiteral("Societ\u00e0 a responsabilit\u00e0 limitata")},
+        {116, "MI", "Milano"}, {120, "F205", "20121 - Milano - Mi"},
+    };
+    for (const auto& c : casi)
+        EXPECT_EQ(GetDescrInput(c.tipo, QString::fromLatin1(c.codice), QStringLiteral("???")), c.descrizione)
+            << c.tipo << " " << c.codice;
 }
 
 TEST_P(Lookup, AnEmptyColumnIsStillJoinedAndCodesPassAsLiterals)

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,10 +177,18 @@ TEST_P(Browser, TitlesLocateAndTheChoiceThroughTheSlot)
     p.ValoreLocate = QStringLiteral("  rssmra80a01h501uXYZ ");  // cut to the field's size first
     std::unique_ptr<TDBGridForm> f(CreateDBGridForm(q, p));
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(titoli(*f), (QStringList{"Codice", "Cogn rag s"}));
+    // The registry's own table: its columns headed by the registry's captions,
+    // whole, however narrow the window opens.
+    EXPECT_EQ(titoli(*f), (QStringList{"Codice fiscale", "Cognome o denominazione"}));
     EXPECT_EQ(q->FieldByName("key1")->AsString(), "RSSMRA80A01H501U");
     EXPECT_TRUE(f->BarraFiltro->isHidden());
     EXPECT_TRUE(f->BarraAnagrafica->isHidden());
+    f->resize(200, 300);
+    f->show();
+    QApplication::processEvents();
+    const QFontMetrics fh(f->Griglia->header()->font());
+    for (int c = 0; c < 2; ++c)
+        EXPECT_GT(f->Griglia->header()->sectionSize(c), fh.horizontalAdvance(titoli(*f).at(c))) << c;
     f.reset();
     // A listed column the dataset lacks fails the build with its report.
     p.Colonne = {QStringLiteral("key1"), QStringLiteral("manca")};
