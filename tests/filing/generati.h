@@ -74,7 +74,7 @@ inline QList<int> Sezioni()
 }
 
 // The text columns of a section that its field map files as numbers (the codes
-// of a value list, "99"): what a user puts in them are digits.
+// of a value list, "99", or a rate, "16,5"): what a user puts in them are digits.
 inline const QSet<QString>& CodiciNumerici(int IdRes)
 {
     static QHash<int, QSet<QString>> cache;
@@ -96,7 +96,8 @@ inline const QSet<QString>& CodiciNumerici(int IdRes)
         for (const QString& l : QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
             const QStringList p = l.split(QLatin1Char('|'));
             const int pos = p.value(1).toInt();
-            if (p.value(2) == QLatin1String("NU") && pos >= 1 && pos <= r.numero && r.colonne[pos - 1].tipo == 'A')
+            const bool numerico = p.value(2) == QLatin1String("NU") || p.value(2) == QLatin1String("PC");
+            if (numerico && pos >= 1 && pos <= r.numero && r.colonne[pos - 1].tipo == 'A')
                 nomi.insert(Testo(r.colonne[pos - 1].nome));
         }
     }
