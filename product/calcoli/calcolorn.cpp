@@ -139,10 +139,14 @@ void CalcoloQuadroRN(TCampiSezione& c, const TRipresaRN& r, TStatoRN& stato)
         const TImporto x = r.RF059001 - r.RF072001 - g;
         W(K(1110), x >= zero ? x : zero);
     }
-    // 10.
+    // 10. The incomes of a non-resident: the business income, RH's, the
+    // other incomes (land, capital, sundry, one box of the model) and the
+    // refunds of deducted charges.
     if (!nr)
-        for (int id : {K(2002), K(2003), K(2004), K(2005)})
+        for (int id : {K(2002), K(2003), K(2004), K(2005), K(2016), K(2018)})
             W(id, zero);
+    W(K(2017), F(K(2003)) + F(K(2004)) + F(K(2005)));
+    const TImporto redditiNR = F(K(2002)) + F(K(2016)) + F(K(2017)) + F(K(2018));
     // 11.
     const TImporto n = F(K(102)) - F(K(103)) + F(K(105)) - F(K(106));
     // 12, 13. Income (1200) and loss (111) of the year.
@@ -184,13 +188,13 @@ void CalcoloQuadroRN(TCampiSezione& c, const TRipresaRN& r, TStatoRN& stato)
             else if (r.rs184002n.Zero())
                 j = r.RH14;
         }
-        const TImporto k = (F(K(2002)) + F(K(2003)) + F(K(2004)) + F(K(2005)) - F(K(1112))).AlmenoZero();
+        const TImporto k = (redditiNR - F(K(1112))).AlmenoZero();
         W(K(2006), Min(j, k));
     }
     // 16.
     TImporto l = F(K(1200));
     if (nr) {
-        TImporto t2 = F(K(2002)) + F(K(2003)) + F(K(2004)) + F(K(2005)) - F(K(2006));
+        TImporto t2 = redditiNR - F(K(2006));
         t2 = t2.AlmenoZero();
         l = Max(F(K(1112)), t2) - F(K(2007));
     }
@@ -237,15 +241,16 @@ void CalcoloQuadroRN(TCampiSezione& c, const TRipresaRN& r, TStatoRN& stato)
         }
     }
     // 24, 25.
-    W(K(2008), nr ? F(K(2002)) + F(K(2003)) + F(K(2004)) + F(K(2005)) - F(K(2006)) - F(K(2007)) - F(K(1300)) -
-                        F(K(1201))
-                  : zero);
+    W(K(2008),
+      nr ? redditiNR - F(K(2006)) - F(K(2007)) - F(K(1300)) - F(K(2019)) - F(K(1201)) : zero);
     W(K(2009), nr ? F(K(2000)) + F(K(2001)) : zero);
-    // 26. The income taxed.
+    // 26. The income taxed: the income less the deductions of RN6 (the
+    // start-up investments and the gifts to the third sector entered there).
     {
         const TImporto y = r.EsisteGN ? r.rs184002n : r.rs184001;
         const TImporto z = r.EsisteGN ? zero : r.rs174004;
-        TImporto q = nr ? F(K(2008)) + F(K(2009)) - F(K(2010)) : F(K(1200)) - F(K(1300)) - F(K(1201));
+        TImporto q = nr ? F(K(2008)) + F(K(2009)) - F(K(2010)) - F(K(2021))
+                        : F(K(1200)) - F(K(1300)) - F(K(2019)) - F(K(1201)) - F(K(2021));
         q = q.AlmenoZero();
         W(K(1113), Max(quotaTrust(r, y), q) + z);
     }
@@ -261,7 +266,7 @@ void CalcoloQuadroRN(TCampiSezione& c, const TRipresaRN& r, TStatoRN& stato)
     W(K(2119), r.rs171002 + r.rs172002 + r.rs172003 + r.rs172004);
     W(K(2120), r.rs156003);
     {
-        TImporto x = F(K(2119)) + F(K(2120)) + F(K(1118)) + F(K(2011)) + F(K(2012)) + F(K(7012));
+        TImporto x = F(K(2119)) + F(K(2120)) + F(K(1118)) + F(K(2011)) + F(K(2012));
         const TImporto netta = F(K(117)) - r.rs184002n;
         if (netta < x)
             x = netta;
@@ -280,7 +285,8 @@ void CalcoloQuadroRN(TCampiSezione& c, const TRipresaRN& r, TStatoRN& stato)
     }
     W(K(123), F(K(1123)) + F(K(2014)) + F(K(3014)) + F(K(7016)) + F(K(7017)) + F(K(7018)) + F(K(2015)) +
                   F(K(7020)) + F(K(7021)));
-    W(K(125), F(K(121)) + F(K(122)) + F(K(123)) + F(K(124)));
+    // The withholdings not used (RN15 column 1) come off the total.
+    W(K(125), F(K(121)) + F(K(122)) + F(K(123)) + F(K(124)) - F(K(2022)));
     W(K(126), F(K(119)) - F(K(1119)) - F(K(125)));
     // 41-43. Advances, balance due or credit.
     W(K(132), F(K(131)) + F(K(991)) - F(K(992)) + F(K(993)) + F(K(1993)));

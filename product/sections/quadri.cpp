@@ -245,7 +245,14 @@ int GestioneCampoQuadroRN(int IdMask, int, int Modo)
     case 2003:
     case 2004:
     case 2005:
+    case 2016:
+    case 2018:
         return IsNonResidenteDal2015() ? 0 : 1;
+    case 2017:
+        return 1;
+    case 2022:
+        Limiti(2022, 0, F(124));
+        return 0;
     default:
         return 0;
     }

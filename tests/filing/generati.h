@@ -75,8 +75,8 @@ inline QList<int> Sezioni()
 }
 
 // The text columns of a section that its field map files as numbers (the codes
-// of a value list, "99", filed NU or as a code of N1-N8 digits): what a user
-// puts in them are digits.
+// of a value list, "99", filed NU or as a code of N1-N8 digits, or a rate,
+// "16,5", filed PC): what a user puts in them are digits.
 inline const QSet<QString>& CodiciNumerici(int IdRes)
 {
     static QHash<int, QSet<QString>> cache;
@@ -98,8 +98,8 @@ inline const QSet<QString>& CodiciNumerici(int IdRes)
         for (const QString& l : QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
             const QStringList p = l.split(QLatin1Char('|'));
             const int pos = p.value(1).toInt();
-            // Amounts and numeric codes (NU, NP, N1-N8) of a text column.
-            static const QRegularExpression numerico(QStringLiteral("^N([UP]|[1-8])$"));
+            // Amounts, numeric codes and rates (NU, NP, N1-N8, PC) of a text column.
+            static const QRegularExpression numerico(QStringLiteral("^(N([UP]|[1-8])|PC)$"));
             if (numerico.match(p.value(2)).hasMatch() && pos >= 1 && pos <= r.numero && r.colonne[pos - 1].tipo == 'A')
                 nomi.insert(Testo(r.colonne[pos - 1].nome));
         }

@@ -61,7 +61,7 @@ std::unique_ptr<TSorgenteMemoria> Ritorno()
                                                  "rm51acc", "rm52acc", "rq641acc", "rm642acc", "rq481acc", "rm482acc",
                                                  "addires1", "addires2"});
     s->DefinisciTabella(15, "qrv_2025_rx", colonneRx());
-    s->DefinisciTabella(5, "qrv_2025_rn", {"key1", "rn1", "rn2", "rn006007", "rn008002", "rn10", "rn012001", "rn018001",
+    s->DefinisciTabella(5, "qrv_2025_rn", {"key1", "rn1", "rn2", "rn006011", "rn008002", "rn10", "rn011002", "rn017001",
                                           "rn022006", "rn23", "rn24", "acconto"});
     s->DefinisciTabella(6, "qrv_2025_rf", {"key1", "rf161", "key93", "key85", "key86", "dichiarazi", "dichiaraz2"});
     s->DefinisciTabella(86, "tbgen_f24_debiti", {"key1", "provenienz", "rata1", "scad1", "rata2", "int_2n", "scad2",
@@ -91,9 +91,9 @@ std::unique_ptr<TSorgenteMemoria> Ritorno()
     s->AggiungiRiga("qrv_2025_rx", rx);
     // The income, the tax, the advances paid and the balance.
     s->AggiungiRiga("qrv_2025_rn", QHash<QString, QString>{{"key1", kSocieta}, {"rn1", "103000,00"}, {"rn2", "0"},
-                                                           {"rn006007", "73000,00"}, {"rn008002", "17520,00"},
-                                                           {"rn10", "17520,00"}, {"rn012001", "17520,00"},
-                                                           {"rn018001", "17520,00"}, {"rn022006", "5000,00"},
+                                                           {"rn006011", "73000,00"}, {"rn008002", "17520,00"},
+                                                           {"rn10", "17520,00"}, {"rn011002", "17520,00"},
+                                                           {"rn017001", "17520,00"}, {"rn022006", "5000,00"},
                                                            {"rn23", "12520,00"}, {"acconto", "17520,00"}});
     s->AggiungiRiga("qrv_2025_rf", QHash<QString, QString>{{"key1", kSocieta}, {"rf161", "1234,00"}, {"key93", "0"},
                                                            {"key85", "A"}, {"key86", "77,00"}, {"dichiarazi", "X"}});
@@ -157,7 +157,7 @@ TEST_F(Stampe, RiepilogoScriveOgniValoreUnaVoltaNelSuoCampo)
         {"15", "P1"}, {"16", "RATE MENSILI"}, {"17", "6"}, {"18", "3"}, {"123", "1500,00"}, {"132", "321,50"},
         {"19", "250,00"}, {"122", "999,99"}, {"114", "0"},  // RX: column 3, column 184, column 168 as read
         {"RF150", "1234,00"}, {"RF152", "A"}, {"RF153", "77,00"},
-        {"RN1", "103000,00"}, {"RN6", "73000,00"}, {"RN8", "17520,00"}, {"RN18", "17520,00"}, {"RN22", "5000,00"},
+        {"RN1", "103000,00"}, {"RN6", "73000,00"}, {"RN8", "17520,00"}, {"RN17", "17520,00"}, {"RN22", "5000,00"},
         {"RN23", "12520,00"}, {"RNACC", "17520,00"},
         // Plan row 1: 1000 + 200; row 2: 500 + 100 with interest 1,65 + 0,50.
         {"137", "16/06/2025"}, {"143", "1200,00"}, {"149", "0%"}, {"161", "1200,00"},

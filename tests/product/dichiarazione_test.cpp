@@ -266,11 +266,11 @@ TEST_P(Dichiarazione, ThreeCompaniesFromTheFormsToTheFileAndThePrint)
         {&alfa, "RF004001", "100000"}, {&alfa, "RF031001", "99"},     {&alfa, "RF031002", "5000"},
         {&alfa, "RF055001", "99"},     {&alfa, "RF055002", "2000"},   {&alfa, "RF063001", "103000"},
         {&alfa, "RN001003", "103000"}, {&alfa, "RN004001", "30000"},  {&alfa, "RN004004", "30000"},
-        {&alfa, "RN006007", "73000"},  {&alfa, "RN008002", "17520"},  {&alfa, "RN023001", "17520"},
+        {&alfa, "RN006011", "73000"},  {&alfa, "RN008002", "17520"},  {&alfa, "RN023003", "17520"},
         {&beta, "RF004001", ""},       {&beta, "RF005001", "20000"},  {&beta, "RF063001", "-17000"},
         {&beta, "RN001003", ""},       {&beta, "RN002001", "17000"},  {&beta, "RN008002", ""},
-        {&gamma, "RN004001", "150000"}, {&gamma, "RN004004", "82400"}, {&gamma, "RN006007", "20600"},
-        {&gamma, "RN008002", "4944"},  {&gamma, "RN023001", "4944"},
+        {&gamma, "RN004001", "150000"}, {&gamma, "RN004004", "82400"}, {&gamma, "RN006011", "20600"},
+        {&gamma, "RN008002", "4944"},  {&gamma, "RN023003", "4944"},
     };
     for (const auto& a : attesi)
         EXPECT_EQ(codice(*a.societa, a.codice), QString::fromLatin1(a.valore)) << a.societa->nome << " " << a.codice;
@@ -370,7 +370,7 @@ TEST_P(Dichiarazione, RecordBBoxesFollowTheSectionsTypedOneByOne)
     const QStringList semplici = riepilogo.replaceInStrings(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
     for (const char* riga : {"RN1 Reddito 103000,00", "RN6 Reddito imponibile 73000,00"})
         EXPECT_TRUE(semplici.contains(QString::fromLatin1(riga))) << riga << "\n" << semplici.join('\n').toStdString();
-    EXPECT_FALSE(semplici.filter(QRegularExpression(QStringLiteral("^RN(8|10|12|18|23) .* 17520,00$"))).isEmpty())
+    EXPECT_FALSE(semplici.filter(QRegularExpression(QStringLiteral("^RN(8|9|11|17|23) .* 17520,00$"))).isEmpty())
         << semplici.join('\n').toStdString();
 
     // RF's only row removed from its form: its box is cleared with it.
@@ -593,4 +593,106 @@ TEST_P(Dichiarazione, RFBoxesTypedReachTheFileUnderTheModelsCodes)
             << modello.value(it.key()).toStdString();
     }
     EXPECT_GE(codiciRF, int(std::size(caselle)));
+}
+
+// RN typed with a value in every box a user may type, after an RF profit:
+// every RN code of the filing file is a box of the model's list and its value
+// has the box's format, and the totals of the file hold together as the
+// model's lines add them up.
+TEST_P(Dichiarazione, RnBoxesTypedReachTheModelsBoxesInTheirFormat)
+{
+    // The model's boxes and their formats, from the published list.
+    QHash<QString, QString> formati;
+    {
+        QFile lista(qEnvironmentVariable("QRV_SOURCE_DIR") + QStringLiteral("/tests/fixtures/modello/rsc2026-fields.tsv"));
+        ASSERT_TRUE(lista.open(QIODevice::ReadOnly | QIODevice::Text)) << lista.fileName().toStdString();
+        while (!lista.atEnd()) {
+            const QList<QByteArray> c = lista.readLine().split('\t');
+            if (c.size() > 7 && c.at(0).startsWith("RN"))
+                formati.insert(QString::fromLatin1(c.at(0)), QString::fromLatin1(c.at(7)));
+        }
+        ASSERT_GT(formati.size(), 70);
+    }
+    for (int idRes = 0; idRes <= 1000; ++idRes)
+        if (EsisteIdRes(idRes) && !EsisteTabella(GetNomeTabellaRes(idRes))) {
+            ASSERT_TRUE(CreaTabellaDaIdRes(idRes, QString(), QString(), false, false)) << idRes;
+        }
+    ASSERT_TRUE(AggiornaTabelleGenerali());
+    inserisci(GetNomeTabellaRes(201), {"key1", "tipo_utent", "cognome"}, {Intermediario, "10", "STUDIO ROSSI SRL"});
+    const Societa& alfa = SOCIETA[0];
+    nuovaSocieta(alfa);
+    compila([] { ApriQuadroPrg(501); return true; },
+            {{id::DalPeriodo, "01/01/2024"},
+             {id::AlPeriodo, "31/12/2024"},
+             {id::CfFirmatario, "RSSMRA70A01H501S"},
+             {id::Carica, "1"},
+             {id::CognomeFirmatario, "ROSSI"},
+             {id::NomeFirmatario, "MARIO"},
+             {id::Firma, "X"},
+             {id::DataImpegno, "30/06/2025"},
+             {id::Impegno, "1"},
+             {id::FirmaIntermediario, "X"}});
+    compila(ApriQuadroRF, {{id::Utile, "500000"}});
+    // By mask id: the gifts (RN1), the losses (RN4), the deductions of RN6,
+    // the income at another rate (RN7), the deductions of RN10, the credits
+    // of RN14, the withholdings of RN15, the excesses and advances (RN19-RN22)
+    // and the part of RN23 typed.
+    compila(ApriQuadroRN, {{30000, "500"},  {101, "1000"},  {1106, "20000"}, {1107, "5000"}, {1108, "1000"},
+                           {2019, "3000"},  {2021, "2000"}, {112, "10000"},  {113, "20"},
+                           {1118, "100"},   {2011, "200"},  {2012, "300"},   {2014, "400"},  {3014, "500"},
+                           {7021, "600"},   {124, "700"},   {2022, "100"},   {129, "1000"},  {130, "500"},
+                           {131, "300"},    {993, "50"},    {1993, "60"},    {2023, "80"}});
+    ASSERT_TRUE(RicalcoloQuadroRF());
+    ASSERT_TRUE(RicalcoloQuadroRN());
+
+    QTemporaryDir dir;
+    TOpzioniTelematico o;
+    o.CartellaTemp = dir.path();
+    o.NomeRisultato = dir.filePath("RSC25.tel");
+    IntermediarioAttivo = {Intermediario, QStringLiteral("STUDIO ROSSI SRL"), QString(), QStringLiteral("10")};
+    const TEsitoTelematico e = CreaFileTelematico({QString::fromLatin1(alfa.cf)}, o);
+    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
+    QFile f(o.NomeRisultato);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArrayList record;
+    for (QByteArray r : f.readAll().split('\n'))
+        if (!r.trimmed().isEmpty())
+            record << r;
+    generati::Campi file;
+    file.DaFile(record);
+    const QMap<QString, QString> modulo = file.PerModulo.value(QString::fromLatin1(alfa.cf) + QStringLiteral("|1"));
+    const QRegularExpression intero(QStringLiteral("^[0-9]+$")), relativo(QStringLiteral("^-?[0-9]+$")),
+        percentuale(QStringLiteral("^[0-9]+([,.][0-9]+)?$"));
+    int codiciRN = 0;
+    for (auto it = modulo.begin(); it != modulo.end(); ++it) {
+        if (!it.key().startsWith(QLatin1String("RN")))
+            continue;
+        ++codiciRN;
+        ASSERT_TRUE(formati.contains(it.key())) << it.key().toStdString() << " is not a box of the model";
+        const QString& fmt = formati.value(it.key());
+        const QRegularExpression& re = fmt == QLatin1String("NU") ? relativo : fmt == QLatin1String("PC") ? percentuale : intero;
+        EXPECT_TRUE(re.match(it.value()).hasMatch()) << it.key().toStdString() << " " << fmt.toStdString() << " \""
+                                                     << it.value().toStdString() << "\"";
+    }
+    EXPECT_GE(codiciRN, 35);
+
+    auto v = [&](const char* codice) { return modulo.value(QString::fromLatin1(codice)).toLongLong(); };
+    // 500,000 less the gifts of 1,000; losses 20,000 + 5,000 + 1,000.
+    EXPECT_EQ(v("RN001003"), 499000);
+    EXPECT_EQ(v("RN004004"), 26000);
+    EXPECT_EQ(v("RN006002"), 473000);
+    // The taxable income is the income less the deductions of RN6.
+    EXPECT_EQ(v("RN006011"), v("RN006002") - v("RN006004") - v("RN006005") - v("RN006006") - v("RN006010"));
+    EXPECT_EQ(v("RN006011"), 468000);
+    EXPECT_EQ(v("RN007003"), 2000);
+    EXPECT_EQ(v("RN008002"), (468000 - 10000) * 24 / 100);
+    EXPECT_EQ(v("RN009001"), v("RN007003") + v("RN008002"));
+    EXPECT_EQ(v("RN010006"), v("RN010001") + v("RN010002") + v("RN010003") + v("RN010004") + v("RN010005"));
+    EXPECT_EQ(v("RN010006"), 600);
+    EXPECT_EQ(v("RN011002"), v("RN009001") - v("RN010006"));
+    EXPECT_EQ(v("RN014010"), 1500);
+    EXPECT_EQ(v("RN016001"), v("RN012001") + v("RN013001") + v("RN014010") + v("RN015002") - v("RN015001"));
+    EXPECT_EQ(v("RN017001"), v("RN011002") - v("RN016001"));
+    EXPECT_EQ(v("RN022006"), v("RN022001") + v("RN022002") - v("RN022003") + v("RN022004") + v("RN022005"));
+    EXPECT_EQ(v("RN023003"), v("RN017001") - v("RN018001") - v("RN019001") + v("RN020001") + v("RN021001") - v("RN022006"));
 }

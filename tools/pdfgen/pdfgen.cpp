@@ -160,7 +160,7 @@ void leggiQuadro(const QStringList& righe, const QString& sigla, Sezione& s)
         if (pagina < 0 && s.pagine.size() <= paginaBase)
             s.pagine << QString();
         b.tipoRecord = 0;
-        b.tipoCampo = formato == QLatin1String("NU") || formato == QLatin1String("VP") ? 0
+        b.tipoCampo = formato == QLatin1String("NU") || formato == QLatin1String("NP") || formato == QLatin1String("VP") ? 0
                       : formato == QLatin1String("CB")                                  ? 4
                       : formato == QLatin1String("D")                                   ? 2
                                                                                         : 1;
