@@ -241,15 +241,19 @@ void CalcoloQuadroRN(TCampiSezione& c, const TRipresaRN& r, TStatoRN& stato)
         }
     }
     // 24, 25.
-    W(K(2008),
-      nr ? redditiNR - F(K(2006)) - F(K(2007)) - F(K(1300)) - F(K(2019)) - F(K(1201)) : zero);
+    // The model's box of the total income takes no sign: a total the losses
+    // and charges bring below zero is filed as nothing, while the taxable
+    // income below goes on from the total as computed.
+    const TImporto complessivoNR =
+        nr ? redditiNR - F(K(2006)) - F(K(2007)) - F(K(1300)) - F(K(2019)) - F(K(1201)) : zero;
+    W(K(2008), complessivoNR.AlmenoZero());
     W(K(2009), nr ? F(K(2000)) + F(K(2001)) : zero);
     // 26. The income taxed: the income less the deductions of RN6 (the
     // start-up investments and the gifts to the third sector entered there).
     {
         const TImporto y = r.EsisteGN ? r.rs184002n : r.rs184001;
         const TImporto z = r.EsisteGN ? zero : r.rs174004;
-        TImporto q = nr ? F(K(2008)) + F(K(2009)) - F(K(2010)) - F(K(2021))
+        TImporto q = nr ? complessivoNR + F(K(2009)) - F(K(2010)) - F(K(2021))
                         : F(K(1200)) - F(K(1300)) - F(K(2019)) - F(K(1201)) - F(K(2021));
         q = q.AlmenoZero();
         W(K(1113), Max(quotaTrust(r, y), q) + z);
@@ -306,7 +310,8 @@ void CalcoloQuadroRN(TCampiSezione& c, const TRipresaRN& r, TStatoRN& stato)
     if (r.Tr003001 == QLatin1String("1")) {
         const TImporto x =
             F(K(126)) - F(K(128)) - F(K(129)) + F(K(130)) + F(K(1130)) - F(K(132));
-        W(K(1133), x <= r.Tr003003 ? x : r.Tr003003);
+        // A balance in the taxpayer's favour has no suspended part.
+        W(K(1133), (x <= r.Tr003003 ? x : r.Tr003003).AlmenoZero());
     }
     // 44.
     if (c.Testo(K(138)) != QLatin1String("X"))

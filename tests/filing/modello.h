@@ -64,14 +64,6 @@ inline const QHash<QString, QString>& FontiProprie()
     return fonti;
 }
 
-// Sections being laid out again on other branches: their codes are reported
-// but do not fail the check until their layout lands. Emptied at merge.
-inline const QSet<QString>& SezioniSospese()
-{
-    static const QSet<QString> s{QStringLiteral("RN")};
-    return s;
-}
-
 // Why Valore (as filed, trimmed) is not of the box's format; empty when it is.
 inline QString DifettoFormato(const Casella& c, const QString& Valore)
 {
@@ -109,10 +101,10 @@ inline QString DifettoFormato(const Casella& c, const QString& Valore)
 
 // Checks every code of the detail records (module -> code -> value, as the
 // filing tests read a file); each fault is one failure naming the code, its
-// value and why. Returns the faults of the sections set aside, for the log.
+// value and why. Returns the faults found.
 inline QStringList ControllaCodici(const QMap<QString, QMap<QString, QString>>& PerModulo)
 {
-    QStringList sospesi;
+    QStringList trovati;
     QMap<QString, QString> difetti;  // by code, once each
     for (auto m = PerModulo.cbegin(); m != PerModulo.cend(); ++m)
         for (auto c = m->cbegin(); c != m->cend(); ++c) {
@@ -129,12 +121,10 @@ inline QStringList ControllaCodici(const QMap<QString, QMap<QString, QString>>& 
                 difetti.insert(codice, QStringLiteral("%1 \"%2\" (module %3): %4").arg(codice, c.value(), m.key(), difetto));
         }
     for (auto d = difetti.cbegin(); d != difetti.cend(); ++d) {
-        if (SezioniSospese().contains(d.key().left(2)))
-            sospesi << d.value();
-        else
-            ADD_FAILURE() << d.value().toStdString();
+        ADD_FAILURE() << d.value().toStdString();
+        trovati << d.value();
     }
-    return sospesi;
+    return trovati;
 }
 
 } // namespace modello

@@ -463,9 +463,7 @@ TEST_P(Dichiarazione, EveryCodeOfTheFiledReturnIsAModelsBox)
             sezioni.insert(c.left(2));
     for (const char* s : {"RF", "RN", "RS"})
         EXPECT_TRUE(sezioni.contains(QString::fromLatin1(s))) << s;
-    const QStringList sospesi = modello::ControllaCodici(file.PerModulo);
-    for (const QString& s : sospesi)
-        std::cerr << "set aside until its layout lands: " << s.toStdString() << '\n';
+    EXPECT_TRUE(modello::ControllaCodici(file.PerModulo).isEmpty());
 
     // Record B: the state, the situation, ISA and the RAI licence box where
     // the frontispiece's map puts them.

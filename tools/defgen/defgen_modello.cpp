@@ -91,10 +91,10 @@ QString incompatibile(const Colonna& c, const Casella& k)
     const int t = inputDi(c);
     const bool costante = c.formato == QLatin1String("C") || c.formato == QLatin1String("UG");
     // A text chosen from a list (input 23) holds only the values the section's
-    // rules offer: a year, a code or a count of instalments is as long as
-    // those values, which the rules' own tests hold, not the column's room.
+    // rules offer: a year, a code, a rate or a count of instalments is as long
+    // as those values, which the rules' own tests hold, not the column's room.
     const bool elenco = t == 23 && testuale(c);
-    if (elenco && (m == QLatin1String("DA") || m == QLatin1String("NP")
+    if (elenco && (m == QLatin1String("DA") || m == QLatin1String("NP") || m == QLatin1String("PC")
                    || (m.size() == 2 && m.at(0) == QLatin1Char('N') && m.at(1).isDigit())))
         return {};
     if (m == QLatin1String("NP") || m == QLatin1String("NU")) {
