@@ -61,7 +61,7 @@ std::unique_ptr<TSorgenteMemoria> Ritorno()
                                                  "rm51acc", "rm52acc", "rq641acc", "rm642acc", "rq481acc", "rm482acc",
                                                  "addires1", "addires2"});
     s->DefinisciTabella(15, "qrv_2025_rx", colonneRx());
-    s->DefinisciTabella(5, "qrv_2025_rn", {"key1", "rn1", "rn2", "rn006011", "rn008002", "rn10", "rn011002", "rn017001",
+    s->DefinisciTabella(5, "qrv_2025_rn", {"key1", "rn1", "rn2", "rn006011", "rn008002", "rn10", "rn011002m", "rn017001m",
                                           "rn022006", "rn23", "rn24", "acconto"});
     s->DefinisciTabella(6, "qrv_2025_rf", {"key1", "rf161", "key93", "key85", "key86", "dichiarazi", "dichiaraz2"});
     s->DefinisciTabella(86, "tbgen_f24_debiti", {"key1", "provenienz", "rata1", "scad1", "rata2", "int_2n", "scad2",
@@ -92,8 +92,8 @@ std::unique_ptr<TSorgenteMemoria> Ritorno()
     // The income, the tax, the advances paid and the balance.
     s->AggiungiRiga("qrv_2025_rn", QHash<QString, QString>{{"key1", kSocieta}, {"rn1", "103000,00"}, {"rn2", "0"},
                                                            {"rn006011", "73000,00"}, {"rn008002", "17520,00"},
-                                                           {"rn10", "17520,00"}, {"rn011002", "17520,00"},
-                                                           {"rn017001", "17520,00"}, {"rn022006", "5000,00"},
+                                                           {"rn10", "17520,00"}, {"rn011002m", "17520,00"},
+                                                           {"rn017001m", "17520,00"}, {"rn022006", "5000,00"},
                                                            {"rn23", "12520,00"}, {"acconto", "17520,00"}});
     s->AggiungiRiga("qrv_2025_rf", QHash<QString, QString>{{"key1", kSocieta}, {"rf161", "1234,00"}, {"key93", "0"},
                                                            {"key85", "A"}, {"key86", "77,00"}, {"dichiarazi", "X"}});
