@@ -1,32 +1,22 @@
 #pragma once
 // The sections of the return that open through the section-open dispatcher
-// with their layout version and save their row; the behaviour particular to
-// each (value lists, checks, carry-in, computation) joins its handlers as its
-// unit grows. RN and its advances page share one callback.
+// with their layout version and save their row. A section with behaviour of
+// its own (value lists, checks, carry-in, computation) has a unit of its own;
+// its header is included here, so that the dispatcher and the menus reach
+// every section through this one. The others wait here, without handlers,
+// until theirs come.
 
 #include <vector>
 
+#include "product/sections/quadrorf.h"
+#include "product/sections/quadrorn.h"
+#include "product/sections/quadrors.h"
+#include "product/sections/quadrors2.h"
 #include "product/sections/sezione.h"
 
 extern const TSezione QuadroRO;
 bool ApriQuadroRO();
 std::int32_t HandleEventQuadroRO(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroRN;
-bool ApriQuadroRN();
-std::int32_t HandleEventQuadroRN(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroRF;
-bool ApriQuadroRF();
-std::int32_t HandleEventQuadroRF(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroRS;
-bool ApriQuadroRS();
-std::int32_t HandleEventQuadroRS(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroRS2;
-bool ApriQuadroRS2();
-std::int32_t HandleEventQuadroRS2(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
 extern const TSezione QuadroIndicatori;
 bool ApriQuadroIndicatori();
@@ -124,10 +114,6 @@ extern const TSezione QuadroACDettaglio;
 bool ApriQuadroACDettaglio();
 std::int32_t HandleEventQuadroACDettaglio(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
-// The advances page of RN: RN's opener on section 64, with RN's callback.
-extern const TSezione QuadroRN64;
-bool ApriQuadroRN64();
-
 // The shareholders' prospect (section 63).
 extern const TSezione SezioneProspettoSoci;
 bool ApriProspettoSoci();
@@ -137,9 +123,8 @@ std::int32_t HandleEventProspettoSoci(std::uint32_t Msg, std::int32_t wParam, st
 bool ApriQuadroRG();
 bool ApriQuadroRY();
 
-// The recalculation entries of the recalculation command.
-bool RicalcoloQuadroRF();
-bool RicalcoloQuadroRN();
+// RX's recalculation entry, for the recalculation command (RF's and RN's
+// are in their units).
 bool RicalcoloQuadroRX();
 
 // Every section above with an opener, for the dispatcher's table and its checks.

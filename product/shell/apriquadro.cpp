@@ -11,17 +11,19 @@
 
 namespace {
 
-bool ApriTerreni()
+// The tree's openers of the services, named for the tree: the services' own
+// openers have the plain names, and a unit of the same batch may declare them.
+bool ApriTerreniDaAlbero()
 {
     return ChiamaServizio(ServiziProdotto().ApriTerreni, QStringLiteral("ApriTerreni"));
 }
 
-bool ApriFabbricati()
+bool ApriFabbricatiDaAlbero()
 {
     return ChiamaServizio(ServiziProdotto().ApriFabbricati, QStringLiteral("ApriFabbricati"));
 }
 
-bool ApriAcconti()
+bool ApriAccontiDaAlbero()
 {
     return ChiamaServizio(ServiziProdotto().ApriAcconti, QStringLiteral("ApriAcconti"));
 }
@@ -46,8 +48,8 @@ bool Riepilogo(int Tipo, const QString& Tabella, const QStringList& Campi, const
 const std::vector<TVoceApertura>& TabellaApertura()
 {
     static const std::vector<TVoceApertura> tabella{
-        {315, 50, nullptr, ApriTerreni, cqNessuna, 0},
-        {316, 51, nullptr, ApriFabbricati, cqNessuna, 0},
+        {315, 50, nullptr, ApriTerreniDaAlbero, cqNessuna, 0},
+        {316, 51, nullptr, ApriFabbricatiDaAlbero, cqNessuna, 0},
         {405, 13, &QuadroIndicatori, ApriQuadroIndicatori, cqFlagFrontespizio, ffIndicatori},
         {410, 95, &QuadroACCondominio, ApriQuadroACCondominio, cqFlagFrontespizio, ffAC},
         {411, 96, &QuadroACDettaglio, ApriQuadroACDettaglio, cqFlagFrontespizio, ffAC},
@@ -68,7 +70,7 @@ const std::vector<TVoceApertura>& TabellaApertura()
         {524, 26, &QuadroRZ, ApriQuadroRZ, cqNessuna, 0},
         {530, 15, &QuadroRX, ApriQuadroRX, cqNessuna, 0},
         {531, 5, &QuadroRN, ApriQuadroRN, cqNessuna, 0},
-        {532, 16, nullptr, ApriAcconti, cqNessuna, 0},
+        {532, 16, nullptr, ApriAccontiDaAlbero, cqNessuna, 0},
         {533, 0, nullptr, RiepilogoTerreni, cqNessuna, 0},
         {534, 0, nullptr, RiepilogoFabbricati, cqNessuna, 0},
         {535, 32, &QuadroTR, ApriQuadroTR, cqNessuna, 0},
