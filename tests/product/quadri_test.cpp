@@ -579,9 +579,10 @@ TEST_P(Quadri, CreditCodeFieldsAcceptOnlyTheListedCodes)
     EXPECT_EQ(aperte[0].versione, "10.3.5");
 }
 
-// The frontispiece, RF, RS and RN as a user sees them, in their windows. With
-// QRV_SCREENSHOT_DIR=folder the pictures are kept there as "frontespizio.png",
-// "rf.png", "rs.png" and "rn.png" (see the README); without it they are grabbed and dropped.
+// The frontispiece, RF, RS, RN, GN and TN as a user sees them, in their windows.
+// With QRV_SCREENSHOT_DIR=folder the pictures are kept there as
+// "frontespizio.png", "rf.png", "rs.png", "rn.png", "gn.png" and "tn.png" (see the
+// README); without it they are grabbed and dropped.
 TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
 {
     for (const TVoceApertura& v : TabellaApertura())
@@ -616,7 +617,8 @@ TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
     };
     int attese = 0;
     for (const auto& [valore, file] :
-         {std::pair{501, "frontespizio.png"}, {502, "rf.png"}, {514, "rs.png"}, {531, "rn.png"}}) {
+         {std::pair{501, "frontespizio.png"}, {502, "rf.png"}, {514, "rs.png"}, {531, "rn.png"},
+          {702, "gn.png"}, {701, "tn.png"}}) {
         if (!EsisteIdRes(VoceApertura(valore)->IdRes))
             continue;
         nome = QString::fromLatin1(file);
@@ -802,12 +804,14 @@ TEST_P(QuadriSpediti, NonOperatingTestTypedInRSReachesRN)
     EXPECT_EQ(r.ImponibileMinimo, TImporto::Da(QStringLiteral("15000")));
 }
 
-// Codes typed in the open TR, RU and RV reach the filing file in the formats
-// of their boxes: a one-digit type of tax, a credit's code as text, a
-// partner's tax code with its leading zero.
+// Codes typed in the open TR, RU, RV, GN and TN reach the filing file in the
+// formats of their boxes: a one-digit type of tax, a credit's code as text, a
+// partner's tax code with its leading zero; in GN and TN the amounts the rules
+// compute or read (the income, the allowance that RS reads) land in the boxes
+// the model gives them, a member's share as a percentage.
 TEST_P(QuadriSpediti, CodesTypedInTheOpenSectionsAreFiledInTheirBoxesFormats)
 {
-    for (int id : {32, 89, 22})
+    for (int id : {32, 89, 22, 33, 34})
         if (!EsisteTabella(GetNomeTabellaRes(id))) {
             ASSERT_TRUE(CreaTabellaDaIdRes(id, QString(), QString(), false, false)) << id;
         }
@@ -823,6 +827,8 @@ TEST_P(QuadriSpediti, CodesTypedInTheOpenSectionsAreFiledInTheirBoxesFormats)
         {535, {{30000, "2"}, {30001, "700"}, {30002, "1"}}},
         {521, {{30000, "06"}}},
         {510, {{30000, "00987654321"}}},
+        {702, {{104, "00987654321"}, {1104, "1"}, {107, "5000"}, {1120, "300"}, {148, "06"}}},
+        {701, {{103, "1"}, {105, "2500"}, {1113, "200"}, {181, "00987654321"}, {182, "60"}}},
     };
     for (const auto& [valore, campi] : digitati) {
         scriptSezioni(aperte, [&](TMaskForm& f) {
@@ -844,7 +850,10 @@ TEST_P(QuadriSpediti, CodesTypedInTheOpenSectionsAreFiledInTheirBoxesFormats)
     const QByteArray file = f.readAll();
     for (const char* atteso : {"TR002001               2", "TR002003             700", "TR003003               1",
                                "RU00100106              ", "RV01000200987654321     ",
-                               "RV010003SOCIA SRL       "})
+                               "RV010003SOCIA SRL       ", "GN00000200987654321     ",
+                               "GN000003               1", "GN001003            5000", "GN006004             300",
+                               "GN02300106              ", "TN000001               1", "TN001003            2500",
+                               "TN004004             200", "TN03100100987654321     ", "TN031002"})
         EXPECT_TRUE(file.contains(atteso)) << atteso;
 }
 
