@@ -176,6 +176,36 @@ protected:
                                               {id::IndirizzoSede, "VIA DANTE 7"}});
         compila(ApriAnagraficaAltriDatiDaQuadri, {{id::NaturaGiuridica, "3"}});
     }
+
+    // Every table the index describes and the shipped reference tables, as a
+    // start makes them, with the office's intermediary.
+    void preparaArchivi()
+    {
+        for (int idRes = 0; idRes <= 1000; ++idRes)
+            if (EsisteIdRes(idRes) && !EsisteTabella(GetNomeTabellaRes(idRes))) {
+                ASSERT_TRUE(CreaTabellaDaIdRes(idRes, QString(), QString(), false, false)) << idRes;
+            }
+        ASSERT_TRUE(AggiornaTabelleGenerali());
+        inserisci(GetNomeTabellaRes(201), {"key1", "tipo_utent", "cognome"}, {Intermediario, "10", "STUDIO ROSSI SRL"});
+    }
+
+    // The frontispiece of a return ready to file: the period, the signatory
+    // and the intermediary's commitment, with any other boxes given.
+    void frontespizioDaTrasmettere(const QList<QPair<int, QString>>& Altre = {})
+    {
+        QList<QPair<int, QString>> caselle{{id::DalPeriodo, "01/01/2024"},
+                                           {id::AlPeriodo, "31/12/2024"},
+                                           {id::CfFirmatario, "RSSMRA70A01H501S"},
+                                           {id::Carica, "1"},
+                                           {id::CognomeFirmatario, "ROSSI"},
+                                           {id::NomeFirmatario, "MARIO"},
+                                           {id::Firma, "X"},
+                                           {id::DataImpegno, "30/06/2025"},
+                                           {id::Impegno, "1"},
+                                           {id::FirmaIntermediario, "X"}};
+        caselle << Altre;
+        compila([] { ApriQuadroPrg(501); return true; }, caselle);
+    }
 };
 QRV_DB_SUITE(Dichiarazione);
 
@@ -183,28 +213,12 @@ QRV_DB_SUITE(Dichiarazione);
 
 TEST_P(Dichiarazione, ThreeCompaniesFromTheFormsToTheFileAndThePrint)
 {
-    // Every table the index describes and the shipped reference tables, as a start makes them.
-    for (int idRes = 0; idRes <= 1000; ++idRes)
-        if (EsisteIdRes(idRes) && !EsisteTabella(GetNomeTabellaRes(idRes))) {
-            ASSERT_TRUE(CreaTabellaDaIdRes(idRes, QString(), QString(), false, false)) << idRes;
-        }
-    ASSERT_TRUE(AggiornaTabelleGenerali());
-    inserisci(GetNomeTabellaRes(201), {"key1", "tipo_utent", "cognome"}, {Intermediario, "10", "STUDIO ROSSI SRL"});
+    ASSERT_NO_FATAL_FAILURE(preparaArchivi());
     QStringList chiavi;
     for (const Societa& s : SOCIETA) {
         SCOPED_TRACE(s.nome);
         nuovaSocieta(s);
-        compila([] { ApriQuadroPrg(501); return true; },
-                {{id::DalPeriodo, "01/01/2024"},
-                 {id::AlPeriodo, "31/12/2024"},
-                 {id::CfFirmatario, "RSSMRA70A01H501S"},
-                 {id::Carica, "1"},
-                 {id::CognomeFirmatario, "ROSSI"},
-                 {id::NomeFirmatario, "MARIO"},
-                 {id::Firma, "X"},
-                 {id::DataImpegno, "30/06/2025"},
-                 {id::Impegno, "1"},
-                 {id::FirmaIntermediario, "X"}});
+        frontespizioDaTrasmettere();
         compila(ApriQuadroRF, {{id::Utile, s.utile},
                                {id::Perdita, s.perdita},
                                {id::CodiceAumento, "99"},
@@ -312,26 +326,11 @@ TEST_P(Dichiarazione, ThreeCompaniesFromTheFormsToTheFileAndThePrint)
 // the sections' rows as they are saved, and an element removed clears them.
 TEST_P(Dichiarazione, RecordBBoxesFollowTheSectionsTypedOneByOne)
 {
-    for (int idRes = 0; idRes <= 1000; ++idRes)
-        if (EsisteIdRes(idRes) && !EsisteTabella(GetNomeTabellaRes(idRes))) {
-            ASSERT_TRUE(CreaTabellaDaIdRes(idRes, QString(), QString(), false, false)) << idRes;
-        }
-    ASSERT_TRUE(AggiornaTabelleGenerali());
-    inserisci(GetNomeTabellaRes(201), {"key1", "tipo_utent", "cognome"}, {Intermediario, "10", "STUDIO ROSSI SRL"});
+    ASSERT_NO_FATAL_FAILURE(preparaArchivi());
 
     const Societa& alfa = SOCIETA[0];
     nuovaSocieta(alfa);
-    compila([] { ApriQuadroPrg(501); return true; },
-            {{id::DalPeriodo, "01/01/2024"},
-             {id::AlPeriodo, "31/12/2024"},
-             {id::CfFirmatario, "RSSMRA70A01H501S"},
-             {id::Carica, "1"},
-             {id::CognomeFirmatario, "ROSSI"},
-             {id::NomeFirmatario, "MARIO"},
-             {id::Firma, "X"},
-             {id::DataImpegno, "30/06/2025"},
-             {id::Impegno, "1"},
-             {id::FirmaIntermediario, "X"}});
+    frontespizioDaTrasmettere();
     const QString riga = QStringLiteral(" from %1 where key1 = \"%2\"").arg(GetNomeTabellaRes(3), QString::fromLatin1(alfa.cf));
     auto box = [&](const char* colonna) { return valore(QStringLiteral("select %1").arg(colonna) + riga).toString().trimmed(); };
     EXPECT_EQ(box("qrf"), "");
@@ -408,29 +407,13 @@ int Maschera(int IdRes, const char* Colonna)
 // frontispiece's codes typed, at the positions of the record's map.
 TEST_P(Dichiarazione, EveryCodeOfTheFiledReturnIsAModelsBox)
 {
-    for (int idRes = 0; idRes <= 1000; ++idRes)
-        if (EsisteIdRes(idRes) && !EsisteTabella(GetNomeTabellaRes(idRes))) {
-            ASSERT_TRUE(CreaTabellaDaIdRes(idRes, QString(), QString(), false, false)) << idRes;
-        }
-    ASSERT_TRUE(AggiornaTabelleGenerali());
-    inserisci(GetNomeTabellaRes(201), {"key1", "tipo_utent", "cognome"}, {Intermediario, "10", "STUDIO ROSSI SRL"});
+    ASSERT_NO_FATAL_FAILURE(preparaArchivi());
     const Societa& alfa = SOCIETA[0];
     nuovaSocieta(alfa);
-    compila([] { ApriQuadroPrg(501); return true; },
-            {{id::DalPeriodo, "01/01/2024"},
-             {id::AlPeriodo, "31/12/2024"},
-             {Maschera(3, "situazione"), "1"},
-             {Maschera(3, "codperiodo"), "6"},
-             {Maschera(3, "key14"), "X"},
-             {Maschera(3, "canonerai"), "3"},
-             {id::CfFirmatario, "RSSMRA70A01H501S"},
-             {id::Carica, "1"},
-             {id::CognomeFirmatario, "ROSSI"},
-             {id::NomeFirmatario, "MARIO"},
-             {id::Firma, "X"},
-             {id::DataImpegno, "30/06/2025"},
-             {id::Impegno, "1"},
-             {id::FirmaIntermediario, "X"}});
+    frontespizioDaTrasmettere({{Maschera(3, "situazione"), "1"},
+                               {Maschera(3, "codperiodo"), "6"},
+                               {Maschera(3, "key14"), "X"},
+                               {Maschera(3, "canonerai"), "3"}});
     compila(ApriQuadroRF, {{id::Utile, alfa.utile},
                            {id::CodiceAumento, "99"},
                            {id::ImportoAumento, alfa.aumento},
@@ -515,18 +498,10 @@ bool ValoreNelFormato(const QString& v, const QString& formato)
 // 104,300.
 TEST_P(Dichiarazione, RFBoxesTypedReachTheFileUnderTheModelsCodes)
 {
-    for (int idRes = 0; idRes <= 1000; ++idRes)
-        if (EsisteIdRes(idRes) && !EsisteTabella(GetNomeTabellaRes(idRes))) {
-            ASSERT_TRUE(CreaTabellaDaIdRes(idRes, QString(), QString(), false, false)) << idRes;
-        }
-    ASSERT_TRUE(AggiornaTabelleGenerali());
-    inserisci(GetNomeTabellaRes(201), {"key1", "tipo_utent", "cognome"}, {Intermediario, "10", "STUDIO ROSSI SRL"});
+    ASSERT_NO_FATAL_FAILURE(preparaArchivi());
     const Societa& alfa = SOCIETA[0];
     nuovaSocieta(alfa);
-    compila([] { ApriQuadroPrg(501); return true; },
-            {{id::DalPeriodo, "01/01/2024"}, {id::AlPeriodo, "31/12/2024"}, {id::CfFirmatario, "RSSMRA70A01H501S"},
-             {id::Carica, "1"}, {id::CognomeFirmatario, "ROSSI"}, {id::NomeFirmatario, "MARIO"}, {id::Firma, "X"},
-             {id::DataImpegno, "30/06/2025"}, {id::Impegno, "1"}, {id::FirmaIntermediario, "X"}});
+    frontespizioDaTrasmettere();
     // Mask id, text typed, the code it is filed under and the value filed.
     const struct {
         int idMask;
@@ -611,25 +586,10 @@ TEST_P(Dichiarazione, RnBoxesTypedReachTheModelsBoxesInTheirFormat)
         }
         ASSERT_GT(formati.size(), 70);
     }
-    for (int idRes = 0; idRes <= 1000; ++idRes)
-        if (EsisteIdRes(idRes) && !EsisteTabella(GetNomeTabellaRes(idRes))) {
-            ASSERT_TRUE(CreaTabellaDaIdRes(idRes, QString(), QString(), false, false)) << idRes;
-        }
-    ASSERT_TRUE(AggiornaTabelleGenerali());
-    inserisci(GetNomeTabellaRes(201), {"key1", "tipo_utent", "cognome"}, {Intermediario, "10", "STUDIO ROSSI SRL"});
+    ASSERT_NO_FATAL_FAILURE(preparaArchivi());
     const Societa& alfa = SOCIETA[0];
     nuovaSocieta(alfa);
-    compila([] { ApriQuadroPrg(501); return true; },
-            {{id::DalPeriodo, "01/01/2024"},
-             {id::AlPeriodo, "31/12/2024"},
-             {id::CfFirmatario, "RSSMRA70A01H501S"},
-             {id::Carica, "1"},
-             {id::CognomeFirmatario, "ROSSI"},
-             {id::NomeFirmatario, "MARIO"},
-             {id::Firma, "X"},
-             {id::DataImpegno, "30/06/2025"},
-             {id::Impegno, "1"},
-             {id::FirmaIntermediario, "X"}});
+    frontespizioDaTrasmettere();
     compila(ApriQuadroRF, {{id::Utile, "500000"}});
     // By mask id: the gifts (RN1), the losses (RN4), the deductions of RN6,
     // the income at another rate (RN7), the deductions of RN10, the credits
