@@ -206,6 +206,23 @@ protected:
         caselle << Altre;
         compila([] { ApriQuadroPrg(501); return true; }, caselle);
     }
+    // The company's return filed through the office's intermediary: the
+    // records of the file, one each.
+    void trasmetti(const Societa& s, QByteArrayList& Record)
+    {
+        QTemporaryDir dir;
+        TOpzioniTelematico o;
+        o.CartellaTemp = dir.path();
+        o.NomeRisultato = dir.filePath("RSC25.tel");
+        IntermediarioAttivo = {Intermediario, QStringLiteral("STUDIO ROSSI SRL"), QString(), QStringLiteral("10")};
+        const TEsitoTelematico e = CreaFileTelematico({QString::fromLatin1(s.cf)}, o);
+        ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
+        QFile f(o.NomeRisultato);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        for (QByteArray r : f.readAll().split('\n'))
+            if (!r.trimmed().isEmpty())
+                Record << r;
+    }
 };
 QRV_DB_SUITE(Dichiarazione);
 
@@ -424,19 +441,8 @@ TEST_P(Dichiarazione, EveryCodeOfTheFiledReturnIsAModelsBox)
     ASSERT_TRUE(RicalcoloQuadroRF());
     ASSERT_TRUE(RicalcoloQuadroRN());
 
-    QTemporaryDir dir;
-    TOpzioniTelematico o;
-    o.CartellaTemp = dir.path();
-    o.NomeRisultato = dir.filePath("RSC25.tel");
-    IntermediarioAttivo = {Intermediario, QStringLiteral("STUDIO ROSSI SRL"), QString(), QStringLiteral("10")};
-    const TEsitoTelematico e = CreaFileTelematico({QString::fromLatin1(alfa.cf)}, o);
-    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
-    QFile f(o.NomeRisultato);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QByteArrayList record;
-    for (QByteArray r : f.readAll().split('\n'))
-        if (!r.trimmed().isEmpty())
-            record << r;
+    ASSERT_NO_FATAL_FAILURE(trasmetti(alfa, record));
     generati::Campi file;
     file.DaFile(record);
     // The sections typed are all in the file, so that the check below sees them.
@@ -528,19 +534,8 @@ TEST_P(Dichiarazione, RFBoxesTypedReachTheFileUnderTheModelsCodes)
     compila(ApriQuadroRF, digitate);
     ASSERT_TRUE(RicalcoloQuadroRF());
 
-    QTemporaryDir dir;
-    TOpzioniTelematico o;
-    o.CartellaTemp = dir.path();
-    o.NomeRisultato = dir.filePath("RSC25.tel");
-    IntermediarioAttivo = {Intermediario, QStringLiteral("STUDIO ROSSI SRL"), QString(), QStringLiteral("10")};
-    const TEsitoTelematico e = CreaFileTelematico({QString::fromLatin1(alfa.cf)}, o);
-    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
-    QFile f(o.NomeRisultato);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QByteArrayList record;
-    for (QByteArray r : f.readAll().split('\n'))
-        if (!r.trimmed().isEmpty())
-            record << r;
+    ASSERT_NO_FATAL_FAILURE(trasmetti(alfa, record));
     generati::Campi file;
     file.DaFile(record);
     const QMap<QString, QString> rf = file.PerModulo.value(QString::fromLatin1(alfa.cf) + QStringLiteral("|1"));
@@ -603,19 +598,8 @@ TEST_P(Dichiarazione, RnBoxesTypedReachTheModelsBoxesInTheirFormat)
     ASSERT_TRUE(RicalcoloQuadroRF());
     ASSERT_TRUE(RicalcoloQuadroRN());
 
-    QTemporaryDir dir;
-    TOpzioniTelematico o;
-    o.CartellaTemp = dir.path();
-    o.NomeRisultato = dir.filePath("RSC25.tel");
-    IntermediarioAttivo = {Intermediario, QStringLiteral("STUDIO ROSSI SRL"), QString(), QStringLiteral("10")};
-    const TEsitoTelematico e = CreaFileTelematico({QString::fromLatin1(alfa.cf)}, o);
-    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
-    QFile f(o.NomeRisultato);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QByteArrayList record;
-    for (QByteArray r : f.readAll().split('\n'))
-        if (!r.trimmed().isEmpty())
-            record << r;
+    ASSERT_NO_FATAL_FAILURE(trasmetti(alfa, record));
     generati::Campi file;
     file.DaFile(record);
     const QMap<QString, QString> modulo = file.PerModulo.value(QString::fromLatin1(alfa.cf) + QStringLiteral("|1"));
