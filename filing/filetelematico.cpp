@@ -228,6 +228,9 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
     TEsitoTelematico esito;
     std::unique_ptr<Makeqrv_2025> w;
     int fatte = 0;
+    // A write that failed or a stop asked for ends the run: even when it
+    // came with the last return, the file is not assembled.
+    bool fermato = false;
     // The returns with the sector studies, by their place among the keys.
     std::vector<int> isaTrovati;
     auto fermaRun = [&](const QString& Chiave, const QStringList& Righe) {
@@ -332,11 +335,13 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
                 inErrore.push_back(posto);
                 DettaglioEccezione(false, QStringLiteral("CreaFileTelematico"), {QStringLiteral("Key: ") + k}, {}, 0);
                 fermaRun(w->CodFiscReale(), {QStringLiteral("errore durante la scrittura:"), e.message()});
+                fermato = true;
                 ++fatte;
                 break;
             } catch (const qrv::EAbort&) {
                 inErrore.push_back(posto);
                 fermaRun(w->CodFiscReale(), {QStringLiteral("elaborazione interrotta")});
+                fermato = true;
                 ++fatte;
                 break;
             } catch (const std::exception& e) {
@@ -375,7 +380,7 @@ TEsitoTelematico CreaFileTelematico(TSorgenteDati& Sorgente, const QStringList& 
             esito.ListaCodiciISA << CodiceFiscaleReale(Chiavi.at(i));
         // A run stopped part way is not assembled at all, nor is a file
         // that would hold none of the returns asked for.
-        if (esito.NonElaborate.isEmpty() && !w->InErrore() && (!esito.Scritte.isEmpty() || Chiavi.isEmpty())) {
+        if (!fermato && esito.NonElaborate.isEmpty() && !w->InErrore() && (!esito.Scritte.isEmpty() || Chiavi.isEmpty())) {
             esito.Completato = w->Dealloca(true);
             esito.TotRecordRis = w->TotRecordRis;
         }

@@ -4,6 +4,7 @@
 
 #include "supporto.h"
 
+#include "filing/createlematico.h"
 #include "filing/filetelematico.h"
 #include "filing/intermediari.h"
 #include "framework/appinfo.h"
@@ -309,6 +310,36 @@ TEST(FileTelematico, ExceptionInOneReturnLeavesItOutAndTheOthersGo)
         if (x[0] != 'A' && x[0] != 'Z')
             codici << Pos(x, 2, 12);
     EXPECT_EQ(codici, (QSet<QByteArray>{CF1.toLatin1(), "03333333333"}));
+}
+
+// A write that fails or a stop asked for while the last return is written
+// ends the run as it does earlier: no file with the returns before it. (A
+// side file's failure on its thread is often first seen there.)
+TEST(FileTelematico, AStopAtTheLastReturnAssemblesNoFile)
+{
+    struct Ferma : TSorgenteMemoria {
+        int caso = 0;
+        bool LeggiRighe(const QString& t, const QString& k, int k2, TTabellaDati& d) override
+        {
+            if (k == CF2 && t == "qrv_2025_rk") {
+                if (caso == 0)
+                    throw EScritturaTelematico({QStringLiteral("Errore di scrittura nel file: CF2.C")});
+                throw qrv::EAbort();
+            }
+            return TSorgenteMemoria::LeggiRighe(t, k, k2, d);
+        }
+    };
+    auto base = Dichiarazioni();
+    for (int caso : {0, 1}) {
+        SCOPED_TRACE(caso);
+        Ferma s;
+        static_cast<TSorgenteMemoria&>(s) = *base;
+        s.caso = caso;
+        Esecuzione r(s, {CF1, CF2});
+        EXPECT_FALSE(r.e.Completato);
+        EXPECT_FALSE(QFile::exists(r.o.NomeRisultato));
+        EXPECT_EQ(r.e.NonScritte, (QStringList{CF1, CF2}));
+    }
 }
 
 TEST(FileTelematico, FailedReadLeavesOutEveryReturnItTouches)
