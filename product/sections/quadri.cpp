@@ -7,13 +7,6 @@ const TGestoriSezione SenzaGestori{};
 
 } // namespace
 
-const TSezione QuadroRO{4, "RO", "7.6.3", HandleEventQuadroRO, {}, 16, 16, ApriQuadroRO};
-bool ApriQuadroRO() { return ApriSezione(QuadroRO); }
-std::int32_t HandleEventQuadroRO(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
 const TSezione QuadroIndicatori{13, "Indicatori", "10.3.5", HandleEventQuadroIndicatori, {}, 17, 16, ApriQuadroIndicatori};
 bool ApriQuadroIndicatori() { return ApriSezione(QuadroIndicatori); }
 std::int32_t HandleEventQuadroIndicatori(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
@@ -52,13 +45,6 @@ std::int32_t HandleEventQuadroRI(std::uint32_t Msg, std::int32_t wParam, std::in
 const TSezione QuadroRV{22, "RV", "10.3.9", HandleEventQuadroRV, {}, 16, 16, ApriQuadroRV};
 bool ApriQuadroRV() { return ApriSezione(QuadroRV); }
 std::int32_t HandleEventQuadroRV(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
-const TSezione QuadroRM{24, "RM", "8.3.4", HandleEventQuadroRM, {}, 16, 16, ApriQuadroRM};
-bool ApriQuadroRM() { return ApriSezione(QuadroRM); }
-std::int32_t HandleEventQuadroRM(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
 {
     return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
 }
@@ -136,13 +122,6 @@ std::int32_t HandleEventQuadroRH(std::uint32_t Msg, std::int32_t wParam, std::in
 const TSezione QuadroRL{66, "RL", "16.3.14", HandleEventQuadroRL, {5}, 16, 16, ApriQuadroRL};
 bool ApriQuadroRL() { return ApriSezione(QuadroRL); }
 std::int32_t HandleEventQuadroRL(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
-const TSezione QuadroRT{67, "RT", "7.9.4", HandleEventQuadroRT, {}, 16, 16, ApriQuadroRT};
-bool ApriQuadroRT() { return ApriSezione(QuadroRT); }
-std::int32_t HandleEventQuadroRT(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
 {
     return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
 }

@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "product/sections/quadrorf.h"
+#include "product/sections/quadrorm.h"
 #include "product/sections/quadrorn.h"
+#include "product/sections/quadroro.h"
 #include "product/sections/quadrors.h"
 #include "product/sections/quadrors2.h"
+#include "product/sections/quadrort.h"
 #include "product/sections/sezione.h"
-
-extern const TSezione QuadroRO;
-bool ApriQuadroRO();
-std::int32_t HandleEventQuadroRO(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
 extern const TSezione QuadroIndicatori;
 bool ApriQuadroIndicatori();
@@ -41,10 +40,6 @@ std::int32_t HandleEventQuadroRI(std::uint32_t Msg, std::int32_t wParam, std::in
 extern const TSezione QuadroRV;
 bool ApriQuadroRV();
 std::int32_t HandleEventQuadroRV(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroRM;
-bool ApriQuadroRM();
-std::int32_t HandleEventQuadroRM(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
 extern const TSezione QuadroRZ;
 bool ApriQuadroRZ();
@@ -89,10 +84,6 @@ std::int32_t HandleEventQuadroRH(std::uint32_t Msg, std::int32_t wParam, std::in
 extern const TSezione QuadroRL;
 bool ApriQuadroRL();
 std::int32_t HandleEventQuadroRL(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroRT;
-bool ApriQuadroRT();
-std::int32_t HandleEventQuadroRT(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
 extern const TSezione QuadroVO;
 bool ApriQuadroVO();

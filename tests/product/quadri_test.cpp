@@ -618,7 +618,7 @@ TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
     int attese = 0;
     for (const auto& [valore, file] :
          {std::pair{501, "frontespizio.png"}, {502, "rf.png"}, {514, "rs.png"}, {531, "rn.png"},
-          {702, "gn.png"}, {701, "tn.png"}}) {
+          {702, "gn.png"}, {701, "tn.png"}, {504, "ro.png"}, {520, "rm.png"}}) {
         if (!EsisteIdRes(VoceApertura(valore)->IdRes))
             continue;
         nome = QString::fromLatin1(file);

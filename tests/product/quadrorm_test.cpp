@@ -1,0 +1,86 @@
+// Section RM through its open form: the average rate of the tax computation
+// offered on the row, the tax, the balance and the advances computed as they
+// are typed, and the figures in their boxes of the filing file.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "database/dataapi.h"
+#include "database/resinfo.h"
+#include "filing/filetelematico.h"
+#include "filing/sorgentedatabase.h"
+#include "framework/importo.h"
+#include "masks/engine/fieldapi.h"
+#include "masks/engine/maskdefs.h"
+#include "masks/engine/maskform.h"
+#include "product/sections/quadri.h"
+#include "tests/product/ambiente.h"
+#include "tests/product/apertura.h"
+
+using namespace qrvtest;
+using qrv::calcoli::TImporto;
+
+namespace {
+
+class QuadroRMForm : public ProdottoTest {
+protected:
+    QList<int> tabelle() const override { return {3, 0, 500, 495}; }
+};
+QRV_DB_SUITE(QuadroRMForm);
+
+} // namespace
+
+TEST_P(QuadroRMForm, AverageRateTaxAndAdvancesReachTheFile)
+{
+    inserisci(GetNomeTabellaRes(0), {"key1", "cogn_rag_s"}, {Contribuente, QStringLiteral("ACME SRL")});
+    ASSERT_TRUE(CreaTabellaDaIdRes(201, QString(), QString(), false, false));
+    inserisci(GetNomeTabellaRes(201), {"key1", "tipo_utent", "cognome"},
+              {QStringLiteral("01234567897"), QStringLiteral("10"), QStringLiteral("STUDIO ROSSI SRL")});
+    aggiorna(GetNomeTabellaRes(3), {"denominazi", "daperiodo", "aperiodo"},
+             {QStringLiteral("ACME SRL"), QDate(2024, 1, 1), QDate(2024, 12, 31)});
+    // RN: 3,000 on 10,000, an average rate of 30 %.
+    inserisci(GetNomeTabellaRes(5), {"key1", "rn10", "rn7imponib", "rn8impnib"}, {Contribuente, 3000, 0, 10000});
+
+    std::vector<Aperta> aperte;
+    QMap<int, QString> letti;
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        SetIdMaskAsString(103, QStringLiteral("00987654321"));
+        digita(f, 104, QStringLiteral("10000"));
+        // Entering the rate offers RN's average.
+        ASSERT_TRUE(f.SpostaFocusCampo(f.GetMaskObj(105, false)));
+        digita(f, 107, QStringLiteral("500"));
+        digita(f, 128, QStringLiteral("1000"));
+        digita(f, 104, QStringLiteral("10000"));
+        for (int id : {105, 106, 108, 127, 129, 130, 131, 132})
+            letti[id] = GetIdMaskAsString(id);
+        f.PremiComando(cmSalva);
+    });
+    EXPECT_TRUE(ApriQuadroRM());
+    ASSERT_EQ(aperte.size(), 1u);
+    EXPECT_EQ(aperte[0].versione, "8.3.4");
+    // By hand: 10,000 at 30 % = 3,000 less 500 abroad = 2,500; less 1,000 of
+    // advances paid: 1,500 due; advances 40/60 of 2,500.
+    const std::pair<int, int> attesi[] = {{105, 30},  {106, 3000}, {108, 2500}, {127, 2500},
+                                          {129, 1500}, {130, 0},    {131, 1000}, {132, 1500}};
+    for (const auto& [id, atteso] : attesi)
+        EXPECT_EQ(TImporto::Da(letti.value(id)), TImporto(atteso)) << id << " " << letti.value(id).toStdString();
+
+    // RN's row served the rate; the file is RM's figures alone.
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from %1").arg(GetNomeTabellaRes(5))));
+    QTemporaryDir dir;
+    TSorgenteDatabase sorgente;
+    TOpzioniTelematico o;
+    o.CartellaTemp = dir.path();
+    o.NomeRisultato = dir.filePath(QStringLiteral("RSC25.tel"));
+    const TEsitoTelematico e = CreaFileTelematico(sorgente, {Contribuente}, o);
+    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
+    QFile f(o.NomeRisultato);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray file = f.readAll();
+    for (const char* atteso : {"RM00100100987654321     ", "RM001002           10000", "RM001004            3000",
+                               "RM001005             500", "RM001006            2500", "RM005001            2500",
+                               "RM005004            1000", "RM005005            1500"})
+        EXPECT_TRUE(file.contains(atteso)) << atteso;
+    EXPECT_FALSE(file.contains("RM005006")) << "no credit";
+}
