@@ -1,5 +1,6 @@
 #include "product/sections/quadrorm.h"
 
+#include "database/dataapi.h"
 #include "database/systables_versione.h"
 #include "filing/anagraficaunica.h"
 #include "filing/sorgentedatabase.h"
@@ -38,8 +39,10 @@ TPercentualiAcconto PercentualiAccontoRM(const TLettoreQuadri& db)
         GestisciEccezione(QStringLiteral("RipresaQuadroRM"));
         return p;
     }
+    // Without the table of the indices' codes (it is not among the tables a
+    // start creates) no code is one of them: asking would fail at every load.
     const QString attivita = au.Cod_attivita.trimmed();
-    if (attivita.isEmpty() || !EsisteCodiceISA({attivita}))
+    if (attivita.isEmpty() || !EsisteTabella(QStringLiteral("tbgen_2025_isa")) || !EsisteCodiceISA({attivita}))
         return p;
     QStringList rf;
     bool trovata = false;

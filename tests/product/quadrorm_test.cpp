@@ -34,6 +34,9 @@ QRV_DB_SUITE(QuadroRMForm);
 TEST_P(QuadroRMForm, AverageRateTaxAndAdvancesReachTheFile)
 {
     inserisci(GetNomeTabellaRes(0), {"key1", "cogn_rag_s"}, {Contribuente, QStringLiteral("ACME SRL")});
+    // An activity code: the indices' table is not among those a start
+    // creates, so the advance keeps the 40/60 split, without a message.
+    inserisci(GetNomeTabellaRes(500), {"key1", "cod_att_"}, {Contribuente, QStringLiteral("412000")});
     ASSERT_TRUE(CreaTabellaDaIdRes(201, QString(), QString(), false, false));
     inserisci(GetNomeTabellaRes(201), {"key1", "tipo_utent", "cognome"},
               {QStringLiteral("01234567897"), QStringLiteral("10"), QStringLiteral("STUDIO ROSSI SRL")});
