@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "product/sections/quadrorf.h"
+#include "product/sections/quadrorh.h"
 #include "product/sections/quadrorn.h"
 #include "product/sections/quadrors.h"
 #include "product/sections/quadrors2.h"
@@ -81,10 +82,6 @@ std::int32_t HandleEventQuadroRQ(std::uint32_t Msg, std::int32_t wParam, std::in
 extern const TSezione QuadroPN;
 bool ApriQuadroPN();
 std::int32_t HandleEventQuadroPN(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroRH;
-bool ApriQuadroRH();
-std::int32_t HandleEventQuadroRH(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
 extern const TSezione QuadroRL;
 bool ApriQuadroRL();
