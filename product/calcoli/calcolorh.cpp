@@ -103,11 +103,11 @@ void CalcoloQuadroRH(TCampiSezione& c, const TContestoRH& ctx)
     auto F = [&c](int id) { return c.Importo(id); };
     const TImporto zero;
 
-    // 1.
+    // The totals the rows make start from nothing.
     for (int id : {K(1165), K(165), K(166), K(172), K(174), K(176), K(178), K(179), K(180), K(181)})
         c.SetImporto(id, zero);
 
-    // 2-5. The rows by their type.
+    // The rows by their type.
     TImporto minimo, reddito, perdita, semplici;
     for (const RigaRH& r : righeRH) {
         const TipoRH t = tipoDellaRiga(c, r);
@@ -126,7 +126,7 @@ void CalcoloQuadroRH(TCampiSezione& c, const TContestoRH& ctx)
     c.SetImporto(K(166), perdita);
     c.SetImporto(K(172), semplici);
 
-    // 6-11.
+    // The further amounts.
     for (const TotaleRH& t : totaliRH) {
         TImporto s;
         for (int id : t.addendi)
@@ -150,20 +150,20 @@ void CalcoloQuadroRH(TCampiSezione& c, const TContestoRH& ctx)
         nonCompensate = f166 - (f165 - F(K(167)));
     c.SetImporto(K(1167), nonCompensate);
 
-    // 14.
+    // The income left after the partnerships' own earlier losses.
     c.SetImporto(K(169), (F(K(167)) - F(K(168))).AlmenoZero());
 
-    // 15.
+    // The earlier losses the user entered, within what that income allows.
     LimitiPerditeQuadroRH(c, ctx);
 
-    // 16. The total of the partnerships carrying on a business, never below
+    // The total of the partnerships carrying on a business, never below
     // the minimum income.
     TImporto totale = F(K(169)) - (F(K(1169)) + F(K(1170)) + F(K(170)));
     if (f1165 > zero && f1165 > totale)
         totale = f1165;
     c.SetImporto(K(171), totale);
 
-    // 17.
+    // With the simple partnerships' income.
     c.SetImporto(K(173), F(K(171)) + F(K(172)));
 }
 
