@@ -112,13 +112,6 @@ std::int32_t HandleEventQuadroPN(std::uint32_t Msg, std::int32_t wParam, std::in
     return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
 }
 
-const TSezione QuadroRH{65, "RH", "12.3.19", HandleEventQuadroRH, {5}, 18, 16, ApriQuadroRH};
-bool ApriQuadroRH() { return ApriSezione(QuadroRH); }
-std::int32_t HandleEventQuadroRH(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
 const TSezione QuadroRL{66, "RL", "16.3.14", HandleEventQuadroRL, {5}, 16, 16, ApriQuadroRL};
 bool ApriQuadroRL() { return ApriSezione(QuadroRL); }
 std::int32_t HandleEventQuadroRL(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "product/sections/quadrorf.h"
+#include "product/sections/quadrorh.h"
 #include "product/sections/quadrorm.h"
 #include "product/sections/quadrorn.h"
 #include "product/sections/quadroro.h"
@@ -76,10 +77,6 @@ std::int32_t HandleEventQuadroRQ(std::uint32_t Msg, std::int32_t wParam, std::in
 extern const TSezione QuadroPN;
 bool ApriQuadroPN();
 std::int32_t HandleEventQuadroPN(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroRH;
-bool ApriQuadroRH();
-std::int32_t HandleEventQuadroRH(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
 extern const TSezione QuadroRL;
 bool ApriQuadroRL();

@@ -579,9 +579,9 @@ TEST_P(Quadri, CreditCodeFieldsAcceptOnlyTheListedCodes)
     EXPECT_EQ(aperte[0].versione, "10.3.5");
 }
 
-// The frontispiece, RF, RS, RN, GN and TN as a user sees them, in their windows.
+// The frontispiece, RF, RS, RN, GN, TN and RH as a user sees them, in their windows.
 // With QRV_SCREENSHOT_DIR=folder the pictures are kept there as
-// "frontespizio.png", "rf.png", "rs.png", "rn.png", "gn.png" and "tn.png" (see the
+// "frontespizio.png", "rf.png", "rs.png", "rn.png", "gn.png", "tn.png" and "rh.png" (see the
 // README); without it they are grabbed and dropped.
 TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
 {
@@ -625,6 +625,10 @@ TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
         ++attese;
         ApriQuadroPrg(valore);
     }
+    // The dispatcher opens RH for non-residents only; its opener shows it here.
+    nome = QStringLiteral("rh.png");
+    ++attese;
+    ApriQuadroRH();
     EXPECT_GE(attese, 1);
     EXPECT_EQ(mostrate, attese);
 }
