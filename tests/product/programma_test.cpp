@@ -36,7 +36,7 @@ int tabelleIncorporate()
     return int(ResIncorporate().size()) - 2;
 }
 
-QString leggi(const QString& path)
+QString leggiTestoFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -122,8 +122,8 @@ struct Programma {
             return r;
         }
         r.codice = p.exitCode();
-        r.trace = leggi(trace);
-        r.dialoghi = leggi(dialoghi);
+        r.trace = leggiTestoFile(trace);
+        r.dialoghi = leggiTestoFile(dialoghi);
         return r;
     }
 };
@@ -313,7 +313,7 @@ TEST(Programma, OnlyAStartOnAServerLoadsItsClientLibrary)
             env.insert("LD_DEBUG_OUTPUT", caricati);  // one file per process, ".<pid>" after the name
         });
         ASSERT_EQ(e.codice, 0) << e.dialoghi.toStdString();
-        const QString resoconto = leggi(caricati + '.' + QString::number(e.pid));
+        const QString resoconto = leggiTestoFile(caricati + '.' + QString::number(e.pid));
         ASSERT_TRUE(resoconto.contains("file=libQt6Core.so.6")) << "the loader wrote no account";
         EXPECT_EQ(resoconto.contains("file=libpq.so.5"), c.server);
         EXPECT_FALSE(resoconto.contains("file=libzip.so")) << "a start loaded the ZIP library";
@@ -357,7 +357,7 @@ TEST(Programma, UnreachableServerOrReadOnlyDataFolderAreNamedAndEndTheStart)
         c.prepara(prg);
         const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
         EXPECT_EQ(e.codice, 1) << e.dialoghi.toStdString();
-        const QString log = leggi(prg.root + "/Configs/ErrorLog_QRV_2025.txt");
+        const QString log = leggiTestoFile(prg.root + "/Configs/ErrorLog_QRV_2025.txt");
         for (const QString& a : c.attesi) {
             EXPECT_TRUE(e.dialoghi.contains(a)) << a.toStdString() << "\n" << e.dialoghi.toStdString();
             EXPECT_TRUE(log.contains(a)) << a.toStdString() << "\n" << log.toStdString();
@@ -372,7 +372,7 @@ TEST(Programma, UnreachableServerOrReadOnlyDataFolderAreNamedAndEndTheStart)
         GTEST_SKIP() << "mount not permitted here";
     const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
     EXPECT_EQ(e.codice, 1);
-    const QString log = leggi(prg.root + "/Configs/ErrorLog_QRV_2025.txt");
+    const QString log = leggiTestoFile(prg.root + "/Configs/ErrorLog_QRV_2025.txt");
     for (const QString& a : {"Impossibile usare la cartella dei dati: " + prg.root + "/Dati/",
                              QString("Motivo: la cartella è in sola lettura o senza diritti di scrittura")}) {
         EXPECT_TRUE(e.dialoghi.contains(a)) << e.dialoghi.toStdString();
@@ -403,10 +403,10 @@ TEST(Programma, AnUnknownEngineOrAPortThatIsNotOneEndsTheStartNamingIt)
         const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
         EXPECT_EQ(e.codice, 1) << e.dialoghi.toStdString();
         EXPECT_TRUE(e.dialoghi.contains(c.atteso)) << e.dialoghi.toStdString();
-        EXPECT_TRUE(leggi(prg.root + "/Configs/ErrorLog_QRV_2025.txt").contains(c.atteso));
+        EXPECT_TRUE(leggiTestoFile(prg.root + "/Configs/ErrorLog_QRV_2025.txt").contains(c.atteso));
         EXPECT_FALSE(QFileInfo::exists(prg.root + "/Dati/Fiscali.db"));
         // the file stays as the person wrote it
-        EXPECT_EQ(leggi(prg.root + "/Configs/Impostazioni_2025.txt").toStdString(), c.impostazioni);
+        EXPECT_EQ(leggiTestoFile(prg.root + "/Configs/Impostazioni_2025.txt").toStdString(), c.impostazioni);
     }
 }
 
@@ -424,7 +424,7 @@ TEST(Programma, ADatabaseFileCutToNothingIsNamedAndLeftAsItIs)
     EXPECT_EQ(e.codice, 1);
     EXPECT_TRUE(e.dialoghi.contains("Il database Fiscali è danneggiato: il file è vuoto.")) << e.dialoghi.toStdString();
     EXPECT_TRUE(e.dialoghi.contains("Ultimo backup verificato: " + prg.root + "/Dati/Backup/" + backup[0]));
-    EXPECT_TRUE(leggi(prg.root + "/Configs/ErrorLog_QRV_2025.txt").contains("Il database Fiscali è danneggiato"));
+    EXPECT_TRUE(leggiTestoFile(prg.root + "/Configs/ErrorLog_QRV_2025.txt").contains("Il database Fiscali è danneggiato"));
     EXPECT_EQ(QFileInfo(db).size(), 0);
     EXPECT_FALSE(e.trace.contains("event\t10\t"));  // no main window
 }
@@ -441,11 +441,11 @@ TEST(Programma, OnSQLiteAnotherProcessReadingTheDatabaseLeavesTheProgramsLockAnd
     prg.lancia(p, {}, prg.schermo(1280, 800), [](QProcessEnvironment& env) { env.insert("QRV_DIALOGS", "batch"); });
     QElapsedTimer t;
     t.start();
-    while (p.state() == QProcess::Running && !leggi(prg.dir.filePath("trace.txt")).contains("event\t11\t") &&
+    while (p.state() == QProcess::Running && !leggiTestoFile(prg.dir.filePath("trace.txt")).contains("event\t11\t") &&
            t.elapsed() < 60000)
         p.waitForFinished(50);
-    ASSERT_EQ(p.state(), QProcess::Running) << leggi(prg.dir.filePath("dialoghi.txt")).toStdString();
-    ASSERT_TRUE(leggi(prg.dir.filePath("trace.txt")).contains("event\t11\t"));  // the main window runs
+    ASSERT_EQ(p.state(), QProcess::Running) << leggiTestoFile(prg.dir.filePath("dialoghi.txt")).toStdString();
+    ASSERT_TRUE(leggiTestoFile(prg.dir.filePath("trace.txt")).contains("event\t11\t"));  // the main window runs
     const QString db = prg.root + "/Dati/Fiscali.db";
     const QStringList blocchi = qrvtest::blocchiPosix(prg.pid, db);
     EXPECT_FALSE(blocchi.isEmpty());
@@ -541,7 +541,7 @@ TEST(Programma, ABatchExportThatWritesNoFileEndsWithAFailureCode)
     QCoreApplication::removeTranslator(&italiano);
     const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800));
     EXPECT_EQ(e.codice, 1);
-    const QString log = leggi(prg.root + "/Configs/ErrorLog_QRV_2025.txt");
+    const QString log = leggiTestoFile(prg.root + "/Configs/ErrorLog_QRV_2025.txt");
     for (const QString& a : {"Impossibile creare il file " + uscita, "Motivo: " + motivo}) {
         EXPECT_TRUE(e.dialoghi.contains(a)) << a.toStdString() << "\n" << e.dialoghi.toStdString();
         EXPECT_TRUE(log.contains(a)) << a.toStdString() << "\n" << log.toStdString();
@@ -656,7 +656,7 @@ TEST(Programma, ABatchRunWaitsForALockABoundedTimeThenEndsNamingItsHolder)
                                   [attesa](QProcessEnvironment& env) { env.insert("QRV_ATTESA_BLOCCHI", attesa); });
         altro->rollback();
         EXPECT_EQ(e.codice, 1) << e.dialoghi.toStdString();  // -1: still waiting after a minute
-        const QString log = leggi(prg.root + "/Configs/ErrorLog_QRV_2025.txt");
+        const QString log = leggiTestoFile(prg.root + "/Configs/ErrorLog_QRV_2025.txt");
         for (const QString& a : attesi) {
             EXPECT_EQ(e.dialoghi.count(a), 1) << a.toStdString() << "\n" << e.dialoghi.toStdString();
             EXPECT_TRUE(log.contains(a)) << a.toStdString() << "\n" << log.toStdString();
