@@ -3,9 +3,11 @@
 // total on the first element), and the save checks refuse with their texts.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QPixmap>
 #include <QTemporaryDir>
 
 #include "database/dataapi.h"
@@ -16,6 +18,7 @@
 #include "masks/engine/fieldapi.h"
 #include "masks/engine/maskdefs.h"
 #include "masks/engine/maskform.h"
+#include "masks/widgets/maskwindow.h"
 #include "product/sections/quadri.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
@@ -118,15 +121,21 @@ TEST_P(QuadriElenchi, NITotalOfEveryElementOnTheFirstReachesTheFile)
 // shows the taxpayer's.
 TEST_P(QuadriElenchi, ACSaveChecksAndTheCondominiumOfTheLastRow)
 {
+    inserisci(GetNomeTabellaRes(0), {"key1", "cogn_rag_s"}, {QStringLiteral("80000000002"), QStringLiteral("CONDOMINIO DUE")});
     std::vector<Aperta> aperte;
     scriptSezioni(aperte, [&](TMaskForm& f) {
         dialoghi().expect(QStringLiteral("Codice fiscale obbligatorio!!"));
         EXPECT_FALSE(f.EseguiSalva(false, false));
-        // 104 is never typed into: entering it leaves it read-only.
+        // 104 is never typed into: entering it leaves it read-only; leaving
+        // the code fills it from the registry.
         TMaskObj* nome = f.GetMaskObj(104, false);
         ASSERT_NE(nome, nullptr);
         f.SpostaFocusCampo(nome);
         EXPECT_TRUE(nome->ReadOnly());
+        digita(f, 103, QStringLiteral("80000000002"));
+        f.SpostaFocusCampo(nome);
+        EXPECT_EQ(GetIdMaskAsString(104), QStringLiteral("CONDOMINIO DUE"));
+        dialoghi().expectButton(QStringLiteral("Salvare il quadro prima di uscire?"), mrNo);
     });
     ASSERT_TRUE(ApriQuadroACCondominio());
     EXPECT_EQ(valore(QStringLiteral("select count(*) from %1").arg(GetNomeTabellaRes(95))).toInt(), 0);
@@ -187,4 +196,38 @@ TEST_P(QuadriElenchi, TRTypedInItsFormIsFiledInItsBoxes)
     for (const char* atteso : {"TR002001               1", "TR002003             700", "TR003003               4",
                                "TR003002           -1500"})
         EXPECT_TRUE(file.contains(atteso)) << atteso;
+}
+
+// Each section's form as a user sees it, saved where QRV_SCREENSHOT_DIR says.
+TEST_P(QuadriElenchi, ScreenshotsOfTheSections)
+{
+    const QString cartella = qEnvironmentVariable("QRV_SCREENSHOT_DIR");
+    QString nome;
+    int mostrate = 0;
+    ServiziMaschere().EseguiMaskForm = [&](TMaskForm& f) {
+        TMaskWindow w(f);
+        w.show();
+        w.resize(1100, 775);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        const QPixmap p = w.grab();
+        EXPECT_EQ(p.size(), w.size());
+        if (!cartella.isEmpty()) {
+            EXPECT_TRUE(p.save(QDir(cartella).filePath(nome)));
+        }
+        ++mostrate;
+        w.close();
+        QApplication::processEvents();
+        return w.result();
+    };
+    const std::pair<bool (*)(), const char*> sezioni[] = {
+        {ApriQuadroOP, "op.png"},         {ApriQuadroTR, "tr.png"},         {ApriQuadroIndicatori, "ind.png"},
+        {ApriQuadroDI, "di.png"},         {ApriQuadroNI, "ni.png"},         {ApriQuadroVO, "vo.png"},
+        {ApriQuadroACCondominio, "ac.png"}, {ApriQuadroACDettaglio, "acdett.png"},
+    };
+    for (const auto& [apri, file] : sezioni) {
+        nome = QString::fromLatin1(file);
+        apri();
+    }
+    EXPECT_EQ(mostrate, int(std::size(sezioni)));
 }
