@@ -19,6 +19,8 @@
 #include "masks/engine/maskdefs.h"
 #include "masks/engine/maskform.h"
 #include "masks/widgets/maskwindow.h"
+#include "product/calcoli/calcolorn.h"
+#include "masks/engine/campi.h"
 #include "product/sections/quadri.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
@@ -179,7 +181,8 @@ TEST_P(QuadriElenchi, ACSaveChecksAndTheCondominiumOfTheLastRow)
 }
 
 // TR's type of tax and deferred tax typed in its form are filed in TR2's
-// boxes, its suspended type in TR3's column 3.
+// boxes, its suspended type in TR3's column 3, and RN holds its deferred part
+// of the tax to them.
 TEST_P(QuadriElenchi, TRTypedInItsFormIsFiledInItsBoxes)
 {
     dichiarazionePronta();
@@ -196,6 +199,23 @@ TEST_P(QuadriElenchi, TRTypedInItsFormIsFiledInItsBoxes)
     for (const char* atteso : {"TR002001               1", "TR002003             700", "TR003003               4",
                                "TR003002           -1500"})
         EXPECT_TRUE(file.contains(atteso)) << atteso;
+
+    // RN reads them: an income of 100,000 gives a tax above the 700 deferred
+    // for IRES (type 1), which holds RN's deferred part.
+    inserisci(GetNomeTabellaRes(6), {"key1", "rf062001"}, {Contribuente, 100000.0});
+    using namespace qrv::calcoli;
+    TContestoRN ctx;
+    ctx.CodFiscEsteso = Contribuente;
+    TCampiTabella rn(5);
+    TRipresaRN r;
+    ASSERT_TRUE(RipresaQuadroRN(rn, ctx, r));
+    EXPECT_EQ(r.Tr002001, QStringLiteral("1"));
+    EXPECT_EQ(r.Tr002003, TImporto(700));
+    EXPECT_EQ(r.Tr003001, QStringLiteral("4"));
+    TStatoRN stato;
+    CalcoloQuadroRN(rn, r, stato);
+    EXPECT_GT(rn.Importo(119), TImporto(700));
+    EXPECT_EQ(rn.Importo(1119), TImporto(700));
 }
 
 // Each section's form as a user sees it, saved where QRV_SCREENSHOT_DIR says.
