@@ -7,13 +7,6 @@ const TGestoriSezione SenzaGestori{};
 
 } // namespace
 
-const TSezione QuadroIndicatori{13, "Indicatori", "10.3.5", HandleEventQuadroIndicatori, {}, 17, 16, ApriQuadroIndicatori};
-bool ApriQuadroIndicatori() { return ApriSezione(QuadroIndicatori); }
-std::int32_t HandleEventQuadroIndicatori(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
 const TSezione QuadroRX{15, "RX", "10.3.5", HandleEventQuadroRX, {-15, 16}, 16, 16, ApriQuadroRX};
 bool ApriQuadroRX() { return ApriSezione(QuadroRX); }
 std::int32_t HandleEventQuadroRX(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
@@ -24,13 +17,6 @@ std::int32_t HandleEventQuadroRX(std::uint32_t Msg, std::int32_t wParam, std::in
 const TSezione QuadroRK{17, "RK", "7.6.3", HandleEventQuadroRK, {}, 16, 16, ApriQuadroRK};
 bool ApriQuadroRK() { return ApriSezione(QuadroRK); }
 std::int32_t HandleEventQuadroRK(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
-const TSezione QuadroOP{18, "OP", "10.3.5", HandleEventQuadroOP, {}, 16, 16, ApriQuadroOP};
-bool ApriQuadroOP() { return ApriSezione(QuadroOP); }
-std::int32_t HandleEventQuadroOP(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
 {
     return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
 }
@@ -63,13 +49,6 @@ std::int32_t HandleEventQuadroCP(std::uint32_t Msg, std::int32_t wParam, std::in
     return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
 }
 
-const TSezione QuadroTR{32, "TR", "10.3.5", HandleEventQuadroTR, {}, 16, 16, ApriQuadroTR};
-bool ApriQuadroTR() { return ApriSezione(QuadroTR); }
-std::int32_t HandleEventQuadroTR(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
 const TSezione QuadroTN{33, "TN", "7.6.3", HandleEventQuadroTN, {}, 16, 16, ApriQuadroTN};
 bool ApriQuadroTN() { return ApriSezione(QuadroTN); }
 std::int32_t HandleEventQuadroTN(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
@@ -87,13 +66,6 @@ std::int32_t HandleEventQuadroGN(std::uint32_t Msg, std::int32_t wParam, std::in
 const TSezione QuadroGC{35, "GC", "8.4.14", HandleEventQuadroGC, {}, 16, 16, ApriQuadroGC};
 bool ApriQuadroGC() { return ApriSezione(QuadroGC); }
 std::int32_t HandleEventQuadroGC(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
-const TSezione QuadroNI{37, "NI", "10.3.3", HandleEventQuadroNI, {}, 16, 16, ApriQuadroNI};
-bool ApriQuadroNI() { return ApriSezione(QuadroNI); }
-std::int32_t HandleEventQuadroNI(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
 {
     return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
 }
@@ -119,37 +91,9 @@ std::int32_t HandleEventQuadroRL(std::uint32_t Msg, std::int32_t wParam, std::in
     return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
 }
 
-const TSezione QuadroVO{79, "VO", "23.3.9", HandleEventQuadroVO, {}, 0, 16, ApriQuadroVO};
-bool ApriQuadroVO() { return ApriSezione(QuadroVO); }
-std::int32_t HandleEventQuadroVO(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
-const TSezione QuadroDI{84, "DI", "25.3.20", HandleEventQuadroDI, {}, 0, 16, ApriQuadroDI};
-bool ApriQuadroDI() { return ApriSezione(QuadroDI); }
-std::int32_t HandleEventQuadroDI(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
 const TSezione QuadroRU{89, "RU", "25.3.26", HandleEventQuadroRU, {}, 16, 16, ApriQuadroRU};
 bool ApriQuadroRU() { return ApriSezione(QuadroRU); }
 std::int32_t HandleEventQuadroRU(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
-const TSezione QuadroACCondominio{95, "ACCondominio", "12.2.22", HandleEventQuadroACCondominio, {}, 0, 16, ApriQuadroACCondominio};
-bool ApriQuadroACCondominio() { return ApriSezione(QuadroACCondominio); }
-std::int32_t HandleEventQuadroACCondominio(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
-const TSezione QuadroACDettaglio{96, "ACDettaglio", "8.2.5", HandleEventQuadroACDettaglio, {}, 0, 16, ApriQuadroACDettaglio};
-bool ApriQuadroACDettaglio() { return ApriSezione(QuadroACDettaglio); }
-std::int32_t HandleEventQuadroACDettaglio(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
 {
     return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
 }

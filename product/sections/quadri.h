@@ -8,6 +8,11 @@
 
 #include <vector>
 
+#include "product/sections/quadroac.h"
+#include "product/sections/quadrodi.h"
+#include "product/sections/quadroindicatori.h"
+#include "product/sections/quadroni.h"
+#include "product/sections/quadroop.h"
 #include "product/sections/quadrorf.h"
 #include "product/sections/quadrorh.h"
 #include "product/sections/quadrorm.h"
@@ -16,11 +21,9 @@
 #include "product/sections/quadrors.h"
 #include "product/sections/quadrors2.h"
 #include "product/sections/quadrort.h"
+#include "product/sections/quadrotr.h"
+#include "product/sections/quadrovo.h"
 #include "product/sections/sezione.h"
-
-extern const TSezione QuadroIndicatori;
-bool ApriQuadroIndicatori();
-std::int32_t HandleEventQuadroIndicatori(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
 extern const TSezione QuadroRX;
 bool ApriQuadroRX();
@@ -29,10 +32,6 @@ std::int32_t HandleEventQuadroRX(std::uint32_t Msg, std::int32_t wParam, std::in
 extern const TSezione QuadroRK;
 bool ApriQuadroRK();
 std::int32_t HandleEventQuadroRK(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroOP;
-bool ApriQuadroOP();
-std::int32_t HandleEventQuadroOP(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
 extern const TSezione QuadroRI;
 bool ApriQuadroRI();
@@ -50,10 +49,6 @@ extern const TSezione QuadroCP;
 bool ApriQuadroCP();
 std::int32_t HandleEventQuadroCP(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
-extern const TSezione QuadroTR;
-bool ApriQuadroTR();
-std::int32_t HandleEventQuadroTR(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
 extern const TSezione QuadroTN;
 bool ApriQuadroTN();
 std::int32_t HandleEventQuadroTN(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
@@ -65,10 +60,6 @@ std::int32_t HandleEventQuadroGN(std::uint32_t Msg, std::int32_t wParam, std::in
 extern const TSezione QuadroGC;
 bool ApriQuadroGC();
 std::int32_t HandleEventQuadroGC(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroNI;
-bool ApriQuadroNI();
-std::int32_t HandleEventQuadroNI(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
 extern const TSezione QuadroRQ;
 bool ApriQuadroRQ();
@@ -82,25 +73,9 @@ extern const TSezione QuadroRL;
 bool ApriQuadroRL();
 std::int32_t HandleEventQuadroRL(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
-extern const TSezione QuadroVO;
-bool ApriQuadroVO();
-std::int32_t HandleEventQuadroVO(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroDI;
-bool ApriQuadroDI();
-std::int32_t HandleEventQuadroDI(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
 extern const TSezione QuadroRU;
 bool ApriQuadroRU();
 std::int32_t HandleEventQuadroRU(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroACCondominio;
-bool ApriQuadroACCondominio();
-std::int32_t HandleEventQuadroACCondominio(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroACDettaglio;
-bool ApriQuadroACDettaglio();
-std::int32_t HandleEventQuadroACDettaglio(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
 // The shareholders' prospect (section 63).
 extern const TSezione SezioneProspettoSoci;

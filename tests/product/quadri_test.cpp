@@ -454,7 +454,15 @@ TEST_P(QuadriSpediti, EverySectionOfTheDispatchTableOpensSavesAndCloses)
         QString colonna, valore;
     };
     std::vector<Scritto> scritti;
+    // The tax codes without which a section refuses to save.
+    const std::map<int, std::vector<std::pair<int, const char*>>> obbligatori{
+        {95, {{103, "80000000001"}}},
+        {96, {{201, "RSSMRA70C02H501X"}, {200, "80000000001"}}},
+    };
     scriptSezioni(aperte, [&](TMaskForm& f) {
+        if (const auto it = obbligatori.find(f.CurrIdRes); it != obbligatori.end())
+            for (const auto& [id, testo] : it->second)
+                SetIdMaskAsString(id, QString::fromLatin1(testo));
         // The first plain text field takes a word; a section of amounts only
         // takes an amount in its first one.
         const TMaskObj* scelto = nullptr;
@@ -828,7 +836,7 @@ TEST_P(QuadriSpediti, CodesTypedInTheOpenSectionsAreFiledInTheirBoxesFormats)
              {QStringLiteral("ACME SRL"), QDate(2024, 1, 1), QDate(2024, 12, 31)});
     std::vector<Aperta> aperte;
     const std::map<int, std::vector<std::pair<int, QString>>> digitati{
-        {535, {{30000, "2"}, {30001, "700"}, {30002, "1"}}},
+        {535, {{107, "2"}, {5005, "700"}, {113, "1"}}},
         {521, {{30000, "06"}}},
         {510, {{30000, "00987654321"}}},
         {702, {{104, "00987654321"}, {1104, "1"}, {107, "5000"}, {1120, "300"}, {148, "06"}}},
