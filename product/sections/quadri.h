@@ -8,10 +8,12 @@
 
 #include <vector>
 
+#include "product/sections/quadrogn.h"
 #include "product/sections/quadrorf.h"
 #include "product/sections/quadrorn.h"
 #include "product/sections/quadrors.h"
 #include "product/sections/quadrors2.h"
+#include "product/sections/quadrotn.h"
 #include "product/sections/sezione.h"
 
 extern const TSezione QuadroRO;
@@ -57,14 +59,6 @@ std::int32_t HandleEventQuadroCP(std::uint32_t Msg, std::int32_t wParam, std::in
 extern const TSezione QuadroTR;
 bool ApriQuadroTR();
 std::int32_t HandleEventQuadroTR(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroTN;
-bool ApriQuadroTN();
-std::int32_t HandleEventQuadroTN(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroGN;
-bool ApriQuadroGN();
-std::int32_t HandleEventQuadroGN(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
 extern const TSezione QuadroGC;
 bool ApriQuadroGC();
