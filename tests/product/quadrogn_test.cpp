@@ -170,3 +170,39 @@ TEST_P(QuadroGNForm, OtherElementsAndTheConsolidatingCompanysCode)
     const std::vector<int> attesi{0, 1, 1, 1, 0};
     EXPECT_EQ(chiusi, attesi);
 }
+
+// The credit-code fields of GN and TN: an F8 button "Codice credito" each,
+// and only their section's codes accepted from the table of credit codes
+// (TN's "S6" is not GN's, GN's "U6" is not TN's).
+TEST_P(QuadroGNForm, CreditCodeFieldsOfGNAndTN)
+{
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("create table TBGEN_2025_tributi_ru (key1 varchar(10), descriz varchar(60))")));
+    for (const char* codice : {"06", "S6", "U6", "B9", "ZZ"})
+        inserisci(QStringLiteral("TBGEN_2025_tributi_ru"), {"key1", "descriz"}, {codice, QStringLiteral("credito")});
+    aggiorna(fd(), {"consolida", "traspare"}, {QStringLiteral("X"), QStringLiteral("X")});
+    struct Caso {
+        bool (*apri)();
+        std::vector<int> campi;
+        std::vector<std::pair<const char*, bool>> codici;
+    } casi[] = {
+        {ApriQuadroGN, {148, 151, 154, 157}, {{"06", true}, {"U6", true}, {"B9", true}, {"S6", false}, {"ZZ", false}}},
+        {ApriQuadroTN, {128, 131, 134, 137}, {{"06", true}, {"S6", true}, {"B9", true}, {"U6", false}, {"ZZ", false}}},
+    };
+    for (const Caso& c : casi) {
+        scriptSezioni(aperte, [&](TMaskForm& f) {
+            for (int id : c.campi) {
+                const TMaskObj* o = f.GetMaskObj(id, false);
+                ASSERT_NE(o, nullptr) << id;
+                ASSERT_EQ(o->EditButtons().size(), 1u) << id;
+                EXPECT_EQ(o->EditButtons()[0].Hint, "Codice credito") << id;
+                EXPECT_EQ(o->EditButtons()[0].Key, 119) << id;
+                ASSERT_TRUE(o->Campo().HaTabellaDiControllo()) << id;
+                for (const auto& [codice, accettato] : c.codici)
+                    EXPECT_EQ(o->Campo().EsisteInTabellaDiControllo(QString::fromLatin1(codice)), accettato)
+                        << id << " " << codice;
+            }
+        });
+        c.apri();
+    }
+    EXPECT_EQ(aperte.size(), 2u);
+}
