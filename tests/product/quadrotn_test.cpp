@@ -88,8 +88,8 @@ TEST_P(QuadroTNForm, TransparentCompanySplitsItsIncomeAndRNReadsTheAdvancesBox)
 }
 
 // A member's tax code under art. 115 must be a company's (numeric); under
-// art. 116 any code passes. A member's percentage is bounded by what the
-// other elements leave.
+// art. 116 any code passes; each is linked to the registry. A member's
+// percentage is bounded by what the other elements leave.
 TEST_P(QuadroTNForm, MembersCodesAndPercentagesAcrossElements)
 {
     aggiorna(GetNomeTabellaRes(3), {"traspare"}, {QStringLiteral("X")});
@@ -107,6 +107,12 @@ TEST_P(QuadroTNForm, MembersCodesAndPercentagesAcrossElements)
     std::vector<size_t> mostrati;
     double minimo = -1, massimo = -1;
     scriptSezioni(aperte, [&](TMaskForm& f) {
+        // The members' codes carry the registry's buttons.
+        for (int id : {176, 181, 186, 191}) {
+            const TMaskObj* o = f.GetMaskObj(id, false);
+            ASSERT_NE(o, nullptr) << id;
+            EXPECT_TRUE(o->LinkAnagrUnica) << id;
+        }
         THandleEventParams p;
         for (const Caso& c : casi) {
             SetIdMaskAsString(103, QString::fromLatin1(c.regime));
