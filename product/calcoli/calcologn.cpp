@@ -151,8 +151,6 @@ void CalcoloQuadroGN(TCampiSezione& c, const TContestoGN& ctx, TRipresaGN& r)
     auto F = [&c](int id) { return c.Importo(id); };
     auto W = [&c](int id, TImporto v) { c.SetImporto(id, v); };
     const TImporto zero;
-    // The income net of the losses, read afresh at each use.
-    auto B = [&] { return F(K(107)) - F(K(112)) + F(K(113)) - F(K(1115)); };
 
     // 1. The losses not offset.
     const TImporto e = (F(K(107)) + F(K(113)) - r.rf072001).AlmenoZero();
@@ -163,7 +161,8 @@ void CalcoloQuadroGN(TCampiSezione& c, const TContestoGN& ctx, TRipresaGN& r)
     // test, the income for the agreement and the minimum income.
     const TImporto p = r.rf057003, m = r.rf87impmin;
     if (p >= zero) {
-        const TImporto b = B();
+        // The income net of the loss and of the losses of 1115.
+        const TImporto b = F(K(107)) - F(K(112)) + F(K(113)) - F(K(1115));
         if (ctx.VerificaRS78) {
             if (p.Zero()) {
                 if (b > zero)
