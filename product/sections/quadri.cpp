@@ -49,20 +49,6 @@ std::int32_t HandleEventQuadroCP(std::uint32_t Msg, std::int32_t wParam, std::in
     return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
 }
 
-const TSezione QuadroTN{33, "TN", "7.6.3", HandleEventQuadroTN, {}, 16, 16, ApriQuadroTN};
-bool ApriQuadroTN() { return ApriSezione(QuadroTN); }
-std::int32_t HandleEventQuadroTN(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
-const TSezione QuadroGN{34, "GN", "7.6.3", HandleEventQuadroGN, {5}, 16, 16, ApriQuadroGN};
-bool ApriQuadroGN() { return ApriSezione(QuadroGN); }
-std::int32_t HandleEventQuadroGN(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
 const TSezione QuadroGC{35, "GC", "8.4.14", HandleEventQuadroGC, {}, 16, 16, ApriQuadroGC};
 bool ApriQuadroGC() { return ApriSezione(QuadroGC); }
 std::int32_t HandleEventQuadroGC(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)

@@ -10,6 +10,7 @@
 
 #include "product/sections/quadroac.h"
 #include "product/sections/quadrodi.h"
+#include "product/sections/quadrogn.h"
 #include "product/sections/quadroindicatori.h"
 #include "product/sections/quadroni.h"
 #include "product/sections/quadroop.h"
@@ -21,6 +22,7 @@
 #include "product/sections/quadrors.h"
 #include "product/sections/quadrors2.h"
 #include "product/sections/quadrort.h"
+#include "product/sections/quadrotn.h"
 #include "product/sections/quadrotr.h"
 #include "product/sections/quadrovo.h"
 #include "product/sections/sezione.h"
@@ -48,14 +50,6 @@ std::int32_t HandleEventQuadroRZ(std::uint32_t Msg, std::int32_t wParam, std::in
 extern const TSezione QuadroCP;
 bool ApriQuadroCP();
 std::int32_t HandleEventQuadroCP(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroTN;
-bool ApriQuadroTN();
-std::int32_t HandleEventQuadroTN(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroGN;
-bool ApriQuadroGN();
-std::int32_t HandleEventQuadroGN(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
 extern const TSezione QuadroGC;
 bool ApriQuadroGC();

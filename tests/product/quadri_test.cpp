@@ -132,7 +132,7 @@ TEST(AperturaQuadri, DependencyListsAndInstructionsOfTheSections)
     const std::map<const TSezione*, QList<int>> dipendenze{
         {&QuadroRF, {-6, 5}}, {&QuadroRN, {-5, 15, 16}}, {&QuadroRN64, {-5, 15, 16}}, {&QuadroRX, {-15, 16}},
         {&QuadroRQ, {16, 15}}, {&QuadroRS, {6}},         {&QuadroRS2, {6}},           {&QuadroGN, {5}},
-        {&QuadroRH, {5}},      {&QuadroRL, {5}},
+        {&QuadroTN, {5}},      {&QuadroRH, {5}},         {&QuadroRL, {5}},
     };
     const std::map<const TSezione*, int> istruzioni{{&QuadroIndicatori, 17}, {&QuadroCP, 12},          {&QuadroRH, 18},
                                                     {&QuadroVO, 0},          {&QuadroDI, 0},           {&QuadroACCondominio, 0},
@@ -496,6 +496,10 @@ TEST_P(QuadriSpediti, EverySectionOfTheDispatchTableOpensSavesAndCloses)
         if (!v.Sezione || !EsisteIdRes(v.IdRes))
             continue;
         ++sezioni;
+        // GN and TN open for a company that ticks their boxes, RN for one that does not.
+        const bool casella = v.IdRes == 33 || v.IdRes == 34;
+        aggiorna(GetNomeTabellaRes(3), {"consolida", "traspare"},
+                 {casella ? QStringLiteral("X") : QString(), casella ? QStringLiteral("X") : QString()});
         EXPECT_TRUE(v.Sezione->Apri()) << v.Valore;
         ASSERT_EQ(int(aperte.size()), sezioni) << v.Valore;
         EXPECT_EQ(aperte.back().idRes, v.IdRes) << v.Valore;
@@ -631,6 +635,9 @@ TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
             continue;
         nome = QString::fromLatin1(file);
         ++attese;
+        // GN and TN open for a company that ticks their boxes (RN does not).
+        if (valore == 702)
+            aggiorna(GetNomeTabellaRes(3), {"consolida", "traspare"}, {QStringLiteral("X"), QStringLiteral("X")});
         ApriQuadroPrg(valore);
     }
     // The dispatcher opens RH for non-residents only; its opener shows it here.
@@ -832,8 +839,9 @@ TEST_P(QuadriSpediti, CodesTypedInTheOpenSectionsAreFiledInTheirBoxesFormats)
     ASSERT_TRUE(CreaTabellaDaIdRes(201, QString(), QString(), false, false));
     inserisci(GetNomeTabellaRes(201), {"key1", "tipo_utent", "cognome"},
               {QStringLiteral("01234567897"), QStringLiteral("10"), QStringLiteral("STUDIO ROSSI SRL")});
-    aggiorna(GetNomeTabellaRes(3), {"denominazi", "daperiodo", "aperiodo"},
-             {QStringLiteral("ACME SRL"), QDate(2024, 1, 1), QDate(2024, 12, 31)});
+    aggiorna(GetNomeTabellaRes(3), {"denominazi", "daperiodo", "aperiodo", "consolida", "traspare"},
+             {QStringLiteral("ACME SRL"), QDate(2024, 1, 1), QDate(2024, 12, 31), QStringLiteral("X"),
+              QStringLiteral("X")});
     std::vector<Aperta> aperte;
     const std::map<int, std::vector<std::pair<int, QString>>> digitati{
         {535, {{107, "2"}, {5005, "700"}, {113, "1"}}},
