@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "product/sections/prospettosoci.h"
 #include "product/sections/quadrorf.h"
 #include "product/sections/quadrorn.h"
 #include "product/sections/quadrors.h"
@@ -113,11 +114,6 @@ std::int32_t HandleEventQuadroACCondominio(std::uint32_t Msg, std::int32_t wPara
 extern const TSezione QuadroACDettaglio;
 bool ApriQuadroACDettaglio();
 std::int32_t HandleEventQuadroACDettaglio(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-// The shareholders' prospect (section 63).
-extern const TSezione SezioneProspettoSoci;
-bool ApriProspettoSoci();
-std::int32_t HandleEventProspettoSoci(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
 // RG and RY are not part of this model: their nodes open nothing.
 bool ApriQuadroRG();

@@ -488,6 +488,8 @@ TEST_P(QuadriSpediti, EverySectionOfTheDispatchTableOpensSavesAndCloses)
         if (!v.Sezione || !EsisteIdRes(v.IdRes))
             continue;
         ++sezioni;
+        // The shareholders' prospect is a transparent company's, which RN is not.
+        aggiorna(GetNomeTabellaRes(3), {"traspare"}, {v.IdRes == 63 ? "X" : ""});
         EXPECT_TRUE(v.Sezione->Apri()) << v.Valore;
         ASSERT_EQ(int(aperte.size()), sezioni) << v.Valore;
         EXPECT_EQ(aperte.back().idRes, v.IdRes) << v.Valore;
