@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kResProspettoSoci = 63;
 
-void SetupProspettoSoci()
+void InizializzaProspettoSoci()
 {
     SetIdMaskReadOnlyList({201}, true, false);
     SetIdMaskReadOnlyRange(103, 136, true, false);
@@ -34,9 +34,9 @@ int GestioneCampoProspettoSoci(int IdMask, int, int Modo)
 }
 
 const TGestoriSezione GestoriProspettoSoci{
+    .Inizializza = InizializzaProspettoSoci,
     .GestioneCampo = GestioneCampoProspettoSoci,
-    .UltimoModoCampo = mcClick,
-    .SetupCampi = SetupProspettoSoci,
+    .UltimoModoCampo = mcBottone,
 };
 
 // Writes the rows in order under the taxpayer's key, numbered from 1.

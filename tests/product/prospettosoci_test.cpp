@@ -144,6 +144,11 @@ TEST_P(ProspettoSoci, OpensOnlyForATransparentCompany)
     EXPECT_EQ(aperte[0].idRes, 63);
     EXPECT_EQ(aperte[0].versione, "7.6.3");
     EXPECT_TRUE(solaLettura);
+    // Entering the first field answers 1 (not to be typed); every other event 0.
+    THandleEventParams p;
+    EXPECT_EQ(HandleEventProspettoSoci(MSG_ON_ENTER, 103, 0, p), 1);
+    EXPECT_EQ(HandleEventProspettoSoci(MSG_ON_ENTER, 104, 0, p), 0);
+    EXPECT_EQ(HandleEventProspettoSoci(MSG_ON_EXIT, 103, 0, p), 0);
 }
 
 // The prospect is rebuilt from TN as typed, RF's minimum income, RS's credit
