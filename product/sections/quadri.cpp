@@ -84,13 +84,6 @@ std::int32_t HandleEventQuadroRU(std::uint32_t Msg, std::int32_t wParam, std::in
     return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
 }
 
-const TSezione SezioneProspettoSoci{63, "ProspettoSoci", "7.6.3", HandleEventProspettoSoci, {}, 16, 16, ApriProspettoSoci};
-bool ApriProspettoSoci() { return ApriSezione(SezioneProspettoSoci); }
-std::int32_t HandleEventProspettoSoci(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
 bool ApriQuadroRG() { return false; }
 bool ApriQuadroRY() { return false; }
 

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "product/sections/prospettosoci.h"
 #include "product/sections/quadroac.h"
 #include "product/sections/quadrodi.h"
 #include "product/sections/quadrogn.h"
@@ -70,11 +71,6 @@ std::int32_t HandleEventQuadroRL(std::uint32_t Msg, std::int32_t wParam, std::in
 extern const TSezione QuadroRU;
 bool ApriQuadroRU();
 std::int32_t HandleEventQuadroRU(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-// The shareholders' prospect (section 63).
-extern const TSezione SezioneProspettoSoci;
-bool ApriProspettoSoci();
-std::int32_t HandleEventProspettoSoci(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
 // RG and RY are not part of this model: their nodes open nothing.
 bool ApriQuadroRG();

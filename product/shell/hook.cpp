@@ -20,6 +20,7 @@
 #include "masks/engine/createmaskform.h"
 #include "masks/widgets/maskwindow.h"
 #include "product/sections/frontespizio.h"
+#include "product/sections/prospettosoci.h"
 #include "product/shell/anni.h"
 #include "product/shell/apriquadro.h"
 #include "product/shell/immobili.h"
@@ -29,6 +30,7 @@
 #include "product/shell/stampeelenchi.h"
 #include "product/shell/verifichedefinizioni.h"
 #include "product/stampe/stampamodelli.h"
+#include "product/stampe/stampaprospettosoci.h"
 #include "property/immobili/fabbricati.h"
 #include "property/immobili/immobili.h"
 #include "property/immobili/serviziimmobili.h"
@@ -256,6 +258,9 @@ void InstallaServizi()
     InstallaServiziTelematico();
     InstallaSceltaDichiarazioni();
     ServiziProdotto().ApriSelezioneModelli = ApriSelezioneModelli;
+    // The shareholders' prospect: its generation and its print.
+    ServiziProdotto().GeneraProspettoSociTrasparenza = GeneraProspettoSociTrasparenza;
+    ServiziProdotto().ArchiviaStampaProspettoSoci = ArchiviaStampaProspettoSoci;
     ServiziProdotto().ApriTerreni = ApriTerreni;
     ServiziProdotto().CalcoloTerreniIrpef = CalcolaRedditiTerreni;
     ServiziProdotto().CalcoloFabbricatiIrpef = CalcolaRedditiFabbricati;

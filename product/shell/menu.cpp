@@ -157,7 +157,7 @@ void CreaMenuPrg()
     Comune(ServiziProdotto().CreaMenuStampe);
     QToolBar* modelli = AddRibbonGroup(home, QStringLiteral("Modelli"), true);
     grande(modelli, "Modelli Fiscali", 105, imgStampa);
-    AddBarButton(modelli, QStringLiteral("Prospetto soci"), 717, imgStampa, false, true, true, glTop);
+    AddBarButton(modelli, QStringLiteral("Prospetto soci"), 717, imgStampa, true, true, true, glTop);
     // The two substitute declarations, named as RF's flags that select their returns.
     AddBarButton(modelli, QStringLiteral("Dichiarazione sostitutiva"), 106, imgStampa, true, true, true, glTop);
     AddBarButton(modelli, QStringLiteral("Dichiarazione sostitutiva non residenti"), 708, imgStampa, true, true, true, glTop);

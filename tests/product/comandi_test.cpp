@@ -210,7 +210,7 @@ TEST(ComandiProdotto, RibbonTabAndAdvancedBar)
         QAction* a = p.voce(comando);
         ASSERT_NE(a, nullptr) << comando;
         EXPECT_EQ(a->text(), QString::fromUtf8(caption)) << comando;
-        EXPECT_EQ(a->isEnabled(), comando != 717) << comando;  // "Prospetto soci" starts disabled
+        EXPECT_TRUE(a->isEnabled()) << comando;
     }
 
     EXPECT_EQ(Invia(MSG_INIT_SQ_FORM), 0);
@@ -573,7 +573,6 @@ struct TNonOfferto {
     const char* Motivo;
 };
 constexpr TNonOfferto NonOfferti[] = {
-    {717, 717, "the print and archive of the shareholders' prospects is not built: its button stays disabled"},
     {720, 720, "RN over a selection is not built"},
     {810, 810, "the second advances are not built"},
     {915, 915, "the December advances wizard is not built"},

@@ -14,6 +14,8 @@
 #include "tests/support/db/fontememoria.h"
 #include "tests/support/db/testdb.h"
 
+using namespace qrvtest;
+
 using qrvtest::colonnaRes;
 using qrvtest::Invia;
 

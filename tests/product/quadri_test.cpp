@@ -496,10 +496,12 @@ TEST_P(QuadriSpediti, EverySectionOfTheDispatchTableOpensSavesAndCloses)
         if (!v.Sezione || !EsisteIdRes(v.IdRes))
             continue;
         ++sezioni;
-        // GN and TN open for a company that ticks their boxes, RN for one that does not.
-        const bool casella = v.IdRes == 33 || v.IdRes == 34;
+        // GN and TN open for a company that ticks their boxes, and the
+        // shareholders' prospect for a transparent one; RN for one that does not.
+        const bool consolida = v.IdRes == 34;
+        const bool traspare = v.IdRes == 33 || v.IdRes == 63;
         aggiorna(GetNomeTabellaRes(3), {"consolida", "traspare"},
-                 {casella ? QStringLiteral("X") : QString(), casella ? QStringLiteral("X") : QString()});
+                 {consolida ? QStringLiteral("X") : QString(), traspare ? QStringLiteral("X") : QString()});
         EXPECT_TRUE(v.Sezione->Apri()) << v.Valore;
         ASSERT_EQ(int(aperte.size()), sezioni) << v.Valore;
         EXPECT_EQ(aperte.back().idRes, v.IdRes) << v.Valore;

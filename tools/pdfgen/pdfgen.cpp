@@ -32,6 +32,8 @@
 //   campo <field> <width> <caption>
 //                               a line with the caption and, after it, the
 //                               box of the field, <width> points wide
+//   passo <points>              the height of the lines that follow (24 at
+//                               first), for a page of many fields
 
 #include <QCoreApplication>
 #include <QDir>
@@ -381,6 +383,7 @@ bool generaLettera(const QString& descrizione, const QDir& uscita)
     Scrittore w;
     QString nome;
     double top = 60;
+    double passo = 24;
     w.painter.SetPage(w.doc.CreatePage(PdfPage::CreateStandardPageSize(ePdfPageSize_A4)));
     w.ini << QStringLiteral("[Pagina1]");
     for (const QString& riga : righe) {
@@ -404,7 +407,9 @@ bool generaLettera(const QString& descrizione, const QDir& uscita)
             const QString caption = resto.section(spazi, 2).trimmed();
             w.scrivi(w.normale, 10, 50, top, caption);
             w.box(campo, 250, top - 12, larghezza > 0 ? larghezza : 200, 16);
-            top += 24;
+            top += passo;
+        } else if (primo == QLatin1String("passo") && resto.toDouble() >= 17) {
+            passo = resto.toDouble();
         } else {
             std::fprintf(stderr, "%s: riga non riconosciuta: %s\n", qPrintable(descrizione), qPrintable(r));
             return false;
