@@ -10,6 +10,7 @@
 
 #include "product/sections/quadrorf.h"
 #include "product/sections/quadrorn.h"
+#include "product/sections/quadrorq.h"
 #include "product/sections/quadrors.h"
 #include "product/sections/quadrors2.h"
 #include "product/sections/sezione.h"
@@ -73,10 +74,6 @@ std::int32_t HandleEventQuadroGC(std::uint32_t Msg, std::int32_t wParam, std::in
 extern const TSezione QuadroNI;
 bool ApriQuadroNI();
 std::int32_t HandleEventQuadroNI(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroRQ;
-bool ApriQuadroRQ();
-std::int32_t HandleEventQuadroRQ(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
 extern const TSezione QuadroPN;
 bool ApriQuadroPN();

@@ -15,6 +15,7 @@
 #include "tests/support/db/testdb.h"
 
 using qrvtest::colonnaRes;
+using qrvtest::Invia;
 
 namespace {
 // The shipped definitions, with small descriptions of the tables of section
