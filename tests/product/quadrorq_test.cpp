@@ -14,6 +14,7 @@
 #include "masks/engine/maskdefs.h"
 #include "masks/engine/maskform.h"
 #include "product/calcoli/calcolorn.h"
+#include "product/calcoli/calcolorq.h"
 #include "product/sections/quadri.h"
 #include "product/shell/apriquadro.h"
 #include "tests/product/ambiente.h"
@@ -98,4 +99,40 @@ TEST_P(QuadroRQProva, TaxOfRQ13ReachesRNAndTheFile)
     for (const char* atteso : {"RQ011002            1000", "RQ012002             500", "RQ013001            1500",
                                "RQ013002             300"})
         EXPECT_TRUE(testo.contains(atteso)) << atteso;
+}
+
+// The carry-in reads the taxpayer's rows of RN, RS and RF: RN's larger income,
+// RS's amounts, and RF's ISA amounts only when the ISA box is set.
+TEST_P(QuadroRQProva, CarryInReadsTheOtherSections)
+{
+    inserisci(GetNomeTabellaRes(5), {"key1", "rn1", "rn6reddito"}, {Contribuente, 8000, 7000});
+    inserisci(GetNomeTabellaRes(7), {"key1", "rs139001", "rs115002nn", "rs175001", "rs175002", "rs176001", "rs176002"},
+              {Contribuente, 1, 2, 3, 4, 5, 6});
+    inserisci(GetNomeTabellaRes(6), {"key1", "key84", "key86"}, {Contribuente, 300, 30});
+    using namespace qrv::calcoli;
+    for (const bool isa : {true, false}) {
+        TContestoRipresaRQ ctx;
+        ctx.CodFiscEsteso = Contribuente;
+        ctx.Isa = isa;
+        TCampiTabella f(38);
+        f.Imposta(378, "9");
+        f.Imposta(379, "9");
+        TRipresaRQ r;
+        ASSERT_TRUE(RipresaQuadroRQ(f, ctx, r));
+        EXPECT_EQ(r.RedditoPrecedente, TImporto(8000));
+        const TImporto rs[] = {r.rs139001, r.rs115002nn, r.rs175001, r.rs175002, r.rs176001, r.rs176002};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(rs[i], TImporto(i + 1)) << i;
+        EXPECT_EQ(f.Importo(378), isa ? TImporto(300) : TImporto()) << isa;
+        EXPECT_EQ(f.Importo(379), isa ? TImporto(30) : TImporto()) << isa;
+    }
+    // Another taxpayer has none of those rows: everything reads 0.
+    TContestoRipresaRQ altro;
+    altro.CodFiscEsteso = QStringLiteral("00987654321");
+    TCampiTabella f(38);
+    TRipresaRQ r;
+    r.rs115002nn = TImporto(99);
+    ASSERT_TRUE(RipresaQuadroRQ(f, altro, r));
+    EXPECT_EQ(r.RedditoPrecedente, TImporto());
+    EXPECT_EQ(r.rs115002nn, TImporto());
 }

@@ -20,7 +20,7 @@ struct CasoRQ {
     QMap<int, int> decimali = {};
 };
 
-void esegui(const CasoRQ& k)
+void eseguiRQ(const CasoRQ& k)
 {
     TRipresaRQ r;
     if (k.ripresa)
@@ -174,7 +174,7 @@ TEST(CalcoloRQ, GroupsOfLines)
          {{329, "150"}, {330, ""}, {333, ""}, {334, "40"}, {335, ""}}},
     };
     for (const CasoRQ& k : casi)
-        esegui(k);
+        eseguiRQ(k);
 }
 
 TEST(CalcoloRQ, FieldRules)
