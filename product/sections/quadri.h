@@ -20,6 +20,7 @@
 #include "product/sections/quadrorm.h"
 #include "product/sections/quadrorn.h"
 #include "product/sections/quadroro.h"
+#include "product/sections/quadrorq.h"
 #include "product/sections/quadrors.h"
 #include "product/sections/quadrors2.h"
 #include "product/sections/quadrort.h"
@@ -55,10 +56,6 @@ std::int32_t HandleEventQuadroCP(std::uint32_t Msg, std::int32_t wParam, std::in
 extern const TSezione QuadroGC;
 bool ApriQuadroGC();
 std::int32_t HandleEventQuadroGC(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroRQ;
-bool ApriQuadroRQ();
-std::int32_t HandleEventQuadroRQ(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
 extern const TSezione QuadroPN;
 bool ApriQuadroPN();

@@ -593,9 +593,9 @@ TEST_P(Quadri, CreditCodeFieldsAcceptOnlyTheListedCodes)
     EXPECT_EQ(aperte[0].versione, "10.3.5");
 }
 
-// The frontispiece, RF, RS, RN, GN, TN and RH as a user sees them, in their windows.
+// The frontispiece and the sections as a user sees them, in their windows.
 // With QRV_SCREENSHOT_DIR=folder the pictures are kept there as
-// "frontespizio.png", "rf.png", "rs.png", "rn.png", "gn.png", "tn.png" and "rh.png" (see the
+// "frontespizio.png", "rf.png", "rs.png", "rn.png", "gn.png", "tn.png", "rh.png", "rq.png"... (see the
 // README); without it they are grabbed and dropped.
 TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
 {
@@ -632,7 +632,7 @@ TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
     int attese = 0;
     for (const auto& [valore, file] :
          {std::pair{501, "frontespizio.png"}, {502, "rf.png"}, {514, "rs.png"}, {531, "rn.png"},
-          {702, "gn.png"}, {701, "tn.png"}, {504, "ro.png"}, {520, "rm.png"}}) {
+          {702, "gn.png"}, {701, "tn.png"}, {504, "ro.png"}, {520, "rm.png"}, {600, "rq.png"}}) {
         if (!EsisteIdRes(VoceApertura(valore)->IdRes))
             continue;
         nome = QString::fromLatin1(file);
