@@ -42,37 +42,9 @@ std::int32_t HandleEventQuadroOP(std::uint32_t Msg, std::int32_t wParam, std::in
     return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
 }
 
-const TSezione QuadroRI{21, "RI", "7.6.3", HandleEventQuadroRI, {}, 16, 16, ApriQuadroRI};
-bool ApriQuadroRI() { return ApriSezione(QuadroRI); }
-std::int32_t HandleEventQuadroRI(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
-const TSezione QuadroRV{22, "RV", "10.3.9", HandleEventQuadroRV, {}, 16, 16, ApriQuadroRV};
-bool ApriQuadroRV() { return ApriSezione(QuadroRV); }
-std::int32_t HandleEventQuadroRV(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
 const TSezione QuadroRM{24, "RM", "8.3.4", HandleEventQuadroRM, {}, 16, 16, ApriQuadroRM};
 bool ApriQuadroRM() { return ApriSezione(QuadroRM); }
 std::int32_t HandleEventQuadroRM(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
-const TSezione QuadroRZ{26, "RZ", "10.3.3", HandleEventQuadroRZ, {}, 16, 16, ApriQuadroRZ};
-bool ApriQuadroRZ() { return ApriSezione(QuadroRZ); }
-std::int32_t HandleEventQuadroRZ(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
-const TSezione QuadroCP{27, "CP", "25.3.20", HandleEventQuadroCP, {}, 12, 16, ApriQuadroCP};
-bool ApriQuadroCP() { return ApriSezione(QuadroCP); }
-std::int32_t HandleEventQuadroCP(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
 {
     return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
 }
@@ -129,13 +101,6 @@ std::int32_t HandleEventQuadroPN(std::uint32_t Msg, std::int32_t wParam, std::in
 const TSezione QuadroRH{65, "RH", "12.3.19", HandleEventQuadroRH, {5}, 18, 16, ApriQuadroRH};
 bool ApriQuadroRH() { return ApriSezione(QuadroRH); }
 std::int32_t HandleEventQuadroRH(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
-const TSezione QuadroRL{66, "RL", "16.3.14", HandleEventQuadroRL, {5}, 16, 16, ApriQuadroRL};
-bool ApriQuadroRL() { return ApriSezione(QuadroRL); }
-std::int32_t HandleEventQuadroRL(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
 {
     return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
 }

@@ -8,10 +8,15 @@
 
 #include <vector>
 
+#include "product/sections/quadrocp.h"
 #include "product/sections/quadrorf.h"
+#include "product/sections/quadrori.h"
+#include "product/sections/quadrorl.h"
 #include "product/sections/quadrorn.h"
 #include "product/sections/quadrors.h"
 #include "product/sections/quadrors2.h"
+#include "product/sections/quadrorv.h"
+#include "product/sections/quadrorz.h"
 #include "product/sections/sezione.h"
 
 extern const TSezione QuadroRO;
@@ -34,25 +39,9 @@ extern const TSezione QuadroOP;
 bool ApriQuadroOP();
 std::int32_t HandleEventQuadroOP(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
-extern const TSezione QuadroRI;
-bool ApriQuadroRI();
-std::int32_t HandleEventQuadroRI(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroRV;
-bool ApriQuadroRV();
-std::int32_t HandleEventQuadroRV(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
 extern const TSezione QuadroRM;
 bool ApriQuadroRM();
 std::int32_t HandleEventQuadroRM(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroRZ;
-bool ApriQuadroRZ();
-std::int32_t HandleEventQuadroRZ(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroCP;
-bool ApriQuadroCP();
-std::int32_t HandleEventQuadroCP(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
 extern const TSezione QuadroTR;
 bool ApriQuadroTR();
@@ -85,10 +74,6 @@ std::int32_t HandleEventQuadroPN(std::uint32_t Msg, std::int32_t wParam, std::in
 extern const TSezione QuadroRH;
 bool ApriQuadroRH();
 std::int32_t HandleEventQuadroRH(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroRL;
-bool ApriQuadroRL();
-std::int32_t HandleEventQuadroRL(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
 extern const TSezione QuadroRT;
 bool ApriQuadroRT();

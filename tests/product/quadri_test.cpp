@@ -579,10 +579,11 @@ TEST_P(Quadri, CreditCodeFieldsAcceptOnlyTheListedCodes)
     EXPECT_EQ(aperte[0].versione, "10.3.5");
 }
 
-// The frontispiece, RF, RS, RN, GN and TN as a user sees them, in their windows.
-// With QRV_SCREENSHOT_DIR=folder the pictures are kept there as
-// "frontespizio.png", "rf.png", "rs.png", "rn.png", "gn.png" and "tn.png" (see the
-// README); without it they are grabbed and dropped.
+// The frontispiece, RF, RS, RN, GN, TN, CP, RZ, RL, RI and RV as a user sees
+// them, in their windows. With QRV_SCREENSHOT_DIR=folder the pictures are kept
+// there as "frontespizio.png", "rf.png", "rs.png", "rn.png", "gn.png", "tn.png",
+// "cp.png", "rz.png", "rl.png", "ri.png" and "rv.png" (see the README); without
+// it they are grabbed and dropped.
 TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
 {
     for (const TVoceApertura& v : TabellaApertura())
@@ -618,7 +619,8 @@ TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
     int attese = 0;
     for (const auto& [valore, file] :
          {std::pair{501, "frontespizio.png"}, {502, "rf.png"}, {514, "rs.png"}, {531, "rn.png"},
-          {702, "gn.png"}, {701, "tn.png"}}) {
+          {702, "gn.png"}, {701, "tn.png"}, {538, "cp.png"}, {524, "rz.png"}, {1536, "rl.png"}, {507, "ri.png"},
+          {510, "rv.png"}}) {
         if (!EsisteIdRes(VoceApertura(valore)->IdRes))
             continue;
         nome = QString::fromLatin1(file);
