@@ -579,10 +579,10 @@ TEST_P(Quadri, CreditCodeFieldsAcceptOnlyTheListedCodes)
     EXPECT_EQ(aperte[0].versione, "10.3.5");
 }
 
-// The frontispiece, RF, RS, RN, GN, TN, CP, RZ, RL, RI and RV as a user sees
+// The frontispiece, RF, RS, RN, GN, TN, CP, RZ, RI and RV as a user sees
 // them, in their windows. With QRV_SCREENSHOT_DIR=folder the pictures are kept
 // there as "frontespizio.png", "rf.png", "rs.png", "rn.png", "gn.png", "tn.png",
-// "cp.png", "rz.png", "rl.png", "ri.png" and "rv.png" (see the README); without
+// "cp.png", "rz.png", "ri.png" and "rv.png" (see the README); without
 // it they are grabbed and dropped.
 TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
 {
@@ -619,7 +619,7 @@ TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
     int attese = 0;
     for (const auto& [valore, file] :
          {std::pair{501, "frontespizio.png"}, {502, "rf.png"}, {514, "rs.png"}, {531, "rn.png"},
-          {702, "gn.png"}, {701, "tn.png"}, {538, "cp.png"}, {524, "rz.png"}, {1536, "rl.png"}, {507, "ri.png"},
+          {702, "gn.png"}, {701, "tn.png"}, {538, "cp.png"}, {524, "rz.png"}, {507, "ri.png"},
           {510, "rv.png"}}) {
         if (!EsisteIdRes(VoceApertura(valore)->IdRes))
             continue;
@@ -828,7 +828,7 @@ TEST_P(QuadriSpediti, CodesTypedInTheOpenSectionsAreFiledInTheirBoxesFormats)
     const std::map<int, std::vector<std::pair<int, QString>>> digitati{
         {535, {{30000, "2"}, {30001, "700"}, {30002, "1"}}},
         {521, {{30000, "06"}}},
-        {510, {{30000, "00987654321"}}},
+        {510, {{221, "00987654321"}}},
         {702, {{104, "00987654321"}, {1104, "1"}, {107, "5000"}, {1120, "300"}, {148, "06"}}},
         {701, {{103, "1"}, {105, "2500"}, {1113, "200"}, {181, "00987654321"}, {182, "60"}}},
     };
