@@ -46,7 +46,7 @@ constexpr int versamentiRitenuteRZ = 5;
 // The years a payment refers to: the four years up to this return's.
 constexpr int primoAnnoRZ = 2021, ultimoAnnoRZ = 2024;
 
-void ritenuta(TCampiSezione& c, const RitenutaRZ& r)
+void ritenutaRZ(TCampiSezione& c, const RitenutaRZ& r)
 {
     c.SetImporto(r.ritenuta, Percento(c.Importo(r.base), TImporto::Da(c.Testo(r.aliquota).trimmed())));
 }
@@ -109,7 +109,7 @@ void CalcoloQuadroRZ(TCampiSezione& c, const std::optional<TAltriModuliRZ>& altr
     auto F = [&c](int id) { return c.Importo(id); };
     auto W = [&c](int id, TImporto v) { c.SetImporto(id, v); };
     for (const RitenutaRZ& r : primoBloccoRZ)
-        ritenuta(c, r);
+        ritenutaRZ(c, r);
     // The totals of every module, on the first; the others keep theirs.
     if (ModuloRZ(c) == 1) {
         if (!altri)
@@ -127,7 +127,7 @@ void CalcoloQuadroRZ(TCampiSezione& c, const std::optional<TAltriModuliRZ>& altr
     W(K(130), d.AlmenoZero());
     W(K(131), (-d).AlmenoZero());
     for (const RitenutaRZ& r : altreRigheRZ)
-        ritenuta(c, r);
+        ritenutaRZ(c, r);
 }
 
 TListaVoci ListaCampoRZ(int idMask) { return ListeRZ().value(idMask); }
