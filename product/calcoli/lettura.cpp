@@ -33,10 +33,10 @@ QString testoCampo(TField* f)
 // Runs "select <lista> from <tabella>" on the taxpayer's rows and hands each
 // row, up to `massimo`, to `riga`; false when the statement fails.
 bool PerOgniRiga(const QString& tabella, const QString& cf, const QString& lista, int massimo,
-                 const std::function<void(TUniQuery*)>& riga)
+                 const std::function<void(TUniQuery*)>& riga, const QString& altra = QString())
 {
     TUniQuery* q = EseguiQuery(QStringLiteral("select ") + lista + QStringLiteral(" from ") + tabella +
-                                   condizioneChiave(cf),
+                                   condizioneChiave(cf) + altra,
                                false, QString(), false);
     if (!q)
         return false;
@@ -66,6 +66,11 @@ QString TLettoreQuadri::Tabella(int idRes) const
 
 bool TLettoreQuadri::Somme(int idRes, const QStringList& colonne, QList<TImporto>& valori) const
 {
+    return SommeAltriModuli(idRes, colonne, 0, valori);
+}
+
+bool TLettoreQuadri::SommeAltriModuli(int idRes, const QStringList& colonne, int escluso, QList<TImporto>& valori) const
+{
     valori = QList<TImporto>(colonne.size());
     const QString tabella = Tabella(idRes);
     if (tabella.isEmpty())
@@ -73,10 +78,14 @@ bool TLettoreQuadri::Somme(int idRes, const QStringList& colonne, QList<TImporto
     QStringList parti;
     for (const QString& c : colonne)
         parti << QStringLiteral("sum(%1)").arg(c);
-    return PerOgniRiga(tabella, cf_, parti.join(QLatin1Char(',')), 1, [&](TUniQuery* q) {
-        for (int i = 0; i < colonne.size() && i < q->FieldCount(); ++i)
-            valori[i] = TImporto::Da(testoCampo(q->Field(i)));
-    });
+    const QString altra = escluso > 0 ? QStringLiteral(" and key2 <> %1").arg(escluso) : QString();
+    return PerOgniRiga(
+        tabella, cf_, parti.join(QLatin1Char(',')), 1,
+        [&](TUniQuery* q) {
+            for (int i = 0; i < colonne.size() && i < q->FieldCount(); ++i)
+                valori[i] = TImporto::Da(testoCampo(q->Field(i)));
+        },
+        altra);
 }
 
 bool TLettoreQuadri::Riga(int idRes, const QStringList& colonne, QStringList& valori, bool* trovata) const

@@ -21,6 +21,9 @@ public:
     // SUM of each column over the taxpayer's rows. False when the statement
     // could not be run (the outputs are then 0).
     bool Somme(int idRes, const QStringList& colonne, QList<TImporto>& valori) const;
+    // The same over the taxpayer's modules other than `escluso` (its key2);
+    // `escluso` 0 sums every module.
+    bool SommeAltriModuli(int idRes, const QStringList& colonne, int escluso, QList<TImporto>& valori) const;
     // The columns of the taxpayer's first row, as text (empty without a row).
     // `trovata` tells whether the row exists. False when the statement failed.
     bool Riga(int idRes, const QStringList& colonne, QStringList& valori, bool* trovata = nullptr) const;

@@ -21,34 +21,6 @@ std::int32_t HandleEventQuadroRK(std::uint32_t Msg, std::int32_t wParam, std::in
     return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
 }
 
-const TSezione QuadroRI{21, "RI", "7.6.3", HandleEventQuadroRI, {}, 16, 16, ApriQuadroRI};
-bool ApriQuadroRI() { return ApriSezione(QuadroRI); }
-std::int32_t HandleEventQuadroRI(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
-const TSezione QuadroRV{22, "RV", "10.3.9", HandleEventQuadroRV, {}, 16, 16, ApriQuadroRV};
-bool ApriQuadroRV() { return ApriSezione(QuadroRV); }
-std::int32_t HandleEventQuadroRV(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
-const TSezione QuadroRZ{26, "RZ", "10.3.3", HandleEventQuadroRZ, {}, 16, 16, ApriQuadroRZ};
-bool ApriQuadroRZ() { return ApriSezione(QuadroRZ); }
-std::int32_t HandleEventQuadroRZ(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
-const TSezione QuadroCP{27, "CP", "25.3.20", HandleEventQuadroCP, {}, 12, 16, ApriQuadroCP};
-bool ApriQuadroCP() { return ApriSezione(QuadroCP); }
-std::int32_t HandleEventQuadroCP(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
 const TSezione QuadroGC{35, "GC", "8.4.14", HandleEventQuadroGC, {}, 16, 16, ApriQuadroGC};
 bool ApriQuadroGC() { return ApriSezione(QuadroGC); }
 std::int32_t HandleEventQuadroGC(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
@@ -59,13 +31,6 @@ std::int32_t HandleEventQuadroGC(std::uint32_t Msg, std::int32_t wParam, std::in
 const TSezione QuadroPN{39, "PN", "10.3.2", HandleEventQuadroPN, {}, 16, 16, ApriQuadroPN};
 bool ApriQuadroPN() { return ApriSezione(QuadroPN); }
 std::int32_t HandleEventQuadroPN(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
-const TSezione QuadroRL{66, "RL", "16.3.14", HandleEventQuadroRL, {5}, 16, 16, ApriQuadroRL};
-bool ApriQuadroRL() { return ApriSezione(QuadroRL); }
-std::int32_t HandleEventQuadroRL(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
 {
     return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
 }

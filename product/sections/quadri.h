@@ -10,6 +10,7 @@
 
 #include "product/sections/prospettosoci.h"
 #include "product/sections/quadroac.h"
+#include "product/sections/quadrocp.h"
 #include "product/sections/quadrodi.h"
 #include "product/sections/quadrogn.h"
 #include "product/sections/quadroindicatori.h"
@@ -17,6 +18,8 @@
 #include "product/sections/quadroop.h"
 #include "product/sections/quadrorf.h"
 #include "product/sections/quadrorh.h"
+#include "product/sections/quadrori.h"
+#include "product/sections/quadrorl.h"
 #include "product/sections/quadrorm.h"
 #include "product/sections/quadrorn.h"
 #include "product/sections/quadroro.h"
@@ -24,6 +27,8 @@
 #include "product/sections/quadrors.h"
 #include "product/sections/quadrors2.h"
 #include "product/sections/quadrort.h"
+#include "product/sections/quadrorv.h"
+#include "product/sections/quadrorz.h"
 #include "product/sections/quadrotn.h"
 #include "product/sections/quadrotr.h"
 #include "product/sections/quadrovo.h"
@@ -37,22 +42,6 @@ extern const TSezione QuadroRK;
 bool ApriQuadroRK();
 std::int32_t HandleEventQuadroRK(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
-extern const TSezione QuadroRI;
-bool ApriQuadroRI();
-std::int32_t HandleEventQuadroRI(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroRV;
-bool ApriQuadroRV();
-std::int32_t HandleEventQuadroRV(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroRZ;
-bool ApriQuadroRZ();
-std::int32_t HandleEventQuadroRZ(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroCP;
-bool ApriQuadroCP();
-std::int32_t HandleEventQuadroCP(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
 extern const TSezione QuadroGC;
 bool ApriQuadroGC();
 std::int32_t HandleEventQuadroGC(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
@@ -60,10 +49,6 @@ std::int32_t HandleEventQuadroGC(std::uint32_t Msg, std::int32_t wParam, std::in
 extern const TSezione QuadroPN;
 bool ApriQuadroPN();
 std::int32_t HandleEventQuadroPN(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroRL;
-bool ApriQuadroRL();
-std::int32_t HandleEventQuadroRL(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
 extern const TSezione QuadroRU;
 bool ApriQuadroRU();

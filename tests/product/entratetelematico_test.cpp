@@ -185,7 +185,7 @@ protected:
         inserisci(t(84), {"key1", "key2", "codfiscale", "di001001", "di001002", "di001003", "di001004"},
                   {ALFA, 1, "03333333333", 1.0, 2023.0, 10.0, 100.0});
         inserisci(t(22), {"key1", "key2", "rv010002"}, {ALFA, 1, 123456789.0});
-        inserisci(t(26), {"key1", "key2", "rz029001", "rz3101a", "rz3101b"}, {ALFA, 1, 500.0, "12", "34"});
+        inserisci(t(26), {"key1", "key2", "rz002002", "rz3101a", "rz3101b"}, {ALFA, 1, 500.0, "12", "34"});
         inserisci(t(95), {"key1", "key2", "ac001001", "ac002001"}, {ALFA, 1, 123456789.0, 1.0});
         inserisci(t(96), {"key1", "key2", "ac_m103", "ac_m104", "collegam", "ac002012"},
                   {ALFA, 1, PERSONA, 250.0, "123456789", 1.0});

@@ -632,7 +632,8 @@ TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
     int attese = 0;
     for (const auto& [valore, file] :
          {std::pair{501, "frontespizio.png"}, {502, "rf.png"}, {514, "rs.png"}, {531, "rn.png"},
-          {702, "gn.png"}, {701, "tn.png"}, {504, "ro.png"}, {520, "rm.png"}, {600, "rq.png"}}) {
+          {702, "gn.png"}, {701, "tn.png"}, {504, "ro.png"}, {520, "rm.png"}, {600, "rq.png"},
+          {538, "cp.png"}, {524, "rz.png"}, {507, "ri.png"}, {510, "rv.png"}}) {
         if (!EsisteIdRes(VoceApertura(valore)->IdRes))
             continue;
         nome = QString::fromLatin1(file);
@@ -848,7 +849,7 @@ TEST_P(QuadriSpediti, CodesTypedInTheOpenSectionsAreFiledInTheirBoxesFormats)
     const std::map<int, std::vector<std::pair<int, QString>>> digitati{
         {535, {{107, "2"}, {5005, "700"}, {113, "1"}}},
         {521, {{30000, "06"}}},
-        {510, {{30000, "00987654321"}}},
+        {510, {{221, "00987654321"}}},
         {702, {{104, "00987654321"}, {1104, "1"}, {107, "5000"}, {1120, "300"}, {148, "06"}}},
         {701, {{103, "1"}, {105, "2500"}, {1113, "200"}, {181, "00987654321"}, {182, "60"}}},
     };
