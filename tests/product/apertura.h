@@ -8,11 +8,19 @@
 #include <functional>
 #include <vector>
 
+#include "framework/importo.h"
 #include "masks/engine/createmaskform.h"
+#include "masks/engine/fieldapi.h"
 #include "masks/engine/maskform.h"
 #include "masks/engine/maskobj.h"
 
 namespace qrvtest {
+
+// A field of the open form as an exact amount.
+inline qrv::calcoli::TImporto Campo(int IdMask)
+{
+    return qrv::calcoli::TImporto::Da(GetIdMaskAsString(IdMask, false));
+}
 
 struct Aperta {
     int idRes;

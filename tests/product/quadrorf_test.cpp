@@ -21,6 +21,7 @@
 #include "product/sections/quadri.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
+#include "tests/product/calcoli/importoprova.h"
 
 using namespace qrvtest;
 

@@ -18,6 +18,7 @@
 #include "product/sections/quadri.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
+#include "tests/product/calcoli/importoprova.h"
 
 using namespace qrvtest;
 using qrv::calcoli::TImporto;
@@ -40,8 +41,6 @@ protected:
 };
 QRV_DB_SUITE(QuadroRHForm);
 
-TImporto E(const char* t) { return TImporto::Da(QString::fromLatin1(t)); }
-TImporto Campo(int IdMask) { return TImporto::Da(GetIdMaskAsString(IdMask, false)); }
 
 } // namespace
 

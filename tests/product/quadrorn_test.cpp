@@ -17,6 +17,7 @@
 #include "product/sections/quadri.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
+#include "tests/product/calcoli/importoprova.h"
 #include "tests/support/tastiera.h"
 
 using namespace qrvtest;
@@ -52,8 +53,6 @@ protected:
 };
 QRV_DB_SUITE(QuadroRNForm);
 
-TImporto E(const char* t) { return TImporto::Da(QString::fromLatin1(t)); }
-TImporto Campo(int IdMask) { return TImporto::Da(GetIdMaskAsString(IdMask, false)); }
 
 } // namespace
 
