@@ -98,13 +98,6 @@ std::int32_t HandleEventQuadroGN(std::uint32_t Msg, std::int32_t wParam, std::in
     return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
 }
 
-const TSezione QuadroGC{35, "GC", "8.4.14", HandleEventQuadroGC, {}, 16, 16, ApriQuadroGC};
-bool ApriQuadroGC() { return ApriSezione(QuadroGC); }
-std::int32_t HandleEventQuadroGC(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
 const TSezione QuadroNI{37, "NI", "10.3.3", HandleEventQuadroNI, {}, 16, 16, ApriQuadroNI};
 bool ApriQuadroNI() { return ApriSezione(QuadroNI); }
 std::int32_t HandleEventQuadroNI(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
@@ -115,13 +108,6 @@ std::int32_t HandleEventQuadroNI(std::uint32_t Msg, std::int32_t wParam, std::in
 const TSezione QuadroRQ{38, "RQ", "10.3.4", HandleEventQuadroRQ, {16, 15}, 16, 16, ApriQuadroRQ};
 bool ApriQuadroRQ() { return ApriSezione(QuadroRQ); }
 std::int32_t HandleEventQuadroRQ(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
-const TSezione QuadroPN{39, "PN", "10.3.2", HandleEventQuadroPN, {}, 16, 16, ApriQuadroPN};
-bool ApriQuadroPN() { return ApriSezione(QuadroPN); }
-std::int32_t HandleEventQuadroPN(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
 {
     return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
 }

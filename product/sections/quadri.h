@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "product/sections/quadrogc.h"
+#include "product/sections/quadropn.h"
 #include "product/sections/quadrorf.h"
 #include "product/sections/quadrorn.h"
 #include "product/sections/quadrors.h"
@@ -66,10 +68,6 @@ extern const TSezione QuadroGN;
 bool ApriQuadroGN();
 std::int32_t HandleEventQuadroGN(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
-extern const TSezione QuadroGC;
-bool ApriQuadroGC();
-std::int32_t HandleEventQuadroGC(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
 extern const TSezione QuadroNI;
 bool ApriQuadroNI();
 std::int32_t HandleEventQuadroNI(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
@@ -77,10 +75,6 @@ std::int32_t HandleEventQuadroNI(std::uint32_t Msg, std::int32_t wParam, std::in
 extern const TSezione QuadroRQ;
 bool ApriQuadroRQ();
 std::int32_t HandleEventQuadroRQ(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroPN;
-bool ApriQuadroPN();
-std::int32_t HandleEventQuadroPN(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
 extern const TSezione QuadroRH;
 bool ApriQuadroRH();

@@ -488,7 +488,16 @@ TEST_P(QuadriSpediti, EverySectionOfTheDispatchTableOpensSavesAndCloses)
         if (!v.Sezione || !EsisteIdRes(v.IdRes))
             continue;
         ++sezioni;
+        // The sections a frontispiece box enables open with the box set, and
+        // only then, as the other sections may refuse it.
+        static const std::map<int, std::pair<const char*, const char*>> caselle{{35, {"consolida", "X"}},
+                                                                               {39, {"trust", "2"}}};
+        const auto casella = caselle.find(v.IdRes);
+        if (casella != caselle.end())
+            aggiorna(GetNomeTabellaRes(3), {casella->second.first}, {QString::fromLatin1(casella->second.second)});
         EXPECT_TRUE(v.Sezione->Apri()) << v.Valore;
+        if (casella != caselle.end())
+            aggiorna(GetNomeTabellaRes(3), {casella->second.first}, {QString()});
         ASSERT_EQ(int(aperte.size()), sezioni) << v.Valore;
         EXPECT_EQ(aperte.back().idRes, v.IdRes) << v.Valore;
         EXPECT_EQ(aperte.back().versione, v.Sezione->Versione) << v.Valore;
@@ -579,10 +588,10 @@ TEST_P(Quadri, CreditCodeFieldsAcceptOnlyTheListedCodes)
     EXPECT_EQ(aperte[0].versione, "10.3.5");
 }
 
-// The frontispiece, RF, RS, RN, GN and TN as a user sees them, in their windows.
-// With QRV_SCREENSHOT_DIR=folder the pictures are kept there as
-// "frontespizio.png", "rf.png", "rs.png", "rn.png", "gn.png" and "tn.png" (see the
-// README); without it they are grabbed and dropped.
+// The frontispiece, RF, RS, RN, GN, TN, GC and PN as a user sees them, in their
+// windows. With QRV_SCREENSHOT_DIR=folder the pictures are kept there as
+// "frontespizio.png", "rf.png", "rs.png", "rn.png", "gn.png", "tn.png", "gc.png"
+// and "pn.png" (see the README); without it they are grabbed and dropped.
 TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
 {
     for (const TVoceApertura& v : TabellaApertura())
@@ -619,6 +628,15 @@ TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
     for (const auto& [valore, file] :
          {std::pair{501, "frontespizio.png"}, {502, "rf.png"}, {514, "rs.png"}, {531, "rn.png"},
           {702, "gn.png"}, {701, "tn.png"}}) {
+        if (!EsisteIdRes(VoceApertura(valore)->IdRes))
+            continue;
+        nome = QString::fromLatin1(file);
+        ++attese;
+        ApriQuadroPrg(valore);
+    }
+    // The sections a frontispiece box enables, with their boxes set.
+    aggiorna(GetNomeTabellaRes(3), {"consolida", "trust"}, {QStringLiteral("X"), QStringLiteral("2")});
+    for (const auto& [valore, file] : {std::pair{703, "gc.png"}, {601, "pn.png"}}) {
         if (!EsisteIdRes(VoceApertura(valore)->IdRes))
             continue;
         nome = QString::fromLatin1(file);
