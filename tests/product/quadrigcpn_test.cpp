@@ -164,3 +164,35 @@ TEST_P(QuadriGCPN, TheTrustsAllowanceReachesTheExcessRSCarries)
     EXPECT_EQ(rs.Importo(933), TImporto(5000));
     EXPECT_EQ(rs.Importo(934), TImporto());
 }
+
+// GC's rules on its open form: the excess still to use, the year of the
+// remote-control devices and a wrong tax code (an 11-digit one checked as a
+// VAT number) told as it is left.
+TEST_P(QuadriGCPN, GCsRulesOnItsForm)
+{
+    aggiorna(fd(), {"consolida"}, {QStringLiteral("X")});
+    TImporto resto;
+    QString anno;
+    size_t avvisi = 0;
+    scriptSezioni(aperte, [&](TMaskForm&) {
+        THandleEventParams p;
+        SetIdMaskAsString(120, QStringLiteral("1000"));
+        SetIdMaskAsString(121, QStringLiteral("300"));
+        SetIdMaskAsString(123, QStringLiteral("200"));
+        HandleEventQuadroGC(MSG_CALCOLO, 0, 0, p);
+        resto = ImportoCampoGCPN(124);
+        SetIdMaskAsString(134, QStringLiteral("8"));
+        HandleEventQuadroGC(MSG_ON_EXIT, 134, 0, p);
+        anno = GetIdMaskAsString(133, false);
+        SetIdMaskAsString(202, QStringLiteral("12345678901"));
+        const size_t prima = dialoghi().shown().size();
+        dialoghi().expect(QStringLiteral("Partita IVA: errata"));
+        HandleEventQuadroGC(MSG_ON_EXIT, 202, 0, p);
+        avvisi = dialoghi().shown().size() - prima;
+    });
+    ApriQuadroGC();
+    ASSERT_EQ(aperte.size(), 1u);
+    EXPECT_EQ(resto, TImporto(500));
+    EXPECT_EQ(anno, QStringLiteral("2017"));
+    EXPECT_EQ(avvisi, 1u);
+}
