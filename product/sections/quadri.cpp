@@ -21,20 +21,6 @@ std::int32_t HandleEventQuadroRK(std::uint32_t Msg, std::int32_t wParam, std::in
     return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
 }
 
-const TSezione QuadroGC{35, "GC", "8.4.14", HandleEventQuadroGC, {}, 16, 16, ApriQuadroGC};
-bool ApriQuadroGC() { return ApriSezione(QuadroGC); }
-std::int32_t HandleEventQuadroGC(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
-const TSezione QuadroPN{39, "PN", "10.3.2", HandleEventQuadroPN, {}, 16, 16, ApriQuadroPN};
-bool ApriQuadroPN() { return ApriSezione(QuadroPN); }
-std::int32_t HandleEventQuadroPN(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
 const TSezione QuadroRU{89, "RU", "25.3.26", HandleEventQuadroRU, {}, 16, 16, ApriQuadroRU};
 bool ApriQuadroRU() { return ApriSezione(QuadroRU); }
 std::int32_t HandleEventQuadroRU(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)

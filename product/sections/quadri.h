@@ -12,10 +12,12 @@
 #include "product/sections/quadroac.h"
 #include "product/sections/quadrocp.h"
 #include "product/sections/quadrodi.h"
+#include "product/sections/quadrogc.h"
 #include "product/sections/quadrogn.h"
 #include "product/sections/quadroindicatori.h"
 #include "product/sections/quadroni.h"
 #include "product/sections/quadroop.h"
+#include "product/sections/quadropn.h"
 #include "product/sections/quadrorf.h"
 #include "product/sections/quadrorh.h"
 #include "product/sections/quadrori.h"
@@ -41,14 +43,6 @@ std::int32_t HandleEventQuadroRX(std::uint32_t Msg, std::int32_t wParam, std::in
 extern const TSezione QuadroRK;
 bool ApriQuadroRK();
 std::int32_t HandleEventQuadroRK(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroGC;
-bool ApriQuadroGC();
-std::int32_t HandleEventQuadroGC(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroPN;
-bool ApriQuadroPN();
-std::int32_t HandleEventQuadroPN(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
 extern const TSezione QuadroRU;
 bool ApriQuadroRU();

@@ -496,13 +496,17 @@ TEST_P(QuadriSpediti, EverySectionOfTheDispatchTableOpensSavesAndCloses)
         if (!v.Sezione || !EsisteIdRes(v.IdRes))
             continue;
         ++sezioni;
-        // GN and TN open for a company that ticks their boxes, and the
-        // shareholders' prospect for a transparent one; RN for one that does not.
-        const bool consolida = v.IdRes == 34;
-        const bool traspare = v.IdRes == 33 || v.IdRes == 63;
-        aggiorna(GetNomeTabellaRes(3), {"consolida", "traspare"},
-                 {consolida ? QStringLiteral("X") : QString(), traspare ? QStringLiteral("X") : QString()});
+        // The sections a frontispiece box enables open with the box set, and
+        // only then, as the other sections (RN) may refuse it.
+        static const std::map<int, std::pair<const char*, const char*>> caselle{
+            {33, {"traspare", "X"}}, {34, {"consolida", "X"}}, {35, {"consolida", "X"}},
+            {39, {"trust", "2"}},    {63, {"traspare", "X"}}};
+        const auto casella = caselle.find(v.IdRes);
+        if (casella != caselle.end())
+            aggiorna(GetNomeTabellaRes(3), {casella->second.first}, {QString::fromLatin1(casella->second.second)});
         EXPECT_TRUE(v.Sezione->Apri()) << v.Valore;
+        if (casella != caselle.end())
+            aggiorna(GetNomeTabellaRes(3), {casella->second.first}, {QString()});
         ASSERT_EQ(int(aperte.size()), sezioni) << v.Valore;
         EXPECT_EQ(aperte.back().idRes, v.IdRes) << v.Valore;
         EXPECT_EQ(aperte.back().versione, v.Sezione->Versione) << v.Valore;
@@ -647,6 +651,15 @@ TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
     nome = QStringLiteral("rh.png");
     ++attese;
     ApriQuadroRH();
+    // The sections a frontispiece box enables, with their boxes set.
+    aggiorna(GetNomeTabellaRes(3), {"consolida", "trust"}, {QStringLiteral("X"), QStringLiteral("2")});
+    for (const auto& [valore, file] : {std::pair{703, "gc.png"}, {601, "pn.png"}}) {
+        if (!EsisteIdRes(VoceApertura(valore)->IdRes))
+            continue;
+        nome = QString::fromLatin1(file);
+        ++attese;
+        ApriQuadroPrg(valore);
+    }
     EXPECT_GE(attese, 1);
     EXPECT_EQ(mostrate, attese);
 }
