@@ -137,6 +137,12 @@ TEST_P(QuadriGCPN, TheTrustsAllowanceReachesTheExcessRSCarries)
     ApriQuadroRS();
     ASSERT_EQ(aperte.size(), 1u);
     EXPECT_EQ(riportata, TImporto(5000));
+    // What was typed is there when RS is opened again.
+    TImporto riaperta;
+    scriptSezioni(aperte, [&](TMaskForm&) { riaperta = ImportoCampoGCPN(931); });
+    ApriQuadroRS();
+    EXPECT_EQ(riaperta, TImporto(5000));
+    aperte.clear();
 
     TImporto deduzione, attribuita;
     scriptSezioni(aperte, [&](TMaskForm& f) {
@@ -145,7 +151,7 @@ TEST_P(QuadriGCPN, TheTrustsAllowanceReachesTheExcessRSCarries)
         f.PremiComando(cmSalva);
     });
     ApriQuadroPN();
-    ASSERT_EQ(aperte.size(), 2u);
+    ASSERT_EQ(aperte.size(), 1u);
     EXPECT_EQ(deduzione, TImporto(2000));
     EXPECT_EQ(attribuita, TImporto(3000));
     EXPECT_EQ(valore(QStringLiteral("select pn004000 + pn010001 from %1 where key1 = \"%2\"")
