@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "bench/dbbench.h"
+#include "bench/ricalcolorfrn.h"
 #include "product/calcoli/calcolorf.h"
 #include "product/calcoli/calcolorn.h"
 
@@ -55,15 +56,6 @@ const QList<Tabella>& tabelle()
 }
 
 QString nome(int idRes) { return QStringLiteral("b_%1").arg(idRes); }
-
-long rssKb()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> p = f.readAll().split(' ');
-    return p.size() > 1 ? p[1].toLong() * 4 : 0;
-}
 
 QString cf(int i) { return QStringLiteral("C%1").arg(i, 10, 10, QLatin1Char('0')); }
 
@@ -123,37 +115,16 @@ int main(int argc, char** argv)
         return 1;
     }
     const auto risolvi = [](int idRes) { return nome(idRes); };
-    const auto nessuna = [](int) { return QString(); };
     std::printf("companies  seconds  rss_kb\n");
     QElapsedTimer t;
     t.start();
     TImporto controllo;
     for (int i = 0; i < aziende; ++i) {
-        // RF: the entered lines of the section, then its carry-in and computation.
-        TCampiTabella rf(6);
-        rf.Imposta(113, QString::number(10000 + i % 90000));
-        rf.Imposta(207, QString::number(i % 3000));
-        rf.Imposta(428, QString::number(i % 20000));
-        rf.Imposta(432, QString::number(i % 60000));
-        TContestoRF crf;
-        crf.CodFiscEsteso = cf(i);
-        crf.NomeTabella = risolvi;
-        crf.NomeTabellaAnnoPrecedente = nessuna;
-        TStatoRF srf;
-        if (!RipresaQuadroRF(rf, crf, srf))
-            return 2;
-        CalcoloQuadroRF(rf, srf, LeggiDatiCP(crf));
-        // RN: carry-in, computation, the row saved.
+        // RF and RN, then RN's row saved.
         TCampiTabella rn(5);
-        TContestoRN crn;
-        crn.CodFiscEsteso = cf(i);
-        crn.VerificaRS78 = true;
-        crn.NomeTabella = risolvi;
-        TRipresaRN r;
-        if (!RipresaQuadroRN(rn, crn, r))
-            return 3;
-        TStatoRN s;
-        CalcoloQuadroRN(rn, r, s);
+        int errore = 0;
+        if (!qrvbench::RicalcolaRFRN(i, cf(i), risolvi, rn, errore))
+            return errore;
         controllo += rn.Importo(126);
         if (!EseguiSQL(QStringLiteral("update b_5 set rn102 = %1, rn103 = %2, rn1200 = %3, rn1113 = %4, rn116 = %5, "
                                       "rn126 = %6, rn134 = %7, rn135 = %8 where key1 = %9")
@@ -162,7 +133,7 @@ int main(int argc, char** argv)
                                 rn.Importo(134).Testo(), rn.Importo(135).Testo(), Virgolette(cf(i)))))
             return 4;
         if ((i + 1) % 1000 == 0 || i + 1 == aziende) {
-            std::printf("%9d  %7.2f  %6ld\n", i + 1, t.elapsed() / 1000.0, rssKb());
+            std::printf("%9d  %7.2f  %6ld\n", i + 1, t.elapsed() / 1000.0, qrvbench::rssKb());
             std::fflush(stdout);
         }
     }

@@ -14,12 +14,11 @@
 #include <cstdio>
 
 #include "bench/dbbench.h"
+#include "bench/ricalcolorfrn.h"
 #include "product/calcoli/calcologc.h"
 #include "product/calcoli/calcologn.h"
 #include "product/calcoli/calcolopn.h"
-#include "product/calcoli/calcolorf.h"
 #include "product/calcoli/calcolorh.h"
-#include "product/calcoli/calcolorn.h"
 #include "product/calcoli/calcolorq.h"
 #include "product/calcoli/calcolotn.h"
 
@@ -83,15 +82,6 @@ QHash<int, Colonne>& schema()
 }
 
 QString nome(int idRes) { return QStringLiteral("g_%1").arg(idRes); }
-
-long rssKb()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> p = f.readAll().split(' ');
-    return p.size() > 1 ? p[1].toLong() * 4 : 0;
-}
 
 QString cf(int i) { return QStringLiteral("C%1").arg(i, 10, 10, QLatin1Char('0')); }
 
@@ -166,7 +156,6 @@ int main(int argc, char** argv)
         return 1;
     }
     const auto risolvi = [](int idRes) { return schema().contains(idRes) ? nome(idRes) : QString(); };
-    const auto nessuna = [](int) { return QString(); };
     std::printf("companies  rf_rn_s  sections_s  rss_kb\n");
     QElapsedTimer t;
     qint64 rfrn = 0, gruppo = 0;
@@ -175,27 +164,10 @@ int main(int argc, char** argv)
         const QString k = cf(i);
         t.start();
         // RF and RN, as the recalculation runs them.
-        TCampiTabella rf(6);
-        rf.Imposta(113, QString::number(10000 + i % 90000));
-        rf.Imposta(207, QString::number(i % 3000));
-        TContestoRF crf;
-        crf.CodFiscEsteso = k;
-        crf.NomeTabella = risolvi;
-        crf.NomeTabellaAnnoPrecedente = nessuna;
-        TStatoRF srf;
-        if (!RipresaQuadroRF(rf, crf, srf))
-            return 2;
-        CalcoloQuadroRF(rf, srf, LeggiDatiCP(crf));
         TCampiTabella rn(5);
-        TContestoRN crn;
-        crn.CodFiscEsteso = k;
-        crn.VerificaRS78 = true;
-        crn.NomeTabella = risolvi;
-        TRipresaRN r;
-        if (!RipresaQuadroRN(rn, crn, r))
-            return 3;
-        TStatoRN s;
-        CalcoloQuadroRN(rn, r, s);
+        int errore = 0;
+        if (!qrvbench::RicalcolaRFRN(i, k, risolvi, rn, errore))
+            return errore;
         rfrn += t.nsecsElapsed();
 
         t.start();
@@ -255,7 +227,7 @@ int main(int argc, char** argv)
         controllo += gn.Importo(120) + tn.Importo(179) + pn.Importo(108) + rh.Importo(173) + rq.Importo(158) +
                      gc.Importo(124) + rn.Importo(126);
         if ((i + 1) % 1000 == 0 || i + 1 == aziende) {
-            std::printf("%9d  %7.2f  %10.2f  %6ld\n", i + 1, rfrn / 1e9, gruppo / 1e9, rssKb());
+            std::printf("%9d  %7.2f  %10.2f  %6ld\n", i + 1, rfrn / 1e9, gruppo / 1e9, qrvbench::rssKb());
             std::fflush(stdout);
         }
     }

@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "product/calcoli/lettura.h"
+#include "product/calcoli/risparmioenergetico.h"
 #include "qrv_definizioni.h"
 
 namespace qrv::calcoli {
@@ -11,14 +12,6 @@ namespace qrv::calcoli {
 namespace {
 
 #define K(n) QRV_MASK(34, n)
-
-// The energy-saving expense codes: the one-off expense (2), the solar panels
-// (3), the heating (4) and the rest, with the ceiling of the deduction.
-struct TettoRisparmioGN {
-    int codice;
-    int tetto;
-};
-constexpr TettoRisparmioGN tettiRisparmioGN[] = {{1, 181818}, {2, 109091}, {3, 109091}, {4, 54545}};
 
 // The fields closed to input on every element but the first.
 const QSet<int>& ChiusiOltreIlPrimoGN()
@@ -47,28 +40,7 @@ const QHash<int, TListaVoci>& ListeGN()
         per({K(146), K(149), K(152), K(155), K(158), K(161), K(166), K(171), K(175), K(179), K(183), K(187), K(191)},
             SoloCodici(CodiciDa(2000, 2024)));
         per({K(41346), K(51348)}, SoloCodici(CodiciDa(2019, 2024)));
-        per({K(135)},
-            {{"2", QStringLiteral("interventi su edifici esistenti, parti di edifici esistenti o unità immobiliari "
-                                  "(art. 1, comma 345, della legge n. 296/2006);")},
-             {"3", QStringLiteral("installazione di pannelli solari per la produzione di acqua calda (art. 1, comma "
-                                  "346, della legge n. 296/2006);")},
-             {"4", QStringLiteral("interventi di sostituzione, integrale o parziale, di impianti di climatizzazione "
-                                  "invernale (art. 1, comma 347, della legge n. 296/2006);")},
-             {"5", QStringLiteral("interventi di sostituzione di scaldacqua tradizionali con scaldacqua a pompa di "
-                                  "calore (art. 4, comma 4, del decreto-legge n. 201/2011, convertito, con "
-                                  "modificazioni, dalla legge n. 214/2011);")},
-             {"6", QStringLiteral("per l’acquisto e la posa in opera delle schermature solari (per la spesa "
-                                  "sostenuta dal 1° gennaio 2015 al 31 dicembre 2015) (art. 14, comma 2, lett. b), "
-                                  "del decreto-legge n. 63 del 2013, come modificato dall’art. 1, comma 47, della "
-                                  "legge n. 190 del 2014)")},
-             {"7", QStringLiteral("per l’acquisto e la posa in opera di impianti di climatizzazione invernale con "
-                                  "impianti dotati di generatori di calore alimentati da biomasse combustibili (per "
-                                  "la spesa sostenuta dal 1° gennaio 2015 al 31 dicembre 2015);")},
-             {"8", QStringLiteral("per l’acquisto, l’installazione e la messa in opera di dispositivi multimediali "
-                                  "per il controllo da remoto degli impianti di riscaldamento o produzione di acqua "
-                                  "calda o di climatizzazione delle unità abitative")},
-             {"9", QStringLiteral("per l’acquisto e la posa in opera di micro-cogeneratori in sostituzione di "
-                                  "impianti esistenti, sostenute dal 1º gennaio 2018 al 31 dicembre 2018")}});
+        per({K(135)}, CodiciRisparmioEnergetico(2, 9));
         per({K(1104)},
             {{"1", QStringLiteral("Società o ente controllante che intende continuare ad avvalersi della tassazione "
                                   "di gruppo ma che non ha presentato la predetta istanza di interpello")},
@@ -242,9 +214,8 @@ int RegoleCampoGN(TCampiSezione& c, int id, int modo, const TContestoGN& ctx, co
         c.SetLimiti(id, zero, r.Limite1115);
     } else if (id == K(136) && modo == 0) {
         const int codice = codiceGN(c.Testo(K(135)));
-        for (const TettoRisparmioGN& t : tettiRisparmioGN)
-            if (t.codice == codice)
-                c.SetLimiti(id, zero, TImporto(t.tetto));
+        if (const int tetto = TettoRisparmioEnergetico(codice))
+            c.SetLimiti(id, zero, TImporto(tetto));
     } else if (id == K(135) && modo == 1) {
         if (codiceGN(c.Testo(K(135))) == 8)
             c.SetImporto(K(134), TImporto(2017));

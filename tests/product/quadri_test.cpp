@@ -34,6 +34,7 @@
 #include "masks/engine/maskform.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
+#include "tests/product/filetelematicoprova.h"
 #include "tests/filing/generati.h"
 
 using namespace qrvtest;
@@ -874,16 +875,8 @@ TEST_P(QuadriSpediti, CodesTypedInTheOpenSectionsAreFiledInTheirBoxesFormats)
         });
         ApriQuadroPrg(valore);
     }
-    QTemporaryDir dir;
-    TSorgenteDatabase sorgente;
-    TOpzioniTelematico o;
-    o.CartellaTemp = dir.path();
-    o.NomeRisultato = dir.filePath(QStringLiteral("RSC25.tel"));
-    const TEsitoTelematico e = CreaFileTelematico(sorgente, {Contribuente}, o);
-    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
-    QFile f(o.NomeRisultato);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray file = f.readAll();
+    const QByteArray file = FileTelematicoDi(Contribuente);
+    ASSERT_FALSE(file.isEmpty());
     for (const char* atteso : {"TR002001               2", "TR002003             700", "TR003003               1",
                                "RU00100106              ", "RV01000200987654321     ",
                                "RV010003SOCIA SRL       ", "GN00000200987654321     ",

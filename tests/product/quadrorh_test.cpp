@@ -18,6 +18,7 @@
 #include "product/sections/quadri.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
+#include "tests/product/filetelematicoprova.h"
 #include "tests/product/calcoli/importoprova.h"
 
 using namespace qrvtest;
@@ -139,16 +140,8 @@ TEST_P(QuadroRHForm, HoldingsTypedInRHReachRNAndMarkItForReview)
     // The frontispiece ticks the sections that have rows when it is saved.
     scriptSezioni(aperte, [](TMaskForm& f) { f.PremiComando(cmSalva); });
     ApriFrontespizio();
-    QTemporaryDir dir;
-    TSorgenteDatabase sorgente;
-    TOpzioniTelematico o;
-    o.CartellaTemp = dir.path();
-    o.NomeRisultato = dir.filePath(QStringLiteral("RSC25.tel"));
-    const TEsitoTelematico e = CreaFileTelematico(sorgente, {Contribuente}, o);
-    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
-    QFile file(o.NomeRisultato);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray testo = file.readAll();
+    const QByteArray testo = FileTelematicoDi(Contribuente);
+    ASSERT_FALSE(testo.isEmpty());
     for (const char* atteso : {"RH00100100987654324     ", "RH001002               1", "RH001004            5000",
                                "RH001008            2000", "RH00200101234567897     ", "RH007001            2000",
                                "RH007002            5000", "RH008001           10000", "RH009001            7000", "RH009002            2000",

@@ -17,6 +17,7 @@
 #include "product/sections/quadri.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
+#include "tests/product/filetelematicoprova.h"
 
 using namespace qrvtest;
 using qrv::calcoli::TImporto;
@@ -71,16 +72,8 @@ TEST_P(QuadroRMForm, AverageRateTaxAndAdvancesReachTheFile)
 
     // RN's row served the rate; the file is RM's figures alone.
     ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from %1").arg(GetNomeTabellaRes(5))));
-    QTemporaryDir dir;
-    TSorgenteDatabase sorgente;
-    TOpzioniTelematico o;
-    o.CartellaTemp = dir.path();
-    o.NomeRisultato = dir.filePath(QStringLiteral("RSC25.tel"));
-    const TEsitoTelematico e = CreaFileTelematico(sorgente, {Contribuente}, o);
-    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
-    QFile f(o.NomeRisultato);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray file = f.readAll();
+    const QByteArray file = FileTelematicoDi(Contribuente);
+    ASSERT_FALSE(file.isEmpty());
     for (const char* atteso : {"RM00100100987654321     ", "RM001002           10000", "RM001004            3000",
                                "RM001005             500", "RM001006            2500", "RM005001            2500",
                                "RM005004            1000", "RM005005            1500"})

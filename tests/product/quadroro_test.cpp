@@ -17,6 +17,7 @@
 #include "product/sections/quadri.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
+#include "tests/product/filetelematicoprova.h"
 
 using namespace qrvtest;
 
@@ -68,16 +69,8 @@ TEST_P(QuadroROForm, RegistryNameRepresentativeMessageAndTheFile)
                   .toString(),
               "A");
 
-    QTemporaryDir dir;
-    TSorgenteDatabase sorgente;
-    TOpzioniTelematico o;
-    o.CartellaTemp = dir.path();
-    o.NomeRisultato = dir.filePath(QStringLiteral("RSC25.tel"));
-    const TEsitoTelematico e = CreaFileTelematico(sorgente, {Contribuente}, o);
-    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
-    QFile f(o.NomeRisultato);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray file = f.readAll();
+    const QByteArray file = FileTelematicoDi(Contribuente);
+    ASSERT_FALSE(file.isEmpty());
     for (const char* atteso : {"RO001001RSSMRA80A01H501U", "RO001A02ROSSI           ", "RO001B02MARIO           ",
                                "RO001007A               ", "RO001008               1"})
         EXPECT_TRUE(file.contains(atteso)) << atteso;

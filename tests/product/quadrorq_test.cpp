@@ -19,6 +19,7 @@
 #include "product/shell/apriquadro.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
+#include "tests/product/filetelematicoprova.h"
 
 using namespace qrvtest;
 
@@ -86,16 +87,8 @@ TEST_P(QuadroRQProva, TaxOfRQ13ReachesRNAndTheFile)
     ASSERT_TRUE(RipresaQuadroRN(rn, ctx, r));
     EXPECT_EQ(r.rq013002, TImporto(300));
 
-    QTemporaryDir dir;
-    TSorgenteDatabase sorgente;
-    TOpzioniTelematico o;
-    o.CartellaTemp = dir.path();
-    o.NomeRisultato = dir.filePath(QStringLiteral("RSC25.tel"));
-    const TEsitoTelematico e = CreaFileTelematico(sorgente, {Contribuente}, o);
-    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
-    QFile file(o.NomeRisultato);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray testo = file.readAll();
+    const QByteArray testo = FileTelematicoDi(Contribuente);
+    ASSERT_FALSE(testo.isEmpty());
     for (const char* atteso : {"RQ011002            1000", "RQ012002             500", "RQ013001            1500",
                                "RQ013002             300"})
         EXPECT_TRUE(testo.contains(atteso)) << atteso;

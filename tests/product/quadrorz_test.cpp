@@ -16,6 +16,7 @@
 #include "product/sections/quadri.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
+#include "tests/product/filetelematicoprova.h"
 
 using namespace qrvtest;
 using qrv::calcoli::TImporto;
@@ -72,16 +73,8 @@ TEST_P(QuadroRZForm, WithholdingsAndTotalsReachTheFilingFile)
     EXPECT_EQ(ritenute, TImporto(390));
     EXPECT_EQ(saldo, TImporto(90));
 
-    QTemporaryDir dir;
-    TSorgenteDatabase sorgente;
-    TOpzioniTelematico o;
-    o.CartellaTemp = dir.path();
-    o.NomeRisultato = dir.filePath(QStringLiteral("RSC25.tel"));
-    const TEsitoTelematico e = CreaFileTelematico(sorgente, {Contribuente}, o);
-    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
-    QFile file(o.NomeRisultato);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray testo = file.readAll();
+    const QByteArray testo = FileTelematicoDi(Contribuente);
+    ASSERT_FALSE(testo.isEmpty());
     for (const char* atteso : {"RZ002001A               ", "RZ002002         1000,00", "RZ002003              26",
                                "RZ002004          260,00", "RZ007002         1500,00", "RZ007004          390,00",
                                "RZ008001          300,00", "RZ008003           90,00", "RZ029001          062024",
