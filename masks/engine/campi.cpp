@@ -14,6 +14,15 @@ TListaVoci SoloCodici(const QStringList& codici)
     return l;
 }
 
+QStringList CodiciDi(const std::optional<TListaVoci>& voci)
+{
+    QStringList c;
+    if (voci)
+        for (const TVoceLista& v : *voci)
+            c << v.Codice;
+    return c;
+}
+
 QStringList CodiciDa(int da, int a)
 {
     QStringList c;

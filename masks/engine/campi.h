@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "framework/importo.h"
 
@@ -22,6 +23,8 @@ struct TVoceLista {
 using TListaVoci = QList<TVoceLista>;
 // A list of bare codes, without descriptions.
 TListaVoci SoloCodici(const QStringList& codici);
+// The codes of a list, in order (none for no list).
+QStringList CodiciDi(const std::optional<TListaVoci>& voci);
 // The numbers from `da` to `a`, as codes.
 QStringList CodiciDa(int da, int a);
 

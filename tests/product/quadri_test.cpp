@@ -34,6 +34,7 @@
 #include "masks/engine/maskform.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
+#include "tests/product/fotografie.h"
 #include "tests/product/filetelematicoprova.h"
 #include "tests/filing/generati.h"
 
@@ -618,22 +619,7 @@ TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
     const QString cartella = qEnvironmentVariable("QRV_SCREENSHOT_DIR");
     QString nome;
     int mostrate = 0;
-    ServiziMaschere().EseguiMaskForm = [&](TMaskForm& f) {
-        TMaskWindow w(f);
-        w.show();
-        w.resize(1100, 775);
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        const QPixmap p = w.grab();
-        EXPECT_EQ(p.size(), w.size());
-        if (!cartella.isEmpty()) {
-            EXPECT_TRUE(p.save(QDir(cartella).filePath(nome)));
-        }
-        ++mostrate;
-        w.close();
-        QApplication::processEvents();
-        return w.result();
-    };
+    FotografaMaschere(cartella, nome, mostrate);
     int attese = 0;
     for (const auto& [valore, file] :
          {std::pair{501, "frontespizio.png"}, {502, "rf.png"}, {514, "rs.png"}, {531, "rn.png"},

@@ -24,6 +24,7 @@
 #include "product/sections/quadri.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
+#include "tests/product/fotografie.h"
 
 using namespace qrvtest;
 
@@ -224,22 +225,7 @@ TEST_P(QuadriElenchi, ScreenshotsOfTheSections)
     const QString cartella = qEnvironmentVariable("QRV_SCREENSHOT_DIR");
     QString nome;
     int mostrate = 0;
-    ServiziMaschere().EseguiMaskForm = [&](TMaskForm& f) {
-        TMaskWindow w(f);
-        w.show();
-        w.resize(1100, 775);
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        const QPixmap p = w.grab();
-        EXPECT_EQ(p.size(), w.size());
-        if (!cartella.isEmpty()) {
-            EXPECT_TRUE(p.save(QDir(cartella).filePath(nome)));
-        }
-        ++mostrate;
-        w.close();
-        QApplication::processEvents();
-        return w.result();
-    };
+    FotografaMaschere(cartella, nome, mostrate);
     const std::pair<bool (*)(), const char*> sezioni[] = {
         {ApriQuadroOP, "op.png"},         {ApriQuadroTR, "tr.png"},         {ApriQuadroIndicatori, "ind.png"},
         {ApriQuadroDI, "di.png"},         {ApriQuadroNI, "ni.png"},         {ApriQuadroVO, "vo.png"},

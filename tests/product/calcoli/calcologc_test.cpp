@@ -86,12 +86,7 @@ TEST(CalcoloGC, EnergySavingCodeEightIsA2017Expense)
 
 TEST(CalcoloGC, ValueListsRunThroughThisReturnsYear)
 {
-    auto codici = [](int id) {
-        QStringList c;
-        for (const TVoceLista& v : ListaCampoGC(id).value_or(TListaVoci()))
-            c << v.Codice;
-        return c;
-    };
+    auto codici = [](int id) { return CodiciDi(ListaCampoGC(id)); };
     const QStringList dal2000 = CodiciDa(2000, 2024);
     ASSERT_EQ(dal2000.size(), 25);
     for (int id : {145, 148, 151, 154, 157, 160, 165, 170, 174, 178, 182, 186, 190})

@@ -6,19 +6,6 @@
 
 using namespace qrv::calcoli;
 
-namespace {
-
-QStringList CodiciElenco(const std::optional<TListaVoci>& l)
-{
-    QStringList c;
-    if (l)
-        for (const TVoceLista& v : *l)
-            c << v.Codice;
-    return c;
-}
-
-} // namespace
-
 TEST(RegoleElenchi, ListsOfOPAndTRByField)
 {
     struct Caso {
@@ -39,13 +26,13 @@ TEST(RegoleElenchi, ListsOfOPAndTRByField)
         const bool op = QLatin1String(k.sezione) == QLatin1String("OP");
         const auto l = op ? ListaCampoOP(k.id) : ListaCampoTR(k.id);
         EXPECT_EQ(l.has_value(), !k.attesi.isEmpty()) << k.sezione << " " << k.id;
-        EXPECT_EQ(CodiciElenco(l), k.attesi) << k.sezione << " " << k.id;
+        EXPECT_EQ(CodiciDi(l), k.attesi) << k.sezione << " " << k.id;
         // Entering offers the list, rebuilt each time; the field stays open.
         TCampiTabella c(op ? 18 : 32);
         c.SetVoci(k.id, {{QStringLiteral("9"), QString()}});
         EXPECT_EQ(op ? RegoleCampoOP(c, k.id, 0) : RegoleCampoTR(c, k.id, 0), 0);
         if (!k.attesi.isEmpty())
-            EXPECT_EQ(CodiciElenco(c.Voci(k.id)), k.attesi) << k.sezione << " " << k.id;
+            EXPECT_EQ(CodiciDi(c.Voci(k.id)), k.attesi) << k.sezione << " " << k.id;
     }
     // The lists have no descriptions.
     const auto senzaTesti = ListaCampoOP(117);

@@ -6,19 +6,6 @@
 
 using namespace qrv::calcoli;
 
-namespace {
-
-QStringList Codici(const std::optional<TListaVoci>& l)
-{
-    QStringList c;
-    if (l)
-        for (const TVoceLista& v : *l)
-            c << v.Codice;
-    return c;
-}
-
-} // namespace
-
 TEST(RegoleRS2, FixedListsByField)
 {
     struct Caso {
@@ -43,9 +30,9 @@ TEST(RegoleRS2, FixedListsByField)
     };
     TCampiTabella f(8);
     for (const Caso& k : casi)
-        EXPECT_EQ(Codici(ListaCampoRS2(f, k.id)), k.attesi) << k.id;
+        EXPECT_EQ(CodiciDi(ListaCampoRS2(f, k.id)), k.attesi) << k.id;
     // 12288: 17 + 15 (27 to 41) + 12 + 9 (83 to 91) + 1 = 54 codes, "1" to "999".
-    const QStringList atti = Codici(ListaCampoRS2(f, 12288));
+    const QStringList atti = CodiciDi(ListaCampoRS2(f, 12288));
     EXPECT_EQ(atti.size(), 54);
     EXPECT_EQ(atti.first(), "1");
     EXPECT_EQ(atti.last(), "999");
@@ -80,6 +67,6 @@ TEST(RegoleRS2, InstalmentNumbersFollowTheYearOfTheRow)
         EXPECT_EQ(RegoleCampoRS2(f, k.id, 1), 0);
         EXPECT_TRUE(f.Voci(k.id).isEmpty()) << "offered when left";
         RegoleCampoRS2(f, k.id, 0);
-        EXPECT_EQ(Codici(f.Voci(k.id)), k.attesi) << k.id;
+        EXPECT_EQ(CodiciDi(f.Voci(k.id)), k.attesi) << k.id;
     }
 }
