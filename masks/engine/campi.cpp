@@ -2,6 +2,7 @@
 
 #include "masks/core/tipiinput.h"
 #include "masks/engine/fieldapi.h"
+#include "masks/engine/maskdefs.h"
 #include "masks/engine/maskobj.h"
 
 namespace qrv::calcoli {
@@ -62,6 +63,11 @@ bool TCampiForm::Esiste(int idMask) const
 
 TImporto TCampiForm::Importo(int idMask) const
 {
+    // Field 15 of a section is its element number, which the field API
+    // reads as a number only: as an amount it would look for a field of
+    // that id and read 0, taking element 1 for another one.
+    if (idMask == IdMaskSelezione)
+        return TImporto(GetIdMaskAsInteger(idMask, false));
     return TImporto::DaDouble(GetIdMaskAsFloat(idMask, false));
 }
 

@@ -142,11 +142,6 @@ int GetIdMaskAsInteger(int IdMask, bool Segnala)
 
 double GetIdMaskAsFloat(int IdMask, bool Segnala)
 {
-    // The element number reads the same whichever way it is asked for: a
-    // computation that reads it as an amount must not take element 1 for
-    // another one.
-    if (IdMask == IdMaskSelezione)
-        return form() ? GetIdMaskAsInteger(IdMask, Segnala) : 0.0;
     TMaskObj* o = GetMaskObj(IdMask, Segnala);
     return o ? o->AsFloat() : 0.0;
 }
