@@ -286,7 +286,7 @@ void ScrivoQuadroAC(TCreaTelematico& w)
         stato.Riga = 0;
         for (int j = 0; j < int(fornitori.Righe.size()); ++j) {
             if (fornitori.Valore(j, QStringLiteral("collegam")).trimmed().compare(condominio, Qt::CaseInsensitive) != 0 ||
-                millesimi(fornitori.Valore(j, QStringLiteral("ac002012"))) <= 0)
+                millesimi(fornitori.Valore(j, QStringLiteral("ac_m104"))) <= 0)
                 continue;
             scriviRigaAC(w, stato, fornitori, j);
             if (stato.Riga == 1)

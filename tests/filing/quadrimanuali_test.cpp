@@ -241,28 +241,28 @@ TEST(QuadriManuali, CondominiumsSevenSuppliersToAModule)
     q.s->DefinisciTabella(95, "qrv_2025_ac", {"key1", "key2", "ac001001", "ac001002", "ac002001", "ac002002",
                                               "ac002004", "ac002005", "ac002a06", "ac002b06", "ac002007",
                                               "ac003001", "ac003002", "ac003003"});
-    q.s->DefinisciTabella(96, "qrv_2025_acdett", {"key1", "key2", "ac_m103", "ac_m104", "collegam", "ac002012"});
+    q.s->DefinisciTabella(96, "qrv_2025_acdett", {"key1", "key2", "ac_m103", "ac_m104", "collegam"});
     const QString c1 = "80000000001", c2 = "80000000002", c3 = "80000000003";
     persona(*q.s, c1, "CONDOMINIO UNO", "");
     for (const QString& c : {c1, c2, c3})
         q.s->AggiungiRiga("qrv_2025_ac", {CF, c.right(1), c, "", "VIA ROMA " + c.right(1), "", "", "", "MILANO",
                                           "MI", "", "01/02/2024", "", ""});
     int key2 = 0;
-    auto fornitore = [&](const QString& cond, const QString& cf, const QString& importo, const QString& acquisti) {
-        q.s->AggiungiRiga("qrv_2025_acdett", {CF, QString::number(++key2), cf, importo, cond, acquisti});
+    auto fornitore = [&](const QString& cond, const QString& cf, const QString& importo) {
+        q.s->AggiungiRiga("qrv_2025_acdett", {CF, QString::number(++key2), cf, importo, cond});
     };
     // Condominium 1: nine suppliers, the third not in the registry, plus one
     // with no purchases; condominium 2: one; condominium 3: none with purchases.
     for (int i = 1; i <= 9; ++i) {
         if (i != 3)
             persona(*q.s, cfPersona(i), QStringLiteral("FORNITORE%1").arg(i));
-        fornitore(c1, cfPersona(i), QString::number(100 * i), "1");
+        fornitore(c1, cfPersona(i), QString::number(100 * i));
         if (i == 4)
-            fornitore(c1, cfPersona(20), "5", "0");
+            fornitore(c1, cfPersona(20), "0");
     }
     persona(*q.s, cfPersona(30), "FORNITORE30");
-    fornitore(c2, cfPersona(30), "1500,60", "2");
-    fornitore(c3, cfPersona(1), "9", "");
+    fornitore(c2, cfPersona(30), "1500,60");
+    fornitore(c3, cfPersona(1), "");
 
     const QByteArrayList righe = q.righe("AC");
     codiciDelQuadro(righe, "AC");
@@ -316,9 +316,9 @@ TEST(QuadriManuali, WholeFileWithTheHandBuiltQuadri)
     s->DefinisciFile("qrv-2025-RZ.DEF", "RZ001001|3|NU|\n");
     s->AggiungiRiga("qrv_2025_rz", {CF, "1", "12", "34"});
     s->DefinisciTabella(95, "qrv_2025_ac", {"key1", "key2", "ac001001", "ac002001"});
-    s->DefinisciTabella(96, "qrv_2025_acdett", {"key1", "key2", "ac_m103", "ac_m104", "collegam", "ac002012"});
+    s->DefinisciTabella(96, "qrv_2025_acdett", {"key1", "key2", "ac_m103", "ac_m104", "collegam"});
     s->AggiungiRiga("qrv_2025_ac", {CF, "1", "80000000001", "VIA ROMA 1"});
-    s->AggiungiRiga("qrv_2025_acdett", {CF, "1", cfPersona(1), "250", "80000000001", "1"});
+    s->AggiungiRiga("qrv_2025_acdett", {CF, "1", cfPersona(1), "250", "80000000001"});
 
     IntermediarioAttivo = {};
     QTemporaryDir dir;

@@ -187,8 +187,7 @@ protected:
         inserisci(t(22), {"key1", "key2", "rv010002"}, {ALFA, 1, 123456789.0});
         inserisci(t(26), {"key1", "key2", "rz002002", "rz3101a", "rz3101b"}, {ALFA, 1, 500.0, "12", "34"});
         inserisci(t(95), {"key1", "key2", "ac001001", "ac002001"}, {ALFA, 1, 123456789.0, 1.0});
-        inserisci(t(96), {"key1", "key2", "ac_m103", "ac_m104", "collegam", "ac002012"},
-                  {ALFA, 1, PERSONA, 250.0, "123456789", 1.0});
+        inserisci(t(96), {"key1", "key2", "ac_m103", "ac_m104", "collegam"}, {ALFA, 1, PERSONA, 250.0, "123456789"});
         // BETA: land and a building counted for income tax.
         inserisci(t(50), {"key1", "key2", "idterreno", "soggirpef", "quotadom"}, {BETA, 1, 1, "X", 120.0});
         inserisci(t(51), {"key1", "key2", "idfabbrica", "soggirpef", "fitto"}, {BETA, 1, 1, "X", 3000.0});
