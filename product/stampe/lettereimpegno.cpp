@@ -137,11 +137,7 @@ void StampaLettereImpegno()
         TElencoPdf elenco;
         l.Elenco = &elenco;
         const bool fatto = l.StampaSelezione();
-        if (!elenco.Vuoto()) {
-            const QString nome = elenco.Salva(PrgConf.Dirs.Temp);
-            if (fatto && !nome.isEmpty())
-                OpenPrnPDF(nome);
-        }
+        ChiudiElencoPdf(elenco, fatto);
     } catch (...) {
         GestisciEccezione(QStringLiteral("StampaLettereImpegno"));
     }

@@ -299,6 +299,15 @@ QString IndirizzoEmailContribuente(const QString& CodiceFiscale)
     return t.Valore(0, QString::fromLatin1(QRV_COL(0, "email"))).trimmed();
 }
 
+void ChiudiElencoPdf(const TElencoPdf& Elenco, bool Completata)
+{
+    if (Elenco.Vuoto())
+        return;
+    const QString nome = Elenco.Salva(PrgConf.Dirs.Temp);
+    if (Completata && !nome.isEmpty())
+        OpenPrnPDF(nome);
+}
+
 bool OpenPrnPDF(const QString& NomeFile)
 {
     if (!QFileInfo::exists(NomeFile)) {

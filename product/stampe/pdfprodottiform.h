@@ -4,6 +4,7 @@
 // folder commands. The work is TPdfProdotti's; the taxpayer's mail address
 // comes from the return's registry.
 
+#include "print/elencopdf.h"
 #include "print/pdfprodotti.h"
 
 #include <QDialog>
@@ -83,3 +84,8 @@ QString IndirizzoEmailContribuente(const QString& CodiceFiscale);
 bool OpenPrnPDF(const QString& NomeFile);
 // The same on produced PDFs given as records.
 bool OpenPrnPDF(const QList<TFilePdf>& Files);
+
+// The end of a print run over a selection: its list of produced PDFs is saved
+// in the temporary folder, and the list window opens on it when the run went
+// to its end. Nothing for a run that produced no PDF.
+void ChiudiElencoPdf(const TElencoPdf& Elenco, bool Completata);

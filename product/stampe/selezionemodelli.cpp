@@ -101,12 +101,7 @@ void TFormSelezioneModelli::Button3Click()
     TElencoPdf elenco;
     const bool fatto = E_stata_richiamata_da_menu ? StampaModelliSelezione(SelezioneModelli(), &elenco)
                                                   : StampaDichiarazioneCorrente(SelezioneModelli(), &elenco);
-    // The run list is saved; the list window opens only after a whole batch.
-    if (!elenco.Vuoto()) {
-        const QString nome = elenco.Salva(PrgConf.Dirs.Temp);
-        if (fatto && !nome.isEmpty())
-            OpenPrnPDF(nome);
-    }
+    ChiudiElencoPdf(elenco, fatto);
     accept();
 }
 

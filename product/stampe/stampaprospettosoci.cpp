@@ -163,11 +163,7 @@ void ArchiviaStampaProspettoSoci()
         TElencoPdf elenco;
         s.Elenco = &elenco;
         const bool fatto = s.StampaSelezione();
-        if (!elenco.Vuoto()) {
-            const QString nome = elenco.Salva(PrgConf.Dirs.Temp);
-            if (fatto && !nome.isEmpty())
-                OpenPrnPDF(nome);
-        }
+        ChiudiElencoPdf(elenco, fatto);
     } catch (...) {
         GestisciEccezione(QStringLiteral("ArchiviaStampaProspettoSoci"));
     }
