@@ -41,6 +41,9 @@ struct TCreditoF24 {
     qrv::calcoli::TImporto Importo;
     QString MaxData; // dd/mm/yyyy
     QString Comune, Regione, SedeInps, Matricola, PeriodoDal, PeriodoAl;
+    // Told apart by it where the credit has no tribute code, so that two such
+    // credits of one return never share a row.
+    QString Descrizione;
 };
 
 // Writes, updates or removes one debt; every failure is reported inside.
