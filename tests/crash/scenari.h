@@ -18,5 +18,8 @@ int sessione(const Motore& m);
 int seconda(const Motore& m);
 // Another program taking the locks a killed worker held; "PRESI ms" when it has them.
 int prendi(const Motore& m, int secondi);
+// The breakdown lists' scenario and its worker (scenari_distinte.cpp).
+Scenario scenarioDistinte();
+int lavoraScenarioDistinte(const Motore& m);
 
 } // namespace crash
