@@ -502,3 +502,13 @@ TEST(DistinteForm, ExcelHasTheLines)
     EXPECT_EQ(TImporto::Da(foglio[1].value(1)), importoDist("12.34"));
     EXPECT_EQ(TImporto::Da(foglio[2].value(1)), importoDist("-2"));
 }
+
+// An amount typed in the list: Italian numbers to the cent, anything else 0.
+TEST(DistinteForm, TypedAmounts)
+{
+    const std::vector<std::pair<const char*, const char*>> casi{
+        {"1.234,56", "1234.56"}, {"1234,5", "1234.5"}, {"-3,50", "-3.5"}, {"0,005", "0.01"},
+        {"", "0"},               {"abc", "0"},         {"12,3x", "0"},    {"1.000.000,99", "1000000.99"}};
+    for (const auto& [testo, atteso] : casi)
+        EXPECT_EQ(ImportoDigitatoDistinta(QString::fromUtf8(testo)), importoDist(atteso)) << testo;
+}
