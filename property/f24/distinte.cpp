@@ -4,6 +4,7 @@
 #include "framework/messages.h"
 #include "masks/engine/campi.h"
 #include "masks/engine/fieldapi.h"
+#include "masks/engine/maskobj.h"
 #include "platform/errors.h"
 #include "property/f24/distintedati.h"
 #include "property/f24/distinteform.h"
@@ -17,7 +18,7 @@ namespace {
 // The button's id among the field's edit buttons, its key (F5) and its
 // images: the list empty, the list with lines.
 const QString IdBottoneDistinta = QStringLiteral("Distinta");
-constexpr int TastoBottoneDistinta = 116;
+constexpr int TastoBottoneDistinta = VK_F5;
 constexpr int ImmagineDistintaVuota = 86;
 constexpr int ImmagineDistintaPiena = 88;
 

@@ -437,7 +437,11 @@ TEST_P(Distinte, TwoReturnsOfOneCompanyKeepSeparateLists)
                 w.AggiungiRiga({QStringLiteral("Riga ") + PrgConf.CurrDich.CodFiscEsteso, importoDist(suffisso[1] == '1' ? "1.01" : "2.02")});
                 w.SalvaEdEsci();
             });
-            premiBottone(f);
+            // The button in the first return, its key F5 in the second.
+            if (suffisso[1] == '1')
+                premiBottone(f);
+            else
+                f.GetMaskObj(kImportoDist, false)->HandleOnKeyDown(VK_F5, 0);
             totali << GetTotaleDistinte(kRigoDist, kKey42Dist);
             f.PremiComando(cmSalva);
         });
