@@ -102,11 +102,30 @@ $PR1$ Altri importi                        :                          Distinta  
 
 TImporto importoDist(const char* t) { return TImporto::Da(QString::fromLatin1(t)); }
 
-// The section's callback: the field's button opens the list.
+// What the section's computation saw of the button in a recalculation.
+struct TVistoRicalcolo {
+    bool calcolato = false;
+    int bottone = -2;
+    QString key42;
+};
+TVistoRicalcolo& vistoRicalcolo()
+{
+    static TVistoRicalcolo v;
+    return v;
+}
+
+// The section's callback: the field's button opens the list; in a
+// recalculation, its computation and its save set the button up, as a
+// section does after its row is read.
 std::int32_t HandleEventDistinta(std::uint32_t Msg, std::int32_t wParam, std::int32_t, THandleEventParams&)
 {
     if (Msg == MSG_ON_CLICK_EDIT_BUTTON && wParam == kImportoDist)
         ApriDistinta(kImportoDist, kRigoDist, kKey42Dist);
+    if ((Msg == MSG_CALCOLO || Msg == MSG_ON_SAVE_DB_RICALCOLO) && IsMaskFormRicalcolo()) {
+        AggiornaBottoneDistinta(kImportoDist, kRigoDist, kKey42Dist);
+        vistoRicalcolo() = {true, GetIdMaskEditButtonIndex(kImportoDist, QStringLiteral("Distinta")),
+                            GetIdMaskAsString(kKey42Dist)};
+    }
     return 0;
 }
 
@@ -515,4 +534,16 @@ TEST(DistinteForm, TypedAmounts)
         {"", "0"},               {"abc", "0"},         {"12,3x", "0"},    {"1.000.000,99", "1000000.99"}};
     for (const auto& [testo, atteso] : casi)
         EXPECT_EQ(ImportoDigitatoDistinta(QString::fromUtf8(testo)), importoDist(atteso)) << testo;
+}
+
+// A recalculation without a window sets up no button and makes no breakdown
+// id: the rows it saves keep the id they had.
+TEST_P(Distinte, RecalculationLeavesButtonAndIdAlone)
+{
+    vistoRicalcolo() = {};
+    ASSERT_TRUE(InsertValoreCampo(kTabellaDist, {"key1", "pr001001"}, {PrgConf.CurrDich.CodFiscEsteso, 12}));
+    ASSERT_TRUE(CreateMaskForm(kResDist, {}, QStringLiteral("1.0"), HandleEventDistinta, {}, 0, false, false, true));
+    ASSERT_TRUE(vistoRicalcolo().calcolato);
+    EXPECT_EQ(vistoRicalcolo().bottone, -1);
+    EXPECT_TRUE(vistoRicalcolo().key42.isEmpty());
 }
