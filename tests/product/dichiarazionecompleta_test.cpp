@@ -68,9 +68,7 @@ const QList<QuadroCompleto>& Quadri()
     static const QList<QuadroCompleto> q = {
         {0, "RF", 502, 6, {{113, "100000"}}, "RF004001", "100000", "RF#"},
         {0, "RS", 514, 7, {{7040, "500"}}, "RS164001", "500", "RS#"},
-        // RO's rows are filed by hand, thirteen to a module, and its print map
-        // has no box yet: filed, not printed.
-        {0, "RO", 504, 4, {{100, Persona}, {107, "A"}, {108, "1"}}, "RO001001", "RSSMRA80A01H501U", ""},
+        {0, "RO", 504, 4, {{100, Persona}, {107, "A"}, {108, "1"}}, "RO001001", "RSSMRA80A01H501U", "RO#"},
         {3, "RT", 1537, 67, {{3121, "1000"}, {3124, "400"}}, "RT001001", "1000", "RT#"},
         {0, "CP", 538, 27, {{103, "12345"}, {104, "10000"}, {106, "15"}}, "CP001001", "12345", "CP#"},
         {0, "RZ", 524, 26, {{105, "A"}, {106, "1000"}, {107, "26"}}, "RZ002004", "260,00", "RZ#"},
@@ -246,5 +244,12 @@ TEST_P(DichiarazioneCompleta, EverySectionTypedIsFiledPrintedAndShownOnTheTree)
                 const QString sigla = QString::fromLatin1(q.nome).left(2);
                 EXPECT_TRUE(testo.contains(QStringLiteral("Quadro ") + sigla + QStringLiteral(" - "))) << q.nome;
             }
+        // The sections filed by their own writer print what it files, each
+        // value in its box: RO's director by name, DI's line in its five boxes.
+        if (r == 0) {
+            const QStringList righe = leggipdf::Righe(testo);
+            for (const char* riga : {"RO1 RSSMRA80A01H501U ROSSI MARIO A", "DI1 80000000002 1709 2021 300 300"})
+                EXPECT_TRUE(righe.contains(QString::fromLatin1(riga))) << riga;
+        }
     }
 }
