@@ -153,7 +153,7 @@ void scriviRigaAC(TCreaTelematico& w, TStatoAC& s, const TTabellaDati& f, int Ri
     scriviFormato(w, modulo, c("005"), au->Datanascita, "D");
     scriviTesto(w, modulo, c("006"), au->Luogonascita);
     scriviTesto(w, modulo, c("007"), au->Prov_nascita);
-    scriviFormato(w, modulo, c("008"), f.Valore(Riga, QStringLiteral("ac_m104")), "NU");
+    scriviFormato(w, modulo, c("008"), f.Valore(Riga, QStringLiteral("ac_m104")), "NP");
     scriviTesto(w, modulo, c("009"), au->Cod_st_estero);
 }
 

@@ -419,7 +419,9 @@ bool RipresaQuadroRN(TCampiSezione& c, const TContestoRN& ctx, TRipresaRN& r)
     if (!db.Riga(38, {QRV_COL(38, "rq013002")}, t))
         return false;
     r.rq013002 = TImporto::Da(t[0]);
-    if (!db.Riga(67, {QRV_COL(67, "rt015001")}, t))
+    // The income of the tonnage tax (RJ15) stands for the business income;
+    // RT's line 15 is an excess of substitute tax and is not read here.
+    if (!db.Riga(70, {QRV_COL(70, "rj015001")}, t))
         return false;
     r.rt015001 = TImporto::Da(t[0]);
     if (!db.Riga(3, {QRV_COL(3, "trust")}, t))

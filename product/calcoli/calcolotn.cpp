@@ -107,7 +107,9 @@ bool RipresaQuadroTN(TCampiSezione& c, const TContestoTN& ctx, TRipresaTN& r)
     if (!db.Riga(38, {QRV_COL(38, "rq062008n")}, t))
         return false;
     r.rq062008n = TImporto::Da(t[0]);
-    if (!db.Riga(67, {QRV_COL(67, "rt015001")}, t))
+    // The income of the tonnage tax (RJ15) stands for the business income;
+    // RT's line 15 is an excess of substitute tax and is not read here.
+    if (!db.Riga(70, {QRV_COL(70, "rj015001")}, t))
         return false;
     r.rt015001 = TImporto::Da(t[0]);
 

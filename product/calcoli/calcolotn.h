@@ -31,7 +31,7 @@ struct TContestoTN {
 struct TRipresaTN {
     TImporto rs171002, rs172002, rs172003, rs172004, rs174004, rs156002, rq062008n, rs116012n, rf87impmin;
     TImporto RS184001N, T;  // T: RS164001 + RS165002 + RS165003 + RS165004
-    TImporto rt015001;
+    TImporto rt015001;  // RJ15, the income of the tonnage tax
     TImporto rf062001, rf073002, rf059001, rf072001, rf065007, rf057003;
     TImporto K1, K2;        // from RK
 };

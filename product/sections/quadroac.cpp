@@ -117,7 +117,7 @@ void ElencoCondominiAC()
         VediTabella(temporanea, QStringLiteral("Dati identificativi del condominio"), QRV_MASK(96, 200), 1, 0);
 }
 
-int GestioneCampoQuadroACDettaglio(int IdMask, int Valore, int Modo)
+int GestioneCampoQuadroACDettaglio(int IdMask, int, int Modo)
 {
     if (IdMask != QRV_MASK(96, 200))
         return 0;
@@ -130,8 +130,8 @@ int GestioneCampoQuadroACDettaglio(int IdMask, int Valore, int Modo)
         ControllaCodiceFiscaleAC(IdMask);
         break;
     case mcBottone:
-        if (Valore == 119)
-            ElencoCondominiAC();
+        // The field's one button (the event carries its index, F8 clicks it).
+        ElencoCondominiAC();
         break;
     default:
         break;

@@ -22,7 +22,7 @@ void InizializzaQuadroRZ()
         AddIdMaskEditButton(id, TastoElencoRZ, ImmagineElencoRZ, QStringLiteral("Elenco"));
 }
 
-int GestioneCampoQuadroRZ(int IdMask, int Valore, int Modo)
+int GestioneCampoQuadroRZ(int IdMask, int, int Modo)
 {
     if (Modo == mcEntrata) {
         const TListaVoci voci = ListaCampoRZ(IdMask);
@@ -33,7 +33,8 @@ int GestioneCampoQuadroRZ(int IdMask, int Valore, int Modo)
         const QString note = NoteCampoRZ(IdMask);
         if (!note.isEmpty())
             DisplayInfoMask(true, note);
-    } else if (Modo == mcBottone && Valore == TastoElencoRZ && CodiciTributoRZ().contains(IdMask)) {
+    } else if (Modo == mcBottone && CodiciTributoRZ().contains(IdMask)) {
+        // The field's one button (the event carries its index, F8 clicks it).
         VediTabella(QStringLiteral("tbgen_f24_codici_tributo"), QStringLiteral("Elenco codici tributo"), IdMask, 1, 0);
     }
     return 0;

@@ -38,7 +38,7 @@
 #include "tests/filing/leggipdf.h"
 #include "tests/filing/modello.h"
 #include "tests/print/fixturestampa.h"
-#include "tests/product/ambiente.h"
+#include "tests/product/dichiarazioneprova.h"
 
 using namespace qrvtest;
 
@@ -46,11 +46,6 @@ namespace {
 
 // The boxes typed, by mask id.
 namespace id {
-// registry card and other data
-constexpr int PartitaIva = 101, Denominazione = 102, CapSede = 122, IndirizzoSede = 125, NaturaGiuridica = 138;
-// frontispiece
-constexpr int DalPeriodo = 108, AlPeriodo = 109, CfFirmatario = 1343, Carica = 140, CognomeFirmatario = 1344,
-              NomeFirmatario = 1345, Firma = 1716, DataImpegno = 197, Impegno = 1198, FirmaIntermediario = 1200;
 // RF
 constexpr int Utile = 113, Perdita = 114, CodiceAumento = 161, ImportoAumento = 162, CodiceDiminuzione = 206,
               ImportoDiminuzione = 207, RedditoRF = 238;
@@ -84,145 +79,15 @@ const Societa SOCIETA[] = {
     {"03456789019", "GAMMA SRL", "100000", "", "5000", "2000", "150000", 103000, 20600, 4944},
 };
 
-const QString Intermediario = QStringLiteral("01111111116");
-
-class Dichiarazione : public ProdottoTest {
+class Dichiarazione : public DichiarazioneProva {
 protected:
-    QList<int> tabelle() const override { return {3, 0, 500, 495}; }
-    // The forms' saves reach the frontispiece's boxes as in the program.
-    void SetUp() override
-    {
-        ProdottoTest::SetUp();
-        ServiziMaschere().RigheQuadroCambiate = AggiornaBoxQuadroCompilato;
-    }
-    void TearDown() override
-    {
-        ServiziMaschere().RigheQuadroCambiate = nullptr;
-        ProdottoTest::TearDown();
-    }
-
-    // The user enters a field and types its text (or ticks its box).
-    static void digita(TMaskForm& f, int IdMask, const QString& Testo)
-    {
-        TMaskObj* o = f.GetMaskObj(IdMask, false);
-        ASSERT_NE(o, nullptr) << IdMask;
-        ASSERT_TRUE(f.SpostaFocusCampo(o)) << IdMask;
-        // A box is ticked with a click, the other fields take the text typed.
-        if (o->TipoInput() == 12)
-            o->HandleOnToggle(Testo == QLatin1String("X"));
-        else
-            o->HandleOnChange(Testo);
-    }
-
-    // Opens a section, types the boxes in order, saves and closes.
-    void compila(const std::function<bool()>& Apri, const QList<QPair<int, QString>>& Caselle)
-    {
-        bool aperta = false;
-        ServiziMaschere().EseguiMaskForm = [&](TMaskForm& f) {
-            aperta = true;
-            f.FormShow();
-            for (const auto& [idMask, testo] : Caselle)
-                if (!testo.isEmpty())
-                    digita(f, idMask, testo);
-            f.SpostaFocus({tfInfoKey1, nullptr});
-            f.PremiComando(cmSalva);
-            if (!f.ExitInProgress())
-                f.FormCloseQuery();
-            return f.ExitResult();
-        };
-        Apri();
-        EXPECT_TRUE(aperta);
-    }
-
-    // Opens a section and reads the boxes as the form shows them.
-    QMap<int, QString> leggi(const std::function<bool()>& Apri, const QList<int>& Ids)
-    {
-        QMap<int, QString> v;
-        ServiziMaschere().EseguiMaskForm = [&](TMaskForm& f) {
-            f.FormShow();
-            for (int i : Ids)
-                v.insert(i, GetIdMaskAsString(i, false).trimmed());
-            f.FormCloseQuery();
-            return f.ExitResult();
-        };
-        Apri();
-        return v;
-    }
-
-    // An amount as the form shows it ("103.000,00").
-    static qint64 importo(QString t)
-    {
-        bool ok = false;
-        const double v = t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        EXPECT_TRUE(ok || t.isEmpty()) << t.toStdString();
-        return qRound64(v);
-    }
-
-    void scegli(const Societa& s)
-    {
-        PrgConf.CurrDich.CodFiscReale = QString::fromLatin1(s.cf);
-        PrgConf.CurrDich.CodFiscEsteso = QString::fromLatin1(s.cf);
-    }
-
-    // A new company: the registry card and its other data typed into their
-    // masks, with the frontispiece row the new return starts from.
     void nuovaSocieta(const Societa& s)
     {
-        scegli(s);
-        // A new return starts with the office's intermediary, as the program picks it.
-        inserisci(GetNomeTabellaRes(3), {"key1", "key4"}, {QString::fromLatin1(s.cf), Intermediario});
-        compila(ApriAnagraficaUnicaDaQuadri, {{id::PartitaIva, QString::fromLatin1(s.cf)},
-                                              {id::Denominazione, QString::fromLatin1(s.nome)},
-                                              {id::CapSede, "20121"},
-                                              {id::IndirizzoSede, "VIA DANTE 7"}});
-        compila(ApriAnagraficaAltriDatiDaQuadri, {{id::NaturaGiuridica, "3"}});
+        DichiarazioneProva::nuovaSocieta(QString::fromLatin1(s.cf), QString::fromLatin1(s.nome));
     }
-
-    // Every table the index describes and the shipped reference tables, as a
-    // start makes them, with the office's intermediary.
-    void preparaArchivi()
-    {
-        for (int idRes = 0; idRes <= 1000; ++idRes)
-            if (EsisteIdRes(idRes) && !EsisteTabella(GetNomeTabellaRes(idRes))) {
-                ASSERT_TRUE(CreaTabellaDaIdRes(idRes, QString(), QString(), false, false)) << idRes;
-            }
-        ASSERT_TRUE(AggiornaTabelleGenerali());
-        inserisci(GetNomeTabellaRes(201), {"key1", "tipo_utent", "cognome"}, {Intermediario, "10", "STUDIO ROSSI SRL"});
-    }
-
-    // The frontispiece of a return ready to file: the period, the signatory
-    // and the intermediary's commitment, with any other boxes given.
-    void frontespizioDaTrasmettere(const QList<QPair<int, QString>>& Altre = {})
-    {
-        QList<QPair<int, QString>> caselle{{id::DalPeriodo, "01/01/2024"},
-                                           {id::AlPeriodo, "31/12/2024"},
-                                           {id::CfFirmatario, "RSSMRA70A01H501S"},
-                                           {id::Carica, "1"},
-                                           {id::CognomeFirmatario, "ROSSI"},
-                                           {id::NomeFirmatario, "MARIO"},
-                                           {id::Firma, "X"},
-                                           {id::DataImpegno, "30/06/2025"},
-                                           {id::Impegno, "1"},
-                                           {id::FirmaIntermediario, "X"}};
-        caselle << Altre;
-        compila([] { ApriQuadroPrg(501); return true; }, caselle);
-    }
-    // The company's return filed through the office's intermediary: the
-    // records of the file, one each.
     void trasmetti(const Societa& s, QByteArrayList& Record)
     {
-        QTemporaryDir dir;
-        TOpzioniTelematico o;
-        o.CartellaTemp = dir.path();
-        o.NomeRisultato = dir.filePath("RSC25.tel");
-        IntermediarioAttivo = {Intermediario, QStringLiteral("STUDIO ROSSI SRL"), QString(), QStringLiteral("10")};
-        const TEsitoTelematico e = CreaFileTelematico({QString::fromLatin1(s.cf)}, o);
-        ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
-        QFile f(o.NomeRisultato);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        for (QByteArray r : f.readAll().split('\n'))
-            if (!r.trimmed().isEmpty())
-                Record << r;
+        DichiarazioneProva::trasmetti(QString::fromLatin1(s.cf), Record);
     }
 };
 QRV_DB_SUITE(Dichiarazione);
@@ -403,20 +268,6 @@ TEST_P(Dichiarazione, RecordBBoxesFollowTheSectionsTypedOneByOne)
     EXPECT_EQ(box("qrn"), "X");
 }
 
-namespace {
-
-// The mask id of a section's column, as its shipped description gives it.
-int Maschera(int IdRes, const char* Colonna)
-{
-    const auto& r = generati::Risorsa(IdRes);
-    for (int i = 0; i < r.numero; ++i)
-        if (r.colonne[i].nome == Colonna)
-            return r.colonne[i].mask;
-    ADD_FAILURE() << IdRes << " has no column " << Colonna;
-    return 0;
-}
-
-} // namespace
 
 // A return typed through the forms, the frontispiece with its codes and
 // boxes, RF's result with an increase and a decrease, RN's losses and RS's

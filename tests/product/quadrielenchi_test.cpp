@@ -173,12 +173,12 @@ TEST_P(QuadriElenchi, ACSaveChecksAndTheCondominiumOfTheLastRow)
         ASSERT_TRUE(f.SpostaFocusCampo(condominio));
         proposto = GetIdMaskAsString(200);
         SetIdMaskAsString(200, QString());
-        THandleEventParams p;
-        f.DoHandleEvent(MSG_ON_CLICK_EDIT_BUTTON, 200, 119, p);
+        condominio->HandleOnKeyDown(VK_F8, 0);
     });
     ASSERT_TRUE(ApriQuadroACDettaglio());
     EXPECT_EQ(proposto, QStringLiteral("80000000001"));
     EXPECT_FALSE(sceltaSql.isEmpty());
+    ServiziMaschere().ViewDBGridFormBySQL = nullptr;
 }
 
 // TR's type of tax and deferred tax typed in its form are filed in TR2's

@@ -1,6 +1,6 @@
 // Section RT through its open form: the module computed as it is typed, a
-// save refused while the excess passes the tax, and the excess saved where
-// the tax computation's carry-in reads it.
+// save refused while the excess passes the tax, and the excess saved, which
+// the tax computation's carry-in does not take for an income.
 #include <gtest/gtest.h>
 
 #include "database/dataapi.h"
@@ -27,7 +27,7 @@ QRV_DB_SUITE(QuadroRTForm);
 
 } // namespace
 
-TEST_P(QuadroRTForm, ExcessAboveTheTaxIsRefusedAndRNReadsTheSavedOne)
+TEST_P(QuadroRTForm, ExcessAboveTheTaxIsRefusedAndRNTakesRJsIncomeNotTheExcess)
 {
     std::vector<Aperta> aperte;
     QString imposta, dovuta, dopoRifiuto;
@@ -59,6 +59,11 @@ TEST_P(QuadroRTForm, ExcessAboveTheTaxIsRefusedAndRNReadsTheSavedOne)
     ctx.CodFiscEsteso = Contribuente;
     TCampiTabella rn(5);
     TRipresaRN r;
+    // RT15's excess of substitute tax is no income of RN's; RJ15's income
+    // of the tonnage tax is.
     ASSERT_TRUE(RipresaQuadroRN(rn, ctx, r));
-    EXPECT_EQ(r.rt015001, TImporto(500));
+    EXPECT_TRUE(r.rt015001.Zero());
+    inserisci(GetNomeTabellaRes(70), {"key1", "key2", "rj015001"}, {Contribuente, 1, 800.0});
+    ASSERT_TRUE(RipresaQuadroRN(rn, ctx, r));
+    EXPECT_EQ(r.rt015001, TImporto(800));
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/importo.h"
+#include "framework/messages.h"
+#include "masks/core/controllocodicefiscale.h"
 #include "masks/engine/fieldapi.h"
 #include "masks/engine/maskdefs.h"
 #include "masks/engine/maskform.h"
@@ -43,4 +45,26 @@ TEST_P(QuadroRVForm, FinalValuesFollowTheTypedValues)
     EXPECT_EQ(aperte[0].versione, "10.3.9");
     EXPECT_EQ(finaleBilancio, TImporto(0));
     EXPECT_EQ(finaleFiscale, TImporto(-200));
+}
+
+// A wrong tax code typed into a linked field is told once when the field is
+// left, in the check's own words; a right one is not told.
+TEST_P(QuadroRVForm, AWrongTaxCodeIsToldOnceWhenTheFieldIsLeft)
+{
+    const QString errato = QStringLiteral("12345678901");
+    const TEsitoControllo esito = EsitoControllaCodiceFiscale(errato, QString(), QString());
+    ASSERT_FALSE(esito.ok);
+    ASSERT_FALSE(esito.righe.isEmpty());
+    std::size_t mostrati = 0;
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        dialoghi().expect(esito.righe.first());
+        digita(f, 221, errato);
+        ASSERT_TRUE(f.SpostaFocusCampo(f.GetMaskObj(107, false)));
+        digita(f, 267, QStringLiteral("01234567897"));
+        ASSERT_TRUE(f.SpostaFocusCampo(f.GetMaskObj(107, false)));
+        mostrati = dialoghi().shown().size();
+        dialoghi().expectButton(QStringLiteral("Salvare il quadro prima di uscire?"), mrNo);
+    });
+    ApriQuadroRV();
+    EXPECT_EQ(mostrati, 1u);
 }

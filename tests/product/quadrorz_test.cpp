@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "database/resinfo.h"
+#include "database/tabellegenerali.h"
 #include "filing/filetelematico.h"
 #include "filing/sorgentedatabase.h"
 #include "framework/importo.h"
@@ -80,4 +81,32 @@ TEST_P(QuadroRZForm, WithholdingsAndTotalsReachTheFilingFile)
                                "RZ008001          300,00", "RZ008003           90,00", "RZ029001          062024",
                                "RZ0290101031            "})
         EXPECT_TRUE(testo.contains(atteso)) << atteso;
+}
+
+// F8 on an F24 tax-code field, pressed as a user presses it, opens the list
+// of tax codes, and the code chosen goes into the field.
+TEST_P(QuadroRZForm, F8OnATaxCodeFieldOpensTheListOfTaxCodes)
+{
+    ASSERT_TRUE(AggiornaTabelleGenerali());
+    QString titolo;
+    ServiziMaschere().ViewDBGridFormBySQL = [&](const QString&, const QString& t, const QString&, const QString&, int,
+                                                 QString& scelto) {
+        titolo = t;
+        scelto = QStringLiteral("1040");
+        return true;
+    };
+    QStringList codici;
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        for (int id : {209, 341}) {
+            TMaskObj* o = f.GetMaskObj(id, false);
+            ASSERT_NE(o, nullptr) << id;
+            ASSERT_TRUE(f.SpostaFocusCampo(o)) << id;
+            o->HandleOnKeyDown(VK_F8, 0);
+            codici << GetIdMaskAsString(id, false).trimmed();
+        }
+    });
+    ApriQuadroRZ();
+    ServiziMaschere().ViewDBGridFormBySQL = nullptr;
+    EXPECT_EQ(titolo, QStringLiteral("Elenco codici tributo"));
+    EXPECT_EQ(codici, (QStringList{"1040", "1040"}));
 }

@@ -108,8 +108,13 @@ void leggiQuadro(const QStringList& righe, const QString& sigla, Sezione& s)
     QString rigo;
     int paginaBase = int(s.pagine.size());
     int pagina = -1;
+    // A section filed by its own writer has no field map, and its manifest
+    // may carry no filing code: a column's note names the box it is filed
+    // under ("# filed as DI001002 AN"), the one its print reads.
+    static const QRegularExpression archiviata(QStringLiteral("#\\s*filed as ([A-Z0-9]{8})\\s+(\\S+)"));
     for (QString r : righe) {
         QString nota;
+        const QRegularExpressionMatch filed = archiviata.match(r);
         const int n = r.indexOf(QLatin1String(" #"));
         if (n >= 0)
             r.truncate(n);
@@ -143,6 +148,10 @@ void leggiQuadro(const QStringList& righe, const QString& sigla, Sezione& s)
             } else {
                 formato = f.value(0);
             }
+        }
+        if (codice.isEmpty() && filed.hasMatch()) {
+            codice = filed.captured(1);
+            formato = filed.captured(2);
         }
         if (codice.isEmpty())
             codice = codiceDaNome(sigla, campi.at(0));

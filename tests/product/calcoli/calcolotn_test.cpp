@@ -217,7 +217,7 @@ protected:
     {
         if (!apriDatabase() || !caricaSpediti())
             return;
-        for (int id : {6, 7, 17, 33, 38, 67})
+        for (int id : {6, 7, 17, 33, 38, 70})
             ASSERT_TRUE(CreaTabellaDiPartenza(id, false, {}, 0)) << id;
     }
     static void riga(int idRes, const QStringList& campi, const QVariantList& valori)
@@ -238,7 +238,7 @@ TEST_P(RipresaTN, LeggeLeSezioniDelContribuente)
     riga(7, {"key1", "key2", "rs165003", "rs165004"}, {"CF1", 2, 30, 5});
     riga(17, {"key1", "rk172", "rk174", "rk184", "rk194", "rk102", "rk104", "rk112", "rk114"},
          {"CF1", 1, 50, 7, 3, 0, 900, 1, 11});
-    riga(67, {"key1", "rt015001"}, {"CF1", 250});
+    riga(70, {"key1", "rj015001"}, {"CF1", 250});
     riga(38, {"key1", "rq062008n"}, {"CF1", 9});
     TContestoTN ctx;
     ctx.CodFiscEsteso = "CF1";

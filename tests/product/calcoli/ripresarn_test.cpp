@@ -24,7 +24,7 @@ protected:
     {
         if (!apriDatabase() || !caricaSpediti())
             return;
-        for (int id : {3, 5, 6, 7, 8, 17, 27, 32, 34, 36, 38, 65, 66, 67, 89})
+        for (int id : {3, 5, 6, 7, 8, 17, 27, 32, 34, 36, 38, 65, 66, 70, 89})
             ASSERT_TRUE(CreaTabellaDiPartenza(id, false, {}, 0)) << id;
     }
 

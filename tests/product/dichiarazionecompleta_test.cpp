@@ -1,0 +1,255 @@
+// A return with a row in every section that has its own unit, typed through
+// the open forms on both engines (the frontispiece first, with the boxes that
+// enable the consolidation and the transparency), then filed, printed and
+// shown on the main window's tree: each section's codes reach the file in the
+// model's boxes, its pages the print, and its node the state it is in.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardItem>
+
+#include "database/deffiles.h"
+#include "database/statosq.h"
+#include "filing/sorgentedatabase.h"
+#include "mainwindow/alberoquadri.h"
+#include "mainwindow/finestraprincipale.h"
+#include "platform/encoding.h"
+#include "product/sections/quadri.h"
+#include "product/sections/quadrorf.h"
+#include "product/sections/quadrorn.h"
+#include "product/stampe/stampamodelli.h"
+#include "tests/filing/leggipdf.h"
+#include "tests/filing/modello.h"
+#include "tests/print/fixturestampa.h"
+#include "tests/product/dichiarazioneprova.h"
+
+using namespace qrvtest;
+
+namespace {
+
+// Four returns: the company's own, with every section a resident company
+// files and the frontispiece boxes that enable the indicators, VO and AC;
+// one in the consolidation (GN, GC) and one in the transparency (TN), whose
+// boxes leave RN out; a non-resident company's (RL, RT).
+struct Ritorno {
+    const char* cf;
+    const char* nome;
+    const char* natura;            // the legal form typed in the registry
+    QList<const char*> caselle;    // the frontispiece boxes ticked
+};
+const Ritorno Ritorni[] = {
+    {"01234567897", "ALFA SRL", "3", {"key10", "key12", "key13"}},
+    {"02345678904", "BETA SRL", "3", {"consolida"}},
+    {"03456789019", "GAMMA SRL", "3", {"traspare"}},
+    {"04567890126", "DELTA LTD", "30", {}},
+};
+// A director in the registry (RO, RM) and a supplier of the condominium (AC).
+const QString Persona = QStringLiteral("RSSMRA80A01H501U");
+const QString Condominio = QStringLiteral("80000000002");
+
+struct QuadroCompleto {
+    int ritorno;          // its return in Ritorni
+    const char* nome;     // the section as the test names it
+    int valore;           // its node's value in the section tree, which opens it
+    int idRes;
+    QList<QPair<int, QString>> caselle;  // mask id, text typed
+    const char* codice;   // a box the typing fills, as filed ("" when the model has none)
+    const char* filed;    // its value in the file
+    const char* stampa;   // the print's code of the section ("" when it has no page of its own)
+};
+
+// Every section with its own unit, each with one row typed. By hand: RZ 1,000
+// at 26 % withholds 260; DI's greater credit 300 holds its errors of 500 to
+// 300; the rest is filed as typed.
+const QList<QuadroCompleto>& Quadri()
+{
+    static const QList<QuadroCompleto> q = {
+        {0, "RF", 502, 6, {{113, "100000"}}, "RF004001", "100000", "RF#"},
+        {0, "RS", 514, 7, {{7040, "500"}}, "RS164001", "500", "RS#"},
+        {0, "RO", 504, 4, {{100, Persona}, {107, "A"}, {108, "1"}}, "RO001001", "RSSMRA80A01H501U", "RO#"},
+        {3, "RT", 1537, 67, {{3121, "1000"}, {3124, "400"}}, "RT001001", "1000", "RT#"},
+        {0, "CP", 538, 27, {{103, "12345"}, {104, "10000"}, {106, "15"}}, "CP001001", "12345", "CP#"},
+        {0, "RZ", 524, 26, {{105, "A"}, {106, "1000"}, {107, "26"}}, "RZ002004", "260,00", "RZ#"},
+        {0, "RM", 520, 24, {{103, Persona}, {104, "10000"}}, "RM001002", "10000", "RM#"},
+        {3, "RL", 1536, 66, {{103, "1"}, {104, "500"}}, "RL001002", "500", "RL#"},
+        {0, "RI", 507, 21, {{5004, "1000"}}, "RI002002", "1000", "RI#"},
+        {0, "RV", 510, 22, {{107, "100"}, {108, "50"}, {109, "300"}}, "RV001005", "100", "RV#"},
+        {0, "OP", 536, 18, {{5001, "X"}}, "OP001001", "1", "OP#"},
+        {0, "TR", 535, 32, {{107, "1"}, {5005, "700"}}, "TR002003", "700", "TR#"},
+        {0, "IN", 405, 13, {{101, "100"}}, "", "", ""},
+        {0, "DI", 537, 84, {{5001, Condominio}, {103, "1709"}, {104, "2021"}, {105, "500"}, {106, "300"}},
+         "DI001004", "300", "DI#"},
+        // VO has no box in this model: neither filed nor printed.
+        {0, "VO", 900, 79, {{1400, "O"}}, "", "", ""},
+        {0, "NI", 733, 37, {{128, "100"}}, "NI008002", "100", "NI#"},
+        {0, "AC", 410, 95, {{103, Condominio}}, "AC001001", "80000000002", "AC#"},
+        {0, "AC fornitori", 411, 96, {{200, Condominio}, {201, Persona}, {104, "1500"}}, "AC004008",
+         "1500", ""},
+        {1, "GN", 702, 34, {{5001, "100"}}, "GN001001", "100", "GN#"},
+        {2, "TN", 701, 33, {{103, "1"}, {5001, "100"}}, "TN001001", "100", "TN#"},
+        {1, "GC", 703, 35, {{5001, "100"}}, "GC001001", "100", "GC#"},
+        // RN last, as it reads the others.
+        {0, "RN", 531, 5, {{1106, "1000"}}, "RN004001", "1000", "RN#"},
+        // ---- Sections laid out apart, added here once they are merged: RU,
+        // ---- RK and RX (one row each, a box they file and their print code).
+    };
+    return q;
+}
+
+class DichiarazioneCompleta : public DichiarazioneProva {
+protected:
+    // The registry's subjects the sections name.
+    void soggetti()
+    {
+        inserisci(GetNomeTabellaRes(0), {"key1", "cogn_rag_s", "nome", "sesso", "datanascit"},
+                  {Persona, QStringLiteral("ROSSI"), QStringLiteral("MARIO"), QStringLiteral("M"), QDate(1980, 1, 1)});
+        inserisci(GetNomeTabellaRes(0), {"key1", "cogn_rag_s"}, {Condominio, QStringLiteral("CONDOMINIO DUE")});
+    }
+
+    // The tree of the main window as a start stores it, drawn for the
+    // current taxpayer: resource id -> the image of its node.
+    QMap<int, int> statiAlbero()
+    {
+        const QString nome = QStringLiteral("QRV-2025-SQ.MSK");
+        bool trovato = false;
+        const QByteArray dati = FileDefinizioneSpedito(nome, &trovato);
+        EXPECT_TRUE(trovato);
+        const QString tabella = GetNomeFileTabella(nome);
+        if (!EsisteTabella(tabella))
+            EXPECT_TRUE(CreaFileTabella(tabella) &&
+                        AggiornaFileTabella(tabella, nome.toLower(), qrv::fromCp1252(dati), QStringLiteral("20250101000000")));
+        PrgConf.NomeFileSQ = nome;
+        TFinestraPrincipale finestra;
+        finestra.CaricaAlberoQuadri();
+        finestra.AggiornaInfoSQ();
+        QMap<int, int> stati;
+        for (int g = 0; g < int(finestra.Albero().size()); ++g)
+            for (int n = 0; n < int(finestra.Albero()[size_t(g)].Quadri.size()); ++n) {
+                const int idRes = finestra.Albero()[size_t(g)].Quadri[size_t(n)].IdRes();
+                if (idRes != 0)
+                    stati.insert(idRes, finestra.ImmagineItem(finestra.ItemQuadro(g, n)));
+            }
+        return stati;
+    }
+};
+QRV_DB_SUITE(DichiarazioneCompleta);
+
+} // namespace
+
+TEST_P(DichiarazioneCompleta, EverySectionTypedIsFiledPrintedAndShownOnTheTree)
+{
+    ASSERT_NO_FATAL_FAILURE(preparaArchivi());
+    soggetti();
+    for (int r = 0; r < int(std::size(Ritorni)); ++r) {
+        const Ritorno& d = Ritorni[r];
+        SCOPED_TRACE(d.nome);
+        nuovaSocieta(QString::fromLatin1(d.cf), QString::fromLatin1(d.nome), QString::fromLatin1(d.natura));
+        QList<QPair<int, QString>> caselle;
+        for (const char* c : d.caselle)
+            caselle << QPair<int, QString>{Maschera(3, c), QStringLiteral("X")};
+        frontespizioDaTrasmettere(caselle);
+        for (const QuadroCompleto& q : Quadri()) {
+            if (q.ritorno != r)
+                continue;
+            SCOPED_TRACE(q.nome);
+            compila([&q] { ApriQuadroPrg(q.valore); return true; }, q.caselle);
+            EXPECT_GT(valore(QStringLiteral("select count(*) from %1 where key1 = \"%2\"")
+                                 .arg(GetNomeTabellaRes(q.idRes), QString::fromLatin1(d.cf)))
+                          .toInt(),
+                      0)
+                << q.nome << " was not saved";
+        }
+    }
+    const QString societa = QString::fromLatin1(Ritorni[0].cf);
+    scegli(societa);
+    ASSERT_TRUE(RicalcoloQuadroRF());
+    ASSERT_TRUE(RicalcoloQuadroRN());
+
+    // The tree of each return: every section typed is filled, the others
+    // (RU, RK and RX among them) empty.
+    for (int r = 0; r < int(std::size(Ritorni)); ++r) {
+        SCOPED_TRACE(Ritorni[r].nome);
+        scegli(QString::fromLatin1(Ritorni[r].cf));
+        const QMap<int, int> stati = statiAlbero();
+        QSet<int> compilate;
+        for (const QuadroCompleto& q : Quadri())
+            if (q.ritorno == r && stati.contains(q.idRes)) {
+                compilate << q.idRes;
+                EXPECT_EQ(stati.value(q.idRes), int(imgCompilato)) << q.nome;
+            }
+        for (auto it = stati.cbegin(); it != stati.cend(); ++it)
+            if (!compilate.contains(it.key()) && it.key() != 3)
+                EXPECT_EQ(it.value(), int(imgVuoto)) << it.key();
+    }
+    // RS saved again: RF, which reads it, waits for its recalculation; RF's
+    // recalculation fills it again and leaves RN waiting, until RN's own.
+    scegli(societa);
+    compila([] { ApriQuadroPrg(514); return true; }, {{7044, "1000"}});
+    EXPECT_EQ(statiAlbero().value(6), int(imgDaRicalcolare));
+    ASSERT_TRUE(RicalcoloQuadroRF());
+    QMap<int, int> stati = statiAlbero();
+    EXPECT_EQ(stati.value(6), int(imgCompilato));
+    EXPECT_EQ(stati.value(5), int(imgDaRicalcolare));
+    ASSERT_TRUE(RicalcoloQuadroRN());
+    EXPECT_EQ(statiAlbero().value(5), int(imgCompilato));
+
+    // The file: each section's box with its value, and every code of the
+    // detail records a box of the model in its format.
+    generati::Campi file;
+    for (const Ritorno& d : Ritorni) {
+        QByteArrayList record;
+        ASSERT_NO_FATAL_FAILURE(trasmetti(QString::fromLatin1(d.cf), record));
+        file.DaFile(record);
+    }
+    for (const QuadroCompleto& q : Quadri())
+        if (*q.codice)
+            EXPECT_EQ(file.Valore(QString::fromLatin1(Ritorni[q.ritorno].cf), 1, QString::fromLatin1(q.codice)),
+                      QString::fromLatin1(q.filed))
+                << q.nome << " " << q.codice;
+    // The model's list lacks RO's second column, the surname and the name
+    // its two parts are filed under; the rest are checked against it.
+    auto perModulo = file.PerModulo;
+    static const QRegularExpression nominativoRO(QStringLiteral("^RO\\d{3}[AB]02$"));
+    for (auto& m : perModulo)
+        for (auto it = m.begin(); it != m.end();)
+            it = nominativoRO.match(it.key()).hasMatch() ? m.erase(it) : std::next(it);
+    EXPECT_TRUE(modello::ControllaCodici(perModulo).isEmpty());
+
+    // The print of the model pages: each section's pages, headed by its title.
+    for (int r = 0; r < int(std::size(Ritorni)); ++r) {
+        SCOPED_TRACE(Ritorni[r].nome);
+        QString selezione = QStringLiteral("FR#");
+        for (const QuadroCompleto& q : Quadri())
+            if (q.ritorno == r)
+                selezione += QString::fromLatin1(q.stampa);
+        QTemporaryDir dir;
+        qputenv("QRV_OPENER", "/bin/true");
+        TSorgenteDatabase sorgente;
+        TStampaModelli s(sorgente, fixturestampa::Opzioni(dir.path()));
+        s.Selezione = selezione;
+        s.GeneraStampaQrv2021(QString::fromLatin1(Ritorni[r].cf), false, false);
+        qunsetenv("QRV_OPENER");
+        ASSERT_TRUE(s.UltimoRiuscito());
+        if (const QString keep = qEnvironmentVariable("QRV_STAMPA_DIR"); !keep.isEmpty()) {
+            const QString copia = keep + QStringLiteral("/completa-%1.pdf").arg(r + 1);
+            QDir().mkpath(keep);
+            QFile::remove(copia);
+            QFile::copy(s.UltimoPdf(), copia);
+        }
+        const QString testo = leggipdf::Testo(s.UltimoPdf());
+        for (const QuadroCompleto& q : Quadri())
+            if (q.ritorno == r && *q.stampa) {
+                const QString sigla = QString::fromLatin1(q.nome).left(2);
+                EXPECT_TRUE(testo.contains(QStringLiteral("Quadro ") + sigla + QStringLiteral(" - "))) << q.nome;
+            }
+        // The sections filed by their own writer print what it files, each
+        // value in its box: RO's director by name, DI's line in its five boxes.
+        if (r == 0) {
+            const QStringList righe = leggipdf::Righe(testo);
+            for (const char* riga : {"RO1 RSSMRA80A01H501U ROSSI MARIO A", "DI1 80000000002 1709 2021 300 300"})
+                EXPECT_TRUE(righe.contains(QString::fromLatin1(riga))) << riga;
+        }
+    }
+}
