@@ -32,6 +32,7 @@ void CalcoloRK()
 const TGestoriSezione GestoriRK{
     .Inizializza = InizializzaQuadroRK,
     .GestioneCampo = GestioneCampoQuadroRK,
+    .UltimoModoCampo = mcBottone,
     .Calcolo = CalcoloRK,
 };
 

@@ -28,6 +28,7 @@ void CalcoloRX()
 
 const TGestoriSezione GestoriRX{
     .GestioneCampo = GestioneCampoQuadroRX,
+    .UltimoModoCampo = mcBottone,
     .Ripresa = RipresaRX,
     .Calcolo = CalcoloRX,
 };

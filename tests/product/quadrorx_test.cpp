@@ -1,9 +1,10 @@
 // Sections RX and RK through their open forms: the tax computation's balance
 // and credit, and a payment of the DI section, reaching RX's IRES line where
-// the passage to F24 reads it; RK's totals on its elements.
+// the passage to F24 reads it; RK's totals, and its advance reaching RN.
 #include <gtest/gtest.h>
 
 #include "database/dataapi.h"
+#include "database/deffiles.h"
 #include "database/resinfo.h"
 #include "framework/importo.h"
 #include "masks/engine/fieldapi.h"
@@ -120,4 +121,33 @@ TEST_P(QuadroRXForm, TotaliDiRKSuiModuli)
     };
     EXPECT_EQ(salvato("rk1"), E("500"));
     EXPECT_EQ(salvato("rk2701"), E("1100"));
+}
+
+TEST_P(QuadroRXForm, AccontoCedutoInRKAlBottoneDegliAccontiDiRN)
+{
+    anagrafica(QStringLiteral("1"));
+    scriptSezioni(aperte, [](TMaskForm& f) {
+        digita(f, 121, QStringLiteral("1"));  // RK10: the larger advance given
+        digita(f, 123, QStringLiteral("300"));
+        digita(f, 125, QStringLiteral("2"));  // RK11: an advance to make up, not counted
+        digita(f, 127, QStringLiteral("50"));
+        digita(f, 105, QStringLiteral("0"));
+        f.PremiComando(cmSalva);
+    });
+    ApriQuadroRK();
+    // Last year's edition stored, without its tables: the advances button
+    // takes RK's advance of case 1 into 992.
+    const QString tabella = GetNomeFileTabella(QStringLiteral("qrv-2024.inf"));
+    ASSERT_TRUE(EsisteTabella(tabella) || CreaFileTabella(tabella));
+    ASSERT_TRUE(
+        AggiornaFileTabella(tabella, QStringLiteral("qrv-2024.inf"), QStringLiteral("[Generale]\n"), QString()));
+    QString f992;
+    scriptSezioni(aperte, [&](TMaskForm&) {
+        THandleEventParams p;
+        HandleEventQuadroRN(MSG_ON_CLICK_EDIT_BUTTON, 132, 116, p);
+        f992 = GetIdMaskAsString(992, false);
+    });
+    ApriQuadroRN();
+    ASSERT_EQ(aperte.size(), 2u);
+    EXPECT_EQ(TImporto::Da(f992), E("300"));
 }

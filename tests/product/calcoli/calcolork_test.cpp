@@ -80,8 +80,8 @@ TEST(CalcoloRK, RegoleDeiCampi)
     EXPECT_TRUE(g.Voci(121).isEmpty());
     EXPECT_TRUE(g.Voci(131).isEmpty());
 
-    // 160-165 are closed on every event after the first element, and only there.
-    for (int modo = 0; modo <= 4; ++modo)
+    // 160-165 are closed on every field event after the first element, and only there.
+    for (int modo = 0; modo <= 3; ++modo)
         for (int campo : {159, 160, 163, 165, 166}) {
             const bool chiuso = campo >= 160 && campo <= 165;
             EXPECT_EQ(RegoleCampoRK(g, campo, modo, 2), chiuso ? 1 : 0) << campo << " mode " << modo;
