@@ -7,20 +7,6 @@ const TGestoriSezione SenzaGestori{};
 
 } // namespace
 
-const TSezione QuadroRX{15, "RX", "10.3.5", HandleEventQuadroRX, {-15, 16}, 16, 16, ApriQuadroRX};
-bool ApriQuadroRX() { return ApriSezione(QuadroRX); }
-std::int32_t HandleEventQuadroRX(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
-const TSezione QuadroRK{17, "RK", "7.6.3", HandleEventQuadroRK, {}, 16, 16, ApriQuadroRK};
-bool ApriQuadroRK() { return ApriSezione(QuadroRK); }
-std::int32_t HandleEventQuadroRK(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
 const TSezione QuadroRU{89, "RU", "25.3.26", HandleEventQuadroRU, {}, 16, 16, ApriQuadroRU};
 bool ApriQuadroRU() { return ApriSezione(QuadroRU); }
 std::int32_t HandleEventQuadroRU(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
@@ -29,10 +15,6 @@ std::int32_t HandleEventQuadroRU(std::uint32_t Msg, std::int32_t wParam, std::in
 }
 
 bool ApriQuadroRG() { return false; }
-bool ApriQuadroRY() { return false; }
-
-// RX recomputed alone marks nothing for review.
-bool RicalcoloQuadroRX() { return RicalcolaSezione(QuadroRX, {}); }
 
 const std::vector<const TSezione*>& SezioniQuadri()
 {

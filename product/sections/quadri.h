@@ -21,6 +21,7 @@
 #include "product/sections/quadrorf.h"
 #include "product/sections/quadrorh.h"
 #include "product/sections/quadrori.h"
+#include "product/sections/quadrork.h"
 #include "product/sections/quadrorl.h"
 #include "product/sections/quadrorm.h"
 #include "product/sections/quadrorn.h"
@@ -30,31 +31,19 @@
 #include "product/sections/quadrors2.h"
 #include "product/sections/quadrort.h"
 #include "product/sections/quadrorv.h"
+#include "product/sections/quadrorx.h"
 #include "product/sections/quadrorz.h"
 #include "product/sections/quadrotn.h"
 #include "product/sections/quadrotr.h"
 #include "product/sections/quadrovo.h"
 #include "product/sections/sezione.h"
 
-extern const TSezione QuadroRX;
-bool ApriQuadroRX();
-std::int32_t HandleEventQuadroRX(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroRK;
-bool ApriQuadroRK();
-std::int32_t HandleEventQuadroRK(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
 extern const TSezione QuadroRU;
 bool ApriQuadroRU();
 std::int32_t HandleEventQuadroRU(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
-// RG and RY are not part of this model: their nodes open nothing.
+// RG is not part of this model: its node opens nothing (RY's is in RK's unit).
 bool ApriQuadroRG();
-bool ApriQuadroRY();
-
-// RX's recalculation entry, for the recalculation command (RF's and RN's
-// are in their units).
-bool RicalcoloQuadroRX();
 
 // Every section above with an opener, for the dispatcher's table and its checks.
 const std::vector<const TSezione*>& SezioniQuadri();
