@@ -21,13 +21,6 @@ std::int32_t HandleEventQuadroRK(std::uint32_t Msg, std::int32_t wParam, std::in
     return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
 }
 
-const TSezione QuadroRU{89, "RU", "25.3.26", HandleEventQuadroRU, {}, 16, 16, ApriQuadroRU};
-bool ApriQuadroRU() { return ApriSezione(QuadroRU); }
-std::int32_t HandleEventQuadroRU(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
 bool ApriQuadroRG() { return false; }
 bool ApriQuadroRY() { return false; }
 

@@ -28,6 +28,7 @@
 #include "product/sections/quadrorq.h"
 #include "product/sections/quadrors.h"
 #include "product/sections/quadrors2.h"
+#include "product/sections/quadroru.h"
 #include "product/sections/quadrort.h"
 #include "product/sections/quadrorv.h"
 #include "product/sections/quadrorz.h"
@@ -43,10 +44,6 @@ std::int32_t HandleEventQuadroRX(std::uint32_t Msg, std::int32_t wParam, std::in
 extern const TSezione QuadroRK;
 bool ApriQuadroRK();
 std::int32_t HandleEventQuadroRK(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
-
-extern const TSezione QuadroRU;
-bool ApriQuadroRU();
-std::int32_t HandleEventQuadroRU(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
 // RG and RY are not part of this model: their nodes open nothing.
 bool ApriQuadroRG();
