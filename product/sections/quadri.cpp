@@ -1,19 +1,5 @@
 #include "product/sections/quadri.h"
 
-namespace {
-
-// No handler yet: every event answers 0 and the mask engine loads and saves the row.
-const TGestoriSezione SenzaGestori{};
-
-} // namespace
-
-const TSezione QuadroRU{89, "RU", "25.3.26", HandleEventQuadroRU, {}, 16, 16, ApriQuadroRU};
-bool ApriQuadroRU() { return ApriSezione(QuadroRU); }
-std::int32_t HandleEventQuadroRU(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
-{
-    return InoltraEventoSezione(SenzaGestori, Msg, wParam, lParam);
-}
-
 bool ApriQuadroRG() { return false; }
 
 const std::vector<const TSezione*>& SezioniQuadri()

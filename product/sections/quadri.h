@@ -29,6 +29,7 @@
 #include "product/sections/quadrorq.h"
 #include "product/sections/quadrors.h"
 #include "product/sections/quadrors2.h"
+#include "product/sections/quadroru.h"
 #include "product/sections/quadrort.h"
 #include "product/sections/quadrorv.h"
 #include "product/sections/quadrorx.h"
@@ -37,10 +38,6 @@
 #include "product/sections/quadrotr.h"
 #include "product/sections/quadrovo.h"
 #include "product/sections/sezione.h"
-
-extern const TSezione QuadroRU;
-bool ApriQuadroRU();
-std::int32_t HandleEventQuadroRU(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
 
 // RG is not part of this model: its node opens nothing (RY's is in RK's unit).
 bool ApriQuadroRG();

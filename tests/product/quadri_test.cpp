@@ -848,7 +848,7 @@ TEST_P(QuadriSpediti, CodesTypedInTheOpenSectionsAreFiledInTheirBoxesFormats)
     std::vector<Aperta> aperte;
     const std::map<int, std::vector<std::pair<int, QString>>> digitati{
         {535, {{107, "2"}, {5005, "700"}, {113, "1"}}},
-        {521, {{30000, "06"}}},
+        {521, {{103, "06"}}},
         {510, {{221, "00987654321"}}},
         {702, {{104, "00987654321"}, {1104, "1"}, {107, "5000"}, {1120, "300"}, {148, "06"}}},
         {701, {{103, "1"}, {105, "2500"}, {1113, "200"}, {181, "00987654321"}, {182, "60"}}},
