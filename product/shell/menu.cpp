@@ -205,6 +205,8 @@ void CreaMenuAvanzate()
     constexpr TVoce voci[] = {
         {"Ricalcolo", 615, "Ricalcolo"},
         {"Passaggio F24", 406, "Passaggio F24"},
+        // The December run of the advances, under the caption of its window.
+        {"Acconti Novembre 2013", 915, "Procedura automatica di ricalcolo acconti"},
         {"Prospetto Soci trasparenza", 713, "Generazione del prospetto soci in trasparenza"},
         {"TN --> RH/QRA", 723, ""},
         {"Stampa modelli", 718, ""},
