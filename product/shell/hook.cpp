@@ -275,4 +275,5 @@ void InstallaServizi()
     ServiziProdotto().ApriAcconti = ApriAcconti;
     ServiziProdotto().RicalcoloAcconti = RicalcoloAcconti;
     ServiziProdotto().OpenWizardAccontiDicembre = [] { OpenWizardAccontiDicembre(); };
+    ServiziProdotto().RicalcoloSecondiAcconti = RicalcoloSecondiAcconti;
 }

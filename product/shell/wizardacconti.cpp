@@ -14,6 +14,7 @@
 #include "database/dataset.h"
 #include "database/resinfo.h"
 #include "database/statosq.h"
+#include "masks/widgets/batchform.h"
 #include "filing/anagraficaunica.h"
 #include "filing/sorgentedatabase.h"
 #include "framework/globals.h"
@@ -475,4 +476,61 @@ bool OpenWizardAccontiDicembre()
         GestisciEccezione(QStringLiteral("OpenWizardAccontiDicembre"));
         return false;
     }
+}
+
+// ------------------------------------------------------------------ command 810
+
+namespace {
+
+QString SelezioneSecondiAcconti()
+{
+    return QStringLiteral("select distinct A.key1,A.cogn_rag_s,A.nome from ") + GetNomeTabellaRes(0) +
+           QStringLiteral(" A,") + TabellaFrontespizioWiz() +
+           QStringLiteral(" B where A.key1 = B.key1 and B.key14 = \"X\" order by A.key1");
+}
+
+} // namespace
+
+bool ContribuentiSecondiAcconti(QStringList& Chiavi)
+{
+    return ChiaviWiz(SelezioneSecondiAcconti(), Chiavi);
+}
+
+int CallbackRicalcoloSecondiAcconti(const QString& Key, bool, bool)
+{
+    const bool era = IsDichiarazioneVerificata(Key);
+    SetDichiarazioneVerificata(Key, false, false);
+    RicalcoloAccontiModoSecondoAcconto();
+    SetDichiarazioneVerificata(Key, era, false);
+    return 0;
+}
+
+void RicalcoloSecondiAcconti()
+{
+    const QString temporanea = QStringLiteral("#QRVDebiti");
+    TUniQuery* q = nullptr;
+    bool copiata = false;
+    try {
+        q = EseguiQuery(SelezioneSecondiAcconti(), false, QString(), true);
+        if (!q)
+            return;
+        q->First();
+        if (q->Eof()) {
+            ChiudiQuery(q);
+            ViewMessaggio({QStringLiteral("Non sono stati trovati contribuenti")}, QString(), mtInformation);
+            return;
+        }
+        copiata = CreaTabellaTemp(q, temporanea, batCopy, false);
+        ChiudiQuery(q);
+        q = nullptr;
+        if (copiata)
+            ViewBatchForm(CallbackRicalcoloSecondiAcconti, true, {}, temporanea, QStringLiteral("key1"), false,
+                          QStringLiteral("Selezione"), QString(), false, true, true);
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("RicalcoloSecondiAcconti"));
+    }
+    if (q)
+        ChiudiQuery(q);
+    if (copiata)
+        EliminaTabella(temporanea);
 }

@@ -89,3 +89,13 @@ private:
 
 // Command 915: the wizard, modal; true when it closed with its run done.
 bool OpenWizardAccontiDicembre();
+
+// Command 810: the second advances recomputed, in their reduced mode, for the
+// taxpayers ticked among those whose frontispiece has the ISA box; a verified
+// return stays verified, its date and user untouched.
+void RicalcoloSecondiAcconti();
+// The batch's call for one ticked taxpayer (made current by the batch runner).
+int CallbackRicalcoloSecondiAcconti(const QString& Key, bool Checked, bool DocuWare);
+// The taxpayers the command offers: in the central registry and with the
+// frontispiece's ISA box; false when the statement failed.
+bool ContribuentiSecondiAcconti(QStringList& Chiavi);

@@ -148,3 +148,36 @@ TEST_P(WizardAcconti, CancelChangesNothing)
     EXPECT_EQ(verificata(B), "X");
     EXPECT_TRUE(passati.isEmpty());
 }
+
+// The second advances' command: only taxpayers of the central registry with
+// the ISA box are offered; the run keeps a verified return verified, with its
+// date and user, and sets the reduction box of the recomputed screen.
+TEST_P(WizardAcconti, SecondAdvancesKeepTheVerifiedState)
+{
+    for (const QString& cf : {A, B})
+        inserisci(GetNomeTabellaRes(0), {"key1", "cogn_rag_s"}, {cf, QStringLiteral("SOCIETA")});
+    aggiorna(GetNomeTabellaRes(3), {"key14", "key20", "key21", "key22"},
+             {QStringLiteral("X"), QStringLiteral("X"), QStringLiteral("2025/11/03"), QStringLiteral("Rossi")});
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set key14 = \"X\" where key1 = %2").arg(GetNomeTabellaRes(3), Virgolette(C))));
+    QStringList offerti;
+    ASSERT_TRUE(ContribuentiSecondiAcconti(offerti));
+    EXPECT_EQ(offerti, QStringList({A}));
+
+    const auto dataVerifica = [&] {
+        return valore(QStringLiteral("select key21 from %1 where key1 = %2").arg(GetNomeTabellaRes(3), Virgolette(A)))
+            .toString();
+    };
+    const QString primaDellaCorsa = dataVerifica();
+    EXPECT_EQ(CallbackRicalcoloSecondiAcconti(A, true, false), 0);
+    EXPECT_EQ(seconda(A), TImporto(6000));
+    EXPECT_EQ(valore(QStringLiteral("select riduzione from %1 where key1 = %2").arg(GetNomeTabellaRes(16), Virgolette(A)))
+                  .toString()
+                  .trimmed(),
+              "X");
+    bool verificataA = false;
+    QString data, utente;
+    ASSERT_TRUE(GetDichiarazioneVerificata(A, verificataA, data, utente));
+    EXPECT_TRUE(verificataA);
+    EXPECT_EQ(utente.trimmed(), "Rossi");
+    EXPECT_EQ(dataVerifica(), primaDellaCorsa);
+}
