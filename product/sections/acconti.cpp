@@ -161,7 +161,18 @@ void ScegliRateAcconto()
         return;
     }
     QString sql = QStringLiteral("select key1, descrizion, numerorate from ") + tabella;
-    if (GiorniApprovazione(fine, approvazione) > 0) {
+    // The pairs by month apply to a table that numbers its plans two a month
+    // of the balance's due date (2 to 25); a table that numbers them by kind
+    // (single payment, monthly instalments, with the surcharge or not) has
+    // every plan offered.
+    int piani = 0;
+    if (TUniQuery* q = EseguiQuery(QStringLiteral("select count(*) from ") + tabella, false, QString(), false)) {
+        q->First();
+        if (!q->Eof())
+            piani = q->Field(0)->AsInteger();
+        ChiudiQuery(q);
+    }
+    if (piani >= 25 && GiorniApprovazione(fine, approvazione) > 0) {
         const auto [primo, secondo] = PianiRateAcconto(fine, approvazione);
         sql += QStringLiteral(" where key1 = %1 or key1 = %2").arg(primo).arg(secondo);
     }

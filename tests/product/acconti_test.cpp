@@ -8,8 +8,10 @@
 
 #include "database/dataapi.h"
 #include "database/resinfo.h"
+#include "database/tabellegenerali.h"
 #include "framework/globals.h"
 #include "framework/importo.h"
+#include "masks/engine/createmaskform.h"
 #include "masks/engine/fieldapi.h"
 #include "masks/engine/maskform.h"
 #include "product/sections/acconti.h"
@@ -118,6 +120,47 @@ TEST_P(Acconti, NothingOfOneCompanyReachesTheNext)
                     .toString()
                     .trimmed()
                     .isEmpty());
+}
+
+
+// The plan of the balance picked from the plans this edition ships: this
+// table numbers its plans by kind, not two a month, so every plan is offered;
+// the one chosen gives its code, description and number of instalments.
+TEST_P(Acconti, ThePlanIsPickedFromTheShippedPlans)
+{
+    ASSERT_TRUE(AggiornaTabelleGenerali());
+    QStringList offerti;
+    const auto prima = ServiziMaschere().ViewDBGridFormBySQL;
+    ServiziMaschere().ViewDBGridFormBySQL = [&](const QString& sql, const QString& titolo, const QString& chiave,
+                                                const QString&, int, QString& scelto) {
+        EXPECT_EQ(titolo, "Seleziona rate");
+        EXPECT_EQ(chiave, "key1");
+        if (TUniQuery* q = EseguiQuery(sql, false, QString(), false)) {
+            for (q->First(); !q->Eof(); q->Next())
+                offerti << q->Field(0)->AsString().trimmed();
+            ChiudiQuery(q);
+        }
+        scelto = QStringLiteral("3");
+        return true;
+    };
+    std::vector<Aperta> aperte;
+    QStringList letti;
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        digita(f, K(103), QStringLiteral("30/04/2025"));
+        THandleEventParams p;
+        HandleEventAcconti(MSG_ON_CLICK_EDIT_BUTTON, K(104), 0, p);
+        for (int id : {104, 105, 106})
+            letti << GetIdMaskAsString(id, false).trimmed();
+        f.PremiComando(cmSalva);
+    });
+    EXPECT_TRUE(ApriAcconti());
+    ServiziMaschere().ViewDBGridFormBySQL = prima;
+    EXPECT_EQ(offerti, QStringList({"1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(letti, QStringList({"3", "Rate mensili", "7"}));
+    EXPECT_EQ(valore(QStringLiteral("select flag from %1 where key1 = %2").arg(GetNomeTabellaRes(16), Virgolette(Contribuente)))
+                  .toString()
+                  .trimmed(),
+              "3");
 }
 
 #undef K
