@@ -14,10 +14,6 @@ constexpr int ID_RES_RN = 5;
 
 // The rate offered is never below this floor, in percent.
 const TImporto AliquotaMinimaRM = TImporto(27);
-// Advances: none on a base up to this amount; a first instalment below the
-// minimum falls on the second.
-const TImporto SogliaAccontoRM = TImporto::Da(QStringLiteral("51.66"));
-const TImporto MinimoPrimaRataRM = TImporto(103);
 
 // One income row: tax code, income, rate, tax, paid abroad, balance.
 struct TRigoRM {
@@ -47,23 +43,6 @@ bool ContieneRM(const C& ids, int id)
 }
 
 } // namespace
-
-void CalcolaRateAcconto(TImporto& Prima, TImporto& Seconda, TImporto Base, TImporto Percentuale,
-                        const TPercentualiAcconto& Percentuali)
-{
-    Prima = TImporto();
-    Seconda = TImporto();
-    if (Base <= SogliaAccontoRM)
-        return;
-    const TImporto acconto = Percento(Base, Percentuale);
-    Prima = Percento(acconto, Percentuali.Prima);
-    if (Prima >= MinimoPrimaRataRM) {
-        Seconda = Percento(acconto, Percentuali.Seconda);
-    } else {
-        Prima = TImporto();
-        Seconda = acconto;
-    }
-}
 
 void RipresaQuadroRM(TCampiSezione& campi, const TLettoreQuadri& rn, const TLettoreQuadri& propri, TStatoRM& stato)
 {

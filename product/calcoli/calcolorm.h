@@ -5,6 +5,7 @@
 // computation, never below the floor.
 
 #include "masks/engine/campi.h"
+#include "product/calcoli/calcoloacconti.h"
 
 namespace qrv::calcoli {
 
@@ -16,17 +17,6 @@ struct TStatoRM {
     TImporto AliquotaMedia;
     TImporto SaldiAltriModuli;
 };
-
-// The split of an advance into two instalments, in percent.
-struct TPercentualiAcconto {
-    TImporto Prima = TImporto(40), Seconda = TImporto(60);
-};
-
-// The two instalments of the advance on Base x Percentuale / 100: none up to
-// the threshold; the whole advance on the second when the first would be
-// below its minimum.
-void CalcolaRateAcconto(TImporto& Prima, TImporto& Seconda, TImporto Base, TImporto Percentuale,
-                        const TPercentualiAcconto& Percentuali);
 
 // The average rate from RN's row of the taxpayer (`rn` reads by the real tax
 // code), the balances of the section's other modules (`propri`, by the code

@@ -11,6 +11,7 @@
 #include "masks/engine/maskform.h"
 #include "product/calcoli/calcolorm.h"
 #include "product/calcoli/lettura.h"
+#include "product/sections/acconti.h"
 #include "product/sections/quadri_campi.h"
 #include "qrv_definizioni.h"
 
@@ -23,35 +24,6 @@ TStatoRM gStatoRM;
 TPercentualiAcconto gPercentualiRM;
 
 const int CodiciFiscaliRM[] = {QRV_MASK(24, 103), QRV_MASK(24, 109), QRV_MASK(24, 115), QRV_MASK(24, 121)};
-
-// The advance falls half and half on the two instalments when the taxpayer's
-// activity is under the reliability indices, unless RF names a cause of
-// exclusion from them.
-TPercentualiAcconto PercentualiAccontoRM(const TLettoreQuadri& db)
-{
-    TPercentualiAcconto p;
-    TAUdati au;
-    try {
-        TSorgenteDatabase sorgente;
-        if (!GetAnagraficaUnica(sorgente, PrgConf.CurrDich.CodFiscReale, au, false))
-            return p;
-    } catch (...) {
-        GestisciEccezione(QStringLiteral("RipresaQuadroRM"));
-        return p;
-    }
-    // Without the table of the indices' codes (it is not among the tables a
-    // start creates) no code is one of them: asking would fail at every load.
-    const QString attivita = au.Cod_attivita.trimmed();
-    if (attivita.isEmpty() || !EsisteTabella(QStringLiteral("tbgen_2025_isa")) || !EsisteCodiceISA({attivita}))
-        return p;
-    QStringList rf;
-    bool trovata = false;
-    if (db.Riga(6, {QRV_COL(6, "rf001002")}, rf, &trovata) && trovata && !rf.value(0).trimmed().isEmpty())
-        return p;
-    p.Prima = TImporto(50);
-    p.Seconda = TImporto(50);
-    return p;
-}
 
 void InizializzaQuadroRM()
 {
@@ -77,7 +49,7 @@ void RipresaRM()
     const TLettoreQuadri rn(PrgConf.CurrDich.CodFiscReale);
     const TLettoreQuadri propri(CodFiscCorrente());
     RipresaQuadroRM(campi, rn, propri, gStatoRM);
-    gPercentualiRM = PercentualiAccontoRM(propri);
+    gPercentualiRM = PercentualiAcconto(propri);
 }
 
 void CalcoloRM()

@@ -19,6 +19,7 @@
 #include "mainwindow/mascheraanagrafica.h"
 #include "masks/engine/createmaskform.h"
 #include "masks/widgets/maskwindow.h"
+#include "product/sections/acconti.h"
 #include "product/sections/frontespizio.h"
 #include "product/sections/prospettosoci.h"
 #include "product/shell/anni.h"
@@ -29,6 +30,7 @@
 #include "product/shell/verifiche.h"
 #include "product/shell/stampeelenchi.h"
 #include "product/shell/verifichedefinizioni.h"
+#include "product/shell/wizardacconti.h"
 #include "product/stampe/stampamodelli.h"
 #include "product/stampe/stampaprospettosoci.h"
 #include "property/immobili/fabbricati.h"
@@ -269,4 +271,9 @@ void InstallaServizi()
     InstallaAggiornamentoControlli();
     ServiziProdotto().ApriFabbricati = qrv::immobili::ApriFabbricati;
     ServiziProdotto().RicalcoloFabbricati = qrv::immobili::RicalcoloFabbricati;
+    // The advance-payment screen and the December run of the advances.
+    ServiziProdotto().ApriAcconti = ApriAcconti;
+    ServiziProdotto().RicalcoloAcconti = RicalcoloAcconti;
+    ServiziProdotto().OpenWizardAccontiDicembre = [] { OpenWizardAccontiDicembre(); };
+    ServiziProdotto().RicalcoloSecondiAcconti = RicalcoloSecondiAcconti;
 }

@@ -205,6 +205,10 @@ void CreaMenuAvanzate()
     constexpr TVoce voci[] = {
         {"Ricalcolo", 615, "Ricalcolo"},
         {"Passaggio F24", 406, "Passaggio F24"},
+        // The December run of the advances, under the caption of its window.
+        {"Acconti Novembre 2013", 915, "Procedura automatica di ricalcolo acconti"},
+        // The second advances' run, named in the words of the reduction box's warning.
+        {"Riduzione delle seconde rate di acconto", 810, "Riduzione delle seconde rate di acconto"},
         {"Prospetto Soci trasparenza", 713, "Generazione del prospetto soci in trasparenza"},
         {"TN --> RH/QRA", 723, ""},
         {"Stampa modelli", 718, ""},

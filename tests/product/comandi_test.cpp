@@ -215,7 +215,8 @@ TEST(ComandiProdotto, RibbonTabAndAdvancedBar)
 
     EXPECT_EQ(Invia(MSG_INIT_SQ_FORM), 0);
     const std::pair<int, const char*> avanzate[] = {
-        {615, "Ricalcolo"}, {406, "Passaggio F24"}, {713, "Prospetto Soci trasparenza"},
+        {615, "Ricalcolo"}, {406, "Passaggio F24"}, {915, "Acconti Novembre 2013"},
+        {810, "Riduzione delle seconde rate di acconto"}, {713, "Prospetto Soci trasparenza"},
         {723, "TN --> RH/QRA"}, {718, "Stampa modelli"}, {1305, "Controllo ENTRATEL"},
     };
     auto* barra = p.finestra.findChild<QToolBar*>(QStringLiteral("BarAvanzate"));
@@ -228,7 +229,6 @@ TEST(ComandiProdotto, RibbonTabAndAdvancedBar)
     EXPECT_EQ(p.voce(713)->toolTip(), "Generazione del prospetto soci in trasparenza");
 
     // Event 170 disables the December wizard's item.
-    AddMenuButton(nullptr, QStringLiteral("Acconti di dicembre"), 915);
     ASSERT_TRUE(p.voce(915)->isEnabled());
     EXPECT_EQ(Invia(MSG_DISTURBA), 0);
     EXPECT_FALSE(p.voce(915)->isEnabled());
@@ -574,8 +574,6 @@ struct TNonOfferto {
 };
 constexpr TNonOfferto NonOfferti[] = {
     {720, 720, "RN over a selection is not built"},
-    {810, 810, "the second advances are not built"},
-    {915, 915, "the December advances wizard is not built"},
     {9206, 9206, "the change of database is not built"},
     {9730, 9730, "the sending suite is never installed here: its group stays hidden"},
     {50200, 50202, "the maker's brochures are not shipped"},
