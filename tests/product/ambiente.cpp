@@ -55,6 +55,9 @@ void ProdottoTest::SetUp()
             if (EsisteIdRes(id) && !EsisteTabella(GetNomeTabellaRes(id, 0))) {
                 ASSERT_TRUE(CreaTabellaDaIdRes(id, QString(), QString(), false, false)) << id;
             }
+    // The breakdown lists' table is made at start with the other built-in ones.
+    if (creaTutteLeSezioni() && !EsisteTabella(GetNomeTabellaRes(497, 0)))
+        ASSERT_TRUE(CreaTabellaDaIdRes(497, QString(), QString(), false, false));
     AzzeraPrgConf();
     PrgConf.AppInfo.Titolo = QStringLiteral("Società di Capitali - 2025");
     PrgConf.AppInfo.UserName = QStringLiteral("Prova");
