@@ -23,6 +23,7 @@
 #include "product/sections/prospettosoci.h"
 #include "product/shell/anni.h"
 #include "product/shell/apriquadro.h"
+#include "product/shell/finestraf24.h"
 #include "product/shell/immobili.h"
 #include "product/shell/menu.h"
 #include "product/shell/servizi.h"
@@ -269,4 +270,5 @@ void InstallaServizi()
     InstallaAggiornamentoControlli();
     ServiziProdotto().ApriFabbricati = qrv::immobili::ApriFabbricati;
     ServiziProdotto().RicalcoloFabbricati = qrv::immobili::RicalcoloFabbricati;
+    ServiziProdotto().PassaggioF24 = PassaggioF24;
 }

@@ -10,6 +10,7 @@
 #include "database/dataapi.h"
 #include "database/resinfo.h"
 #include "filing/sorgentedatabase.h"
+#include "framework/globals.h"
 #include "masks/engine/fieldapi.h"
 #include "product/sections/prospettosoci.h"
 #include "product/sections/quadri.h"
