@@ -350,6 +350,17 @@ TEST_P(PassaggioF24Db, EachReturnReadsItsOwnRows)
         EXPECT_EQ(reg.debito(1)->CodiceFiscale, cf);
     }
 
+    // A key with a double quote in it reads its own row.
+    const QString virgolette = QStringLiteral("AB\"CD");
+    riga(15, {"key1", "rx001001"}, {virgolette, 42});
+    {
+        RegistroF24 reg;
+        TPassaggioF24 p(virgolette, Oggi, FontiDatabaseF24(virgolette, virgolette), reg.uscita());
+        ASSERT_TRUE(p.PassaDatiF24());
+        ASSERT_NE(reg.debito(1), nullptr);
+        EXPECT_EQ(reg.debito(1)->Importo, E("42"));
+    }
+
     // A taxpayer without rows passes nothing and still closes.
     RegistroF24 reg;
     TPassaggioF24 p(QStringLiteral("99999999999"), Oggi, FontiDatabaseF24(QStringLiteral("99999999999"), cf),
