@@ -805,6 +805,7 @@ std::vector<Scenario> scenari()
                         "importa una tabella generale e si chiude: ogni eliminazione confermata resta, "
                         "il database integro, la tabella importata intera"),
          preparaDuePoste, comando("avviato"), 300, 1500, verificaDuePoste, secondaPostazione},
+        scenarioPassaggioF24(),
     };
 }
 
@@ -817,7 +818,8 @@ int lavora(const QString& scenario, const Motore& m)
                                                                   {QStringLiteral("elimina"), lavoraElimina},
                                                                   {QStringLiteral("rinomina"), lavoraRinomina},
                                                                   {QStringLiteral("importa"), lavoraImporta},
-                                                                  {QStringLiteral("avviato"), lavoraAvviato}};
+                                                                  {QStringLiteral("avviato"), lavoraAvviato},
+                                                                  {QStringLiteral("passaggiof24"), lavoraPassaggioF24}};
     const auto it = lavori.find(scenario);
     if (it == lavori.end()) {
         di(QStringLiteral("scenario sconosciuto: ") + scenario);
