@@ -74,40 +74,46 @@ bool impostaVersione(int n, int v)
            EseguiSQL(QStringLiteral("update %1 set %2 where key1 = %3").arg(GetNomeTabellaRes(15), r.join(','), cf));
 }
 
-// The archive's tables as the worker writes them: until the archive's own
-// tables and writers are in the program, two tables of the columns the check
-// reads, and writers that replace a debt or a credit in two statements each
-// (so that only the passage's transaction keeps a return whole).
+// The archive's tables as the program ships them (credits 75, debts 86).
+// Until the archive's writers are in the program, the worker's own replace
+// a debt or a credit in two statements each (so that only the passage's
+// transaction keeps a return whole), a debt by its type, a credit by its
+// tribute code and description.
 bool creaTabelleArchivioF24(QString& debiti, QString& crediti)
 {
-    debiti = QStringLiteral("prova_f24_debiti");
-    crediti = QStringLiteral("prova_f24_crediti");
-    return EseguiSQL(QStringLiteral("create table prova_f24_debiti (key1 varchar(16), tipoimpost integer, "
-                                    "periodo varchar(4), impostadeb numeric(15,2))")) &&
-           EseguiSQL(QStringLiteral("create table prova_f24_crediti (key1 varchar(16), c_t_ varchar(4), "
-                                    "descrizion varchar(60), importo numeric(15,2))"));
+    debiti = GetNomeTabellaRes(86);
+    crediti = GetNomeTabellaRes(75);
+    return !debiti.isEmpty() && !crediti.isEmpty() && CreaTabellaDiPartenza(86, false, nullptr, 0) &&
+           CreaTabellaDiPartenza(75, false, nullptr, 0);
 }
 
 qrv::calcoli::TUscitaF24 uscitaArchivioF24()
 {
     qrv::calcoli::TUscitaF24 u;
     u.Debito = [](const TDebitoF24& d) {
+        const QString t = GetNomeTabellaRes(86);
         const QString k = Virgolette(d.CodiceFiscale);
-        if (!EseguiSQL(QStringLiteral("delete from prova_f24_debiti where key1 = %1 and tipoimpost = %2").arg(k).arg(d.TipoImposta)) ||
+        if (!EseguiSQL(QStringLiteral("delete from %1 where key1 = %2 and tipoimpost = %3").arg(t, k).arg(d.TipoImposta)) ||
             (!d.Importo.Zero() &&
-             !EseguiSQL(QStringLiteral("insert into prova_f24_debiti (key1, tipoimpost, periodo, impostadeb) values (%1, %2, %3, %4)")
-                            .arg(k)
+             !EseguiSQL(QStringLiteral("insert into %1 (key1, key2, provenienz, annoprove, tipoimpost, periodo, impostadeb) "
+                                       "values (%2, %3, %4, %5, %3, %6, %7)")
+                            .arg(t, k)
                             .arg(d.TipoImposta)
-                            .arg(Virgolette(d.Periodo), d.Importo.Testo()))))
+                            .arg(Virgolette(d.Provenienza), Virgolette(d.AnnoProvenienza), Virgolette(d.Periodo),
+                                 d.Importo.Testo()))))
             throw qrv::EEccezione(QStringLiteral("debito non scritto"));
     };
     u.Credito = [](const TCreditoF24& c) {
+        const QString t = GetNomeTabellaRes(75);
         const QString k = Virgolette(c.CodiceFiscale);
-        if (!EseguiSQL(QStringLiteral("delete from prova_f24_crediti where key1 = %1 and c_t_ = %2 and descrizion = %3")
-                           .arg(k, Virgolette(c.CodiceTributo), Virgolette(c.Descrizione))) ||
+        const QString chiave = QStringLiteral("key1 = %1 and c_t_ = %2 and descrizion = %3")
+                                   .arg(k, Virgolette(c.CodiceTributo), Virgolette(c.Descrizione));
+        if (!EseguiSQL(QStringLiteral("delete from %1 where %2").arg(t, chiave)) ||
             (!c.Importo.Zero() &&
-             !EseguiSQL(QStringLiteral("insert into prova_f24_crediti (key1, c_t_, descrizion, importo) values (%1, %2, %3, %4)")
-                            .arg(k, Virgolette(c.CodiceTributo), Virgolette(c.Descrizione), c.Importo.Testo()))))
+             !EseguiSQL(QStringLiteral("insert into %1 (key1, key2, c_t_, anno, descrizion, importo) "
+                                       "select %2, coalesce(max(key2), 0) + 1, %3, %4, %5, %6 from %1 where key1 = %2")
+                            .arg(t, k, Virgolette(c.CodiceTributo), Virgolette(c.Anno), Virgolette(c.Descrizione),
+                                 c.Importo.Testo()))))
             throw qrv::EEccezione(QStringLiteral("credito non scritto"));
     };
     return u;
