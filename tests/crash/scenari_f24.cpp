@@ -15,7 +15,7 @@
 #include "database/resinfo.h"
 #include "database/tablecreate.h"
 #include "framework/globals.h"
-#include "platform/errors.h"
+#include "property/f24/archiviof24.h"
 #include "platform/encoding.h"
 #include "product/calcoli/passaggiof24.h"
 #include "tests/crash/scenari.h"
@@ -74,49 +74,15 @@ bool impostaVersione(int n, int v)
            EseguiSQL(QStringLiteral("update %1 set %2 where key1 = %3").arg(GetNomeTabellaRes(15), r.join(','), cf));
 }
 
-// The archive's tables as the program ships them (credits 75, debts 86).
-// Until the archive's writers are in the program, the worker's own replace
-// a debt or a credit in two statements each (so that only the passage's
-// transaction keeps a return whole), a debt by its type, a credit by its
-// tribute code and description.
+// The archive's tables as a start makes them (with the tribute codes the
+// program ships); the debts' and the credits' names.
 bool creaTabelleArchivioF24(QString& debiti, QString& crediti)
 {
-    debiti = GetNomeTabellaRes(86);
-    crediti = GetNomeTabellaRes(75);
-    return !debiti.isEmpty() && !crediti.isEmpty() && CreaTabellaDiPartenza(86, false, nullptr, 0) &&
-           CreaTabellaDiPartenza(75, false, nullptr, 0);
-}
-
-qrv::calcoli::TUscitaF24 uscitaArchivioF24()
-{
-    qrv::calcoli::TUscitaF24 u;
-    u.Debito = [](const TDebitoF24& d) {
-        const QString t = GetNomeTabellaRes(86);
-        const QString k = Virgolette(d.CodiceFiscale);
-        if (!EseguiSQL(QStringLiteral("delete from %1 where key1 = %2 and tipoimpost = %3").arg(t, k).arg(d.TipoImposta)) ||
-            (!d.Importo.Zero() &&
-             !EseguiSQL(QStringLiteral("insert into %1 (key1, key2, provenienz, annoprove, tipoimpost, periodo, impostadeb) "
-                                       "values (%2, %3, %4, %5, %3, %6, %7)")
-                            .arg(t, k)
-                            .arg(d.TipoImposta)
-                            .arg(Virgolette(d.Provenienza), Virgolette(d.AnnoProvenienza), Virgolette(d.Periodo),
-                                 d.Importo.Testo()))))
-            throw qrv::EEccezione(QStringLiteral("debito non scritto"));
-    };
-    u.Credito = [](const TCreditoF24& c) {
-        const QString t = GetNomeTabellaRes(75);
-        const QString k = Virgolette(c.CodiceFiscale);
-        const QString chiave = QStringLiteral("key1 = %1 and c_t_ = %2 and descrizion = %3")
-                                   .arg(k, Virgolette(c.CodiceTributo), Virgolette(c.Descrizione));
-        if (!EseguiSQL(QStringLiteral("delete from %1 where %2").arg(t, chiave)) ||
-            (!c.Importo.Zero() &&
-             !EseguiSQL(QStringLiteral("insert into %1 (key1, key2, c_t_, anno, descrizion, importo) "
-                                       "select %2, coalesce(max(key2), 0) + 1, %3, %4, %5, %6 from %1 where key1 = %2")
-                            .arg(t, k, Virgolette(c.CodiceTributo), Virgolette(c.Anno), Virgolette(c.Descrizione),
-                                 c.Importo.Testo()))))
-            throw qrv::EEccezione(QStringLiteral("credito non scritto"));
-    };
-    return u;
+    if (!CreaTabelleDiPartenza(false, nullptr) || !AggiornaCodiciTributoF24())
+        return false;
+    debiti = GetNomeTabellaRes(86, 0, QStringLiteral("F24-v12.INF"));
+    crediti = GetNomeTabellaRes(75, 0, QStringLiteral("F24-v12.INF"));
+    return !debiti.isEmpty() && !crediti.isEmpty();
 }
 
 } // namespace
@@ -164,7 +130,7 @@ int lavoraPassaggioF24(const Motore& m)
             return 1;
         di(QStringLiteral("INIZIO %1 %2").arg(n).arg(v));
         qrv::calcoli::TPassaggioF24 p(cfF24(n), oggi, qrv::calcoli::FontiDatabaseF24(cfF24(n), cfF24(n)),
-                                      uscitaArchivioF24());
+                                      qrv::calcoli::UscitaArchivioF24({}));
         if (!qrv::calcoli::PassaDatiF24InTransazione(p))
             return 1;
         di(QStringLiteral("OK %1 %2").arg(n).arg(v));
