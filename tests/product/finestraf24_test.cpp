@@ -7,11 +7,13 @@
 #include <QTimer>
 
 #include "database/resinfo.h"
+#include "database/tablecreate.h"
 #include "framework/globals.h"
 #include "masks/widgets/logform.h"
 #include "product/shell/finestraf24.h"
 #include "product/shell/menu.h"
 #include "product/shell/servizi.h"
+#include "property/f24/archiviof24.h"
 #include "tests/product/ambiente.h"
 
 using namespace qrvtest;
@@ -80,8 +82,11 @@ TEST_P(PassaggioF24Comando, NoTaxpayerOpensNoWindow)
 // red with their bullets and indent, and the closing line.
 TEST_P(PassaggioF24Comando, TheCommandLogsTheReturnsAmounts)
 {
+    ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
+    ASSERT_TRUE(AggiornaCodiciTributoF24());
     inserisci(GetNomeTabellaRes(15), {"key1", "rx001001", "rx001005"}, {Contribuente, 1234.5, 20});
     ServiziProdotto().PassaggioF24 = PassaggioF24;
+    dialoghi().expect(QStringLiteral("Non è stato inserito il campo FLAG RATEAZIONE!!"));
     OsservaLog o;
     EseguiComandoMenuPrg(406);
     ASSERT_EQ(o.finestre, 1);
@@ -98,4 +103,14 @@ TEST_P(PassaggioF24Comando, TheCommandLogsTheReturnsAmounts)
     EXPECT_EQ(o.righe[0].rientro, 0);
     EXPECT_EQ(o.righe[5].rientro, 10);
     EXPECT_EQ(o.righe[7].rientro, 10);
+    // The credit is in the archive; the balance, without an advance row and
+    // so without an instalment flag, is refused by the archive, which says so.
+    EXPECT_EQ(valore(QStringLiteral("select importo from %1 where key1 = %2 and c_t_ = \"2003\"")
+                         .arg(GetNomeTabellaRes(75, 0, QStringLiteral("F24-v12.INF")), Virgolette(Contribuente)))
+                  .toDouble(),
+              20.0);
+    EXPECT_EQ(valore(QStringLiteral("select count(*) from %1 where key1 = %2")
+                         .arg(GetNomeTabellaRes(86, 0, QStringLiteral("F24-v12.INF")), Virgolette(Contribuente)))
+                  .toInt(),
+              0);
 }

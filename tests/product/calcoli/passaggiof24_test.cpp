@@ -8,6 +8,7 @@
 #include "database/resinfo.h"
 #include "database/tablecreate.h"
 #include "product/calcoli/passaggiof24.h"
+#include "property/f24/archiviof24.h"
 #include "tests/product/calcoli/importoprova.h"
 #include "tests/support/db/fixturedb.h"
 
@@ -369,6 +370,64 @@ TEST_P(PassaggioF24Db, EachReturnReadsItsOwnRows)
     EXPECT_TRUE(reg.debiti.isEmpty());
     EXPECT_TRUE(reg.crediti.isEmpty());
     EXPECT_EQ(reg.log.size(), 6);
+}
+
+// Into the archive as a start makes it: the return's balance and advances
+// land in the debts table with their types, plans and years, its credits in
+// the credits table each with an id of its own; passed again after the
+// return changed, the archive follows it.
+TEST_P(PassaggioF24Db, TheReturnLandsInTheArchive)
+{
+    ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
+    ASSERT_TRUE(AggiornaCodiciTributoF24());
+    const QString cf = QStringLiteral("01234567890");
+    riga(3, {"key1", "daperiodo"}, {cf, QDate(2023, 7, 1)});
+    riga(16, {"key1", "flag", "rate", "rata1irpeg", "rata2irpeg"}, {cf, "1", 2, 600, 900.4});
+    riga(15, {"key1", "rx001001", "rx001005", "rx009005"}, {cf, 1234.5, 300, 50});
+    riga(0, {"key1"}, {cf});
+    riga(500, {"key1", "cod_region"}, {cf, "08"});
+    const QString debiti = GetNomeTabellaRes(86, 0, QStringLiteral("F24-v12.INF"));
+    const QString crediti = GetNomeTabellaRes(75, 0, QStringLiteral("F24-v12.INF"));
+    const auto passa = [&] {
+        TPassaggioF24 p(cf, Oggi, FontiDatabaseF24(cf, cf), UscitaArchivioF24({}));
+        return PassaDatiF24InTransazione(p);
+    };
+    const auto righe = [](const QString& sql) {
+        QStringList out;
+        TUniQuery* q = EseguiQuery(sql, false, QString(), false);
+        EXPECT_NE(q, nullptr) << sql.toStdString();
+        if (!q)
+            return out;
+        for (q->First(); !q->Eof(); q->Next()) {
+            QStringList r;
+            for (int i = 0; i < q->FieldCount(); ++i)
+                r << (q->Field(i)->Value().typeId() == QMetaType::Double
+                          ? TImporto::DaDouble(q->Field(i)->Value().toDouble()).Testo()
+                          : q->Field(i)->AsString());
+            out << r.join(QLatin1Char('|'));
+        }
+        ChiudiQuery(q);
+        return out;
+    };
+    const QString selectDebiti = QStringLiteral("select tipoimpost, periodo, impostadeb, flagrate, rate, provenienz, "
+                                                "annoprove, codiceregi from %1 where key1 = %2 order by tipoimpost")
+                                     .arg(debiti, Virgolette(cf));
+    ASSERT_TRUE(passa());
+    EXPECT_EQ(righe(selectDebiti), (QStringList{"1|2024|1234.5|1|2|3|2025|08", "2|2025|600|1|2|3|2025|08",
+                                                "3|2025|900.4|1|1|3|2025|08"}));
+    EXPECT_EQ(righe(QStringLiteral("select c_t_, anno, importo from %1 where key1 = %2 order by c_t_").arg(crediti, Virgolette(cf))),
+              (QStringList{"1120|2024|50", "2003|2024|300"}));
+    EXPECT_EQ(righe(QStringLiteral("select count(distinct key2), count(distinct id_unico) from %1 where key1 = %2")
+                        .arg(crediti, Virgolette(cf))),
+              QStringList{"2|2"});
+    EXPECT_EQ(righe(QStringLiteral("select count(distinct key2) from %1 where key1 = %2").arg(debiti, Virgolette(cf))),
+              QStringList{"3"});
+
+    // The balance paid off and an advance changed: passed again, the archive follows.
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set rx001001 = 0 where key1 = %2").arg(GetNomeTabellaRes(15), Virgolette(cf))));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set rata1irpeg = 700 where key1 = %2").arg(GetNomeTabellaRes(16), Virgolette(cf))));
+    ASSERT_TRUE(passa());
+    EXPECT_EQ(righe(selectDebiti), (QStringList{"2|2025|700|1|2|3|2025|08", "3|2025|900.4|1|1|3|2025|08"}));
 }
 
 QRV_DB_SUITE(PassaggioF24Db);
