@@ -17,6 +17,7 @@
 #include "database/tablecreate.h"
 #include "framework/globals.h"
 #include "product/calcoli/passaggiof24.h"
+#include "property/f24/archiviof24.h"
 #include "tests/support/db/fontememoria.h"
 
 using namespace qrv::calcoli;
@@ -37,8 +38,11 @@ bool prepara(qrvtest::FonteMemoria& f)
     InstallaServiziRisorse();
     if (!CreaResInfoList(QStringLiteral("QRV-2025.INF")))
         return std::fprintf(stderr, "resource list\n"), false;
+    // The archive's tables and tribute codes as a start makes them.
+    if (!CreaTabelleDiPartenza(false, nullptr) || !AggiornaCodiciTributoF24())
+        return std::fprintf(stderr, "archive tables\n"), false;
     for (int id : Tabelle)
-        if (!CreaTabellaDaIdRes(id, QString(), QString(), false, false) ||
+        if ((!EsisteTabella(GetNomeTabellaRes(id, 0)) && !CreaTabellaDaIdRes(id, QString(), QString(), false, false)) ||
             (!EsisteIndice(GetNomeTabellaRes(id, 0)) && !CreaIndice(GetNomeTabellaRes(id, 0))))
             return std::fprintf(stderr, "table %d\n", id), false;
     return true;
@@ -55,7 +59,7 @@ bool riempi(int aziende)
                               {k, i % 3 ? QDate(2024, 1, 1) : QDate(2023, 7, 1)}) &&
             InsertValoreCampo(GetNomeTabellaRes(16),
                               {"key1", "flag", "rate", "rata1irpeg", "rata2irpeg", "addires1", "addires2", "rm51acc"},
-                              {k, i % 2 ? "1" : "", 1 + i % 6, n(100 + i % 900 + 0.25), n(200 + i % 700), n(i % 50),
+                              {k, i % 2 ? "1" : "2", 1 + i % 6, n(100 + i % 900 + 0.25), n(200 + i % 700), n(i % 50),
                                n(i % 40), n(i % 7 ? 0 : 30)}) &&
             InsertValoreCampo(GetNomeTabellaRes(15),
                               {"key1", "rx001001", "rx001005", "rx005001", "rx009005", "rx010005", "rx028001", "rx038001"},
@@ -122,6 +126,10 @@ int main(int argc, char** argv)
         }
     }
     std::printf("debts %d  credits %d  check total: %s\n", debiti, crediti, qPrintable(controllo.Testo()));
+    const auto conta = [](int id) {
+        return SQLGetCount(GetNomeTabellaRes(id, 0, QStringLiteral("F24-v12.INF")), QStringLiteral("key1"), QString(), 0).toInt();
+    };
+    std::printf("archive rows: debts %d  credits %d\n", conta(86), conta(75));
     FreeResInfoList();
     ImpostaFonteDefinizioni(nullptr);
     return 0;
