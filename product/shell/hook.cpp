@@ -24,6 +24,7 @@
 #include "product/sections/prospettosoci.h"
 #include "product/shell/anni.h"
 #include "product/shell/apriquadro.h"
+#include "product/shell/finestraf24.h"
 #include "product/shell/immobili.h"
 #include "product/shell/menu.h"
 #include "product/shell/servizi.h"
@@ -33,6 +34,8 @@
 #include "product/shell/wizardacconti.h"
 #include "product/stampe/stampamodelli.h"
 #include "product/stampe/stampaprospettosoci.h"
+#include "framework/services.h"
+#include "property/f24/archiviof24.h"
 #include "property/immobili/fabbricati.h"
 #include "property/immobili/immobili.h"
 #include "property/immobili/serviziimmobili.h"
@@ -230,6 +233,14 @@ void InstallaServizi()
     // Each layer above the framework installs its slots here as it is built.
     InstallaServiziDatabase();
     InstallaServiziDefinizioni();
+    // The F24 archive's tribute codes are loaded with the tables a start makes.
+    if (auto crea = qrv::services().CreaTabelleDiPartenza)
+        qrv::services().CreaTabelleDiPartenza = [crea] {
+            const bool ok = crea();
+            if (ok)
+                AggiornaCodiciTributoF24();
+            return ok;
+        };
     InstallaVerificheDefinizioni();
     InstallaServiziBackup();
     qrv::installaServiziSemaforo();
@@ -276,4 +287,5 @@ void InstallaServizi()
     ServiziProdotto().RicalcoloAcconti = RicalcoloAcconti;
     ServiziProdotto().OpenWizardAccontiDicembre = [] { OpenWizardAccontiDicembre(); };
     ServiziProdotto().RicalcoloSecondiAcconti = RicalcoloSecondiAcconti;
+    ServiziProdotto().PassaggioF24 = PassaggioF24;
 }

@@ -52,9 +52,11 @@ void Comune(const std::function<void()>& Builder)
         Builder();
 }
 
-// The payments of the return pass to F24 while it is unmarked; a return
-// changed by the passage is no longer the one that was verified, so it stays
-// unmarked and the command follows it.
+// The payments of the return pass to F24 while it is unmarked. The passage
+// writes only the F24 archive, never the return, so a return that was
+// verified is marked again afterwards (the date and user of its verification
+// kept); one that was not stays as it was: passing its payments is no check
+// of its content.
 void PassaggioF24Prg()
 {
     auto& passaggio = ServiziProdotto().PassaggioF24;
@@ -63,8 +65,11 @@ void PassaggioF24Prg()
         return;
     }
     const QString cf = PrgConf.CurrDich.CodFiscReale;
+    const bool verificata = IsDichiarazioneVerificata(cf);
     SetDichiarazioneVerificata(cf, false, false);
     passaggio();
+    if (verificata)
+        SetDichiarazioneVerificata(cf, true, false);
     SetBarItemEnabled(GetBarManager(), 406, IsDichiarazioneVerificata(cf));
 }
 

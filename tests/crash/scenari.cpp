@@ -806,6 +806,7 @@ std::vector<Scenario> scenari()
                         "il database integro, la tabella importata intera"),
          preparaDuePoste, comando("avviato"), 300, 1500, verificaDuePoste, secondaPostazione},
         scenarioDistinte(),
+        scenarioPassaggioF24(),
     };
 }
 
@@ -819,7 +820,8 @@ int lavora(const QString& scenario, const Motore& m)
                                                                   {QStringLiteral("rinomina"), lavoraRinomina},
                                                                   {QStringLiteral("importa"), lavoraImporta},
                                                                   {QStringLiteral("avviato"), lavoraAvviato},
-                                                                  {QStringLiteral("distinte"), lavoraScenarioDistinte}};
+                                                                  {QStringLiteral("distinte"), lavoraScenarioDistinte},
+                                                                  {QStringLiteral("passaggiof24"), lavoraPassaggioF24}};
     const auto it = lavori.find(scenario);
     if (it == lavori.end()) {
         di(QStringLiteral("scenario sconosciuto: ") + scenario);

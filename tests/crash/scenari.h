@@ -6,6 +6,9 @@
 namespace crash {
 
 std::vector<Scenario> scenari();
+// The passage to F24 (scenari_f24.cpp): its scenario and its worker.
+Scenario scenarioPassaggioF24();
+int lavoraPassaggioF24(const Motore& m);
 // The worker of a scenario, in the child process; never returns normally
 // while there is work (the harness kills it).
 int lavora(const QString& scenario, const Motore& m);

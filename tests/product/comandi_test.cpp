@@ -303,7 +303,10 @@ class Comandi : public ProdottoTest {};
 QRV_DB_SUITE(Comandi);
 } // namespace
 
-TEST_P(Comandi, PassageToF24LeavesTheChangedReturnUnverified)
+// The passage writes the F24 archive only: the return is unmarked while its
+// payments pass and a verified one is marked again afterwards; one that was
+// not verified (the command brought by number) is not marked by it.
+TEST_P(Comandi, PassageToF24UnmarksTheReturnWhileItRuns)
 {
     ServiziRegistrati s;
     Principale p;
@@ -316,6 +319,11 @@ TEST_P(Comandi, PassageToF24LeavesTheChangedReturnUnverified)
     ServiziProdotto().PassaggioF24 = [&] { verificataDurante = IsDichiarazioneVerificata(Contribuente); };
     EseguiComandoMenuPrg(406);
     EXPECT_FALSE(verificataDurante);
+    EXPECT_TRUE(IsDichiarazioneVerificata(Contribuente));
+    EXPECT_TRUE(p.voce(406)->isEnabled());
+
+    ASSERT_TRUE(SetDichiarazioneVerificata(Contribuente, false, false));
+    EseguiComandoMenuPrg(406);
     EXPECT_FALSE(IsDichiarazioneVerificata(Contribuente));
     EXPECT_FALSE(p.voce(406)->isEnabled());
 

@@ -1,0 +1,337 @@
+#include "product/calcoli/passaggiof24.h"
+
+#include "database/dataapi.h"
+#include "database/resinfo.h"
+#include "filing/anagraficaunica.h"
+#include "filing/sorgentedatabase.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace qrv::calcoli {
+
+namespace {
+
+// Sections read by the passage.
+constexpr int SezioneFrontespizio = 3;
+constexpr int SezioneRX = 15;
+constexpr int SezioneAcconti = 16;
+
+// The instalment flag and number of a row of the tables: the run's own
+// (read from the advances) or a fixed one.
+constexpr int DelContribuente = -1;
+
+struct TAccontoF24 {
+    int Tipo;
+    const char* Descrizione;
+    const char* Colonna;
+    int Flag;  // DelContribuente: the advances' flag
+    int Rate;  // DelContribuente: the advances' number of instalments
+    int TipoMinimo;
+};
+
+// The advances, in the order they are passed.
+constexpr TAccontoF24 AccontiF24[] = {
+    {2, "Primo acconto IRES", "rata1irpeg", DelContribuente, DelContribuente, 4},
+    {3, "Secondo acconto IRES", "rata2irpeg", 1, 1, 4},
+    {84, "Primo acconto Addizionale IRES", "addires1", DelContribuente, DelContribuente, 4},
+    {85, "Secondo acconto Addizionale IRES", "addires2", 1, 1, 4},
+    {87, "Maggiorazione CPB", "maggioraconco", 1, 1, 4},
+    {18, "IVA PARAMETRI", "ivap", DelContribuente, 1, 0},
+    {19, "IVA STUDI", "ivastudi", DelContribuente, DelContribuente, 0},
+    {26, "Maggiorazione studi", "maggstudi", DelContribuente, 1, 0},
+    {22, "RM5 1 ACCONTO", "rm51acc", DelContribuente, 1, 4},
+    {28, "RM5 2 ACCONTO", "rm52acc", 1, 1, 4},
+    {46, "RQ62 1 ACCONTO", "rq641acc", DelContribuente, DelContribuente, 4},
+    {47, "RQ62 2 ACCONTO", "rm642acc", 1, 1, 4},
+    {48, "RQ48 1 ACCONTO", "rq481acc", DelContribuente, DelContribuente, 4},
+    {49, "RQ48 2 ACCONTO", "rm482acc", 1, 1, 4},
+};
+
+// A line of section RX passed as a debt (Tipo > 0: flag of the advances) or
+// as a credit (Tipo 0, by its tribute code, which may be empty).
+struct TVoceRXF24 {
+    int Tipo;
+    const char* CodiceTributo;
+    const char* Descrizione;  // as it stands, trailing blanks included
+    const char* Colonna;
+    int Rate;
+    int TipoMinimo;
+};
+
+constexpr TVoceRXF24 VociRXF24[] = {
+    {0, "2003", "IRES", "rx001005", 0, 0},
+    {1, "", "Saldo IRES", "rx001001", DelContribuente, 1},
+    {52, "", "RM sez I", "rx005001", 1, 3},
+    {0, "2114", "RM sez I", "rx005005", 0, 0},
+    {55, "", "RQ sez I ", "rx008001", 1, 3},
+    {56, "", "RQ sez II", "rx009001", 1, 3},
+    {0, "1120", "RQ sez II ", "rx009005", 0, 0},
+    {57, "", "RQ sez III", "rx010001", 1, 3},
+    {0, "", "RQ sez III ", "rx010005", 0, 0},
+    {58, "", "RQ sez III-plusvalenze", "rx011001", 1, 3},
+    {0, "", "RQ sez III-plusvalenze ", "rx011005", 0, 0},
+    {62, "", "RQ sez VI-A", "rx015001", 1, 3},
+    {0, "", "RQ sez VI-A ", "rx015005", 0, 0},
+    {63, "", "RQ sez IVB-attività immateriali", "rx016001", 1, 3},
+    {0, "1821", "RQ sez VI-B-attività immateriali ", "rx016005", 0, 0},
+    {64, "", "RQ sez IVB-crediti", "rx017001", 1, 3},
+    {0, "1823", "RQ sez VI-B-crediti ", "rx017005", 0, 0},
+    {65, "", "RQ sez IVB-altre attività", "rx018001", 1, 3},
+    {0, "1822", "RQ sez VI-B-altre attività ", "rx018005", 0, 0},
+    {66, "", "RQ sez IX", "rx019001", 1, 3},
+    {0, "", "RQ sez IX", "rx019005", 0, 0},
+    {68, "", "RQ sez XI", "rx021001", 1, 3},
+    {0, "2015", "RQ sez XI", "rx021005", 0, 0},
+    {69, "", "RQ sez XII", "rx022001", 1, 3},
+    {0, "2006", "RQ sez XII", "rx022005", 0, 0},
+    {70, "", "RQ sez XIII", "rx023001", 1, 3},
+    {0, "2729", "RQ sez XIII", "rx023005", 0, 0},
+    {71, "", "RQ sez XIV", "rx024001", 1, 3},
+    {0, "1682", "RQ sez XIV", "rx024005", 0, 0},
+    {45, "", "RQ sez XVIII", "rx028001", DelContribuente, 3},
+    {0, "2020", "RQ sez XVIII", "rx028005", 0, 0},
+    {77, "", "RQ sez XX", "rx030001", 1, 3},
+    {0, "1847", "RQ sez XX", "rx030005", 0, 0},
+    {78, "", "RQ sez XXII-sez. XXIII-A e XXIII-B", "rx031001", 1, 3},
+    {0, "1836", "RQ sez XXII-sez. XXIII-A e XXIII-B", "rx031005", 0, 0},
+    {81, "", "RQ sez XXIII-C", "rx032001", 1, 3},
+    {0, "1813", "RQ sez XXIII-C", "rx032005", 0, 0},
+    // Section XXV's line has no credit column: nothing follows its debt.
+    {83, "", "RQ - sez XXV", "rx036001", 1, 3},
+    {86, "", "RQ - sez XXVI", "rx037001", 1, 3},
+    {89, "", "CPB - imposta sostitutiva 4071", "rx038001", 1, 3},
+};
+
+// The debt types that belong to the period of the return (balances); every
+// other type is an advance of the following one.
+bool DelPeriodo(int tipo)
+{
+    static constexpr std::pair<int, int> intervalli[] = {
+        {1, 1},   {18, 19}, {26, 26}, {42, 42}, {45, 45}, {50, 53}, {55, 71}, {73, 78},
+        {81, 83}, {86, 86}, {88, 89}, {98, 99},
+    };
+    return std::any_of(std::begin(intervalli), std::end(intervalli),
+                       [tipo](const auto& i) { return tipo >= i.first && tipo <= i.second; });
+}
+
+constexpr int RientroRighe = 10;
+
+// The text of a column as the passage reads it: a decimal as its exact text.
+QString TestoColonnaF24(TField* f)
+{
+    if (!f || f->IsNull())
+        return QString();
+    const QVariant v = f->Value();
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return TImporto::DaDouble(v.toDouble()).Testo();
+    return f->AsString();
+}
+
+bool LeggiRigaF24(const QString& tabella, const QString& cf, TRigaF24& riga)
+{
+    riga = TRigaF24();
+    // A section without a table has no row.
+    if (tabella.isEmpty())
+        return true;
+    TUniQuery* q = EseguiQuery(QStringLiteral("select * from ") + tabella + QStringLiteral(" where key1 = ") +
+                                   Virgolette(cf),
+                               false, QString(), false);
+    if (!q)
+        return false;
+    q->First();
+    if (!q->Eof()) {
+        riga.Trovata = true;
+        for (int i = 0; i < q->FieldCount(); ++i) {
+            TField* f = q->Field(i);
+            riga.Valori.insert(f->FieldName().toLower(), TestoColonnaF24(f));
+        }
+    }
+    ChiudiQuery(q);
+    return true;
+}
+
+int Intero(const QString& testo, int vuoto)
+{
+    const QString t = testo.trimmed();
+    if (t.isEmpty())
+        return vuoto;
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    if (ok)
+        return n;
+    // A number column read as a decimal text ("3.0").
+    const double d = t.toDouble(&ok);
+    return ok ? int(d) : 0;
+}
+
+} // namespace
+
+TImporto TRigaF24::Importo(const QString& Colonna) const
+{
+    return TImporto::Da(Valori.value(Colonna.toLower()));
+}
+
+TFontiF24 FontiDatabaseF24(const QString& CodFiscEsteso, const QString& CodFiscReale)
+{
+    TFontiF24 f;
+    f.Riga = [CodFiscEsteso](int idRes, TRigaF24& riga) {
+        return LeggiRigaF24(GetNomeTabellaRes(idRes, 0), CodFiscEsteso, riga);
+    };
+    f.CodiceRegione = [CodFiscReale] {
+        TSorgenteDatabase db;
+        TAUdati dati;
+        GetAnagraficaUnica(db, CodFiscReale, dati);
+        return dati.Cod_regione;
+    };
+    return f;
+}
+
+TUscitaF24 UscitaArchivioF24(std::function<void(const TRigaLogF24&)> Log)
+{
+    return TUscitaF24{std::move(Log), PassaDebito_V12_x2025, PassaCredito_V12_x2025};
+}
+
+QString PeriodoRiferimentoF24(int TipoImposta, const QString& DaPeriodo)
+{
+    const bool saldo = DelPeriodo(TipoImposta);
+    const QString t = DaPeriodo.trimmed();
+    bool ok = false;
+    int anno = t.size() == 10 ? t.mid(6, 4).toInt(&ok) : 0;
+    if (!ok || anno <= 0)
+        return saldo ? QStringLiteral("2024") : QStringLiteral("2025");
+    // A period begun in 2023 closes in 2024: its balances are of that year.
+    if (anno == 2023)
+        anno = 2024;
+    return QString::number(saldo ? anno : anno + 1);
+}
+
+QString TestoImportoF24(const QString& Descrizione, TImporto Importo)
+{
+    const std::int64_t centesimi = Importo.Arrotonda(2).Milionesimi() / 10000;
+    const std::int64_t a = centesimi < 0 ? -centesimi : centesimi;
+    const QString cifre = QStringLiteral("%1%2,%3")
+                              .arg(centesimi < 0 ? QStringLiteral("-") : QString())
+                              .arg(a / 100)
+                              .arg(a % 100, 2, 10, QLatin1Char('0'));
+    return Descrizione.toLower() + QStringLiteral(" - € ") + cifre;
+}
+
+TPassaggioF24::TPassaggioF24(QString CodFiscReale, QDate Oggi, TFontiF24 Fonti, TUscitaF24 Uscita)
+    : cf_(std::move(CodFiscReale)), oggi_(Oggi), fonti_(std::move(Fonti)), uscita_(std::move(Uscita))
+{
+}
+
+void TPassaggioF24::log(const QString& Testo, TColoreF24 Colore, bool Punto, int Rientro)
+{
+    if (uscita_.Log)
+        uscita_.Log(TRigaLogF24{Testo, Colore, Punto, Rientro});
+}
+
+bool TPassaggioF24::PassaDatiF24()
+{
+    // Every run starts from nothing of the one before.
+    flag_ = 0;
+    rate_ = 1;
+    regione_.clear();
+    daPeriodo_.clear();
+
+    log(QStringLiteral("Passaggio dati a F24 ver. 13.4.9"));
+    log(QString());
+    log(QString());
+    log(QStringLiteral("Cancellazione rate precedenti"), TColoreF24::Grigio, true);
+
+    // The period the reference years count from, read once for the run.
+    TRigaF24 frontespizio;
+    if (!fonti_.Riga(SezioneFrontespizio, frontespizio))
+        return false;
+    daPeriodo_ = frontespizio.Testo(QStringLiteral("daperiodo"));
+
+    TRigaF24 acconti;
+    if (!fonti_.Riga(SezioneAcconti, acconti))
+        return false;
+    if (acconti.Trovata) {
+        flag_ = Intero(acconti.Testo(QStringLiteral("flag")), 0);
+        rate_ = Intero(acconti.Testo(QStringLiteral("rate")), 0);
+        if (fonti_.CodiceRegione)
+            regione_ = fonti_.CodiceRegione();
+        for (const TAccontoF24& a : AccontiF24)
+            ScriviDebitoF24(a.Tipo, QString::fromUtf8(a.Descrizione), a.Flag == DelContribuente ? flag_ : a.Flag,
+                            a.Rate == DelContribuente ? rate_ : a.Rate, a.TipoMinimo,
+                            acconti.Importo(QLatin1String(a.Colonna)));
+    }
+
+    TRigaF24 rx;
+    if (!fonti_.Riga(SezioneRX, rx))
+        return false;
+    if (rx.Trovata)
+        for (const TVoceRXF24& v : VociRXF24) {
+            const TImporto importo = rx.Importo(QLatin1String(v.Colonna));
+            if (v.Tipo == 0)
+                ScriviCreditoF24(QString::fromLatin1(v.CodiceTributo), QString::fromUtf8(v.Descrizione), importo);
+            else
+                ScriviDebitoF24(v.Tipo, QString::fromUtf8(v.Descrizione), flag_,
+                                v.Rate == DelContribuente ? rate_ : v.Rate, v.TipoMinimo, importo);
+        }
+
+    log(QString(), TColoreF24::Normale, false, RientroRighe);
+    log(QStringLiteral("Passaggio dati terminato... Per continuare chiudere la finestra"), TColoreF24::Normale, false,
+        RientroRighe);
+    return true;
+}
+
+void TPassaggioF24::ScriviDebitoF24(int TipoImposta, const QString& Descrizione, int Flag, int Rate, int TipoMinimo,
+                                    TImporto Importo)
+{
+    if (!Importo.Zero())
+        log(TestoImportoF24(Descrizione, Importo), TColoreF24::Verde, true, RientroRighe);
+    TDebitoF24 d;
+    d.CodiceFiscale = cf_;
+    d.Provenienza = QStringLiteral("3");
+    d.AnnoProvenienza = QStringLiteral("2025");
+    d.TipoImposta = TipoImposta;
+    d.FlagRate = Flag;
+    d.Rate = Rate;
+    d.Importo = Importo;
+    d.TipoMinimo = TipoMinimo;
+    d.Descrizione = Descrizione;
+    d.Periodo = PeriodoRiferimentoF24(TipoImposta, daPeriodo_);
+    d.CodiceRegione = regione_;
+    d.RegRip = 100;
+    if (uscita_.Debito)
+        uscita_.Debito(d);
+}
+
+void TPassaggioF24::ScriviCreditoF24(const QString& CodiceTributo, const QString& Descrizione, TImporto Importo)
+{
+    if (!Importo.Zero())
+        log(TestoImportoF24(Descrizione, Importo), TColoreF24::Rosso, true, RientroRighe);
+    TCreditoF24 c;
+    c.CodiceFiscale = cf_;
+    c.DataRiferimento = oggi_.toString(QStringLiteral("dd/MM/yyyy"));
+    c.CodiceTributo = CodiceTributo;
+    c.Anno = QStringLiteral("2024");
+    c.Provenienza = QStringLiteral("3");
+    c.Importo = Importo;
+    c.MaxData = QStringLiteral("31/12/2025");
+    c.Descrizione = Descrizione;
+    if (uscita_.Credito)
+        uscita_.Credito(c);
+}
+
+bool PassaDatiF24InTransazione(TPassaggioF24& Passaggio)
+{
+    if (!InizioTransazione())
+        return false;
+    bool ok = false;
+    try {
+        ok = Passaggio.PassaDatiF24() && ConsolidaTransazione();
+    } catch (...) {
+        FineTransazione();
+        throw;
+    }
+    FineTransazione();
+    return ok;
+}
+
+} // namespace qrv::calcoli
