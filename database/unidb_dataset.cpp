@@ -402,10 +402,17 @@ bool TUniDB::inserisciRighe(const QString& NomeTabellaDest, const QStringList& C
     }
     struct Sblocca {
         const QString& t;
+        // A release that fails (a full disk) is reported by the lock manager,
+        // whose choice to close the program stays recorded; it never leaves a
+        // destructor, which would end the process on the spot.
         ~Sblocca()
         {
-            if (!t.isEmpty())
+            if (t.isEmpty())
+                return;
+            try {
                 EndLockTab(t);
+            } catch (...) {
+            }
         }
     } sblocca{locked};
     QStringList names;

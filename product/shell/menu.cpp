@@ -25,6 +25,7 @@
 #include "product/telematico/ricevute.h"
 #include "product/telematico/statoinvii.h"
 #include "property/aliquoteimu/formaliquote.h"
+#include "property/utilizzicredito.h"
 
 namespace {
 
@@ -92,6 +93,17 @@ void RicalcoloPrg()
     ViewMessaggio(righe, QString(), mtInformation);
 }
 
+// The current taxpayer's credit usages whose F24 form was deleted go, and
+// the user reads what was done.
+void PulisciUtilizziCreditiPrg()
+{
+    if (PrgConf.CurrDich.CodFiscReale.isEmpty())
+        return;
+    QStringList log;
+    EliminaUtilizzoCrediti_SenzaF24(&log);
+    ViewMessaggio(log, QString(), mtInformation);
+}
+
 template <class F>
 std::function<void()> Servizio(F TServiziProdotto::*Slot, const char* Nome)
 {
@@ -114,6 +126,7 @@ const std::map<int, std::function<void()>>& Comandi()
         {704, [] { ChiamaServizio(ServiziProdotto().ViewEditDBGridForm, QStringLiteral("ViewEditDBGridForm"), QStringLiteral("TBGEN_f24_2025_rtqrv"), QStringLiteral("Codice")); }},
         {705, [] { ChiamaServizio(ServiziProdotto().ViewEditDBGridForm, QStringLiteral("ViewEditDBGridForm"), QStringLiteral("TBGEN_f24_2025_tdqrv"), QStringLiteral("Codice")); }},
         {706, [] { OpenAliquoteImuForm(QString()); }},
+        {707, PulisciUtilizziCreditiPrg},
         {708, [] { ChiamaServizio(ServiziProdotto().StampaDichiarazioneSostitutiva, QStringLiteral("StampaDichiarazioneSostitutiva"), false); }},
         {709, Servizio(&S::VisualizzaRiepilogoAcconti, "VisualizzaRiepilogoAcconti")},
         {711, [] { ApriIstruzioni(20); }},
@@ -185,6 +198,9 @@ void CreaMenuPrg()
     QToolBar* f24 = AddRibbonGroup(AddRibbonTab(QStringLiteral("Archivi"), true), QStringLiteral("Tabelle F24"), true);
     grande(f24, "Tabella rateizzazione", 704, imgTabella);
     grande(f24, "Tabella versamenti", 705, imgTabella);
+    // No label is given for it: the item is named as the operation names
+    // itself when it deletes (its lock's description).
+    AddBarButton(f24, QStringLiteral("Elimina utilizzo crediti"), 707, imgCalcolo, true, true, true, glLeft);
     // The municipal IMU rates, shared by every taxpayer, beside the other shared tables.
     QToolBar* imu = AddRibbonGroup(AddRibbonTab(QStringLiteral("Archivi"), true), QStringLiteral("Tabelle IMU"), true);
     grande(imu, "Aliquote IMU", 706, imgTabella);

@@ -239,7 +239,9 @@ void PassaDebito_V12_x2025(const TDebitoF24& d)
         const QString riga = Uguale(QStringLiteral("key1"), d.CodiceFiscale) + QStringLiteral(" and key2 = ")
                              + QString::number(key2);
         const bool avvisa = bloccato && d.Importo != memorizzato;
-        if (avvisa || d.Importo > minimo) {
+        // A debt whose forms can no longer change is never deleted, whatever
+        // its amount: those forms would be left without their debt.
+        if (bloccato || d.Importo > minimo) {
             QStringList valori;
             const QStringList colonne = colonneDebitoF24(d, valori);
             if (esiste) {

@@ -356,6 +356,25 @@ TEST_P(Comandi, RatesFormOpensFromTheArchivesTab)
     EXPECT_EQ(titolo, QStringLiteral("Manutenzione tabella IMU 2025"));
 }
 
+// From the archives' tab: the current taxpayer's credit usages whose F24
+// form is gone are deleted, historical ones kept, and the user is told.
+TEST_P(Comandi, CreditUsagesWithoutTheirFormGoFromTheArchivesTab)
+{
+    for (int id : {82, 85})
+        if (!EsisteTabella(GetNomeTabellaRes(id, 0)))
+            ASSERT_TRUE(CreaTabellaDaIdRes(id, QString(), QString(), false, false)) << id;
+    const QString utilizzi = GetNomeTabellaRes(82, 0);
+    const QStringList colonne{"key1", "key2", "id_f24", "storico", "importo"};
+    ASSERT_TRUE(InsertValoreCampo(utilizzi, colonne, {Contribuente, 1, "SPARITA", "", 10.0}));
+    ASSERT_TRUE(InsertValoreCampo(utilizzi, colonne, {Contribuente, 2, "SPARITA", "X", 20.0}));
+    ASSERT_TRUE(InsertValoreCampo(utilizzi, colonne, {QStringLiteral("99999999999"), 1, "SPARITA", "", 30.0}));
+    PrgConf.CurrDich.CodFiscReale = PrgConf.CurrDich.CodFiscEsteso = Contribuente;
+    dialoghi().expect(QStringLiteral("Elimino tutti gli utilizzi dei crediti dove (storico = \"\") e la F24 è stata eliminata"));
+    EseguiComandoMenuPrg(707);
+    EXPECT_EQ(scalarOf("select sum(importo) from " + utilizzi).toInt(), 50);
+    EXPECT_EQ(scalarOf("select key2 from " + utilizzi + " where importo = 20").toInt(), 1);
+}
+
 TEST_P(Comandi, VerifiedStateDrivesThePassageCommand)
 {
     Principale p;

@@ -241,6 +241,12 @@ TEST_P(ArchivioF24, ADebtInBlockedFormsIsUpdatedWithAWarning)
         }
     }
     EXPECT_EQ(conta(debiti), 0);
+    // At or below its minimum, a debt of a paid form stays all the same.
+    PassaDebito_V12_x2025(debito(1, "10", 0));
+    ASSERT_TRUE(EseguiSQL("update " + debiti + " set id_f24_0 = \"F1\""));
+    ASSERT_TRUE(EseguiSQL("update " + deleghe + " set f24pagata = \"X\""));
+    PassaDebito_V12_x2025(debito(1, "10", 1));
+    EXPECT_EQ(conta(debiti), 1);
 }
 
 TEST_P(ArchivioF24, FormsPaidBlockedAndRemoved)
