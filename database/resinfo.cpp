@@ -135,6 +135,11 @@ const std::vector<TResIncorporata>& ResIncorporate()
         {494, "immagini.res"},      {495, "trace.res"},              {497, "2025-distinte.res"},
         {498, "appunti.res"},       {496, "tel-2025-registro.res"},  {493, "tel-controlli.res"},
         {492, "ici-2025-aliquote-imu.res"}, {202, "tel-2025-ricevute.res"},
+        // The F24 archive, shared with the payments component: its taxpayers,
+        // credits and credit usages, and (aliases of the product's 85 and 86,
+        // so that they too stay the office's data) its forms and debts.
+        {203, "f24-anagrafica-v12.res"}, {75, "f24-crediti-v12.res"}, {82, "f24-utilizzi-v12.res"},
+        {205, "f24-deleghe-v12.res"},    {206, "f24-debiti-v12.res"},
     };
     return t;
 }

@@ -22,6 +22,13 @@ namespace {
 // field heads the columns in the browsers, one label per column: the shipped
 // files name theirs in their heading comment, the others' are their column
 // names written out ("descr" Descrizione, "key1" Codice, "key2" Elemento).
+constexpr const char* kColonneTipiF24 = "key1 A 3|descrizion A 100|ct A 6|ctinteress A 6|periodo A 4|percentual I";
+constexpr const char* kTitoliTipiF24 = "Codice|Descrizione|Codice tributo|Codice tributo interessi|Periodo|Percentuale";
+constexpr const char* kColonnePianiF24 =
+    "key1 A 3|descrizion A 100|maggiorazi N|scadenza1 D|scadenza2 D|scadenza3 D|scadenza4 D|scadenza5 D|scadenza6 D|scadenza7 D|scadenza8 D|scadenza9 D|scadenza10 D|interessi1 N|interessi2 N|interessi3 N|interessi4 N|interessi5 N|interessi6 N|interessi7 N|interessi8 N|interessi9 N|interessi10 N|numerorate I";
+constexpr const char* kTitoliPianiF24 =
+    "Codice|Descrizione|Maggiorazione|Scadenza 1|Scadenza 2|Scadenza 3|Scadenza 4|Scadenza 5|Scadenza 6|Scadenza 7|Scadenza 8|Scadenza 9|Scadenza 10|Interessi 1|Interessi 2|Interessi 3|Interessi 4|Interessi 5|Interessi 6|Interessi 7|Interessi 8|Interessi 9|Interessi 10|Numero di rate";
+
 const std::vector<TTabellaGenerale> kTabelle{
     {"tbgen_cfdati15", "key1 A 4|comune A 60|prov A 2|cap A 5|zonepostal A 1|cocre A 2|datainival D|datafineval D", true, 1,
      "Codice catastale|Comune|Sigla provincia|CAP|Zona postale|Codice regione|Inizio validit\u00e0|Fine validit\u00e0"},
@@ -46,6 +53,29 @@ const std::vector<TTabellaGenerale> kTabelle{
     {"tbgen_carica2004", "key1 A 2|descr A 500", true, 1, "Codice|Descrizione"},
     {"tbgen_ateco2025", "key1 A 10|descr A 250", false, 0, "Codice|Descrizione"},
     {"tbgen_capcomuni", "key1 A 4|cap A 5", true, 2, "Codice catastale|CAP"},
+    // The F24 archive's reference tables of the year: tax types and
+    // instalment plans of each origin of debts. This return's (origin 3)
+    // are shipped; the other origins' tables are created empty.
+    {"tbgen_f24_2025_tdqra", kColonneTipiF24, false, 0, kTitoliTipiF24},
+    {"tbgen_f24_2025_tdqrb", kColonneTipiF24, false, 0, kTitoliTipiF24},
+    {"tbgen_f24_2025_tdqrv", kColonneTipiF24, true, 1, kTitoliTipiF24},
+    {"tbgen_f24_2025_tdqrc", kColonneTipiF24, false, 0, kTitoliTipiF24},
+    {"tbgen_f24_2025_tdiva", kColonneTipiF24, false, 0, kTitoliTipiF24},
+    {"tbgen_f24_2025_tdici", kColonneTipiF24, false, 0, kTitoliTipiF24},
+    {"tbgen_f24_2025_tdinps", kColonneTipiF24, false, 0, kTitoliTipiF24},
+    {"tbgen_f24_2025_tdper", kColonneTipiF24, false, 0, kTitoliTipiF24},
+    {"tbgen_f24_2025_tdirap", kColonneTipiF24, false, 0, kTitoliTipiF24},
+    {"tbgen_f24_2025_tdced", kColonneTipiF24, false, 0, kTitoliTipiF24},
+    {"tbgen_f24_2025_rtqra", kColonnePianiF24, false, 0, kTitoliPianiF24},
+    {"tbgen_f24_2025_rtqrb", kColonnePianiF24, false, 0, kTitoliPianiF24},
+    {"tbgen_f24_2025_rtqrv", kColonnePianiF24, true, 1, kTitoliPianiF24},
+    {"tbgen_f24_2025_rtqrc", kColonnePianiF24, false, 0, kTitoliPianiF24},
+    {"tbgen_f24_2025_rtiva", kColonnePianiF24, false, 0, kTitoliPianiF24},
+    {"tbgen_f24_2025_rtici", kColonnePianiF24, false, 0, kTitoliPianiF24},
+    {"tbgen_f24_2025_rtinps", kColonnePianiF24, false, 0, kTitoliPianiF24},
+    {"tbgen_f24_2025_rtsk", kColonnePianiF24, false, 0, kTitoliPianiF24},
+    {"tbgen_f24_2025_rtper", kColonnePianiF24, false, 0, kTitoliPianiF24},
+    {"tbgen_f24_2025_rtirap", kColonnePianiF24, false, 0, kTitoliPianiF24},
 };
 
 constexpr int kMaxColonne = 200;

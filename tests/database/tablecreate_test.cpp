@@ -58,6 +58,13 @@ std::int32_t ripresaFallita(std::uint32_t Msg, std::int32_t wParam, std::int32_t
 
 } // namespace
 
+// The ids of the index that are no section of the return: the F24
+// archive's forms, debts and tribute codes (85, 86, 204).
+constexpr int kArchivioF24 = 3;
+// The ids whose table another id made first: 98 and 99 find 500's and 0's,
+// the built-in 205 and 206 the archive's forms and debts (85 and 86).
+constexpr int kGiaFatte = 4;
+
 TEST_P(TableCreate, WithoutDescriptionsOnlyTheTraceTableIsLookedFor)
 {
     EXPECT_TRUE(CreaTabelleDiPartenza(true, nullptr));
@@ -74,12 +81,13 @@ TEST_P(TableCreate, CreatesEveryTableOnceAndThenOnlyChecksThem)
         return 0;
     };
     ASSERT_TRUE(CreaTabelleDiPartenza(true, P));
-    // The built-in entries and every section of the return.
-    const int tabelle = int(ResIncorporate().size()) + int(std::size(qrv::def::sezioni));
+    // The built-in entries, every section of the return and the F24
+    // archive's ids of the index.
+    const int tabelle = int(ResIncorporate().size()) + int(std::size(qrv::def::sezioni)) + kArchivioF24;
     EXPECT_EQ(conta(MSG_BEFORE_CHECK_FILE_DBF), tabelle);
-    EXPECT_EQ(conta(MSG_BEFORE_CREATE_FILE_DBF), tabelle - 2);  // 99 and 98 find 0's and 500's tables
-    EXPECT_EQ(conta(MSG_AFTER_CREATE_FILE_DBF), tabelle - 2);
-    EXPECT_EQ(conta(MSG_AFTER_CHECK_FILE_DBF), 2);  // 98 and 99: checked, not created
+    EXPECT_EQ(conta(MSG_BEFORE_CREATE_FILE_DBF), tabelle - kGiaFatte);
+    EXPECT_EQ(conta(MSG_AFTER_CREATE_FILE_DBF), tabelle - kGiaFatte);
+    EXPECT_EQ(conta(MSG_AFTER_CHECK_FILE_DBF), kGiaFatte);  // checked, not created
     ASSERT_FALSE(eventi().empty());
     EXPECT_EQ(eventi().front(), std::make_pair(int(MSG_BEFORE_CHECK_FILE_DBF), 495));  // the trace table first
     EXPECT_EQ(eventi()[1], std::make_pair(int(MSG_BEFORE_CREATE_FILE_DBF), 495));
@@ -136,7 +144,7 @@ TEST_P(TableCreate, AVerifiedPassIsTrustedOnlyWhileNothingChanged)
     fonte_.aggiungi(11, "q12.res", "[globale]\nFileDBF=q12\n" + colonne);
     caricaDaMemoria();
     ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
-    const int tabelle = 1 + int(ResIncorporate().size()) + int(std::size(qrv::def::sezioni));
+    const int tabelle = 1 + int(ResIncorporate().size()) + int(std::size(qrv::def::sezioni)) + kArchivioF24;
 
     // the statements of a pass
     auto passo = [this] {
@@ -197,7 +205,7 @@ TEST_P(TableCreate, NewTablesAreMadeInOneTransactionUnderOneLock)
     const bool ok = CreaTabelleDiPartenza(true, nullptr);
     qrv::DbConnection::setMonitor(nullptr);
     ASSERT_TRUE(ok);
-    const size_t tabelle = ResIncorporate().size() + std::size(qrv::def::sezioni) - 2;  // 99 and 98 share 0's and 500's tables
+    const size_t tabelle = ResIncorporate().size() + std::size(qrv::def::sezioni) + kArchivioF24 - kGiaFatte;
     ASSERT_EQ(gIntorno.size(), tabelle);
     // The trace table comes first, alone; every other one inside the batch.
     for (size_t i = 1; i < gIntorno.size(); ++i) {

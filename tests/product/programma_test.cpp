@@ -30,10 +30,17 @@ using namespace qrv;
 
 namespace {
 
-// The tables of the built-in descriptions: 99 and 98 share those of 0 and 500.
+// The ids of the product's index that are no section of the return: the F24
+// archive's forms, debts and tribute codes (85, 86, 204).
+constexpr int kArchivioF24 = 3;
+
+// The tables a start makes besides the sections of the return: one per
+// built-in description and per archive id of the index, less those whose
+// table another id made first (99 and 98 share those of 0 and 500, the
+// built-in 205 and 206 the archive's forms and debts).
 int tabelleIncorporate()
 {
-    return int(ResIncorporate().size()) - 2;
+    return int(ResIncorporate().size()) + kArchivioF24 - 4;
 }
 
 QString leggiFile(const QString& path)
@@ -193,7 +200,8 @@ TEST(Programma, StartsCompletelyOnAnEmptyDataFolderAndOnlyChecksTheTablesTheSeco
     const QList<int> verifiche = eventiDi(f.trace, true);
     for (int codice : {150, 151, 152, 153})
         EXPECT_EQ(verifiche.count(codice), 0) << codice;
-    EXPECT_EQ(verifiche.count(155), tabelleIncorporate() + 3 + sezioni);  // the trace table twice: with the special tables and first of the rest
+    // Every id once, the trace table twice: with the special tables and first of the rest.
+    EXPECT_EQ(verifiche.count(155), int(ResIncorporate().size()) + kArchivioF24 + 1 + sezioni);
 }
 
 TEST(Programma, AMalformedDefinitionIndexStopsTheStartWhereItIsRead)

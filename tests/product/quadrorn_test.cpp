@@ -28,22 +28,8 @@ namespace {
 // The shipped descriptions of every section, as the program runs.
 class QuadroRNForm : public ProdottoTest {
 protected:
-    // The shipped descriptions, and the F24 archive's index with its three
-    // tables (created by the test that reads them).
-    void aggiungiDefinizioni(FonteMemoria& f) override
-    {
-        f.file["f24-v12.inf"] = QStringLiteral(
-            "[75]\nFileRes=prova-f24crediti.res\n[82]\nFileRes=prova-f24utilizzi.res\n[85]\nFileRes=prova-f24.res\n");
-        f.file["prova-f24crediti.res"] = descrizione("f24_crediti", true,
-                                                     {{"c_t_", "A", 4, 0}, {"anno", "A", 4, 0}, {"importo", "N", 15, 0},
-                                                      {"id_unico", "A", 20, 0}});
-        f.file["prova-f24utilizzi.res"] = descrizione("f24_utilizzi", true,
-                                                      {{"id_unico", "A", 20, 0}, {"id_f24", "A", 20, 0},
-                                                       {"altro_sw", "A", 1, 0}, {"importo", "N", 15, 0}});
-        f.file["prova-f24.res"] = descrizione("f24_deleghe", true,
-                                              {{"identif", "A", 20, 0}, {"f24pagata", "A", 1, 0}, {"key99", "A", 20, 0}});
-    }
-    QList<int> tabelle() const override { return {3, 0, 500, 495}; }
+    // With the F24 archive's credits, credit usages and forms.
+    QList<int> tabelle() const override { return {3, 0, 500, 495, 75, 82, 85}; }
     std::vector<Aperta> aperte;
 
     static QString fd() { return GetNomeTabellaRes(3); }
@@ -268,26 +254,21 @@ TEST_P(QuadroRNForm, CreditButtonReadsTheUsesOfLastYearsIRESCredit)
         HandleEventQuadroRN(MSG_ON_CLICK_EDIT_BUTTON, 130, 116, p);
         letti.push_back(GetIdMaskAsString(130));
     });
-    // No archive: nothing has been used.
+    // An empty archive: nothing has been used.
     ApriQuadroRN();
 
-    ASSERT_TRUE(EseguiSQL(QStringLiteral("create table f24_crediti (key1 varchar(16), key2 integer, c_t_ varchar(4), "
-                                         "anno varchar(4), importo numeric(15,2), id_unico varchar(20))")));
-    ASSERT_TRUE(EseguiSQL(QStringLiteral("create table f24_utilizzi (key1 varchar(16), key2 integer, id_unico varchar(20), "
-                                         "id_f24 varchar(20), altro_sw varchar(1), importo numeric(15,2))")));
-    ASSERT_TRUE(EseguiSQL(QStringLiteral("create table f24_deleghe (key1 varchar(16), key2 integer, identif varchar(20), "
-                                         "f24pagata varchar(1), key99 varchar(20))")));
+    const QString crediti = GetNomeTabellaRes(75), utilizzi = GetNomeTabellaRes(82), deleghe = GetNomeTabellaRes(85);
     const QStringList credito{"key1", "key2", "c_t_", "anno", "importo", "id_unico"};
     // Last year's IRES credit; this return's own credit (2024), another tax
     // code and another taxpayer's credit are not read.
-    inserisci("f24_crediti", credito, {Contribuente, 1, "2003", "2023", 5000, "C23"});
-    inserisci("f24_crediti", credito, {Contribuente, 2, "2003", "2024", 900, "C24"});
-    inserisci("f24_crediti", credito, {Contribuente, 3, "1001", "2023", 900, "CX"});
-    inserisci("f24_crediti", credito, {QStringLiteral("09876543210"), 1, "2003", "2023", 900, "CA"});
+    inserisci(crediti, credito, {Contribuente, 1, "2003", "2023", 5000, "C23"});
+    inserisci(crediti, credito, {Contribuente, 2, "2003", "2024", 900, "C24"});
+    inserisci(crediti, credito, {Contribuente, 3, "1001", "2023", 900, "CX"});
+    inserisci(crediti, credito, {QStringLiteral("09876543210"), 1, "2003", "2023", 900, "CA"});
     const QStringList delega{"key1", "key2", "identif", "f24pagata", "key99"};
-    inserisci("f24_deleghe", delega, {Contribuente, 1, "PAGATA", "X", ""});
-    inserisci("f24_deleghe", delega, {Contribuente, 2, "APERTA", "", ""});
-    inserisci("f24_deleghe", delega, {Contribuente, 3, "QUIETANZA", "", "R123"});
+    inserisci(deleghe, delega, {Contribuente, 1, "PAGATA", "X", ""});
+    inserisci(deleghe, delega, {Contribuente, 2, "APERTA", "", ""});
+    inserisci(deleghe, delega, {Contribuente, 3, "QUIETANZA", "", "R123"});
     const QStringList utilizzo{"key1", "key2", "id_unico", "id_f24", "altro_sw", "importo"};
     // By hand: paid 100 + 150 (the form with a receipt) = 250; outside the
     // archive 40; the unpaid form's 100 does not count: 290.
@@ -295,7 +276,7 @@ TEST_P(QuadroRNForm, CreditButtonReadsTheUsesOfLastYearsIRESCredit)
     for (const auto& [id, f24, altro, importo] :
          {std::tuple{"C23", "PAGATA", "", 100}, {"C23", "APERTA", "", 100}, {"C23", "QUIETANZA", "", 150},
           {"C23", "", "X", 40}, {"C24", "PAGATA", "", 60}, {"CX", "PAGATA", "", 70}, {"CA", "PAGATA", "", 80}})
-        inserisci("f24_utilizzi", utilizzo, {Contribuente, ++n, id, f24, altro, importo});
+        inserisci(utilizzi, utilizzo, {Contribuente, ++n, id, f24, altro, importo});
     dialoghi().expect(QStringLiteral("Ripresa del tributo: 2003/2023\n\r\n\rDeleghe F24 pagate: 250,00\n\r\n\r"
                                      "Utilizzi esterni: 40,00\n\r\n\rTOTALE CALCOLATO..: 290,00"));
     ApriQuadroRN();

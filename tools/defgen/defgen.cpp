@@ -17,6 +17,8 @@
 //   # comment                       (also after " #" at the end of a line)
 //   file   <name>.res               (optional; defaults to the manifest name)
 //   idres  <id> [<id>...]           resource ids this description serves
+//   indice <file>.INF <id>...       its ids in another definition index (a
+//                                   shared archive's), apart from the above
 //   globale <Key>=<Value>           a key of the [globale] section
 //   <column> <type> <len> <input> <mask> [caption [| description [| Key=Value;... [| filing]]]]
 // where <type> is A N S $ D M E, <len> a number or "-" (types other than A
@@ -176,7 +178,11 @@ int main(int argc, char** argv)
                 if (!spediti.contains(nome))
                     errore(files.filePath(f), 0, QStringLiteral("[%1] nomina un file non spedito: %2").arg(sezione, nome));
                 const int i = perId.value(sezione, -1);
-                if (i < 0 || tutte.at(i).file.toLower() != nome)
+                bool dichiarato = i >= 0 && tutte.at(i).file.toLower() == nome;
+                for (const Descrizione& d : tutte)
+                    dichiarato = dichiarato || (d.file.toLower() == nome
+                                                && d.altriIndici.value(f.toLower()).contains(sezione.toInt()));
+                if (!dichiarato)
                     errore(files.filePath(f), 0,
                            QStringLiteral("[%1]: il manifesto di %2 deve dichiarare idres %1").arg(sezione, nome));
             }

@@ -48,6 +48,7 @@ struct Descrizione {
     QString file;       // output name
     QString manifest;   // source path
     QList<int> idres;
+    QMap<QString, QList<int>> altriIndici;  // lower-case index file -> its ids there
     QList<QPair<QString, QString>> globale;
     QList<Colonna> colonne;
     QString sigla;

@@ -99,6 +99,22 @@ Descrizione leggiManifest(const QString& path)
             }
             continue;
         }
+        if (primo == QLatin1String("indice")) {
+            // The ids of this description in a definition index of its own
+            // (a shared archive's), apart from the product's ids.
+            const QStringList p = resto.split(spazi, Qt::SkipEmptyParts);
+            if (p.size() < 2 || !p.first().endsWith(QLatin1String(".inf"), Qt::CaseInsensitive))
+                errore(path, n, QStringLiteral("indice: atteso <file .INF> <id>..."));
+            for (qsizetype k = 1; k < p.size(); ++k) {
+                bool ok = false;
+                const int id = p.at(k).toInt(&ok);
+                if (!ok || id < 0 || id > 1000)
+                    errore(path, n, QStringLiteral("idres non valido: ") + p.at(k));
+                else
+                    d.altriIndici[p.first().toLower()] << id;
+            }
+            continue;
+        }
         if (primo == QLatin1String("globale")) {
             const int eq = resto.indexOf(QLatin1Char('='));
             if (eq <= 0)
