@@ -4,6 +4,8 @@
 #include "database/resinfo.h"
 #include "framework/messages.h"
 #include "platform/italian.h"
+#include "property/f24/archiviof24.h"
+#include "property/f24/archiviof24_interno.h"
 
 namespace {
 
@@ -64,4 +66,66 @@ double GetUtilizziCreditoTributo(const QString& CodiceFiscale, const QString& Co
         GestisciEccezione(QStringLiteral("GetUtilizziCreditoTributo"), QString::fromLocal8Bit(e.what()));
         return 0;
     }
+}
+
+void PulisciUtilizzoCrediti_ByIDF24(const QString& IdF24, const QString& CodiceFiscale)
+{
+    const QString fn = QStringLiteral("PulisciUtilizzoCrediti_ByIDF24");
+    try {
+        const QString t = qrv::f24::Tabella(IdResUtilizziF24, fn);
+        qrv::f24::TTransazioneF24 tr;
+        if (!IdF24.trimmed().isEmpty())
+            qrv::f24::Esegui(QStringLiteral("DELETE ") + SQLFrom(t)
+                                 + SQLWhere(SQLCondizione(QStringLiteral("key1"), 0, CodiceFiscale) + SQLAnd()
+                                            + SQLCondizione(QStringLiteral("id_f24"), 0, IdF24)),
+                             {t}, QStringLiteral("Elimina utilizzo crediti"));
+        if (!RicompattaElementi(t, CodiceFiscale))
+            throw qrv::EAbort();
+        tr.Conferma();
+    } catch (const qrv::EAbort&) {
+    } catch (...) {
+        GestisciEccezioneRighe(fn, {QStringLiteral("IdF24: ") + IdF24});
+    }
+}
+
+void EliminaUtilizzoCrediti_SenzaF24(QStringList* Log, const QString& CodiceFiscale)
+{
+    const QString fn = QStringLiteral("EliminaUtilizzoCrediti_SenzaF24");
+    if (Log)
+        Log->append(QStringLiteral("Elimino tutti gli utilizzi dei crediti dove (storico = \"\") e la F24 è stata eliminata"));
+    QString t;
+    try {
+        t = qrv::f24::Tabella(IdResUtilizziF24, fn);
+        // The forms of the usages that may go, each asked once.
+        TUniQuery* q = qrv::f24::Interroga(SQLSelect({QStringLiteral("key1"), QStringLiteral("id_f24")}) + SQLFrom(t)
+                                           + SQLWhere(SQLCondizione(QStringLiteral("key1"), 0, CodiceFiscale) + SQLAnd()
+                                                      + qrv::f24::Vuoto(QStringLiteral("storico"))));
+        QStringList mancanti;
+        for (q->First(); !q->Eof(); q->Next()) {
+            const QString id = qrv::f24::TestoCampo(q->Field(1));
+            if (!mancanti.contains(id) && !EsisteF24_byID(id, CodiceFiscale))
+                mancanti << id;
+        }
+        ChiudiQuery(q);
+        qrv::f24::TTransazioneF24 tr;
+        for (const QString& id : mancanti)
+            qrv::f24::Esegui(QStringLiteral("DELETE ") + SQLFrom(t)
+                                 + SQLWhere(SQLCondizione(QStringLiteral("key1"), 0, CodiceFiscale) + SQLAnd()
+                                            + SQLCondizione(QStringLiteral("id_f24"), 0, id) + SQLAnd()
+                                            + qrv::f24::Vuoto(QStringLiteral("storico"))),
+                             {t}, QStringLiteral("Elimina utilizzo crediti"));
+        if (!RicompattaElementi(t, CodiceFiscale))
+            throw qrv::EAbort();
+        tr.Conferma();
+    } catch (const qrv::EAbort&) {
+    } catch (...) {
+        if (!t.isEmpty())
+            RicompattaElementi(t, CodiceFiscale);
+        GestisciEccezioneRighe(fn, {QStringLiteral("Codice fiscale: ") + CodiceFiscale});
+    }
+}
+
+void EliminaUtilizzoCrediti_SenzaF24(QStringList* Log)
+{
+    EliminaUtilizzoCrediti_SenzaF24(Log, ContribuenteF24());
 }

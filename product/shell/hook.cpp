@@ -31,6 +31,8 @@
 #include "product/shell/verifichedefinizioni.h"
 #include "product/stampe/stampamodelli.h"
 #include "product/stampe/stampaprospettosoci.h"
+#include "framework/services.h"
+#include "property/f24/archiviof24.h"
 #include "property/immobili/fabbricati.h"
 #include "property/immobili/immobili.h"
 #include "property/immobili/serviziimmobili.h"
@@ -228,6 +230,14 @@ void InstallaServizi()
     // Each layer above the framework installs its slots here as it is built.
     InstallaServiziDatabase();
     InstallaServiziDefinizioni();
+    // The F24 archive's tribute codes are loaded with the tables a start makes.
+    if (auto crea = qrv::services().CreaTabelleDiPartenza)
+        qrv::services().CreaTabelleDiPartenza = [crea] {
+            const bool ok = crea();
+            if (ok)
+                AggiornaCodiciTributoF24();
+            return ok;
+        };
     InstallaVerificheDefinizioni();
     InstallaServiziBackup();
     qrv::installaServiziSemaforo();

@@ -8,6 +8,7 @@
 #include "framework/importo.h"
 
 #include <QString>
+#include <QStringList>
 
 // One debt as passed to the archive (the debts table's columns it fills).
 struct TDebitoF24 {
@@ -50,3 +51,70 @@ struct TCreditoF24 {
 void PassaDebito_V12_x2025(const TDebitoF24& Debito);
 // Writes, updates or removes one credit and its unlocked usages.
 void PassaCredito_V12_x2025(const TCreditoF24& Credito);
+
+// ---------------------------------------------------------------- the archive's tables
+// The archive's definition index and its resource ids there (the product's
+// index names the forms, the debts and the tribute codes by the same ids).
+inline const char* const InfF24 = "F24-v12.INF";
+inline constexpr int IdResContribuentiF24 = 3;
+inline constexpr int IdResDebitiF24 = 86;
+inline constexpr int IdResCodiciTributoF24 = 204;
+
+// The year of the archive (a debt's row without a year takes it) and the
+// year of the reference tables' names; both "2025" from the start.
+void ImpostaAnnoF24(const QString& Anno);
+int AnnoF24();
+void ImpostaNomiTabelleF24(const QString& Anno);
+// The year's reference table of a suffix: "tbgen_f24_" + year + Suffisso
+// ("_tdqrv" the tax types of this return, "_rtqrv" its instalment plans);
+// empty for a suffix that is none of the twenty.
+QString NomeTabellaF24(const QString& Suffisso);
+// The suffixes of the tax types' and of the instalment plans' tables.
+QStringList SuffissiTipiImpostaF24();
+QStringList SuffissiPianiRateF24();
+
+// The taxpayer whose rows the archive holds for the current return: the real
+// tax code, as the passage writes them.
+QString ContribuenteF24();
+
+// ---------------------------------------------------------------- forms
+// Whether the taxpayer has a form with identif IdF24 (an empty id counts as
+// existing, so that no clean-up clears an empty reference). Database errors
+// reach the caller.
+bool EsisteF24_byID(const QString& IdF24, const QString& CodiceFiscale = ContribuenteF24());
+// Deletes the form when it is neither paid (f24pagata "X" or key99 filled)
+// nor historical, then renumbers the taxpayer's forms. Errors reported.
+void RimuovoF24_byID(const QString& IdF24, const QString& CodiceFiscale = ContribuenteF24());
+// Clears in the taxpayer's debts every form id whose form no longer exists.
+void PuliscoStringa_IDf24_inRate(const QString& CodiceFiscale = ContribuenteF24());
+// A form deleted with what points to it: the form (unless paid or
+// historical), the debts' references to forms gone, and the unlocked credit
+// usages whose form is gone.
+void EliminaF24_byID(const QString& IdF24, const QString& CodiceFiscale = ContribuenteF24());
+// Paid: f24pagata "X" or key99 filled. Blocked: historical (storico "X") or
+// dated before today. An empty id is neither; errors are reported, false.
+bool Check_F24byID_Pagato(const QString& IdF24, const QString& CodiceFiscale = ContribuenteF24());
+bool Check_F24byID_Bloccato(const QString& IdF24, const QString& CodiceFiscale = ContribuenteF24());
+
+// The tribute code's section of the F24 form, the format of its reference
+// period and its minimum; false (outputs empty and 0) when the archive has
+// no such code.
+bool Get_CT_versamenti(const QString& CodiceTributo, QString& Sezione, QString& FormatoRata,
+                       qrv::calcoli::TImporto& Minimo);
+
+// ---------------------------------------------------------------- passage helpers
+// Makes sure the taxpayer has a row in the archive's taxpayers, named as the
+// central registry names it.
+void Esiste_FRD(const QString& CodiceFiscale);
+// Deletes the taxpayer's usages of one credit that are not historical.
+void RimuovoUtilizzoCrediti_byID(const QString& IdUnico, const QString& CodiceFiscale = ContribuenteF24());
+// Leaves the marker (trace key: tax code + ".SFF") telling the payments
+// component that the taxpayer's instalments are to be recalculated.
+void SegnalaRicalcoloRateF24(const QString& CodiceFiscale);
+// A new credit's id_unico: the 17-digit stamp of now (milliseconds
+// included), later than any this process gave and used by no credit.
+QString NuovoIdUnicoF24();
+
+// The tribute codes the program ships, loaded into the archive's table when
+// their file is newer than the rows loaded before (the start runs it).
+bool AggiornaCodiciTributoF24();
