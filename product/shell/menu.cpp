@@ -25,6 +25,7 @@
 #include "product/telematico/ricevute.h"
 #include "product/telematico/statoinvii.h"
 #include "property/aliquoteimu/formaliquote.h"
+#include "property/f24/debitif24.h"
 
 namespace {
 
@@ -68,6 +69,14 @@ void PassaggioF24Prg()
     SetBarItemEnabled(GetBarManager(), 406, IsDichiarazioneVerificata(cf));
 }
 
+// The debts the return passed to F24, with their instalments: the archive's
+// rows of the current taxpayer, so nothing opens without one.
+void DebitiF24Prg()
+{
+    if (!PrgConf.CurrDich.CodFiscReale.isEmpty())
+        ApriDebitiF24();
+}
+
 // The return recalculated whole, and the user told so once at the end. The
 // advances' step is part of the chain only where the installation has it:
 // the other steps change the return all the same, so its absence is told
@@ -105,6 +114,7 @@ const std::map<int, std::function<void()>>& Comandi()
         {303, [] { ApriManuale("kt-qrv-2025.pdf"); }},
         {342, [] { ChiamaServizio(ServiziProdotto().CreaTelematicoSelezione, QStringLiteral("CreaTelematicoSelezione"), PrgConf.CurrDich.CodFiscReale); }},
         {406, PassaggioF24Prg},
+        {407, DebitiF24Prg},
         {615, RicalcoloPrg},
         {704, [] { ChiamaServizio(ServiziProdotto().ViewEditDBGridForm, QStringLiteral("ViewEditDBGridForm"), QStringLiteral("TBGEN_f24_2025_rtqrv"), QStringLiteral("Codice")); }},
         {705, [] { ChiamaServizio(ServiziProdotto().ViewEditDBGridForm, QStringLiteral("ViewEditDBGridForm"), QStringLiteral("TBGEN_f24_2025_tdqrv"), QStringLiteral("Codice")); }},
@@ -180,6 +190,9 @@ void CreaMenuPrg()
     QToolBar* f24 = AddRibbonGroup(AddRibbonTab(QStringLiteral("Archivi"), true), QStringLiteral("Tabelle F24"), true);
     grande(f24, "Tabella rateizzazione", 704, imgTabella);
     grande(f24, "Tabella versamenti", 705, imgTabella);
+    // No text of the program names the debts screen; its caption is the one
+    // the December wizard gives it ("Ricalcolo il prospetto debiti").
+    grande(f24, "Prospetto debiti", 407, imgTabella);
     // The municipal IMU rates, shared by every taxpayer, beside the other shared tables.
     QToolBar* imu = AddRibbonGroup(AddRibbonTab(QStringLiteral("Archivi"), true), QStringLiteral("Tabelle IMU"), true);
     grande(imu, "Aliquote IMU", 706, imgTabella);

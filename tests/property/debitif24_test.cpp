@@ -132,3 +132,59 @@ TEST_P(DebitiF24, RicalcoloRateizzaIDebitiPassati)
     EXPECT_EQ(riga(2, kPiano), "1004|4|334.66|334.67|334.67|0.77|1.87|30/07/2025|20/08/2025|16/09/2025|2001|1668");
     EXPECT_EQ(riga(3, {"tipoimpost", "debito", "rata1", "scad1"}), "99|50|50|30/06/2025");
 }
+
+// A paid form keeps its instalment and the first absorbs the difference; an
+// instalment 1 in a blocked form keeps its amount and the plan stays
+// unbalanced. The paid total is the paid instalments'.
+TEST_P(DebitiF24, RateInDelegheBloccateOPagateRestanoFerme)
+{
+    const QDate oggi = QDate::currentDate();
+    ASSERT_TRUE(InsertValoreCampo(deleghe, {"key1", "key2", "identif", "f24pagata", "mese"},
+                                  {kCfDeb, 1, "PAGATA", "X", qrv::formatDateIt(oggi.addDays(10))}));
+    ASSERT_TRUE(InsertValoreCampo(deleghe, {"key1", "key2", "identif", "mese"},
+                                  {kCfDeb, 2, "IERI", qrv::formatDateIt(oggi.addDays(-1))}));
+    debito(1, 1, 3, "1000", 3, {"rata2", "id_f24_2"}, {"400", "PAGATA"});
+    debito(2, 1, 3, "1000", 3, {"rata1", "id_f24_1"}, {"500", "IERI"});
+    RicalcoloDebitiF24();
+
+    const QStringList colonne{"debito", "rata1", "rata2", "rata3", "int_3n", "totpagato"};
+    // 1000 - 400 - 333.33; 333.33 × 0.51% = 1.699...
+    EXPECT_EQ(riga(1, colonne), "1000|266.67|400|333.33|1.7|400");
+    // 500 + 333.33 + 333.33 is 166.66 more than the debt: left as it is
+    EXPECT_EQ(riga(2, colonne), "1000|500|333.33|333.33|1.7|0");
+}
+
+// The row editor typed through the open screen: with manual instalments the
+// second becomes 500 and the first takes the rest; the passed row's tribute
+// code stays read-only and the row cannot be duplicated.
+TEST_P(DebitiF24, EditorCambiaUnaRataEIlDebitoPassatoNonSiDuplica)
+{
+    debito(1, 1, 3, "1000", 3, {"periodo"}, {"2024"});
+    RicalcoloDebitiF24();
+    int entrataTributo = -1;
+    ServiziMaschere().EseguiMaskForm = [&](TMaskForm& f) {
+        f.FormShow();
+        THandleEventParams p;
+        entrataTributo = HandleEventDebitiF24(MSG_ON_ENTER, 148, 0, p);
+        HandleEventDebitiF24(MSG_ON_EXIT, 148, 0, p);
+        SetIdMaskAsString(303, QStringLiteral("X"));
+        HandleEventDebitiF24(MSG_CALCOLO, 303, 0, p);
+        EXPECT_EQ(HandleEventDebitiF24(MSG_ON_ENTER, 117, 0, p), 0);
+        SetIdMaskAsString(117, QStringLiteral("500"));
+        HandleEventDebitiF24(MSG_ON_EXIT, 117, 0, p);
+        HandleEventDebitiF24(MSG_CALCOLO, 117, 0, p);
+        f.PremiComando(cmSalva);
+        qrv::DialogService::instance().expectButton(
+            QStringLiteral("Effettuare la duplica sul dichiarante selezionato?"), mrYes);
+        qrv::DialogService::instance().expect(QStringLiteral(
+            "E' consentita la duplica di elementi inseriti e gestiti dall'utente, e non quelli passati dai programmi"));
+        f.PremiComando(cmDuplica);
+        f.Esci(0);
+        return f.ExitResult();
+    };
+    ASSERT_TRUE(ApriDebitiF24());
+    EXPECT_EQ(entrataTributo, 1);
+    // 1000 - 500 - 333.33; 500 × 0.18% = 0.90
+    EXPECT_EQ(riga(1, {"ratemanual", "rata1", "rata2", "rata3", "int_2n", "int_3n"}), "X|166.67|500|333.33|0.9|1.7");
+    EXPECT_EQ(SQLGetCount(debiti, "key2", SQLCondizione("key1", 0, kCfDeb), 0).toInt(), 1);
+}
