@@ -25,6 +25,7 @@
 #include "product/telematico/ricevute.h"
 #include "product/telematico/statoinvii.h"
 #include "property/aliquoteimu/formaliquote.h"
+#include "property/f24/debitif24.h"
 #include "property/utilizzicredito.h"
 
 namespace {
@@ -72,6 +73,14 @@ void PassaggioF24Prg()
     if (verificata)
         SetDichiarazioneVerificata(cf, true, false);
     SetBarItemEnabled(GetBarManager(), 406, IsDichiarazioneVerificata(cf));
+}
+
+// The debts the return passed to F24, with their instalments: the archive's
+// rows of the current taxpayer, so nothing opens without one.
+void DebitiF24Prg()
+{
+    if (!PrgConf.CurrDich.CodFiscReale.isEmpty())
+        ApriDebitiF24();
 }
 
 // The return recalculated whole, and the user told so once at the end. The
@@ -122,6 +131,7 @@ const std::map<int, std::function<void()>>& Comandi()
         {303, [] { ApriManuale("kt-qrv-2025.pdf"); }},
         {342, [] { ChiamaServizio(ServiziProdotto().CreaTelematicoSelezione, QStringLiteral("CreaTelematicoSelezione"), PrgConf.CurrDich.CodFiscReale); }},
         {406, PassaggioF24Prg},
+        {407, DebitiF24Prg},
         {615, RicalcoloPrg},
         {704, [] { ChiamaServizio(ServiziProdotto().ViewEditDBGridForm, QStringLiteral("ViewEditDBGridForm"), QStringLiteral("TBGEN_f24_2025_rtqrv"), QStringLiteral("Codice")); }},
         {705, [] { ChiamaServizio(ServiziProdotto().ViewEditDBGridForm, QStringLiteral("ViewEditDBGridForm"), QStringLiteral("TBGEN_f24_2025_tdqrv"), QStringLiteral("Codice")); }},
@@ -201,6 +211,9 @@ void CreaMenuPrg()
     // No label is given for it: the item is named as the operation names
     // itself when it deletes (its lock's description).
     AddBarButton(f24, QStringLiteral("Elimina utilizzo crediti"), 707, imgCalcolo, true, true, true, glLeft);
+    // No text of the program names the debts screen; its caption is the one
+    // the December wizard gives it ("Ricalcolo il prospetto debiti").
+    grande(f24, "Prospetto debiti", 407, imgTabella);
     // The municipal IMU rates, shared by every taxpayer, beside the other shared tables.
     QToolBar* imu = AddRibbonGroup(AddRibbonTab(QStringLiteral("Archivi"), true), QStringLiteral("Tabelle IMU"), true);
     grande(imu, "Aliquote IMU", 706, imgTabella);

@@ -31,6 +31,18 @@ struct Intorno {
 };
 std::vector<Intorno> gIntorno;
 
+// The sections of the return, each with a table of its own: every
+// description with a layout but the archive's debts, whose screen has one
+// too (ids 86 and 206, their table made with the built-in descriptions).
+int sezioniConTabellaPropria()
+{
+    int n = 0;
+    for (const auto& s : qrv::def::sezioni)
+        if (s.idres != 86 && s.idres != 206)
+            ++n;
+    return n;
+}
+
 std::int32_t osservaCreazione(std::uint32_t Msg, std::int32_t, std::int32_t, THandleEventParams&)
 {
     if (Msg == MSG_AFTER_CREATE_FILE_DBF) {
@@ -83,7 +95,7 @@ TEST_P(TableCreate, CreatesEveryTableOnceAndThenOnlyChecksThem)
     ASSERT_TRUE(CreaTabelleDiPartenza(true, P));
     // The built-in entries, every section of the return and the F24
     // archive's ids of the index.
-    const int tabelle = int(ResIncorporate().size()) + int(std::size(qrv::def::sezioni)) + kArchivioF24;
+    const int tabelle = int(ResIncorporate().size()) + sezioniConTabellaPropria() + kArchivioF24;
     EXPECT_EQ(conta(MSG_BEFORE_CHECK_FILE_DBF), tabelle);
     EXPECT_EQ(conta(MSG_BEFORE_CREATE_FILE_DBF), tabelle - kGiaFatte);
     EXPECT_EQ(conta(MSG_AFTER_CREATE_FILE_DBF), tabelle - kGiaFatte);
@@ -144,7 +156,7 @@ TEST_P(TableCreate, AVerifiedPassIsTrustedOnlyWhileNothingChanged)
     fonte_.aggiungi(11, "q12.res", "[globale]\nFileDBF=q12\n" + colonne);
     caricaDaMemoria();
     ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
-    const int tabelle = 1 + int(ResIncorporate().size()) + int(std::size(qrv::def::sezioni)) + kArchivioF24;
+    const int tabelle = 1 + int(ResIncorporate().size()) + sezioniConTabellaPropria() + kArchivioF24;
 
     // the statements of a pass
     auto passo = [this] {
@@ -205,7 +217,7 @@ TEST_P(TableCreate, NewTablesAreMadeInOneTransactionUnderOneLock)
     const bool ok = CreaTabelleDiPartenza(true, nullptr);
     qrv::DbConnection::setMonitor(nullptr);
     ASSERT_TRUE(ok);
-    const size_t tabelle = ResIncorporate().size() + std::size(qrv::def::sezioni) + kArchivioF24 - kGiaFatte;
+    const size_t tabelle = ResIncorporate().size() + size_t(sezioniConTabellaPropria()) + kArchivioF24 - kGiaFatte;
     ASSERT_EQ(gIntorno.size(), tabelle);
     // The trace table comes first, alone; every other one inside the batch.
     for (size_t i = 1; i < gIntorno.size(); ++i) {

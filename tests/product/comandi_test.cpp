@@ -204,7 +204,7 @@ TEST(ComandiProdotto, RibbonTabAndAdvancedBar)
         {303, "Novità"},          {211, "Redditi"},      {1212, "Istruzioni generali per le società e gli enti"},
         {105, "Modelli Fiscali"}, {717, "Prospetto soci"}, {714, "Riepilogo"},
         {709, "Acconti"},         {342, "Generazione"},  {704, "Tabella rateizzazione"},
-        {705, "Tabella versamenti"}, {706, "Aliquote IMU"},
+        {705, "Tabella versamenti"}, {706, "Aliquote IMU"}, {407, "Prospetto debiti"},
     };
     for (const auto& [comando, caption] : voci) {
         QAction* a = p.voce(comando);

@@ -43,6 +43,18 @@ int tabelleIncorporate()
     return int(ResIncorporate().size()) + kArchivioF24 - 4;
 }
 
+// The sections of the return, each with a table of its own: every
+// description with a layout but the archive's debts, whose screen has one
+// too (ids 86 and 206, their table made with the built-in descriptions).
+int sezioniConTabella()
+{
+    int n = 0;
+    for (const auto& s : qrv::def::sezioni)
+        if (s.idres != 86 && s.idres != 206)
+            ++n;
+    return n;
+}
+
 QString leggiFile(const QString& path)
 {
     QFile f(path);
@@ -173,7 +185,7 @@ TEST(Programma, StartsCompletelyOnAnEmptyDataFolderAndOnlyChecksTheTablesTheSeco
     const QList<int> tabelle = eventiDi(e.trace, true);
     // Every table of the descriptions created once (0/99 and 500/98 share
     // theirs), every section of the return among them.
-    const int sezioni = int(std::size(qrv::def::sezioni));
+    const int sezioni = sezioniConTabella();
     EXPECT_EQ(tabelle.count(150), tabelleIncorporate() + sezioni);
     EXPECT_EQ(tabelle.count(151), tabelleIncorporate() + sezioni);
     EXPECT_TRUE(e.trace.contains("splash\t0\tAggiornamento tabella di sistema tbl_file_res completata\n"));
@@ -286,7 +298,7 @@ TEST(Programma, StartsCompletelyOnPostgreSQL)
         ASSERT_EQ(e.codice, 0) << e.dialoghi.toStdString();
         EXPECT_EQ(eventiDi(e.trace), (QList<int>{1, 6, 5, 4, 2, 10, 20, 13, 50, 11, 200, 12, 51, 3}));
         const QList<int> tabelle = eventiDi(e.trace, true);
-        EXPECT_EQ(tabelle.count(150), avvio == 0 ? tabelleIncorporate() + int(std::size(qrv::def::sezioni)) : 0) << avvio;
+        EXPECT_EQ(tabelle.count(150), avvio == 0 ? tabelleIncorporate() + sezioniConTabella() : 0) << avvio;
         EXPECT_EQ(tabelle.count(152), 0);
         EXPECT_EQ(passiDi(e.trace).last(), avvio == 0 ? 75 : 100);
     }
@@ -589,7 +601,7 @@ TEST(Programma, TwoWorkstationsStartingTogetherOnANewServerDatabase)
         EXPECT_EQ(eventiDi(e->trace, true).count(152), 0) << e->dialoghi.toStdString();
     }
     EXPECT_EQ(eventiDi(ea.trace, true).count(150) + eventiDi(eb.trace, true).count(150),
-              tabelleIncorporate() + int(std::size(qrv::def::sezioni)));
+              tabelleIncorporate() + sezioniConTabella());
 }
 
 // A batch run meets a lock another program holds on its database: it waits

@@ -203,11 +203,18 @@ int main(int argc, char** argv)
                     indicizzati.insert(r.mid(1, r.size() - 2));
             }
         }
-        for (const Descrizione& d : tutte)
-            if (!d.versione.isEmpty())
-                for (int id : d.idres)
-                    if (!idRegistro(id) && !indicizzati.contains(QString::number(id)))
-                        errore(d.manifest, 0, QStringLiteral("il quadro %1 manca dall'indice delle definizioni").arg(id));
+        // A description that also serves a built-in id (an alias of the same
+        // table) shows its layout through the id an index names.
+        for (const Descrizione& d : tutte) {
+            if (d.versione.isEmpty())
+                continue;
+            bool indicizzato = false;
+            for (int id : d.idres)
+                indicizzato = indicizzato || indicizzati.contains(QString::number(id));
+            for (int id : d.idres)
+                if (!idRegistro(id) && !indicizzato)
+                    errore(d.manifest, 0, QStringLiteral("il quadro %1 manca dall'indice delle definizioni").arg(id));
+        }
     }
     if (!sorgenti.isEmpty())
         controllaCodice(sorgenti, tutte);

@@ -26,7 +26,8 @@ protected:
         FreeResInfoList();
         ASSERT_TRUE(CreaResInfoList(QStringLiteral("QRV-2025.INF")));
         for (const auto& s : qrv::def::sezioni)
-            if (s.idres != ResFrontespizio) {  // the environment's own
+            // the environment's own; 206 is the debts' built-in alias, shown as 86
+            if (s.idres != ResFrontespizio && s.idres != 206) {
                 ASSERT_TRUE(CreaTabellaDaIdRes(s.idres, QString(), QString(), false, false)) << s.idres;
             }
     }
@@ -43,6 +44,8 @@ TEST_P(SezioniSpedite, EverySectionOpensWithItsPagesAndFields)
 {
     const QString cartella = qEnvironmentVariable("QRV_SCREENSHOT_DIR");
     for (const auto& s : qrv::def::sezioni) {
+        if (s.idres == 206)  // the debts' built-in alias, shown as 86
+            continue;
         SCOPED_TRACE(s.idres);
         int pagine = 0, controlli = 0, piazzabili = 0;
         ASSERT_TRUE(apriFinestra(s.idres, [&](TMaskWindow& w) {
