@@ -208,12 +208,6 @@ void CreaMenuPrg()
     QToolBar* f24 = AddRibbonGroup(AddRibbonTab(QStringLiteral("Archivi"), true), QStringLiteral("Tabelle F24"), true);
     grande(f24, "Tabella rateizzazione", 704, imgTabella);
     grande(f24, "Tabella versamenti", 705, imgTabella);
-    // No label is given for it: the item is named as the operation names
-    // itself when it deletes (its lock's description).
-    AddBarButton(f24, QStringLiteral("Elimina utilizzo crediti"), 707, imgCalcolo, true, true, true, glLeft);
-    // No text of the program names the debts screen; its caption is the one
-    // the December wizard gives it ("Ricalcolo il prospetto debiti").
-    grande(f24, "Prospetto debiti", 407, imgTabella);
     // The municipal IMU rates, shared by every taxpayer, beside the other shared tables.
     QToolBar* imu = AddRibbonGroup(AddRibbonTab(QStringLiteral("Archivi"), true), QStringLiteral("Tabelle IMU"), true);
     grande(imu, "Aliquote IMU", 706, imgTabella);
@@ -239,6 +233,13 @@ void CreaMenuAvanzate()
     constexpr TVoce voci[] = {
         {"Ricalcolo", 615, "Ricalcolo"},
         {"Passaggio F24", 406, "Passaggio F24"},
+        // The archive's debts and the clean-up of credit usages act on the
+        // current taxpayer, who is chosen on this tab (the archives' tab has
+        // none). No text of the program names the debts screen: its caption
+        // is the December wizard's ("Ricalcolo il prospetto debiti"); the
+        // clean-up is named as it names itself when it deletes.
+        {"Prospetto debiti", 407, "Ricalcolo il prospetto debiti"},
+        {"Elimina utilizzo crediti", 707, "Elimina utilizzo crediti"},
         // The December run of the advances, under the caption of its window.
         {"Acconti Novembre 2013", 915, "Procedura automatica di ricalcolo acconti"},
         // The second advances' run, named in the words of the reduction box's warning.

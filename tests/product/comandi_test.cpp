@@ -204,7 +204,7 @@ TEST(ComandiProdotto, RibbonTabAndAdvancedBar)
         {303, "Novità"},          {211, "Redditi"},      {1212, "Istruzioni generali per le società e gli enti"},
         {105, "Modelli Fiscali"}, {717, "Prospetto soci"}, {714, "Riepilogo"},
         {709, "Acconti"},         {342, "Generazione"},  {704, "Tabella rateizzazione"},
-        {705, "Tabella versamenti"}, {706, "Aliquote IMU"}, {407, "Prospetto debiti"},
+        {705, "Tabella versamenti"}, {706, "Aliquote IMU"},
     };
     for (const auto& [comando, caption] : voci) {
         QAction* a = p.voce(comando);
@@ -215,7 +215,8 @@ TEST(ComandiProdotto, RibbonTabAndAdvancedBar)
 
     EXPECT_EQ(Invia(MSG_INIT_SQ_FORM), 0);
     const std::pair<int, const char*> avanzate[] = {
-        {615, "Ricalcolo"}, {406, "Passaggio F24"}, {915, "Acconti Novembre 2013"},
+        {615, "Ricalcolo"}, {406, "Passaggio F24"}, {407, "Prospetto debiti"}, {707, "Elimina utilizzo crediti"},
+        {915, "Acconti Novembre 2013"},
         {810, "Riduzione delle seconde rate di acconto"}, {713, "Prospetto Soci trasparenza"},
         {723, "TN --> RH/QRA"}, {718, "Stampa modelli"}, {1305, "Controllo ENTRATEL"},
     };
@@ -356,9 +357,9 @@ TEST_P(Comandi, RatesFormOpensFromTheArchivesTab)
     EXPECT_EQ(titolo, QStringLiteral("Manutenzione tabella IMU 2025"));
 }
 
-// From the archives' tab: the current taxpayer's credit usages whose F24
+// Beside the passage to F24: the current taxpayer's credit usages whose F24
 // form is gone are deleted, historical ones kept, and the user is told.
-TEST_P(Comandi, CreditUsagesWithoutTheirFormGoFromTheArchivesTab)
+TEST_P(Comandi, CreditUsagesWithoutTheirFormGo)
 {
     for (int id : {82, 85})
         if (!EsisteTabella(GetNomeTabellaRes(id, 0)))
