@@ -37,24 +37,45 @@ bool eliminaDichiarazione(const QString& codice)
 
 } // namespace
 
-QList<int> RisorseDichiarazione()
+namespace {
+
+// The built-in resources are the office's shared data: neither their ids nor
+// their tables (an alias may share one) belong to a return.
+struct TIncorporate {
+    QSet<int> Id;
+    QSet<QString> Tabelle;
+};
+
+TIncorporate Incorporate()
 {
-    // The built-in resources are the office's shared data: neither their
-    // ids nor their tables (an alias may share one) belong to a return.
-    QSet<int> incorporate;
-    QSet<QString> condivise;
+    TIncorporate r;
     for (const auto& b : ResIncorporate()) {
-        incorporate.insert(b.IdRes);
+        r.Id.insert(b.IdRes);
         const QString t = tabella(b.IdRes);
         if (!t.isEmpty())
-            condivise.insert(t);
+            r.Tabelle.insert(t);
     }
+    return r;
+}
+
+bool DiDichiarazione(const TIncorporate& Inc, int IdRes)
+{
+    return IdRes >= 1 && IdRes < 100 && !Inc.Id.contains(IdRes) && !Inc.Tabelle.contains(tabella(IdRes));
+}
+
+} // namespace
+
+QList<int> RisorseDichiarazione()
+{
+    const TIncorporate inc = Incorporate();
     QList<int> ids;
     for (int id = 1; id < 100; ++id)
-        if (!incorporate.contains(id) && !condivise.contains(tabella(id)))
+        if (DiDichiarazione(inc, id))
             ids << id;
     return ids;
 }
+
+bool IsRisorsaDichiarazione(int IdRes) { return DiDichiarazione(Incorporate(), IdRes); }
 
 QStringList TabelleContribuente(TTipoEliminazione Tipo)
 {

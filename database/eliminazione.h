@@ -27,6 +27,9 @@ enum TTipoEliminazione {
 // The resource ids of the return's sections: 1 to 99, neither among the
 // program's built-in resources nor sharing a table with one of them.
 QList<int> RisorseDichiarazione();
+// Whether the resource is one of them (the F24 archive's debts, whose table is
+// a built-in one, are not: the office's data, never part of a return).
+bool IsRisorsaDichiarazione(int IdRes);
 
 // The tables the deletion touches, without duplicates, only those that
 // exist. teDichiarazione: the sections of the return (resource ids 1 to 99

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "database/eliminazione.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
 #include "framework/appinfo.h"
@@ -66,7 +67,10 @@ void TMaskForm::Start(const QString& ValoreSelezione, bool QuadroDiSolaConsultaz
         CollegaEventiCampi();
 
     bool solaConsultazione = QuadroDiSolaConsultazione;
-    if (FTipoQuadro != tqFuoriSQ && !CurrKey1.isEmpty() && IsDichiarazioneVerificata(CurrKey1)) {
+    // A verified return's sections are locked; the archives kept beside the
+    // returns (the F24 debts) are not part of it and stay open.
+    if (FTipoQuadro != tqFuoriSQ && !CurrKey1.isEmpty() && IsDichiarazioneVerificata(CurrKey1)
+        && IsRisorsaDichiarazione(CurrIdRes)) {
         if (!FRicalcolo && primo)
             ViewMessaggio({QStringLiteral("Quadro di sola consultazione"), QString(),
                            QStringLiteral("Per riattivare il quadro agire sul flag di Verificata")},
