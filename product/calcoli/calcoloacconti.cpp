@@ -155,7 +155,7 @@ std::pair<int, int> PianiRateAcconto(const QString& FinePeriodo, const QString& 
     if (mese < 1 || mese > 12)
         return {0, 0};
     const int scarto = giorni <= 120 ? 0 : giorni <= 180 ? 7 : 1;
-    const int primo = 2 + 2 * ((mese + scarto) % 12);
+    const int primo = kPianoSaldoGiugno + 2 * ((mese + scarto) % 12);
     return {primo, primo + 1};
 }
 

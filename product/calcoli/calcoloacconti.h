@@ -59,6 +59,14 @@ void CalcoloAcconti(TCampiSezione& campi, TStatoAcconti& stato, const TPercentua
 // The days from the period end to the approval of the statements, the two
 // days themselves excluded; 0 when either is missing or the approval comes first.
 int GiorniApprovazione(const QString& FinePeriodo, const QString& Approvazione);
+// The plan codes of the table of instalment plans of this return: plan 1 is the
+// second advances' (not split, due at the end of the period's eleventh month),
+// 2 to 25 two a month of the balance's due date from June (2: by its last day;
+// 3: thirty days later with the surcharge), and the two after them the
+// balance of the ISA taxpayers with the year's extension.
+inline constexpr int kPianoSecondoAcconto = 1;
+inline constexpr int kPianoSaldoGiugno = 2;
+inline constexpr int kPianoIsaProrogato = 26;
 // The two plan codes offered for the balance (0 and 0: every plan).
 std::pair<int, int> PianiRateAcconto(const QString& FinePeriodo, const QString& Approvazione);
 

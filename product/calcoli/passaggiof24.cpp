@@ -4,6 +4,7 @@
 #include "database/resinfo.h"
 #include "filing/anagraficaunica.h"
 #include "filing/sorgentedatabase.h"
+#include "product/calcoli/calcoloacconti.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -30,22 +31,24 @@ struct TAccontoF24 {
     int TipoMinimo;
 };
 
-// The advances, in the order they are passed.
+// The advances, in the order they are passed. The second advances (and the
+// surcharge of the agreed income, due with them) take the plan of the second
+// advances, which gives their own due date and is never split.
 constexpr TAccontoF24 AccontiF24[] = {
     {2, "Primo acconto IRES", "rata1irpeg", DelContribuente, DelContribuente, 4},
-    {3, "Secondo acconto IRES", "rata2irpeg", 1, 1, 4},
+    {3, "Secondo acconto IRES", "rata2irpeg", kPianoSecondoAcconto, 1, 4},
     {84, "Primo acconto Addizionale IRES", "addires1", DelContribuente, DelContribuente, 4},
-    {85, "Secondo acconto Addizionale IRES", "addires2", 1, 1, 4},
-    {87, "Maggiorazione CPB", "maggioraconco", 1, 1, 4},
+    {85, "Secondo acconto Addizionale IRES", "addires2", kPianoSecondoAcconto, 1, 4},
+    {87, "Maggiorazione CPB", "maggioraconco", kPianoSecondoAcconto, 1, 4},
     {18, "IVA PARAMETRI", "ivap", DelContribuente, 1, 0},
     {19, "IVA STUDI", "ivastudi", DelContribuente, DelContribuente, 0},
     {26, "Maggiorazione studi", "maggstudi", DelContribuente, 1, 0},
     {22, "RM5 1 ACCONTO", "rm51acc", DelContribuente, 1, 4},
-    {28, "RM5 2 ACCONTO", "rm52acc", 1, 1, 4},
+    {28, "RM5 2 ACCONTO", "rm52acc", kPianoSecondoAcconto, 1, 4},
     {46, "RQ62 1 ACCONTO", "rq641acc", DelContribuente, DelContribuente, 4},
-    {47, "RQ62 2 ACCONTO", "rm642acc", 1, 1, 4},
+    {47, "RQ62 2 ACCONTO", "rm642acc", kPianoSecondoAcconto, 1, 4},
     {48, "RQ48 1 ACCONTO", "rq481acc", DelContribuente, DelContribuente, 4},
-    {49, "RQ48 2 ACCONTO", "rm482acc", 1, 1, 4},
+    {49, "RQ48 2 ACCONTO", "rm482acc", kPianoSecondoAcconto, 1, 4},
 };
 
 // A line of section RX passed as a debt (Tipo > 0: flag of the advances) or

@@ -161,10 +161,9 @@ void ScegliRateAcconto()
         return;
     }
     QString sql = QStringLiteral("select key1, descrizion, numerorate from ") + tabella;
-    // The pairs by month apply to a table that numbers its plans two a month
-    // of the balance's due date (2 to 25); a table that numbers them by kind
-    // (single payment, monthly instalments, with the surcharge or not) has
-    // every plan offered.
+    // The table numbers its plans two a month of the balance's due date (2 to
+    // 25), after plan 1 of the second advances, which is no choice for the
+    // balance. A table with fewer plans has them all offered.
     int piani = 0;
     if (TUniQuery* q = EseguiQuery(QStringLiteral("select count(*) from ") + tabella, false, QString(), false)) {
         q->First();
@@ -172,11 +171,24 @@ void ScegliRateAcconto()
             piani = q->Field(0)->AsInteger();
         ChiudiQuery(q);
     }
+    QStringList codici;
     if (piani >= 25 && GiorniApprovazione(fine, approvazione) > 0) {
         const auto [primo, secondo] = PianiRateAcconto(fine, approvazione);
-        sql += QStringLiteral(" where key1 = %1 or key1 = %2").arg(primo).arg(secondo);
+        codici << QString::number(primo) << QString::number(secondo);
+        // The extension of the year for the ISA taxpayers moves only the
+        // balance of a period ending in December: its plans follow the pairs.
+        if (primo == kPianoSaldoGiugno)
+            codici << QString::number(kPianoIsaProrogato) << QString::number(kPianoIsaProrogato + 1);
     }
-    sql += QStringLiteral(" order by key1");
+    if (!codici.isEmpty()) {
+        QStringList condizioni;
+        for (const QString& c : codici)
+            condizioni << QStringLiteral("key1 = ") + Virgolette(c);
+        sql += QStringLiteral(" where ") + condizioni.join(QStringLiteral(" or "));
+    } else if (piani >= 25) {
+        sql += QStringLiteral(" where key1 <> ") + Virgolette(QString::number(kPianoSecondoAcconto));
+    }
+    sql += QStringLiteral(" order by length(key1), key1");
     QList<QStringList> righe;
     if (TUniQuery* q = EseguiQuery(sql, false, QString(), false)) {
         for (q->First(); !q->Eof(); q->Next())

@@ -126,41 +126,60 @@ TEST_P(Acconti, NothingOfOneCompanyReachesTheNext)
 // The plan of the balance picked from the plans this edition ships: this
 // table numbers its plans by kind, not two a month, so every plan is offered;
 // the one chosen gives its code, description and number of instalments.
+// The shipped plans, two a month of the balance's due date: a period ending
+// in December has plans 2 and 3 (30/06/2025, 30/07/2025 with the surcharge)
+// and the ISA taxpayers' extended ones, 26 and 27; one ending in June 2025
+// has 14 and 15 (31/12/2025). The second advances' plan 1 is offered for
+// neither, and not in the whole list offered without an approval date.
 TEST_P(Acconti, ThePlanIsPickedFromTheShippedPlans)
 {
     ASSERT_TRUE(AggiornaTabelleGenerali());
-    QStringList offerti;
-    const auto prima = ServiziMaschere().ViewDBGridFormBySQL;
-    ServiziMaschere().ViewDBGridFormBySQL = [&](const QString& sql, const QString& titolo, const QString& chiave,
-                                                const QString&, int, QString& scelto) {
-        EXPECT_EQ(titolo, "Seleziona rate");
-        EXPECT_EQ(chiave, "key1");
-        if (TUniQuery* q = EseguiQuery(sql, false, QString(), false)) {
-            for (q->First(); !q->Eof(); q->Next())
-                offerti << q->Field(0)->AsString().trimmed();
-            ChiudiQuery(q);
-        }
-        scelto = QStringLiteral("3");
-        return true;
+    struct Caso {
+        const char *fine, *approvazione, *scelto;
+        QStringList offerti, letti;
     };
-    std::vector<Aperta> aperte;
-    QStringList letti;
-    scriptSezioni(aperte, [&](TMaskForm& f) {
-        digita(f, K(103), QStringLiteral("30/04/2025"));
-        THandleEventParams p;
-        HandleEventAcconti(MSG_ON_CLICK_EDIT_BUTTON, K(104), 0, p);
-        for (int id : {104, 105, 106})
-            letti << GetIdMaskAsString(id, false).trimmed();
-        f.PremiComando(cmSalva);
-    });
-    EXPECT_TRUE(ApriAcconti());
-    ServiziMaschere().ViewDBGridFormBySQL = prima;
-    EXPECT_EQ(offerti, QStringList({"1", "2", "3", "4", "5", "6"}));
-    EXPECT_EQ(letti, QStringList({"3", "Rate mensili", "7"}));
-    EXPECT_EQ(valore(QStringLiteral("select flag from %1 where key1 = %2").arg(GetNomeTabellaRes(16), Virgolette(Contribuente)))
-                  .toString()
-                  .trimmed(),
-              "3");
+    const Caso casi[] = {
+        {"31/12/2024", "30/04/2025", "3", {"2", "3", "26", "27"},
+         {"3", "Saldo e primo acconto entro il 30/07/2025 con lo 0,40%", "6"}},
+        {"30/06/2025", "30/09/2025", "14", {"14", "15"}, {"14", "Saldo e primo acconto entro il 31/12/2025", "1"}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.fine);
+        QStringList offerti;
+        const auto prima = ServiziMaschere().ViewDBGridFormBySQL;
+        ServiziMaschere().ViewDBGridFormBySQL = [&](const QString& sql, const QString& titolo, const QString& chiave,
+                                                    const QString&, int, QString& scelto) {
+            EXPECT_EQ(titolo, "Seleziona rate");
+            EXPECT_EQ(chiave, "key1");
+            if (TUniQuery* q = EseguiQuery(sql, false, QString(), false)) {
+                for (q->First(); !q->Eof(); q->Next())
+                    offerti << q->Field(0)->AsString().trimmed();
+                ChiudiQuery(q);
+            }
+            scelto = QString::fromLatin1(c.scelto);
+            return true;
+        };
+        std::vector<Aperta> aperte;
+        QStringList letti;
+        scriptSezioni(aperte, [&](TMaskForm& f) {
+            digita(f, K(102), QString::fromLatin1(c.fine));
+            digita(f, K(103), QString::fromLatin1(c.approvazione));
+            THandleEventParams p;
+            HandleEventAcconti(MSG_ON_CLICK_EDIT_BUTTON, K(104), 0, p);
+            for (int id : {104, 105, 106})
+                letti << GetIdMaskAsString(id, false).trimmed();
+            f.PremiComando(cmSalva);
+        });
+        EXPECT_TRUE(ApriAcconti());
+        ServiziMaschere().ViewDBGridFormBySQL = prima;
+        EXPECT_EQ(offerti.join(QLatin1Char(' ')).toStdString(), c.offerti.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(letti.join(QLatin1Char('|')).toStdString(), c.letti.join(QLatin1Char('|')).toStdString());
+        EXPECT_EQ(valore(QStringLiteral("select flag from %1 where key1 = %2")
+                             .arg(GetNomeTabellaRes(16), Virgolette(Contribuente)))
+                      .toString()
+                      .trimmed(),
+                  QString::fromLatin1(c.scelto));
+    }
 }
 
 #undef K

@@ -134,7 +134,7 @@ TEST_P(ArchivioF24, TablesAndTributeCodesAsAStartMakesThem)
     }
     EXPECT_EQ(NomeTabellaF24(QStringLiteral("_tdqrv")), "tbgen_f24_2025_tdqrv");
     EXPECT_EQ(scalarOf("select ct from tbgen_f24_2025_tdqrv where key1 = \"1\"").toString(), "2003");
-    EXPECT_EQ(scalarOf("select numerorate from tbgen_f24_2025_rtqrv where key1 = \"3\"").toInt(), 7);
+    EXPECT_EQ(scalarOf("select numerorate from tbgen_f24_2025_rtqrv where key1 = \"2\"").toInt(), 7);
     EXPECT_TRUE(NomeTabellaF24(QStringLiteral("_nessuna")).isEmpty());
 }
 

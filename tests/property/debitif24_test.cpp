@@ -116,21 +116,27 @@ const QStringList kPiano{"debito", "maggior", "rata1", "rata2", "rata3", "int_2n
 
 } // namespace
 
-// Figures by hand from the shipped plans: plan 3 has no surcharge and
-// interest 0.18% and 0.51% on instalments 2 and 3; plan 4 adds 0.40% and
-// its instalments are at 0.23% and 0.56%.
+// Figures by hand from the shipped plans: plan 2 has no surcharge and
+// interest 0.18% and 0.51% on instalments 2 and 3; plan 3 adds 0.40% and
+// its instalments are at 0.23% and 0.56%. A second advance, passed with plan
+// 1, falls due on 01/12/2025 (30/11/2025 is a Sunday) in one payment.
 TEST_P(DebitiF24, RicalcoloRateizzaIDebitiPassati)
 {
-    debito(1, 1, 3, "1000", 3);  // Saldo IRES 2003
-    debito(2, 2, 4, "1000", 3);  // Primo acconto IRES 2001
+    debito(1, 1, 2, "1000", 3);  // Saldo IRES 2003
+    debito(2, 2, 3, "1000", 3);  // Primo acconto IRES 2001
     debito(3, 99, 1, "50", 1, {"cod_trib_"}, {"2003"}); // a type the table lacks
+    debito(4, 3, 1, "900.4", 1);  // Secondo acconto IRES 2002
+    debito(5, 85, 1, "40", 3);    // Secondo acconto addizionale IRES: never split
     RicalcoloDebitiF24();
 
     // 1000 / 3 = 333.33, the first 333.34; 333.33 × 0.18% = 0.599..., × 0.51% = 1.699...
     EXPECT_EQ(riga(1, kPiano), "1000|0|333.34|333.33|333.33|0.6|1.7|30/06/2025|16/07/2025|20/08/2025|2003|1668");
     // 1004 / 3 = 334.67, the first 334.66; 334.67 × 0.23% = 0.769..., × 0.56% = 1.874...
     EXPECT_EQ(riga(2, kPiano), "1004|4|334.66|334.67|334.67|0.77|1.87|30/07/2025|20/08/2025|16/09/2025|2001|1668");
-    EXPECT_EQ(riga(3, {"tipoimpost", "debito", "rata1", "scad1"}), "99|50|50|30/06/2025");
+    EXPECT_EQ(riga(3, {"tipoimpost", "debito", "rata1", "scad1"}), "99|50|50|01/12/2025");
+    const QStringList secondo{"tipoimpost", "debito", "rata1", "rata2", "scad1", "scad2", "cod_trib_"};
+    EXPECT_EQ(riga(4, secondo), "3|900.4|900.4|0|01/12/2025||2002");
+    EXPECT_EQ(riga(5, {"tipoimpost", "debito", "rata1", "rata2", "scad1", "scad2"}), "85|40|40|0|01/12/2025|");
 }
 
 // A paid form keeps its instalment and the first absorbs the difference; an
@@ -143,8 +149,8 @@ TEST_P(DebitiF24, RateInDelegheBloccateOPagateRestanoFerme)
                                   {kCfDeb, 1, "PAGATA", "X", qrv::formatDateIt(oggi.addDays(10))}));
     ASSERT_TRUE(InsertValoreCampo(deleghe, {"key1", "key2", "identif", "mese"},
                                   {kCfDeb, 2, "IERI", qrv::formatDateIt(oggi.addDays(-1))}));
-    debito(1, 1, 3, "1000", 3, {"rata2", "id_f24_2"}, {"400", "PAGATA"});
-    debito(2, 1, 3, "1000", 3, {"rata1", "id_f24_1"}, {"500", "IERI"});
+    debito(1, 1, 2, "1000", 3, {"rata2", "id_f24_2"}, {"400", "PAGATA"});
+    debito(2, 1, 2, "1000", 3, {"rata1", "id_f24_1"}, {"500", "IERI"});
     RicalcoloDebitiF24();
 
     const QStringList colonne{"debito", "rata1", "rata2", "rata3", "int_3n", "totpagato"};
@@ -159,7 +165,7 @@ TEST_P(DebitiF24, RateInDelegheBloccateOPagateRestanoFerme)
 // code stays read-only and the row cannot be duplicated.
 TEST_P(DebitiF24, EditorCambiaUnaRataEIlDebitoPassatoNonSiDuplica)
 {
-    debito(1, 1, 3, "1000", 3, {"periodo"}, {"2024"});
+    debito(1, 1, 2, "1000", 3, {"periodo"}, {"2024"});
     RicalcoloDebitiF24();
     int entrataTributo = -1;
     ServiziMaschere().EseguiMaskForm = [&](TMaskForm& f) {

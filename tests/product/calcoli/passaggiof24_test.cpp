@@ -5,10 +5,16 @@
 #include <QSet>
 
 #include "database/dataapi.h"
+#include "database/locks.h"
 #include "database/resinfo.h"
+#include "database/tabellegenerali.h"
 #include "database/tablecreate.h"
+#include "framework/globals.h"
+#include "masks/widgets/lockforms.h"
+#include "platform/italian.h"
 #include "product/calcoli/passaggiof24.h"
 #include "property/f24/archiviof24.h"
+#include "property/f24/debitif24.h"
 #include "tests/product/calcoli/importoprova.h"
 #include "tests/support/db/fixturedb.h"
 
@@ -428,6 +434,55 @@ TEST_P(PassaggioF24Db, TheReturnLandsInTheArchive)
     ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set rata1irpeg = 700 where key1 = %2").arg(GetNomeTabellaRes(16), Virgolette(cf))));
     ASSERT_TRUE(passa());
     EXPECT_EQ(righe(selectDebiti), (QStringList{"2|2025|700|1|2|3|2025|08", "3|2025|900.4|1|1|3|2025|08"}));
+}
+
+// The advances passed and recalculated on the debts screen with the shipped
+// plans: the first falls due with the plan the user chose (2: 30/06/2025, in
+// the two instalments asked), the second ones with their own plan on
+// 01/12/2025 (30/11/2025 is a Sunday), in one payment.
+TEST_P(PassaggioF24Db, TheSecondAdvancesFallDueOnTheirOwnDate)
+{
+    ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
+    ASSERT_TRUE(AggiornaTabelleGenerali());
+    ASSERT_TRUE(AggiornaCodiciTributoF24());
+    const QString cf = QStringLiteral("01234567890");
+    riga(3, {"key1", "daperiodo", "aperiodo"}, {cf, QDate(2024, 1, 1), QDate(2024, 12, 31)});
+    riga(16, {"key1", "flag", "rate", "rata1irpeg", "rata2irpeg", "addires2"}, {cf, "2", 2, 600, 900.4, 40});
+    riga(0, {"key1"}, {cf});
+    riga(500, {"key1"}, {cf});
+    TPassaggioF24 p(cf, Oggi, FontiDatabaseF24(cf, cf), UscitaArchivioF24({}));
+    ASSERT_TRUE(PassaDatiF24InTransazione(p));
+
+    ASSERT_TRUE(InitLocks(tdb->name()));
+    InstallaLockForm();
+    PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
+    PrgConf.SelDich.IdRes = 3;
+    PrgConf.CurrDich.CodFiscReale = cf;
+    PrgConf.CurrDich.CodFiscEsteso = cf;
+    RicalcoloDebitiF24();
+    PrgConf.CurrDich.CodFiscReale.clear();
+    PrgConf.CurrDich.CodFiscEsteso.clear();
+    DoneLocks();
+
+    QStringList righe;
+    TUniQuery* q = EseguiQuery(QStringLiteral("select tipoimpost, rata1, rata2, scad1, scad2 from %1 where key1 = %2 "
+                                              "order by tipoimpost")
+                                   .arg(GetNomeTabellaRes(86), Virgolette(cf)),
+                               false, QString(), false);
+    ASSERT_NE(q, nullptr);
+    for (q->First(); !q->Eof(); q->Next()) {
+        QStringList r;
+        for (int i = 0; i < q->FieldCount(); ++i) {
+            const QVariant v = q->Field(i)->Value();
+            r << (v.typeId() == QMetaType::QDate     ? qrv::formatDateIt(v.toDate())
+                  : v.typeId() == QMetaType::Double ? TImporto::DaDouble(v.toDouble()).Testo()
+                                                    : q->Field(i)->AsString().trimmed());
+        }
+        righe << r.join(QLatin1Char('|'));
+    }
+    ChiudiQuery(q);
+    EXPECT_EQ(righe.join(QLatin1Char(' ')).toStdString(),
+              "2|300|300|30/06/2025|16/07/2025 3|900.4|0|01/12/2025| 85|40|0|01/12/2025|");
 }
 
 QRV_DB_SUITE(PassaggioF24Db);
