@@ -11,6 +11,7 @@
 #include "database/dataapi.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
+#include "database/statosq.h"
 #include "database/tabellegenerali.h"
 #include "database/tablecreate.h"
 #include "framework/globals.h"
@@ -162,9 +163,16 @@ TEST_P(DebitiF24, RateInDelegheBloccateOPagateRestanoFerme)
 
 // The row editor typed through the open screen: with manual instalments the
 // second becomes 500 and the first takes the rest; the passed row's tribute
-// code stays read-only and the row cannot be duplicated.
+// code stays read-only and the row cannot be duplicated. The return is
+// verified, as the passage asks: its sections are locked, the archive's
+// debts are not.
 TEST_P(DebitiF24, EditorCambiaUnaRataEIlDebitoPassatoNonSiDuplica)
 {
+    const QString frontespizio = GetNomeTabellaRes(3);
+    if (!EsisteTabella(frontespizio))
+        ASSERT_TRUE(CreaTabellaDaIdRes(3, QString(), QString(), false, false));
+    ASSERT_TRUE(InsertValoreCampo(frontespizio, {"key1", "key20"}, {kCfDeb, "X"}));
+    ASSERT_TRUE(IsDichiarazioneVerificata(kCfDeb));
     debito(1, 1, 2, "1000", 3, {"periodo"}, {"2024"});
     RicalcoloDebitiF24();
     int entrataTributo = -1;
