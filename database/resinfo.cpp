@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <charconv>
@@ -106,6 +107,31 @@ TFonteTabelle& fonteTabelle()
 
 TFonteDefinizioni* gFonte = nullptr;
 
+// The indexes and descriptions read by name outside the loaded list, each
+// kept parsed beside the text it was parsed from: the F24 archive asks for a
+// table's name at every debt or credit it writes, and parsing the whole index
+// and the description each time was most of the cost. The text is still asked
+// of the source at every call and compared, so an edited definition or
+// another source is parsed afresh.
+struct TIniLetto {
+    QString testo;
+    std::shared_ptr<const TMemIniFile> ini;
+};
+QHash<QString, TIniLetto> gIniLetti;
+
+std::shared_ptr<const TMemIniFile> iniDallaFonte(const QString& NomeFile)
+{
+    QString testo = FonteDefinizioni().Testo(NomeFile);
+    TIniLetto& letto = gIniLetti[NomeFile];
+    if (!letto.ini || letto.testo != testo) {
+        auto ini = std::make_shared<TMemIniFile>();
+        ini->SetText(testo);
+        letto.testo = std::move(testo);
+        letto.ini = std::move(ini);
+    }
+    return letto.ini;
+}
+
 // A section name that reads as a whole number; -1 otherwise (as the index's
 // numbered sections are read).
 int idDaSezione(const QString& s)
@@ -120,6 +146,7 @@ int idDaSezione(const QString& s)
 void ImpostaFonteDefinizioni(TFonteDefinizioni* Fonte)
 {
     gFonte = Fonte;
+    gIniLetti.clear();
 }
 
 TFonteDefinizioni& FonteDefinizioni()
@@ -485,6 +512,7 @@ bool CreaResInfoList(const QString& NomeFileInf)
 void FreeResInfoList()
 {
     ResInfoList.reset();
+    gIniLetti.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -535,22 +563,23 @@ QString ReadStringResEsterna(const QString& NomeFileInf, int Modo, int IdRes, co
     QString valore = Default;
     const bool suDisco = NomeFileInf.contains(QLatin1Char('/')) || NomeFileInf.contains(QLatin1Char('\\'));
     const QString nomeInf = QString(NomeFileInf).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    TMemIniFile inf;
+    std::shared_ptr<const TMemIniFile> inf;
     if (suDisco) {
         if (!QFileInfo::exists(nomeInf)) {
             SegnalaErrore(Modo, {QStringLiteral("File non trovato: ") + NomeFileInf}, fn);
             return valore;
         }
-        inf = TMemIniFile(nomeInf);
-        inf.Load();
+        auto letto = std::make_shared<TMemIniFile>(nomeInf);
+        letto->Load();
+        inf = std::move(letto);
     } else {
         if (!FonteDefinizioni().Esiste(NomeFileInf)) {
             SegnalaErrore(Modo, {QStringLiteral("File non trovato: ") + NomeFileInf}, fn);
             return valore;
         }
-        inf.SetText(FonteDefinizioni().Testo(NomeFileInf));
+        inf = iniDallaFonte(NomeFileInf);
     }
-    const QString fileRes = inf.ReadString(QString::number(IdRes), RES_FILERES, QString());
+    const QString fileRes = inf->ReadString(QString::number(IdRes), RES_FILERES, QString());
     if (fileRes.isEmpty()) {
         SegnalaErrore(Modo,
                       {QStringLiteral("Identificativo non assegnato: ") + RES_FILERES,
@@ -588,9 +617,7 @@ QString ReadStringResEsterna(const QString& NomeFileInf, int Modo, int IdRes, co
                       fn);
         return valore;
     }
-    TMemIniFile r;
-    r.SetText(FonteDefinizioni().Testo(fileRes));
-    return r.ReadString(Section, Ident, Default);
+    return iniDallaFonte(fileRes)->ReadString(Section, Ident, Default);
 }
 
 QString GetNomeTabellaResEsterna(int IdRes, int Modo, const QString& NomeFileInf)

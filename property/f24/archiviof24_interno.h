@@ -63,10 +63,20 @@ public:
     void Conferma() { ConsolidaTransazione(); }
 };
 
-// Column = value, ignoring letter case and taking a null for empty.
+// Column = value, ignoring letter case and taking a null for empty. Text
+// columns compare without regard to case on every engine, so the plain
+// equality in front finds the rows through the column's index (the archive's
+// key columns have one) instead of reading the whole table at every
+// statement; the expression after it keeps the comparison exactly as it
+// was. An empty value matches nulls too, which the plain equality would not.
 inline QString Uguale(const QString& Colonna, const QString& Valore)
 {
-    return QStringLiteral("upper(isnull(") + Colonna + QStringLiteral(", \"\")) = ") + Virgolette(Valore.toUpper());
+    const QString valore = Virgolette(Valore.toUpper());
+    const QString confronto = QStringLiteral("upper(isnull(") + Colonna + QStringLiteral(", \"\")) = ") + valore;
+    if (Valore.isEmpty())
+        return confronto;
+    return QStringLiteral("(") + Colonna + QStringLiteral(" = ") + valore + QStringLiteral(" and ") + confronto
+           + QStringLiteral(")");
 }
 
 inline QString Vuoto(const QString& Colonna)

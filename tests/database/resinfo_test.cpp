@@ -363,6 +363,16 @@ TEST_F(ResInfo, ReadsTheDescriptionsOfAnExternalIndex)
     scrivi("vecchia.dbf", "x");
     EXPECT_EQ(GetNomeTabellaResEsterna(15, 0, "old.inf"), cartella + "vecchia.dbf");
     EXPECT_EQ(GetNomeTabellaRes(15, 0, "old.inf"), cartella + "vecchia.dbf");
+    // Asked again after the definitions changed, the description and the
+    // index answer with what they hold now, not with what was first read.
+    const QString indice = fonte.file["old.inf"], descrizione = fonte.file["vecchio.res"];
+    fonte.file["vecchio.res"] = "[globale]\nFileDBF=Nuova.DBF\n";
+    scrivi("nuova.dbf", "x");
+    EXPECT_EQ(GetNomeTabellaRes(15, 0, "old.inf"), cartella + "nuova.dbf");
+    fonte.file["old.inf"] = "[15]\nFileRes=altra.res\n";
+    EXPECT_EQ(ReadStringResEsterna("old.inf", 0, 15, "d", "FileDBF", "globale"), "Altra_2024.x");
+    fonte.file["old.inf"] = indice;
+    fonte.file["vecchio.res"] = descrizione;
     PrgConf.OldDirs = vecchie;
 
     // A description's table name as stored, without the loader's checks.

@@ -338,6 +338,10 @@ TEST_P(ArchivioF24, CreditsWithoutACodeNeverShareARow)
     EXPECT_EQ(importo(crediti, "importo", "descrizion = \"RQ sez III\""), TImporto(150));
     EXPECT_EQ(scalarOf("select count(distinct id_unico) from " + crediti).toInt(), 3);
     EXPECT_EQ(scalarOf("select sezionef24 from " + crediti + " where c_t_ = \"2003\"").toString(), "1");
+    // Written in other letters it is still the same credit.
+    PassaCredito_V12_x2025(credito("", "175", "rq SEZ iii"));
+    EXPECT_EQ(conta(crediti), 3);
+    EXPECT_EQ(importo(crediti, "importo", "upper(descrizion) = \"RQ SEZ III\""), TImporto(175));
     QSet<QString> ids;
     for (int i = 0; i < 50; ++i)
         ids.insert(NuovoIdUnicoF24());
