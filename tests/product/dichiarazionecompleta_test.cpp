@@ -19,6 +19,7 @@
 #include "product/sections/quadri.h"
 #include "product/sections/quadrorf.h"
 #include "product/sections/quadrorn.h"
+#include "product/sections/quadrorx.h"
 #include "product/stampe/stampamodelli.h"
 #include "tests/filing/leggipdf.h"
 #include "tests/filing/modello.h"
@@ -92,8 +93,12 @@ const QList<QuadroCompleto>& Quadri()
         {1, "GC", 703, 35, {{5001, "100"}}, "GC001001", "100", "GC#"},
         // RN last, as it reads the others.
         {0, "RN", 531, 5, {{1106, "1000"}}, "RN004001", "1000", "RN#"},
-        // ---- Sections laid out apart, added here once they are merged: RU,
-        // ---- RK and RX (one row each, a box they file and their print code).
+        // RU's residual of last year, RK's excess given to a company of the
+        // group (filed as its line RK1's total) and RX's excess payment of
+        // IRES, after RN, whose balance RX reads.
+        {0, "RU", 521, 89, {{106, "300"}}, "RU002001", "300", "RU#"},
+        {0, "RK", 513, 17, {{104, Condominio}, {105, "300"}}, "RK001001", "300", "RK#"},
+        {0, "RX", 530, 15, {{105, "50"}}, "RX001003", "50", "RX#"},
     };
     return q;
 }
@@ -166,9 +171,12 @@ TEST_P(DichiarazioneCompleta, EverySectionTypedIsFiledPrintedAndShownOnTheTree)
     scegli(societa);
     ASSERT_TRUE(RicalcoloQuadroRF());
     ASSERT_TRUE(RicalcoloQuadroRN());
+    // RN's recalculation leaves RX, which reads its balance, waiting for its own.
+    EXPECT_EQ(statiAlbero().value(15), int(imgDaRicalcolare));
+    ASSERT_TRUE(RicalcoloQuadroRX());
 
     // The tree of each return: every section typed is filled, the others
-    // (RU, RK and RX among them) empty.
+    // empty.
     for (int r = 0; r < int(std::size(Ritorni)); ++r) {
         SCOPED_TRACE(Ritorni[r].nome);
         scegli(QString::fromLatin1(Ritorni[r].cf));
