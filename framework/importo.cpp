@@ -1,5 +1,7 @@
 #include "framework/importo.h"
 
+#include <QVariant>
+
 #include "platform/italian.h"
 
 namespace qrv::calcoli {
@@ -80,6 +82,15 @@ TImporto TImporto::DaDouble(double v)
     if (v != v)
         return {};
     return Da(shortestDecimal(v));
+}
+
+TImporto TImporto::DaValore(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return DaDouble(v.toDouble());
+    return Da(v.toString());
 }
 
 QString TImporto::Testo() const

@@ -8,6 +8,8 @@
 #include <QString>
 #include <cstdint>
 
+class QVariant;
+
 namespace qrv::calcoli {
 
 class TImporto {
@@ -30,6 +32,9 @@ public:
     // The decimal value a double stands for (its shortest decimal text), so
     // 0.1 is exactly one tenth.
     static TImporto DaDouble(double v);
+    // A column's value as the engines give a decimal (a number or its text);
+    // null gives 0.
+    static TImporto DaValore(const QVariant& v);
 
     // The nearest double of the exact value (through its decimal text).
     double ToDouble() const;

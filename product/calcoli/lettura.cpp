@@ -15,21 +15,6 @@ QString condizioneChiave(const QString& cf)
     return QStringLiteral(" where key1 = %1").arg(Virgolette(cf));
 }
 
-// A column's value as the text of its exact decimal or of its characters.
-QString testoCampo(TField* f)
-{
-    if (!f || f->IsNull())
-        return QString();
-    const QVariant v = f->Value();
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return TImporto::DaDouble(v.toDouble()).Testo();
-    default:
-        return f->AsString();
-    }
-}
-
 // Runs "select <lista> from <tabella>" on the taxpayer's rows and hands each
 // row, up to `massimo`, to `riga`; false when the statement fails.
 bool PerOgniRiga(const QString& tabella, const QString& cf, const QString& lista, int massimo,
@@ -48,6 +33,20 @@ bool PerOgniRiga(const QString& tabella, const QString& cf, const QString& lista
 }
 
 } // namespace
+
+QString TestoCampo(TField* f)
+{
+    if (!f || f->IsNull())
+        return QString();
+    const QVariant v = f->Value();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return TImporto::DaDouble(v.toDouble()).Testo();
+    default:
+        return f->AsString();
+    }
+}
 
 TLettoreQuadri::TLettoreQuadri(const QString& codFiscEsteso, std::function<QString(int)> nomeTabella)
     : cf_(codFiscEsteso), nomeTabella_(std::move(nomeTabella))
@@ -83,7 +82,7 @@ bool TLettoreQuadri::SommeAltriModuli(int idRes, const QStringList& colonne, int
         tabella, cf_, parti.join(QLatin1Char(',')), 1,
         [&](TUniQuery* q) {
             for (int i = 0; i < colonne.size() && i < q->FieldCount(); ++i)
-                valori[i] = TImporto::Da(testoCampo(q->Field(i)));
+                valori[i] = TImporto::Da(TestoCampo(q->Field(i)));
         },
         altra);
 }
@@ -100,7 +99,7 @@ bool TLettoreQuadri::Riga(int idRes, const QStringList& colonne, QStringList& va
         return true;
     return PerOgniRiga(tabella, cf_, colonne.join(QLatin1Char(',')), 1, [&](TUniQuery* q) {
         for (int i = 0; i < colonne.size() && i < q->FieldCount(); ++i)
-            valori[i] = testoCampo(q->Field(i));
+            valori[i] = TestoCampo(q->Field(i));
         if (trovata)
             *trovata = true;
     });
@@ -116,7 +115,7 @@ bool TLettoreQuadri::Righe(int idRes, const QStringList& colonne, QList<QStringL
                        [&](TUniQuery* q) {
                            QStringList riga;
                            for (int i = 0; i < colonne.size() && i < q->FieldCount(); ++i)
-                               riga << testoCampo(q->Field(i));
+                               riga << TestoCampo(q->Field(i));
                            righe << riga;
                        });
 }

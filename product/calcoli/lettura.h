@@ -10,6 +10,8 @@
 
 #include "framework/importo.h"
 
+class TField;
+
 namespace qrv::calcoli {
 
 class TLettoreQuadri {
@@ -40,5 +42,9 @@ private:
 // The table of a section in last year's return, from its definition index
 // "qrv-2024.INF" (empty when that year has no such section).
 QString TabellaAnnoPrecedente(int idRes);
+
+// A column's value as the text of its exact decimal (a number the engine
+// gives as a double) or of its characters; empty when null.
+QString TestoCampo(TField* f);
 
 } // namespace qrv::calcoli

@@ -5,6 +5,7 @@
 #include "filing/anagraficaunica.h"
 #include "filing/sorgentedatabase.h"
 #include "product/calcoli/calcoloacconti.h"
+#include "product/calcoli/lettura.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -120,16 +121,6 @@ bool DelPeriodo(int tipo)
 
 constexpr int RientroRighe = 10;
 
-// The text of a column as the passage reads it: a decimal as its exact text.
-QString TestoColonnaF24(TField* f)
-{
-    if (!f || f->IsNull())
-        return QString();
-    const QVariant v = f->Value();
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return TImporto::DaDouble(v.toDouble()).Testo();
-    return f->AsString();
-}
 
 bool LeggiRigaF24(const QString& tabella, const QString& cf, TRigaF24& riga)
 {
@@ -147,7 +138,7 @@ bool LeggiRigaF24(const QString& tabella, const QString& cf, TRigaF24& riga)
         riga.Trovata = true;
         for (int i = 0; i < q->FieldCount(); ++i) {
             TField* f = q->Field(i);
-            riga.Valori.insert(f->FieldName().toLower(), TestoColonnaF24(f));
+            riga.Valori.insert(f->FieldName().toLower(), TestoCampo(f));
         }
     }
     ChiudiQuery(q);

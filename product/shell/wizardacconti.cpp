@@ -40,12 +40,7 @@ QString TabellaDebitiWiz() { return GetNomeTabellaRes(86, 0, QStringLiteral("F24
 // An amount column as an exact decimal, 0 when null.
 TImporto ImportoWiz(TField* f)
 {
-    if (!f || f->IsNull())
-        return TImporto();
-    const QVariant v = f->Value();
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return TImporto::DaDouble(v.toDouble());
-    return TImporto::Da(f->AsString());
+    return f ? TImporto::DaValore(f->Value()) : TImporto();
 }
 
 QString NonVerificata() { return QStringLiteral("(key20 is null or key20 = \"\")"); }

@@ -100,12 +100,7 @@ inline QString TestoImporto(TImporto v)
 // An amount column's value, exactly as the column holds it.
 inline TImporto ImportoCampo(TField* f)
 {
-    if (!f || f->IsNull())
-        return TImporto();
-    const QVariant v = f->Value();
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return TImporto::DaDouble(v.toDouble());
-    return TImporto::Da(f->AsString());
+    return f ? TImporto::DaValore(f->Value()) : TImporto();
 }
 
 inline QString TestoCampo(TField* f)

@@ -44,11 +44,7 @@ bool sezioneSeiSenzaDati(const QString& tributo)
 // A decimal column as an exact amount (engines give it as a number or a text).
 TImporto importoDebiti(const QVariant& v)
 {
-    if (v.isNull())
-        return TImporto();
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return TImporto::DaDouble(v.toDouble());
-    return TImporto::Da(v.toString());
+    return TImporto::DaValore(v);
 }
 QDate dataDebiti(const QVariant& v)
 {

@@ -61,11 +61,7 @@ QString campoId(bool Fabbricati)
 // A decimal column as an exact amount (engines give it as a number or a text).
 TImporto importoRipresa(const QVariant& v)
 {
-    if (v.isNull())
-        return TImporto();
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return TImporto::DaDouble(v.toDouble());
-    return TImporto::Da(v.toString());
+    return TImporto::DaValore(v);
 }
 
 QString testoRipresa(const qrv::ResultSet& rs, const qrv::Row& r, const char* colonna)
