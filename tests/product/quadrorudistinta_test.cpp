@@ -23,6 +23,7 @@
 #include "product/sections/quadri.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
+#include "tests/property/distinteprova.h"
 #include "tests/support/tastiera.h"
 
 using namespace qrvtest;
@@ -37,56 +38,9 @@ const QString kRigoAltriRU = QStringLiteral("RU512Altri");
 
 TImporto importoAltriRU(const char* t) { return TImporto::Da(QString::fromLatin1(t)); }
 
-// Runs the script on the list window the next time it is shown modally; a
-// window the script leaves open is closed unsaved.
-void suDistintaRU(std::function<void(TDistinteForm&)> script)
-{
-    QTimer::singleShot(0, [script] {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        auto* w = qobject_cast<TDistinteForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(w, nullptr) << "the list window is not shown";
-        script(*w);
-        if (w->isVisible()) {
-            w->Modificato = false;
-            w->done(0);
-        }
-    });
-}
 
-// The user types a text into a cell of the list, key by key, and confirms it.
-void cellaDistintaRU(TDistinteForm& w, int Riga, int Colonna, const QString& Testo)
-{
-    QTreeWidgetItem* it = w.TreeListDistinte->topLevelItem(Riga);
-    ASSERT_NE(it, nullptr) << Riga;
-    w.TreeListDistinte->ConfermaModifiche();
-    w.TreeListDistinte->setCurrentItem(it, Colonna);
-    w.TreeListDistinte->editItem(it, Colonna);
-    auto* d = qobject_cast<TDelegatoDistinte*>(w.TreeListDistinte->itemDelegate());
-    auto* e = d ? qobject_cast<QLineEdit*>(d->Editor()) : nullptr;
-    ASSERT_NE(e, nullptr);
-    e->selectAll();
-    for (const QChar c : Testo)
-        premiSu(e, tastoDi(c), Qt::NoModifier, QString(c));
-    w.TreeListDistinte->ConfermaModifiche();
-}
 
-void premiDistintaRU(TMaskForm& f)
-{
-    TMaskObj* o = f.GetMaskObj(kAltriRU, false);
-    ASSERT_NE(o, nullptr);
-    ASSERT_TRUE(f.SpostaFocusCampo(o));
-    const int i = GetIdMaskEditButtonIndex(kAltriRU, QStringLiteral("Distinta"));
-    ASSERT_GE(i, 0);
-    o->HandleOnEditButtonClick(i);
-}
 
-int immagineDistintaRU()
-{
-    TMaskObj* o = GetMaskObj(kAltriRU, false);
-    const int i = GetIdMaskEditButtonIndex(kAltriRU, QStringLiteral("Distinta"));
-    return o && i >= 0 ? o->EditButtons()[size_t(i)].ImageIndex : -1;
-}
 
 // What the form shows of the list and its field at one moment.
 struct TStatoDistintaRU {
@@ -97,7 +51,7 @@ struct TStatoDistintaRU {
 TStatoDistintaRU statoDistintaRU()
 {
     return {GetCountDistinte(kRigoAltriRU, kIdDistintaRU), GetTotaleDistinte(kRigoAltriRU, kIdDistintaRU),
-            Campo(kAltriRU), Campo(kTotaleRU512), immagineDistintaRU()};
+            Campo(kAltriRU), Campo(kTotaleRU512), immagineBottoneDistinta(kAltriRU)};
 }
 
 class QuadroRUDistinta : public ProdottoTest {
@@ -131,29 +85,29 @@ TEST_P(QuadroRUDistinta, ListTypedReachesTheFieldTheLineTotalAndTheRow)
     scriptSezioni(aperte, [&](TMaskForm& f) {
         id42 = GetIdMaskAsString(kIdDistintaRU, false);
         iniziale = statoDistintaRU();
-        suDistintaRU([](TDistinteForm& w) {
+        suDistinta([](TDistinteForm& w) {
             const char* importi[] = {"100,10", "200,20", "300,35"};
             for (int r = 0; r < 3; ++r) {
                 w.BottoneNuova->click();
-                cellaDistintaRU(w, r, TDistinteForm::ColumnDescrizione, QStringLiteral("Credito %1").arg(r + 1));
-                cellaDistintaRU(w, r, TDistinteForm::ColumnImporto, QString::fromLatin1(importi[r]));
+                digitaCella(w, r, TDistinteForm::ColumnDescrizione, QStringLiteral("Credito %1").arg(r + 1));
+                digitaCella(w, r, TDistinteForm::ColumnImporto, QString::fromLatin1(importi[r]));
             }
             w.BottoneSalvaEdEsci->click();
         });
-        premiDistintaRU(f);
+        premiBottoneDistinta(f, kAltriRU);
         digitata = statoDistintaRU();
         ASSERT_TRUE(f.SpostaFocusCampo(f.GetMaskObj(107, false)));
         f.PremiComando(cmSalva);
         salvata = statoDistintaRU();
 
-        suDistintaRU([&d](TDistinteForm& w) {
+        suDistinta([&d](TDistinteForm& w) {
             ASSERT_EQ(w.TreeListDistinte->topLevelItemCount(), 3);
             d.expectButton(QStringLiteral("Elimina elemento: Credito 2"), mrYes);
             w.TreeListDistinte->setCurrentItem(w.TreeListDistinte->topLevelItem(1));
             w.BottoneElimina->click();
             w.reject();
         });
-        premiDistintaRU(f);
+        premiBottoneDistinta(f, kAltriRU);
         ridotta = statoDistintaRU();
         ASSERT_TRUE(f.SpostaFocusCampo(f.GetMaskObj(107, false)));
         f.PremiComando(cmSalva);

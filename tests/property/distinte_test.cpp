@@ -30,6 +30,7 @@
 #include "property/f24/distintedati.h"
 #include "property/f24/distinteform.h"
 #include "tests/support/db/fixturedb.h"
+#include "tests/property/distinteprova.h"
 #include "tests/support/tastiera.h"
 #include "tests/support/xlsxlettura.h"
 
@@ -129,22 +130,6 @@ std::int32_t HandleEventDistinta(std::uint32_t Msg, std::int32_t wParam, std::in
     return 0;
 }
 
-// Runs the script on the list window the next time it is shown modally, once
-// it has loaded its lines; a window the script leaves open is closed unsaved.
-void suDistinta(std::function<void(TDistinteForm&)> script)
-{
-    QTimer::singleShot(0, [script] {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        auto* w = qobject_cast<TDistinteForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(w, nullptr) << "the list window is not shown";
-        script(*w);
-        if (w->isVisible()) {
-            w->Modificato = false;
-            w->done(0);
-        }
-    });
-}
 
 class Distinte : public FixtureDatabase {
 protected:
@@ -219,21 +204,6 @@ protected:
         ASSERT_TRUE(CreateMaskForm(kResDist, {}, QStringLiteral("1.0"), HandleEventDistinta, {}));
     }
 
-    // The field's breakdown button pressed.
-    static void premiBottone(TMaskForm& f)
-    {
-        TMaskObj* o = f.GetMaskObj(kImportoDist, false);
-        ASSERT_NE(o, nullptr);
-        const int i = GetIdMaskEditButtonIndex(kImportoDist, QStringLiteral("Distinta"));
-        ASSERT_GE(i, 0);
-        o->HandleOnEditButtonClick(i);
-    }
-    static int immagineBottone()
-    {
-        TMaskObj* o = GetMaskObj(kImportoDist, false);
-        const int i = GetIdMaskEditButtonIndex(kImportoDist, QStringLiteral("Distinta"));
-        return o && i >= 0 ? o->EditButtons()[size_t(i)].ImageIndex : -1;
-    }
 
     QString tabella;
 };
@@ -304,29 +274,6 @@ TEST(DistinteId, UniqueEvenInTheSameMillisecond)
     EXPECT_LT(secondo, prima);
 }
 
-namespace {
-
-// The user types a text into a cell of the list (its editor opened, the
-// text typed key by key); the cell is validated only when Conferma is set.
-void digitaCella(TDistinteForm& w, int Riga, int Colonna, const QString& Testo, bool Conferma = true)
-{
-    QTreeWidgetItem* it = w.TreeListDistinte->topLevelItem(Riga);
-    ASSERT_NE(it, nullptr) << Riga;
-    w.TreeListDistinte->ConfermaModifiche();
-    w.TreeListDistinte->setCurrentItem(it, Colonna);
-    w.TreeListDistinte->editItem(it, Colonna);
-    auto* d = qobject_cast<TDelegatoDistinte*>(w.TreeListDistinte->itemDelegate());
-    auto* e = d ? qobject_cast<QLineEdit*>(d->Editor()) : nullptr;
-    ASSERT_NE(e, nullptr);
-    e->selectAll();
-    for (const QChar c : Testo)
-        premiSu(e, tastoDi(c), Qt::NoModifier, QString(c));
-    if (Conferma)
-        w.TreeListDistinte->ConfermaModifiche();
-}
-
-} // namespace
-
 // A typed positive amount refuses the list; the field emptied, the list is
 // typed, its exact total (live while typing) lands in the field and the
 // button shows a full list; deleting the last line writes 0 and the empty
@@ -339,10 +286,10 @@ TEST_P(Distinte, ListTypedThroughTheFieldButton)
     int immaginePiena = -1, immagineVuota = -1, immagineIniziale = -1, righeNegativo = -1;
     apriSezione([&](TMaskForm& f) {
         id42 = GetIdMaskAsString(kKey42Dist);
-        immagineIniziale = immagineBottone();
+        immagineIniziale = immagineBottoneDistinta(kImportoDist);
         SetIdMaskAsString(kImportoDist, QStringLiteral("150,00"));
         d.expect(QStringLiteral("Per inserire le distinte è necessario azzerare il campo."));
-        premiBottone(f);
+        premiBottoneDistinta(f, kImportoDist);
 
         SetIdMaskAsFloat(kImportoDist, 0);
         suDistinta([&](TDistinteForm& w) {
@@ -357,9 +304,9 @@ TEST_P(Distinte, ListTypedThroughTheFieldButton)
             totaleInCorso = w.EditTotale->text();
             w.BottoneSalvaEdEsci->click();
         });
-        premiBottone(f);
+        premiBottoneDistinta(f, kImportoDist);
         dopoSalva = qrv::calcoli::TCampiForm().Importo(kImportoDist);
-        immaginePiena = immagineBottone();
+        immaginePiena = immagineBottoneDistinta(kImportoDist);
         f.PremiComando(cmSalva);
 
         suDistinta([&](TDistinteForm& w) {
@@ -373,12 +320,12 @@ TEST_P(Distinte, ListTypedThroughTheFieldButton)
             dopoElimina = qrv::calcoli::TCampiForm().Importo(kImportoDist);
             w.reject();
         });
-        premiBottone(f);
-        immagineVuota = immagineBottone();
+        premiBottoneDistinta(f, kImportoDist);
+        immagineVuota = immagineBottoneDistinta(kImportoDist);
 
         SetIdMaskAsString(kImportoDist, QStringLiteral("-5,00"));
         suDistinta([&](TDistinteForm& w) { righeNegativo = w.TreeListDistinte->topLevelItemCount(); });
-        premiBottone(f);
+        premiBottoneDistinta(f, kImportoDist);
     });
     EXPECT_EQ(id42.size(), 17) << id42.toStdString();
     EXPECT_EQ(immagineIniziale, 86);
@@ -417,13 +364,13 @@ TEST_P(Distinte, ClosingAndAFailedSave)
             d.expectButton(QStringLiteral("La distinta è stata variata."), mrNo);
             w.reject();
         });
-        premiBottone(f);
+        premiBottoneDistinta(f, kImportoDist);
         suDistinta([&](TDistinteForm& w) {
             w.AggiungiRiga({QStringLiteral("Salvata alla chiusura"), importoDist("2.5")});
             d.expectButton(QStringLiteral("Salvare le modifiche?"), mrYes);
             w.reject();
         });
-        premiBottone(f);
+        premiBottoneDistinta(f, kImportoDist);
         suDistinta([&](TDistinteForm& w) {
             w.AggiungiRiga({QString(101, QLatin1Char('x')), importoDist("4")});
             d.expect(QStringLiteral("descriz"));
@@ -432,7 +379,7 @@ TEST_P(Distinte, ClosingAndAFailedSave)
             for (const TRigaDistinta& r : w.Righe())
                 righeDopoErrore << r.Descrizione.left(8) + QLatin1Char('=') + r.Importo.Testo();
         });
-        premiBottone(f);
+        premiBottoneDistinta(f, kImportoDist);
     });
     EXPECT_TRUE(apertaDopoAnnulla);
     EXPECT_TRUE(apertaDopoErrore);
@@ -458,7 +405,7 @@ TEST_P(Distinte, TwoReturnsOfOneCompanyKeepSeparateLists)
             });
             // The button in the first return, its key F5 in the second.
             if (suffisso[1] == '1')
-                premiBottone(f);
+                premiBottoneDistinta(f, kImportoDist);
             else
                 f.GetMaskObj(kImportoDist, false)->HandleOnKeyDown(VK_F5, 0);
             totali << GetTotaleDistinte(kRigoDist, kKey42Dist);
