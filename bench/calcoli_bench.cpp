@@ -10,6 +10,7 @@
 
 #include "bench/dbbench.h"
 #include "bench/ricalcolorfrn.h"
+#include "bench/riempimento.h"
 #include "product/calcoli/calcolorf.h"
 #include "product/calcoli/calcolorn.h"
 
@@ -73,8 +74,7 @@ bool popola(int aziende)
             !EseguiSQL(QStringLiteral("create index %1_k on %1 (key1)").arg(nome(t.idRes))))
             return false;
     }
-    InizioTransazione();
-    for (int i = 0; i < aziende; ++i) {
+    return qrvbench::RiempiInTransazione(aziende, [&](int i) {
         const QString k = Virgolette(cf(i));
         // Profits and losses of every size; every fifth company has two RS rows.
         const int reddito = (i % 7 == 0 ? -1 : 1) * (1000 + (i * 7919) % 500000);
@@ -93,14 +93,8 @@ bool popola(int aziende)
         if (ok && i % 5 == 0)
             ok = EseguiSQL(QStringLiteral("insert into b_7 (key1, key2, rs142006) values (%1, 2, 100)").arg(k)) &&
                  EseguiSQL(QStringLiteral("insert into b_8 (key1, key2, rs410_1_19) values (%1, 1, 50000)").arg(k));
-        if (!ok) {
-            FineTransazione();
-            return false;
-        }
-    }
-    ConsolidaTransazione();
-    FineTransazione();
-    return true;
+        return ok;
+    });
 }
 
 } // namespace

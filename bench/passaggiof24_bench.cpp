@@ -12,6 +12,7 @@
 
 #include "bench/dbbench.h"
 #include "bench/memoria.h"
+#include "bench/riempimento.h"
 #include "database/dataapi.h"
 #include "database/resinfo.h"
 #include "database/tablecreate.h"
@@ -50,8 +51,7 @@ bool prepara(qrvtest::FonteMemoria& f)
 
 bool riempi(int aziende)
 {
-    InizioTransazione();
-    for (int i = 0; i < aziende; ++i) {
+    return qrvbench::RiempiInTransazione(aziende, [&](int i) {
         const QString k = cf(i);
         const auto n = [](double v) { return QVariant(v); };
         const bool ok =
@@ -68,14 +68,8 @@ bool riempi(int aziende)
             InsertValoreCampo(GetNomeTabellaRes(0), {"key1"}, {k}) &&
             InsertValoreCampo(GetNomeTabellaRes(500), {"key1", "cod_region"},
                               {k, QStringLiteral("%1").arg(1 + i % 21, 2, 10, QLatin1Char('0'))});
-        if (!ok) {
-            FineTransazione();
-            return false;
-        }
-    }
-    ConsolidaTransazione();
-    FineTransazione();
-    return true;
+        return ok;
+    });
 }
 
 } // namespace

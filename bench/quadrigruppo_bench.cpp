@@ -15,6 +15,7 @@
 
 #include "bench/dbbench.h"
 #include "bench/ricalcolorfrn.h"
+#include "bench/riempimento.h"
 #include "product/calcoli/calcologc.h"
 #include "product/calcoli/calcologn.h"
 #include "product/calcoli/calcolopn.h"
@@ -117,8 +118,7 @@ bool popola(int aziende)
             return false;
         schema()[id] = c;
     }
-    InizioTransazione();
-    for (int i = 0; i < aziende; ++i) {
+    return qrvbench::RiempiInTransazione(aziende, [&](int i) {
         const QString k = cf(i);
         // Profits and losses of every size, every seventh company at a loss.
         const int reddito = (i % 7 == 0 ? -1 : 1) * (1000 + (i * 7919) % 500000);
@@ -134,14 +134,8 @@ bool popola(int aziende)
                              {"rs175001", n(i % 90)}, {"rs176001", n(i % 70)}}) &&
             inserisci(8, k, {}) && inserisci(17, k, {{"rk102", "1"}, {"rk104", n(i % 200)}}) &&
             inserisci(38, k, {{"rq062008n", n(i % 30)}}) && inserisci(67, k, {{"rt015001", n(i % 11 ? 0 : 500)}});
-        if (!ok) {
-            FineTransazione();
-            return false;
-        }
-    }
-    ConsolidaTransazione();
-    FineTransazione();
-    return true;
+        return ok;
+    });
 }
 
 } // namespace
