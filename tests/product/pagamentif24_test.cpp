@@ -1,0 +1,286 @@
+// The return's payments on their way through the F24 archive, on both
+// engines, typed through the open forms: the balance and the advances split
+// into the instalments of the plan chosen on the advance screen, with their
+// interest; a credit that RX carries, used by forms of the payments
+// component, and the clean-up of the usages of a form that was deleted.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QTimer>
+
+#include "database/dataapi.h"
+#include "database/resinfo.h"
+#include "database/tabellegenerali.h"
+#include "database/tablecreate.h"
+#include "framework/globals.h"
+#include "framework/importo.h"
+#include "masks/engine/createmaskform.h"
+#include "masks/engine/fieldapi.h"
+#include "masks/engine/maskdefs.h"
+#include "masks/widgets/logform.h"
+#include "platform/italian.h"
+#include "product/sections/acconti.h"
+#include "product/sections/quadrorn.h"
+#include "product/sections/quadrorx.h"
+#include "product/shell/finestraf24.h"
+#include "product/shell/menu.h"
+#include "product/shell/servizi.h"
+#include "property/f24/archiviof24.h"
+#include "property/f24/debitif24.h"
+#include "property/utilizzicredito.h"
+#include "qrv_definizioni.h"
+#include "tests/product/ambiente.h"
+#include "tests/product/apertura.h"
+
+using namespace qrvtest;
+using qrv::calcoli::TImporto;
+
+namespace {
+
+const QString Altro = QStringLiteral("99999999999");
+
+class PagamentiF24 : public ProdottoTest {
+protected:
+    QList<int> tabelle() const override { return {3, 0, 500, 16}; }
+    void SetUp() override
+    {
+        ProdottoTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
+        ASSERT_TRUE(AggiornaTabelleGenerali());
+        ASSERT_TRUE(AggiornaCodiciTributoF24());
+        crediti = GetNomeTabellaRes(75, 0, QStringLiteral("F24-v12.INF"));
+        utilizzi = GetNomeTabellaRes(82, 0, QStringLiteral("F24-v12.INF"));
+        deleghe = GetNomeTabellaRes(85, 0, QStringLiteral("F24-v12.INF"));
+        debiti = GetNomeTabellaRes(86, 0, QStringLiteral("F24-v12.INF"));
+        salvato_ = ServiziProdotto().PassaggioF24;
+        ServiziProdotto().PassaggioF24 = PassaggioF24;
+    }
+    void TearDown() override
+    {
+        ServiziProdotto().PassaggioF24 = salvato_;
+        ProdottoTest::TearDown();
+    }
+
+    // Command 406 as the menu runs it; the log window is closed once it
+    // shows its closing line.
+    void passaggio()
+    {
+        QTimer t;
+        t.setInterval(0);
+        int finestre = 0;
+        QObject::connect(&t, &QTimer::timeout, [&] {
+            TLogForm* f = LogFormCorrente();
+            if (f && f->isVisible() && f->RichEdit1->toPlainText().contains(QStringLiteral("chiudere la finestra"))) {
+                ++finestre;
+                f->reject();
+            }
+        });
+        t.start();
+        EseguiComandoMenuPrg(406);
+        EXPECT_EQ(finestre, 1);
+    }
+    TImporto importo(const QString& sql) { return TImporto::DaValore(valore(sql)); }
+    QString testo(const QString& sql) { return valore(sql).toString().trimmed(); }
+    void delega(const QString& Cf, int Key2, const QString& Id, const char* Pagata, const QDate& Mese)
+    {
+        ASSERT_TRUE(InsertValoreCampo(deleghe, {"key1", "key2", "identif", "f24pagata", "mese"},
+                                      {Cf, Key2, Id, Pagata, Mese}));
+    }
+    void utilizzo(const QString& Cf, int Key2, const QString& IdUnico, const QString& IdF24, const char* Importo,
+                  const QDate& Data, const char* Storico = "", const char* Esterno = "")
+    {
+        ASSERT_TRUE(InsertValoreCampo(utilizzi,
+                                      {"key1", "key2", "id_unico", "id_f24", "importo", "data_rif", "storico", "altro_sw"},
+                                      {Cf, Key2, IdUnico, IdF24, TImporto::Da(Importo).ToDouble(), Data, Storico,
+                                       Esterno}));
+    }
+    // The taxpayer's usages in order: form, amount, historical, external.
+    QStringList usi(const QString& Cf)
+    {
+        QStringList out;
+        TUniQuery* q = EseguiQuery(QStringLiteral("select key2, id_f24, importo, storico, altro_sw from ") + utilizzi +
+                                       QStringLiteral(" where key1 = ") + Virgolette(Cf) +
+                                       QStringLiteral(" order by key2"),
+                                   false, QString(), false);
+        if (!q)
+            return {QStringLiteral("?")};
+        for (q->First(); !q->Eof(); q->Next())
+            out << QStringList{q->Field(0)->AsString(), q->Field(1)->AsString().trimmed(),
+                               TImporto::DaValore(q->Field(2)->Value()).Testo(), q->Field(3)->AsString().trimmed(),
+                               q->Field(4)->AsString().trimmed()}
+                       .join(QLatin1Char('|'));
+        ChiudiQuery(q);
+        return out;
+    }
+
+    QString crediti, utilizzi, deleghe, debiti;
+
+private:
+    std::function<void()> salvato_;
+};
+QRV_DB_SUITE(PagamentiF24);
+
+} // namespace
+
+TEST_P(PagamentiF24, TheRXCreditIsCarriedUsedAndItsUsagesCleanedWithTheirForm)
+{
+    anagrafica(QStringLiteral("1"));
+    inserisci(GetNomeTabellaRes(6), {"key1", "rf004001", "rf062001"}, {Contribuente, 50000, 50000});
+    std::vector<Aperta> aperte;
+    // IRES at 24 % of 50,000 = 12,000 against advances of 15,000: a credit
+    // of 3,000, of which 1,234 asked back and 1,766 carried.
+    scriptSezioni(aperte, [](TMaskForm& f) {
+        digita(f, 991, QStringLiteral("15000"));
+        f.PremiComando(cmSalva);
+    });
+    ApriQuadroRN();
+    // The advances of 2025 on 12,000: 4,800 and 7,200.
+    scriptSezioni(aperte, [](TMaskForm& f) { f.PremiComando(cmSalva); });
+    ApriAcconti();
+    TImporto daUtilizzare;
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        digita(f, 106, QStringLiteral("1234"));
+        f.PremiComando(cmSalva);
+        daUtilizzare = Campo(107);
+    });
+    ApriQuadroRX();
+    EXPECT_EQ(daUtilizzare.Testo().toStdString(), "1766");
+
+    // The first advance has no plan chosen, so the archive refuses it.
+    dialoghi().expect(QStringLiteral("Non è stato inserito il campo FLAG RATEAZIONE!!"));
+    passaggio();
+    const QString mio = QStringLiteral(" where key1 = ") + Virgolette(Contribuente);
+    ASSERT_EQ(valore(QStringLiteral("select count(*) from ") + crediti + mio).toInt(), 1);
+    EXPECT_EQ(testo(QStringLiteral("select c_t_ from ") + crediti + mio), "2003");
+    EXPECT_EQ(testo(QStringLiteral("select anno from ") + crediti + mio), "2024");
+    EXPECT_EQ(testo(QStringLiteral("select provenienz from ") + crediti + mio), "3");
+    EXPECT_EQ(testo(QStringLiteral("select sezionef24 from ") + crediti + mio), "1");
+    EXPECT_EQ(importo(QStringLiteral("select importo from ") + crediti + mio).Testo().toStdString(), "1766");
+    EXPECT_EQ(importo(QStringLiteral("select maximporto from ") + crediti + mio).Testo().toStdString(), "1766");
+    const QString idCredito = testo(QStringLiteral("select id_unico from ") + crediti + mio);
+    ASSERT_EQ(idCredito.size(), 17);
+    // The second advance waits in one payment due on 01/12/2025.
+    ASSERT_EQ(valore(QStringLiteral("select count(*) from ") + debiti + mio).toInt(), 1);
+    EXPECT_EQ(testo(QStringLiteral("select tipoimpost from ") + debiti + mio), "3");
+    EXPECT_EQ(importo(QStringLiteral("select rata1 from ") + debiti + mio), TImporto(7200));
+
+    // The payments component: form A paid in June, using 500 of the credit;
+    // form B not yet paid, holding the second advance and using 1,000.25 of
+    // the credit; 100 used outside the archive; a historical usage of B and
+    // another company's usage of a form of its own also called B.
+    const QDate oggi = QDate::currentDate();
+    delega(Contribuente, 1, QStringLiteral("A"), "X", QDate(2025, 6, 30));
+    delega(Contribuente, 2, QStringLiteral("B"), "", oggi.addDays(30));
+    delega(Altro, 1, QStringLiteral("B"), "", oggi.addDays(30));
+    utilizzo(Contribuente, 1, idCredito, QStringLiteral("A"), "500", QDate(2025, 6, 30));
+    utilizzo(Contribuente, 2, idCredito, QStringLiteral("B"), "1000.25", oggi.addDays(30));
+    utilizzo(Contribuente, 3, idCredito, QString(), "100", QDate(2025, 6, 30), "", "X");
+    utilizzo(Contribuente, 4, idCredito, QStringLiteral("B"), "50", QDate(2025, 6, 30), "X");
+    utilizzo(Altro, 1, QStringLiteral("ALTROCREDITO"), QStringLiteral("B"), "70", oggi.addDays(30));
+    ASSERT_TRUE(SetValoreCampo(debiti, {"key1", "key2"}, {Contribuente, 1}, {"id_f24_1"}, {QStringLiteral("B")}, 0));
+
+    // The debts screen: the instalment lies in a form neither paid nor
+    // blocked, so nothing is marked paid and nothing is locked.
+    QMap<int, QString> schermo;
+    scriptSezioni(aperte, [&](TMaskForm&) {
+        for (int id : {112, 114, 115, 302, 1115})
+            schermo[id] = GetIdMaskAsString(id, false).trimmed();
+    });
+    ASSERT_TRUE(ApriDebitiF24());
+    EXPECT_EQ(TImporto::Da(schermo.value(112)), TImporto(7200));
+    EXPECT_EQ(schermo.value(114), "01/12/2025");
+    EXPECT_EQ(TImporto::Da(schermo.value(115)), TImporto(7200));
+    EXPECT_EQ(TImporto::Da(schermo.value(302)), TImporto());
+    EXPECT_EQ(schermo.value(1115), "B");
+    // Used so far: the paid form's 500 and the 100 used outside.
+    dialoghi().expect(QStringLiteral("TOTALE CALCOLATO..: 600,00"));
+    EXPECT_DOUBLE_EQ(GetUtilizziCreditoTributo(Contribuente, QStringLiteral("2003"), 2024), 600.0);
+
+    // The same return passed again changes neither the credit nor its usages.
+    dialoghi().expect(QStringLiteral("Non è stato inserito il campo FLAG RATEAZIONE!!"));
+    passaggio();
+    EXPECT_EQ(testo(QStringLiteral("select id_unico from ") + crediti + mio), idCredito);
+    EXPECT_EQ(usi(Contribuente).size(), 4);
+
+    // Form B deleted by the payments component, then the clean-up.
+    RimuovoF24_byID(QStringLiteral("B"), Contribuente);
+    ASSERT_EQ(valore(QStringLiteral("select count(*) from ") + deleghe + mio).toInt(), 1);
+    dialoghi().expect(QStringLiteral("Elimino tutti gli utilizzi dei crediti dove (storico = \"\") e la F24 è stata eliminata"));
+    EseguiComandoMenuPrg(707);
+    EXPECT_EQ(usi(Contribuente).join(QLatin1Char(' ')).toStdString(), "1|A|500|| 2||100||X 3|B|50|X|");
+    EXPECT_EQ(usi(Altro).join(QLatin1Char(' ')).toStdString(), "1|B|70||");
+    EXPECT_EQ(importo(QStringLiteral("select importo from ") + crediti + mio).Testo().toStdString(), "1766");
+    dialoghi().expect(QStringLiteral("TOTALE CALCOLATO..: 600,00"));
+    EXPECT_DOUBLE_EQ(GetUtilizziCreditoTributo(Contribuente, QStringLiteral("2003"), 2024), 600.0);
+}
+
+// The plan of the balance chosen on the advance screen: plan 2 in 7
+// instalments, due 30/06, 16/07, 20/08, 16/09, 16/10, 17/11 (16/11 is a
+// Sunday) and 16/12/2025 at 0.18, 0.51, 0.84, 1.17, 1.50 and 1.83 % of
+// interest from the second on. By hand, to the cent:
+//   balance 12,000 / 7 = 1,714.2857: 1,714.29 from the second on, the first
+//   12,000 - 6 x 1,714.29 = 1,714.26; interest 1,714.29 x 0.18 % = 3.0857
+//   -> 3.09, x 0.51 % = 8.7429 -> 8.74, x 0.84 % = 14.4000 -> 14.40,
+//   x 1.17 % = 20.0572 -> 20.06, x 1.50 % = 25.7144 -> 25.71,
+//   x 1.83 % = 31.3715 -> 31.37;
+//   first advance 40 % of 12,000 = 4,800 / 7 = 685.7143: 685.71, the first
+//   4,800 - 6 x 685.71 = 685.74; interest 1.2343 -> 1.23, 3.4971 -> 3.50,
+//   5.7600 -> 5.76, 8.0228 -> 8.02, 10.2857 -> 10.29, 12.5485 -> 12.55;
+//   second advance 7,200 in one payment on 01/12/2025 (30/11 is a Sunday).
+TEST_P(PagamentiF24, TheBalanceAndTheAdvancesAreSplitIntoThePlansInstalments)
+{
+    anagrafica(QStringLiteral("1"));
+    inserisci(GetNomeTabellaRes(6), {"key1", "rf004001", "rf062001"}, {Contribuente, 50000, 50000});
+    std::vector<Aperta> aperte;
+    scriptSezioni(aperte, [](TMaskForm& f) { f.PremiComando(cmSalva); });
+    ApriQuadroRN();
+    const auto griglia = ServiziMaschere().ViewDBGridFormBySQL;
+    ServiziMaschere().ViewDBGridFormBySQL = [](const QString&, const QString&, const QString&, const QString&, int,
+                                               QString& scelto) {
+        scelto = QStringLiteral("2");
+        return true;
+    };
+    scriptSezioni(aperte, [](TMaskForm& f) {
+        THandleEventParams p;
+        HandleEventAcconti(MSG_ON_CLICK_EDIT_BUTTON, QRV_MASK(16, 104), 0, p);
+        digita(f, QRV_MASK(16, 107), QStringLiteral("7"));
+        f.PremiComando(cmSalva);
+    });
+    ApriAcconti();
+    ServiziMaschere().ViewDBGridFormBySQL = griglia;
+    scriptSezioni(aperte, [](TMaskForm& f) { f.PremiComando(cmSalva); });
+    ApriQuadroRX();
+    passaggio();
+
+    const QStringList colonne{"debito", "rata1", "rata2", "rata3", "rata4", "rata5", "rata6", "rata7", "rata8",
+                              "int_2n", "int_3n", "int_4n", "int_5n", "int_6n", "int_7n", "int_8n",
+                              "scad1", "scad2", "scad3", "scad4", "scad5", "scad6", "scad7", "scad8"};
+    const QString date = "30/06/2025|16/07/2025|20/08/2025|16/09/2025|16/10/2025|17/11/2025|16/12/2025|";
+    struct Caso {
+        int tipo;
+        QString attesi;
+    };
+    const Caso casi[] = {
+        {1, "12000|1714.26|1714.29|1714.29|1714.29|1714.29|1714.29|1714.29|0|3.09|8.74|14.4|20.06|25.71|31.37|0|" + date},
+        {2, "4800|685.74|685.71|685.71|685.71|685.71|685.71|685.71|0|1.23|3.5|5.76|8.02|10.29|12.55|0|" + date},
+        {3, "7200|7200|0|0|0|0|0|0|0|0|0|0|0|0|0|0|01/12/2025|||||||"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.tipo);
+        QStringList letti;
+        QVariantList v(colonne.size());
+        ASSERT_TRUE(SQLGetValoreCampi(debiti, {"key1", "tipoimpost"}, {Contribuente, c.tipo}, colonne, v));
+        for (int i = 0; i < v.size(); ++i) {
+            if (colonne[i].startsWith(QLatin1String("scad"))) {
+                // A date, read back as the engine gives it.
+                letti << (v[i].typeId() == QMetaType::QDate ? v[i].toDate().toString(QStringLiteral("dd/MM/yyyy"))
+                                                            : v[i].toString().trimmed());
+            } else {
+                letti << TImporto::DaValore(v[i]).Testo();
+            }
+        }
+        EXPECT_EQ(letti.join(QLatin1Char('|')).toStdString(), c.attesi.toStdString());
+    }
+}
