@@ -123,10 +123,9 @@ TEST_P(Acconti, NothingOfOneCompanyReachesTheNext)
 }
 
 
-// The plan of the balance picked from the plans this edition ships: this
-// table numbers its plans by kind, not two a month, so every plan is offered;
-// the one chosen gives its code, description and number of instalments.
-// The shipped plans, two a month of the balance's due date: a period ending
+// The plan of the balance picked from the plans this edition ships, two a
+// month of the balance's due date; the one chosen gives its code,
+// description and number of instalments. A period ending
 // in December has plans 2 and 3 (30/06/2025, 30/07/2025 with the surcharge)
 // and the ISA taxpayers' extended ones, 26 and 27; one ending in June 2025
 // has 14 and 15 (31/12/2025). The second advances' plan 1 is offered for
