@@ -18,7 +18,6 @@
 #include "masks/engine/fieldapi.h"
 #include "masks/engine/maskdefs.h"
 #include "masks/widgets/logform.h"
-#include "platform/italian.h"
 #include "product/sections/acconti.h"
 #include "product/sections/quadrorn.h"
 #include "product/sections/quadrorx.h"
