@@ -269,8 +269,9 @@ bool EseguiAccontiDicembre(const TOpzioniAccontiDicembre& Opzioni, TEsitoAcconti
                 servizi.RicalcoloDebitiF24();
         }
 
-        // Marked verified at the end: every return without a section to
-        // recompute, those whose advances the run changed included.
+        // Marked verified again: the returns without a section to recompute
+        // whose advances the run left as they were; a changed return waits
+        // for the user's check.
         if (Opzioni.FleggaTutteDichiarazioni) {
             QStringList righe;
             TUniQuery* q = EseguiQuery(QStringLiteral("select key1, statosq from ") + frontespizio +
@@ -283,7 +284,8 @@ bool EseguiAccontiDicembre(const TOpzioniAccontiDicembre& Opzioni, TEsitoAcconti
                 ChiudiQuery(q);
             }
             for (const QString& cf : righe)
-                SetDichiarazioneVerificata(cf, true, Opzioni.InfoUtente);
+                if (!Esito.Cambiate.contains(cf))
+                    SetDichiarazioneVerificata(cf, true, Opzioni.InfoUtente);
         }
         rendi();
         if (Opzioni.Report)

@@ -2,9 +2,8 @@
 // The December run of the advances: every return not marked verified has its
 // advances recomputed; the new second IRES instalment of the returns whose
 // advances changed replaces the one waiting in the F24 debts archive, whose
-// instalments are then recomputed; on request the returns without a section
-// to recompute are marked verified at the end, and a report shows every
-// second instalment.
+// instalments are then recomputed; the returns it did not change are marked
+// verified again on request, and a report shows every second instalment.
 
 #include <QDialog>
 #include <QList>
@@ -25,7 +24,7 @@ class QStackedWidget;
 struct TOpzioniAccontiDicembre {
     bool SbloccoDichiarazioni = true;  // every return unmarked first, so every return is recomputed
     bool Report = true;
-    bool FleggaTutteDichiarazioni = true;  // the returns without a section to recompute marked verified at the end
+    bool FleggaTutteDichiarazioni = true;  // the returns left unchanged marked verified at the end
     bool InfoUtente = false;               // ... with today's date and the user
 };
 

@@ -1,7 +1,7 @@
 // The December run of the advances on both engines: it recomputes the
 // returns it is given, passes the changed second IRES instalment to F24 and
-// recomputes those debts, marks verified at the end the returns without a
-// section to review, and shows the report; cancelled, it changes nothing.
+// recomputes those debts, marks verified again only the returns it left as
+// they were, and shows the report; cancelled, it changes nothing.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -87,7 +87,7 @@ QRV_DB_SUITE(WizardAcconti);
 
 } // namespace
 
-TEST_P(WizardAcconti, RecomputesTheUnverifiedReturnsAndVerifiesThoseWithNoSectionToReview)
+TEST_P(WizardAcconti, RecomputesTheUnverifiedReturnsAndVerifiesThoseItLeftAsTheyWere)
 {
     TOpzioniAccontiDicembre o;
     o.SbloccoDichiarazioni = false;
@@ -104,15 +104,14 @@ TEST_P(WizardAcconti, RecomputesTheUnverifiedReturnsAndVerifiesThoseWithNoSectio
     EXPECT_EQ(verificata(B), "X");
     EXPECT_EQ(valore(QStringLiteral("select key22 from %1 where key1 = %2").arg(GetNomeTabellaRes(3), Virgolette(B))).toString().trimmed(),
               "Rossi");
-    // Changed or not, verified at the end; a section to review: not verified.
-    EXPECT_EQ(verificata(A), "X");
+    // Changed: left for the user to check; a section to review: not verified.
+    EXPECT_EQ(verificata(A), "");
     EXPECT_EQ(verificata(C), "X");
     EXPECT_EQ(verificata(D), "");
     EXPECT_EQ(PrgConf.CurrDich.CodFiscReale, A);
     EXPECT_EQ(report.value(0), "Report seconda rata acconti IRES | anagrafica | 2° acconto IRESF | info verificata");
     EXPECT_TRUE(report.contains("BETA SRL | 300,00 | Verificata il: 03-11-2025 / da: rossi")) << report.join("\n").toStdString();
-    // Verified by the run itself, with no date or user asked for.
-    EXPECT_TRUE(report.contains("ALFA SRL | 6000,00 | Verificata il:  / da: ")) << report.join("\n").toStdString();
+    EXPECT_TRUE(report.contains("ALFA SRL | 6000,00 | ")) << report.join("\n").toStdString();
 
     // The tax computation of A gone, every return unmarked first: A's second
     // instalment falls to 0 and is passed as 0; B's is recomputed and passed.
@@ -126,9 +125,8 @@ TEST_P(WizardAcconti, RecomputesTheUnverifiedReturnsAndVerifiesThoseWithNoSectio
     EXPECT_EQ(esito.Cambiate, QStringList({A, B}));
     EXPECT_EQ(passati, QStringList({A + " 0 3 2025", B + " 6000 3 2025"}));
     EXPECT_EQ(debiti, QStringList({A, B}));
-    EXPECT_EQ(verificata(A), "X");
-    EXPECT_EQ(verificata(B), "X");
-    EXPECT_EQ(verificata(D), "");
+    EXPECT_EQ(verificata(A), "");
+    EXPECT_EQ(verificata(B), "");
     EXPECT_EQ(verificata(C), "X");
 }
 

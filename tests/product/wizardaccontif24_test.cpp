@@ -149,8 +149,8 @@ TEST_P(WizardAccontiF24, TheSecondAdvanceReachesTheArchiveAndAPaidInstalmentStay
     EXPECT_EQ(debito(CfVerificata, kColonneDebitoWiz), vPrima);
     EXPECT_EQ(frontespizio(CfVerificata), fPrima);
     EXPECT_TRUE(IsDichiarazioneVerificata(CfVerificata));
-    // The returns it recomputed have no section to review: marked verified.
-    EXPECT_TRUE(IsDichiarazioneVerificata(CfCambia));
-    EXPECT_TRUE(IsDichiarazioneVerificata(CfPagata));
+    // The returns whose advances it changed wait for the user's check.
+    EXPECT_FALSE(IsDichiarazioneVerificata(CfCambia));
+    EXPECT_FALSE(IsDichiarazioneVerificata(CfPagata));
     EXPECT_EQ(PrgConf.CurrDich.CodFiscReale, CfCambia);
 }
