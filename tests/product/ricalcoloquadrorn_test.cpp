@@ -186,3 +186,30 @@ TEST_P(RicalcoloRN, AVerifiedReturnLeftAloneOnNo)
     EXPECT_EQ(RicalcolaQuadroRNDichiarante(Beta), TEsitoRicalcoloRN::Ricalcolato);
     EXPECT_EQ(rn(Beta), "80000 80000 19200");
 }
+
+// A return whose RN cannot be saved (its income past what the column holds)
+// is rolled back whole and named at the end; the others are recomputed.
+TEST_P(RicalcoloRN, AFailedReturnIsNamedAndTheOthersGoOn)
+{
+    ASSERT_NO_FATAL_FAILURE(preparaArchivi());
+    ServiziProdotto().RicalcoloQuadroRNSelezione = RicalcoloQuadroRNSelezione;
+    societa(Alfa, QStringLiteral("ALFA SRL"), "100000", "");
+    societa(Beta, QStringLiteral("BETA SRL"), "50000", "");
+    societa(Gamma, QStringLiteral("GAMMA SRL"), "10000", "");
+    for (const QString& cf : {Alfa, Gamma})
+        ASSERT_TRUE(UpdateValoreCampo(GetNomeTabellaRes(6), QStringLiteral("key1"), cf, {QStringLiteral("rf062001")}, {20000}));
+    ASSERT_TRUE(UpdateValoreCampo(GetNomeTabellaRes(6), QStringLiteral("key1"), Beta,
+                                  {QStringLiteral("rf062001"), QStringLiteral("rf073002")}, {9999999999.0, 9999999999.0}));
+    const QString beta = rn(Beta) + " | " + ReadStatusSQ(Beta) + ReadRelazioniQuadri(Beta);
+    // The save refuses the figure, naming the field; the commit is refused
+    // with it; the run ends naming the return.
+    dialoghi().expect(QStringLiteral("Valore fuori dai limiti per il campo rn1"));
+    dialoghi().expect(QStringLiteral("Transazione annullata"));
+    dialoghi().expect(QStringLiteral("Identificativi non elaborati:"));
+    eseguiSuTutte();
+    EXPECT_EQ(rn(Alfa), "20000 20000 4800");
+    EXPECT_EQ(rn(Gamma), "20000 20000 4800");
+    EXPECT_EQ(rn(Beta) + " | " + ReadStatusSQ(Beta) + ReadRelazioniQuadri(Beta), beta);
+    EXPECT_TRUE(dialoghi().shown().back().text.contains(Beta));
+    EXPECT_FALSE(dialoghi().shown().back().text.contains(Alfa));
+}
