@@ -13,9 +13,6 @@
 
 namespace {
 
-// The keys whose recalculation failed in the run under way.
-QStringList* gRNNonRicalcolati = nullptr;
-
 bool ChiediRicalcoloChiusa(const QString& Denominazione)
 {
     return ViewQueryMessaggioRighe({QStringLiteral("Si vuole effettuare il ricalcolo del quadro RN del dichiarante "),
@@ -60,8 +57,7 @@ TEsitoRicalcoloRN RicalcolaQuadroRNDichiarante(const QString& Key)
 
 int CallbackRicalcoloQuadroRN(const QString& Key, bool, bool)
 {
-    if (RicalcolaQuadroRNDichiarante(Key) == TEsitoRicalcoloRN::NonRiuscito && gRNNonRicalcolati)
-        *gRNNonRicalcolati << Key;
+    RicalcolaQuadroRNDichiarante(Key);
     return 0;
 }
 
@@ -70,16 +66,15 @@ void RicalcoloQuadroRNSelezione()
     const QString fd = GetNomeTabellaRes(3);
     if (fd.isEmpty())
         return;
+    // The keys whose recalculation failed, named when the run ends.
     QStringList nonRicalcolati;
-    gRNNonRicalcolati = &nonRicalcolati;
-    try {
-        ViewBatchForm(CallbackRicalcoloQuadroRN, true, {}, fd, QStringLiteral("key1"), false, QStringLiteral("Selezione"),
-                      QString(), false, true, true);
-    } catch (...) {
-        gRNNonRicalcolati = nullptr;
-        throw;
-    }
-    gRNNonRicalcolati = nullptr;
+    const auto callback = [&nonRicalcolati](const QString& Key, bool, bool) {
+        if (RicalcolaQuadroRNDichiarante(Key) == TEsitoRicalcoloRN::NonRiuscito)
+            nonRicalcolati << Key;
+        return 0;
+    };
+    ViewBatchForm(callback, true, {}, fd, QStringLiteral("key1"), false, QStringLiteral("Selezione"), QString(), false,
+                  true, true);
     if (!nonRicalcolati.isEmpty())
         ViewMessaggio(QStringList{QStringLiteral("Identificativi non elaborati:")} + nonRicalcolati, QString(), mtWarning);
 }

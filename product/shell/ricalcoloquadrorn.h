@@ -12,7 +12,7 @@ enum class TEsitoRicalcoloRN { Ricalcolato, Rinunciato, NonRiuscito };
 
 // The return of Key (made the current taxpayer by the caller).
 TEsitoRicalcoloRN RicalcolaQuadroRNDichiarante(const QString& Key);
-// The batch runner's callback: 0 always, a failure never stops the run.
+// The callback of one key: 0 always, a failure never stops a run.
 int CallbackRicalcoloQuadroRN(const QString& Key, bool Checked, bool DocuWare);
 // Command 720: the runner over the frontispiece's taxpayers.
 void RicalcoloQuadroRNSelezione();
