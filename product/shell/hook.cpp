@@ -27,6 +27,9 @@
 #include "product/shell/finestraf24.h"
 #include "product/shell/immobili.h"
 #include "product/shell/menu.h"
+#include "product/shell/passaggiorh.h"
+#include "product/shell/ricalcoloquadrorn.h"
+#include "product/shell/riepilogoacconti.h"
 #include "product/shell/servizi.h"
 #include "product/shell/verifiche.h"
 #include "product/shell/stampeelenchi.h"
@@ -287,5 +290,9 @@ void InstallaServizi()
     ServiziProdotto().RicalcoloAcconti = RicalcoloAcconti;
     ServiziProdotto().OpenWizardAccontiDicembre = [] { OpenWizardAccontiDicembre(); };
     ServiziProdotto().RicalcoloSecondiAcconti = RicalcoloSecondiAcconti;
+    // RN over chosen returns, the advances' summary, the prospect into the individuals' RH.
+    ServiziProdotto().RicalcoloQuadroRNSelezione = RicalcoloQuadroRNSelezione;
+    ServiziProdotto().VisualizzaRiepilogoAcconti = VisualizzaRiepilogoAcconti;
+    ServiziProdotto().PassaggioProspettoSociQuadroRH = PassaggioProspettoSociQuadroRH;
     ServiziProdotto().PassaggioF24 = PassaggioF24;
 }

@@ -244,6 +244,8 @@ void CreaMenuAvanzate()
         {"Acconti Novembre 2013", 915, "Procedura automatica di ricalcolo acconti"},
         // The second advances' run, named in the words of the reduction box's warning.
         {"Riduzione delle seconde rate di acconto", 810, "Riduzione delle seconde rate di acconto"},
+        // RN recomputed over chosen returns, named in the words of its own question.
+        {"Ricalcolo del quadro RN", 720, "Ricalcolo del quadro RN"},
         {"Prospetto Soci trasparenza", 713, "Generazione del prospetto soci in trasparenza"},
         {"TN --> RH/QRA", 723, ""},
         {"Stampa modelli", 718, ""},

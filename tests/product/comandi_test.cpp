@@ -217,7 +217,8 @@ TEST(ComandiProdotto, RibbonTabAndAdvancedBar)
     const std::pair<int, const char*> avanzate[] = {
         {615, "Ricalcolo"}, {406, "Passaggio F24"}, {407, "Prospetto debiti"}, {707, "Elimina utilizzo crediti"},
         {915, "Acconti Novembre 2013"},
-        {810, "Riduzione delle seconde rate di acconto"}, {713, "Prospetto Soci trasparenza"},
+        {810, "Riduzione delle seconde rate di acconto"}, {720, "Ricalcolo del quadro RN"},
+        {713, "Prospetto Soci trasparenza"},
         {723, "TN --> RH/QRA"}, {718, "Stampa modelli"}, {1305, "Controllo ENTRATEL"},
     };
     auto* barra = p.finestra.findChild<QToolBar*>(QStringLiteral("BarAvanzate"));
@@ -601,7 +602,6 @@ struct TNonOfferto {
     const char* Motivo;
 };
 constexpr TNonOfferto NonOfferti[] = {
-    {720, 720, "RN over a selection is not built"},
     {9206, 9206, "the change of database is not built"},
     {9730, 9730, "the sending suite is never installed here: its group stays hidden"},
     {50200, 50202, "the maker's brochures are not shipped"},

@@ -1,0 +1,105 @@
+// RN recomputed over many returns of one SQLite database, as command 720
+// runs it once the user has ticked them: each company a frontispiece, an RF
+// row with its income and an RN row with losses to use; company after
+// company made current and its RN recomputed through RN's recalculation
+// entry (the form built without a window, its carry-in, computation and
+// save), one transaction a return. Prints, after each block of companies,
+// the seconds spent, the time per return and the resident memory (which
+// should stay flat). The goal: within 2 times the same statements replayed
+// with each shape prepared once (not measured here).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+
+#include "bench/dbbench.h"
+#include "bench/memoria.h"
+#include "bench/riempimento.h"
+#include "database/dataapi.h"
+#include "database/locks.h"
+#include "database/resinfo.h"
+#include "framework/globals.h"
+#include "platform/dialogs.h"
+#include "product/shell/ricalcoloquadrorn.h"
+#include "tests/support/db/fontememoria.h"
+
+namespace {
+
+QString cfRN(int i) { return QStringLiteral("%1").arg(10000000000LL + i); }
+
+bool preparaRN(qrvbench::Database& d, qrvtest::FonteMemoria& f)
+{
+    qrv::DialogService::instance().setMode(qrv::DialogMode::NonInteractive);
+    if (!InitLocks(d.name()) || !f.AggiungiSpediti())
+        return false;
+    ImpostaFonteDefinizioni(&f);
+    InstallaServiziRisorse();
+    if (!CreaResInfoList(QStringLiteral("QRV-2025.INF")))
+        return std::fprintf(stderr, "resource list\n"), false;
+    // Every section's table, as after a start: RN's carry-in reads several.
+    for (int id = 0; id < 100; ++id)
+        if (EsisteIdRes(id) && !EsisteTabella(GetNomeTabellaRes(id, 0))) {
+            if (!CreaTabellaDaIdRes(id, QString(), QString(), false, false))
+                return std::fprintf(stderr, "table %d\n", id), false;
+        }
+    for (int id : {3, 5, 6})
+        if (!EsisteIndice(GetNomeTabellaRes(id, 0)) && !CreaIndice(GetNomeTabellaRes(id, 0)))
+            return std::fprintf(stderr, "index %d\n", id), false;
+    AzzeraPrgConf();
+    PrgConf.AppInfo.UserName = QStringLiteral("bench");
+    PrgConf.SelDich.IdRes = 3;
+    PrgConf.GestioneVerificata = true;
+    return true;
+}
+
+bool riempiRN(int aziende)
+{
+    return qrvbench::RiempiInTransazione(aziende, [&](int i) {
+        const QString k = cfRN(i);
+        return InsertValoreCampo(GetNomeTabellaRes(3), {"key1", "denominazi"}, {k, QStringLiteral("SOCIETA %1").arg(i)}) &&
+               InsertValoreCampo(GetNomeTabellaRes(6), {"key1", "rf004001", "rf062001"},
+                                 {k, 10000 + i % 90000, 10000 + i % 90000}) &&
+               InsertValoreCampo(GetNomeTabellaRes(5), {"key1", "rn004001"}, {k, i % 5000});
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int aziende = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 10000;
+    qrvbench::Database d(qrv::DbEngine::SQLite);
+    qrvtest::FonteMemoria fonte;
+    if (!d.ok() || !preparaRN(d, fonte) || !riempiRN(aziende)) {
+        std::fprintf(stderr, "database not prepared\n");
+        return 1;
+    }
+    qrvbench::azzeraPicco();
+    std::printf("RN recomputed over %d returns, SQLite; goal: within 2 times the same statements replayed with each "
+                "shape prepared once\n",
+                aziende);
+    std::printf("returns  seconds  ms_per_return  rss_mb  peak_mb\n");
+    QElapsedTimer t;
+    qint64 tempo = 0;
+    int falliti = 0;
+    for (int i = 0; i < aziende; ++i) {
+        const QString k = cfRN(i);
+        PrgConf.CurrDich.CodFiscReale = PrgConf.CurrDich.CodFiscEsteso = k;
+        t.start();
+        if (RicalcolaQuadroRNDichiarante(k) != TEsitoRicalcoloRN::Ricalcolato)
+            ++falliti;
+        tempo += t.nsecsElapsed();
+        if ((i + 1) % 1000 == 0 || i + 1 == aziende) {
+            std::printf("%7d  %7.2f  %13.2f  %6.1f  %7.1f\n", i + 1, tempo / 1e9, tempo / 1e6 / (i + 1), qrvbench::rssMB(),
+                        qrvbench::rssMB("VmHWM:"));
+            std::fflush(stdout);
+        }
+    }
+    const double imposta =
+        SQLGetSum(GetNomeTabellaRes(5), QStringLiteral("rn008002"), QString(), 0).toDouble();
+    std::printf("failed %d  check: sum of RN's tax %.2f\n", falliti, imposta);
+    FreeResInfoList();
+    ImpostaFonteDefinizioni(nullptr);
+    return falliti ? 2 : 0;
+}

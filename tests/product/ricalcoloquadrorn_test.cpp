@@ -1,0 +1,215 @@
+// RN recomputed over the returns ticked in the batch runner, on both
+// engines, over returns typed through their forms: a return whose RF changed
+// after RN was saved gets RN's new figures in its row and in the filing
+// file, a verified one is recomputed only on the user's word and stays
+// verified with its date and user, one without RN is left without it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "database/dataapi.h"
+#include "database/resinfo.h"
+#include "database/statosq.h"
+#include "framework/globals.h"
+#include "framework/importo.h"
+#include "framework/messages.h"
+#include "framework/services.h"
+#include "masks/widgets/batchform.h"
+#include "product/sections/quadri.h"
+#include "product/shell/menu.h"
+#include "product/shell/ricalcoloquadrorn.h"
+#include "product/shell/servizi.h"
+#include "tests/filing/generati.h"
+#include "tests/product/dichiarazioneprova.h"
+
+using namespace qrvtest;
+using qrv::calcoli::TImporto;
+
+namespace {
+
+const QString Alfa = QStringLiteral("01234567897"), Beta = QStringLiteral("02345678904"),
+              Gamma = QStringLiteral("03456789019");
+
+// RF's profit (mask 113) and RN's losses of earlier years usable in part (1106).
+constexpr int Utile = 113, PerditeLimitate = 1106;
+
+void suBatchRN(const std::function<void(TBatchForm&)>& Script)
+{
+    QTimer::singleShot(0, [Script] {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        auto* f = qobject_cast<TBatchForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(f, nullptr);
+        Script(*f);
+        if (f->isVisible())
+            f->done(QDialog::Rejected);
+    });
+}
+
+class RicalcoloRN : public DichiarazioneProva {
+protected:
+    void SetUp() override
+    {
+        DichiarazioneProva::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        qrv::services().EseguiLockForm = nullptr;
+        // The fixture's own taxpayer has no place here.
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from ") + GetNomeTabellaRes(3)));
+    }
+
+    // A company with RF's profit typed, and RN typed and saved when Perdite is given.
+    void societa(const QString& Cf, const QString& Nome, const char* Profitto, const char* Perdite)
+    {
+        nuovaSocieta(Cf, Nome);
+        frontespizioDaTrasmettere();
+        compila(ApriQuadroRF, {{Utile, QString::fromLatin1(Profitto)}});
+        if (Perdite)
+            compila(ApriQuadroRN, {{PerditeLimitate, QString::fromLatin1(Perdite)}});
+    }
+
+    // RN's saved income, taxable income and tax; "-" without the row.
+    QString rn(const QString& Cf)
+    {
+        QVariantList v{QVariant(), QVariant(), QVariant()};
+        if (SQLGetCount(GetNomeTabellaRes(5), QStringLiteral("key1"), QStringLiteral("key1 = ") + Virgolette(Cf), 0).toInt() == 0)
+            return QStringLiteral("-");
+        EXPECT_TRUE(GetValoreCampi(GetNomeTabellaRes(5), QStringLiteral("key1"), Cf,
+                                   {QStringLiteral("rn1"), QStringLiteral("rn006011"), QStringLiteral("rn008002")}, v));
+        QStringList t;
+        for (const QVariant& x : v)
+            t << TImporto::DaValore(x).Testo();
+        return t.join(QLatin1Char(' '));
+    }
+    // The verified flag, its date and user.
+    QString verifica(const QString& Cf)
+    {
+        bool verificata = false;
+        QString data, utente;
+        EXPECT_TRUE(GetDichiarazioneVerificata(Cf, verificata, data, utente));
+        return QStringLiteral("%1 %2 %3").arg(verificata ? "X" : "-", data.trimmed(), utente.trimmed());
+    }
+    static QString relazioneRN(const QString& Cf) { return ReadRelazioniQuadri(Cf).mid(4, 1); }
+
+    // Command 720 with every return ticked.
+    void eseguiSuTutte()
+    {
+        suBatchRN([](TBatchForm& f) {
+            EXPECT_EQ(f.windowTitle(), "Selezione");
+            EXPECT_EQ(f.Griglia->rowCount(), 3);
+            f.SelDeselTutti(true);
+            f.BtnElabora->click();
+        });
+        EseguiComandoMenuPrg(720);
+    }
+};
+QRV_DB_SUITE(RicalcoloRN);
+
+const QString Domanda = QStringLiteral("nonostante la dichiarazione sia chiusa?");
+
+} // namespace
+
+TEST_P(RicalcoloRN, RecomputesTheTickedReturnsAsSavingRNWould)
+{
+    ASSERT_NO_FATAL_FAILURE(preparaArchivi());
+    ServiziProdotto().RicalcoloQuadroRNSelezione = RicalcoloQuadroRNSelezione;
+    // By hand: ALFA 100,000 less 30,000 of losses, 70,000 taxed at 24 %:
+    // 16,800. BETA 50,000, 12,000. GAMMA has no RN.
+    societa(Alfa, QStringLiteral("ALFA SRL"), "100000", "30000");
+    societa(Beta, QStringLiteral("BETA SRL"), "50000", "");
+    societa(Gamma, QStringLiteral("GAMMA SRL"), "10000", nullptr);
+    ASSERT_EQ(rn(Alfa), "100000 70000 16800");
+    ASSERT_EQ(rn(Beta), "50000 50000 12000");
+    ASSERT_EQ(rn(Gamma), "-");
+    // ALFA's profit doubled through RF: RN is left to review, its figures stale.
+    scegli(Alfa);
+    compila(ApriQuadroRF, {{Utile, QStringLiteral("200000")}});
+    EXPECT_EQ(relazioneRN(Alfa), "R");
+    EXPECT_EQ(rn(Alfa), "100000 70000 16800");
+    // BETA verified by Rossi.
+    ASSERT_TRUE(UpdateValoreCampo(GetNomeTabellaRes(3), QStringLiteral("key1"), Beta,
+                                  {QStringLiteral("key20"), QStringLiteral("key21"), QStringLiteral("key22")},
+                                  {QStringLiteral("X"), QStringLiteral("03/11/2025 10:00"), QStringLiteral("Rossi")}));
+    const QString betaVerificata = verifica(Beta);
+    ASSERT_EQ(betaVerificata, "X 03/11/2025 10:00 Rossi");
+    scegli(Gamma);
+
+    // The verified return asks, naming the company; Yes recomputes it.
+    dialoghi().expectButton(Domanda, mrYes);
+    eseguiSuTutte();
+    ASSERT_FALSE(dialoghi().shown().empty());
+    EXPECT_TRUE(std::any_of(dialoghi().shown().begin(), dialoghi().shown().end(), [](const qrv::DialogRequest& d) {
+        return d.text.contains(QStringLiteral("BETA SRL")) && d.text.contains(Domanda);
+    }));
+    // 200,000 less 30,000, 170,000 taxed: 40,800.
+    EXPECT_EQ(rn(Alfa), "200000 170000 40800");
+    EXPECT_EQ(relazioneRN(Alfa), "V");
+    EXPECT_EQ(rn(Beta), "50000 50000 12000");
+    EXPECT_EQ(verifica(Beta), betaVerificata);
+    EXPECT_EQ(rn(Gamma), "-");
+    EXPECT_EQ(verifica(Alfa).left(1), "-");
+    // The current taxpayer is the one chosen before the run.
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscReale, Gamma);
+
+    // The filing file carries ALFA's new figures.
+    QByteArrayList record;
+    trasmetti(Alfa, record);
+    generati::Campi file;
+    file.DaFile(record);
+    EXPECT_EQ(file.Valore(Alfa, 1, "RN001003"), "200000");
+    EXPECT_EQ(file.Valore(Alfa, 1, "RN006011"), "170000");
+    EXPECT_EQ(file.Valore(Alfa, 1, "RN008002"), "40800");
+}
+
+// Answered No, a verified return keeps everything as it was, its stale RN too.
+TEST_P(RicalcoloRN, AVerifiedReturnLeftAloneOnNo)
+{
+    ASSERT_NO_FATAL_FAILURE(preparaArchivi());
+    societa(Beta, QStringLiteral("BETA SRL"), "50000", "");
+    ASSERT_TRUE(UpdateValoreCampo(GetNomeTabellaRes(6), QStringLiteral("key1"), Beta, {QStringLiteral("rf062001")},
+                                  {80000}));
+    ASSERT_TRUE(UpdateValoreCampo(GetNomeTabellaRes(3), QStringLiteral("key1"), Beta,
+                                  {QStringLiteral("key20"), QStringLiteral("key21"), QStringLiteral("key22")},
+                                  {QStringLiteral("X"), QStringLiteral("03/11/2025 10:00"), QStringLiteral("Rossi")}));
+    const QString prima = rn(Beta) + " | " + verifica(Beta) + " | " + ReadStatusSQ(Beta) + ReadRelazioniQuadri(Beta);
+    dialoghi().expectButton(Domanda, mrNo);
+    EXPECT_EQ(CallbackRicalcoloQuadroRN(Beta, false, false), 0);
+    EXPECT_EQ(rn(Beta) + " | " + verifica(Beta) + " | " + ReadStatusSQ(Beta) + ReadRelazioniQuadri(Beta), prima);
+
+    // Unverified, it is recomputed without a question: 80,000 at 24 %.
+    ASSERT_TRUE(SetDichiarazioneVerificata(Beta, false, false));
+    EXPECT_EQ(RicalcolaQuadroRNDichiarante(Beta), TEsitoRicalcoloRN::Ricalcolato);
+    EXPECT_EQ(rn(Beta), "80000 80000 19200");
+}
+
+// A return whose RN cannot be saved (its income past what the column holds)
+// is rolled back whole and named at the end; the others are recomputed.
+TEST_P(RicalcoloRN, AFailedReturnIsNamedAndTheOthersGoOn)
+{
+    ASSERT_NO_FATAL_FAILURE(preparaArchivi());
+    ServiziProdotto().RicalcoloQuadroRNSelezione = RicalcoloQuadroRNSelezione;
+    societa(Alfa, QStringLiteral("ALFA SRL"), "100000", "");
+    societa(Beta, QStringLiteral("BETA SRL"), "50000", "");
+    societa(Gamma, QStringLiteral("GAMMA SRL"), "10000", "");
+    for (const QString& cf : {Alfa, Gamma})
+        ASSERT_TRUE(UpdateValoreCampo(GetNomeTabellaRes(6), QStringLiteral("key1"), cf, {QStringLiteral("rf062001")}, {20000}));
+    ASSERT_TRUE(UpdateValoreCampo(GetNomeTabellaRes(6), QStringLiteral("key1"), Beta,
+                                  {QStringLiteral("rf062001"), QStringLiteral("rf073002")}, {9999999999.0, 9999999999.0}));
+    const QString beta = rn(Beta) + " | " + ReadStatusSQ(Beta) + ReadRelazioniQuadri(Beta);
+    // The save refuses the figure, naming the field; the commit is refused
+    // with it; the run ends naming the return.
+    dialoghi().expect(QStringLiteral("Valore fuori dai limiti per il campo rn1"));
+    dialoghi().expect(QStringLiteral("Transazione annullata"));
+    dialoghi().expect(QStringLiteral("Identificativi non elaborati:"));
+    eseguiSuTutte();
+    EXPECT_EQ(rn(Alfa), "20000 20000 4800");
+    EXPECT_EQ(rn(Gamma), "20000 20000 4800");
+    EXPECT_EQ(rn(Beta) + " | " + ReadStatusSQ(Beta) + ReadRelazioniQuadri(Beta), beta);
+    EXPECT_TRUE(dialoghi().shown().back().text.contains(Beta));
+    EXPECT_FALSE(dialoghi().shown().back().text.contains(Alfa));
+}
