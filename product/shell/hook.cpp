@@ -26,6 +26,7 @@
 #include "product/shell/apriquadro.h"
 #include "product/shell/finestraf24.h"
 #include "product/shell/immobili.h"
+#include "product/shell/importazioneavvio.h"
 #include "product/shell/menu.h"
 #include "product/shell/servizi.h"
 #include "product/shell/verifiche.h"
@@ -144,11 +145,7 @@ const std::map<std::uint32_t, TAzioneEvento>& Eventi()
         {MSG_INIT_APP, [](int) { ImpostaIdentita(); }},
         {MSG_INIT_VIEW_LISTA_NOME_CAMPI, [](int) { ImpostaListeImmobili(); }},
         {MSG_INIT_PRG, [](int) { ImpostaSelezione(); }},
-        {MSG_BEFORE_RUN_PRG,
-         [](int) {
-             Silenzioso(ServiziProdotto().ImportazioneDaTelematico);
-             Silenzioso(ServiziProdotto().ImportazioneDaContabilita);
-         }},
+        {MSG_BEFORE_RUN_PRG, [](int) { ImportazioneFromContabilita(); }},
         {MSG_INIT_SQ_FORM, [](int) { CreaMenuAvanzate(); }},
         {MSG_ON_NEW_DICH, [](int) { ApriFrontespizio(); }},
         {MSG_ON_MENU,
@@ -288,4 +285,6 @@ void InstallaServizi()
     ServiziProdotto().OpenWizardAccontiDicembre = [] { OpenWizardAccontiDicembre(); };
     ServiziProdotto().RicalcoloSecondiAcconti = RicalcoloSecondiAcconti;
     ServiziProdotto().PassaggioF24 = PassaggioF24;
+    // The returns left in the exchange folder in the filing layout, at start.
+    ServiziProdotto().ImportazioneDaTelematico = ImportazioneDaTelematicoAvvio;
 }
