@@ -217,3 +217,27 @@ TEST_P(ImportazioneTracciato, FilesWithoutReturnsChangeNothing)
     EXPECT_EQ(righe(3), dichiaranti);
     EXPECT_EQ(righe(6), rf);
 }
+
+// A taxpayer already known keeps its declarant row and registry card while
+// its sections are filled; a return marked verified is not touched, is
+// named, and keeps its file.
+TEST_P(ImportazioneTracciato, KnownTaxpayersAndVerifiedReturns)
+{
+    inserisci(GetNomeTabellaRes(0), {"key1", "cogn_rag_s", "part_iva"}, {"11111111111", "NOME DELL'UFFICIO", "99999999999"});
+    inserisci(GetNomeTabellaRes(3), {"key1", "key3", "denominazi"}, {"11111111111", 4, "NOME DELL'UFFICIO"});
+    inserisci(GetNomeTabellaRes(3), {"key1", "key3", "key20"}, {"22222222222", 5, "X"});
+    const QByteArray dati = recordB({"11111111111", "ALTRO NOME SRL", "11111111111", "01012024", "31122024", "3", ""}) +
+                            recordC("11111111111", 1, {{"RF004001", "1000"}}) +
+                            recordB({"22222222222", "BETA SRL", "", "", "", "", ""}) +
+                            recordC("22222222222", 1, {{"RF004001", "2000"}});
+    const QString file = deposita("01_X.QRV", dati);
+    dialoghi().expect(QStringLiteral("Non importata: 22222222222 (record 3): la dichiarazione è verificata"));
+    EXPECT_FALSE(ImportazioneTracciatiAvvio(cartella.path(), "QRV"));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(campo(3, "11111111111", "denominazi").toString(), "NOME DELL'UFFICIO");
+    EXPECT_TRUE(campo(3, "11111111111", "daperiodo").isNull());
+    EXPECT_EQ(campo(0, "11111111111", "cogn_rag_s").toString(), "NOME DELL'UFFICIO");
+    EXPECT_EQ(campo(0, "11111111111", "part_iva").toString(), "99999999999");
+    EXPECT_EQ(campo(6, "11111111111", "rf004001").toDouble(), 1000);
+    EXPECT_TRUE(campo(6, "22222222222", "rf004001").isNull());
+}
