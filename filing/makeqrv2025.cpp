@@ -11,7 +11,6 @@
 
 namespace {
 
-
 // Record B reads the frontispiece by column number, up to F(105).
 static_assert(qrv::def::RisorsaDi(ID_RES_FRONTESPIZIO).numero >= 105);
 

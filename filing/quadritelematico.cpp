@@ -15,7 +15,6 @@ TCreaTelematico* telematicoCorrente = nullptr;
 using M = TModuliQuadro;
 using X = TExtraQuadro;
 
-
 } // namespace
 
 const QVector<TQuadroTelematico>& QuadriTelematico()
