@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int ID_RES_FRONTESPIZIO = 3;
-constexpr int ID_RES_TN = 33;
-
 // Record B reads the frontispiece by column number, up to F(105).
 static_assert(qrv::def::RisorsaDi(ID_RES_FRONTESPIZIO).numero >= 105);
 

@@ -26,6 +26,7 @@
 #include "product/shell/apriquadro.h"
 #include "product/shell/finestraf24.h"
 #include "product/shell/immobili.h"
+#include "product/shell/importazioneavvio.h"
 #include "product/shell/menu.h"
 #include "product/shell/passaggiorh.h"
 #include "product/shell/ricalcoloquadrorn.h"
@@ -147,11 +148,7 @@ const std::map<std::uint32_t, TAzioneEvento>& Eventi()
         {MSG_INIT_APP, [](int) { ImpostaIdentita(); }},
         {MSG_INIT_VIEW_LISTA_NOME_CAMPI, [](int) { ImpostaListeImmobili(); }},
         {MSG_INIT_PRG, [](int) { ImpostaSelezione(); }},
-        {MSG_BEFORE_RUN_PRG,
-         [](int) {
-             Silenzioso(ServiziProdotto().ImportazioneDaTelematico);
-             Silenzioso(ServiziProdotto().ImportazioneDaContabilita);
-         }},
+        {MSG_BEFORE_RUN_PRG, [](int) { ImportazioneFromContabilita(); }},
         {MSG_INIT_SQ_FORM, [](int) { CreaMenuAvanzate(); }},
         {MSG_ON_NEW_DICH, [](int) { ApriFrontespizio(); }},
         {MSG_ON_MENU,
@@ -295,4 +292,6 @@ void InstallaServizi()
     ServiziProdotto().VisualizzaRiepilogoAcconti = VisualizzaRiepilogoAcconti;
     ServiziProdotto().PassaggioProspettoSociQuadroRH = PassaggioProspettoSociQuadroRH;
     ServiziProdotto().PassaggioF24 = PassaggioF24;
+    // The returns left in the exchange folder in the filing layout, at start.
+    ServiziProdotto().ImportazioneDaTelematico = ImportazioneDaTelematicoAvvio;
 }

@@ -24,5 +24,8 @@ int prendi(const Motore& m, int secondi);
 // The breakdown lists' scenario and its worker (scenari_distinte.cpp).
 Scenario scenarioDistinte();
 int lavoraScenarioDistinte(const Motore& m);
+// The start-up import of returns in the filing layout (scenari_ripresa.cpp).
+Scenario scenarioRipresa();
+int lavoraScenarioRipresa(const Motore& m);
 
 } // namespace crash

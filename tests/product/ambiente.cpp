@@ -97,4 +97,17 @@ void ProdottoTest::anagrafica(const QString& natura, const QString& statoEstero)
     inserisci(GetNomeTabellaRes(500), {QStringLiteral("key1"), QStringLiteral("cod_nat_gi")}, {Contribuente, natura});
 }
 
+void ProdottoTest::nuovaInstallazione(qrv::DbEngine Motore)
+{
+    db_.reset();
+    db_ = std::make_unique<TestDatabase>(Motore);
+    ASSERT_TRUE(db_->ok()) << db_->why().toStdString();
+    SetUniDB(db_->db());
+    ASSERT_TRUE(InitLocks(db_->name()));
+    for (int id = 0; id <= 1000; ++id)
+        if (EsisteIdRes(id) && !EsisteTabella(GetNomeTabellaRes(id, 0))) {
+            ASSERT_TRUE(CreaTabellaDaIdRes(id, QString(), QString(), false, false)) << id;
+        }
+}
+
 } // namespace qrvtest

@@ -56,6 +56,10 @@ protected:
     QVariant valore(const QString& sql) { return scalarOf(sql); }
     // The registry record of the current taxpayer with a legal-nature code.
     void anagrafica(const QString& natura, const QString& statoEstero = QString());
+    // The test goes on in an empty installation on Motore: a new database
+    // with the tables of every description, as a first start makes them.
+    // The previous database is dropped.
+    void nuovaInstallazione(qrv::DbEngine Motore);
 
 private:
     std::unique_ptr<TestDatabase> db_;

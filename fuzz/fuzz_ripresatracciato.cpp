@@ -1,0 +1,18 @@
+// Returns in the filing layout left by other programs for the start-up import.
+#include "filing/ripresatracciato.h"
+#include "fuzz/comune.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n)
+{
+    qrvfuzz::Prepara();
+    const TFileRipresa f =
+        LeggiFileRipresa(QByteArray::fromRawData(reinterpret_cast<const char*>(dati), qsizetype(n)));
+    for (const TDichiarazioneRipresa& d : f.Dichiarazioni) {
+        (void)d.CodiceAttivita();
+        (void)d.Nome();
+        for (const TCampoRipreso& c : d.Campi)
+            if (c.Codice.size() != 8 || c.Modulo < 1 || c.Modulo > 999)
+                __builtin_trap();
+    }
+    return 0;
+}

@@ -1,0 +1,243 @@
+// The start-up import of returns left in the exchange folder in the filing
+// layout, on both engines over the shipped tables: a return typed through the
+// forms and filed by the program's own writer comes back whole into an empty
+// installation on the other engine; a file of three returns lands value by
+// value; a broken return is named and keeps its file while the others come
+// in; files that are not of returns change nothing.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "database/dataapi.h"
+#include "database/resinfo.h"
+#include "filing/filetelematico.h"
+#include "filing/importazionetracciato.h"
+#include "filing/intermediari.h"
+#include "filing/mappadef.h"
+#include "filing/quadritelematico.h"
+#include "filing/sorgentedatabase.h"
+#include "product/sections/quadrorf.h"
+#include "product/sections/quadrors.h"
+#include "product/shell/importazioneavvio.h"
+#include "product/shell/servizi.h"
+#include "framework/events.h"
+#include "framework/globals.h"
+#include "tests/filing/recordripresa.h"
+#include "tests/product/dichiarazioneprova.h"
+
+using namespace qrvtest;
+using namespace qrvtest::ripresa;
+
+namespace {
+
+// The columns of a section a filing file carries, by the writer's map:
+// column number -> code. Formats that carry only a part of the column (a
+// constant, part of a date or phone number) are left out.
+QMap<int, QString> colonneMappate(const char* Sigla)
+{
+    QMap<int, QString> r;
+    const TQuadroTelematico* q = CercaQuadroTelematico(QString::fromLatin1(Sigla));
+    TSorgenteDatabase s;
+    QString testo;
+    EXPECT_TRUE(q && s.LeggiFileDefinizione(QString::fromLatin1(q->Mappa) + ".DEF", testo)) << Sigla;
+    for (const TRigaMappa& riga : LeggiMappaDef("mappa", testo).Righe)
+        if (!QStringList{"C", "P", "L", "D4", "D6", "UG"}.contains(riga.Formato))
+            r.insert(riga.Colonna, riga.Codice);
+    return r;
+}
+
+// The values a section's rows of Cf hold in the columns the file carries,
+// as "element code value" lines; a zero amount and an empty value are alike.
+QStringList valoriMappati(int IdRes, const char* Sigla, const QString& Cf)
+{
+    TSorgenteDatabase s;
+    TTabellaDati d;
+    EXPECT_TRUE(s.LeggiRighe(s.NomeTabellaRes(IdRes), Cf, 0, d));
+    QStringList r;
+    const QMap<int, QString> colonne = colonneMappate(Sigla);
+    for (int i = 0; i < d.Righe.size(); ++i)
+        for (auto c = colonne.cbegin(); c != colonne.cend(); ++c) {
+            const QString v = d.Valore(i, c.key());
+            if (!v.isEmpty() && v != "0" && v != "0,00")
+                r << QStringLiteral("%1 %2 %3").arg(i + 1).arg(*c, v);
+        }
+    return r;
+}
+
+class ImportazioneTracciato : public DichiarazioneProva {
+protected:
+    QTemporaryDir cartella;
+
+    QString deposita(const QString& Nome, const QByteArray& Dati)
+    {
+        const QString percorso = cartella.filePath(Nome);
+        QFile f(percorso);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        EXPECT_EQ(f.write(Dati), Dati.size());
+        return percorso;
+    }
+    QVariant campo(int IdRes, const QString& Cf, const QString& Colonna, const QVariantList& Key2 = {})
+    {
+        QStringList chiavi{"key1"};
+        QVariantList valori{Cf};
+        if (!Key2.isEmpty()) {
+            chiavi << "key2";
+            valori << Key2;
+        }
+        return SQLGetValoreCampo(GetNomeTabellaRes(IdRes, 0), chiavi, valori, Colonna, QVariant());
+    }
+    int righe(int IdRes) { return GetNumeroRecord(GetNomeTabellaRes(IdRes, 0)); }
+};
+
+QRV_DB_SUITE(ImportazioneTracciato);
+
+} // namespace
+
+// A return typed into RF and RS through the open forms, filed by the
+// program's writer, then dropped into the exchange folder of an empty
+// installation on the other engine: the start imports it, and every value
+// the file carries is back in its column, with the declarant and its card.
+TEST_P(ImportazioneTracciato, AReturnFiledByTheProgramComesBackOnTheOtherEngine)
+{
+    const qrv::DbEngine altro = GetParam() == qrv::DbEngine::SQLite ? qrv::DbEngine::PostgreSQL : qrv::DbEngine::SQLite;
+    QRV_REQUIRE_ENGINE(altro);
+    ASSERT_NO_FATAL_FAILURE(preparaArchivi());
+    const QString cf = QStringLiteral("01234567897");
+    nuovaSocieta(cf, QStringLiteral("ALFA SRL"));
+    frontespizioDaTrasmettere();
+    compila(ApriQuadroRF, {{113, "100000"}, {161, "99"}, {162, "5000"}, {206, "99"}, {207, "2000"}});
+    compila(ApriQuadroRS, {{Maschera(7, "rs044002"), "300"}, {Maschera(7, "rs164001"), "500"}, {Maschera(7, "rs171002"), "1000"}});
+    const QStringList rf = valoriMappati(6, "RF", cf), rs = valoriMappati(7, "RS", cf);
+    ASSERT_GE(rf.size(), 5) << rf.join('\n').toStdString();
+    ASSERT_GE(rs.size(), 3) << rs.join('\n').toStdString();
+
+    QTemporaryDir lavoro;
+    TOpzioniTelematico o;
+    o.CartellaTemp = lavoro.path();
+    o.NomeRisultato = lavoro.filePath("RSC25.tel");
+    IntermediarioAttivo = {Intermediario, QStringLiteral("STUDIO ROSSI SRL"), QString(), QStringLiteral("10")};
+    const TEsitoTelematico e = CreaFileTelematico({cf}, o);
+    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
+    ASSERT_TRUE(QFile::copy(o.NomeRisultato, cartella.filePath("ALFA_" + cf + ".QRV")));
+
+    ASSERT_NO_FATAL_FAILURE(nuovaInstallazione(altro));
+    ASSERT_EQ(righe(3), 0);
+    // The start, as the program makes it: event 13 runs the import of the
+    // exchange folder.
+    PrgConf.Dirs.Corvalen = cartella.path() + '/';
+    PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
+    ServiziProdotto().ImportazioneDaTelematico = ImportazioneDaTelematicoAvvio;
+    Invia(MSG_BEFORE_RUN_PRG);
+    EXPECT_FALSE(QFile::exists(cartella.filePath("ALFA_" + cf + ".QRV")));
+    EXPECT_EQ(valoriMappati(6, "RF", cf), rf);
+    EXPECT_EQ(valoriMappati(7, "RS", cf), rs);
+    EXPECT_EQ(campo(3, cf, "denominazi").toString(), "ALFA SRL");
+    EXPECT_EQ(campo(3, cf, "daperiodo").toString(), "01/01/2024");
+    EXPECT_EQ(campo(3, cf, "aperiodo").toString(), "31/12/2024");
+    EXPECT_EQ(campo(3, cf, "cfrappr").toString(), "RSSMRA70A01H501S");
+    EXPECT_EQ(campo(0, cf, "cogn_rag_s").toString(), "ALFA SRL");
+    EXPECT_EQ(campo(98, cf, "cod_nat_gi").toString(), "3");
+}
+
+// A file of three new taxpayers: each gets its declarant, numbered after the
+// largest number there is, its registry card and its RF and RS rows by
+// module (RS has several). Then a file whose second return holds an amount that is not one:
+// the others come in, the message names the broken one, the file stays.
+TEST_P(ImportazioneTracciato, ThreeReturnsLandAndABrokenOneKeepsItsFile)
+{
+    // A declarant numbered 7 before one numbered 2: the next is 8.
+    inserisci(GetNomeTabellaRes(3), {"key1", "key3"}, {"00000000001", 7});
+    inserisci(GetNomeTabellaRes(3), {"key1", "key3"}, {"00000000002", 2});
+    const int dichiaranti = righe(3);
+    auto tre = [](const QByteArray& a, const QByteArray& b, const QByteArray& c, const QByteArray& importoB) {
+        return record('A', "") + recordB({a, "ALFA SRL", a, "01012024", "31122024", "3", "RSSMRA70A01H501S"}) +
+               recordC(a, 1, {{"RF004001", "1000"}, {"RE001001", "691000"}, {"RS044002", "300"}}) +
+               recordC(a, 2, {{"RS044002", "600"}}) + recordB({b, "BETA SRL", "", "00000000", "", "", ""}) +
+               recordC(b, 1, {{"RF005001", importoB}}) + recordB({c, "GAMMA SRL", "", "", "", "", ""}) +
+               recordC(c, 1, {{"RS044002", "50"}}) + record('Z', "");
+    };
+    deposita("A_X.qrv", tre("11111111111", "22222222222", "33333333333", "400"));
+    EXPECT_TRUE(ImportazioneTracciatiAvvio(cartella.path(), "QRV"));
+    EXPECT_TRUE(QDir(cartella.path()).isEmpty());
+    EXPECT_EQ(righe(3), dichiaranti + 3);
+    EXPECT_EQ(campo(3, "11111111111", "key3").toInt(), 8);
+    EXPECT_EQ(campo(3, "33333333333", "key3").toInt(), 10);
+    EXPECT_EQ(campo(3, "11111111111", "denominazi").toString(), "ALFA SRL");
+    EXPECT_EQ(campo(3, "11111111111", "daperiodo").toString(), "01/01/2024");
+    EXPECT_TRUE(campo(3, "22222222222", "daperiodo").isNull());
+    EXPECT_EQ(campo(0, "11111111111", "part_iva").toString(), "11111111111");
+    EXPECT_EQ(campo(98, "11111111111", "cod_att_").toString(), "691000");
+    EXPECT_EQ(campo(6, "11111111111", "rf004001").toDouble(), 1000);
+    EXPECT_EQ(campo(6, "22222222222", "rf005001").toDouble(), 400);
+    EXPECT_EQ(campo(7, "11111111111", "rs044002", {1}).toDouble(), 300);
+    EXPECT_EQ(campo(7, "11111111111", "rs044002", {2}).toDouble(), 600);
+    EXPECT_EQ(campo(7, "33333333333", "rs044002", {1}).toDouble(), 50);
+    EXPECT_EQ(righe(6), 2);
+
+    const QString file = deposita("B_X.QRV", tre("44444444444", "55555555555", "66666666666", "12a"));
+    dialoghi().expect(QStringLiteral("Non importata: 55555555555 (record 5): record 6, campo RF005001: numero \"12a\" non valido"));
+    EXPECT_FALSE(ImportazioneTracciatiAvvio(cartella.path(), "QRV"));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(righe(3), dichiaranti + 5);
+    EXPECT_TRUE(campo(3, "55555555555", "key1").isNull());
+    EXPECT_TRUE(campo(0, "55555555555", "key1").isNull());
+    EXPECT_EQ(campo(7, "66666666666", "rs044002", {1}).toDouble(), 50);
+}
+
+// Files that hold no return: each is told and kept, and nothing changes.
+// The big one is made here, never kept in the sources.
+TEST_P(ImportazioneTracciato, FilesWithoutReturnsChangeNothing)
+{
+    QByteArray binario(4 * 1900, '\0');
+    for (int i = 0; i < binario.size(); ++i)
+        binario[i] = char((i * 37 + 11) % 256);
+    QByteArray grande(50 * 1024 * 1024 / 1900 * 1900, ' ');
+    const QByteArray uno = recordC("01234567890", 1, {{"RF004001", "1"}});
+    for (qsizetype p = 0; p < grande.size(); p += 1900)
+        grande.replace(p, 1900, uno);
+    const struct {
+        const char* nome;
+        QByteArray dati;
+        const char* motivo;
+    } casi[] = {{"vuoto_01234567890.QRV", QByteArray(), "Il file è vuoto"},
+                {"binario_01234567890.QRV", binario, "Il record 1 "},
+                {"grande_01234567890.QRV", grande, "supera i 20 MB"}};
+    const int dichiaranti = righe(3), rf = righe(6);
+    for (const auto& c : casi) {
+        const QString file = deposita(c.nome, c.dati);
+        dialoghi().expect(QString::fromUtf8(c.motivo));
+        EXPECT_FALSE(ImportazioneTracciatiAvvio(cartella.path(), "QRV")) << c.nome;
+        EXPECT_TRUE(QFile::exists(file)) << c.nome;
+        EXPECT_EQ(QFileInfo(file).size(), c.dati.size()) << c.nome;
+        QFile::remove(file);
+    }
+    EXPECT_EQ(righe(3), dichiaranti);
+    EXPECT_EQ(righe(6), rf);
+}
+
+// A taxpayer already known keeps its declarant row and registry card while
+// its sections are filled; a return marked verified is not touched, is
+// named, and keeps its file.
+TEST_P(ImportazioneTracciato, KnownTaxpayersAndVerifiedReturns)
+{
+    inserisci(GetNomeTabellaRes(0), {"key1", "cogn_rag_s", "part_iva"}, {"11111111111", "NOME DELL'UFFICIO", "99999999999"});
+    inserisci(GetNomeTabellaRes(3), {"key1", "key3", "denominazi"}, {"11111111111", 4, "NOME DELL'UFFICIO"});
+    inserisci(GetNomeTabellaRes(3), {"key1", "key3", "key20"}, {"22222222222", 5, "X"});
+    const QByteArray dati = recordB({"11111111111", "ALTRO NOME SRL", "11111111111", "01012024", "31122024", "3", ""}) +
+                            recordC("11111111111", 1, {{"RF004001", "1000"}}) +
+                            recordB({"22222222222", "BETA SRL", "", "", "", "", ""}) +
+                            recordC("22222222222", 1, {{"RF004001", "2000"}});
+    const QString file = deposita("01_X.QRV", dati);
+    dialoghi().expect(QStringLiteral("Non importata: 22222222222 (record 3): la dichiarazione è verificata"));
+    EXPECT_FALSE(ImportazioneTracciatiAvvio(cartella.path(), "QRV"));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(campo(3, "11111111111", "denominazi").toString(), "NOME DELL'UFFICIO");
+    EXPECT_TRUE(campo(3, "11111111111", "daperiodo").isNull());
+    EXPECT_EQ(campo(0, "11111111111", "cogn_rag_s").toString(), "NOME DELL'UFFICIO");
+    EXPECT_EQ(campo(0, "11111111111", "part_iva").toString(), "99999999999");
+    EXPECT_EQ(campo(6, "11111111111", "rf004001").toDouble(), 1000);
+    EXPECT_TRUE(campo(6, "22222222222", "rf004001").isNull());
+}
