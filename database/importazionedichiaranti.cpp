@@ -108,6 +108,7 @@ bool TImportazioneDichiarazioni::Carica(const QString& Cartella, const TProgress
                 f.RighePerCodice[f.Contenuto.Righe[r][size_t(f.Key1)].toString().trimmed()].push_back(int(r));
         file_.push_back(std::move(f));
     }
+    tabelleDichiarazione_ = TabelleContribuente(teDichiarazione);
     return true;
 }
 
@@ -168,19 +169,40 @@ bool TImportazioneDichiarazioni::ImportaDichiarazione(const QString& CodiceFile,
         return false;
     return qrv::InTransazioneCodici(
         {dest}, QStringLiteral("Importazione in corso (") + dest + QLatin1Char(')'), {}, [&] {
+            // The sections that hold rows of the code, asked in one statement:
+            // a return is deleted only where it has rows.
+            QSet<QString> conRighe;
+            if (EliminaQuadri && !tabelleDichiarazione_.isEmpty()) {
+                QStringList parti;
+                for (const QString& t : tabelleDichiarazione_)
+                    parti << QStringLiteral("select ") + Virgolette(t) + QStringLiteral(" as t from ") + t
+                                 + QStringLiteral(" where ") + CondizioneContribuente(dest);
+                TUniQuery* q = EseguiQuery(parti.join(QStringLiteral(" union all ")), false, QString(), true);
+                if (!q)
+                    return false;
+                for (q->First(); !q->Eof(); q->Next())
+                    conRighe.insert(q->Field(0)->AsString().trimmed());
+                ChiudiQuery(q);
+            }
+            QSet<QString> svuotate;
             if (EliminaQuadri)
-                for (const QString& t : TabelleContribuente(teDichiarazione))
+                for (const QString& t : tabelleDichiarazione_) {
+                    svuotate.insert(t);
+                    if (!conRighe.contains(t))
+                        continue;
                     if (!EseguiSQL(QStringLiteral("delete from ") + t + QStringLiteral(" where ")
                                        + CondizioneContribuente(dest),
                                    {t}, QStringLiteral("Cancella records dalla tabella: ") + t, true))
                         return false;
+                }
             for (const TFile& f : file_) {
                 const auto it = f.RighePerCodice.constFind(CodiceFile);
                 if (it == f.RighePerCodice.constEnd())
                     continue;
-                if (!EseguiSQL(QStringLiteral("delete from ") + f.Tabella + QStringLiteral(" where ")
-                                   + CondizioneContribuente(dest),
-                               {f.Tabella}, QStringLiteral("Importazione in corso"), true)
+                if ((!svuotate.contains(f.Tabella)
+                     && !EseguiSQL(QStringLiteral("delete from ") + f.Tabella + QStringLiteral(" where ")
+                                       + CondizioneContribuente(dest),
+                                   {f.Tabella}, QStringLiteral("Importazione in corso"), true))
                     || !scriviRighe(f, *it, &dest))
                     return false;
             }

@@ -73,4 +73,5 @@ private:
 
     std::vector<TFile> file_;
     QString au_, auAltro_;
+    QStringList tabelleDichiarazione_;  // the return's sections, read once per load
 };

@@ -386,6 +386,25 @@ TEST_P(EsportazioneXml, NewTaxCode)
     const QString au = GetNomeTabellaRes(0, 0);
     EXPECT_EQ(SQLGetCount(au, QStringLiteral("key1"), QStringLiteral("key1 = ") + Virgolette(nuovo), 0).toInt(), 1);
     EXPECT_EQ(SQLGetCount(au, QStringLiteral("key1"), QStringLiteral("key1 = ") + Virgolette(Societa[0]), 0).toInt(), 0);
+
+    // Imported again over itself, after the question on the registry: the
+    // rows are replaced, not doubled, and a section the files do not hold
+    // is emptied first ("Elimina quadri prima dell'importazione").
+    QString altra;
+    for (int id : RisorseDichiarazione())
+        if (const QString t = GetNomeTabellaRes(id, 0); !t.isEmpty() && EsisteTabella(t) && !tabelleSezioni().contains(t)) {
+            altra = GetNomeTabellaRes(id, 0);
+            break;
+        }
+    ASSERT_FALSE(altra.isEmpty());
+    ASSERT_TRUE(InsertValoreCampo(altra, {QStringLiteral("key1")}, {nuovo}));
+    dialoghi().expect(QStringLiteral("Nuovo codice fiscale"), codice);
+    dialoghi().expectButton(QString::fromUtf8("è già presente all'interno dell'anagrafica unica"), mrYes);
+    dialoghi().expect(QStringLiteral("Operazione completata"));
+    importa({Societa[0]}, [](TImportDichForm& f) { f.CheckBoxModCF->setChecked(true); });
+    EXPECT_EQ(righe(nuovo), righeSorgente);
+    EXPECT_EQ(SQLGetCount(altra, QStringLiteral("key1"), QStringLiteral("key1 = ") + Virgolette(nuovo), 0).toInt(), 0);
+    EXPECT_EQ(SQLGetCount(au, QStringLiteral("key1"), QStringLiteral("key1 = ") + Virgolette(nuovo), 0).toInt(), 1);
 }
 
 QRV_DB_SUITE(EsportazioneXml);
