@@ -17,6 +17,7 @@
 #include "database/esportazionedichiaranti.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
+#include "database/systables.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "mainwindow/importdichform.h"
@@ -114,13 +115,16 @@ void riempi()
     ASSERT_TRUE(InsertValoreCampo(au, {"key1", "cogn_rag_s", "nome"}, {Rappresentante, "ROSSI", "MARIO"}));
 }
 
-// Every row of the tables whose key1 is one of the codes, each a line of its
-// values in column order, amounts as the exact decimals they are.
+// Every row of every table of the database whose key1 is one of the codes,
+// each a line of its values in column order, amounts as the exact decimals
+// they are; tables without such rows are left out.
 std::map<QString, QStringList> istantanea(const QStringList& Codici)
 {
     std::map<QString, QStringList> r;
-    for (const QString& t : tabelleConfrontate()) {
+    for (const QString& t : GetListaTabelle(GetNomeDatabase(), true).value_or(QStringList())) {
         const TListaCampiDef campi = GetListaCampiTabella(t);
+        if (!EsisteCampoKey1(campi))
+            continue;
         TUniQuery* q = EseguiQuery(QStringLiteral("select * from ") + t + QStringLiteral(" where ") + CondizioneCodici(Codici));
         if (!q) {
             ADD_FAILURE() << t.toStdString();
@@ -145,7 +149,8 @@ std::map<QString, QStringList> istantanea(const QStringList& Codici)
             r[t] << riga.join(QLatin1Char('|'));
         }
         ChiudiQuery(q);
-        r[t].sort();
+        if (r.count(t))
+            r[t].sort();
     }
     return r;
 }
@@ -296,10 +301,12 @@ TEST_P(EsportazioneXml, ThreeCompaniesArriveWholeOnTheOtherEngine)
         fotografa(f, "importazione_dichiaranti.png");
     });
     const auto dopo = istantanea(tutti);
-    for (const QString& t : tabelleConfrontate()) {
-        ASSERT_TRUE(prima.count(t) && dopo.count(t)) << t.toStdString();
-        EXPECT_GE(prima.at(t).size(), 3) << t.toStdString();
-        EXPECT_EQ(dopo.at(t), prima.at(t)) << t.toStdString();
+    for (const QString& t : tabelleConfrontate())
+        EXPECT_GE(prima.count(t) ? prima.at(t).size() : 0, 3) << t.toStdString();
+    EXPECT_EQ(prima.size(), dopo.size());
+    for (const auto& [t, righeTabella] : prima) {
+        ASSERT_TRUE(dopo.count(t)) << t.toStdString();
+        EXPECT_EQ(dopo.at(t), righeTabella) << t.toStdString();
     }
 }
 
