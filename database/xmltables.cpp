@@ -127,10 +127,8 @@ QVariant valoreDaXml(const QString& s, const TCampoDef& c, bool binaria, bool& o
     case tcPercent:
     case tcExtended:
     case tcInteger: {
-        QString t = s.trimmed();
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-        t.toDouble(&ok);
-        return t;  // exact decimal text; the table keeps the scale of its column
+        const QString t = TestoNumeroXml(s, ok);
+        return ok ? QVariant(t) : QVariant(s);  // exact decimal text; the table keeps the scale of its column
     }
     default: return s;
     }
@@ -231,6 +229,58 @@ bool campiDataSet(qrv::TDataSet* ds, TListaCampiDef& campi, std::vector<bool>& b
 
 } // namespace
 
+QString TestoNumeroXml(const QString& Testo, bool& Ok)
+{
+    Ok = false;
+    QString t = Testo.trimmed();
+    bool negativo = false;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        negativo = t.front() == QLatin1Char('-');
+        t.remove(0, 1);
+    }
+    if (t.isEmpty())
+        return QString();
+    const qsizetype punti = t.count(QLatin1Char('.')), virgole = t.count(QLatin1Char(','));
+    // The decimal separator: the last of two kinds, or the one alone when it
+    // appears once; any other separator groups thousands.
+    QChar decimale, migliaia;
+    if (punti > 0 && virgole > 0) {
+        decimale = t.lastIndexOf(QLatin1Char('.')) > t.lastIndexOf(QLatin1Char(',')) ? QLatin1Char('.') : QLatin1Char(',');
+        migliaia = decimale == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+        if (t.count(decimale) > 1)
+            return QString();
+    } else if (punti + virgole == 1) {
+        decimale = punti ? QLatin1Char('.') : QLatin1Char(',');
+    } else if (punti + virgole > 1) {
+        migliaia = punti ? QLatin1Char('.') : QLatin1Char(',');
+    }
+    QString intera = t, frazione;
+    if (!decimale.isNull()) {
+        const qsizetype d = t.lastIndexOf(decimale);
+        intera = t.left(d);
+        frazione = t.mid(d + 1);
+        if (frazione.isEmpty())
+            return QString();
+    }
+    if (!migliaia.isNull()) {
+        // Groups of three digits after the first.
+        const QStringList gruppi = intera.split(migliaia);
+        for (qsizetype i = 0; i < gruppi.size(); ++i)
+            if (gruppi[i].isEmpty() || gruppi[i].size() > 3 || (i > 0 && gruppi[i].size() != 3))
+                return QString();
+        intera = gruppi.join(QString());
+    }
+    if (intera.isEmpty())
+        intera = QStringLiteral("0");
+    for (const QString& parte : {intera, frazione})
+        for (QChar c : parte)
+            if (!c.isDigit() || c.unicode() > '9')
+                return QString();
+    Ok = true;
+    QString r = frazione.isEmpty() ? intera : intera + QLatin1Char('.') + frazione;
+    return negativo ? QLatin1Char('-') + r : r;
+}
+
 bool IsNomeTabellaAmmesso(const QString& Nome)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
@@ -292,7 +342,7 @@ void ScriviContenutoXML(const QString& NomeFileXML, const TContenutoXML& C)
                                     + f.errorString());
 }
 
-TContenutoXML LeggiContenutoXML(const QString& NomeFileXML, const TProgressCallBack& P)
+TContenutoXML LeggiContenutoXML(const QString& NomeFileXML, const TProgressCallBack& P, bool ConservaRigheValide)
 {
     TContenutoXML r;
     // Read as any outside file: only a regular file, opened without waiting.
@@ -342,15 +392,25 @@ TContenutoXML LeggiContenutoXML(const QString& NomeFileXML, const TProgressCallB
                 inDati = true;
             } else if (inDati && q == QLatin1String("z:row")) {
                 std::vector<QVariant> riga(r.Campi.size());
+                bool rigaValida = true;
                 for (const QXmlStreamAttribute& at : a) {
                     const int i = int(nomiXml.indexOf(at.qualifiedName().toString()));
                     if (i < 0)
                         continue;
                     bool ok = true;
                     riga[size_t(i)] = valoreDaXml(at.value().toString(), r.Campi[size_t(i)], r.Binarie[size_t(i)], ok);
-                    if (!ok && r.Errore.isEmpty())
-                        r.Errore = QStringLiteral("Valore non valido nel campo ") + r.Campi[size_t(i)].Nome
-                                   + QStringLiteral(": ") + at.value().toString();
+                    if (!ok && rigaValida) {
+                        rigaValida = false;
+                        TRigaXmlNonValida n;
+                        n.Riga = int(r.Righe.size());
+                        n.RigaFile = x.lineNumber();
+                        n.Campo = r.Campi[size_t(i)].Nome;
+                        n.Valore = at.value().toString();
+                        r.NonValide.push_back(n);
+                        if (r.Errore.isEmpty())
+                            r.Errore = QStringLiteral("Valore non valido nel campo ") + n.Campo + QStringLiteral(": ")
+                                       + n.Valore + QStringLiteral(" (riga %1)").arg(n.RigaFile);
+                    }
                 }
                 r.Righe.push_back(std::move(riga));
                 if (r.Righe.size() % 50 == 0)
@@ -369,6 +429,7 @@ TContenutoXML LeggiContenutoXML(const QString& NomeFileXML, const TProgressCallB
             }
         }
     }
+    const bool soloRighe = !r.NonValide.empty() && !x.hasError() && schemaVisto && !r.Campi.empty() && senzaTipo.isNull();
     if (x.hasError())
         r.Errore = QStringLiteral("File XML non valido: ") + x.errorString() + QStringLiteral(" (riga ")
                    + QString::number(x.lineNumber()) + QLatin1Char(')');
@@ -376,9 +437,10 @@ TContenutoXML LeggiContenutoXML(const QString& NomeFileXML, const TProgressCallB
         r.Errore = QStringLiteral("File XML non valido: manca la descrizione delle colonne");
     else if (!senzaTipo.isNull())
         r.Errore = QStringLiteral("File XML non valido: manca il tipo della colonna ") + senzaTipo;
-    if (!r.Errore.isEmpty()) {
+    if (!r.Errore.isEmpty() && !(soloRighe && ConservaRigheValide)) {
         // Nothing of a refused file is handed on.
         r.Righe.clear();
+        r.NonValide.clear();
     }
     return r;
 }

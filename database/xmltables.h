@@ -17,6 +17,15 @@ class TDataSet;
 class TVirtualTable;
 }
 
+// A row of a file with a value its column cannot hold: its position among
+// the rows (from 0), its line in the file, the column and the value.
+struct TRigaXmlNonValida {
+    int Riga = 0;
+    qint64 RigaFile = 0;
+    QString Campo;
+    QString Valore;
+};
+
 // The content of a file as read: the columns (a column of bytes, which the
 // column types of the descriptions do not have, is marked in Binarie), the
 // rows, and what went wrong.
@@ -26,14 +35,23 @@ struct TContenutoXML {
     std::vector<std::vector<QVariant>> Righe;
     QString Errore;             // the file is not a table file, or is damaged
     QStringList TipoNonTrovato; // lines of the "Tipo non trovato:" message
+    std::vector<TRigaXmlNonValida> NonValide; // kept only when asked for
 };
 
 // Writes columns and rows as a table file (UTF-8, attribute values between
 // apostrophes, two-blank indentation). Throws on a write failure.
 void ScriviContenutoXML(const QString& NomeFileXML, const TContenutoXML& Contenuto);
 // Reads a table file; never throws. Progress: every 50 rows the callback gets
-// "Caricamento dati in corso: ", the row count and -1.
-TContenutoXML LeggiContenutoXML(const QString& NomeFileXML, const TProgressCallBack& ProgressCallBack = {});
+// "Caricamento dati in corso: ", the row count and -1. A file with an error
+// hands on no rows; with ConservaRigheValide, a file whose only errors are
+// values its columns cannot hold keeps its rows (Errore still set), those
+// rows named in NonValide, for a reader that drops what they belong to.
+TContenutoXML LeggiContenutoXML(const QString& NomeFileXML, const TProgressCallBack& ProgressCallBack = {},
+                                bool ConservaRigheValide = false);
+// The text of a number of a file as the exact decimal it is ("-1234.5"): a
+// decimal comma or point, thousands grouped by the other sign (or by the
+// same one written more than once: "1.234.567"). Ok false when it is not one.
+QString TestoNumeroXml(const QString& Testo, bool& Ok);
 
 bool TabellaToXML(qrv::TDataSet* DataSet, const QString& NomeFileXML, bool EliminaSeEsiste);
 bool TabellaToXML(const QString& NomeTabella, const QString& NomeFileXML, bool EliminaSeEsiste);

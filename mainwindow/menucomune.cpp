@@ -9,12 +9,14 @@
 #include "framework/messages.h"
 #include "framework/shell.h"
 #include "mainwindow/eliminadichiaranti.h"
+#include "mainwindow/importdichform.h"
 #include "mainwindow/mascheraanagrafica.h"
 #include "mainwindow/registroform.h"
 #include "mainwindow/utilitadichiarazione.h"
 #include "masks/widgets/barre.h"
 #include "masks/widgets/dbgridform.h"
 #include "masks/widgets/editdbgridform.h"
+#include "masks/widgets/esportadichform.h"
 #include "masks/widgets/strumentitabelle.h"
 
 #include <QFile>
@@ -106,8 +108,8 @@ const std::map<int, TComando>& Tabella()
         {9303, {"CreateDeleteDichForm", CreateDeleteDichForm}},
         {9304, {"CreateDeleteAnagUnicaForm", CreateDeleteAnagUnicaForm}},
         {9307, {"RicostuisciStatusCompleto", RicostuisciStatusCompleto}},
-        {9406, {"ViewEsportaDichForm", {}}},
-        {9407, {"CreateImportDichForm", {}}},
+        {9406, {"ViewEsportaDichForm", [] { ViewEsportaDichForm(); }}},
+        {9407, {"CreateImportDichForm", [] { CreateImportDichForm(); }}},
         {9503, {"Note sul funzionamento in rete", [] { ApriAiuto("Note sul funzionamento in rete.pdf"); }}},
         {9504, {"Supporto Clienti", [] { ApriAiuto("Supporto Clienti.pdf"); }}},
         {9505, {"Note sul Sistema Operativo", [] { ApriAiuto("Note sul Sistema Operativo.pdf"); }}},

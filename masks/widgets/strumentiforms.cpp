@@ -28,7 +28,7 @@ namespace {
 const QString kImpossibile = QStringLiteral("Impossibile completare l'operazione");
 const QString kNessunaModifica = QStringLiteral("Nessuna tabella è stata modificata.");
 
-bool chiedi(const QStringList& righe)
+bool chiediConfermaStrumento(const QStringList& righe)
 {
     return ViewQueryMessaggioRighe(righe, QStringLiteral("Conferma"), mtConfirmation, {mbYes, mbNo}, mbYes) != mrNo;
 }
@@ -225,7 +225,7 @@ bool TRenameDichForm::Esegui()
                        EditDestinazione);
     if (!ControllaCodiceFiscale(destinazione, QString(), QString(), false))
         return false;
-    if (!chiedi({duplica_ ? QStringLiteral("Procedere con la duplica del codice fiscale?")
+    if (!chiediConfermaStrumento({duplica_ ? QStringLiteral("Procedere con la duplica del codice fiscale?")
                           : QStringLiteral("Procedere con la sostituzione del codice fiscale?")}))
         return false;
     const TAvanzamentoStrumenti a = Avanzamento();
@@ -306,7 +306,7 @@ bool TDeleteCodFiscForm::Elimina()
         EditCodice->setFocus();
         return false;
     }
-    if (!chiedi({QStringLiteral("Il codice fiscale selezionato verrà eliminato"), QStringLiteral("Procedere con l'operazione?")}))
+    if (!chiediConfermaStrumento({QStringLiteral("Il codice fiscale selezionato verrà eliminato"), QStringLiteral("Procedere con l'operazione?")}))
         return false;
     if (!ProponiBackup())
         return false;

@@ -808,6 +808,7 @@ std::vector<Scenario> scenari()
         scenarioDistinte(),
         scenarioPassaggioF24(),
         scenarioRipresa(),
+        scenarioImportaXml(),
     };
 }
 
@@ -823,7 +824,8 @@ int lavora(const QString& scenario, const Motore& m)
                                                                   {QStringLiteral("avviato"), lavoraAvviato},
                                                                   {QStringLiteral("distinte"), lavoraScenarioDistinte},
                                                                   {QStringLiteral("passaggiof24"), lavoraPassaggioF24},
-                                                                  {QStringLiteral("ripresa"), lavoraScenarioRipresa}};
+                                                                  {QStringLiteral("ripresa"), lavoraScenarioRipresa},
+                                                                  {QStringLiteral("importaxml"), lavoraImportaXml}};
     const auto it = lavori.find(scenario);
     if (it == lavori.end()) {
         di(QStringLiteral("scenario sconosciuto: ") + scenario);

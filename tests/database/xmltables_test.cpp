@@ -65,6 +65,60 @@ TEST(XmlTables, WritesTheRowsetFormatAndReadsItBack)
     EXPECT_THROW(ScriviContenutoXML(dir.filePath("u.xml"), c), std::exception);
 }
 
+// Amounts of a file are read as the numbers they are: a decimal comma or
+// point, thousands grouped by the other sign; anything else is no number.
+TEST(XmlTables, ReadsAmountsWithThousandsAndEitherDecimalSign)
+{
+    const std::pair<const char*, const char*> casi[] = {
+        {"12,5", "12.5"},          {"12.5", "12.5"},        {"1.234,56", "1234.56"}, {"1,234.56", "1234.56"},
+        {"1.234.567", "1234567"},  {"-1.234,5", "-1234.5"}, {"+7", "7"},             {",5", "0.5"},
+        {" 42 ", "42"},            {"1.234.567,891", "1234567.891"},
+        {"", nullptr},             {"12x5", nullptr},       {"1.2.3", nullptr},      {"1,23,456.7", nullptr},
+        {"1.234,5,6", nullptr},    {"12,", nullptr},        {"--3", nullptr},        {"1e5", nullptr},
+    };
+    for (const auto& [testo, atteso] : casi) {
+        bool ok = false;
+        const QString r = TestoNumeroXml(QString::fromLatin1(testo), ok);
+        EXPECT_EQ(ok, atteso != nullptr) << testo;
+        if (atteso)
+            EXPECT_EQ(r, QString::fromLatin1(atteso)) << testo;
+    }
+}
+
+// A row with a value its column cannot hold is named with its line; a reader
+// that asks keeps the other rows, any other reader gets none.
+TEST(XmlTables, DamagedRowIsNamedAndTheOthersKeptOnRequest)
+{
+    QTemporaryDir dir;
+    TContenutoXML c;
+    c.Campi = {{"key1", tcText, 16}, {"importo", tcFloat, 0}};
+    c.Binarie = {false, false};
+    c.Righe = {{"A", "1.5"}, {"B", "2"}, {"C", "3"}};
+    const QString f = dir.filePath("t.xml");
+    ScriviContenutoXML(f, c);
+    QFile file(f);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString testo = QString::fromUtf8(file.readAll());
+    file.close();
+    testo.replace("key1='B' importo='2'", "key1='B' importo='2 euro'");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(testo.toUtf8());
+    file.close();
+    const int linea = int(testo.left(testo.indexOf("key1='B'")).count('\n')) + 1;
+
+    const TContenutoXML tutto = LeggiContenutoXML(f);
+    EXPECT_EQ(tutto.Errore, QStringLiteral("Valore non valido nel campo importo: 2 euro (riga %1)").arg(linea));
+    EXPECT_TRUE(tutto.Righe.empty());
+    const TContenutoXML r = LeggiContenutoXML(f, {}, true);
+    EXPECT_FALSE(r.Errore.isEmpty());
+    ASSERT_EQ(r.Righe.size(), 3u);
+    ASSERT_EQ(r.NonValide.size(), 1u);
+    EXPECT_EQ(r.NonValide[0].Riga, 1);
+    EXPECT_EQ(r.NonValide[0].RigaFile, linea);
+    EXPECT_EQ(r.NonValide[0].Campo, QStringLiteral("importo"));
+    EXPECT_EQ(r.Righe[2][1].toString(), QStringLiteral("3"));
+}
+
 TEST(XmlTables, RefusesFilesThatAreNotTableFiles)
 {
     QTemporaryDir dir;

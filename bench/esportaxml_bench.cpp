@@ -1,0 +1,149 @@
+// The export of 1,000 companies to XML table files and their import into an
+// empty installation, on SQLite and (when QRV_TEST_PG names a server) on
+// PostgreSQL: each company a frontispiece, rows of three sections (one of
+// three elements) and its registry rows, in the tables the program ships.
+// Prints the seconds of the export, of the reading of the files and of the
+// import (one transaction a return), with the resident memory and its peak.
+// Goal: export and import of 1,000 companies under 60 s each, the peak under
+// 500 MB.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "bench/dbbench.h"
+#include "bench/memoria.h"
+#include "bench/riempimento.h"
+#include "database/dataapi.h"
+#include "database/esportazionedichiaranti.h"
+#include "database/importazionedichiaranti.h"
+#include "database/locks.h"
+#include "database/resinfo.h"
+#include "framework/globals.h"
+#include "tests/support/db/fontememoria.h"
+
+namespace {
+
+QString cf(int i) { return QStringLiteral("%1").arg(10000000000LL + i); }
+
+// The frontispiece, RF, RS, RX, the registry's two tables and the first
+// section of several elements.
+QList<int> Tabelle{3, 6, 7, 15, 0, 500};
+
+bool tabelle()
+{
+    for (int id = 0; id < 100; ++id)
+        if (EsisteIdRes(id) && !EsisteTabella(GetNomeTabellaRes(id, 0)) && !CreaTabellaDaIdRes(id, QString(), QString(), false, true))
+            return std::fprintf(stderr, "table %d\n", id), false;
+    return EsisteTabella(GetNomeTabellaRes(500, 0)) || CreaTabellaDaIdRes(500, QString(), QString(), false, true);
+}
+
+// Every column of the tables filled, as a return that was worked on.
+bool riempi(int aziende)
+{
+    return qrvbench::RiempiInTransazione(aziende, [&](int i) {
+        for (int id : Tabelle) {
+            const QString t = GetNomeTabellaRes(id, 0);
+            const TListaCampiDef campi = GetListaCampiTabella(t);
+            const bool elementi = EsisteCampo(campi, {QStringLiteral("key2")});
+            for (int e = 1; e <= (elementi ? 3 : 1); ++e) {
+                QStringList nomi;
+                QVariantList valori;
+                for (size_t c = 0; c < campi.size(); ++c) {
+                    const QString n = campi[c].Nome.toLower();
+                    nomi << n;
+                    if (n == QLatin1String("key1"))
+                        valori << cf(i);
+                    else if (n == QLatin1String("key2"))
+                        valori << e;
+                    else if (campi[c].Tipo == tcText)
+                        valori << QStringLiteral("T%1").arg(c).left(std::max(1, campi[c].Size));
+                    else if (campi[c].Tipo == tcDate || campi[c].Tipo == tcMemo)
+                        valori << QVariant();
+                    else if (campi[c].Tipo == tcPercent)
+                        valori << QStringLiteral("%1.5").arg((c + i) % 100);
+                    else
+                        valori << QStringLiteral("%1.%2").arg((c * 7919 + i * 104729) % 100000).arg((c + i) % 100);
+                }
+                if (!InsertValoreCampo(t, nomi, valori))
+                    return std::fprintf(stderr, "row of %s\n", qPrintable(t)), false;
+            }
+        }
+        return true;
+    });
+}
+
+bool corri(qrv::DbEngine motore, int aziende, qrvtest::FonteMemoria& fonte)
+{
+    QTemporaryDir cartella;
+    const QString dir = cartella.path() + QLatin1Char('/');
+    QStringList codici;
+    for (int i = 0; i < aziende; ++i)
+        codici << cf(i);
+    {
+        qrvbench::Database d(motore);
+        if (!d.ok())
+            return std::printf("%s: no server\n", qrvbench::engineName(motore)), true;
+        if (!InitLocks(d.name()) || !tabelle())
+            return std::fprintf(stderr, "source not prepared\n"), false;
+        if (!riempi(aziende))
+            return std::fprintf(stderr, "source not filled\n"), false;
+        qrvbench::azzeraPicco();
+        QElapsedTimer t;
+        t.start();
+        const TEsitoEsportazione e = EsportaDichiaranti(codici, dir);
+        if (!e.Riuscita)
+            return std::fprintf(stderr, "export failed\n"), false;
+        std::printf("%-10s export  %6d companies  %5d files  %7d rows  %7.2f s  rss %6.1f MB  peak %6.1f MB\n",
+                    qrvbench::engineName(motore), aziende, int(e.File.size()), e.Righe, t.nsecsElapsed() / 1e9,
+                    qrvbench::rssMB(), qrvbench::rssMB("VmHWM:"));
+    }
+    qrvbench::Database d(motore);
+    if (!d.ok() || !InitLocks(d.name()) || !tabelle())
+        return std::fprintf(stderr, "destination not prepared\n"), false;
+    qrvbench::azzeraPicco();
+    QElapsedTimer t;
+    t.start();
+    TImportazioneDichiarazioni imp;
+    if (!imp.Carica(dir))
+        return std::fprintf(stderr, "files not read: %s\n", qPrintable(imp.Errori.join(' '))), false;
+    const double lettura = t.nsecsElapsed() / 1e9;
+    for (const QString& c : codici)
+        if (!imp.ImportaDichiarazione(c, c, true))
+            return std::fprintf(stderr, "import of %s failed\n", qPrintable(c)), false;
+    if (!imp.ImportaAnagrafiche({}))
+        return std::fprintf(stderr, "registry not imported\n"), false;
+    std::printf("%-10s import  %6d companies  read %5.2f s  total %7.2f s  rss %6.1f MB  peak %6.1f MB\n",
+                qrvbench::engineName(motore), aziende, lettura, t.nsecsElapsed() / 1e9, qrvbench::rssMB(),
+                qrvbench::rssMB("VmHWM:"));
+    (void)fonte;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int aziende = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000;
+    qrv::DialogService::instance().setMode(qrv::DialogMode::NonInteractive);
+    qrvtest::FonteMemoria fonte;
+    if (!fonte.AggiungiSpediti())
+        return 1;
+    ImpostaFonteDefinizioni(&fonte);
+    InstallaServiziRisorse();
+    if (!CreaResInfoList(QStringLiteral("QRV-2025.INF")))
+        return std::fprintf(stderr, "resource list\n"), 1;
+    PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
+    PrgConf.SelDich.IdRes = 3;
+    for (int id = 1; id < 100; ++id)
+        if (EsisteIdRes(id) && IsTabellaMultiElemento(id)) {
+            Tabelle << id;
+            break;
+        }
+    std::printf("goal: export and import of 1,000 companies under 60 s each, peak under 500 MB\n");
+    const bool ok = corri(qrv::DbEngine::SQLite, aziende, fonte) && corri(qrv::DbEngine::PostgreSQL, aziende, fonte);
+    FreeResInfoList();
+    ImpostaFonteDefinizioni(nullptr);
+    return ok ? 0 : 2;
+}
