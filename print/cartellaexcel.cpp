@@ -4,9 +4,17 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QDataStream>
+#include <QElapsedTimer>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <freexl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "framework/zip.h"
 #include "platform/errors.h"
@@ -340,7 +348,7 @@ TCartellaExcel LeggiXLSX(const QString& NomeFile)
     return cartella;
 }
 
-TCartellaExcel LeggiXLS(const QString& NomeFile)
+TCartellaExcel LeggiXLSDiretto(const QString& NomeFile)
 {
     struct Maniglia {
         const void* h = nullptr;
@@ -417,6 +425,120 @@ TCartellaExcel LeggiXLS(const QString& NomeFile)
         cartella.Fogli.push_back(std::move(f));
     }
     return cartella;
+}
+
+void (*PreparaLettoreXLS)() = nullptr;
+
+TCartellaExcel LeggiXLS(const QString& NomeFile)
+{
+    // The binary workbooks' library reads past its own buffers on some
+    // crafted files: it runs in a child process of its own, which hands the
+    // cells back through a pipe, so that such a file can only end that child.
+    int tubo[2];
+    if (::pipe(tubo) != 0)
+        rifiuta(NomeFile, QStringLiteral("impossibile avviare la lettura"));
+    const pid_t figlio = ::fork();
+    if (figlio < 0) {
+        ::close(tubo[0]);
+        ::close(tubo[1]);
+        rifiuta(NomeFile, QStringLiteral("impossibile avviare la lettura"));
+    }
+    if (figlio == 0) {
+        ::close(tubo[0]);
+        if (PreparaLettoreXLS)
+            PreparaLettoreXLS();
+        QByteArray dati;
+        {
+            QDataStream out(&dati, QIODevice::WriteOnly);
+            try {
+                const TCartellaExcel c = LeggiXLSDiretto(NomeFile);
+                out << true << qint32(c.Attivo) << qint32(c.Fogli.size());
+                for (const TFoglioExcel& f : c.Fogli) {
+                    out << f.Nome << qint32(f.Celle.size());
+                    for (const auto& [rc, cella] : f.Celle)
+                        out << qint32(rc.first) << qint32(rc.second) << cella.Testo;
+                }
+            } catch (const qrv::EEccezione& e) {
+                out << false << e.message();
+            } catch (...) {
+                out << false << QStringLiteral("errore di lettura");
+            }
+        }
+        const char* p = dati.constData();
+        qsizetype resto = dati.size();
+        while (resto > 0) {
+            const ssize_t n = ::write(tubo[1], p, size_t(resto));
+            if (n <= 0 && errno != EINTR)
+                break;
+            if (n > 0) {
+                p += n;
+                resto -= n;
+            }
+        }
+        ::_exit(0);
+    }
+    ::close(tubo[1]);
+    // The child's answer, within a bound of time: a file that keeps the
+    // library busy is refused.
+    QByteArray risposta;
+    QElapsedTimer tempo;
+    tempo.start();
+    bool scaduto = false;
+    for (;;) {
+        pollfd pf{tubo[0], POLLIN, 0};
+        const int attesa = int(std::max<qint64>(0, 60000 - tempo.elapsed()));
+        const int r = ::poll(&pf, 1, attesa);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0) {
+            scaduto = true;
+            break;
+        }
+        char buf[65536];
+        const ssize_t n = ::read(tubo[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        risposta.append(buf, n);
+    }
+    ::close(tubo[0]);
+    if (scaduto)
+        ::kill(figlio, SIGKILL);
+    int stato = 0;
+    while (::waitpid(figlio, &stato, 0) < 0 && errno == EINTR) {
+    }
+    if (scaduto)
+        rifiuta(NomeFile, QStringLiteral("lettura interrotta dopo un minuto"));
+    if (!WIFEXITED(stato) || WEXITSTATUS(stato) != 0 || risposta.isEmpty())
+        rifiuta(NomeFile, QStringLiteral("il file ha interrotto il lettore dei file .xls"));
+    QDataStream in(risposta);
+    bool ok = false;
+    in >> ok;
+    if (!ok) {
+        QString motivo;
+        in >> motivo;
+        throw qrv::EEccezione(motivo);
+    }
+    TCartellaExcel c;
+    qint32 attivo = 0, fogli = 0;
+    in >> attivo >> fogli;
+    for (qint32 i = 0; i < fogli && in.status() == QDataStream::Ok; ++i) {
+        TFoglioExcel f;
+        qint32 celle = 0;
+        in >> f.Nome >> celle;
+        for (qint32 j = 0; j < celle && in.status() == QDataStream::Ok; ++j) {
+            qint32 r = 0, col = 0;
+            TCellaExcel cella;
+            in >> r >> col >> cella.Testo;
+            f.Imposta(r, col, cella);
+        }
+        c.Fogli.push_back(std::move(f));
+    }
+    if (in.status() != QDataStream::Ok || c.Fogli.empty())
+        rifiuta(NomeFile, QStringLiteral("risposta del lettore incompleta"));
+    c.Attivo = std::clamp(int(attivo), 0, int(c.Fogli.size()) - 1);
+    return c;
 }
 
 } // namespace qrv::excel

@@ -52,6 +52,13 @@ bool FormatoData(const QString& Codice);
 // Reads an .xlsx workbook.
 TCartellaExcel LeggiXLSX(const QString& NomeFile);
 // Reads an .xls workbook (BIFF); the first sheet is taken as the active one.
+// The library that parses the file runs in a child process: a file that
+// makes it fail, or keeps it busy for a minute, is refused.
 TCartellaExcel LeggiXLS(const QString& NomeFile);
+// The same in this process.
+TCartellaExcel LeggiXLSDiretto(const QString& NomeFile);
+// Run first in the child process, when set: the fuzz target hands the
+// library's crashes back to the child there, so that they end it alone.
+extern void (*PreparaLettoreXLS)();
 
 } // namespace qrv::excel
