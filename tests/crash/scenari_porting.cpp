@@ -119,7 +119,10 @@ int lavoraPorting(const Motore& m)
         return 1;
     FineTransazione();
     GlobalHandleEvent = &RipresaPorting;
-    if (!scriviVersione(m, 0) || !scriviVersione(m, 1) || !ImportazioneDaTelematico(cartellaVersione(m, 0)))
+    if (!scriviVersione(m, 0) || !scriviVersione(m, 1))
+        return 1;
+    di(QStringLiteral("INIZIO 0"));
+    if (!ImportazioneDaTelematico(cartellaVersione(m, 0)))
         return 1;
     di(QStringLiteral("OK 0"));
     di(QStringLiteral("PRONTO"));
