@@ -5,6 +5,7 @@
 // year's rows), taxpayers not in the workbooks keep their rows, a return
 // with an unreadable value is set aside and named, and files that are not
 // workbooks change nothing.
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -143,12 +144,17 @@ protected:
         return s;
     }
 
-    // The console's command on a folder.
+    // The console's menu item on a folder.
     void porting(const QString& percorso)
     {
         TListEditDBGridForm console;
+        QAction* voce = nullptr;
+        for (QAction* a : console.findChildren<QAction*>())
+            if (a->text() == QStringLiteral("Porting da XLS"))
+                voce = a;
+        ASSERT_NE(voce, nullptr);
         dialoghi().expect(QStringLiteral("Selezione percorso file XLS"), cartella(percorso));
-        console.PortingDaXLS();
+        voce->trigger();
     }
 
     QString dataAttesa(int g, int m, int a) { return QDate(a, m, g).toString(QStringLiteral("dd/MM/yyyy")); }
