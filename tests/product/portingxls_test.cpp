@@ -13,6 +13,7 @@
 
 #include "database/dataapi.h"
 #include "database/resinfo.h"
+#include "platform/inifile.h"
 #include "framework/events.h"
 #include "framework/globals.h"
 #include "framework/importo.h"
@@ -293,6 +294,38 @@ TEST_P(PortingXLS, FileCheNonSonoCartelleOCartelleSenzaChiaveNonCambianoNulla)
     }
     dialoghi().expect(QStringLiteral("Percorso non trovato"));
     EXPECT_FALSE(ImportazioneDaTelematico(dir_.filePath("manca")));
+}
+
+TEST_P(PortingXLS, UnaTabellaEsportataDallaConsoleTornaUguale)
+{
+    // Last year's frontispiece as an earlier porting would find it, exported
+    // with its rows by the console (names, then types, then the rows).
+    TMemIniFile res;
+    res.SetText(FonteDefinizioni().Testo(QStringLiteral("qrv-2024-fd.res")));
+    ASSERT_TRUE(CreaTabella(QStringLiteral("qrv_2024_fd"), GetListaCampiTabellaRes(res)));
+    const QVariantList righeFd[] = {{Contribuente, QStringLiteral("ALFA \"già\" l'anno"), QDate(2024, 1, 1)},
+                                    {QStringLiteral("11111111111"), QStringLiteral("BETA"), QDate(2023, 7, 1)}};
+    for (const QVariantList& r : righeFd)
+        inserisci(QStringLiteral("qrv_2024_fd"), {QStringLiteral("key1"), QStringLiteral("denominazi"), QStringLiteral("daperiodo")},
+                  r);
+    const QString sql = QStringLiteral("select key1, denominazi, daperiodo from qrv_2024_fd order by key1");
+    const QStringList prima = righe(sql);
+    {
+        TListEditDBGridForm console;
+        ASSERT_TRUE(console.EsportaStrutturaTabella(QStringLiteral("qrv_2024_fd"), dir_.filePath("qrv_2024_fd.xlsx"), true,
+                                                    GetListaNomeCampi(QStringLiteral("qrv_2024_fd"))));
+    }
+    dialoghi().expect(QStringLiteral("Operazione di porting completata"));
+    porting(dir_.path());
+    ASSERT_FALSE(dialoghi().shown().empty());
+    EXPECT_FALSE(dialoghi().shown().back().text.contains(QStringLiteral("non importate")))
+        << dialoghi().shown().back().text.toStdString();
+    // What the carry-over found in last year's table is what was exported,
+    // and the table is as it was afterwards.
+    EXPECT_EQ(gUltimoAnnoFd, prima);
+    EXPECT_EQ(righe(sql), prima);
+    EXPECT_EQ(righe(QStringLiteral("select denominazi from qrv_2025_fd where key1 = \"11111111111\"")),
+              QStringList{QStringLiteral("BETA")});
 }
 
 TEST(PortingXLSImporti, GliImportiSiLeggonoComeINumeriCheSono)
