@@ -38,7 +38,7 @@ public:
     bool choosePrinter(QWidget* parent, QString* name) const override;
 
     // pdflibraries_xlsx.cpp (libxlsxwriter)
-    bool writeXlsx(const QString& file, const TFoglioXLSX& sheet, QString* error) const override;
+    bool writeXlsx(const QString& file, const std::vector<const TFoglioXLSX*>& sheets, QString* error) const override;
 };
 
 // The failure of the exception being handled; called inside a catch block.

@@ -23,7 +23,8 @@ struct Cartella {
 
 } // namespace
 
-bool qrv::PdfLibraries::writeXlsx(const QString& NomeFile, const TFoglioXLSX& Foglio, QString* Errore) const
+bool qrv::PdfLibraries::writeXlsx(const QString& NomeFile, const std::vector<const TFoglioXLSX*>& Fogli,
+                                  QString* Errore) const
 {
     auto errore = [&](const QString& e) {
         if (Errore)
@@ -37,71 +38,76 @@ bool qrv::PdfLibraries::writeXlsx(const QString& NomeFile, const TFoglioXLSX& Fo
     c.wb = workbook_new_opt(nome.constData(), &opzioni);
     if (!c.wb)
         return errore(QStringLiteral("Impossibile creare il file: ") + NomeFile);
-    const QByteArray nomeFoglio = (Foglio.NomeFoglio.isEmpty() ? QStringLiteral("Foglio1") : Foglio.NomeFoglio).left(31).toUtf8();
-    lxw_worksheet* ws = workbook_add_worksheet(c.wb, nomeFoglio.constData());
-    if (!ws)
-        return errore(QStringLiteral("Nome del foglio non valido: ") + Foglio.NomeFoglio);
     lxw_format* grassetto = workbook_add_format(c.wb);
     format_set_bold(grassetto);
     lxw_format* formatoData = workbook_add_format(c.wb);
     format_set_num_format(formatoData, "dd/mm/yyyy");
     lxw_format* formatoOra = workbook_add_format(c.wb);
     format_set_num_format(formatoOra, "dd/mm/yyyy hh:mm:ss");
-
-    const int colonne = int(Foglio.Titoli.size());
-    // The sheet's limits: 1,048,576 rows and 16,384 columns.
-    if (colonne > LXW_COL_MAX || Foglio.Righe >= LXW_ROW_MAX)
-        return errore(QStringLiteral("Troppi dati per un foglio Excel"));
-    auto testo = [&](int r, int col, const QString& s, lxw_format* f) {
-        // A cell holds at most 32,767 characters.
-        const QByteArray b = s.left(32767).toUtf8();
-        return worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(col), b.constData(), f);
-    };
-    for (int col = 0; col < colonne; ++col)
-        if (testo(0, col, Foglio.Titoli.at(col), grassetto) != LXW_NO_ERROR)
-            return errore(QStringLiteral("Scrittura del foglio non riuscita"));
-    for (int r = 0; r < Foglio.Righe; ++r) {
-        for (int col = 0; col < colonne; ++col) {
-            const QVariant v = Foglio.Valore ? Foglio.Valore(r, col) : QVariant();
-            if (v.isNull() || !v.isValid())
-                continue;
-            lxw_error e = LXW_NO_ERROR;
-            switch (v.typeId()) {
-            case QMetaType::Double:
-            case QMetaType::Float:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-                e = worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(col), v.toDouble(), nullptr);
-                break;
-            case QMetaType::QDate: {
-                const QDate d = v.toDate();
-                if (!d.isValid())
+    for (const TFoglioXLSX* p : Fogli) {
+        const TFoglioXLSX& Foglio = *p;
+        const QByteArray nomeFoglio =
+            (Foglio.NomeFoglio.isEmpty() ? QStringLiteral("Foglio1") : Foglio.NomeFoglio).left(31).toUtf8();
+        lxw_worksheet* ws = workbook_add_worksheet(c.wb, nomeFoglio.constData());
+        if (!ws)
+            return errore(QStringLiteral("Nome del foglio non valido: ") + Foglio.NomeFoglio);
+        if (Foglio.Attivo)
+            worksheet_activate(ws);
+        const int colonne = int(Foglio.Titoli.size());
+        // The sheet's limits: 1,048,576 rows and 16,384 columns.
+        if (colonne > LXW_COL_MAX || Foglio.Righe >= LXW_ROW_MAX)
+            return errore(QStringLiteral("Troppi dati per un foglio Excel"));
+        auto testo = [&](int r, int col, const QString& s, lxw_format* f) {
+            // A cell holds at most 32,767 characters.
+            const QByteArray b = s.left(32767).toUtf8();
+            return worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(col), b.constData(), f);
+        };
+        for (int col = 0; col < colonne; ++col)
+            if (testo(0, col, Foglio.Titoli.at(col), grassetto) != LXW_NO_ERROR)
+                return errore(QStringLiteral("Scrittura del foglio non riuscita"));
+        for (int r = 0; r < Foglio.Righe; ++r) {
+            for (int col = 0; col < colonne; ++col) {
+                const QVariant v = Foglio.Valore ? Foglio.Valore(r, col) : QVariant();
+                if (v.isNull() || !v.isValid())
                     continue;
-                lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
-                e = worksheet_write_datetime(ws, lxw_row_t(r + 1), lxw_col_t(col), &dt, formatoData);
-                break;
+                lxw_error e = LXW_NO_ERROR;
+                switch (v.typeId()) {
+                case QMetaType::Double:
+                case QMetaType::Float:
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::LongLong:
+                case QMetaType::ULongLong:
+                    e = worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(col), v.toDouble(), nullptr);
+                    break;
+                case QMetaType::QDate: {
+                    const QDate d = v.toDate();
+                    if (!d.isValid())
+                        continue;
+                    lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
+                    e = worksheet_write_datetime(ws, lxw_row_t(r + 1), lxw_col_t(col), &dt, formatoData);
+                    break;
+                }
+                case QMetaType::QDateTime: {
+                    const QDateTime t = v.toDateTime();
+                    if (!t.isValid())
+                        continue;
+                    lxw_datetime dt{t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(),
+                                    double(t.time().second())};
+                    e = worksheet_write_datetime(ws, lxw_row_t(r + 1), lxw_col_t(col), &dt, formatoOra);
+                    break;
+                }
+                default: {
+                    const QString s = v.toString();
+                    if (s.isEmpty())
+                        continue;
+                    e = testo(r + 1, col, s, nullptr);
+                    break;
+                }
+                }
+                if (e != LXW_NO_ERROR)
+                    return errore(QStringLiteral("Scrittura del foglio non riuscita: ") + QString::fromUtf8(lxw_strerror(e)));
             }
-            case QMetaType::QDateTime: {
-                const QDateTime t = v.toDateTime();
-                if (!t.isValid())
-                    continue;
-                lxw_datetime dt{t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(),
-                                double(t.time().second())};
-                e = worksheet_write_datetime(ws, lxw_row_t(r + 1), lxw_col_t(col), &dt, formatoOra);
-                break;
-            }
-            default: {
-                const QString s = v.toString();
-                if (s.isEmpty())
-                    continue;
-                e = testo(r + 1, col, s, nullptr);
-                break;
-            }
-            }
-            if (e != LXW_NO_ERROR)
-                return errore(QStringLiteral("Scrittura del foglio non riuscita: ") + QString::fromUtf8(lxw_strerror(e)));
         }
     }
     lxw_workbook* wb = c.wb;

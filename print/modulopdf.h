@@ -25,6 +25,7 @@
 #include <QVector>
 
 #include <memory>
+#include <vector>
 
 class QWidget;
 struct TFoglioXLSX;
@@ -118,8 +119,9 @@ public:
     // The print dialog; the chosen printer in Name, false when cancelled.
     virtual bool choosePrinter(QWidget* parent, QString* name) const = 0;
 
-    // print/xlsxexport: the workbook, the reason in Error.
-    virtual bool writeXlsx(const QString& file, const TFoglioXLSX& sheet, QString* error) const = 0;
+    // print/xlsxexport: the workbook of those sheets, in order, the reason in Error.
+    virtual bool writeXlsx(const QString& file, const std::vector<const TFoglioXLSX*>& sheets,
+                           QString* error) const = 0;
 
     // print/esecuzionepdf: a template from its bytes; null, with the
     // library's message in Error, when it does not load or has no page.

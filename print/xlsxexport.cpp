@@ -31,7 +31,18 @@ bool ScriviFileXLSX(const QString& NomeFile, const TFoglioXLSX& Foglio, QString*
 {
     // The workbook is written by the PDF module (print/modulopdf.h).
     try {
-        return qrv::pdfModule().writeXlsx(NomeFile, Foglio, Errore);
+        return qrv::pdfModule().writeXlsx(NomeFile, {&Foglio}, Errore);
+    } catch (const qrv::EEccezione& e) {
+        if (Errore)
+            *Errore = e.message();
+        return false;
+    }
+}
+
+bool ScriviFileXLSX(const QString& NomeFile, const std::vector<const TFoglioXLSX*>& Fogli, QString* Errore)
+{
+    try {
+        return qrv::pdfModule().writeXlsx(NomeFile, Fogli, Errore);
     } catch (const qrv::EEccezione& e) {
         if (Errore)
             *Errore = e.message();

@@ -7,18 +7,22 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <vector>
 
 struct TFoglioXLSX {
     QStringList Titoli;                              // the header row; also the number of columns
     int Righe = 0;                                   // data rows
     std::function<QVariant(int Riga, int Colonna)> Valore;
     QString NomeFoglio = QStringLiteral("Foglio1");
+    bool Attivo = false;  // the sheet shown when the workbook opens (the first when none is)
 };
 
 // Writes the workbook; the reason in Errore and false when it cannot.
 // Rows are written in order and streamed to disk, so a large list takes
 // little memory.
 bool ScriviFileXLSX(const QString& NomeFile, const TFoglioXLSX& Foglio, QString* Errore = nullptr);
+// The same with several sheets, in order.
+bool ScriviFileXLSX(const QString& NomeFile, const std::vector<const TFoglioXLSX*>& Fogli, QString* Errore = nullptr);
 
 // Asks the file name (in the documents folder, NomeProposto by default),
 // writes the workbook under a wait window, then offers to open it. Errors

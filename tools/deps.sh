@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libsqlite3-dev libpq-dev postgresql postgresql-contrib
   libzip-dev libpugixml-dev libsodium-dev
-  libpodofo-dev libqpdf-dev qpdf poppler-utils libxlsxwriter-dev
+  libpodofo-dev libqpdf-dev qpdf poppler-utils libxlsxwriter-dev libfreexl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev lld
   fonts-dejavu-core xvfb xauth

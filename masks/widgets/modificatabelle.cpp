@@ -149,6 +149,7 @@ void TListEditDBGridForm::costruisciBarra()
     voce(varie, QStringLiteral("Rebuild indice"), [this] { RebuildIndiceTabella(); });
     voce(varie, QStringLiteral("Rebuild indici"), [this] { RebuildIndiciDatabase(); });
     voce(varie, QStringLiteral("Log errori"), [this] { LogErrori(); });
+    voce(varie, QStringLiteral("Porting da XLS"), [this] { PortingDaXLS(); });
     voce(varie, QStringLiteral("Backup database In XML"), [this] { BackupDatabaseXML(); });
     voce(varie, QStringLiteral("Restore database da XML"), [this] { RestoreDatabaseXML(); });
     voce(varie, QStringLiteral("Importa database da XML"), [this] { ImportaDatabaseXML(); });

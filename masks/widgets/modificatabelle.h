@@ -54,6 +54,7 @@ public:
     void Compatta();
     void EseguiQueryLibera();
     void LogErrori();
+    void PortingDaXLS();
     void AggiornaDaImportaDati();
     // "Esporta struttura tabella in excel" (with the rows when ConDati).
     void EsportaStrutturaExcel(bool ConDati);

@@ -1,7 +1,8 @@
 // The console's commands over files and descriptions: a table's structure
 // (and rows) in an Excel workbook, a dBASE file shown or imported into the
 // focused table, a table created from a stored resource description, and the
-// list of the descriptions the program has loaded.
+// list of the descriptions the program has loaded; the porting of last
+// year's returns from a folder of workbooks.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include "masks/widgets/modificatabelle.h"
 #include "masks/widgets/modificatabelle_interno.h"
 #include "masks/widgets/msgmemoform.h"
+#include "masks/widgets/portingxls.h"
 #include "masks/widgets/selectform.h"
 #include "print/xlsxexport.h"
 
@@ -294,4 +296,13 @@ void TListEditDBGridForm::ElencoResUtilizzate()
                              r->GetNomeTabella().leftJustified(30) + r->GetFileMSK();
         ViewMsgMemoFormLista(&righe, QStringLiteral("Elenco res utilizzate"), true);
     });
+}
+
+void TListEditDBGridForm::PortingDaXLS()
+{
+    const QString cartella = sceltaCartella(QStringLiteral("Selezione percorso file XLS"));
+    if (cartella.isEmpty())
+        return;
+    ImportazioneDaTelematico(cartella);
+    BuildModificaTabelle();
 }

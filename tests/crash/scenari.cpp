@@ -809,6 +809,7 @@ std::vector<Scenario> scenari()
         scenarioPassaggioF24(),
         scenarioRipresa(),
         scenarioImportaXml(),
+        scenarioPorting(),
     };
 }
 
@@ -825,7 +826,8 @@ int lavora(const QString& scenario, const Motore& m)
                                                                   {QStringLiteral("distinte"), lavoraScenarioDistinte},
                                                                   {QStringLiteral("passaggiof24"), lavoraPassaggioF24},
                                                                   {QStringLiteral("ripresa"), lavoraScenarioRipresa},
-                                                                  {QStringLiteral("importaxml"), lavoraImportaXml}};
+                                                                  {QStringLiteral("importaxml"), lavoraImportaXml},
+                                                                  {QStringLiteral("porting"), lavoraScenarioPorting}};
     const auto it = lavori.find(scenario);
     if (it == lavori.end()) {
         di(QStringLiteral("scenario sconosciuto: ") + scenario);

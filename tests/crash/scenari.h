@@ -21,6 +21,9 @@ int sessione(const Motore& m);
 int seconda(const Motore& m);
 // Another program taking the locks a killed worker held; "PRESI ms" when it has them.
 int prendi(const Motore& m, int secondi);
+// The porting from Excel workbooks (scenari_porting.cpp): its scenario and its worker.
+Scenario scenarioPorting();
+int lavoraScenarioPorting(const Motore& m);
 // The breakdown lists' scenario and its worker (scenari_distinte.cpp).
 Scenario scenarioDistinte();
 int lavoraScenarioDistinte(const Motore& m);
