@@ -22,6 +22,7 @@
 #include "product/telematico/inviotelematico.h"
 #include "product/telematico/suitetelematica.h"
 #include "product/stampe/lettereimpegno.h"
+#include "product/telematico/formascii.h"
 #include "product/telematico/ricevute.h"
 #include "product/telematico/statoinvii.h"
 #include "property/aliquoteimu/formaliquote.h"
@@ -286,6 +287,7 @@ void InstallaMenuComune()
     ImpostaAzioneMenuComune(9878, [] { UnisciFileTelematici(); });
     ImpostaAzioneMenuComune(9709, FirmaAutomatica);
     ImpostaAzioneMenuComune(9710, StampaLettereImpegno);
+    ImpostaAzioneMenuComune(9600, ApriFormAscii);
     InstallaSuiteTelematica();
     ServiziMenuComune().GetPathSuiteTelematica = [] {
         const auto& suite = ServiziTelematico().GetPathSuiteTelematica;

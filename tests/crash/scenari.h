@@ -24,5 +24,8 @@ int prendi(const Motore& m, int secondi);
 // The breakdown lists' scenario and its worker (scenari_distinte.cpp).
 Scenario scenarioDistinte();
 int lavoraScenarioDistinte(const Motore& m);
+// The import of block text files (scenari_blocchi.cpp).
+Scenario scenarioBlocchi();
+int lavoraScenarioBlocchi(const Motore& m);
 
 } // namespace crash
