@@ -177,9 +177,8 @@ TFileBlocchi LeggiFileBlocchi(const QByteArray& Dati)
             chiudi(i);
             TDichiarazioneAscii d;
             d.Riga = righe[i].Numero;
-            d.Errore = QStringLiteral("L'intestazione [3] alla riga %1 chiude il "
-                                      "file senza il codice fiscale.")
-                           .arg(d.Riga);
+            d.Errore =
+                QStringLiteral("L'intestazione [3] alla riga %1 chiude il file senza il codice fiscale.").arg(d.Riga);
             f.Dichiarazioni.push_back(std::move(d));
             aperta = false;
             break;
@@ -192,9 +191,7 @@ TFileBlocchi LeggiFileBlocchi(const QByteArray& Dati)
         d.Riga = righe[i].Numero;
         d.CodiceFiscale = c;
         if (c.isEmpty())
-            d.Errore = QStringLiteral("L'intestazione [3] alla riga %1 non è seguita "
-                                      "dal codice fiscale.")
-                           .arg(d.Riga);
+            d.Errore = QStringLiteral("L'intestazione [3] alla riga %1 non è seguita dal codice fiscale.").arg(d.Riga);
         f.Dichiarazioni.push_back(std::move(d));
         codice = c;
         inizio = i;

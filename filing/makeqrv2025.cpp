@@ -11,11 +11,9 @@
 
 namespace {
 
-constexpr int ID_RES_FRONTESPIZIO_MAKE = 3;
-constexpr int ID_RES_TN_MAKE = 33;
 
 // Record B reads the frontispiece by column number, up to F(105).
-static_assert(qrv::def::RisorsaDi(ID_RES_FRONTESPIZIO_MAKE).numero >= 105);
+static_assert(qrv::def::RisorsaDi(ID_RES_FRONTESPIZIO).numero >= 105);
 
 enum class Modo {
     N,      // numeric
@@ -220,7 +218,7 @@ void Makeqrv_2025::ScrivoRecordB()
     ScrivoBufferA(74, 16, QString::fromLatin1(CODICE_PRODUTTORE));
 
     TTabellaDati fr;
-    LeggiRighe(Sorgente().NomeTabellaRes(ID_RES_FRONTESPIZIO_MAKE), 0, fr);
+    LeggiRighe(Sorgente().NomeTabellaRes(ID_RES_FRONTESPIZIO), 0, fr);
     if (!fr.Vuota()) {
         for (const Zero& z : ZERI_B)
             ScrivoBufferN(z.da, z.lung, QStringLiteral("0"));
@@ -229,7 +227,7 @@ void Makeqrv_2025::ScrivoRecordB()
         // the frontispiece it is on, from the shipped description, whose
         // column order record B follows.
         auto nomeColonna = [](int n) {
-            const auto& r = qrv::def::RisorsaDi(ID_RES_FRONTESPIZIO_MAKE);
+            const auto& r = qrv::def::RisorsaDi(ID_RES_FRONTESPIZIO);
             if (n < 1 || n > r.numero)
                 return QStringLiteral("colonna %1").arg(n);
             const qrv::def::Colonna& c = r.colonne[n - 1];
@@ -348,7 +346,7 @@ void Makeqrv_2025::ScrivoRecordB()
             }
         }
         // Position 999 is "0" when the advances of the return are in TN.
-        const QString tn = Sorgente().NomeTabellaRes(ID_RES_TN_MAKE);
+        const QString tn = Sorgente().NomeTabellaRes(ID_RES_TN);
         TTabellaDati acconti;
         if (!tn.isEmpty())
             LeggiRighe(tn, 0, acconti);

@@ -5,6 +5,11 @@
 
 #include "filing/createlematico.h"
 
+// The frontispiece's and TN's resource ids, which record B and the
+// quadri's writers read.
+constexpr int ID_RES_FRONTESPIZIO = 3;
+constexpr int ID_RES_TN = 33;
+
 // The producer's tax code, written in record B and in every detail head.
 inline constexpr char CODICE_PRODUTTORE[] = "01234567897";
 

@@ -15,8 +15,6 @@ TCreaTelematico* telematicoCorrente = nullptr;
 using M = TModuliQuadro;
 using X = TExtraQuadro;
 
-constexpr int ID_RES_FRONTESPIZIO = 3;
-constexpr int ID_RES_TN = 33;
 
 } // namespace
 

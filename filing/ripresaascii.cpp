@@ -125,8 +125,7 @@ void ScriviBlocco(const QString& Tabella, int IdRes, const TBloccoAscii& b, cons
         bool ok = false;
         const int n = k2.toInt(&ok);
         if (!ok || n < 1 || n > 9999)
-            Rifiuta(QStringLiteral("il blocco [%1] alla riga %2 ha un numero di "
-                                   "elemento non valido: %3")
+            Rifiuta(QStringLiteral("il blocco [%1] alla riga %2 ha un numero di elemento non valido: %3")
                         .arg(IdRes)
                         .arg(b.Riga)
                         .arg(k2));

@@ -3,6 +3,7 @@
 #include "database/dataapi.h"
 #include "database/resinfo.h"
 #include "database/statosq.h"
+#include "filing/blocchiascii.h"
 #include "filing/ripresaascii.h"
 #include "framework/appinfo_esterni.h"
 #include "framework/globals.h"
@@ -58,6 +59,19 @@ void Esito(const QString& File, const TEsitoRipresaAscii& e, QStringList& Restan
     }
 }
 
+// A file an earlier start imported whole but could not delete.
+bool GiaImportato(const QString& File)
+{
+    QFile f(File);
+    return f.open(QIODevice::ReadOnly) && FileBlocchiMarcato(f.read(3));
+}
+
+// The import of a block file, or nothing for one already imported.
+TEsitoRipresaAscii ImportaBlocchi(const QString& File)
+{
+    return GiaImportato(File) ? TEsitoRipresaAscii{} : RipresaDaAscii(File, 2);
+}
+
 } // namespace
 
 bool EsisteFrontespizio(const QString& CodiceFiscale)
@@ -77,9 +91,8 @@ void ImportazioneDaContabilitaBlocchi()
         if (percorso.isEmpty() || !QDir(percorso).exists())
             return;
         const QDir cartella(percorso);
-        QStringList senzaFrontespizio{QStringLiteral("I file/s indicati non sono stati importati per assenza "
-                                                     "del frontespizio"),
-                                      QString()};
+        QStringList senzaFrontespizio{
+            QStringLiteral("I file/s indicati non sono stati importati per assenza del frontespizio"), QString()};
         QStringList restano;
 
         const QList<QFileInfo> dichiarazioni = FileConEstensione(cartella, PrgConf.AppInfo.Sigla);
@@ -95,12 +108,12 @@ void ImportazioneDaContabilitaBlocchi()
             if (IsDichiarazioneVerificata(base)) {
                 // A verified return is never overwritten; its files wait for
                 // the office to decide.
-                restano << corrente + QStringLiteral(": la dichiarazione %1 è verificata, il "
-                                                     "file non è stato importato.")
-                                          .arg(base);
+                restano << corrente +
+                               QStringLiteral(": la dichiarazione %1 è verificata, il file non è stato importato.")
+                                   .arg(base);
                 continue;
             }
-            Esito(corrente, RipresaDaAscii(corrente, 2), restano);
+            Esito(corrente, ImportaBlocchi(corrente), restano);
             if (!aun.isEmpty()) {
                 corrente = aun;
                 Esito(aun, RipresaDaAsciiPerAU(aun, 0), restano);
@@ -123,7 +136,7 @@ void ImportazioneDaContabilitaBlocchi()
         for (const QFileInfo& f : iva) {
             corrente = f.filePath();
             if (EsisteFrontespizio(f.completeBaseName().toUpper()))
-                Esito(corrente, RipresaDaAscii(corrente, 2), restano);
+                Esito(corrente, ImportaBlocchi(corrente), restano);
             else
                 senzaFrontespizio << corrente;
         }

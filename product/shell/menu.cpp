@@ -16,6 +16,7 @@
 #include "product/sections/frontespizio.h"
 #include "product/sections/quadri.h"
 #include "product/shell/flagfrontespizio.h"
+#include "product/shell/importazioneblocchi.h"
 #include "product/shell/servizi.h"
 #include "product/telematico/displaytelematico.h"
 #include "product/telematico/intermediarimask.h"
@@ -288,6 +289,8 @@ void InstallaMenuComune()
     ImpostaAzioneMenuComune(9709, FirmaAutomatica);
     ImpostaAzioneMenuComune(9710, StampaLettereImpegno);
     ImpostaAzioneMenuComune(9600, ApriFormAscii);
+    // The same import at every start, over the accounting program's folder.
+    s.ImportazioneDaContabilita = ImportazioneDaContabilitaBlocchi;
     InstallaSuiteTelematica();
     ServiziMenuComune().GetPathSuiteTelematica = [] {
         const auto& suite = ServiziTelematico().GetPathSuiteTelematica;

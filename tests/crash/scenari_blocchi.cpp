@@ -34,8 +34,7 @@ QByteArray testoBlocchi(int v)
     QString t;
     for (int n = 1; n <= kDichiarazioniBlocchi; ++n) {
         const QString cf = cfBlocchi(n);
-        t += QStringLiteral("[3]\r\nkey1=%1\r\ndenominazi=VERSIONE "
-                            "%2\r\n[6]\r\nrf004001=%3\r\n")
+        t += QStringLiteral("[3]\r\nkey1=%1\r\ndenominazi=VERSIONE %2\r\n[6]\r\nrf004001=%3\r\n")
                  .arg(cf)
                  .arg(v)
                  .arg(kBaseBlocchi[v] + n);
@@ -143,9 +142,7 @@ QStringList verificaBlocchi(const Motore& m, const Esito& e)
         if (stato != inCorso)
             oltre = true;
         else if (oltre)
-            problemi << QStringLiteral("%1 nella versione in corso dopo una "
-                                       "dichiarazione che non lo è")
-                            .arg(cf);
+            problemi << QStringLiteral("%1 nella versione in corso dopo una dichiarazione che non lo è").arg(cf);
     }
     if (versioni.size() > size_t(kDichiarazioniBlocchi))
         problemi << QStringLiteral("righe di dichiarazioni che il file non ha");
@@ -159,9 +156,8 @@ int lavoraScenarioBlocchi(const Motore& m) { return lavoraBlocchi(m); }
 Scenario scenarioBlocchi()
 {
     return {QStringLiteral("blocchi"),
-            QStringLiteral("due versioni di un file di dichiarazioni a blocchi "
-                           "importate a turno, una dichiarazione per "
-                           "transazione: ognuna intera e di una versione, o assente"),
+            QStringLiteral("due versioni di un file di dichiarazioni a blocchi importate a turno, una dichiarazione "
+                           "per transazione: ognuna intera e di una versione, o assente"),
             [](const Motore& m) {
                 QDir().mkpath(m.cartella);
                 m.crea();

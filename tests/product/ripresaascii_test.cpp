@@ -21,9 +21,12 @@
 #include "filing/ripresaascii.h"
 #include "framework/globals.h"
 #include "framework/importo.h"
+#include "product/sections/quadrorf.h"
 #include "product/shell/importazioneblocchi.h"
+#include "product/shell/menu.h"
 #include "product/telematico/formascii.h"
 #include "tests/product/ambiente.h"
+#include "tests/product/apertura.h"
 
 using namespace qrvtest;
 using qrv::calcoli::TImporto;
@@ -55,9 +58,10 @@ QByteArray Leggi(const QString& Nome)
 // Riga replaces the RF block's amount line (a broken value, another code).
 QByteArray Dichiarazione(const QString& Cf, const QString& Riga = QStringLiteral("rf004001=1.000"))
 {
-    return QStringLiteral("[3]\r\nkey1=%1\r\ndenominazi=societa "
-                          "%1\r\n[6]\r\n%2\r\n[7]\r\nkey2=1\r\nrs044002=10\r\n[7]\r\n"
-                          "key2=2\r\nrs044002=20\r\n")
+    return QStringLiteral("[3]\r\nkey1=%1\r\ndenominazi=societa %1\r\n"
+                          "[6]\r\n%2\r\n"
+                          "[7]\r\nkey2=1\r\nrs044002=10\r\n"
+                          "[7]\r\nkey2=2\r\nrs044002=20\r\n")
         .arg(Cf, Riga)
         .toUtf8();
 }
@@ -165,14 +169,12 @@ TEST_P(RipresaAscii, ABrokenReturnIsNamedAndTheOthersGoIn)
         const char* riga;
         const char* motivo;
     };
+    // A value that is not a number; more decimals than the column keeps; a
+    // number not in the Italian form; another taxpayer's block inside the
+    // return; a text longer than its column.
     const Caso casi[] = {
-        {"rf004001=abc", "rf004001"},
-        {"rf004001=1,2345678", "rf004001"},  // more decimals than the column keeps
-        {"rf004001=12.5", "rf004001"},       // not the Italian form
-        {"key1=09999999999", "09999999999"}, // another taxpayer's block inside the return
-        {"rf001001="
-         "ABCDEFGHIJ",
-         "rf001001"}, // longer than the column
+        {"rf004001=abc", "rf004001"},        {"rf004001=1,2345678", "rf004001"},  {"rf004001=12.5", "rf004001"},
+        {"key1=09999999999", "09999999999"}, {"rf001001=ABCDEFGHIJ", "rf001001"},
     };
     int n = 0;
     for (const Caso& c : casi) {
@@ -265,9 +267,8 @@ TEST_P(RipresaAscii, SideFilesFillTheRegistry)
     EXPECT_EQ(testo(500, "03333333333", "cod_att_"), "471100");
 
     // A block that does not fit is named; the others go in.
-    Scrivi(file("rotto.aun"), "[0]\nkey1=04444444444\ncogn_rag_s=delta\n[0]"
-                              "\nkey1=05555555555\ndatanascit=31/31/2000\n"
-                              "[0]\nkey1=06666666666\ncogn_rag_s=eta\n");
+    Scrivi(file("rotto.aun"), "[0]\nkey1=04444444444\ncogn_rag_s=delta\n[0]\nkey1=05555555555\ndatanascit=31/31/"
+                              "2000\n[0]\nkey1=06666666666\ncogn_rag_s=eta\n");
     const TEsitoRipresaAscii r = RipresaDaAsciiPerAU(file("rotto.aun"), 0);
     EXPECT_EQ(r.Importate, 2);
     ASSERT_EQ(r.Scartate.size(), 1);
@@ -326,20 +327,24 @@ TEST_P(RipresaAscii, StartUpImportOfTheAccountingFolder)
     // The return already verified is not overwritten.
     ASSERT_TRUE(SetDichiarazioneVerificata(Contribuente, true, false));
     Scrivi(c.filePath(Contribuente + ".QRV"), Dichiarazione(Contribuente));
+    // A file an earlier start imported whole but could not delete: not read again.
+    Scrivi(c.filePath("03333333333.QRV"), "[#]" + Dichiarazione("03333333333").mid(3));
     // VAT files: one of a return that exists once the folder's returns are in,
     // one of none.
     Scrivi(c.filePath("01111111111.IVA"), "[3]\nkey1=01111111111\n[6]\nrf006001=3\n");
     Scrivi(c.filePath("05555555555.IVA"), "[3]\nkey1=05555555555\n");
 
-    dialoghi().expect("I file/s indicati non sono stati importati per assenza "
-                      "del frontespizio");
-    ImportazioneDaContabilitaBlocchi();
+    // The program's start runs it (event 13) once the common menu is installed.
+    dialoghi().expect("I file/s indicati non sono stati importati per assenza del frontespizio");
+    InstallaMenuComune();
+    EXPECT_EQ(Invia(MSG_BEFORE_RUN_PRG), 0);
     EXPECT_EQ(righe(6, "01111111111"), 1);
     EXPECT_EQ(importo(6, "01111111111", "rf006001"), TImporto(3));
     EXPECT_EQ(testo(0, "01111111111", "cogn_rag_s"), "ALFA");
     EXPECT_EQ(righe(3, "02222222222"), 0);
     EXPECT_EQ(righe(6, Contribuente), 0);
     EXPECT_EQ(righe(3, "05555555555"), 0);
+    EXPECT_EQ(righe(3, "03333333333"), 0);
     // What went in whole is gone; what stays is listed with its reason.
     EXPECT_EQ(c.entryList(QDir::Files, QDir::Name),
               (QStringList{Contribuente + ".QRV", "02222222222.QRV", "05555555555.IVA"}));
@@ -352,4 +357,37 @@ TEST_P(RipresaAscii, StartUpImportOfTheAccountingFolder)
     EXPECT_TRUE(
         tutto.contains(c.filePath(Contribuente + ".QRV") + ": la dichiarazione " + Contribuente + " è verificata"));
     EXPECT_TRUE(tutto.contains(c.filePath("02222222222.QRV") + ": dichiarazione 02222222222"));
+}
+
+// ---------------------------------------------------------------- where the figures land
+
+namespace {
+class RipresaAsciiQuadri : public ProdottoTest {
+protected:
+    QList<int> tabelle() const override { return {3, 0, 500, 495}; }
+    std::vector<Aperta> aperte;
+};
+QRV_DB_SUITE(RipresaAsciiQuadri);
+} // namespace
+
+TEST_P(RipresaAsciiQuadri, ImportedAmountsFeedTheSectionsComputation)
+{
+    anagrafica(QStringLiteral("1"));
+    PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
+    QTemporaryDir dir;
+    const QString nome = dir.filePath("ufficio.qrv");
+    // Profit 100,000, an increase of code 99 for 5,000 and a decrease of code 99 for 2,000.
+    Scrivi(nome,
+           "[3]\r\nkey1=" + Contribuente.toLatin1() +
+               "\r\n[6]\r\nrf004001=100.000\r\nrf031001=99\r\nrf031002=5.000\r\nrf054001=99\r\nrf054002=2000\r\n");
+    ASSERT_TRUE(RipresaDaAscii(nome, 1).Completa());
+    QString utile, risultato;
+    scriptSezioni(aperte, [&](TMaskForm&) {
+        utile = GetIdMaskAsString(113, false);
+        risultato = GetIdMaskAsString(226, false);
+    });
+    ApriQuadroRF();
+    ASSERT_EQ(aperte.size(), 1u);
+    EXPECT_EQ(TImporto::Da(utile), TImporto(100000));
+    EXPECT_EQ(TImporto::Da(risultato), TImporto(103000));
 }
