@@ -16,12 +16,14 @@
 #include "product/sections/frontespizio.h"
 #include "product/sections/quadri.h"
 #include "product/shell/flagfrontespizio.h"
+#include "product/shell/importazioneblocchi.h"
 #include "product/shell/servizi.h"
 #include "product/telematico/displaytelematico.h"
 #include "product/telematico/intermediarimask.h"
 #include "product/telematico/inviotelematico.h"
 #include "product/telematico/suitetelematica.h"
 #include "product/stampe/lettereimpegno.h"
+#include "product/telematico/formascii.h"
 #include "product/telematico/ricevute.h"
 #include "product/telematico/statoinvii.h"
 #include "property/aliquoteimu/formaliquote.h"
@@ -288,6 +290,9 @@ void InstallaMenuComune()
     ImpostaAzioneMenuComune(9878, [] { UnisciFileTelematici(); });
     ImpostaAzioneMenuComune(9709, FirmaAutomatica);
     ImpostaAzioneMenuComune(9710, StampaLettereImpegno);
+    ImpostaAzioneMenuComune(9600, ApriFormAscii);
+    // The same import at every start, over the accounting program's folder.
+    s.ImportazioneDaContabilita = ImportazioneDaContabilitaBlocchi;
     InstallaSuiteTelematica();
     ServiziMenuComune().GetPathSuiteTelematica = [] {
         const auto& suite = ServiziTelematico().GetPathSuiteTelematica;

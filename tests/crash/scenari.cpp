@@ -810,6 +810,7 @@ std::vector<Scenario> scenari()
         scenarioRipresa(),
         scenarioImportaXml(),
         scenarioPorting(),
+        scenarioBlocchi(),
     };
 }
 
@@ -827,7 +828,8 @@ int lavora(const QString& scenario, const Motore& m)
                                                                   {QStringLiteral("passaggiof24"), lavoraPassaggioF24},
                                                                   {QStringLiteral("ripresa"), lavoraScenarioRipresa},
                                                                   {QStringLiteral("importaxml"), lavoraImportaXml},
-                                                                  {QStringLiteral("porting"), lavoraScenarioPorting}};
+                                                                  {QStringLiteral("porting"), lavoraScenarioPorting},
+                                                                  {QStringLiteral("blocchi"), lavoraScenarioBlocchi}};
     const auto it = lavori.find(scenario);
     if (it == lavori.end()) {
         di(QStringLiteral("scenario sconosciuto: ") + scenario);

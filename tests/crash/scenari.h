@@ -33,5 +33,8 @@ int lavoraScenarioRipresa(const Motore& m);
 // The import of returns from XML table files (scenari_xml.cpp).
 Scenario scenarioImportaXml();
 int lavoraImportaXml(const Motore& m);
+// The import of block text files (scenari_blocchi.cpp).
+Scenario scenarioBlocchi();
+int lavoraScenarioBlocchi(const Motore& m);
 
 } // namespace crash

@@ -1,0 +1,230 @@
+#include "filing/blocchiascii.h"
+
+#include "platform/encoding.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+struct TRigaBlocchi {
+    int Numero;
+    QString Testo;
+};
+
+// The id of a header line "[n]", or -1 when the line is none: the number as
+// written, without a leading zero or a sign, and nothing around the brackets.
+int IdIntestazione(const QString& r)
+{
+    if (r.size() < 3 || r.size() > 11 || r.front() != u'[' || r.back() != u']')
+        return -1;
+    const QStringView cifre = QStringView(r).mid(1, r.size() - 2);
+    if (cifre.front() == u'0' && cifre.size() > 1)
+        return -1;
+    int n = 0;
+    for (QChar c : cifre) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+}
+
+std::vector<TRigaBlocchi> RigheNonVuote(const QString& Testo)
+{
+    std::vector<TRigaBlocchi> righe;
+    int numero = 0;
+    qsizetype inizio = 0;
+    const qsizetype n = Testo.size();
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && Testo[i] != u'\r' && Testo[i] != u'\n')
+            continue;
+        ++numero;
+        const QString r = Testo.mid(inizio, i - inizio);
+        if (!r.trimmed().isEmpty())
+            righe.push_back({numero, r});
+        if (i + 1 < n && Testo[i] == u'\r' && Testo[i + 1] == u'\n')
+            ++i;
+        inizio = i + 1;
+    }
+    return righe;
+}
+
+std::pair<QString, QString> NomeValore(const QString& r)
+{
+    const qsizetype p = r.indexOf(u'=');
+    if (p < 0)
+        return {QString(), QString()};
+    return {r.left(p), r.mid(p + 1)};
+}
+
+QString CodiceDellaRiga(const QString& r)
+{
+    const qsizetype p = r.indexOf(u'=');
+    return (p < 0 ? r : r.mid(p + 1)).trimmed().toUpper();
+}
+
+// The blocks of one taxpayer's lines: each begins at a line that begins
+// with "[" (its header id, -1 for a line that is no header).
+struct TBloccoGrezzo {
+    int Id;
+    TBloccoAscii Blocco;
+};
+
+std::vector<TBloccoGrezzo> Blocchi(const std::vector<TRigaBlocchi>& Righe, size_t Da, size_t A)
+{
+    std::vector<TBloccoGrezzo> blocchi;
+    for (size_t i = Da; i < A; ++i) {
+        const QString& r = Righe[i].Testo;
+        if (r.startsWith(u'[')) {
+            blocchi.push_back({IdIntestazione(r), {}});
+            blocchi.back().Blocco.Riga = Righe[i].Numero;
+        } else if (!blocchi.empty()) {
+            auto nv = NomeValore(r);
+            if (!nv.first.isEmpty() || r.contains(u'='))
+                blocchi.back().Blocco.Righe.push_back(std::move(nv));
+        }
+    }
+    return blocchi;
+}
+
+void Sezioni(TDichiarazioneAscii& d, const std::vector<TBloccoGrezzo>& blocchi)
+{
+    for (size_t i = 0; i < blocchi.size(); ++i) {
+        const int id = blocchi[i].Id;
+        if (id < PrimaSezioneBlocchi || id > UltimaSezioneBlocchi || d.Sezioni.count(id))
+            continue;
+        auto& run = d.Sezioni[id];
+        for (size_t j = i; j < blocchi.size() && blocchi[j].Id == id; ++j)
+            run.push_back(blocchi[j].Blocco);
+        // Later blocks of the same id, past another header, are not part of
+        // the run: the section is read from its first run only.
+    }
+}
+
+} // namespace
+
+QString TBloccoAscii::Valore(const QString& Nome) const
+{
+    for (const auto& [n, v] : Righe)
+        if (n.compare(Nome, Qt::CaseInsensitive) == 0)
+            return v;
+    return QString();
+}
+
+bool TBloccoAscii::Contiene(const QString& Nome) const
+{
+    for (const auto& r : Righe)
+        if (r.first.compare(Nome, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString TestoFileBlocchi(const QByteArray& Dati, QString& Errore)
+{
+    Errore.clear();
+    if (Dati.size() > DimensioneMassimaFileBlocchi) {
+        Errore = QStringLiteral("Il file supera la dimensione massima di %1 MB.")
+                     .arg(DimensioneMassimaFileBlocchi / (1024 * 1024));
+        return QString();
+    }
+    QString testo;
+    if (Dati.startsWith("\xFF\xFE") || Dati.startsWith("\xFE\xFF")) {
+        auto dec = QStringDecoder(Dati.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                                  QStringDecoder::Flag::Stateless);
+        testo = dec(Dati.mid(2));
+        if (dec.hasError() || Dati.size() % 2 != 0)
+            testo = QString(QChar(0));
+    } else {
+        testo = qrv::decodeText(Dati);
+    }
+    // A text file holds no control characters but the line ends and tabs.
+    for (QChar c : testo)
+        if ((c.unicode() < 0x20 && c != u'\t' && c != u'\r' && c != u'\n' && c != u'\f') || c.unicode() == 0x7F ||
+            c == QChar::ReplacementCharacter) {
+            Errore = QStringLiteral("Il file non è un file di testo.");
+            return QString();
+        }
+    if (testo.trimmed().isEmpty()) {
+        Errore = QStringLiteral("Il file è vuoto.");
+        return QString();
+    }
+    return testo;
+}
+
+TFileBlocchi LeggiFileBlocchi(const QByteArray& Dati)
+{
+    TFileBlocchi f;
+    const QString testo = TestoFileBlocchi(Dati, f.Errore);
+    if (!f.Errore.isEmpty())
+        return f;
+    const std::vector<TRigaBlocchi> righe = RigheNonVuote(testo);
+    // The parts: [inizio, fine) over the lines, each opened by a "[3]" whose
+    // code differs from the part before.
+    size_t inizio = righe.size();
+    QString codice;
+    bool aperta = false;
+    auto chiudi = [&](size_t fine) {
+        if (!aperta)
+            return;
+        TDichiarazioneAscii& d = f.Dichiarazioni.back();
+        if (d.Errore.isEmpty())
+            Sezioni(d, Blocchi(righe, inizio, fine));
+    };
+    for (size_t i = 0; i < righe.size(); ++i) {
+        if (righe[i].Testo != QLatin1String("[3]"))
+            continue;
+        if (i + 1 >= righe.size()) {
+            chiudi(i);
+            TDichiarazioneAscii d;
+            d.Riga = righe[i].Numero;
+            d.Errore =
+                QStringLiteral("L'intestazione [3] alla riga %1 chiude il file senza il codice fiscale.").arg(d.Riga);
+            f.Dichiarazioni.push_back(std::move(d));
+            aperta = false;
+            break;
+        }
+        const QString c = righe[i + 1].Testo.startsWith(u'[') ? QString() : CodiceDellaRiga(righe[i + 1].Testo);
+        if (aperta && c == codice)
+            continue;
+        chiudi(i);
+        TDichiarazioneAscii d;
+        d.Riga = righe[i].Numero;
+        d.CodiceFiscale = c;
+        if (c.isEmpty())
+            d.Errore = QStringLiteral("L'intestazione [3] alla riga %1 non è seguita dal codice fiscale.").arg(d.Riga);
+        f.Dichiarazioni.push_back(std::move(d));
+        codice = c;
+        inizio = i;
+        aperta = true;
+    }
+    chiudi(righe.size());
+    if (f.Dichiarazioni.empty())
+        f.Errore = QStringLiteral("Il file non contiene dichiarazioni: nessuna riga [3].");
+    return f;
+}
+
+std::vector<TBloccoAscii> LeggiFileLaterale(const QByteArray& Dati, int IdRes, QString& Errore)
+{
+    std::vector<TBloccoAscii> blocchi;
+    const QString testo = TestoFileBlocchi(Dati, Errore);
+    if (!Errore.isEmpty())
+        return blocchi;
+    bool dentro = false;
+    for (const TRigaBlocchi& r : RigheNonVuote(testo)) {
+        if (IdIntestazione(r.Testo) == IdRes) {
+            blocchi.emplace_back();
+            blocchi.back().Riga = r.Numero;
+            dentro = true;
+        } else if (dentro) {
+            // Names and values trimmed; a header of another id names nothing.
+            const auto [n, v] = NomeValore(r.Testo);
+            if (!n.trimmed().isEmpty())
+                blocchi.back().Righe.emplace_back(n.trimmed(), v);
+        }
+    }
+    if (blocchi.empty())
+        Errore = QStringLiteral("Il file non contiene righe [%1].").arg(IdRes);
+    return blocchi;
+}
+
+bool FileBlocchiMarcato(const QByteArray& Dati) { return Dati.startsWith("[#]"); }
