@@ -8,6 +8,8 @@
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/shell.h"
+#include "mainwindow/cambiodatabaseform.h"
+#include "mainwindow/datisocietaform.h"
 #include "mainwindow/eliminadichiaranti.h"
 #include "mainwindow/mascheraanagrafica.h"
 #include "mainwindow/registroform.h"
@@ -99,10 +101,10 @@ const std::map<int, TComando>& Tabella()
         {9102, {"ElencoAnagraficheInserite", [] { ElencoAnagraficheInserite(3); }}},
         {9204, {"ControlloElementi", [] { ControlloElementi(true); }}},
         {9205, {"RenameDichForm", RenameDichForm}},
-        {9206, {"CambioDatabase", {}}},
+        {9206, {"CambioDatabase", CreateCambiaDatabaseForm}},
         {9300, {"ApriAnagraficaUnica", [] { ApriAnagraficaUnica(); }}},
         {9301, {"ApriAnagraficaAltriDati", [] { ApriAnagraficaAltriDati(); }}},
-        {9302, {"CreateFormInfoSocieta", {}}},
+        {9302, {"CreateFormInfoSocieta", CreateFormInfoSocieta}},
         {9303, {"CreateDeleteDichForm", CreateDeleteDichForm}},
         {9304, {"CreateDeleteAnagUnicaForm", CreateDeleteAnagUnicaForm}},
         {9307, {"RicostuisciStatusCompleto", RicostuisciStatusCompleto}},
