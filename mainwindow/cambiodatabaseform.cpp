@@ -21,6 +21,7 @@
 #include "framework/globals.h"
 #include "framework/mainform.h"
 #include "framework/messages.h"
+#include "mainwindow/finestraprincipale.h"
 
 namespace {
 
@@ -302,10 +303,17 @@ bool TCambiaDatabaseForm::ApplicaDatabase(const QString& NomeDatabase)
     LabelDatabaseCorrente->setText(QStringLiteral("Database corrente: ") + corrente);
     FormattaCaptionMainForm(corrente);
     VisualizzaDatabaseAttivo(corrente);
+    // The main window's names of taxpayers are those of the database now in use.
+    if (esito != ecNessuno)
+        if (auto* principale = dynamic_cast<TFinestraPrincipale*>(MainForm))
+            principale->AggiornaLookupAnagraficaDichiarante();
     switch (esito) {
     case ecNessuno:
         return false;
     case ecEffettuato:
+        // A database made now has its creation date now.
+        if (QTreeWidgetItem* n = nodo(corrente))
+            n->setText(colDataCreazione, dataCreazione(corrente));
         ViewMessaggio({QStringLiteral("Cambio database effettuato"), QStringLiteral("Database corrente: ") + corrente},
                       QString(), mtInformation);
         return true;

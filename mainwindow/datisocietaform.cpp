@@ -81,6 +81,14 @@ void impostaData(QDateEdit* d, const QString& Testo)
     d->setDate(v.isValid() ? v : kDataVuota);
 }
 
+// A field at the top of its group, the rest of the group left empty.
+void inAlto(QGroupBox* Gruppo, QWidget* Campo)
+{
+    auto* l = new QVBoxLayout(Gruppo);
+    l->addWidget(Campo);
+    l->addStretch();
+}
+
 QButtonGroup* scelte(QGroupBox* Gruppo, const char* const* Voci, int Numero)
 {
     auto* g = new QButtonGroup(Gruppo);
@@ -232,6 +240,9 @@ TFormInfoSocieta::TFormInfoSocieta(QWidget* parent) : QDialog(parent)
     GridAzioniQuote->setRowHidden(9, true);
     la->addWidget(GridAzioniQuote);
     li->addWidget(GroupBoxAzioniQuote, 4, 0, 1, 3);
+    // The share table takes the room: an S.p.A.'s ten rows in view.
+    GridAzioniQuote->setMinimumHeight(340);
+    li->setRowStretch(4, 1);
     Pagine->addTab(info, QStringLiteral("Info &anagrafiche"));
 
     // Person grids: "Informazioni" from the registry, "Codice fiscale" typed or looked up.
@@ -257,7 +268,7 @@ TFormInfoSocieta::TFormInfoSocieta(QWidget* parent) : QDialog(parent)
     auto* lm = new QGridLayout(amm);
     auto* scadenzaAmm = new QGroupBox(QStringLiteral("Scadenza mandato"), amm);
     CalendarScadenzaAmministrazione = campoData(scadenzaAmm, false);
-    (new QVBoxLayout(scadenzaAmm))->addWidget(CalendarScadenzaAmministrazione);
+    inAlto(scadenzaAmm, CalendarScadenzaAmministrazione);
     auto* tipoAmm = new QGroupBox(QStringLiteral("Tipo amministrazione"), amm);
     RadioGroupTipoAmministrazione = scelte(tipoAmm, kTipiAmministrazione, 3);
     GroupAmm1 = new QGroupBox(QStringLiteral("Presidente del consiglio di amministrazione"), amm);
@@ -281,7 +292,7 @@ TFormInfoSocieta::TFormInfoSocieta(QWidget* parent) : QDialog(parent)
     auto* lcol = new QGridLayout(collegio);
     auto* scadenzaCol = new QGroupBox(QStringLiteral("Scadenza mandato"), collegio);
     CalendarScadenzaCollegio = campoData(scadenzaCol, false);
-    (new QVBoxLayout(scadenzaCol))->addWidget(CalendarScadenzaCollegio);
+    inAlto(scadenzaCol, CalendarScadenzaCollegio);
     auto* effettuato = new QGroupBox(QStringLiteral("Controllo Contabile effettuato da:"), collegio);
     RadioGroupControlloContabile = scelte(effettuato, kTipiControllo, 3);
     auto* presCS = new QGroupBox(QStringLiteral("Presidente Collegio Sindacale"), collegio);
@@ -300,7 +311,7 @@ TFormInfoSocieta::TFormInfoSocieta(QWidget* parent) : QDialog(parent)
     auto* lcc = new QHBoxLayout(GroupBoxControlloContabile);
     auto* scadenzaCC = new QGroupBox(QStringLiteral("Scadenza mandato"), GroupBoxControlloContabile);
     CalendarScadenzaControlloContabile = campoData(scadenzaCC, true);
-    (new QVBoxLayout(scadenzaCC))->addWidget(CalendarScadenzaControlloContabile);
+    inAlto(scadenzaCC, CalendarScadenzaControlloContabile);
     auto* revisore = new QGroupBox(QString(), GroupBoxControlloContabile);
     griglia(revisore, gpControlloContabile);
     lcc->addWidget(scadenzaCC);
@@ -338,7 +349,7 @@ TFormInfoSocieta::TFormInfoSocieta(QWidget* parent) : QDialog(parent)
     });
     ImpostaLayout();
     Pagine->setCurrentIndex(0);
-    resize(760, 640);
+    resize(820, 760);
 }
 
 QString TFormInfoSocieta::NomeFile() const

@@ -244,7 +244,19 @@ TEST_P(FormDatiSocieta, TypedDataAreSavedAndReadBack)
         EXPECT_TRUE(f.ButtonSalva->isEnabled());
         EXPECT_FALSE(f.EditCF->isEnabled());
         if (aperte == 1) {
+            // An S.p.A. (the type at opening) shows its eight classes and the totals.
+            EXPECT_EQ(f.GroupBoxAzioniQuote->title(), QStringLiteral("Azioni"));
+            EXPECT_FALSE(f.GridAzioniQuote->isRowHidden(7));
+            EXPECT_FALSE(f.GridAzioniQuote->isRowHidden(8));
+            if (const QString cartella = qEnvironmentVariable("QRV_SCHERMATE"); !cartella.isEmpty()) {
+                f.show();
+                QApplication::processEvents();
+                f.grab().save(cartella + QStringLiteral("/dati-societa-spa.png"));
+                f.hide();
+            }
             f.RadioGroupSottoTipoSocieta->button(tsSrl)->click();
+            EXPECT_TRUE(f.GridAzioniQuote->isRowHidden(1));
+            EXPECT_TRUE(f.GridAzioniQuote->isRowHidden(8));
             EXPECT_EQ(f.GroupBoxAzioniQuote->title(), QStringLiteral("Quote"));
             digita(f.EditSedeRea, QStringLiteral("mi"));
             f.GridAzioniQuote->item(0, 0)->setText(QStringLiteral("1000"));
