@@ -4,6 +4,7 @@
 #include "database/dataset.h"
 #include "database/resinfo.h"
 #include "database/sqlbuilders.h"
+#include "framework/appinfo_esterni.h"
 #include "framework/files.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
@@ -129,7 +130,7 @@ const std::map<int, TComando>& Tabella()
         {9729, {"ImpostaCredenzialiSuite", {}}},
         {9730, {"AvviaSuiteTelematica", {}}},
         {9740, {"OpenAggiornamentoControlliTelematiciForm", {}}},
-        {9745, {"ApriDesktopTelematico", {}}},
+        {9745, {"ApriDesktopTelematico", ApriDesktopTelematico}},
         {9878, {"UnisciFileTelematici", {}}},
         {19906, {"CreateStampePersForm", {}}},
         {19907, {"Apri cartella", [] { ApriCartella(PrgConf.Dirs.Documenti); }}},
