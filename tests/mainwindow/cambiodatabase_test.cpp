@@ -71,8 +71,9 @@ protected:
                 GetUniDB()->ConnettiDatabase(database().name());
                 InitLocks(database().name());
             }
-            if (EsisteDatabase(secondo_))
-                EliminaDatabase(secondo_);
+            for (const QString& n : {secondo_, secondo_ + QStringLiteral("c")})
+                if (EsisteDatabase(n))
+                    EliminaDatabase(n);
         }
         PrgConf.DBParams.Database = vecchio_;
         EsecuzioneCambiaDatabaseForm() = nullptr;
@@ -221,6 +222,27 @@ TEST_P(CambioDatabaseTest, WindowAddsAndActivates)
     EseguiComandoMenuComune(9206);
     EXPECT_EQ(aperte, 1);
     PrgConf.CurrDich.CodFiscEsteso.clear();
+}
+
+// "Duplica" copies every table of a database, rows and all, into a new one,
+// and the program stays on the database it is using.
+TEST_P(CambioDatabaseTest, DuplicateCopiesEveryTableAndStays)
+{
+    const QString cfA = PartitaIva(1111111111);
+    AggiungiSocieta(cfA, QStringLiteral("ALFA SRL"), true);
+    const QString copia = secondo_ + QStringLiteral("c");
+    QString falliti;
+    ASSERT_TRUE(DuplicaDatabase(database().name(), copia, {}, falliti));
+    EXPECT_TRUE(falliti.isEmpty()) << falliti.toStdString();
+    EXPECT_EQ(GetNomeDatabase().toLower(), database().name().toLower());
+    ASSERT_NE(GetLocks(), nullptr);
+    DoneLocks();
+    ASSERT_TRUE(GetUniDB()->ConnettiDatabase(copia));
+    EXPECT_EQ(chiavi("qrv_2025_fd"), QStringList{cfA});
+    EXPECT_EQ(valore("A"), QStringLiteral("predefinita"));
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("tbl_file_msk")));
+    ASSERT_TRUE(GetUniDB()->ConnettiDatabase(database().name()));
+    ASSERT_TRUE(InitLocks(database().name()));
 }
 
 QRV_DB_SUITE(CambioDatabaseTest);
