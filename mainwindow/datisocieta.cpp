@@ -1,6 +1,8 @@
 #include "mainwindow/datisocieta.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "platform/inifile.h"
 
@@ -275,6 +277,8 @@ QString TestoFileSoc(const TDatiSocieta& Dati, const QDateTime& Quando)
 
 bool SalvaFileSoc(const QString& NomeFile, const TDatiSocieta& Dati, const QDateTime& Quando)
 {
+    // The Extra folder is made by the first company saved.
+    QDir().mkpath(QFileInfo(NomeFile).absolutePath());
     TMemIniFile ini(NomeFile);
     ini.SetText(TestoFileSoc(Dati, Quando));
     return ini.UpdateFile();

@@ -207,7 +207,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         vecchiaExtra_ = PrgConf.Dirs.Extra;
-        PrgConf.Dirs.Extra = dir_.path() + QStringLiteral("/");
+        // A folder not made yet: the first save makes it.
+        PrgConf.Dirs.Extra = dir_.path() + QStringLiteral("/Extra/");
     }
     void TearDown() override
     {
@@ -294,7 +295,7 @@ TEST_P(FormDatiSocieta, TypedDataAreSavedAndReadBack)
         return int(QDialog::Rejected);
     };
     EseguiComandoMenuComune(9302);
-    const QString file = dir_.filePath(QStringLiteral("ALFA SRL.soc"));
+    const QString file = dir_.filePath(QStringLiteral("Extra/ALFA SRL.soc"));
     ASSERT_TRUE(QFile::exists(file));
     TMemIniFile ini(file);
     ASSERT_TRUE(ini.Load());
