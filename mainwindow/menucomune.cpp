@@ -4,10 +4,13 @@
 #include "database/dataset.h"
 #include "database/resinfo.h"
 #include "database/sqlbuilders.h"
+#include "framework/appinfo_esterni.h"
 #include "framework/files.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/shell.h"
+#include "mainwindow/cambiodatabaseform.h"
+#include "mainwindow/datisocietaform.h"
 #include "mainwindow/eliminadichiaranti.h"
 #include "mainwindow/importdichform.h"
 #include "mainwindow/mascheraanagrafica.h"
@@ -101,10 +104,10 @@ const std::map<int, TComando>& Tabella()
         {9102, {"ElencoAnagraficheInserite", [] { ElencoAnagraficheInserite(3); }}},
         {9204, {"ControlloElementi", [] { ControlloElementi(true); }}},
         {9205, {"RenameDichForm", RenameDichForm}},
-        {9206, {"CambioDatabase", {}}},
+        {9206, {"CambioDatabase", CreateCambiaDatabaseForm}},
         {9300, {"ApriAnagraficaUnica", [] { ApriAnagraficaUnica(); }}},
         {9301, {"ApriAnagraficaAltriDati", [] { ApriAnagraficaAltriDati(); }}},
-        {9302, {"CreateFormInfoSocieta", {}}},
+        {9302, {"CreateFormInfoSocieta", CreateFormInfoSocieta}},
         {9303, {"CreateDeleteDichForm", CreateDeleteDichForm}},
         {9304, {"CreateDeleteAnagUnicaForm", CreateDeleteAnagUnicaForm}},
         {9307, {"RicostuisciStatusCompleto", RicostuisciStatusCompleto}},
@@ -129,7 +132,7 @@ const std::map<int, TComando>& Tabella()
         {9729, {"ImpostaCredenzialiSuite", {}}},
         {9730, {"AvviaSuiteTelematica", {}}},
         {9740, {"OpenAggiornamentoControlliTelematiciForm", {}}},
-        {9745, {"ApriDesktopTelematico", {}}},
+        {9745, {"ApriDesktopTelematico", ApriDesktopTelematico}},
         {9878, {"UnisciFileTelematici", {}}},
         {19906, {"CreateStampePersForm", {}}},
         {19907, {"Apri cartella", [] { ApriCartella(PrgConf.Dirs.Documenti); }}},

@@ -223,6 +223,10 @@ void CreaMenuPrg()
     AddBarButton(anagrafiche, QStringLiteral("Anagrafiche inserite per denominazione"), 9100, imgTabella, true, true, true, glLeft);
     AddBarButton(anagrafiche, QStringLiteral("Anagrafiche inserite per codice"), 9102, imgTabella, true, true, true, glLeft);
     AddBarButton(anagrafiche, QStringLiteral("Ricostruzione stati"), 9307, imgCalcolo, true, true, true, glLeft);
+    // The change of database, under its window's caption, in a group named as
+    // the column of that window's list.
+    QToolBar* database = AddRibbonGroup(AddRibbonTab(QStringLiteral("Archivi"), true), QStringLiteral("Database"), true);
+    grande(database, "Selezione database", 9206, imgTabella);
 }
 
 void CreaMenuAvanzate()

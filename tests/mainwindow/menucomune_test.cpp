@@ -53,3 +53,17 @@ TEST(MenuComune, FoldersOpenEvenBeforeTheirFirstFileOrSayWhyNot)
     }
     d = vecchie;
 }
+
+// The Agency's desktop software is opened from its ribbon item, which asks
+// where it is installed; without an answer it says so instead of opening nothing.
+TEST(MenuComune, DesktopSoftwareWithoutItsProgram)
+{
+    auto& d = qrv::DialogService::instance();
+    const QString vecchia = PrgConf.Impostazioni.SuDisco.PathDesktopTelematico;
+    PrgConf.Impostazioni.SuDisco.PathDesktopTelematico.clear();
+    d.expectButton(QStringLiteral("Selezionare il percorso di installazione"), 0);
+    d.expect(QStringLiteral("Programma non installato"));
+    EseguiComandoMenuComune(9745);
+    EXPECT_EQ(d.pendingExpectations(), 0);
+    PrgConf.Impostazioni.SuDisco.PathDesktopTelematico = vecchia;
+}

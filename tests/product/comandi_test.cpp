@@ -551,8 +551,8 @@ TEST(ComandiProdotto, CommonMenuBuildsItsTabsAndRunsItsCommands)
     EXPECT_EQ(Invia(MSG_ON_MENU, 9878), 0);
     EXPECT_EQ(eseguiti, (QStringList{"visualizzatore", "unione"}));
     qrv::DialogService::instance().expect(NonDisponibile);
-    EXPECT_EQ(Invia(MSG_ON_MENU, 9206), 0);
-    EXPECT_EQ(qrv::DialogService::instance().shown().back().caption, "CambioDatabase");
+    EXPECT_EQ(Invia(MSG_ON_MENU, 19906), 0);
+    EXPECT_EQ(qrv::DialogService::instance().shown().back().caption, "CreateStampePersForm");
     // The element check is a tool for support: the menu asks before it opens.
     qrv::DialogService::instance().expectButton(QStringLiteral("Operazione da effettuare solo su precisa indicazione"),
                                                 mrCancel);
@@ -602,7 +602,6 @@ struct TNonOfferto {
     const char* Motivo;
 };
 constexpr TNonOfferto NonOfferti[] = {
-    {9206, 9206, "the change of database is not built"},
     {9730, 9730, "the sending suite is never installed here: its group stays hidden"},
     {50200, 50202, "the maker's brochures are not shipped"},
     {50203, 50203, "the information request is not built"},
