@@ -112,7 +112,10 @@ std::vector<Regola> leggiMappa(const QStringList& righe, int colonneSorgente, in
 QVariant valorePerColonna(const QString& testo, const TCampoDef& c)
 {
     switch (c.Tipo) {
-    case tcDate: return qrv::valorePerData(testo, c.Nome);
+    case tcDate: {
+        const QDate d = qrv::valorePerData(testo, c.Nome);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
     case tcFloat:
     case tcInteger:
     case tcPercent:
@@ -220,34 +223,40 @@ bool TrascoFiles(const QString& Sorgente, const QString& Destinazione, const QSt
         const QString& rid = GetUniDB()->dialetto().RowId;
         const QString sql = QStringLiteral("select * from ") + Sorgente + QStringLiteral(" order by ") + rid +
                             QStringLiteral(" limit %1 offset ").arg(kRigheBlocco);
-        QVariantList valori;
         for (int letti = 0;;) {
             qrv::TextResult blocco;
             if (!EseguiSelectTesto(sql + QString::number(letti), {}, blocco, false))
                 throw qrv::EEccezione(QStringLiteral("Lettura non riuscita: ") + Sorgente);
             if (blocco.rows.empty())
                 break;
+            // The block's rows converted one by one (a value refused names
+            // its line), then written in one operation of the engine.
+            std::vector<qrv::Row> nuove;
+            nuove.reserve(blocco.rows.size());
+            const int primo = letti + 1;
             for (const QStringList& riga : blocco.rows) {
                 p.record = ++letti;
                 finestra.Riga(letti);
-                valori.fill(QVariant(), campi.size());
+                qrv::Row valori(size_t(campi.size()));
                 for (const Regola& r : regole) {
                     p.riga = r.riga;
                     p.testo = r.testo;
                     p.L = QString::number(r.L);
                     p.R = QString::number(r.R);
-                    valori[indice[size_t(r.R)]] = valorePerColonna(riga.value(r.L - 1), destinazione[size_t(r.R - 1)]);
+                    valori[size_t(indice[size_t(r.R)])] =
+                        valorePerColonna(riga.value(r.L - 1), destinazione[size_t(r.R - 1)]);
                 }
                 p.riga = 0;
                 if (Marca) {
                     const QString s = riga.value(statoS);
-                    valori[stato] = s.contains(QLatin1Char('R')) ? s : QStringLiteral("R") + s;
-                    valori[data] = riga.value(dataS);
-                    valori[utente] = riga.value(utenteS) + QStringLiteral(" VRZ-") + sigla;
+                    valori[size_t(stato)] = s.contains(QLatin1Char('R')) ? s : QStringLiteral("R") + s;
+                    valori[size_t(data)] = riga.value(dataS);
+                    valori[size_t(utente)] = riga.value(utenteS) + QStringLiteral(" VRZ-") + sigla;
                 }
-                if (!EseguiSQL(qrv::testi::sqlInsertValoreCampo(Destinazione, campi, valori), {}, QString(), false))
-                    throw qrv::EEccezione(QStringLiteral("Record non scritto: %1").arg(letti));
+                nuove.push_back(std::move(valori));
             }
+            if (!GetUniDB()->InserisciRighe(Destinazione, campi, nuove))
+                throw qrv::EEccezione(QStringLiteral("Record non scritti: da %1 a %2").arg(primo).arg(letti));
             if (int(blocco.rows.size()) < kRigheBlocco)
                 break;
         }

@@ -807,6 +807,7 @@ std::vector<Scenario> scenari()
          preparaDuePoste, comando("avviato"), 300, 1500, verificaDuePoste, secondaPostazione},
         scenarioDistinte(),
         scenarioPassaggioF24(),
+        scenarioRiporto(),
     };
 }
 
@@ -821,7 +822,8 @@ int lavora(const QString& scenario, const Motore& m)
                                                                   {QStringLiteral("importa"), lavoraImporta},
                                                                   {QStringLiteral("avviato"), lavoraAvviato},
                                                                   {QStringLiteral("distinte"), lavoraScenarioDistinte},
-                                                                  {QStringLiteral("passaggiof24"), lavoraPassaggioF24}};
+                                                                  {QStringLiteral("passaggiof24"), lavoraPassaggioF24},
+                                                                  {QStringLiteral("riporto"), lavoraScenarioRiporto}};
     const auto it = lavori.find(scenario);
     if (it == lavori.end()) {
         di(QStringLiteral("scenario sconosciuto: ") + scenario);

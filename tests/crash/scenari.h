@@ -24,5 +24,8 @@ int prendi(const Motore& m, int secondi);
 // The breakdown lists' scenario and its worker (scenari_distinte.cpp).
 Scenario scenarioDistinte();
 int lavoraScenarioDistinte(const Motore& m);
+// The carry-over from last year's table and its worker (scenari_riporto.cpp).
+Scenario scenarioRiporto();
+int lavoraScenarioRiporto(const Motore& m);
 
 } // namespace crash

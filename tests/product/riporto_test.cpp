@@ -55,6 +55,10 @@ protected:
         }
     }
 
+    // Only what SetUp writes: the start of the test makes the others.
+    QList<int> tabelle() const override { return {3, 0, 500, 495}; }
+    bool creaTutteLeSezioni() const override { return false; }
+
     void SetUp() override
     {
         ProdottoTest::SetUp();
@@ -64,9 +68,8 @@ protected:
         PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
         PrgConf.Dirs.Temp = temp_.path() + QLatin1Char('/');
         ASSERT_TRUE(QFile::exists(cartellaPrecedente() + QStringLiteral("qrv-2024.INF"))) << cartellaPrecedente().toStdString();
-        // This edition's carried tables are not there yet.
-        for (const TRiportoTabella& t : TabelleRiportate())
-            ASSERT_TRUE(EliminaTabella(GetNomeTabellaRes(t.IdRes)));
+        // This edition's carried tables are not there yet (the frontispiece SetUp made).
+        ASSERT_TRUE(EliminaTabella(GetNomeTabellaRes(3)));
         // Last year's tables, made as that edition's start made them.
         FreeResInfoList();
         ASSERT_TRUE(CreaResInfoList(kInf));
@@ -106,10 +109,10 @@ protected:
     QString nuova(int id) { return GetNomeTabellaRes(id, 0); }
 
     // The companies of last year's edition, written as its sections write them.
-    void aziende()
+    void aziende(int quante = kAziende)
     {
         ASSERT_TRUE(InizioTransazione());
-        for (int i = 1; i <= kAziende; ++i) {
+        for (int i = 1; i <= quante; ++i) {
             const QStringList timbri{QStringLiteral("newstatus"), QStringLiteral("ultmoddate"), QStringLiteral("username")};
             const QVariantList stato{i % 2 ? QStringLiteral("C") : QStringLiteral("CR"), QStringLiteral("240501120000"),
                                      QStringLiteral("mario")};
@@ -207,7 +210,7 @@ TEST_P(Riporto, TheFirstStartCarriesLastYearsTablesAndTheSecondNothing)
 
 TEST_P(Riporto, ATableWithRowsOrWithoutLastYearsEditionIsLeftAlone)
 {
-    aziende();
+    aziende(3);
     // This year's RF made and written before the carry-over is raised.
     ASSERT_TRUE(CreaTabellaDaIdRes(6, QString(), QString(), false, true));
     inserisci(nuova(6), {"key1", "rf004001"}, {cf(1), 3});
@@ -224,7 +227,7 @@ TEST_P(Riporto, ATableWithRowsOrWithoutLastYearsEditionIsLeftAlone)
 
 TEST_P(Riporto, ABrokenMapLineRollsTheTableBackAndSaysWhere)
 {
-    aziende();
+    aziende(3);
     const struct {
         const char* mappa;
         const char* riga;
