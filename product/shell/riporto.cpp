@@ -268,6 +268,13 @@ void InstallaServiziRiporto()
 {
     auto& s = ServiziProdotto();
     s.RipresaAnnoPrecedente = RipresaAnnoPrecedente;
-    s.RicostuisciStatusCompletoByIdFile = RicostuisciStatusCompletoByIdFile;
+    // A table just made empty has no state to rebuild: no wait window at
+    // each of a first start's tables.
+    s.RicostuisciStatusCompletoByIdFile = [](int IdTabella) {
+        const QString tabella = GetNomeTabellaRes(IdTabella, 0);
+        if (IdTabella >= 3 && IdTabella <= 99 && !tabella.isEmpty() && EsisteTabella(tabella)
+            && GetNumeroRecord(tabella) > 0)
+            RicostuisciStatusCompletoByIdFile(IdTabella);
+    };
     s.ImpostaStatiAnnoPrecedente = ImpostaStatiAnnoPrecedente;
 }
