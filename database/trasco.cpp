@@ -151,7 +151,9 @@ constexpr int kRigheBlocco = 500;
 bool TrascoFiles(const QString& Sorgente, const QString& Destinazione, const QString& NomeFileTrasferimento, bool Aggiungi,
                  bool Marca, const std::function<void()>& Completa)
 {
-    if (Sorgente.isEmpty() || !EsisteTabella(Sorgente))
+    // The names come from definition files: plain names only go into a statement.
+    if (Sorgente.isEmpty() || !TUniDB::NomeValido(Sorgente) || !TUniDB::NomeValido(Destinazione) ||
+        !EsisteTabella(Sorgente))
         return false;
     if (!Aggiungi && GetNumeroRecord(Destinazione) > 0)
         return false;
@@ -247,6 +249,8 @@ bool TrascoFiles(const QString& Sorgente, const QString& Destinazione, const QSt
                         valorePerColonna(riga.value(r.L - 1), destinazione[size_t(r.R - 1)]);
                 }
                 p.riga = 0;
+                p.L.clear();
+                p.R.clear();
                 if (Marca) {
                     const QString s = riga.value(statoS);
                     valori[size_t(stato)] = s.contains(QLatin1Char('R')) ? s : QStringLiteral("R") + s;
