@@ -35,12 +35,18 @@ extern TSplashTrasco* SplashTrasco;
 
 // Copies every row of Sorgente into Destinazione column by column as the
 // transfer map NomeFileTrasferimento says (lines "L>R" or "L>", 1-based
-// column numbers; empty lines ignored). Without Aggiungi the destination must
-// be empty and is emptied again before the copy; with Marca the copied rows
-// carry the source's audit columns, marked as carried over. True when every
-// row was copied; a failure stops at that row, keeping the rows before it.
+// column numbers; empty lines and lines with a 0 ignored; the later of two
+// lines writing one column wins). Without Aggiungi the destination must be
+// empty. With Marca the copied rows carry the source's row stamps, marked as
+// carried over. The source is read in blocks and the whole table is written
+// in one transaction: true when every row was copied; a bad map line, a
+// value the destination refuses or a failed write rolls the table back and
+// is reported with the map's name, its line and the row. Completa, when
+// given, brings the copied rows up to date inside the same transaction; an
+// exception from it rolls the copy back too (qrv::EAbort: without a word,
+// the caller has told why).
 bool TrascoFiles(const QString& Sorgente, const QString& Destinazione, const QString& NomeFileTrasferimento, bool Aggiungi,
-                 bool Marca);
+                 bool Marca, const std::function<void()>& Completa = {});
 // Fills an empty NuovaTabella with the rows of VecchiaTabella, matching the
 // columns by name; a row the new table refuses is reported and skipped.
 void Trascofileaggiungendouncampo(const QString& VecchiaTabella, const QString& NuovaTabella);

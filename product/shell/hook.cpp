@@ -31,6 +31,7 @@
 #include "product/shell/passaggiorh.h"
 #include "product/shell/ricalcoloquadrorn.h"
 #include "product/shell/riepilogoacconti.h"
+#include "product/shell/riporto.h"
 #include "product/shell/servizi.h"
 #include "product/shell/verifiche.h"
 #include "product/shell/stampeelenchi.h"
@@ -252,6 +253,7 @@ void InstallaServizi()
     ServiziProdotto().ApriAnagraficaUnicaDaModificare = [] { ApriAnagraficaUnicaDaModificare(); };
     ServiziProdotto().ApriAnagraficaUnicaDaQuadri = [] { ApriAnagraficaUnicaDaQuadri(); };
     ServiziProdotto().RiprendiAnagraficaAltriDati = [](int IdTabella) { RiprendiAnagraficaAltriDati(IdTabella); };
+    InstallaServiziRiporto();
     // The table browser's "Nuova" on a registry list: the registry mask on a new record.
     ServiziMaschere().NuovaAnagraficaUnica = [] { ApriAnagraficaUnica(); };
     // The product's read-only grids are the table browser.

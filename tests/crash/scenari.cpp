@@ -811,6 +811,7 @@ std::vector<Scenario> scenari()
         scenarioImportaXml(),
         scenarioPorting(),
         scenarioBlocchi(),
+        scenarioRiporto(),
     };
 }
 
@@ -829,7 +830,8 @@ int lavora(const QString& scenario, const Motore& m)
                                                                   {QStringLiteral("ripresa"), lavoraScenarioRipresa},
                                                                   {QStringLiteral("importaxml"), lavoraImportaXml},
                                                                   {QStringLiteral("porting"), lavoraScenarioPorting},
-                                                                  {QStringLiteral("blocchi"), lavoraScenarioBlocchi}};
+                                                                  {QStringLiteral("blocchi"), lavoraScenarioBlocchi},
+                                                                  {QStringLiteral("riporto"), lavoraScenarioRiporto}};
     const auto it = lavori.find(scenario);
     if (it == lavori.end()) {
         di(QStringLiteral("scenario sconosciuto: ") + scenario);

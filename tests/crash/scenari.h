@@ -36,5 +36,8 @@ int lavoraImportaXml(const Motore& m);
 // The import of block text files (scenari_blocchi.cpp).
 Scenario scenarioBlocchi();
 int lavoraScenarioBlocchi(const Motore& m);
+// The carry-over from last year's table and its worker (scenari_riporto.cpp).
+Scenario scenarioRiporto();
+int lavoraScenarioRiporto(const Motore& m);
 
 } // namespace crash

@@ -1,11 +1,12 @@
 // Carry-over of tables between years: the transfer map, append and empty
-// destinations, the carried-over marks, the progress bar, and the copy into a
-// table with more columns.
+// destinations, the carried-over marks, the progress bar, a failure that
+// leaves nothing behind, and the copy into a table with more columns.
 #include <gtest/gtest.h>
 
 #include "database/dataapi.h"
 #include "database/trasco.h"
 #include "framework/globals.h"
+#include "platform/errors.h"
 #include "tests/database/systables_fixture.h"
 
 using namespace qrvtest;
@@ -133,4 +134,31 @@ TEST_P(Trasco, AnOlderTableFillsAnEmptyNewerOneByColumnName)
     EXPECT_EQ(scalar("select count(*) from nuova").toInt(), 2);
     Trascofileaggiungendouncampo("nessuna", "vecchia");
     EXPECT_EQ(scalar("select count(*) from vecchia").toInt(), 0);
+}
+
+TEST_P(Trasco, AFailureAfterManyRowsLeavesTheDestinationAsItWas)
+{
+    righe(120);
+    exec("update vecchia set rf002 = \"7\"");
+    exec("update vecchia set rf002 = \"sette\" where key1 = \"K120\"");
+    memorizza("numeri.trc", "1>\n4>3\n");
+    // The last row's text is no number; then the caller's completion fails.
+    const struct {
+        bool completaFallisce;
+        const char* testo;
+    } casi[] = {{false, "Riga 2: 4>3"}, {true, "completamento"}};
+    for (const auto& c : casi) {
+        if (c.completaFallisce)
+            exec("update vecchia set rf002 = \"8\" where key1 = \"K120\"");
+        dialogs().expect("TrascoFiles");
+        EXPECT_FALSE(TrascoFiles("vecchia", "nuova", "numeri.trc", false, true, [this] {
+            EXPECT_EQ(scalar("select count(*) from nuova").toInt(), 120);  // seen inside the copy's transaction
+            throw qrv::EEccezione("completamento");
+        })) << c.testo;
+        const QString t = dialogs().shown().back().text + dialogs().shown().back().detail.join("\n");
+        EXPECT_TRUE(t.contains(c.testo)) << t.toStdString();
+        EXPECT_EQ(scalar("select count(*) from nuova").toInt(), 0) << c.testo;
+    }
+    EXPECT_TRUE(TrascoFiles("vecchia", "nuova", "numeri.trc", false, true));
+    EXPECT_EQ(scalar("select sum(rf001) from nuova").toDouble(), 119 * 7 + 8);
 }

@@ -68,6 +68,13 @@
 // kind of source, the lines not confirmed for 2025 and (with --modello) the
 // model's lines the section files nothing from.
 //
+// "--precedente <folder>" names the manifests of last year's edition: every
+// description whose manifest says "riporto <name>.TRC" gets its carry-over
+// map of that name from last year's description of the same id (columns
+// matched by name; last year's manifest may say "rinomina <column> <new
+// name>" for a column the new edition renamed). A carried description
+// without last year's is refused.
+//
 // "--codice <folder>..." checks the sources of those folders: a field-API call
 // by mask id with a number, or a text that names a box column ("rf054001",
 // "key84"), must be defined by some manifest. Two checks keep the figures the
@@ -108,7 +115,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    QString albero, modello, provenienze;
+    QString albero, modello, provenienze, precedente;
     QStringList sorgenti, salta;
     for (int i = 4; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--albero") && i + 1 < args.size())
@@ -117,6 +124,8 @@ int main(int argc, char** argv)
             modello = args.at(++i);
         else if (args.at(i) == QLatin1String("--provenienze") && i + 1 < args.size())
             provenienze = args.at(++i);
+        else if (args.at(i) == QLatin1String("--precedente") && i + 1 < args.size())
+            precedente = args.at(++i);
         else if (args.at(i) == QLatin1String("--salta"))
             while (i + 1 < args.size() && !args.at(i + 1).startsWith(QLatin1String("--")))
                 salta << args.at(++i);
@@ -129,7 +138,7 @@ int main(int argc, char** argv)
     if (args.size() < 4 || sorgenti.contains(QStringLiteral("?"))) {
         std::fprintf(stderr, "uso: qrv_defgen <cartella manifesti> <cartella file> <cartella di uscita> "
                              "[--albero <elenco>] [--codice <cartella>...] [--modello <caselle.tsv> "
-                             "[--salta <manifesto>...]] [--provenienze <file>]\n");
+                             "[--salta <manifesto>...]] [--provenienze <file>] [--precedente <cartella>]\n");
         return 2;
     }
     const QDir manifesti(args.at(1)), files(args.at(2)), uscita(args.at(3));
@@ -216,6 +225,41 @@ int main(int argc, char** argv)
                     errore(d.manifest, 0, QStringLiteral("il quadro %1 manca dall'indice delle definizioni").arg(id));
         }
     }
+    // Last year's descriptions, by id, for the carry-over maps.
+    QMap<int, Descrizione> vecchie;
+    if (!precedente.isEmpty()) {
+        const QDir dir(precedente);
+        for (const QString& m : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+            Descrizione v = leggiManifest(dir.filePath(m));
+            controlla(v);
+            for (auto it = v.rinomine.cbegin(); it != v.rinomine.cend(); ++it) {
+                bool c = false;
+                for (const Colonna& col : v.colonne)
+                    c = c || col.nome.compare(it.key(), Qt::CaseInsensitive) == 0;
+                if (!c)
+                    errore(v.manifest, 0, QStringLiteral("rinomina: colonna non descritta: ") + it.key());
+            }
+            for (int id : v.idres)
+                vecchie.insert(id, v);
+        }
+    }
+    struct MappaRiporto {
+        QString nome, testo;
+        QDateTime stampa;  // the later of the two manifests' stamps
+    };
+    QList<MappaRiporto> mappeRiporto;
+    // Without last year's edition (a check of the manifests alone) no map is made.
+    for (const Descrizione& d : tutte) {
+        if (d.riporto.isEmpty() || precedente.isEmpty())
+            continue;
+        const int id = d.idres.isEmpty() ? -1 : d.idres.first();
+        if (!vecchie.contains(id))
+            errore(d.manifest, 0,
+                   QStringLiteral("riporto %1: manca il manifesto dell'anno precedente per idres %2").arg(d.riporto).arg(id));
+        else
+            mappeRiporto << MappaRiporto{d.riporto, testoRiporto(d, vecchie.value(id)),
+                                         std::max(stampa(d.manifest), stampa(vecchie.value(id).manifest))};
+    }
     if (!sorgenti.isEmpty())
         controllaCodice(sorgenti, tutte);
     if (!provenienze.isEmpty()) {
@@ -254,6 +298,14 @@ int main(int argc, char** argv)
             if (o2.open(QIODevice::ReadWrite))
                 o2.setFileTime(stampa(d.manifest), QFileDevice::FileModificationTime);
         }
+    }
+    for (const MappaRiporto& m : mappeRiporto) {
+        const QString dest = uscita.filePath(m.nome);
+        if (!scriviSeDiverso(dest, cp1252(m.testo, m.nome, &ok)))
+            errori << QStringLiteral("impossibile scrivere ") + dest;
+        QFile o2(dest);
+        if (o2.open(QIODevice::ReadWrite))
+            o2.setFileTime(m.stampa, QFileDevice::FileModificationTime);
     }
     if (!albero.isEmpty()) {
         QString nome = QFileInfo(albero).fileName();

@@ -54,6 +54,8 @@ struct Descrizione {
     QString sigla;
     QString versione;
     QString mappa;
+    QMap<QString, QString> rinomine;  // a column of this description -> its name in the next edition
+    QString riporto;  // its carry-over map from last year's table (".TRC"); empty: not carried
     QStringList pagine;
     QList<Rigo> righi;
     QString fileMsk() const
@@ -88,6 +90,13 @@ bool scriviSeDiverso(const QString& path, const QByteArray& dati);
 QString testoAlbero(const QString& path, const QMap<QString, int>& perId);
 
 void controllaCodice(const QStringList& cartelle, const QList<Descrizione>& tutte);
+
+// The carry-over map of a description from last year's description of the
+// same id: one line "old>new" per column of this year's table that last
+// year's also has, by name or by last year's "rinomina" (positions from 1 in
+// column order, "n>" when the position is the same). A column new this year
+// gets no line.
+QString testoRiporto(const Descrizione& nuova, const Descrizione& vecchia);
 
 // A box of the Agency's model: its code, section letters, line ("RF4"),
 // character cells (0: free) and format.

@@ -140,6 +140,21 @@ Descrizione leggiManifest(const QString& path)
             d.mappa = resto;
             continue;
         }
+        if (!eColonna && primo == QLatin1String("rinomina")) {
+            // Last year's column that this year's table keeps under another name.
+            const QStringList p = resto.split(spazi, Qt::SkipEmptyParts);
+            if (p.size() != 2)
+                errore(path, n, QStringLiteral("rinomina: attesi il nome della colonna e il suo nome nell'edizione successiva"));
+            else
+                d.rinomine.insert(p.at(0).toLower(), p.at(1).toLower());
+            continue;
+        }
+        if (!eColonna && primo == QLatin1String("riporto")) {
+            d.riporto = resto;
+            if (!resto.endsWith(QLatin1String(".trc"), Qt::CaseInsensitive) || resto.contains(spazi))
+                errore(path, n, QStringLiteral("riporto: atteso il nome di una mappa .TRC"));
+            continue;
+        }
         if (!eColonna && primo == QLatin1String("pagina")) {
             d.pagine << resto;
             continue;

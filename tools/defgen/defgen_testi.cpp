@@ -120,6 +120,24 @@ QString testoRes(const Descrizione& d)
     return r.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
+QString testoRiporto(const Descrizione& nuova, const Descrizione& vecchia)
+{
+    QMap<QString, int> posizioni;
+    for (int i = 0; i < vecchia.colonne.size(); ++i) {
+        const QString nome = vecchia.colonne.at(i).nome.toLower();
+        posizioni.insert(vecchia.rinomine.value(nome, nome), i + 1);
+    }
+    QStringList r;
+    for (int j = 0; j < nuova.colonne.size(); ++j) {
+        const int i = posizioni.value(nuova.colonne.at(j).nome.toLower(), 0);
+        if (i == j + 1)
+            r << QStringLiteral("%1>").arg(i);
+        else if (i > 0)
+            r << QStringLiteral("%1>%2").arg(i).arg(j + 1);
+    }
+    return r.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
 QString cString(const QString& s)
 {
     QString r = s;
