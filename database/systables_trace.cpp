@@ -21,7 +21,11 @@ bool ScriviTraceLog(const QString& Identificativo, const QString& Descrizione)
     if (tabella.isEmpty())
         return false;
     const QStringList campi{QStringLiteral("key1"), QStringLiteral("descriz")};
-    if (SQLGetCount(tabella, QStringLiteral("key1"), QStringLiteral("key1 = ") + Virgolette(Identificativo), 0).toInt() > 0)
+    // the identifier bound: the count is prepared once for a passage's many returns
+    qrv::ResultSet n;
+    if (EseguiSelectParametri(QStringLiteral("select count(key1) from ") + tabella + QStringLiteral(" where key1 = ?"),
+                              {Identificativo}, n) &&
+        !n.rows.empty() && n.rows.front()[0].toInt() > 0)
         return UpdateValoreCampo(tabella, QStringLiteral("key1"), Identificativo, campi, {Identificativo, Descrizione});
     return InsertValoreCampo(tabella, campi, {Identificativo, Descrizione});
 }

@@ -5,6 +5,7 @@
 // archive's columns hold them.
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -23,11 +24,30 @@ using qrv::calcoli::TImporto;
 
 // The archive's table of an id of its index; a missing one stops the routine
 // Funzione with the archive's own words.
+// Asked at every write of a passage, a table's name is looked up once and
+// kept while this process changes no structure and stays on the same
+// database (a table made or dropped, or another database, asks again).
 inline QString Tabella(int IdRes, const QString& Funzione)
 {
+    struct Nota {
+        quint64 generazione = 0;
+        const void* db = nullptr;
+        QString database;
+        QString nome;
+    };
+    static QHash<int, Nota> note;
+    const quint64 generazione = qrv::DbConnection::schemaGeneration();
+    const void* db = GetUniDB();
+    const QString database = GetNomeDatabase();
+    if (const auto it = note.constFind(IdRes);
+        it != note.constEnd() && it->generazione == generazione && it->db == db && it->database == database)
+        return it->nome;
     const QString t = GetNomeTabellaRes(IdRes, 0, QString::fromLatin1(InfF24));
-    if (t.isEmpty())
+    if (t.isEmpty()) {
+        note.remove(IdRes);
         RaiseEccezione(QStringLiteral("NTable = \"\" in ") + Funzione, Funzione);
+    }
+    note.insert(IdRes, Nota{generazione, db, database, t});
     return t;
 }
 
