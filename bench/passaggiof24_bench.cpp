@@ -3,12 +3,14 @@
 // in the tables the program ships. Company after company the passage runs as
 // command 406 runs it (its reads, the archive's writers, one transaction a
 // return), without the window. Prints, after each block of companies, the
-// seconds spent and the resident memory (which should stay flat); the goal
-// for 10,000 companies is under 30 s.
+// seconds spent (on the clock, and of processor time, which a loaded machine
+// does not stretch) and the resident memory (which should stay flat); the
+// goal for 10,000 companies is under 30 s.
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <ctime>
 
 #include "bench/dbbench.h"
 #include "bench/memoria.h"
@@ -72,6 +74,14 @@ bool riempi(int aziende)
     });
 }
 
+// The processor time of the process, in seconds.
+double processore()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -85,9 +95,10 @@ int main(int argc, char** argv)
         return 1;
     }
     qrvbench::azzeraPicco();
-    std::printf("companies  passage_s  rss_mb  peak_mb\n");
+    std::printf("companies  passage_s  cpu_s  rss_mb  peak_mb  (goal for 10000: passage_s under 30)\n");
     QElapsedTimer t;
     qint64 tempo = 0;
+    double cpu = 0;
     TImporto controllo;
     int debiti = 0, crediti = 0;
     TUscitaF24 uscita = UscitaArchivioF24({});
@@ -108,14 +119,17 @@ int main(int argc, char** argv)
     for (int i = 0; i < aziende; ++i) {
         const QString k = cf(i);
         t.start();
+        const double cpu0 = processore();
         TPassaggioF24 p(k, oggi, FontiDatabaseF24(k, k), uscita);
         if (!PassaDatiF24InTransazione(p)) {
             std::fprintf(stderr, "passage of %s failed\n", qPrintable(k));
             return 2;
         }
         tempo += t.nsecsElapsed();
+        cpu += processore() - cpu0;
         if ((i + 1) % 1000 == 0 || i + 1 == aziende) {
-            std::printf("%9d  %9.2f  %6.1f  %7.1f\n", i + 1, tempo / 1e9, qrvbench::rssMB(), qrvbench::rssMB("VmHWM:"));
+            std::printf("%9d  %9.2f  %5.2f  %6.1f  %7.1f\n", i + 1, tempo / 1e9, cpu, qrvbench::rssMB(),
+                        qrvbench::rssMB("VmHWM:"));
             std::fflush(stdout);
         }
     }

@@ -123,7 +123,14 @@ bool EseguiSQLRighe(const QString& SQL, int& RowsAffected, const QStringList& No
     return db->EseguiSQL(prepared, NomeTabelleLock, RowsAffected, InfoLock, QString(), ViewError);
 }
 
-QString TestoSQLParametri(const QString& SQL)
+namespace {
+
+struct TTestoParametri {
+    QString nativo;
+    int segnaposti = 0;
+};
+
+const TTestoParametri& testoParametri(const QString& SQL)
 {
     TUniDB* db = GetUniDB();
     if (!db || !db->Connesso())
@@ -131,28 +138,48 @@ QString TestoSQLParametri(const QString& SQL)
     // The engine's text of a program's text is made once: the literals,
     // the translation, then each "?" outside a literal becomes the
     // engine's placeholder.
-    static QHash<QString, QString> testi;
+    static QHash<QString, TTestoParametri> testi;
     const DbEngine engine = db->connection().engine();
     const QString chiave = QString::number(int(engine)) + QLatin1Char('|') + SQL;
     auto it = testi.constFind(chiave);
     if (it == testi.constEnd()) {
         const QString tradotto = db->translate(PreparaSQL(SQL));
-        QString nativo;
+        TTestoParametri t;
         bool literal = false;
-        int n = 0;
         for (const QChar c : tradotto) {
             if (c == QLatin1Char('\''))
                 literal = !literal;
             if (c == QLatin1Char('?') && !literal)
-                nativo += db->connection().placeholder(++n);
+                t.nativo += db->connection().placeholder(++t.segnaposti);
             else
-                nativo += c;
+                t.nativo += c;
         }
         if (testi.size() > 256)
             testi.clear();
-        it = testi.insert(chiave, nativo);
+        it = testi.insert(chiave, t);
     }
     return *it;
+}
+
+// The engine's text for these values: a count that does not match the
+// placeholders is the caller's mistake, told as such (a server would take
+// it for a fault of the connection).
+QString testoPerValori(const QString& SQL, qsizetype valori)
+{
+    const TTestoParametri& t = testoParametri(SQL);
+    if (t.segnaposti != valori)
+        throw DbError(DbErrorKind::Usage, QStringLiteral("Numero di parametri errato (%1 invece di %2)\nSQL: %3")
+                                              .arg(valori)
+                                              .arg(t.segnaposti)
+                                              .arg(SQL));
+    return t.nativo;
+}
+
+} // namespace
+
+QString TestoSQLParametri(const QString& SQL)
+{
+    return testoParametri(SQL).nativo;
 }
 
 bool EseguiSelectParametri(const QString& SQL, const QVariantList& Parametri, ResultSet& Risultato, bool ViewError)
@@ -163,7 +190,8 @@ bool EseguiSelectParametri(const QString& SQL, const QVariantList& Parametri, Re
         return false;
     try {
         std::vector<QVariant> valori(Parametri.begin(), Parametri.end());
-        Risultato = db->run(TestoSQLParametri(SQL), valori, QStringLiteral("TUniQuery"), QStringLiteral("Open"));
+        Risultato = db->run(testoPerValori(SQL, Parametri.size()), valori, QStringLiteral("TUniQuery"),
+                            QStringLiteral("Open"));
         return true;
     } catch (...) {
         if (ViewError)
@@ -186,7 +214,8 @@ bool selectTesti(const QString& SQL, const QVariantList& Parametri, Risultato& R
         return false;
     try {
         std::vector<QVariant> valori(Parametri.begin(), Parametri.end());
-        Righe = (db->*Leggi)(TestoSQLParametri(SQL), valori, QStringLiteral("TUniQuery"), QStringLiteral("Open"));
+        Righe = (db->*Leggi)(testoPerValori(SQL, Parametri.size()), valori, QStringLiteral("TUniQuery"),
+                             QStringLiteral("Open"));
         return true;
     } catch (...) {
         if (ViewError)
@@ -206,6 +235,26 @@ bool EseguiSelectTestoCompatto(const QString& SQL, const QVariantList& Parametri
                                bool ViewError)
 {
     return selectTesti(SQL, Parametri, Risultato, ViewError, &TUniDB::runPacked);
+}
+
+bool EseguiSQLParametri(const QString& SQL, const QVariantList& Parametri, const QStringList& NomeTabelleLock,
+                        const QString& InfoLock, bool ViewError)
+{
+    TUniDB* db = GetUniDB();
+    if (!db || !db->Connesso())
+        return false;
+    QString nativo;
+    try {
+        nativo = testoPerValori(SQL, Parametri.size());
+    } catch (...) {
+        if (ViewError)
+            GestisciEccezioneRighe(QStringLiteral("EseguiSQL"),
+                                   {QStringLiteral("SQL: ") + SQL, QStringLiteral("Parametri: ") + righeValori(Parametri)});
+        return false;
+    }
+    int righe = 0;
+    return db->EseguiSQLNativoParametri(nativo, std::vector<QVariant>(Parametri.begin(), Parametri.end()),
+                                        NomeTabelleLock, righe, InfoLock, ViewError, SQL);
 }
 
 bool EseguiSQL(const QString& SQL, const QStringList& NomeTabelleLock, const QString& InfoLock, bool ViewError)

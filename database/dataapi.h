@@ -62,6 +62,14 @@ bool EseguiSelectTesto(const QString& SQL, const QVariantList& Parametri, qrv::T
 // The same with the texts packed (qrv::PackedText).
 bool EseguiSelectTestoCompatto(const QString& SQL, const QVariantList& Parametri, qrv::PackedText& Risultato,
                                bool ViewError = true);
+// A write whose values come as parameters: "?" in the text (outside its
+// literals) for each value of Parametri, in order; a null QVariant writes a
+// null, an amount goes as its exact decimal text (TImporto::Testo(), never a
+// double). The text stays the same whatever the values, so it is translated
+// once and the engine prepares it once and keeps it: for the writes repeated
+// row after row. Locks, trace and the report of a failure as EseguiSQL's.
+bool EseguiSQLParametri(const QString& SQL, const QVariantList& Parametri, const QStringList& NomeTabelleLock = {},
+                        const QString& InfoLock = QString(), bool ViewError = true);
 // As EseguiSQL, giving the number of rows the statement touched.
 bool EseguiSQLRighe(const QString& SQL, int& RowsAffected, const QStringList& NomeTabelleLock = {},
                     const QString& InfoLock = QString(), bool ViewError = true);

@@ -49,14 +49,15 @@ QString sqlDeleteRecords(const QString& tabella, const QStringList& campi, const
     return sql;
 }
 
+// The check of a taxpayer's element numbers; a null code leaves "?" for it.
 QString sqlRicompattaVerifica(const QString& tabella, const QString& cf, const QString& campoOrdine, const QString& verso)
 {
     QString sql = QStringLiteral("select key2 ");
     if (campoOrdine.compare(QLatin1String("key2"), Qt::CaseInsensitive) != 0)
         sql += QStringLiteral(",") + campoOrdine + QStringLiteral(" ");
     return sql + QStringLiteral("from ") + tabella + QStringLiteral(" ") + QStringLiteral("where ") + QStringLiteral("key1") +
-           QStringLiteral(" = ") + Virgolette(cf) + QStringLiteral(" ") + QStringLiteral("order by ") + campoOrdine +
-           QStringLiteral(" ") + verso;
+           QStringLiteral(" = ") + (cf.isNull() ? QStringLiteral("?") : Virgolette(cf)) + QStringLiteral(" ") +
+           QStringLiteral("order by ") + campoOrdine + QStringLiteral(" ") + verso;
 }
 
 QString sqlRicompattaCopia(const QString& tabella, const QString& cf, const QString& campoOrdine, const QString& verso)
@@ -292,32 +293,27 @@ bool RicompattaElementi(const QString& NomeTabella, const QString& CodiceFiscale
              verso.compare(QLatin1String("desc"), Qt::CaseInsensitive) != 0))
             throw DbError(DbErrorKind::Usage, QStringLiteral("Tabella, campo o verso di ordinamento non validi"));
         // Check.
-        sql = testi::sqlRicompattaVerifica(NomeTabella, CodiceFiscale, ordine, verso);
-        q = EseguiQuery(sql, false, QString(), true);
-        if (!q)
+        // Asked after every write of a taxpayer's rows: the text is the same
+        // for every taxpayer, with the code bound, so it is prepared once.
+        sql = testi::sqlRicompattaVerifica(NomeTabella, QString(), ordine, verso);
+        ResultSet verifica;
+        if (!EseguiSelectParametri(sql, {CodiceFiscale}, verifica, true))
             return false;
-        if (q->IsEmpty()) {
-            ChiudiQuery(q);
-            return true;
-        }
         bool ordinati = true;
-        q->First();
-        for (int i = 1; !q->Eof(); ++i, q->Next()) {
-            const QVariant v = GetValoreCampo(q, QStringLiteral("key2"), QStringLiteral("0"), true, varVariant);
+        int atteso = 1;
+        for (const Row& r : verifica.rows) {
+            const QVariant v = isValoreVuoto(r[0]) ? QVariant(QStringLiteral("0")) : r[0];
             // The number as a whole number written in digits: "2,0" or
             // "1.000" is no element number, and stops the renumbering.
             bool intero = false;
             const int k2 = testoValore(v).trimmed().toInt(&intero, 10);
-            if (!intero || k2 == -123456) {
-                ChiudiQuery(q);
+            if (!intero || k2 == -123456)
                 return true;
-            }
-            if (k2 != i) {
+            if (k2 != atteso++) {
                 ordinati = false;
                 break;
             }
         }
-        ChiudiQuery(q);
         if (ordinati)
             return true;
         // Copy, delete, key back: all or nothing.

@@ -295,14 +295,24 @@ const TDialetto& SqliteConnection::dialetto()
 
 SqliteConnection::SqliteConnection(const ConnectParams& p)
     : DbConnection(p, DbEngine::SQLite),
-      statements_(kStatementsKept, [](sqlite3_stmt*& st) { sqlite3_finalize(st); }, kStatementsMemory)
+      statements_(kStatementsKept,
+                  [this](sqlite3_stmt*& st) {
+                      descrizioni_.erase(st);
+                      sqlite3_finalize(st);
+                  },
+                  kStatementsMemory)
 {
     openDb();
 }
 
 SqliteConnection::SqliteConnection(const ConnectParams& p, SenzaScritture)
     : DbConnection(p, DbEngine::SQLite),
-      statements_(kStatementsKept, [](sqlite3_stmt*& st) { sqlite3_finalize(st); }, kStatementsMemory)
+      statements_(kStatementsKept,
+                  [this](sqlite3_stmt*& st) {
+                      descrizioni_.erase(st);
+                      sqlite3_finalize(st);
+                  },
+                  kStatementsMemory)
 {
     openDb(false);
     // The structure of every table, read now: the slow part of an open.
@@ -507,7 +517,8 @@ void kindsLeft(std::vector<ColumnInfo>& columns)
 // of columns, after the first row has told the kinds its values show. A step
 // that fails goes to Fallito.
 template <class Fallito, class Riga>
-void scorriRighe(sqlite3_stmt* st, std::vector<DeclType>& decls, std::vector<ColumnInfo>& columns, Fallito fallito, Riga riga)
+void scorriRighe(sqlite3_stmt* st, std::vector<DeclType>& decls, std::vector<ColumnInfo>& columns, Fallito fallito, Riga riga,
+                 DescrizioneColonne* nota = nullptr)
 {
     bool described = false;
     bool prima = true;
@@ -516,7 +527,19 @@ void scorriRighe(sqlite3_stmt* st, std::vector<DeclType>& decls, std::vector<Col
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             fallito(rc);
         if (!described) {
-            describeColumns(st, decls, columns);
+            // a kept statement's columns as described before, while the
+            // library has not prepared it again since
+            const int preparazioni = nota ? sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0) : 0;
+            if (nota && nota->preparazioni == preparazioni) {
+                columns = nota->columns;
+                decls.clear();
+                for (const ColumnInfo& c : columns)
+                    decls.push_back(DeclType{c.kind, c.size, c.precision, c.scale});
+            } else {
+                describeColumns(st, decls, columns);
+                if (nota)
+                    *nota = DescrizioneColonne{preparazioni, columns};
+            }
             described = true;
         }
         if (rc == SQLITE_DONE)
@@ -531,16 +554,20 @@ void scorriRighe(sqlite3_stmt* st, std::vector<DeclType>& decls, std::vector<Col
 
 } // namespace
 
-void SqliteConnection::step(sqlite3_stmt* st, const QString& sql, ResultSet& result)
+void SqliteConnection::step(sqlite3_stmt* st, const QString& sql, ResultSet& result, bool kept)
 {
     std::vector<DeclType> decls;
     ResultSet rs;
-    scorriRighe(st, decls, rs.columns, [&](int rc) { fail(rc, sql); }, [&](int ncol) {
-        Row row(static_cast<size_t>(ncol));
-        for (int c = 0; c < ncol; ++c)
-            row[size_t(c)] = readValue(st, c, decls[size_t(c)]);
-        rs.rows.push_back(std::move(row));
-    });
+    DescrizioneColonne* nota = kept ? &descrizioni_[st] : nullptr;
+    scorriRighe(
+        st, decls, rs.columns, [&](int rc) { fail(rc, sql); },
+        [&](int ncol) {
+            Row row(static_cast<size_t>(ncol));
+            for (int c = 0; c < ncol; ++c)
+                row[size_t(c)] = readValue(st, c, decls[size_t(c)]);
+            rs.rows.push_back(std::move(row));
+        },
+        nota);
     const bool conColonne = !decls.empty();
     result.rowsAffected += conColonne && sqlite3_stmt_readonly(st) ? 0 : sqlite3_changes(db_);
     if (conColonne) {
@@ -689,7 +716,7 @@ ResultSet SqliteConnection::eseguiPreparata(const QString& sql, const std::vecto
     if (sqlite3_stmt** st = structure ? nullptr : statements_.find(sql)) {
         StatementUse use{*st, true};
         bind(*st, sql, params);
-        step(*st, sql, result);
+        step(*st, sql, result, true);
         return result;
     }
     const QByteArray utf8 = sql.toUtf8();
@@ -715,7 +742,7 @@ ResultSet SqliteConnection::eseguiPreparata(const QString& sql, const std::vecto
         else if (sqlite3_bind_parameter_count(st) > 0)
             throw DbError(DbErrorKind::Usage, QStringLiteral("Parametri in uno script\nSQL: ") + sql);
         first = false;
-        step(st, sql, result);
+        step(st, sql, result, keep);
     }
     return result;
 }
@@ -934,40 +961,6 @@ void SqliteConnection::rollback()
 {
     if (inTransaction())
         exec(QStringLiteral("ROLLBACK"));
-}
-
-bool SqliteConnection::inTransaction() const
-{
-    return db_ && sqlite3_get_autocommit(db_) == 0;
-}
-
-void SqliteConnection::setLockTimeout(int ms)
-{
-    lockTimeoutMs_ = ms;
-    if (db_)
-        sqlite3_busy_timeout(db_, ms);
-}
-
-QString SqliteConnection::serverVersion() const
-{
-    return QString::fromLatin1(sqlite3_libversion());
-}
-
-QString SqliteConnection::clientVersion() const
-{
-    return QString::fromLatin1(sqlite3_libversion());
-}
-
-QString SqliteConnection::currentDatabase() const
-{
-    if (params_.file.isEmpty() || params_.file == QLatin1String(":memory:"))
-        return QString();
-    return QFileInfo(params_.file).completeBaseName();
-}
-
-int SqliteConnection::sessionId() const
-{
-    return int(::getpid());
 }
 
 bool SqliteConnection::reconnect()

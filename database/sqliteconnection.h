@@ -2,10 +2,20 @@
 #include "database/dbconnection.h"
 #include "database/dialetto.h"
 
+#include <unordered_map>
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace qrv {
+
+// The columns of a statement as a run described them, and the count of the
+// statement's preparations then.
+struct DescrizioneColonne {
+    int preparazioni = -1;
+    std::vector<ColumnInfo> columns;
+};
 
 class SqliteConnection : public DbConnection {
 public:
@@ -61,7 +71,8 @@ private:
     // With `testi`, the texts bound are kept there (see bindValue).
     void bind(sqlite3_stmt* st, const QString& sql, const std::vector<QVariant>& params,
               std::vector<QByteArray>* testi = nullptr);
-    void step(sqlite3_stmt* st, const QString& sql, ResultSet& result);
+    // With `kept`, the statement is one of the kept ones (see descrizioni_).
+    void step(sqlite3_stmt* st, const QString& sql, ResultSet& result, bool kept = false);
     // exec() past the monitor: the statement prepared, or kept, and run.
     ResultSet eseguiPreparata(const QString& sql, const std::vector<QVariant>& params);
     // The dialect's question whether a table exists, answered in `result`
@@ -92,6 +103,10 @@ private:
     // the structure was last read by a statement under the write lock.
     quint64 transazioni_ = 1;
     quint64 schemaVerificato_ = 0;
+    // The columns of each kept statement as its first run described them,
+    // with the count of its preparations then: a run after which the
+    // library has not prepared it again takes them as they are.
+    std::unordered_map<sqlite3_stmt*, DescrizioneColonne> descrizioni_;
     StatementCache<sqlite3_stmt*> statements_;
     StatementCache<bool> seen_{4 * kStatementsKept};
 };

@@ -1,6 +1,9 @@
-// Whether a database file is in use by another connection (see sqliteconnection.h).
+// Whether a database file is in use by another connection (see
+// sqliteconnection.h), and what a connection tells of itself.
 #include <QFile>
+#include <QFileInfo>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "database/sqliteconnection.h"
 
@@ -27,6 +30,40 @@ bool SqliteConnection::fileInUso(const QString& file)
     }
     sqlite3_close_v2(h);
     return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
+bool SqliteConnection::inTransaction() const
+{
+    return db_ && sqlite3_get_autocommit(db_) == 0;
+}
+
+void SqliteConnection::setLockTimeout(int ms)
+{
+    lockTimeoutMs_ = ms;
+    if (db_)
+        sqlite3_busy_timeout(db_, ms);
+}
+
+QString SqliteConnection::serverVersion() const
+{
+    return QString::fromLatin1(sqlite3_libversion());
+}
+
+QString SqliteConnection::clientVersion() const
+{
+    return QString::fromLatin1(sqlite3_libversion());
+}
+
+QString SqliteConnection::currentDatabase() const
+{
+    if (params_.file.isEmpty() || params_.file == QLatin1String(":memory:"))
+        return QString();
+    return QFileInfo(params_.file).completeBaseName();
+}
+
+int SqliteConnection::sessionId() const
+{
+    return int(::getpid());
 }
 
 } // namespace qrv

@@ -21,7 +21,11 @@ bool ScriviTraceLog(const QString& Identificativo, const QString& Descrizione)
     if (tabella.isEmpty())
         return false;
     const QStringList campi{QStringLiteral("key1"), QStringLiteral("descriz")};
-    if (SQLGetCount(tabella, QStringLiteral("key1"), QStringLiteral("key1 = ") + Virgolette(Identificativo), 0).toInt() > 0)
+    // the identifier bound: the count is prepared once for a passage's many returns
+    qrv::ResultSet n;
+    if (EseguiSelectParametri(QStringLiteral("select count(key1) from ") + tabella + QStringLiteral(" where key1 = ?"),
+                              {Identificativo}, n) &&
+        !n.rows.empty() && n.rows.front()[0].toInt() > 0)
         return UpdateValoreCampo(tabella, QStringLiteral("key1"), Identificativo, campi, {Identificativo, Descrizione});
     return InsertValoreCampo(tabella, campi, {Identificativo, Descrizione});
 }
@@ -67,23 +71,14 @@ QHash<QString, QString> LeggiTraceLog(const QStringList& Identificativi)
 bool EsisteTraceLog(const QString& Identificativo)
 {
     const QString tabella = GetNomeTabellaRes(kIdResTrace, 1);
-    const QString sql = QStringLiteral("select * from ") + tabella + QStringLiteral(" where ") + condizione(Identificativo);
-    TUniQuery* q = nullptr;
-    try {
-        if (tabella.isEmpty())
-            return false;
-        q = EseguiQuery(sql, false, QString(), true);
-        const bool r = q && !q->IsEmpty();
-        if (q)
-            ChiudiQuery(q);
-        return r;
-    } catch (...) {
-        GestisciEccezioneRighe(QStringLiteral("EsisteTraceLog"),
-                               {QStringLiteral("Identificativo: ") + Identificativo, QStringLiteral("SQL : ") + sql});
-        if (q)
-            ChiudiQuery(q);
+    if (tabella.isEmpty())
         return false;
-    }
+    // Asked at every write of a passage: the identifier is bound, so the
+    // statement is prepared once. A failure has been shown: no trace then.
+    qrv::ResultSet r;
+    return EseguiSelectParametri(QStringLiteral("select key1 from ") + tabella + QStringLiteral(" where key1 = ?"),
+                                 {Identificativo}, r) &&
+           !r.rows.empty();
 }
 
 bool CancellaTraceLog(const QString& Identificativo)

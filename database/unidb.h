@@ -175,6 +175,12 @@ public:
     bool EseguiSQL(const QString& SQL, const QStringList& NomeTabelleLock, const QString& InfoLock,
                    const QString& NomeFunzione, bool ViewError);
     bool EseguiSQL(const QString& SQL, const QString& NomeFunzione, bool ViewError);
+    // One statement already in the engine's SQL (TestoSQLParametri's) with
+    // its values bound, under the locks of the listed tables; a failure is
+    // reported as EseguiSQL reports it, naming `testo` and the values.
+    bool EseguiSQLNativoParametri(const QString& nativo, const std::vector<QVariant>& valori,
+                                  const QStringList& NomeTabelleLock, int& RowsAffected, const QString& InfoLock,
+                                  bool ViewError, const QString& testo);
     bool EseguiScript(const QString& Script, int& RowsAffected, bool Preconnetti, const QString& NomeFunzione);
     bool EseguiScript(const QString& Script, bool Preconnetti, const QString& NomeFunzione);
     bool LoadFromDataSet(const QString& NomeTabellaDest, TDataSet* DataSet);
@@ -306,7 +312,8 @@ private:
     // Runs statements in the engine's SQL under the locks of the listed tables,
     // as EseguiSQL does for the program's SQL.
     bool eseguiNativo(const QStringList& statements, const QStringList& NomeTabelleLock, int& RowsAffected,
-                      const QString& InfoLock, const QString& NomeFunzione, bool ViewError, const QString& testo);
+                      const QString& InfoLock, const QString& NomeFunzione, bool ViewError, const QString& testo,
+                      const std::vector<QVariant>& valori = {});
     // The report of a statement that failed, as EseguiSQL gives it.
     static void segnalaEseguiSQL(const QString& testo, const QStringList& NomeTabelleLock, const QString& InfoLock,
                                  const QString& NomeFunzione);

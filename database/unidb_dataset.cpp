@@ -228,8 +228,16 @@ void TUniDB::segnalaEseguiSQL(const QString& testo, const QStringList& NomeTabel
                             QStringLiteral("Info lock: ") + InfoLock, QStringLiteral("Nome funzione: ") + NomeFunzione});
 }
 
+bool TUniDB::EseguiSQLNativoParametri(const QString& nativo, const std::vector<QVariant>& valori,
+                                      const QStringList& NomeTabelleLock, int& RowsAffected, const QString& InfoLock,
+                                      bool ViewError, const QString& testo)
+{
+    return eseguiNativo({nativo}, NomeTabelleLock, RowsAffected, InfoLock, QString(), ViewError, testo, valori);
+}
+
 bool TUniDB::eseguiNativo(const QStringList& statements, const QStringList& NomeTabelleLock, int& RowsAffected,
-                          const QString& InfoLock, const QString& NomeFunzione, bool ViewError, const QString& testo)
+                          const QString& InfoLock, const QString& NomeFunzione, bool ViewError, const QString& testo,
+                          const std::vector<QVariant>& valori)
 {
     RowsAffected = 0;
     if (!requireConnected())
@@ -251,13 +259,16 @@ bool TUniDB::eseguiNativo(const QStringList& statements, const QStringList& Nome
         for (const QString& s : statements) {
             if (DbConnection::changesSchema(s))
                 strutture_.clear();
-            rows += run(s, {}).rowsAffected;
+            rows += run(s, valori).rowsAffected;
         }
         RowsAffected = int(rows);
         ok = true;
     } catch (...) {
         if (ViewError)
-            segnalaEseguiSQL(testo, NomeTabelleLock, InfoLock, NomeFunzione);
+            segnalaEseguiSQL(valori.empty() ? testo
+                                            : testo + QStringLiteral("\nParametri: ") +
+                                                  righeValori(QVariantList(valori.begin(), valori.end())),
+                             NomeTabelleLock, InfoLock, NomeFunzione);
     }
     EndLockTabelle(taken);
     return ok;

@@ -1,6 +1,7 @@
 #include "product/calcoli/passaggiof24.h"
 
 #include "database/dataapi.h"
+#include "database/dbvalue.h"
 #include "database/resinfo.h"
 #include "filing/anagraficaunica.h"
 #include "filing/sorgentedatabase.h"
@@ -128,20 +129,28 @@ bool LeggiRigaF24(const QString& tabella, const QString& cf, TRigaF24& riga)
     // A section without a table has no row.
     if (tabella.isEmpty())
         return true;
-    TUniQuery* q = EseguiQuery(QStringLiteral("select * from ") + tabella + QStringLiteral(" where key1 = ") +
-                                   Virgolette(cf),
-                               false, QString(), false);
-    if (!q)
+    // One read per section and return: the code is bound, so the statement
+    // is prepared once for a whole run of many returns.
+    qrv::ResultSet q;
+    if (!EseguiSelectParametri(QStringLiteral("select * from ") + tabella + QStringLiteral(" where key1 = ?"), {cf}, q,
+                               false))
         return false;
-    q->First();
-    if (!q->Eof()) {
+    if (!q.rows.empty()) {
         riga.Trovata = true;
-        for (int i = 0; i < q->FieldCount(); ++i) {
-            TField* f = q->Field(i);
-            riga.Valori.insert(f->FieldName().toLower(), TestoCampo(f));
+        const qrv::Row& r = q.rows.front();
+        for (size_t i = 0; i < q.columns.size(); ++i) {
+            if (q.columns[i].rowId)
+                continue;
+            // as TestoCampo gives a field's value: a double as its exact decimal
+            const QVariant& v = r[i];
+            QString testo;
+            if (v.isValid() && !v.isNull())
+                testo = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float
+                            ? TImporto::DaDouble(v.toDouble()).Testo()
+                            : qrv::testoValore(v);
+            riga.Valori.insert(q.columns[i].name.toLower(), testo);
         }
     }
-    ChiudiQuery(q);
     return true;
 }
 

@@ -19,18 +19,18 @@ const QString kCreditoF24 = QStringLiteral("PassaCredito_V12_x2025");
 // The condition that names one debt, the same for reading its stored state
 // and for finding the row to write: a second row of the same debt is never
 // added because a code that the read ignores (the region) has changed.
-QString chiaveDebitoF24(const TDebitoF24& d)
+QString chiaveDebitoF24(const TDebitoF24& d, TValoriF24& v)
 {
-    QString c = Uguale(QStringLiteral("key1"), d.CodiceFiscale) + QStringLiteral(" and ")
-                + Uguale(QStringLiteral("provenienz"), d.Provenienza) + QStringLiteral(" and ")
-                + Uguale(QStringLiteral("annoprove"), d.AnnoProvenienza) + QStringLiteral(" and tipoimpost = ")
-                + QString::number(d.TipoImposta);
+    QString c = Uguale(QStringLiteral("key1"), d.CodiceFiscale, v) + QStringLiteral(" and ");
+    c += Uguale(QStringLiteral("provenienz"), d.Provenienza, v) + QStringLiteral(" and ");
+    c += Uguale(QStringLiteral("annoprove"), d.AnnoProvenienza, v) + QStringLiteral(" and tipoimpost = ");
+    c += Intero(v, d.TipoImposta);
     if (!d.CodiceTributo.trimmed().isEmpty())
-        c += QStringLiteral(" and ") + Uguale(QStringLiteral("cod_trib_"), d.CodiceTributo.trimmed());
+        c += QStringLiteral(" and ") + Uguale(QStringLiteral("cod_trib_"), d.CodiceTributo.trimmed(), v);
     if (!d.Matricola.trimmed().isEmpty())
-        c += QStringLiteral(" and ") + Uguale(QStringLiteral("matricolai"), d.Matricola.trimmed());
+        c += QStringLiteral(" and ") + Uguale(QStringLiteral("matricolai"), d.Matricola.trimmed(), v);
     if (d.TipoImposta == 99)
-        c += QStringLiteral(" and ") + Uguale(QStringLiteral("codiceregi"), d.CodiceRegione);
+        c += QStringLiteral(" and ") + Uguale(QStringLiteral("codiceregi"), d.CodiceRegione, v);
     return c;
 }
 
@@ -44,37 +44,41 @@ TImporto minimoDebitoF24(int TipoMinimo)
     }
 }
 
-// The columns the passage writes, in the order of the archive's row.
-QStringList colonneDebitoF24(const TDebitoF24& d, QStringList& valori)
+// The columns the passage writes, in the order of the archive's row, with
+// their values (bound, in the same order).
+QStringList colonneDebitoF24(const TDebitoF24& d, TValoriF24& valori)
 {
-    QStringList c{QStringLiteral("provenienz"), QStringLiteral("annoprove")};
-    valori = {Virgolette(d.Provenienza), Virgolette(d.AnnoProvenienza)};
-    if (!d.CodiceTributo.trimmed().isEmpty()) {
-        c << QStringLiteral("cod_trib_");
-        valori << Virgolette(d.CodiceTributo.trimmed());
-    }
+    QStringList c;
     const auto testo = [&](const char* col, const QString& v) {
         c << QString::fromLatin1(col);
-        valori << Virgolette(v);
+        Testo(valori, v);
     };
-    const auto numero = [&](const char* col, const QString& v) {
+    const auto intero = [&](const char* col, int v) {
         c << QString::fromLatin1(col);
-        valori << v;
+        Intero(valori, v);
     };
-    numero("tipoimpost", QString::number(d.TipoImposta));
-    numero("flagrate", QString::number(d.FlagRate));
+    const auto numero = [&](const char* col, TImporto v) {
+        c << QString::fromLatin1(col);
+        Numero(valori, v);
+    };
+    testo("provenienz", d.Provenienza);
+    testo("annoprove", d.AnnoProvenienza);
+    if (!d.CodiceTributo.trimmed().isEmpty())
+        testo("cod_trib_", d.CodiceTributo.trimmed());
+    intero("tipoimpost", d.TipoImposta);
+    intero("flagrate", d.FlagRate);
     testo("codiceregi", d.CodiceRegione);
-    numero("reg_rip_", QString::number(d.RegRip == 0 ? 100 : d.RegRip));
-    numero("impostadeb", Numero(d.Importo));
-    numero("rate", QString::number(d.Rate));
+    intero("reg_rip_", d.RegRip == 0 ? 100 : d.RegRip);
+    numero("impostadeb", d.Importo);
+    intero("rate", d.Rate);
     testo("periodo", d.Periodo);
     testo("matricolai", d.Matricola);
     testo("ici_ravved", d.IciRavvedimento);
     testo("ici_immob", d.IciImmobili);
     testo("ici_accont", d.IciAcconto);
     testo("ici_saldo", d.IciSaldo);
-    numero("ici_n_immo", QString::number(d.IciNumeroImmobili));
-    numero("ici_detraz", Numero(d.IciDetrazione));
+    intero("ici_n_immo", d.IciNumeroImmobili);
+    numero("ici_detraz", d.IciDetrazione);
     testo("accise_pr", d.AccisePr);
     testo("accise_mes", d.AcciseMese);
     testo("accise_id", d.AcciseId);
@@ -103,14 +107,14 @@ void avvisaDebitoBloccatoF24(const TDebitoF24& d, TImporto Memorizzato)
 
 // The credit's row: its key names it by tribute code, year and registration
 // number, and a credit without a tribute code by its description too.
-QString chiaveCreditoF24(const TCreditoF24& c)
+QString chiaveCreditoF24(const TCreditoF24& c, TValoriF24& v)
 {
-    QString k = Uguale(QStringLiteral("key1"), c.CodiceFiscale) + QStringLiteral(" and ")
-                + Uguale(QStringLiteral("c_t_"), c.CodiceTributo.trimmed()) + QStringLiteral(" and ")
-                + Uguale(QStringLiteral("anno"), c.Anno) + QStringLiteral(" and ")
-                + Uguale(QStringLiteral("matricolai"), c.Matricola.trimmed());
+    QString k = Uguale(QStringLiteral("key1"), c.CodiceFiscale, v) + QStringLiteral(" and ");
+    k += Uguale(QStringLiteral("c_t_"), c.CodiceTributo.trimmed(), v) + QStringLiteral(" and ");
+    k += Uguale(QStringLiteral("anno"), c.Anno, v) + QStringLiteral(" and ");
+    k += Uguale(QStringLiteral("matricolai"), c.Matricola.trimmed(), v);
     if (c.CodiceTributo.trimmed().isEmpty())
-        k += QStringLiteral(" and ") + Uguale(QStringLiteral("descrizion"), c.Descrizione.trimmed());
+        k += QStringLiteral(" and ") + Uguale(QStringLiteral("descrizion"), c.Descrizione.trimmed(), v);
     return k;
 }
 
@@ -118,23 +122,26 @@ QString chiaveCreditoF24(const TCreditoF24& c)
 void aggiornaRigaCreditoF24(const TCreditoF24& c, bool Rimuovi)
 {
     const QString t = Tabella(IdResCreditiF24, kCreditoF24);
-    TUniQuery* q = Interroga(QStringLiteral("select key2, id_unico from ") + t + QStringLiteral(" where ") + chiaveCreditoF24(c)
-                             + QStringLiteral(" order by key2"));
-    const bool trovato = !q->IsEmpty();
+    TValoriF24 chiave;
+    const QString dove = chiaveCreditoF24(c, chiave);
+    const qrv::ResultSet q =
+        Leggi(QStringLiteral("select key2, id_unico from ") + t + QStringLiteral(" where ") + dove + QStringLiteral(" order by key2"),
+              chiave);
+    const bool trovato = !q.rows.empty();
     int key2 = 0;
     QString idUnico;
     if (trovato) {
-        q->First();
-        key2 = q->Field(0)->AsString().toInt();
-        idUnico = TestoCampo(q->Field(1));
+        key2 = qrv::testoValore(q.rows.front()[0]).toInt();
+        idUnico = TestoValore(q.rows.front()[1]);
     }
-    ChiudiQuery(q);
-    const QString riga = Uguale(QStringLiteral("key1"), c.CodiceFiscale) + QStringLiteral(" and key2 = ") + QString::number(key2);
+    TValoriF24 valoriRiga;
+    QString riga = Uguale(QStringLiteral("key1"), c.CodiceFiscale, valoriRiga) + QStringLiteral(" and key2 = ");
+    riga += Intero(valoriRiga, key2);
     if (Rimuovi) {
         if (!trovato)
             return;
         RimuovoUtilizzoCrediti_byID(idUnico, c.CodiceFiscale);
-        Esegui(QStringLiteral("delete from ") + t + QStringLiteral(" where ") + riga);
+        Scrivi(QStringLiteral("delete from ") + t + QStringLiteral(" where ") + riga, valoriRiga);
         return;
     }
     // The annual VAT credit may be kept out of automatic offsetting.
@@ -147,49 +154,34 @@ void aggiornaRigaCreditoF24(const TCreditoF24& c, bool Rimuovi)
         if (r == mrNo)
             blocca = QStringLiteral("X");
     }
-    const QString importi = QStringLiteral("importo = ") + Numero(c.Importo) + QStringLiteral(", maximporto = ")
-                            + Numero(c.Importo) + QStringLiteral(", blocca = ") + Virgolette(blocca);
     if (trovato) {
-        Esegui(QStringLiteral("update ") + t + QStringLiteral(" set provenienz = ") + Virgolette(c.Provenienza)
-               + QStringLiteral(", ") + importi + QStringLiteral(" where ") + riga);
+        TValoriF24 v;
+        QString sql = QStringLiteral("update ") + t + QStringLiteral(" set provenienz = ") + Testo(v, c.Provenienza);
+        sql += QStringLiteral(", importo = ") + Numero(v, c.Importo);
+        sql += QStringLiteral(", maximporto = ") + Numero(v, c.Importo);
+        sql += QStringLiteral(", blocca = ") + Testo(v, blocca);
+        Scrivi(sql + QStringLiteral(" where ") + riga, v + valoriRiga);
         return;
     }
     QString sezione, formato;
     TImporto minimo;
     Get_CT_versamenti(c.CodiceTributo.trimmed(), sezione, formato, minimo);
-    const int nuovo = SQLGetMax(t, QStringLiteral("key2"), Uguale(QStringLiteral("key1"), c.CodiceFiscale), 0).toInt() + 1;
+    const int nuovo = MassimoKey2F24(t, c.CodiceFiscale) + 1;
     const QStringList colonne{
         "key1",      "key2",       "datariferi", "c_t_",       "anno",       "sezionef24", "maxdata",   "blocca",
         "comune",    "regione",    "sede_inps",  "matricolai", "periododal", "periodoal",  "inailcc",   "inailrifer",
         "inailnumer", "ente",      "entecodice", "rateazione", "provenienz", "id_unico",   "importo",   "maximporto",
         "descrizion"};
-    const QStringList valori{Virgolette(c.CodiceFiscale),
-                             QString::number(nuovo),
-                             Virgolette(c.DataRiferimento),
-                             Virgolette(c.CodiceTributo.trimmed()),
-                             Virgolette(c.Anno),
-                             Virgolette(sezione),
-                             Virgolette(c.MaxData),
-                             Virgolette(blocca),
-                             Virgolette(c.Comune),
-                             Virgolette(c.Regione),
-                             Virgolette(c.SedeInps),
-                             Virgolette(c.Matricola.trimmed()),
-                             Virgolette(c.PeriodoDal),
-                             Virgolette(c.PeriodoAl),
-                             Virgolette(QString()),
-                             Virgolette(QString()),
-                             Virgolette(QString()),
-                             Virgolette(QString()),
-                             Virgolette(QString()),
-                             Virgolette(formato),
-                             Virgolette(c.Provenienza),
-                             Virgolette(NuovoIdUnicoF24()),
-                             Numero(c.Importo),
-                             Numero(c.Importo),
-                             Virgolette(c.Descrizione.trimmed())};
-    Esegui(QStringLiteral("insert into ") + t + QStringLiteral(" (") + colonne.join(QStringLiteral(", "))
-           + QStringLiteral(") values (") + valori.join(QStringLiteral(", ")) + QStringLiteral(")"));
+    TValoriF24 v;
+    QStringList valori{Testo(v, c.CodiceFiscale), Intero(v, nuovo)};
+    for (const QString& x : {c.DataRiferimento, c.CodiceTributo.trimmed(), c.Anno, sezione, c.MaxData, blocca, c.Comune,
+                             c.Regione, c.SedeInps, c.Matricola.trimmed(), c.PeriodoDal, c.PeriodoAl, QString(), QString(),
+                             QString(), QString(), QString(), formato, c.Provenienza, NuovoIdUnicoF24()})
+        valori << Testo(v, x);
+    valori << Numero(v, c.Importo) << Numero(v, c.Importo) << Testo(v, c.Descrizione.trimmed());
+    Scrivi(QStringLiteral("insert into ") + t + QStringLiteral(" (") + colonne.join(QStringLiteral(", "))
+               + QStringLiteral(") values (") + valori.join(QStringLiteral(", ")) + QStringLiteral(")"),
+           v);
 }
 
 } // namespace
@@ -206,22 +198,24 @@ void PassaDebito_V12_x2025(const TDebitoF24& d)
         QString colonneId;
         for (int k = 0; k <= 10; ++k)
             colonneId += QStringLiteral(", id_f24_%1").arg(k);
-        TUniQuery* q = Interroga(QStringLiteral("select key2, impostadeb") + colonneId + QStringLiteral(" from ") + t
-                                 + QStringLiteral(" where ") + chiaveDebitoF24(d) + QStringLiteral(" order by key2"));
+        TValoriF24 chiave;
+        const QString dove = chiaveDebitoF24(d, chiave);
+        const qrv::ResultSet q = Leggi(QStringLiteral("select key2, impostadeb") + colonneId + QStringLiteral(" from ") + t
+                                           + QStringLiteral(" where ") + dove + QStringLiteral(" order by key2"),
+                                       chiave);
         int key2 = 0;
         TImporto memorizzato;
         bool bloccato = false;
-        if (!q->IsEmpty()) {
-            q->First();
-            key2 = q->Field(0)->AsString().toInt();
-            memorizzato = ImportoCampo(q->Field(1));
+        if (!q.rows.empty()) {
+            const qrv::Row& r = q.rows.front();
+            key2 = qrv::testoValore(r[0]).toInt();
+            memorizzato = ImportoValore(r[1]);
             for (int k = 0; k <= 10 && !bloccato; ++k) {
-                const QString id = TestoCampo(q->Field(k + 2));
+                const QString id = TestoValore(r[size_t(k) + 2]);
                 bloccato = !id.isEmpty()
                            && (Check_F24byID_Bloccato(id, d.CodiceFiscale) || Check_F24byID_Pagato(id, d.CodiceFiscale));
             }
         }
-        ChiudiQuery(q);
 
         if (d.Provenienza.trimmed().toInt() < 11 && d.TipoImposta == 0)
             RaiseEccezioneRighe({QStringLiteral("errore interno (n. 1705)... contattare il servizio assistenza"),
@@ -236,30 +230,34 @@ void PassaDebito_V12_x2025(const TDebitoF24& d)
 
         TTransazioneF24 tr;
         const bool esiste = key2 > 0;
-        const QString riga = Uguale(QStringLiteral("key1"), d.CodiceFiscale) + QStringLiteral(" and key2 = ")
-                             + QString::number(key2);
+        TValoriF24 valoriRiga;
+        QString riga = Uguale(QStringLiteral("key1"), d.CodiceFiscale, valoriRiga) + QStringLiteral(" and key2 = ");
+        riga += Intero(valoriRiga, key2);
         const bool avvisa = bloccato && d.Importo != memorizzato;
         // A debt whose forms can no longer change is never deleted, whatever
         // its amount: those forms would be left without their debt.
         if (bloccato || d.Importo > minimo) {
-            QStringList valori;
+            TValoriF24 valori;
             const QStringList colonne = colonneDebitoF24(d, valori);
             if (esiste) {
                 QStringList assegna;
-                for (qsizetype i = 0; i < colonne.size(); ++i)
-                    assegna << colonne.at(i) + QStringLiteral(" = ") + valori.at(i);
-                Esegui(QStringLiteral("update ") + t + QStringLiteral(" set ") + assegna.join(QStringLiteral(", "))
-                       + QStringLiteral(" where ") + riga);
+                for (const QString& c : colonne)
+                    assegna << c + QStringLiteral(" = ?");
+                Scrivi(QStringLiteral("update ") + t + QStringLiteral(" set ") + assegna.join(QStringLiteral(", "))
+                           + QStringLiteral(" where ") + riga,
+                       valori + valoriRiga);
             } else {
-                const int nuovo =
-                    SQLGetMax(t, QStringLiteral("key2"), Uguale(QStringLiteral("key1"), d.CodiceFiscale), 0).toInt() + 1;
-                Esegui(QStringLiteral("insert into ") + t + QStringLiteral(" (key1, key2, ") + colonne.join(QStringLiteral(", "))
-                       + QStringLiteral(") values (") + Virgolette(d.CodiceFiscale) + QStringLiteral(", ")
-                       + QString::number(nuovo) + QStringLiteral(", ") + valori.join(QStringLiteral(", ")) + QStringLiteral(")"));
+                TValoriF24 chiaveNuova;
+                Testo(chiaveNuova, d.CodiceFiscale);
+                Intero(chiaveNuova, MassimoKey2F24(t, d.CodiceFiscale) + 1);
+                Scrivi(QStringLiteral("insert into ") + t + QStringLiteral(" (key1, key2, ") + colonne.join(QStringLiteral(", "))
+                           + QStringLiteral(") values (?, ?") + QStringLiteral(", ?").repeated(colonne.size())
+                           + QStringLiteral(")"),
+                       chiaveNuova + valori);
             }
         } else if (esiste) {
             // At the minimum or below the debt leaves the archive.
-            Esegui(QStringLiteral("delete from ") + t + QStringLiteral(" where ") + riga);
+            Scrivi(QStringLiteral("delete from ") + t + QStringLiteral(" where ") + riga, valoriRiga);
         }
         if (!RicompattaElementi(t, d.CodiceFiscale))
             throw qrv::EAbort();
@@ -283,29 +281,31 @@ void PassaCredito_V12_x2025(const TCreditoF24& c)
         const TImporto nuovo = c.Importo;
         TImporto memorizzato, bloccato;
         QString idUnico;
-        TUniQuery* q = Interroga(QStringLiteral("select importo, id_unico from ") + t + QStringLiteral(" where ")
-                                 + chiaveCreditoF24(c) + QStringLiteral(" order by key2"));
-        const bool esiste = !q->IsEmpty();
+        TValoriF24 chiave;
+        const QString dove = chiaveCreditoF24(c, chiave);
+        const qrv::ResultSet q = Leggi(QStringLiteral("select importo, id_unico from ") + t + QStringLiteral(" where ") + dove
+                                           + QStringLiteral(" order by key2"),
+                                       chiave);
+        const bool esiste = !q.rows.empty();
         if (esiste) {
-            q->First();
-            memorizzato = ImportoCampo(q->Field(0));
-            idUnico = TestoCampo(q->Field(1));
+            memorizzato = ImportoValore(q.rows.front()[0]);
+            idUnico = TestoValore(q.rows.front()[1]);
         }
-        ChiudiQuery(q);
         if (nuovo == memorizzato)
             return;
         // Usages that can no longer change: historical, or dated before today.
         if (esiste) {
-            TUniQuery* u = Interroga(QStringLiteral("select importo, data_rif, storico from ") + utilizzi
-                                     + QStringLiteral(" where ") + Uguale(QStringLiteral("key1"), c.CodiceFiscale)
-                                     + QStringLiteral(" and ") + Uguale(QStringLiteral("id_unico"), idUnico));
-            for (u->First(); !u->Eof(); u->Next()) {
-                const QDate data = DataCampo(u->Field(1));
-                if (TestoCampo(u->Field(2)).compare(QLatin1String("X"), Qt::CaseInsensitive) == 0
+            TValoriF24 v;
+            QString dove = Uguale(QStringLiteral("key1"), c.CodiceFiscale, v) + QStringLiteral(" and ");
+            dove += Uguale(QStringLiteral("id_unico"), idUnico, v);
+            const qrv::ResultSet u =
+                Leggi(QStringLiteral("select importo, data_rif, storico from ") + utilizzi + QStringLiteral(" where ") + dove, v);
+            for (const qrv::Row& r : u.rows) {
+                const QDate data = DataValore(r[1]);
+                if (TestoValore(r[2]).compare(QLatin1String("X"), Qt::CaseInsensitive) == 0
                     || (data.isValid() && data < QDate::currentDate()))
-                    bloccato += ImportoCampo(u->Field(0));
+                    bloccato += ImportoValore(r[0]);
             }
-            ChiudiQuery(u);
         }
         const auto avviso = [&](const QStringList& consiglio) {
             QStringList righe{QStringLiteral("Gli utilizzi dei crediti con CT: ") + c.CodiceTributo

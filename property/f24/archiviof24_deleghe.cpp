@@ -32,18 +32,18 @@ TDelegaLetta leggiDelegaF24(const QString& CodiceFiscale, const QString& IdF24, 
 {
     TDelegaLetta d;
     const QString t = Tabella(IdResDelegheF24, Funzione);
-    TUniQuery* q = Interroga(QStringLiteral("select storico, f24pagata, key99, mese from ") + t + QStringLiteral(" where ")
-                             + Uguale(QStringLiteral("key1"), CodiceFiscale) + QStringLiteral(" and ")
-                             + Uguale(QStringLiteral("identif"), IdF24));
-    if (!q->IsEmpty()) {
-        q->First();
+    TValoriF24 v;
+    QString dove = Uguale(QStringLiteral("key1"), CodiceFiscale, v) + QStringLiteral(" and ");
+    dove += Uguale(QStringLiteral("identif"), IdF24, v);
+    const qrv::ResultSet q =
+        Leggi(QStringLiteral("select storico, f24pagata, key99, mese from ") + t + QStringLiteral(" where ") + dove, v);
+    if (!q.rows.empty()) {
+        const qrv::Row& r = q.rows.front();
         d.Trovata = true;
-        d.Storica = TestoCampo(q->Field(0)).compare(QLatin1String("X"), Qt::CaseInsensitive) == 0;
-        d.Pagata = TestoCampo(q->Field(1)).compare(QLatin1String("X"), Qt::CaseInsensitive) == 0
-                   || !TestoCampo(q->Field(2)).isEmpty();
-        d.Data = DataCampo(q->Field(3));
+        d.Storica = TestoValore(r[0]).compare(QLatin1String("X"), Qt::CaseInsensitive) == 0;
+        d.Pagata = TestoValore(r[1]).compare(QLatin1String("X"), Qt::CaseInsensitive) == 0 || !TestoValore(r[2]).isEmpty();
+        d.Data = DataValore(r[3]);
     }
-    ChiudiQuery(q);
     return d;
 }
 
@@ -130,11 +130,13 @@ void RimuovoF24_byID(const QString& IdF24, const QString& CodiceFiscale)
         const QString t = Tabella(IdResDelegheF24, fn);
         TTransazioneF24 tr;
         // Paid and historical forms stay, whoever asks.
-        Esegui(QStringLiteral("delete from ") + t + QStringLiteral(" where ") + Uguale(QStringLiteral("key1"), CodiceFiscale)
-                   + QStringLiteral(" and ") + Uguale(QStringLiteral("identif"), IdF24) + QStringLiteral(" and ")
+        TValoriF24 v;
+        QString dove = Uguale(QStringLiteral("key1"), CodiceFiscale, v) + QStringLiteral(" and ");
+        dove += Uguale(QStringLiteral("identif"), IdF24, v);
+        Scrivi(QStringLiteral("delete from ") + t + QStringLiteral(" where ") + dove + QStringLiteral(" and ")
                    + Vuoto(QStringLiteral("storico")) + QStringLiteral(" and ") + Vuoto(QStringLiteral("f24pagata"))
                    + QStringLiteral(" and ") + Vuoto(QStringLiteral("key99")),
-               {t}, QStringLiteral("Elimina F24"));
+               v, {t}, QStringLiteral("Elimina F24"));
         if (!RicompattaElementi(t, CodiceFiscale))
             throw qrv::EAbort();
         tr.Conferma();
@@ -152,29 +154,31 @@ void PuliscoStringa_IDf24_inRate(const QString& CodiceFiscale)
         QStringList colonne;
         for (int k = 0; k <= 10; ++k)
             colonne << QStringLiteral("id_f24_%1").arg(k);
-        TUniQuery* q = Interroga(QStringLiteral("select key2, ") + colonne.join(QStringLiteral(", ")) + QStringLiteral(" from ")
-                                 + t + QStringLiteral(" where ") + Uguale(QStringLiteral("key1"), CodiceFiscale)
-                                 + QStringLiteral(" order by key2"));
+        TValoriF24 chiave;
+        const QString dove = Uguale(QStringLiteral("key1"), CodiceFiscale, chiave);
+        const qrv::ResultSet q = Leggi(QStringLiteral("select key2, ") + colonne.join(QStringLiteral(", ")) + QStringLiteral(" from ")
+                                           + t + QStringLiteral(" where ") + dove + QStringLiteral(" order by key2"),
+                                       chiave);
         QList<QPair<QString, QStringList>> daPulire;  // key2, the columns to clear
-        for (q->First(); !q->Eof(); q->Next()) {
+        for (const qrv::Row& r : q.rows) {
             QStringList via;
             for (int k = 0; k <= 10; ++k) {
-                const QString id = TestoCampo(q->Field(k + 1));
+                const QString id = TestoValore(r[size_t(k) + 1]);
                 if (!EsisteF24_byID(id, CodiceFiscale))
                     via << colonne.at(k);
             }
             if (!via.isEmpty())
-                daPulire.append({TestoCampo(q->Field(0)), via});
+                daPulire.append({TestoValore(r[0]), via});
         }
-        ChiudiQuery(q);
         TTransazioneF24 tr;
         for (const auto& [key2, via] : daPulire) {
             QStringList assegna;
             for (const QString& c : via)
                 assegna << c + QStringLiteral(" = \"\"");
-            Esegui(QStringLiteral("update ") + t + QStringLiteral(" set ") + assegna.join(QStringLiteral(", "))
-                   + QStringLiteral(" where ") + Uguale(QStringLiteral("key1"), CodiceFiscale) + QStringLiteral(" and key2 = ")
-                   + QString::number(key2.toInt()));
+            TValoriF24 v = chiave;
+            Scrivi(QStringLiteral("update ") + t + QStringLiteral(" set ") + assegna.join(QStringLiteral(", "))
+                       + QStringLiteral(" where ") + dove + QStringLiteral(" and key2 = ") + Intero(v, key2.toInt()),
+                   v);
         }
         tr.Conferma();
     } catch (const qrv::EAbort&) {
@@ -232,16 +236,17 @@ bool Get_CT_versamenti(const QString& CodiceTributo, QString& Sezione, QString& 
     const QString fn = QStringLiteral("Get_CT_versamenti");
     try {
         const QString t = Tabella(IdResCodiciTributoF24, fn);
-        TUniQuery* q = Interroga(QStringLiteral("select sezione, format_rat, minimo from ") + t + QStringLiteral(" where ")
-                                 + Uguale(QStringLiteral("key1"), CodiceTributo.trimmed()));
-        const bool trovato = !q->IsEmpty();
+        TValoriF24 v;
+        const QString dove = Uguale(QStringLiteral("key1"), CodiceTributo.trimmed(), v);
+        const qrv::ResultSet q =
+            Leggi(QStringLiteral("select sezione, format_rat, minimo from ") + t + QStringLiteral(" where ") + dove, v);
+        const bool trovato = !q.rows.empty();
         if (trovato) {
-            q->First();
-            Sezione = TestoCampo(q->Field(0));
-            FormatoRata = TestoCampo(q->Field(1));
-            Minimo = ImportoCampo(q->Field(2));
+            const qrv::Row& r = q.rows.front();
+            Sezione = TestoValore(r[0]);
+            FormatoRata = TestoValore(r[1]);
+            Minimo = ImportoValore(r[2]);
         }
-        ChiudiQuery(q);
         return trovato;
     } catch (const qrv::EAbort&) {
         return false;
@@ -257,23 +262,27 @@ void Esiste_FRD(const QString& CodiceFiscale)
 {
     const QString fn = QStringLiteral("Esiste_FRD");
     const QString t = Tabella(IdResContribuentiF24, fn);
-    if (SQLGetCount(t, QStringLiteral("key1"), Uguale(QStringLiteral("key1"), CodiceFiscale), 0).toInt() > 0)
+    TValoriF24 chiave;
+    const QString dove = Uguale(QStringLiteral("key1"), CodiceFiscale, chiave);
+    const qrv::ResultSet n = Leggi(QStringLiteral("select count(key1) from ") + t + QStringLiteral(" where ") + dove, chiave);
+    if (!n.rows.empty() && n.rows.front()[0].toInt() > 0)
         return;
     // The name the central registry gives the code, when it knows it.
     QString cognome, nome;
     const QString registro = GetNomeTabellaRes(0, 0);
     if (!registro.isEmpty()) {
-        TUniQuery* q = Interroga(QStringLiteral("select cogn_rag_s, nome from ") + registro + QStringLiteral(" where key1 = ")
-                                 + Virgolette(CodiceFiscale));
-        if (!q->IsEmpty()) {
-            q->First();
-            cognome = TestoCampo(q->Field(0));
-            nome = TestoCampo(q->Field(1));
+        const qrv::ResultSet q = Leggi(
+            QStringLiteral("select cogn_rag_s, nome from ") + registro + QStringLiteral(" where key1 = ?"), {CodiceFiscale});
+        if (!q.rows.empty()) {
+            cognome = TestoValore(q.rows.front()[0]);
+            nome = TestoValore(q.rows.front()[1]);
         }
-        ChiudiQuery(q);
     }
-    Esegui(QStringLiteral("insert into ") + t + QStringLiteral(" (key1, cognome, nome) values (") + Virgolette(CodiceFiscale)
-           + QStringLiteral(", ") + Virgolette(cognome) + QStringLiteral(", ") + Virgolette(nome) + QStringLiteral(")"));
+    TValoriF24 v;
+    QString valori = Testo(v, CodiceFiscale) + QStringLiteral(", ");
+    valori += Testo(v, cognome) + QStringLiteral(", ");
+    valori += Testo(v, nome);
+    Scrivi(QStringLiteral("insert into ") + t + QStringLiteral(" (key1, cognome, nome) values (") + valori + QStringLiteral(")"), v);
 }
 
 void RimuovoUtilizzoCrediti_byID(const QString& IdUnico, const QString& CodiceFiscale)
@@ -282,10 +291,12 @@ void RimuovoUtilizzoCrediti_byID(const QString& IdUnico, const QString& CodiceFi
     try {
         const QString t = Tabella(IdResUtilizziF24, fn);
         TTransazioneF24 tr;
-        Esegui(QStringLiteral("delete from ") + t + QStringLiteral(" where ") + Uguale(QStringLiteral("key1"), CodiceFiscale)
-                   + QStringLiteral(" and ") + Uguale(QStringLiteral("id_unico"), IdUnico) + QStringLiteral(" and ")
+        TValoriF24 v;
+        QString dove = Uguale(QStringLiteral("key1"), CodiceFiscale, v) + QStringLiteral(" and ");
+        dove += Uguale(QStringLiteral("id_unico"), IdUnico, v);
+        Scrivi(QStringLiteral("delete from ") + t + QStringLiteral(" where ") + dove + QStringLiteral(" and ")
                    + Vuoto(QStringLiteral("storico")),
-               {t}, QStringLiteral("Elimina Utilizzo Crediti"));
+               v, {t}, QStringLiteral("Elimina Utilizzo Crediti"));
         if (!RicompattaElementi(t, CodiceFiscale))
             throw qrv::EAbort();
         tr.Conferma();
@@ -312,8 +323,15 @@ QString NuovoIdUnicoF24()
         id = stampaSuccessiva(gUltimoIdUnicoF24);
     // Another workstation may have given the same millisecond.
     const QString t = GetNomeTabellaRes(IdResCreditiF24, 0, QString::fromLatin1(InfF24));
+    const auto usato = [&t](const QString& candidato) {
+        qrv::ResultSet r;
+        // a failure has been shown: the stamp is taken as free, as before
+        return EseguiSelectParametri(QStringLiteral("select count(key1) from ") + t + QStringLiteral(" where id_unico = ?"),
+                                     {candidato}, r)
+               && !r.rows.empty() && r.rows.front()[0].toInt() > 0;
+    };
     if (!t.isEmpty())
-        while (SQLGetCount(t, QStringLiteral("key1"), QStringLiteral("id_unico = ") + Virgolette(id), 0).toInt() > 0)
+        while (usato(id))
             id = stampaSuccessiva(id);
     gUltimoIdUnicoF24 = id;
     return id;
