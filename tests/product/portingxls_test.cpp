@@ -27,7 +27,7 @@ using qrv::calcoli::TImporto;
 
 namespace {
 
-const QString kAltro = QStringLiteral("99999999999");  // a taxpayer of this year only
+const QString kAltroPorting = QStringLiteral("99999999999");  // a taxpayer of this year only
 
 // Last year's index and descriptions as last year's edition installs them:
 // this year's with the year changed, for the frontispiece, RX and the
@@ -113,11 +113,11 @@ protected:
         // (replaced by the carry-over), another one is not in them.
         aggiorna(QStringLiteral("qrv_2025_fd"), {QStringLiteral("denominazi")}, {QStringLiteral("VECCHIA")});
         inserisci(QStringLiteral("qrv_2025_fd"), {QStringLiteral("key1"), QStringLiteral("denominazi")},
-                  {kAltro, QStringLiteral("RESTA SRL")});
+                  {kAltroPorting, QStringLiteral("RESTA SRL")});
         inserisci(QStringLiteral("qrv_2025_rx"), {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("rx001001")},
                   {Contribuente, 5, QStringLiteral("999")});
         inserisci(QStringLiteral("qrv_2025_rx"), {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("rx001001")},
-                  {kAltro, 1, QStringLiteral("10.5")});
+                  {kAltroPorting, 1, QStringLiteral("10.5")});
         gEventi.clear();
         gUltimoAnnoFd.clear();
         salvato_ = GlobalHandleEvent;
@@ -179,7 +179,7 @@ TEST_P(PortingXLS, LeDueFormeDiCartellaPortanoLeStesseDichiarazioni)
                                "11111111111|BETA SPA|" + dataAttesa(1, 7, 2024) + "|" + dataAttesa(30, 6, 2025),
                                "22222222222|GAMMA S.R.L. già \"l'anno\"|" + dataAttesa(1, 1, 2024) + "|" +
                                    dataAttesa(31, 12, 2024),
-                               kAltro + "|RESTA SRL|-|-"}));
+                               kAltroPorting + "|RESTA SRL|-|-"}));
         // An amount column left empty holds zero.
         const auto imp = [](const char* t) { return TImporto::Da(QString::fromLatin1(t)).Testo(); };
         const QString uno = imp("1"), due = imp("2");
@@ -187,7 +187,7 @@ TEST_P(PortingXLS, LeDueFormeDiCartellaPortanoLeStesseDichiarazioni)
                                             cf + "|" + due + "|" + imp("1234.56") + "|" + imp("12.5"),
                                             "11111111111|" + uno + "|" + imp("100.25") + "|" + imp("0"),
                                             "22222222222|" + uno + "|" + imp("2000.75") + "|" + imp("7"),
-                                            kAltro + "|" + uno + "|" + imp("10.5") + "|" + imp("0")}));
+                                            kAltroPorting + "|" + uno + "|" + imp("10.5") + "|" + imp("0")}));
         if (primo.isEmpty())
             primo = dopo;
         EXPECT_EQ(dopo, primo);
@@ -240,13 +240,13 @@ TEST_P(PortingXLS, UnaDichiarazioneIlleggibileRestaFuoriConIlSuoNome)
     EXPECT_TRUE(detto.contains("11111111111: importo non valido \"12,34,56\" (qrv_2024_rx.xlsx, riga 3, campo rx001001)"))
         << detto.toStdString();
     const QStringList s = stato();
-    EXPECT_EQ(s.mid(0, 3), (QStringList{Contribuente + "|ALFA|-|-", "22222222222|GAMMA|-|-", kAltro + "|RESTA SRL|-|-"}));
+    EXPECT_EQ(s.mid(0, 3), (QStringList{Contribuente + "|ALFA|-|-", "22222222222|GAMMA|-|-", kAltroPorting + "|RESTA SRL|-|-"}));
     const QString uno = "|" + TImporto::Da("1").Testo() + "|";
     // An amount column left empty holds zero.
     const QString zero = "|" + TImporto::Da("0").Testo();
     EXPECT_EQ(s.mid(3), (QStringList{Contribuente + uno + TImporto::Da("1500").Testo() + zero,
                                      "22222222222" + uno + TImporto::Da("3000.5").Testo() + zero,
-                                     kAltro + uno + TImporto::Da("10.5").Testo() + zero}));
+                                     kAltroPorting + uno + TImporto::Da("10.5").Testo() + zero}));
     EXPECT_TRUE(QFile::exists(dir_.filePath("qrv_2024_rx.xlsx")));
 }
 
