@@ -162,25 +162,7 @@ void TImportDichForm::ButtonEsportaElencoClick()
 
 void TImportDichForm::ButtonImportaClick()
 {
-    if (InCorso) {
-        ChiediInterruzione();
-        return;
-    }
-    if (PrgConf.Dirs.ImpExpDich.trimmed().isEmpty()) {
-        ViewMessaggioTesto(QStringLiteral("Percorso non assegnato"));
-        return;
-    }
-    const QString cartella = CartellaConSeparatore(PrgConf.Dirs.ImpExpDich);
-    if (!QFileInfo(cartella).isDir()) {
-        ViewMessaggioTesto(QStringLiteral("Percorso non trovato"));
-        return;
-    }
-    PrgConf.Dirs.ImpExpDich = cartella;
-    importaDichiaranti();
-    SalvaImpostazioni();
-    ScriviTraceLog(QStringLiteral("ImportaDich_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")),
-                   PrgConf.AppInfo.Sigla + QLatin1Char('_') + PrgConf.AppInfo.UserName + QLatin1Char('_')
-                       + PrgConf.AppInfo.NomeComputer);
+    AvviaNellaCartella(QStringLiteral("ImportaDich_"), [this] { importaDichiaranti(); });
 }
 
 void TImportDichForm::abilita(bool Valore)

@@ -1,5 +1,7 @@
 #include "masks/widgets/elencodichiarantiform.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -9,6 +11,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "database/systables_impostazioni.h"
+#include "database/systables_trace.h"
+#include "framework/files.h"
+#include "framework/globals.h"
 #include "framework/messages.h"
 #include "platform/dialogs.h"
 
@@ -142,4 +148,27 @@ int EseguiFormElenco(QDialog& Form)
     if (qrv::DialogService::instance().mode() == qrv::DialogMode::Interactive)
         return Form.exec();
     return QDialog::Rejected;
+}
+
+void TElencoDichiarantiForm::AvviaNellaCartella(const QString& PrefissoTrace, const std::function<void()>& Lavoro)
+{
+    if (InCorso) {
+        ChiediInterruzione();
+        return;
+    }
+    if (PrgConf.Dirs.ImpExpDich.trimmed().isEmpty()) {
+        ViewMessaggioTesto(QStringLiteral("Percorso non assegnato"));
+        return;
+    }
+    const QString cartella = CartellaConSeparatore(PrgConf.Dirs.ImpExpDich);
+    if (!QFileInfo(cartella).isDir()) {
+        ViewMessaggioTesto(QStringLiteral("Percorso non trovato"));
+        return;
+    }
+    PrgConf.Dirs.ImpExpDich = cartella;
+    Lavoro();
+    SalvaImpostazioni();
+    ScriviTraceLog(PrefissoTrace + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")),
+                   PrgConf.AppInfo.Sigla + QLatin1Char('_') + PrgConf.AppInfo.UserName + QLatin1Char('_')
+                       + PrgConf.AppInfo.NomeComputer);
 }

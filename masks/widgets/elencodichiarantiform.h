@@ -55,6 +55,10 @@ protected:
     bool InterrompiOperazione = false;
     // The question of the main button during a run: "Fine" asks to stop.
     void ChiediInterruzione();
+    // The main button's click: during a run, the question to stop; otherwise
+    // the folder of the exchange checked, Lavoro run on it, the settings
+    // saved and the run written to the trace as PrefissoTrace + the time.
+    void AvviaNellaCartella(const QString& PrefissoTrace, const std::function<void()>& Lavoro);
 
 private:
     QHBoxLayout* barra_;

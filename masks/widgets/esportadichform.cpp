@@ -119,25 +119,7 @@ void TEsportaDichForm::ButtonSelPathClick()
 
 void TEsportaDichForm::ButtonEsportaClick()
 {
-    if (InCorso) {
-        ChiediInterruzione();
-        return;
-    }
-    if (PrgConf.Dirs.ImpExpDich.trimmed().isEmpty()) {
-        ViewMessaggioTesto(QStringLiteral("Percorso non assegnato"));
-        return;
-    }
-    const QString cartella = CartellaConSeparatore(PrgConf.Dirs.ImpExpDich);
-    if (!QFileInfo(cartella).isDir()) {
-        ViewMessaggioTesto(QStringLiteral("Percorso non trovato"));
-        return;
-    }
-    PrgConf.Dirs.ImpExpDich = cartella;
-    esporta();
-    SalvaImpostazioni();
-    ScriviTraceLog(QStringLiteral("EsportaDich_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")),
-                   PrgConf.AppInfo.Sigla + QLatin1Char('_') + PrgConf.AppInfo.UserName + QLatin1Char('_')
-                       + PrgConf.AppInfo.NomeComputer);
+    AvviaNellaCartella(QStringLiteral("EsportaDich_"), [this] { esporta(); });
 }
 
 void TEsportaDichForm::esporta()
