@@ -361,9 +361,13 @@ bool TFormInfoSocieta::CaricaDatiSocieta()
 {
     ButtonSalva->setEnabled(false);
     const QString cf = EditCF->text().trimmed();
+    if (!cfRifiutato_.isEmpty() && cf == cfRifiutato_)
+        return false;
+    cfRifiutato_.clear();
     if (cf.size() != 11)
         return false;
     if (!ControllaCodiceFiscale(cf, QString(), QString(), false)) {
+        cfRifiutato_ = cf;
         EditCF->setFocus();
         return false;
     }

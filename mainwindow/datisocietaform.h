@@ -78,6 +78,9 @@ private:
     void impostaRighe(QTableWidget* Griglia, int Righe);
     bool fileInLettura_ = false;
     bool caricamento_ = false;
+    // The code last refused: its message is given once, not again when the
+    // message itself takes the focus away from the field.
+    QString cfRifiutato_;
 };
 
 // Opens the window modally (the common menu's "Info").

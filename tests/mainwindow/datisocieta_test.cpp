@@ -306,4 +306,31 @@ TEST_P(FormDatiSocieta, TypedDataAreSavedAndReadBack)
     EXPECT_EQ(aperte, 2);
 }
 
+// A wrong partita IVA is told once: the message takes the focus from the
+// field, and leaving it must not tell it again; typed anew, it is told again.
+TEST_P(FormDatiSocieta, AWrongPartitaIvaIsToldOnce)
+{
+    QString sbagliata = PartitaIva(4455667788);
+    sbagliata[10] = QChar('0' + (sbagliata.at(10).digitValue() + 1) % 10);
+    dialoghi().reset();
+    dialoghi().setMode(qrv::DialogMode::Scripted);
+    EsecuzioneFormInfoSocieta() = [&](QDialog& d) {
+        auto& f = dynamic_cast<TFormInfoSocieta&>(d);
+        dialoghi().expect(QStringLiteral("Partita IVA: errata"));
+        digita(f.EditCF, sbagliata);
+        emit f.EditCF->editingFinished();
+        EXPECT_EQ(dialoghi().pendingExpectations(), 0);
+        EXPECT_TRUE(dialoghi().unexpected().empty());
+        EXPECT_FALSE(f.ButtonSalva->isEnabled());
+        EXPECT_TRUE(f.EditCF->isEnabled());
+        dialoghi().expect(QStringLiteral("Partita IVA: errata"));
+        f.EditCF->backspace();
+        digita(f.EditCF, sbagliata.right(1));
+        EXPECT_EQ(dialoghi().pendingExpectations(), 0);
+        EXPECT_TRUE(dialoghi().unexpected().empty());
+        return int(QDialog::Rejected);
+    };
+    EseguiComandoMenuComune(9302);
+}
+
 QRV_DB_SUITE(FormDatiSocieta);
