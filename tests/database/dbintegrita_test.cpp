@@ -250,14 +250,21 @@ TEST(DatabaseDanneggiato, TheStartsCheckLeavesTheProgramsLockOnTheFile)
         const qint64 pid = QCoreApplication::applicationPid();
         // The shared lock a connection in WAL mode keeps between its
         // transactions (a passing write lock of its opening aside).
-        const QStringList prima = qrvtest::blocchiPosix(pid, c.file).filter(" READ ");
+        // A lock the listing shows twice (caught while the engine takes it
+        // again) is one lock: what counts is that it stays.
+        const auto letture = [&] {
+            QStringList l = qrvtest::blocchiPosix(pid, c.file).filter(" READ ");
+            l.removeDuplicates();
+            return l;
+        };
+        const QStringList prima = letture();
         ASSERT_FALSE(prima.isEmpty());
         if (fineBrusca)
             scriviFile(PrgConf.Dirs.Configs.UserConfig + "esecuzione_in_corso.txt", "2025-03-01T10:00:00\n");
         bool creato = true;
         ASSERT_TRUE(c.avvia(creato));
         EXPECT_FALSE(creato);
-        EXPECT_EQ(qrvtest::blocchiPosix(pid, c.file).filter(" READ ").join('\n').toStdString(), prima.join('\n').toStdString());
+        EXPECT_EQ(letture().join('\n').toStdString(), prima.join('\n').toStdString());
         EXPECT_TRUE(QFileInfo::exists(c.file + "-wal"));
     }
 }
