@@ -1,6 +1,11 @@
 #pragma once
-// The benchmarks' companies written in one transaction: `riga` writes company
-// i and answers whether it could; the first that cannot undoes them all.
+// The benchmarks' companies written in transactions of 500: `riga` writes
+// company i and answers whether it could; the first that cannot undoes its
+// block. One transaction per block, not one for all: on PostgreSQL every
+// statement of a transaction runs under a savepoint of its own, and a
+// transaction with more subtransactions than the server keeps in memory
+// makes every other session's visibility checks read them from disk (the
+// lock table's session crawled at 10,000 companies).
 
 #include <functional>
 
@@ -10,14 +15,17 @@ namespace qrvbench {
 
 inline bool RiempiInTransazione(int aziende, const std::function<bool(int)>& riga)
 {
-    InizioTransazione();
-    for (int i = 0; i < aziende; ++i)
-        if (!riga(i)) {
-            FineTransazione();
-            return false;
-        }
-    ConsolidaTransazione();
-    FineTransazione();
+    constexpr int kBlocco = 500;
+    for (int inizio = 0; inizio < aziende; inizio += kBlocco) {
+        InizioTransazione();
+        for (int i = inizio; i < aziende && i < inizio + kBlocco; ++i)
+            if (!riga(i)) {
+                FineTransazione();
+                return false;
+            }
+        ConsolidaTransazione();
+        FineTransazione();
+    }
     return true;
 }
 
