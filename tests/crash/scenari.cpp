@@ -766,6 +766,21 @@ int seconda(const Motore& m)
 namespace {
 } // namespace
 
+Scenario ScenarioDaVuoto(const QString& Nome, const QString& Descrizione, int MinMs, int MaxMs,
+                         std::function<QStringList(const Motore&, const Esito&)> Verifica)
+{
+    return {Nome,
+            Descrizione,
+            [](const Motore& m) {
+                QDir().mkpath(m.cartella);
+                m.crea();
+            },
+            [Nome](const Motore& m) { return QStringList{QStringLiteral("lavora"), Nome} + m.argomenti(); },
+            MinMs,
+            MaxMs,
+            std::move(Verifica)};
+}
+
 std::vector<Scenario> scenari()
 {
     auto comando = [](const char* nome) {

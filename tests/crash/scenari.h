@@ -5,6 +5,11 @@
 
 namespace crash {
 
+// A scenario whose database starts empty and whose worker runs as
+// "lavora <Nome>" with the engine's arguments.
+Scenario ScenarioDaVuoto(const QString& Nome, const QString& Descrizione, int MinMs, int MaxMs,
+                         std::function<QStringList(const Motore&, const Esito&)> Verifica);
+
 std::vector<Scenario> scenari();
 // The passage to F24 (scenari_f24.cpp): its scenario and its worker.
 Scenario scenarioPassaggioF24();

@@ -155,19 +155,10 @@ int lavoraScenarioBlocchi(const Motore& m) { return lavoraBlocchi(m); }
 
 Scenario scenarioBlocchi()
 {
-    return {QStringLiteral("blocchi"),
+    return ScenarioDaVuoto(QStringLiteral("blocchi"),
             QStringLiteral("due versioni di un file di dichiarazioni a blocchi importate a turno, una dichiarazione "
                            "per transazione: ognuna intera e di una versione, o assente"),
-            [](const Motore& m) {
-                QDir().mkpath(m.cartella);
-                m.crea();
-            },
-            [](const Motore& m) {
-                return QStringList{QStringLiteral("lavora"), QStringLiteral("blocchi")} + m.argomenti();
-            },
-            300,
-            3000,
-            verificaBlocchi};
+            300, 3000, verificaBlocchi);
 }
 
 } // namespace crash

@@ -194,19 +194,10 @@ QStringList verificaPassaggioF24(const Motore& m, const Esito& e)
 
 Scenario scenarioPassaggioF24()
 {
-    return {QStringLiteral("passaggiof24"),
+    return ScenarioDaVuoto(QStringLiteral("passaggiof24"),
             QStringLiteral("pagamenti di dichiarazioni passati a F24 uno per transazione, cambiando le cifre a ogni giro: "
                            "debiti e crediti di ogni dichiarazione tutti di una versione, la confermata o quella in corso"),
-            [](const Motore& m) {
-                QDir().mkpath(m.cartella);
-                m.crea();
-            },
-            [](const Motore& m) {
-                return QStringList{QStringLiteral("lavora"), QStringLiteral("passaggiof24")} + m.argomenti();
-            },
-            300,
-            3000,
-            verificaPassaggioF24};
+            300, 3000, verificaPassaggioF24);
 }
 
 } // namespace crash
