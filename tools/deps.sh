@@ -8,6 +8,7 @@ PACKAGES=(
   libsqlite3-dev libpq-dev postgresql postgresql-contrib
   libzip-dev libpugixml-dev libsodium-dev
   libpodofo-dev libqpdf-dev qpdf poppler-utils libxlsxwriter-dev libfreexl-dev
+  libfbclient2 firebird-dev firebird3.0-server-core
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev lld
   fonts-dejavu-core xvfb xauth

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QGroupBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QApplication>
