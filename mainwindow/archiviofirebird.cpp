@@ -114,6 +114,8 @@ bool ArchiviFirebirdDisponibili(QString* Motivo)
     return false;
 }
 
+qrv::LibreriaDinamica* LibreriaClientFirebird() { return nullptr; }
+
 bool TFirebird::Connetti(const QString& Server, const QString& Database, const TCredenzialiArchivio&, bool Silenzioso)
 {
     s_->errore = kNonDisponibili;
@@ -170,6 +172,12 @@ qrv::LibreriaDinamica& libreriaFb()
 }
 
 const FunzioniFb* fb() { return libreriaFb().funzioni<FunzioniFb>(); }
+
+} // namespace
+
+qrv::LibreriaDinamica* LibreriaClientFirebird() { return &libreriaFb(); }
+
+namespace {
 
 // Longest text blob read from an archive; the rest of a longer one is left.
 constexpr qsizetype kMaxBlob = 64 * 1024;

@@ -46,8 +46,15 @@ private:
     qsizetype Riga = 0;
 };
 
+namespace qrv {
+class LibreriaDinamica;
+}
+
 // The text every connection answers when the archives cannot be read here.
 QString TestoArchiviFirebirdNonDisponibili();
+// The client library as the program opens it (tests name another file
+// through it); null in a build without the Firebird headers.
+qrv::LibreriaDinamica* LibreriaClientFirebird();
 // True when this build can reach the client library (opening it if needed);
 // otherwise the reason in Motivo.
 bool ArchiviFirebirdDisponibili(QString* Motivo = nullptr);

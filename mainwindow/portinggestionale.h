@@ -101,3 +101,12 @@ bool ScriviAnagraficaCentrale(const QList<TRigaScambio>& Righe, TEsitoPortingGes
 bool PortaDaArchiviGestionale(const QString& Server, const QString& Cartella, const TCredenzialiArchivio& Credenziali,
                               QString& Errore, TEsitoPortingGestionale* Esito = nullptr,
                               const QStringList& Scelti = {}, const QString& CartellaReport = QString());
+
+// The porting as the porting assistant's page starts it: the archives of
+// Cartella on Server (empty: files opened here; a server asks the user and
+// password, starting from Credenziali's user, which keeps what was typed),
+// the chosen ones (Scelti empty: all), the report of the rows left out
+// written in the porting folder. The outcome, or the reason nothing was
+// ported, is shown to the user. True when the registry was written.
+bool EseguiPortingGestionale(const QString& Server, const QString& Cartella, const QStringList& Scelti,
+                             TCredenzialiArchivio& Credenziali);

@@ -6,6 +6,7 @@
 
 #include "mainwindow/archiviofirebird.h"
 #include "platform/dialogs.h"
+#include "platform/libreriadinamica.h"
 #include "tests/mainwindow/archivigestionaleprova.h"
 
 namespace {
@@ -113,6 +114,24 @@ TEST(ArchivioFirebird, ConnectFailures)
     EXPECT_FALSE(fb.Connetti(QString(), manca, kCredenziali));
     EXPECT_EQ(qrv::DialogService::instance().pendingExpectations(), 0);
     EXPECT_FALSE(QFile::exists(manca));
+}
+
+// Without the client library every connection answers that the archives
+// are not available here, silently or with the report.
+TEST(ArchivioFirebird, WithoutTheClientLibrary)
+{
+    QRV_REQUIRE_FIREBIRD();
+    ASSERT_NE(LibreriaClientFirebird(), nullptr);
+    const qrv::LibreriaDinamica::NomeTemporaneo assente(*LibreriaClientFirebird(), "libfbclient-assente.so.0");
+    QString motivo;
+    EXPECT_FALSE(ArchiviFirebirdDisponibili(&motivo));
+    EXPECT_TRUE(motivo.startsWith(TestoArchiviFirebirdNonDisponibili())) << motivo.toStdString();
+    TFirebird fb;
+    EXPECT_FALSE(fb.Connetti(QString(), QStringLiteral("/tmp/qualsiasi.gdb"), kCredenziali, true));
+    EXPECT_TRUE(fb.UltimoErrore().startsWith(TestoArchiviFirebirdNonDisponibili())) << fb.UltimoErrore().toStdString();
+    qrv::DialogService::instance().expect(TestoArchiviFirebirdNonDisponibili());
+    EXPECT_FALSE(fb.Connetti(QString(), QStringLiteral("/tmp/qualsiasi.gdb"), kCredenziali));
+    EXPECT_EQ(qrv::DialogService::instance().pendingExpectations(), 0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // on both engines.
 #include <QDate>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -11,6 +12,9 @@
 
 #include "database/dataapi.h"
 #include "database/resinfo.h"
+#include "framework/globals.h"
+#include "mainwindow/codicefiscaleform.h"
+#include "mainwindow/credenzialiarchivioform.h"
 #include "mainwindow/portinggestionale.h"
 #include "tests/mainwindow/ambiente.h"
 #include "tests/mainwindow/archivigestionaleprova.h"
@@ -351,6 +355,51 @@ TEST_P(PortingGestionaleRegistro, OddValuesArePortedOrReported)
         }
     }
     EXPECT_EQ(esito.Inserite, 4);
+}
+
+// As the assistant's page runs it: files need no credentials and the
+// outcome is told; a server asks the user and password (starting from the
+// user given), and one that cannot be reached is told with nothing ported;
+// giving up the credentials ports nothing and tells nothing more.
+TEST_P(PortingGestionaleRegistro, RunFromThePageTellsTheOutcome)
+{
+    QRV_REQUIRE_FIREBIRD();
+    QTemporaryDir dir;
+    ASSERT_TRUE(creaDitta(dir.filePath(QStringLiteral("ditta1.gdb"))));
+    const QString porting = PrgConf.Dirs.Porting;
+    PrgConf.Dirs.Porting.clear();  // the report stays in the message
+    TCredenzialiArchivio credenziali;
+    dialoghi().expect(QStringLiteral("Operazione di porting completata"));
+    EXPECT_TRUE(EseguiPortingGestionale(QString(), dir.path(), {}, credenziali));
+    ASSERT_FALSE(dialoghi().shown().empty());
+    const QString testo = dialoghi().shown().back().text;
+    for (const char* riga : {"Anagrafiche lette: 7", "Anagrafiche riportate: 5", "Azienda: ditta1.gdb",
+                             "   AB-12345678; ; C004; DELTA; VIA TOLEDO 7; 80100; NAPOLI"})
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(riga))) << riga << "\n" << testo.toStdString();
+    EXPECT_EQ(carte(), 5);
+
+    QStringList visti;
+    EsecuzioneDialoghiAnagrafica() = [&visti](QDialog& d) {
+        auto* f = dynamic_cast<TCredenzialiArchivioForm*>(&d);
+        if (!f)
+            return int(QDialog::Rejected);
+        visti << f->EditUsername->text();
+        f->EditUsername->setText(QStringLiteral("STUDIO"));
+        f->EditPassword->setText(QStringLiteral("segreta"));
+        return visti.size() == 1 ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    credenziali.Utente = QStringLiteral("ARCHIVI");
+    dialoghi().expect(QStringLiteral("Nessuna anagrafica riportata."));
+    EXPECT_FALSE(EseguiPortingGestionale(QStringLiteral("127.0.0.1/1"), QStringLiteral("/archivi"), {}, credenziali));
+    EXPECT_EQ(visti, QStringList{QStringLiteral("ARCHIVI")});
+    EXPECT_EQ(credenziali.Utente, QStringLiteral("STUDIO"));
+    EXPECT_EQ(credenziali.Password, QStringLiteral("segreta"));
+    const std::size_t mostrati = dialoghi().shown().size();
+    EXPECT_FALSE(EseguiPortingGestionale(QStringLiteral("127.0.0.1/1"), QStringLiteral("/archivi"), {}, credenziali));
+    EXPECT_EQ(dialoghi().shown().size(), mostrati);
+    EXPECT_EQ(carte(), 5);
+    EsecuzioneDialoghiAnagrafica() = nullptr;
+    PrgConf.Dirs.Porting = porting;
 }
 
 QRV_DB_SUITE(PortingGestionaleRegistro);
