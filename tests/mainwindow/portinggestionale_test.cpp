@@ -16,6 +16,7 @@
 #include "mainwindow/codicefiscaleform.h"
 #include "mainwindow/credenzialiarchivioform.h"
 #include "mainwindow/portinggestionale.h"
+#include "print/pdf.h"
 #include "tests/mainwindow/ambiente.h"
 #include "tests/mainwindow/archivigestionaleprova.h"
 
@@ -211,8 +212,13 @@ TEST_P(PortingGestionaleRegistro, FiveCustomersIntoTheRegistry)
     ASSERT_TRUE(creaDitta(dir.filePath(QStringLiteral("ditta1.gdb"))));
     QString errore;
     TEsitoPortingGestionale esito;
-    ASSERT_TRUE(PortaDaArchiviGestionale(QString(), dir.path(), kCredenzialiGest, errore, &esito)) << errore.toStdString();
+    const QString cartellaReport = dir.filePath(QStringLiteral("Porting"));
+    ASSERT_TRUE(PortaDaArchiviGestionale(QString(), dir.path(), kCredenzialiGest, errore, &esito, {}, cartellaReport))
+        << errore.toStdString();
     EXPECT_EQ(esito.Inserite, 5);
+    // The rows left out, as a PDF in the porting folder.
+    EXPECT_TRUE(esito.FileReport.startsWith(cartellaReport + QStringLiteral("/ReportGestionale_"))) << esito.FileReport.toStdString();
+    EXPECT_GE(ContaPaginePdf(esito.FileReport), 1);
     EXPECT_TRUE(esito.Presenti.isEmpty());
     EXPECT_EQ(carte(), 5);
     const struct {
