@@ -194,7 +194,11 @@ TRigaMappata MappaRigaGestionale(TTabellaGestionale Tabella, const TRigaGestiona
         m.RigaReport = QStringLiteral("   ") + valori.join(QStringLiteral("; "));
         return m;
     }
-    const bool persona = societa ? valoreGest(Riga, QStringLiteral("persona")).trimmed().compare(QLatin1String("T"), Qt::CaseInsensitive) == 0
+    // "T" marks a person; an archive whose column is a true/false one says it so.
+    const QVariant segno = Riga.value(QStringLiteral("persona"));
+    const bool persona = societa ? (segno.typeId() == QMetaType::Bool
+                                        ? segno.toBool()
+                                        : segno.toString().trimmed().compare(QLatin1String("T"), Qt::CaseInsensitive) == 0)
                                  : cf.size() == 16;
     const int tipo = societa ? (persona ? socPersona : socSocieta) : (persona ? anaPersona : anaSocieta);
     for (const RegolaCampoGest& r : kRegoleGest) {
@@ -376,40 +380,46 @@ bool ScriviAnagraficaCentrale(const QList<TRigaScambio>& Righe, TEsitoPortingGes
         return false;
     }
     bool ok = true;
-    for (const TRigaScambio& r : Righe) {
-        QString motivo;
-        const QMap<QString, QVariant> valori = RigaRegistroDaScambio(r, colonne, motivo);
-        if (valori.isEmpty()) {
-            if (!intestato) {
-                Esito.Report << QString() << QStringLiteral("Valori non riportabili nell'anagrafica unica:");
-                intestato = true;
+    QString eccezione;
+    try {
+        for (const TRigaScambio& r : Righe) {
+            QString motivo;
+            const QMap<QString, QVariant> valori = RigaRegistroDaScambio(r, colonne, motivo);
+            if (valori.isEmpty()) {
+                if (!intestato) {
+                    Esito.Report << QString() << QStringLiteral("Valori non riportabili nell'anagrafica unica:");
+                    intestato = true;
+                }
+                Esito.Report << QStringLiteral("   ") + r.value(QStringLiteral("CodiceFiscale")) + QStringLiteral("; ") + motivo;
+                continue;
             }
-            Esito.Report << QStringLiteral("   ") + r.value(QStringLiteral("CodiceFiscale")) + QStringLiteral("; ") + motivo;
-            continue;
+            const QString cf = valori.value(QStringLiteral("key1")).toString();
+            qrv::ResultSet esiste;
+            if (!EseguiSelectParametri(QStringLiteral("select key1 from ") + tabella + QStringLiteral(" where key1 = ?"), {cf},
+                                       esiste, false)) {
+                ok = false;
+                break;
+            }
+            if (!esiste.rows.empty() || scritti.contains(cf)) {
+                if (!Esito.Presenti.contains(cf))
+                    Esito.Presenti << cf;
+                continue;
+            }
+            QStringList segni;
+            for (qsizetype i = 0; i < valori.size(); ++i)
+                segni << QStringLiteral("?");
+            if (!EseguiSQLParametri(QStringLiteral("insert into ") + tabella + QStringLiteral(" (") + valori.keys().join(QStringLiteral(", "))
+                                        + QStringLiteral(") values (") + segni.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                                    valori.values(), {}, QString(), false)) {
+                ok = false;
+                break;
+            }
+            scritti.insert(cf);
+            ++Esito.Inserite;
         }
-        const QString cf = valori.value(QStringLiteral("key1")).toString();
-        qrv::ResultSet esiste;
-        if (!EseguiSelectParametri(QStringLiteral("select key1 from ") + tabella + QStringLiteral(" where key1 = ?"), {cf},
-                                   esiste, false)) {
-            ok = false;
-            break;
-        }
-        if (!esiste.rows.empty() || scritti.contains(cf)) {
-            if (!Esito.Presenti.contains(cf))
-                Esito.Presenti << cf;
-            continue;
-        }
-        QStringList segni;
-        for (qsizetype i = 0; i < valori.size(); ++i)
-            segni << QStringLiteral("?");
-        if (!EseguiSQLParametri(QStringLiteral("insert into ") + tabella + QStringLiteral(" (") + valori.keys().join(QStringLiteral(", "))
-                                    + QStringLiteral(") values (") + segni.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                                valori.values(), {}, QString(), false)) {
-            ok = false;
-            break;
-        }
-        scritti.insert(cf);
-        ++Esito.Inserite;
+    } catch (const std::exception& e) {
+        ok = false;
+        eccezione = QString::fromUtf8(e.what());
     }
     if (ok)
         ok = ConsolidaTransazione();
@@ -419,6 +429,8 @@ bool ScriviAnagraficaCentrale(const QList<TRigaScambio>& Righe, TEsitoPortingGes
         Esito.Presenti = presenti;
         Esito.Report = Esito.Report.mid(0, report);
         Errore = QStringLiteral("Scrittura dell'anagrafica unica non riuscita: nessuna anagrafica riportata");
+        if (!eccezione.isEmpty())
+            Errore += QStringLiteral(" (") + eccezione + QLatin1Char(')');
     }
     return ok;
 }

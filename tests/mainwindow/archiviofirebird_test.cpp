@@ -25,7 +25,8 @@ TEST(ArchivioFirebird, ValuesAndDates)
     ASSERT_TRUE(CreaArchivioProva(
         file,
         {QStringLiteral("create table valori (n integer, testo varchar(40), fisso char(6), importo numeric(12,2), "
-                        "negativo numeric(9,3), data date, momento timestamp, nota blob sub_type text, vuoto varchar(5))")},
+                        "negativo numeric(9,3), data date, momento timestamp, nota blob sub_type text, vuoto varchar(5), "
+                        "vecchio varchar(20) character set none)")},
         {{QStringLiteral("valori"),
           {{QStringLiteral("n"), QStringLiteral("testo"), QStringLiteral("fisso"), QStringLiteral("importo"), QStringLiteral("negativo"),
             QStringLiteral("data"), QStringLiteral("momento"), QStringLiteral("nota"), QStringLiteral("vuoto")},
@@ -33,6 +34,8 @@ TEST(ArchivioFirebird, ValuesAndDates)
              QDate(1980, 1, 1), QStringLiteral("1980-01-15 10:30:00"), QStringLiteral("nota lunga"), QVariant()}}}}}));
     TFirebird fb;
     ASSERT_TRUE(fb.Connetti(QString(), file, kCredenziali));
+    // An older archive's text in the Windows code page: "ÈALFA".
+    ASSERT_TRUE(fb.EseguiSQL(QStringLiteral("update valori set vecchio = x'C8414C4641'")));
     TQueryFirebird* q = fb.EseguiQuery(QStringLiteral("select * from valori where n = ?"), false, {7});
     ASSERT_NE(q, nullptr) << fb.UltimoErrore().toStdString();
     ASSERT_EQ(q->RecordCount(), 1);
@@ -43,6 +46,7 @@ TEST(ArchivioFirebird, ValuesAndDates)
     EXPECT_EQ(TFirebird::GetValoreCampo(q, QStringLiteral("importo"), nessuno).toString(), QStringLiteral("1234.50"));
     EXPECT_EQ(TFirebird::GetValoreCampo(q, QStringLiteral("negativo"), nessuno).toString(), QStringLiteral("-0.125"));
     EXPECT_EQ(TFirebird::GetValoreCampo(q, QStringLiteral("nota"), nessuno).toString(), QStringLiteral("nota lunga"));
+    EXPECT_EQ(TFirebird::GetValoreCampo(q, QStringLiteral("vecchio"), nessuno).toString(), QStringLiteral("ÈALFA"));
     // A null and a missing field give the default, without a report.
     EXPECT_EQ(TFirebird::GetValoreCampo(q, QStringLiteral("vuoto"), nessuno), nessuno);
     EXPECT_EQ(TFirebird::GetValoreCampo(q, QStringLiteral("manca"), nessuno), nessuno);
