@@ -461,18 +461,23 @@ bool PortaDaArchiviGestionale(const QString& Server, const QString& Cartella, co
         return false;
     if (!ScriviAnagraficaCentrale(righe, esito, Errore))
         return false;
-    if (!esito.Report.isEmpty() && !CartellaReport.isEmpty()) {
-        QStringList righeReport{QStringLiteral("Le seguenti anagrafiche non verranno riportate: ")
-                                    + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")),
-                                QString()};
-        righeReport << esito.Report;
-        const QString file = QDir(CartellaReport).filePath(
-            QStringLiteral("ReportGestionale_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"))
-            + QStringLiteral(".pdf"));
-        if (QDir().mkpath(CartellaReport) && CreaFileDiReport(righeReport, file))
-            esito.FileReport = file;
-    }
+    if (!CartellaReport.isEmpty())
+        esito.FileReport = ScriviReportGestionale(esito.Report, CartellaReport);
     if (Esito)
         *Esito = esito;
     return true;
+}
+
+QString ScriviReportGestionale(const QStringList& Report, const QString& Cartella)
+{
+    if (Report.isEmpty() || Cartella.isEmpty())
+        return QString();
+    const QDateTime adesso = QDateTime::currentDateTime();
+    QStringList righe{QStringLiteral("Le seguenti anagrafiche non verranno riportate: ")
+                          + adesso.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")),
+                      QString()};
+    righe << Report;
+    const QString file = QDir(Cartella).filePath(QStringLiteral("ReportGestionale_")
+                                                 + adesso.toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".pdf"));
+    return QDir().mkpath(Cartella) && CreaFileDiReport(righe, file) ? file : QString();
 }

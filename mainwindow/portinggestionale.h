@@ -102,7 +102,14 @@ bool PortaDaArchiviGestionale(const QString& Server, const QString& Cartella, co
                               QString& Errore, TEsitoPortingGestionale* Esito = nullptr,
                               const QStringList& Scelti = {}, const QString& CartellaReport = QString());
 
-// The porting as the porting assistant's page starts it: the archives of
+// Writes the report lines as "ReportGestionale_<yyyymmddhhnnss>.pdf" in
+// Cartella, under the line that says they are not ported; the file's path,
+// empty when there is nothing to write or it could not be written.
+QString ScriviReportGestionale(const QStringList& Report, const QString& Cartella);
+// Tells the user the outcome of a porting.
+void MostraEsitoPortingGestionale(const TEsitoPortingGestionale& Esito);
+
+// The whole porting as one command: the archives of
 // Cartella on Server (empty: files opened here; a server asks the user and
 // password, starting from Credenziali's user, which keeps what was typed),
 // the chosen ones (Scelti empty: all), the report of the rows left out

@@ -26,6 +26,12 @@ bool EseguiPortingGestionale(const QString& Server, const QString& Cartella, con
         ViewMessaggio({errore, QStringLiteral("Nessuna anagrafica riportata.")}, QString(), mtError);
         return false;
     }
+    MostraEsitoPortingGestionale(esito);
+    return true;
+}
+
+void MostraEsitoPortingGestionale(const TEsitoPortingGestionale& esito)
+{
     QStringList righe{QStringLiteral("Operazione di porting completata"),
                       QStringLiteral("Anagrafiche lette: ") + QString::number(esito.Lette),
                       QStringLiteral("Anagrafiche riportate: ") + QString::number(esito.Inserite)};
@@ -36,5 +42,4 @@ bool EseguiPortingGestionale(const QString& Server, const QString& Cartella, con
     else if (!esito.Report.isEmpty())
         righe << QStringLiteral("Anagrafiche non riportate:") << esito.Report;
     ViewMessaggio(righe);
-    return true;
 }
