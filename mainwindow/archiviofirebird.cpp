@@ -7,7 +7,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QTime>
 #include <cstring>
 #include <deque>
@@ -15,7 +14,6 @@
 
 #include "framework/messages.h"
 #include "framework/textutils.h"
-#include "platform/encoding.h"
 #include "platform/errors.h"
 
 #if QRV_FIREBIRD
@@ -37,66 +35,9 @@ bool nomeTabellaValido(const QString& nome)
     return re.match(nome).hasMatch();
 }
 
-// A text of the archive: UTF-8 when it reads as such, else the Windows code
-// page the older archives were written in (every byte is a character there).
-QString testoArchivio(const char* dati, qsizetype n)
-{
-    const QByteArray b = QByteArray::fromRawData(dati, n);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString s = utf8.decode(b);
-    if (utf8.hasError())
-        s = qrv::fromCp1252(QByteArray(dati, n));
-    return s;
-}
-
 } // namespace
 
 QString TestoArchiviFirebirdNonDisponibili() { return kNonDisponibili; }
-
-int TQueryFirebird::IndiceCampo(const QString& Nome) const
-{
-    return int(Colonne.indexOf(Nome.toLower()));
-}
-
-QVariant TQueryFirebird::Valore(int Indice) const
-{
-    if (Riga < 0 || Riga >= Righe.size() || Indice < 0 || Indice >= Righe[Riga].size())
-        return QVariant();
-    return Righe[Riga][Indice];
-}
-
-QVariant TFirebird::GetValoreCampo(const TQueryFirebird* Query, const QString& NomeCampo, const QVariant& Default)
-{
-    if (!Query)
-        return Default;
-    const int i = Query->IndiceCampo(NomeCampo);
-    if (i < 0)
-        return Default;
-    const QVariant v = Query->Valore(i);
-    return v.isValid() && !v.isNull() ? v : Default;
-}
-
-QVariant TFirebird::GetValoreCampoData(const TQueryFirebird* Query, const QString& NomeCampo, const QVariant& Default)
-{
-    if (!Query || Query->IndiceCampo(NomeCampo) < 0)
-        return Default;
-    const QVariant v = GetValoreCampo(Query, NomeCampo, QVariant());
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().isValid() ? v.toDate().toString(QStringLiteral("yyyyMMdd")) : QString();
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().isValid() ? v.toDateTime().date().toString(QStringLiteral("yyyyMMdd")) : QString();
-    const QString t = v.toString().trimmed();
-    if (t.isEmpty())
-        return QString();
-    const QString d = NormalizzaData(t);
-    return IsDataValida(d) ? DataToAAAAMMGG(d) : QString();
-}
-
-void TFirebird::ChiudiQuery(TQueryFirebird*& Query)
-{
-    delete Query;
-    Query = nullptr;
-}
 
 #if !QRV_FIREBIRD
 
@@ -213,7 +154,7 @@ struct TFirebird::Stato {
         const ISC_STATUS* p = st;
         char riga[1024];
         while (fb()->fb_interpret(riga, sizeof riga, &p))
-            righe << testoArchivio(riga, qsizetype(std::strlen(riga)));
+            righe << TestoArchivio(QByteArray(riga, qsizetype(std::strlen(riga))));
         return righe.join(QStringLiteral(" - "));
     }
     // Throws the failure of the last call when its status says one.
@@ -293,7 +234,7 @@ QString TFirebird::Stato::blob(ISC_QUAD* id, isc_tr_handle& tr)
     }
     ISC_STATUS_ARRAY st2;
     fb()->isc_close_blob(st2, &h);
-    return testoArchivio(dati.constData(), qMin(dati.size(), kMaxBlob));
+    return TestoArchivio(dati.left(kMaxBlob));
 }
 
 QVariant TFirebird::Stato::valore(const XSQLVAR& v, isc_tr_handle& tr)
@@ -318,12 +259,12 @@ QVariant TFirebird::Stato::valore(const XSQLVAR& v, isc_tr_handle& tr)
         qsizetype n = v.sqllen;
         while (n > 0 && d[n - 1] == ' ')
             --n;  // a fixed-width text is padded with blanks
-        return testoArchivio(d, n);
+        return TestoArchivio(QByteArray::fromRawData(d, n));
     }
     case SQL_VARYING: {
         short n = 0;
         std::memcpy(&n, d, sizeof n);
-        return testoArchivio(d + sizeof(short), qBound<qsizetype>(0, qsizetype(n), qsizetype(v.sqllen)));
+        return TestoArchivio(QByteArray::fromRawData(d + sizeof(short), qBound<qsizetype>(0, qsizetype(n), qsizetype(v.sqllen))));
     }
     case SQL_SHORT: { short n; std::memcpy(&n, d, sizeof n); return scalato(n); }
     case SQL_LONG: { ISC_LONG n; std::memcpy(&n, d, sizeof n); return scalato(n); }

@@ -50,6 +50,11 @@ namespace qrv {
 class LibreriaDinamica;
 }
 
+// A text of the archive from its bytes: UTF-8 when it reads as such, else
+// the Windows code page the older archives were written in (every byte is
+// a character there).
+QString TestoArchivio(const QByteArray& Byte);
+
 // The text every connection answers when the archives cannot be read here.
 QString TestoArchiviFirebirdNonDisponibili();
 // The client library as the program opens it (tests name another file
