@@ -227,6 +227,9 @@ void CreaMenuPrg()
     // the column of that window's list.
     QToolBar* database = AddRibbonGroup(AddRibbonTab(QStringLiteral("Archivi"), true), QStringLiteral("Database"), true);
     grande(database, "Selezione database", 9206, imgTabella);
+    // The porting window, under its own caption: nothing else names the command.
+    QToolBar* porting = AddRibbonGroup(AddRibbonTab(QStringLiteral("Archivi"), true), QStringLiteral("Porting"), true);
+    grande(porting, "Porting", 50104, imgTabella);
 }
 
 void CreaMenuAvanzate()
