@@ -94,8 +94,9 @@ TEST(TracciatoSV, IlLettoreRifiutaLeRigheFuoriTracciato)
         const bool ok = LeggiTestoAnagraficaSV(c.Testo, righe, errore);
         EXPECT_EQ(ok, QByteArray(c.Errore).isEmpty()) << c.Caso;
         EXPECT_EQ(int(righe.size()), c.Righe) << c.Caso;
-        if (!ok)
+        if (!ok) {
             EXPECT_TRUE(errore.startsWith(QString::fromUtf8(c.Errore))) << c.Caso << ": " << errore.toStdString();
+        }
         if (c.Righe > 0) {
             EXPECT_EQ(righe[0][1], QStringLiteral("RSSMRA80A01H501U")) << c.Caso;
             EXPECT_EQ(righe[0][10], QString::fromUtf8("CAFFÈ SRL")) << c.Caso;
