@@ -140,6 +140,9 @@ void TTrascoForm::creaPagine()
                              MemoInstallazione));
     TreeListTrascoFiscali = listaPortingSV(nullptr, {QStringLiteral("Descrizione"), QStringLiteral("Totale"), QStringLiteral("Note")});
     TreeListTrascoFiscali->setObjectName(QStringLiteral("TreeListTrascoFiscali"));
+    // The step's description and its note are what the user reads: room for both.
+    TreeListTrascoFiscali->setColumnWidth(0, 420);
+    TreeListTrascoFiscali->setColumnWidth(1, 80);
     Pagine->addWidget(paginaPortingSV(Pagine, LabelInfoPortingFiscali, QStringLiteral("Porting fiscali"), corpo, TreeListTrascoFiscali));
     TreeListTrascoGestionale = listaPortingSV(nullptr, {QStringLiteral("Selezione"), QStringLiteral("Codice"), QStringLiteral("Azienda"),
                                                QStringLiteral("Modulo"), QStringLiteral("Archivio"), QStringLiteral("Elaborate")});

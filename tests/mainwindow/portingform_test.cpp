@@ -10,6 +10,10 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTableWidget>
+#include <QTimer>
+#include <QPushButton>
+#include <QApplication>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -20,6 +24,7 @@
 #include "mainwindow/portingform.h"
 #include "mainwindow/scambioporting.h"
 #include "masks/widgets/barre.h"
+#include "masks/widgets/selectform.h"
 #include "tests/mainwindow/ambiente.h"
 
 using namespace qrvtest;
@@ -180,6 +185,59 @@ TEST_P(PortingForm, IlPortingFiscaleSenzaStrumentoSiFermaDopoLEsportazione)
         f.InterrompiOperazione();
         EXPECT_TRUE(f.Interrompi);
     });
+}
+
+// The land filter offers the tax codes of the positions; one left unticked
+// loses its positions and the land they name, and the export writes the rest.
+TEST_P(PortingForm, IlFiltroDeiTerreniTieneICodiciSpuntati)
+{
+    const QString a = QStringLiteral("AAAAAA80A01H501A"), b = QStringLiteral("BBBBBB80A01H501B");
+    for (const char* t : {"#POSTER", "#POSFAB"})
+        ASSERT_TRUE(CreaTabellaTempListaCampi(QString::fromLatin1(t), {{QStringLiteral("codicefiscale"), tcText, 16},
+                                                                       {QStringLiteral("codimmobile"), tcText, 10}}));
+    for (const char* t : {"#TER", "#FAB"})
+        ASSERT_TRUE(CreaTabellaTempListaCampi(QString::fromLatin1(t), {{QStringLiteral("codimmobile"), tcText, 10}}));
+    for (const auto& [cf, imm] : {std::pair{a, QStringLiteral("T1")}, std::pair{a, QStringLiteral("T2")}, std::pair{b, QStringLiteral("T3")}}) {
+        ASSERT_TRUE(EseguiSQLParametri(QStringLiteral("insert into #POSTER (codicefiscale, codimmobile) values (?, ?)"), {cf, imm}));
+        ASSERT_TRUE(EseguiSQLParametri(QStringLiteral("insert into #TER (codimmobile) values (?)"), {imm}));
+    }
+    // The first grid (land) keeps b only; the second (buildings) is empty.
+    // Each answer waits for its grid to be the modal window (the export lets
+    // the window repaint before the grid opens), for a bounded number of turns.
+    QStringList offerti;
+    int grigliaAttesa = 1;
+    std::function<void(int)> rispondi = [&](int tentativi) {
+        auto* w = qobject_cast<TSelectForm*>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible()) {
+            if (tentativi > 0)
+                QTimer::singleShot(10, [&, tentativi] { rispondi(tentativi - 1); });
+            else
+                ADD_FAILURE() << "selection grid " << grigliaAttesa << " not shown";
+            return;
+        }
+        if (grigliaAttesa == 1) {
+            for (int r = 0; r < w->TableView->rowCount(); ++r) {
+                offerti << w->TableView->item(r, 1)->text().trimmed();
+                w->TableView->item(r, 0)->setCheckState(r == 1 ? Qt::Checked : Qt::Unchecked);
+            }
+        }
+        const bool altra = grigliaAttesa++ == 1;
+        w->ButtonConferma->click();
+        if (altra)
+            QTimer::singleShot(10, [&] { rispondi(300); });
+    };
+    conFinestra([&](TTrascoForm& f) {
+        QTimer::singleShot(10, [&] { rispondi(300); });
+        dialoghi().expect(QStringLiteral("Porting \"Immobili\" completata"));
+        EXPECT_TRUE(f.PortingFiscale(TPortingFiscaleSV::Immobili, modoEsporta));
+    });
+    EXPECT_EQ(offerti, (QStringList{a, b}));
+    QFile poster(PercorsoFileTrascoSV(QStringLiteral("#POSTER"))), ter(PercorsoFileTrascoSV(QStringLiteral("#TER")));
+    ASSERT_TRUE(poster.open(QIODevice::ReadOnly) && ter.open(QIODevice::ReadOnly));
+    EXPECT_EQ(poster.readAll(), b.toLatin1() + ";T3        ;\r\n");
+    EXPECT_EQ(ter.readAll(), QByteArray("T3        ;\r\n"));
+    for (const char* t : {"#POSTER", "#POSFAB", "#TER", "#FAB"})
+        EliminaTabella(QString::fromLatin1(t));
 }
 
 QRV_DB_SUITE(PortingForm);
