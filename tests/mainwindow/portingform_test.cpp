@@ -127,6 +127,21 @@ TEST_P(PortingForm, IPassiDiWindowsEGestionaleDiconoCheQuiNonSiEseguono)
             EXPECT_EQ(dialoghi().pendingExpectations(), 0) << c.Bottone;
         }
         EXPECT_TRUE(f.DriveInstallazione.isEmpty());
+        // "Reset unità" empties the drive the workstations agreed on.
+        {
+            QFile info(PrgConf.Dirs.Configs.Configs + QStringLiteral("InfoSetupSV.txt"));
+            ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+            info.write("[Globale]\r\nDriveUnivoco=X:\\\r\n");
+        }
+        f.LabelInfoInstallazione->setText(QStringLiteral("x"));
+        f.Azione(QString::fromUtf8("Reset unità"))->trigger();
+        EXPECT_EQ(f.LabelInfoInstallazione->text(), QString::fromUtf8("Unità di installazione:"));
+        {
+            QFile info(PrgConf.Dirs.Configs.Configs + QStringLiteral("InfoSetupSV.txt"));
+            ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+            const QByteArray t = info.readAll();
+            EXPECT_TRUE(t.contains("DriveUnivoco=\r\n") || t.contains("DriveUnivoco=\n")) << t.constData();
+        }
         // Ticking the box offers the drives of this computer: none here.
         f.CheckBoxUnitaGiaPresente->setChecked(true);
         EXPECT_TRUE(f.ComboBoxUnitaDiRete->isEnabled());
