@@ -258,3 +258,93 @@ TEST_P(PortingForm, IlFiltroDeiTerreniTieneICodiciSpuntati)
 QRV_DB_SUITE(PortingForm);
 
 } // namespace
+
+// ---------------------------------------------------------------- from the registry mask to the exchange file
+
+#include "tests/mainwindow/ambienteregistro.h"
+
+namespace {
+
+class PortingDaMaschera : public AnagraficaTest {
+protected:
+    void SetUp() override
+    {
+        AnagraficaTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        ASSERT_TRUE(dir_.isValid());
+        salvate_ = PrgConf.Dirs;
+        PrgConf.Dirs.App = dir_.path() + QStringLiteral("/app/");
+        PrgConf.Dirs.Porting = PrgConf.Dirs.App + QStringLiteral("Porting/");
+        QDir().mkpath(PrgConf.Dirs.Porting);
+    }
+    void TearDown() override
+    {
+        EsecuzioneTrascoForm() = nullptr;
+        PrgConf.Dirs = salvate_;
+        AnagraficaTest::TearDown();
+    }
+    QTemporaryDir dir_;
+    decltype(PrgConf.Dirs) salvate_;
+};
+
+// A company typed through the registry mask reaches the other product line:
+// "Esporta anagrafica" writes its name and registered office in their fields
+// of the exchange line.
+TEST_P(PortingDaMaschera, LaSocietaDigitataArrivaNelFileDiScambio)
+{
+    const QString cf = PartitaIva(1357924680);
+    finestra = CreaFinestra();
+    risposta() = [](const Evento& e) {
+        if (e.msg == MSG_ON_NEW_DICH)
+            InsertValoreCampo(GetNomeTabellaRes(3, 0), {QStringLiteral("key1")}, {PrgConf.CurrDich.CodFiscEsteso});
+        return 0;
+    };
+    scelte[QStringLiteral("key1")] = {TabellaComuni, QStringLiteral("F205")};
+    scelte[QStringLiteral("cap")] = {TabellaComuni, QStringLiteral("20121")};
+    script = [](TMaskForm& f) {
+        qrvtest::digita(f, 101, PrgConf.CurrDich.CodFiscReale);
+        qrvtest::digita(f, 102, QStringLiteral("ACME SOFTWARE SRL"));
+        qrvtest::entra(f, 111);
+        qrvtest::bottone(f, 111, 0);
+        qrvtest::entra(f, 122);
+        f.GetMaskObj(122, false)->HandleOnChange(QString());
+        qrvtest::bottone(f, 122, 0);
+        qrvtest::digita(f, 217, QStringLiteral("VIA"));
+        qrvtest::digita(f, 218, QStringLiteral("DANTE"));
+        qrvtest::digita(f, 219, QStringLiteral("7"));
+        qrvtest::entra(f, 102);
+        EXPECT_TRUE(f.EseguiSalva(true, false));
+    };
+    dialoghi().expectButton(QStringLiteral("non trovato in"), mrYes);
+    dialoghi().expectButton(QStringLiteral("Dichiarante non trovato, lo vuoi creare?"), mrYes);
+    ASSERT_TRUE(seleziona(cf));
+    ASSERT_EQ(au(cf, QStringLiteral("ind_sl")), QStringLiteral("VIA DANTE 7"));
+
+    EsecuzioneTrascoForm() = [](QDialog& d) {
+        auto* f = qobject_cast<TTrascoForm*>(&d);
+        EXPECT_NE(f, nullptr);
+        if (f)
+            f->Azione(QStringLiteral("Esporta anagrafica"))->trigger();
+        return 0;
+    };
+    dialoghi().expect(QStringLiteral("Porting \"Anagrafica\" completata"));
+    finestra->DoHandleEventNoParams(MSG_ON_MENU, cmdPorting, 0);
+    std::vector<QStringList> righe;
+    QString errore;
+    ASSERT_TRUE(LeggiFileAnagraficaSV(PercorsoFileTrascoSV(QStringLiteral("#PXT_ANA")), righe, errore)) << errore.toStdString();
+    ASSERT_EQ(righe.size(), 1u);
+    const struct {
+        int Numero;
+        QString Valore;
+    } campi[] = {
+        {2, cf}, {5, cf}, {11, QStringLiteral("ACME SOFTWARE SRL")}, {49, QStringLiteral("F205")}, {50, QStringLiteral("MILANO")},
+        {51, QStringLiteral("MI")}, {52, QStringLiteral("VIA DANTE 7")}, {53, QStringLiteral("20121")}, {17, QString()},
+    };
+    for (const auto& c : campi)
+        EXPECT_EQ(righe[0][c.Numero - 1], c.Valore) << CampiAnagraficaSV()[size_t(c.Numero - 1)].Nome;
+}
+
+QRV_DB_SUITE(PortingDaMaschera);
+
+} // namespace
