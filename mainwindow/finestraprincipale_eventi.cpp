@@ -42,6 +42,7 @@
 #include "mainwindow/modellodichiaranti.h"
 #include "mainwindow/mascheraanagrafica.h"
 #include "mainwindow/noteform.h"
+#include "mainwindow/portingform.h"
 #include "mainwindow/strumenti.h"
 #include "masks/widgets/aspetto.h"
 #include "masks/widgets/barre.h"
@@ -256,6 +257,7 @@ int TFinestraPrincipale::DoHandleEvent(int Msg, int WParam, int LParam, THandleE
             case cmdAltriDatiDichiarante:
             case cmdAnagraficaGruppo:
             case cmdAltriDatiGruppo: ComandoAnagrafica(WParam); break;
+            case cmdPorting: ViewTrascoForm(true); break;
             default: break;
             }
         } else if (Msg == int(MSG_DICHIARAZIONE_VERIFICATA)) {

@@ -1,6 +1,7 @@
 #include "mainwindow/paginagestionale.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +9,10 @@
 
 #include "framework/globals.h"
 #include "framework/messages.h"
+#include "framework/shell.h"
+#include "mainwindow/cartellaporting.h"
+#include "mainwindow/portingform.h"
+#include "mainwindow/strumentoporting.h"
 #include "mainwindow/credenzialiarchivioform.h"
 
 namespace {
@@ -153,4 +158,52 @@ bool AvviaEsportazionePagina(TPaginaGestionale& Pagina)
     esito.FileReport = ScriviReportGestionale(esito.Report, PrgConf.Dirs.Porting);
     MostraEsitoPortingGestionale(esito);
     return true;
+}
+
+void CollegaPaginaGestionale()
+{
+    ServiziPorting().DaArchiviGestionale = [](TTrascoForm& f, TComandoGestionaleSV c) {
+        using C = TComandoGestionaleSV;
+        if (c == C::VerificaPrerequisiti) {
+            f.VerificaPrerequisiti();
+            return;
+        }
+        if (c == C::VisualizzaFile) {
+            const QString cartella = PercorsoCartellaTrascoSV(QStringLiteral("#PXT_ANA"));
+            if (!QFileInfo::exists(cartella))
+                ViewMessaggio({QStringLiteral("File non trovato."), cartella}, QString(), mtWarning);
+            else
+                RunShellOpen(cartella);
+            return;
+        }
+        if (f.OperazioneInCorso) {
+            ViewMessaggio({QStringLiteral("Attendere completamento operazioni")}, QString(), mtInformation);
+            return;
+        }
+        f.OperazioneInCorso = true;
+        TPaginaGestionale p{f.TreeListTrascoGestionale, f.EditServerGestionale, f.EditArchiviGestionale,
+                            f.LabelInfoPortingGestionale, [&f](int n, const QString& t) { f.Stato(n, t); }, {}};
+        switch (c) {
+        case C::CaricaArchivi: CaricaArchiviPagina(p); break;
+        case C::SelezionaTutto: SelezionaArchiviPagina(p, true); break;
+        case C::DeselezionaTutti: SelezionaArchiviPagina(p, false); break;
+        case C::AvviaEsportazione: AvviaEsportazionePagina(p); break;
+        case C::AvviaImportazione: {
+            TAvanzamentoPorting avanzamento{[&f](int n, const QString& t) { f.Stato(n, t); },
+                                            [&f] { f.Aggiorna(); return f.Interrompi; }};
+            if (ExcelToAnagraficaGestionaleSV(avanzamento)
+                && QFileInfo::exists(PercorsoFileTrascoSV(QStringLiteral("#PXT_ANA")))) {
+                const QString drive = GetDriveServerConfig();
+                if (!drive.isEmpty() && drive != QStringLiteral("Errore"))
+                    ImportaAnagraficaDaDLL(drive);
+            }
+            for (int n = 1; n <= 3; ++n)
+                f.Stato(n, QString());
+            break;
+        }
+        default: break;
+        }
+        f.OperazioneInCorso = false;
+        f.Interrompi = false;
+    };
 }

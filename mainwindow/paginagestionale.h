@@ -40,3 +40,8 @@ bool AvviaEsportazionePagina(TPaginaGestionale& Pagina);
 // The credentials of this session's archives on a server (the user typed is
 // offered next time).
 TCredenzialiArchivio& CredenzialiArchivioSessione();
+
+// Connects the porting assistant's "Porting gestionale" page to the commands
+// above: the archives' list and the registry's porting, the review
+// workbook's opening and the import through the other line's tool.
+void CollegaPaginaGestionale();

@@ -12,6 +12,7 @@
 #include "filing/stampatelematico.h"
 #include "product/telematico/unionefile.h"
 #include "mainwindow/menucomune.h"
+#include "mainwindow/paginagestionale.h"
 #include "masks/widgets/barre.h"
 #include "product/sections/frontespizio.h"
 #include "product/sections/quadri.h"
@@ -227,6 +228,9 @@ void CreaMenuPrg()
     // the column of that window's list.
     QToolBar* database = AddRibbonGroup(AddRibbonTab(QStringLiteral("Archivi"), true), QStringLiteral("Database"), true);
     grande(database, "Selezione database", 9206, imgTabella);
+    // The porting window, under its own caption: nothing else names the command.
+    QToolBar* porting = AddRibbonGroup(AddRibbonTab(QStringLiteral("Archivi"), true), QStringLiteral("Porting"), true);
+    grande(porting, "Porting", 50104, imgTabella);
 }
 
 void CreaMenuAvanzate()
@@ -285,6 +289,7 @@ void InstallaMenuComune()
     s.CreaMenuStampe = CreaMenuStampe;
     s.CreaMenuTelematico = CreaMenuTelematico;
     s.CreaMenuArchivi = CreaMenuArchivi;
+    CollegaPaginaGestionale();
     ImpostaAzioneMenuComune(9700, [] { ApriIntermediari(); });
     ImpostaAzioneMenuComune(9701, SelezionaIntermediario);
     ImpostaAzioneMenuComune(9703, ApriDisplayTelematico);

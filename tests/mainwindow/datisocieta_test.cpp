@@ -1,5 +1,6 @@
 // The company data file and its window.
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QGroupBox>

@@ -1,6 +1,7 @@
 // The "Porting gestionale" page's commands over a page's widgets: the list
 // of archives loaded, ticked and ported into the central registry, on both
 // engines.
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include "database/resinfo.h"
 #include "framework/globals.h"
 #include "mainwindow/paginagestionale.h"
+#include "mainwindow/portingform.h"
 #include "tests/mainwindow/ambiente.h"
 #include "tests/mainwindow/archivigestionaleprova.h"
 
@@ -120,6 +122,34 @@ TEST_P(PaginaGestionale, LoadTickAndPort)
     EXPECT_EQ(carte(), 4);
     SelezionaArchiviPagina(pagina, false);
     EXPECT_EQ(r->checkState(0), Qt::Unchecked);
+}
+
+// The assistant's own buttons, once the page is connected as the program
+// connects it at start: load, tick all, port; the review workbook that was
+// never written is told.
+TEST_P(PaginaGestionale, TheAssistantsButtonsRunThePage)
+{
+    QRV_REQUIRE_FIREBIRD();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dittaPagina(dir.filePath(QStringLiteral("ditta1.gdb"))));
+    PrgConf.Dirs.Porting = dir.filePath(QStringLiteral("Porting/"));
+    CollegaPaginaGestionale();
+    {
+        TTrascoForm f;
+        f.EditServerGestionale->clear();
+        f.EditArchiviGestionale->setText(dir.path());
+        f.Azione(QStringLiteral("Carica archivi"))->trigger();
+        ASSERT_EQ(f.TreeListTrascoGestionale->topLevelItemCount(), 1);
+        EXPECT_EQ(f.TestoStato(0), QStringLiteral("Totale aziende: 1"));
+        f.Azione(QStringLiteral("Seleziona tutto"))->trigger();
+        dialoghi().expect(QStringLiteral("Operazione di porting completata"));
+        f.Azione(QStringLiteral("Avvia esportazione"))->trigger();
+        EXPECT_EQ(carte(), 4);
+        EXPECT_FALSE(f.OperazioneInCorso);
+        dialoghi().expect(QStringLiteral("File non trovato."));
+        f.Azione(QStringLiteral("Visualizza file di esportazione"))->trigger();
+    }
+    ServiziPorting().DaArchiviGestionale = nullptr;
 }
 
 QRV_DB_SUITE(PaginaGestionale);
