@@ -26,6 +26,7 @@
 #include "database/systables_impostazioni.h"
 #include "framework/dbparams.h"
 #include "framework/globals.h"
+#include "framework/messages.h"
 #include "framework/services.h"
 #include "framework/settings.h"
 #include "mainwindow/configform.h"
