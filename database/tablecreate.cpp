@@ -13,6 +13,7 @@
 #include "framework/events.h"
 #include "framework/messages.h"
 #include "framework/splash.h"
+#include "platform/dialogreplay.h"
 
 namespace {
 
@@ -202,7 +203,11 @@ bool CreaTabelleDiPartenza(bool GeneraMessaggio, const TProgressCallBack& P)
         // over) that fails inside the batch takes the batch down with it: the
         // pass is then made again a table at a time, where such a failure
         // stays its own, as it always did.
+        // The pass made again tells and asks nothing the batch told or asked.
+        qrv::DialogReplay unaVolta;
         for (const bool inLotto : {true, false}) {
+            if (!inLotto)
+                unaVolta.replay();
             LottoCreazione lotto;
             bool ok = true;
             for (size_t i = 1; ok && i < ids.size(); ++i) {

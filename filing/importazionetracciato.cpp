@@ -28,10 +28,6 @@ constexpr int ID_RES_DICHIARANTE = 3;
 constexpr int ID_RES_ANAGRAFICA = 0;
 constexpr int ID_RES_ALTRI_DATI = 98;
 
-// The sections a file fills, by the letters of their codes: the table and
-// the map are the filing writer's, so a field goes back where it came from.
-constexpr const char* SEZIONI_RIPRESE[] = {"RF", "RS"};
-
 // The table of a resource, through the data layer's slot (no message).
 QString tabellaRes(int IdRes)
 {
@@ -65,15 +61,13 @@ struct TSezioneRipresa {
     QString Errore;                       // the section cannot be written at all
 };
 
-TSezioneRipresa preparaSezione(const char* Sigla, TSorgenteDatabase& Sorgente)
+// A section as the filing writer writes it through its field map: the table
+// and the map are the writer's, so a field goes back where it came from.
+TSezioneRipresa preparaSezione(const TQuadroTelematico& Quadro, TSorgenteDatabase& Sorgente)
 {
     TSezioneRipresa s;
-    s.Sigla = QString::fromLatin1(Sigla);
-    const TQuadroTelematico* q = CercaQuadroTelematico(s.Sigla);
-    if (!q || !q->Mappa[0]) {
-        s.Errore = QStringLiteral("il quadro %1 non ha una mappa del file telematico").arg(s.Sigla);
-        return s;
-    }
+    s.Sigla = QString::fromLatin1(Quadro.Codice);
+    const TQuadroTelematico* q = &Quadro;
     s.IdRes = q->IdRes;
     s.Tabella = EsisteIdRes(s.IdRes) ? GetNomeTabellaRes(s.IdRes, 0) : QString();
     TResInfo* ri = s.Tabella.isEmpty() ? nullptr : GetResInfo(s.IdRes, 0);
@@ -210,51 +204,88 @@ struct TScrittura {
     QMap<int, TRigaSezione> Elementi;
 };
 
+// Every section a file can fill, and each code's section: a code is found by
+// itself, not by its letters, since one section's codes may carry another's
+// letters (RS's second table) or letters of their own.
+struct TSezioniRiprese {
+    QVector<TSezioneRipresa> Sezioni;
+    QHash<QString, int> PerCodice;  // code -> its section in Sezioni
+
+    explicit TSezioniRiprese(TSorgenteDatabase& Sorgente)
+    {
+        for (const TQuadroTelematico& q : QuadriConMappa())
+            Sezioni << preparaSezione(q, Sorgente);
+        // The first section of the writer's order that writes a code reads it
+        // back, as the first that writes it is the one the Agency reads.
+        for (int i = 0; i < Sezioni.size(); ++i) {
+            for (auto c = Sezioni[i].PerCodice.cbegin(); c != Sezioni[i].PerCodice.cend(); ++c)
+                if (!PerCodice.contains(c.key()))
+                    PerCodice.insert(c.key(), i);
+            for (auto c = Sezioni[i].LineeGuaste.cbegin(); c != Sezioni[i].LineeGuaste.cend(); ++c)
+                if (!PerCodice.contains(c.key()))
+                    PerCodice.insert(c.key(), i);
+        }
+    }
+
+    // The section a code belongs to; -1 when none of the sections read has
+    // it. A section whose map or table is missing may own any code of its
+    // letters: such a code is given to it, so that it is told, not dropped.
+    int Sezione(const QString& Codice) const
+    {
+        if (const auto i = PerCodice.constFind(Codice); i != PerCodice.constEnd())
+            return *i;
+        for (int i = 0; i < Sezioni.size(); ++i)
+            if (!Sezioni[i].Errore.isEmpty() && Codice.startsWith(Sezioni[i].Sigla))
+                return i;
+        return -1;
+    }
+};
+
 // What a return will write, worked out before any write; errors when it
 // cannot be written whole.
-QVector<TScrittura> preparaScritture(const TDichiarazioneRipresa& d, const QVector<TSezioneRipresa>& Sezioni,
-                                     QStringList& Errori)
+QVector<TScrittura> preparaScritture(const TDichiarazioneRipresa& d, const TSezioniRiprese& Sezioni, QStringList& Errori)
 {
     QVector<TScrittura> scritture;
-    for (const TSezioneRipresa& s : Sezioni)
+    for (const TSezioneRipresa& s : Sezioni.Sezioni)
         scritture.append(TScrittura{&s, {}});
     for (const TCampoRipreso& c : d.Campi) {
         if (c.Valore.isEmpty())
             continue;
-        for (int i = 0; i < Sezioni.size(); ++i) {
-            const TSezioneRipresa& s = Sezioni[i];
-            if (!c.Codice.startsWith(s.Sigla))
-                continue;
-            auto errore = [&](const QString& e) {
-                Errori << QStringLiteral("record %1, campo %2: %3").arg(c.Record).arg(c.Codice, e);
-            };
-            // Without its table or map no field of the section can be placed.
-            if (!s.Errore.isEmpty()) {
-                errore(s.Errore);
-                break;
-            }
-            if (const auto g = s.LineeGuaste.constFind(c.Codice); g != s.LineeGuaste.constEnd()) {
-                errore(*g);
-                break;
-            }
-            const auto col = s.PerCodice.constFind(c.Codice);
-            if (col == s.PerCodice.constEnd())
-                break;  // a field this import does not take
-            if (c.Modulo > 1 && !s.ConKey2) {
-                errore(QStringLiteral("il quadro %1 ha un solo modulo").arg(s.Sigla));
-                break;
-            }
-            QVariant v;
-            QString perche;
-            const TEsitoValore e = valorePerColonna(c.Valore, *col, v, perche);
-            if (e == TEsitoValore::Errore)
-                errore(perche);
-            else if (e == TEsitoValore::Valore) {
-                TRigaSezione& r = scritture[i].Elementi[c.Modulo];
+        const int i = Sezioni.Sezione(c.Codice);
+        if (i < 0)
+            continue;  // a field this import does not take
+        const TSezioneRipresa& s = Sezioni.Sezioni[i];
+        auto errore = [&](const QString& e) {
+            Errori << QStringLiteral("record %1, campo %2: %3").arg(c.Record).arg(c.Codice, e);
+        };
+        // Without its table or map no field of the section can be placed.
+        if (!s.Errore.isEmpty()) {
+            errore(s.Errore);
+            continue;
+        }
+        if (const auto g = s.LineeGuaste.constFind(c.Codice); g != s.LineeGuaste.constEnd()) {
+            errore(*g);
+            continue;
+        }
+        const auto col = s.PerCodice.constFind(c.Codice);
+        if (c.Modulo > 1 && !s.ConKey2) {
+            errore(QStringLiteral("il quadro %1 ha un solo modulo").arg(s.Sigla));
+            continue;
+        }
+        QVariant v;
+        QString perche;
+        const TEsitoValore e = valorePerColonna(c.Valore, *col, v, perche);
+        if (e == TEsitoValore::Errore) {
+            errore(perche);
+        } else if (e == TEsitoValore::Valore) {
+            // A column that two codes fill (one written twice) takes the last.
+            TRigaSezione& r = scritture[i].Elementi[c.Modulo];
+            if (const int gia = int(r.Nomi.indexOf(col->Nome)); gia >= 0) {
+                r.Valori[gia] = v;
+            } else {
                 r.Nomi << col->Nome;
                 r.Valori << v;
             }
-            break;
         }
     }
     return scritture;
@@ -386,9 +417,7 @@ TEsitoRipresa RipresaDaDati(const QByteArray& Dati)
         return esito;
     }
     TSorgenteDatabase sorgente(1, false);
-    QVector<TSezioneRipresa> sezioni;
-    for (const char* s : SEZIONI_RIPRESE)
-        sezioni << preparaSezione(s, sorgente);
+    const TSezioniRiprese sezioni(sorgente);
     for (const TDichiarazioneRipresa& d : file.Dichiarazioni) {
         QStringList errori = d.Errori;
         const QVector<TScrittura> scritture = preparaScritture(d, sezioni, errori);

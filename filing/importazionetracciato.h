@@ -2,9 +2,12 @@
 // The start-up import of returns that another program leaves in the exchange
 // folder as files in the filing layout (one file per taxpayer, named
 // "<anything>_<tax code>.<product code>"). A taxpayer not yet known gets its
-// declarant row and registry card from record B; sections RF and RS are
-// filled from the records C through the field maps the filing writer uses,
-// so that a file the program wrote comes back into the same columns.
+// declarant row and registry card from record B; every section the writer
+// writes through a field map is filled from the records C through that map,
+// so that a file the program wrote comes back into the same columns. The
+// sections the writer assembles by code of its own (RO, DI, AC, land and
+// buildings), RS's own prospects and the values it takes from elsewhere (the
+// registry's activity code before RF, RV's names) are passed over.
 //
 // Each return is written in one transaction: it comes in whole or not at
 // all. A file is deleted only when every return in it came in; otherwise it

@@ -143,6 +143,19 @@ const TQuadroTelematico* CercaQuadroTelematico(const QString& Codice)
     return Codice == QLatin1String("AC") ? &QUADRO_AC : nullptr;
 }
 
+QVector<TQuadroTelematico> QuadriConMappa()
+{
+    QVector<TQuadroTelematico> r;
+    for (const auto& q : QuadriTelematico()) {
+        if (!q.Mappa[0] || q.Moduli == M::Proprio || q.Moduli == M::NonDisponibile)
+            continue;
+        r << q;
+        if (q.Extra == X::ProspettiRS)
+            r << QUADRO_RS2;
+    }
+    return r;
+}
+
 namespace {
 void scriviModuliMappati(TCreaTelematico& w, const TQuadroTelematico& q);
 } // namespace

@@ -60,6 +60,10 @@ struct TQuadroTelematico {
 // The quadri written before the detail records of a return, in their order.
 const QVector<TQuadroTelematico>& QuadriTelematico();
 const TQuadroTelematico* CercaQuadroTelematico(const QString& Codice);
+// The quadri written through a field map, in the return's order, the second
+// table of RS among them: what a file in the filing layout can be read back
+// into, code by code.
+QVector<TQuadroTelematico> QuadriConMappa();
 
 // The number of rows of the table of IdRes whose key1 is the current return's
 // key1 (CodFiscEsteso of the writer); 0 without a table.

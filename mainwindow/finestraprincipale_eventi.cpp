@@ -323,7 +323,7 @@ void TFinestraPrincipale::ClickItem(QAction* item)
     const bool fuori = !compilazione && !PannelloVisibile();
     if (fuori) {
         mostraGruppiTab(RibbonMainForm, false);
-    } else if (!ConvalidaDichiarante(false, true)) {
+    } else if (!IsBarItemSenzaDichiarante(item) && !ConvalidaDichiarante(false, true)) {
         EditDichiarante->setFocus();
         return;
     }

@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 
 #include "platform/appendfile.h"
+#include "platform/dialogreplay.h"
 
 namespace qrv {
 
@@ -52,6 +53,9 @@ DialogAnswer DialogService::defaultAnswer(const DialogRequest& request) const
 
 DialogAnswer DialogService::show(const DialogRequest& request)
 {
+    // A piece of work run again after a rollback does not ask again.
+    if (const std::optional<DialogAnswer> again = DialogReplay::answerFor(request))
+        return *again;
     DialogAnswer answer;
     try {
         switch (mode_) {
@@ -88,6 +92,7 @@ DialogAnswer DialogService::show(const DialogRequest& request)
     } catch (...) {
         answer = defaultAnswer(request);
     }
+    DialogReplay::keep(request, answer);
     appendLog(request, answer, mode_);
     return answer;
 }

@@ -215,6 +215,17 @@ bool SetBarItemVisible(TBarManager* BarManager, int IdMenu, bool Visible)
     return prima;
 }
 
+void SetBarItemSenzaDichiarante(QAction* Item, bool Senza)
+{
+    if (Item)
+        Item->setProperty("SenzaDichiarante", Senza);
+}
+
+bool IsBarItemSenzaDichiarante(const QAction* Item)
+{
+    return Item && Item->property("SenzaDichiarante").toBool();
+}
+
 TBarManager* GetBarManager(QWidget* Window)
 {
     if (!Window)

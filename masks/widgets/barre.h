@@ -65,6 +65,10 @@ QAction* GetBarItemByData(const TBarManager* BarManager, int IdMenu);
 // Whether the item was enabled (shown) before; false when no item carries IdMenu.
 bool SetBarItemEnabled(TBarManager* BarManager, int IdMenu, bool Enabled);
 bool SetBarItemVisible(TBarManager* BarManager, int IdMenu, bool Visible);
+// A command that picks its own returns (a batch over a selection) runs from
+// the main window with no current taxpayer: the window does not ask for one.
+void SetBarItemSenzaDichiarante(QAction* Item, bool Senza = true);
+bool IsBarItemSenzaDichiarante(const QAction* Item);
 
 // The bar manager of a window (the main window's when nullptr).
 TBarManager* GetBarManager(QWidget* Window = nullptr);

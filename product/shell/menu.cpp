@@ -1,6 +1,7 @@
 #include "product/shell/menu.h"
 
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -261,10 +262,15 @@ void CreaMenuAvanzate()
         {"Stampa modelli", 718, ""},
         {"Controllo ENTRATEL", 1305, ""},
     };
+    // The recalculations that choose their own returns need no current one.
+    constexpr int senzaDichiarante[] = {720, 810, 915};
     const int ultima = int(std::size(voci)) - 1;
-    for (int i = 0; i <= ultima; ++i)
-        AddMenuButton(nullptr, QString::fromUtf8(voci[i].Caption), voci[i].Comando, QString::fromUtf8(voci[i].Hint),
-                      imgCalcolo, i != ultima, true, false, glTop);
+    for (int i = 0; i <= ultima; ++i) {
+        QAction* a = AddMenuButton(nullptr, QString::fromUtf8(voci[i].Caption), voci[i].Comando,
+                                   QString::fromUtf8(voci[i].Hint), imgCalcolo, i != ultima, true, false, glTop);
+        if (std::find(std::begin(senzaDichiarante), std::end(senzaDichiarante), voci[i].Comando) != std::end(senzaDichiarante))
+            SetBarItemSenzaDichiarante(a);
+    }
 }
 
 void EseguiComandoMenuPrg(int Comando)

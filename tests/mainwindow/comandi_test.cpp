@@ -79,6 +79,36 @@ TEST_P(Comandi, RibbonRegistryButtonsOpenTheRegistryMask)
     EXPECT_TRUE(finestra->PannelloVisibile());
 }
 
+// On the compilation tab a command asks for the taxpayer in the field
+// first, unless it picks its own returns (a batch over a selection): that
+// one runs with the field empty and no message.
+TEST_P(Comandi, ACommandOverItsOwnSelectionRunsWithoutATaxpayer)
+{
+    finestra->MostraPannelloQuadri();
+    finestra->RibbonMainForm->setCurrentWidget(finestra->RibbonTabStatoQuadri);
+    finestra->EditDichiarante->clear();
+    QAction* selezione = AddMenuButton(nullptr, QStringLiteral("Su selezione"), 7901);
+    QAction* corrente = AddMenuButton(nullptr, QStringLiteral("Sul dichiarante"), 7902);
+    ASSERT_TRUE(selezione && corrente);
+    SetBarItemSenzaDichiarante(selezione);
+    const struct {
+        QAction* voce;
+        bool eseguito;
+    } casi[] = {{selezione, true}, {corrente, false}};
+    for (const auto& c : casi) {
+        eventi().clear();
+        if (!c.eseguito)
+            dialoghi().expect(QStringLiteral("Dichiarante non selezionato"));
+        c.voce->trigger();
+        std::vector<int> comandi;
+        for (const Evento& e : eventi())
+            if (e.msg == MSG_ON_MENU)
+                comandi.push_back(e.wParam);
+        EXPECT_EQ(comandi, c.eseguito ? std::vector<int>{GetBarItemData(c.voce)} : std::vector<int>{}) << c.eseguito;
+        EXPECT_TRUE(PrgConf.CurrDich.CodFiscReale.isEmpty());
+    }
+}
+
 // Event 158: a refresh request is answered by the window only while its
 // panel shows a taxpayer; any other wParam goes to the product untouched.
 TEST_P(Comandi, StateRefreshRequests)

@@ -227,6 +227,8 @@ TEST(ComandiProdotto, RibbonTabAndAdvancedBar)
         ASSERT_NE(a, nullptr) << comando;
         EXPECT_EQ(a->text(), caption) << comando;
         EXPECT_TRUE(barra->actions().contains(a)) << comando;
+        // The recalculations over a selection of returns run without a current one.
+        EXPECT_EQ(IsBarItemSenzaDichiarante(a), comando == 720 || comando == 810 || comando == 915) << comando;
     }
     EXPECT_EQ(p.voce(713)->toolTip(), "Generazione del prospetto soci in trasparenza");
 

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardItem>
 
 #include "database/deffiles.h"
 #include "database/statosq.h"
+#include "filing/importazionetracciato.h"
 #include "filing/sorgentedatabase.h"
 #include "mainwindow/alberoquadri.h"
 #include "mainwindow/finestraprincipale.h"
@@ -25,6 +28,7 @@
 #include "tests/filing/modello.h"
 #include "tests/print/fixturestampa.h"
 #include "tests/product/dichiarazioneprova.h"
+#include "tests/product/valorimappati.h"
 
 using namespace qrvtest;
 
@@ -105,6 +109,33 @@ const QList<QuadroCompleto>& Quadri()
 
 class DichiarazioneCompleta : public DichiarazioneProva {
 protected:
+    // The four returns typed through their forms, each section saved.
+    void compilaRitorni()
+    {
+        ASSERT_NO_FATAL_FAILURE(preparaArchivi());
+        soggetti();
+        for (int r = 0; r < int(std::size(Ritorni)); ++r) {
+            const Ritorno& d = Ritorni[r];
+            SCOPED_TRACE(d.nome);
+            nuovaSocieta(QString::fromLatin1(d.cf), QString::fromLatin1(d.nome), QString::fromLatin1(d.natura));
+            QList<QPair<int, QString>> caselle;
+            for (const char* c : d.caselle)
+                caselle << QPair<int, QString>{Maschera(3, c), QStringLiteral("X")};
+            frontespizioDaTrasmettere(caselle);
+            for (const QuadroCompleto& q : Quadri()) {
+                if (q.ritorno != r)
+                    continue;
+                SCOPED_TRACE(q.nome);
+                compila([&q] { ApriQuadroPrg(q.valore); return true; }, q.caselle);
+                EXPECT_GT(valore(QStringLiteral("select count(*) from %1 where key1 = \"%2\"")
+                                     .arg(GetNomeTabellaRes(q.idRes), QString::fromLatin1(d.cf)))
+                              .toInt(),
+                          0)
+                    << q.nome << " was not saved";
+            }
+        }
+    }
+
     // The registry's subjects the sections name.
     void soggetti()
     {
@@ -145,28 +176,7 @@ QRV_DB_SUITE(DichiarazioneCompleta);
 
 TEST_P(DichiarazioneCompleta, EverySectionTypedIsFiledPrintedAndShownOnTheTree)
 {
-    ASSERT_NO_FATAL_FAILURE(preparaArchivi());
-    soggetti();
-    for (int r = 0; r < int(std::size(Ritorni)); ++r) {
-        const Ritorno& d = Ritorni[r];
-        SCOPED_TRACE(d.nome);
-        nuovaSocieta(QString::fromLatin1(d.cf), QString::fromLatin1(d.nome), QString::fromLatin1(d.natura));
-        QList<QPair<int, QString>> caselle;
-        for (const char* c : d.caselle)
-            caselle << QPair<int, QString>{Maschera(3, c), QStringLiteral("X")};
-        frontespizioDaTrasmettere(caselle);
-        for (const QuadroCompleto& q : Quadri()) {
-            if (q.ritorno != r)
-                continue;
-            SCOPED_TRACE(q.nome);
-            compila([&q] { ApriQuadroPrg(q.valore); return true; }, q.caselle);
-            EXPECT_GT(valore(QStringLiteral("select count(*) from %1 where key1 = \"%2\"")
-                                 .arg(GetNomeTabellaRes(q.idRes), QString::fromLatin1(d.cf)))
-                          .toInt(),
-                      0)
-                << q.nome << " was not saved";
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(compilaRitorni());
     const QString societa = QString::fromLatin1(Ritorni[0].cf);
     scegli(societa);
     ASSERT_TRUE(RicalcoloQuadroRF());
@@ -260,4 +270,51 @@ TEST_P(DichiarazioneCompleta, EverySectionTypedIsFiledPrintedAndShownOnTheTree)
                 EXPECT_TRUE(righe.contains(QString::fromLatin1(riga))) << riga;
         }
     }
+}
+
+// The four returns filed in one file by the program's writer and left in the
+// exchange folder of an empty installation on the other engine: the start-up
+// import brings every value the file carries through a section's field map
+// back into its column, element by element.
+TEST_P(DichiarazioneCompleta, TheFiledReturnsComeBackIntoAnEmptyInstallation)
+{
+    const qrv::DbEngine altro = GetParam() == qrv::DbEngine::SQLite ? qrv::DbEngine::PostgreSQL : qrv::DbEngine::SQLite;
+    QRV_REQUIRE_ENGINE(altro);
+    ASSERT_NO_FATAL_FAILURE(compilaRitorni());
+    scegli(QString::fromLatin1(Ritorni[0].cf));
+    ASSERT_TRUE(RicalcoloQuadroRF());
+    ASSERT_TRUE(RicalcoloQuadroRN());
+    ASSERT_TRUE(RicalcoloQuadroRX());
+    QStringList codici;
+    QMap<QString, QStringList> prima;
+    int sezioni = 0;
+    for (const Ritorno& d : Ritorni) {
+        codici << QString::fromLatin1(d.cf);
+        for (const TQuadroTelematico& q : QuadriConMappa()) {
+            const QStringList v = ValoriMappati(q, codici.last());
+            sezioni += v.isEmpty() ? 0 : 1;
+            prima.insert(codici.last() + ' ' + q.Mappa, v);
+        }
+    }
+    // Every section typed that the writer writes through a map: RF, RS, RX,
+    // RN, TN, GN, GC, RK, RM, NI, RZ, RV, OP, RU, TR, RL, RT, RI, CP.
+    EXPECT_GE(sezioni, 19);
+
+    QTemporaryDir lavoro, scambio;
+    TOpzioniTelematico o;
+    o.CartellaTemp = lavoro.path();
+    o.NomeRisultato = lavoro.filePath("RSC25.tel");
+    IntermediarioAttivo = {Intermediario, QStringLiteral("STUDIO ROSSI SRL"), QString(), QStringLiteral("10")};
+    const TEsitoTelematico e = CreaFileTelematico(codici, o);
+    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
+    const QString file = scambio.filePath(QStringLiteral("STUDIO_%1.QRV").arg(codici.first()));
+    ASSERT_TRUE(QFile::copy(o.NomeRisultato, file));
+
+    ASSERT_NO_FATAL_FAILURE(nuovaInstallazione(altro));
+    ASSERT_EQ(GetNumeroRecord(GetNomeTabellaRes(3)), 0);
+    EXPECT_TRUE(ImportazioneTracciatiAvvio(scambio.path(), QStringLiteral("QRV")));
+    EXPECT_FALSE(QFile::exists(file));
+    for (const QString& cf : codici)
+        for (const TQuadroTelematico& q : QuadriConMappa())
+            EXPECT_EQ(ValoriMappati(q, cf), prima.value(cf + ' ' + q.Mappa)) << cf.toStdString() << ' ' << q.Mappa;
 }

@@ -2,6 +2,7 @@
 // installation, through the two windows, between the two engines.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QProgressBar>
@@ -365,6 +366,43 @@ TEST_P(EsportazioneXml, DamagedRowKeepsItsReturnOutAndUnknownFilesAreRefused)
     EXPECT_GT(righe(Societa[2]), 0);
     EXPECT_EQ(SQLGetCount(GetNomeTabellaRes(0, 0), QStringLiteral("key1"), QString(), 0).toInt(), 3);  // two companies, the representative
     EXPECT_FALSE(EsisteTabella(QStringLiteral("qrv_2025_ignota")));
+}
+
+// A section's file that is empty, not text, or 50 MB of nothing readable:
+// the import names the file and imports no return at all.
+TEST_P(EsportazioneXml, UnreadableFilesStopTheImportBeforeAnyWrite)
+{
+    riempi();
+    ASSERT_FALSE(HasFatalFailure());
+    dialoghi().expect(QStringLiteral("non presenti in ANAGRAFICA UNICA"));
+    esporta(Societa);
+    const QString file = NomeFileDichiarazioni(PrgConf.Dirs.ImpExpDich, GetNomeTabellaRes(6, 0));
+    QByteArray binario(4096, '\0');
+    for (int i = 0; i < binario.size(); ++i)
+        binario[i] = char((i * 37 + 11) % 256);
+    const struct {
+        const char* nome;
+        QByteArray dati;
+        qint64 dimensione;
+    } casi[] = {{"vuoto", {}, 0}, {"binario", binario, 0}, {"50 MB", "<xml ", qint64(50) << 20}};
+    nuovaInstallazione(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.dati);
+        if (c.dimensione > 0)
+            ASSERT_TRUE(f.resize(c.dimensione));
+        f.close();
+        dialoghi().expect(QStringLiteral("Nome file xml: ") + file);
+        dialoghi().expect(QStringLiteral("Operazione interrotta"));
+        importa(Societa);
+        EXPECT_EQ(dialoghi().pendingExpectations(), 0);
+        for (const QString& cf : Societa)
+            EXPECT_EQ(righe(cf), 0) << cf.toStdString();
+        EXPECT_EQ(QFileInfo(file).size(), c.dimensione > 0 ? c.dimensione : c.dati.size());
+    }
 }
 
 // A company given a new code arrives under it, sections and registry row; a

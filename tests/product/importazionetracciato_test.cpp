@@ -27,45 +27,12 @@
 #include "framework/globals.h"
 #include "tests/filing/recordripresa.h"
 #include "tests/product/dichiarazioneprova.h"
+#include "tests/product/valorimappati.h"
 
 using namespace qrvtest;
 using namespace qrvtest::ripresa;
 
 namespace {
-
-// The columns of a section a filing file carries, by the writer's map:
-// column number -> code. Formats that carry only a part of the column (a
-// constant, part of a date or phone number) are left out.
-QMap<int, QString> colonneMappate(const char* Sigla)
-{
-    QMap<int, QString> r;
-    const TQuadroTelematico* q = CercaQuadroTelematico(QString::fromLatin1(Sigla));
-    TSorgenteDatabase s;
-    QString testo;
-    EXPECT_TRUE(q && s.LeggiFileDefinizione(QString::fromLatin1(q->Mappa) + ".DEF", testo)) << Sigla;
-    for (const TRigaMappa& riga : LeggiMappaDef("mappa", testo).Righe)
-        if (!QStringList{"C", "P", "L", "D4", "D6", "UG"}.contains(riga.Formato))
-            r.insert(riga.Colonna, riga.Codice);
-    return r;
-}
-
-// The values a section's rows of Cf hold in the columns the file carries,
-// as "element code value" lines; a zero amount and an empty value are alike.
-QStringList valoriMappati(int IdRes, const char* Sigla, const QString& Cf)
-{
-    TSorgenteDatabase s;
-    TTabellaDati d;
-    EXPECT_TRUE(s.LeggiRighe(s.NomeTabellaRes(IdRes), Cf, 0, d));
-    QStringList r;
-    const QMap<int, QString> colonne = colonneMappate(Sigla);
-    for (int i = 0; i < d.Righe.size(); ++i)
-        for (auto c = colonne.cbegin(); c != colonne.cend(); ++c) {
-            const QString v = d.Valore(i, c.key());
-            if (!v.isEmpty() && v != "0" && v != "0,00")
-                r << QStringLiteral("%1 %2 %3").arg(i + 1).arg(*c, v);
-        }
-    return r;
-}
 
 class ImportazioneTracciato : public DichiarazioneProva {
 protected:
@@ -110,7 +77,7 @@ TEST_P(ImportazioneTracciato, AReturnFiledByTheProgramComesBackOnTheOtherEngine)
     frontespizioDaTrasmettere();
     compila(ApriQuadroRF, {{113, "100000"}, {161, "99"}, {162, "5000"}, {206, "99"}, {207, "2000"}});
     compila(ApriQuadroRS, {{Maschera(7, "rs044002"), "300"}, {Maschera(7, "rs164001"), "500"}, {Maschera(7, "rs171002"), "1000"}});
-    const QStringList rf = valoriMappati(6, "RF", cf), rs = valoriMappati(7, "RS", cf);
+    const QStringList rf = ValoriMappati(6, "RF", cf), rs = ValoriMappati(7, "RS", cf);
     ASSERT_GE(rf.size(), 5) << rf.join('\n').toStdString();
     ASSERT_GE(rs.size(), 3) << rs.join('\n').toStdString();
 
@@ -132,8 +99,8 @@ TEST_P(ImportazioneTracciato, AReturnFiledByTheProgramComesBackOnTheOtherEngine)
     ServiziProdotto().ImportazioneDaTelematico = ImportazioneDaTelematicoAvvio;
     Invia(MSG_BEFORE_RUN_PRG);
     EXPECT_FALSE(QFile::exists(cartella.filePath("ALFA_" + cf + ".QRV")));
-    EXPECT_EQ(valoriMappati(6, "RF", cf), rf);
-    EXPECT_EQ(valoriMappati(7, "RS", cf), rs);
+    EXPECT_EQ(ValoriMappati(6, "RF", cf), rf);
+    EXPECT_EQ(ValoriMappati(7, "RS", cf), rs);
     EXPECT_EQ(campo(3, cf, "denominazi").toString(), "ALFA SRL");
     EXPECT_EQ(campo(3, cf, "daperiodo").toString(), "01/01/2024");
     EXPECT_EQ(campo(3, cf, "aperiodo").toString(), "31/12/2024");

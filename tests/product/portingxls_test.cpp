@@ -279,6 +279,9 @@ TEST_P(PortingXLS, FileCheNonSonoCartelleOCartelleSenzaChiaveNonCambianoNulla)
         {"vuoto", [&] { scrivi("qrv_2024_fd.xls", {}); }, "Il file è vuoto"},
         {"binario", [&] { scrivi("qrv_2024_fd.xls", QByteArray(3000, '\x01')); }, "non è una cartella di lavoro Excel"},
         {"50 MB", [&] { scrivi("qrv_2024_rx.xlsx", "PK\x03\x04", qint64(50) << 20); }, "troppo grande"},
+        {"xlsx vuoto", [&] { scrivi("qrv_2024_fd.xlsx", {}); }, "Il file è vuoto"},
+        {"xlsx binario", [&] { scrivi("qrv_2024_fd.xlsx", QByteArray(3000, '\x01')); }, "non è una cartella di lavoro Excel"},
+        {"xls di 50 MB", [&] { scrivi("qrv_2024_rx.xls", "\xD0\xCF\x11\xE0", qint64(50) << 20); }, "troppo grande"},
         {"nome di nessuna tabella", [&] { scrivi("altro.xlsx", "PK"); }, "Nessun file xls valido per il porting"},
         {"senza key1", senzaChiave, "Nome campo Key1 non presente."},
     };

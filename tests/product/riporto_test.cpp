@@ -3,6 +3,8 @@
 // edition's tables created as a start creates them, the rows carried by the
 // shipped maps and brought up to this year, and a start that finds nothing
 // left to do.
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,7 +20,12 @@
 #include "platform/encoding.h"
 #include "product/shell/anni.h"
 #include "product/shell/riporto.h"
+#include "tests/filing/generati.h"
+#include "product/sections/quadrorx.h"
+#include "product/sections/quadrorn.h"
+#include "product/sections/quadrorf.h"
 #include "tests/product/ambiente.h"
+#include "tests/product/dichiarazioneprova.h"
 
 using namespace qrvtest;
 using qrv::calcoli::TImporto;
@@ -42,7 +49,7 @@ QString cf(int i)
 
 } // namespace
 
-class Riporto : public ProdottoTest {
+class Riporto : public DichiarazioneProva {
 protected:
     // The test edition's descriptions and index, as its start stored them.
     void aggiungiDefinizioni(FonteMemoria& fonte) override
@@ -61,7 +68,7 @@ protected:
 
     void SetUp() override
     {
-        ProdottoTest::SetUp();
+        DichiarazioneProva::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(temp_.isValid());
@@ -96,7 +103,7 @@ protected:
     {
         GlobalHandleEvent = nullptr;
         AzzeraAnniPrecedenti();
-        ProdottoTest::TearDown();
+        DichiarazioneProva::TearDown();
     }
 
     void memorizza(const QString& nome, const QString& testo, const QString& stamp = QStringLiteral("20250101080000"))
@@ -250,6 +257,80 @@ TEST_P(Riporto, ABrokenMapLineRollsTheTableBackAndSaysWhere)
         EXPECT_TRUE(t.contains(QLatin1String(c.riga))) << t.toStdString();
         EXPECT_EQ(righe(4), 0) << c.mappa;
     }
+}
+
+// A table whose carry-over fails inside the first start's batch takes the
+// batch down, and the tables are made again one at a time: the failure is
+// told once and the question about AC asked once, its answer kept; every
+// other table is carried.
+TEST_P(Riporto, AFailureInTheFirstStartIsToldOnceAndTheOthersAreCarried)
+{
+    aziende(3);
+    memorizza(QStringLiteral("QRV-2025-AMM.TRC"), QStringLiteral("1>\r\nx>3\r\n"), QStringLiteral("20260101080000"));
+    dialoghi().expectButton("l'eventuale dettaglio del quadro AC?", mrYes);
+    dialoghi().expect("TrascoFiles");
+    ASSERT_TRUE(CreaTabelleDiPartenza(true, nullptr));
+    const auto volte = [&](const char* testo) {
+        return std::count_if(dialoghi().shown().begin(), dialoghi().shown().end(), [&](const qrv::DialogRequest& d) {
+            return (d.text + d.caption + d.detail.join(' ')).contains(QLatin1String(testo));
+        });
+    };
+    EXPECT_EQ(volte("TrascoFiles"), 1);
+    EXPECT_EQ(volte("l'eventuale dettaglio del quadro AC?"), 1);
+    EXPECT_TRUE(dialoghi().unexpected().empty());
+    for (const TRiportoTabella& t : TabelleRiportate())
+        EXPECT_EQ(righe(t.IdRes), t.IdRes == 4 ? 0 : 3) << t.IdRes;
+}
+
+// A company carried from last year with advances paid and an RX credit left:
+// RN opened through its form shows both, its recalculation takes them off
+// the tax, RX opened and saved takes the credit that is left, and the
+// filing file carries the figures in RN's and RX's boxes. By hand: a profit of 1,000 taxed at 24 %
+// is 240; 240 less the credit of 75 and the advances of 300 + 200 leaves a
+// credit of 335.
+TEST_P(Riporto, CarriedAdvancesAndCreditReachRNAndTheFilingFile)
+{
+    const QString cf = QStringLiteral("01234567897");
+    const QStringList timbri{"newstatus", "ultmoddate", "username"};
+    const QVariantList stato{"C", "240501120000", "mario"};
+    inserisci(vecchia(3), QStringList{"key1", "daperiodo", "aperiodo"} + timbri,
+              QVariantList{cf, QDate(2023, 1, 1), QDate(2023, 12, 31)} + stato);
+    inserisci(vecchia(5), QStringList{"key1", "rn2202"} + timbri, QVariantList{cf, 100} + stato);
+    inserisci(vecchia(6), QStringList{"key1", "rf004001"} + timbri, QVariantList{cf, 5000} + stato);
+    inserisci(vecchia(16), {"key1", "rata1irpeg", "rata2irpeg"}, {cf, 300, 200});
+    inserisci(vecchia(15), {"key1", "key2", "rx001005"}, {cf, 1, 75});
+    ASSERT_TRUE(CreaTabelleDiPartenza(true, nullptr));
+    ASSERT_NO_FATAL_FAILURE(preparaArchivi());
+
+    // The registry card and the frontispiece made ready to file, through their forms.
+    scegli(cf);
+    compila(ApriAnagraficaUnicaDaQuadri, {{101, cf}, {102, "ALFA SRL"}, {122, "20121"}, {125, "VIA DANTE 7"}});
+    compila(ApriAnagraficaAltriDatiDaQuadri, {{138, "3"}});
+    ASSERT_TRUE(UpdateValoreCampo(nuova(3), "key1", cf, {"key4"}, {Intermediario}));
+    frontespizioDaTrasmettere();
+    compila(ApriQuadroRF, {{113, "1000"}});
+
+    // RN: the credit (129) and the advances (991) as carried.
+    const QMap<int, QString> rn = leggi(ApriQuadroRN, {129, 991});
+    EXPECT_EQ(DichiarazioneProva::importo(rn.value(129)), 75);
+    EXPECT_EQ(DichiarazioneProva::importo(rn.value(991)), 500);
+    ASSERT_TRUE(RicalcoloQuadroRN());
+    const QMap<int, QString> saldo = leggi(ApriQuadroRN, {126, 134, 135});
+    EXPECT_EQ(DichiarazioneProva::importo(saldo.value(126)), 240);
+    EXPECT_EQ(DichiarazioneProva::importo(saldo.value(134)), 0);
+    EXPECT_EQ(DichiarazioneProva::importo(saldo.value(135)), 335);
+    // RX, not carried, is made by opening and saving it: its credit is RN's.
+    compila(ApriQuadroRX, {});
+    EXPECT_EQ(DichiarazioneProva::importo(leggi(ApriQuadroRX, {104}).value(104)), 335);
+
+    QByteArrayList record;
+    ASSERT_NO_FATAL_FAILURE(trasmetti(cf, record));
+    generati::Campi file;
+    file.DaFile(record);
+    const std::pair<const char*, const char*> caselle[] = {
+        {"RN019001", "75"}, {"RN022002", "500"}, {"RN024001", "335"}, {"RX001002", "335"}};
+    for (const auto& [codice, atteso] : caselle)
+        EXPECT_EQ(file.Valore(cf, 1, QString::fromLatin1(codice)), QString::fromLatin1(atteso)) << codice;
 }
 
 TEST(RiportoPeriodo, ADateMovesOnOneYearOnlyFromTheTwoYearsBefore)
