@@ -252,7 +252,7 @@ bool CaricaDichiarantiStampa(TDichiarantiStampa& D)
         return false;
     D.Colonne = colonne;
     for (const QString& c : colonne)
-        D.Titoli << ReadStringRes(idRes, c, RES_DESCRIZIONE, c);
+        D.Titoli << TitoloCampoRes(idRes, c, c);
     D.Righe = std::move(rs.rows);
     return true;
 }

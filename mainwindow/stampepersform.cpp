@@ -251,7 +251,7 @@ void TStampePersForm::LoadDichiaranti()
                 for (int c = 0; c < int(dichiaranti_.Colonne.size()); ++c)
                     Grid->setItem(r, c + 1, new QTableWidgetItem(dichiaranti_.Righe[size_t(r)].value(c)));
             }
-            Grid->setColumnWidth(0, 60);
+            Grid->setColumnWidth(0, 80);
             Grid->setColumnWidth(1, 200);
             Grid->horizontalHeader()->setStretchLastSection(true);
             if (Grid->rowCount())
@@ -549,6 +549,15 @@ void TStampePersForm::ButtonEsportaClick()
     stato(QString());
 }
 
+void TStampePersForm::MostraScelte()
+{
+    aggiornando_ = true;
+    for (int q = 0; q < int(quadri_.size()) && q < TreeQuadri->topLevelItemCount(); ++q)
+        TreeQuadri->topLevelItem(q)->setCheckState(0, quadri_[size_t(q)].Selezionato() ? Qt::Checked : Qt::Unchecked);
+    aggiornando_ = false;
+    ViewCampi(quadroCorrente());
+}
+
 TDefinizioneStampa TStampePersForm::Definizione() const
 {
     return DefinizioneDaScelte(Orizzontale(), DichiarantiSelezionati(), quadri_);
@@ -569,11 +578,7 @@ bool TStampePersForm::ApplicaDefinizione(const TDefinizioneStampa& D)
             i->setCheckState(scelto ? Qt::Checked : Qt::Unchecked);
             mancanti.removeAll(dichiaranti_.Codice(r));
         }
-    aggiornando_ = true;
-    for (int q = 0; q < int(quadri_.size()); ++q)
-        TreeQuadri->topLevelItem(q)->setCheckState(0, quadri_[size_t(q)].Selezionato() ? Qt::Checked : Qt::Unchecked);
-    aggiornando_ = false;
-    ViewCampi(quadroCorrente());
+    MostraScelte();
     if (!mancanti.isEmpty())
         ViewMessaggio({QStringLiteral("Dichiaranti non presenti in archivio: ") + mancanti.join(QStringLiteral(", "))},
                       QString(), mtInformation);

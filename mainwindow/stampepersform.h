@@ -47,6 +47,9 @@ public:
     bool ApplicaDefinizione(const TDefinizioneStampa& Definizione);
     TDefinizioneStampa Definizione() const;
 
+    // The lists show the choices held in Quadri() again.
+    void MostraScelte();
+
     const TGrigliaStampa& Griglia() const { return griglia_; }
     std::vector<TQuadroStampa>& Quadri() { return quadri_; }
 

@@ -4,19 +4,15 @@
 // at once and shows nothing.
 #include <gtest/gtest.h>
 
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QCoreApplication>
 #include <QTemporaryDir>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "framework/connessionecompagno.h"
 #include "framework/pontecompagno.h"
 #include "framework/protocollocompagno.h"
 #include "platform/dialogs.h"
+#include "tests/support/compagnofake.h"
 
 namespace {
 
@@ -29,96 +25,6 @@ QByteArray LE(std::initializer_list<std::uint32_t> valori)
     return b;
 }
 
-// What the companion does with one command.
-struct Turno {
-    std::uint32_t risultato = 0;  // the transport result
-    bool risponde = true;         // then the reply's announcement and record
-    std::uint32_t codice = 0;
-    TRispostaCompagno risposta;
-    QByteArray grezza;            // sent instead of the reply, when not empty
-    bool chiude = false;          // goes away instead of answering
-};
-
-// The companion: listens, then for each turn reads one command (header,
-// three integers, a text) and answers. What it read is kept for the test.
-class Compagno {
-public:
-    explicit Compagno(std::vector<Turno> turni) : turni_(std::move(turni))
-    {
-        nome_ = dir_.filePath("compagno.sock");
-        server_ = std::thread([this] { gioca(); });
-        std::unique_lock l(m_);
-        cv_.wait(l, [this] { return pronto_; });
-    }
-    ~Compagno()
-    {
-        if (server_.joinable())
-            server_.join();
-    }
-    const QString& nome() const { return nome_; }
-    std::vector<QByteArray> comandi;
-
-private:
-    void gioca()
-    {
-        QLocalServer server;
-        server.setSocketOptions(QLocalServer::UserAccessOption);
-        const bool ascolta = server.listen(nome_);
-        {
-            std::lock_guard l(m_);
-            pronto_ = true;
-        }
-        cv_.notify_all();
-        if (!ascolta)
-            return;
-        QLocalSocket* s = nullptr;
-        for (const Turno& t : turni_) {
-            if (!s) {
-                if (!server.waitForNewConnection(10000))
-                    return;
-                s = server.nextPendingConnection();
-            }
-            QByteArray c;
-            auto leggi = [&](qsizetype n) {
-                while (c.size() < n && (s->bytesAvailable() || s->waitForReadyRead(10000)))
-                    c += s->read(n - c.size());
-                return c.size() == n;
-            };
-            if (!leggi(28))
-                return;
-            const std::uint32_t lunghezza = std::uint8_t(c[24]) | std::uint8_t(c[25]) << 8 |
-                                            std::uint8_t(c[26]) << 16 | std::uint32_t(std::uint8_t(c[27])) << 24;
-            if (lunghezza > 4096 || !leggi(28 + qsizetype(lunghezza)))
-                return;
-            comandi.push_back(c);
-            s->write(LE({t.risultato}));
-            s->flush();
-            if (t.chiude) {
-                s->disconnectFromServer();
-                delete s;
-                s = nullptr;
-                continue;
-            }
-            if (t.risponde) {
-                s->write(t.grezza.isEmpty() ? CodificaRispostaCompagno(t.codice, t.risposta) : t.grezza);
-                s->flush();
-            }
-        }
-        if (s) {
-            s->waitForDisconnected(200);
-            delete s;
-        }
-    }
-
-    QTemporaryDir dir_;
-    QString nome_;
-    std::vector<Turno> turni_;
-    std::thread server_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool pronto_ = false;
-};
-
 class PonteCompagno : public ::testing::Test {
 protected:
     void SetUp() override { qrv::DialogService::instance().reset(); }
@@ -127,7 +33,7 @@ protected:
         ImpostaConnessioneCompagno(nullptr);
         EXPECT_TRUE(qrv::DialogService::instance().unexpected().empty());
     }
-    void collega(const Compagno& c) { ImpostaConnessioneCompagno(std::make_unique<TConnessioneCompagno>(c.nome())); }
+    void collega(const qrvtest::CompagnoFake& c) { ImpostaConnessioneCompagno(std::make_unique<TConnessioneCompagno>(c.nome())); }
     // The command as this program sends it: flags 1 and 1, this process's
     // number (0 beyond 16 bits), the bridge's number, a result of 0, then the
     // command in version 1.
@@ -157,7 +63,7 @@ TEST_F(PonteCompagno, LeTreFormEDLaCartellaDallaRispostaDelCompagno)
     cliente.ValoreStr = "CLI-9";
     xbrl.ValoreStr = "depositato";
     cartella.ValoreStr = "/dati/scambio/2025";
-    Compagno c({{0, true, 0, id}, {0, true, 0, cliente}, {0, true, 0, xbrl}, {0, true, 0, cartella}});
+    qrvtest::CompagnoFake c({{0, true, 0, id}, {0, true, 0, cliente}, {0, true, 0, xbrl}, {0, true, 0, cartella}});
     collega(c);
 
     TParamAnagraficaCompagno a;
@@ -198,7 +104,7 @@ TEST_F(PonteCompagno, OgniFallimentoSiDiceNeiCodiciDelCompagnoEAnnulla)
     esito41.Esito = 41;
     esito41.ValoreStr = "tracciato 2019";
     struct Caso {
-        Turno turno;
+        qrvtest::TurnoCompagno turno;
         QStringList righe;  // the message shown; empty: none
     };
     QByteArray lunga = LE({0, 0, 0, kMaxTestoCompagno + 1});
@@ -214,7 +120,7 @@ TEST_F(PonteCompagno, OgniFallimentoSiDiceNeiCodiciDelCompagnoEAnnulla)
     };
     for (const Caso& k : casi) {
         qrv::DialogService::instance().reset();
-        Compagno c({k.turno});
+        qrvtest::CompagnoFake c({k.turno});
         collega(c);
         if (!k.righe.isEmpty())
             qrv::DialogService::instance().expect(k.righe.last());

@@ -326,8 +326,9 @@ TEST_P(StampePers, IlWizardRifiutaLeScelteVuoteECostruisceLaGriglia)
     for (const TQuadroStampa& q : f.Quadri())
         EXPECT_TRUE(q.ListaCampi.empty() || q.Selezionato()) << q.IdRes;
     scegli(f.Quadri());
-    f.TreeQuadri->setCurrentItem(f.TreeQuadri->topLevelItem(1));
-    f.TreeQuadri->setCurrentItem(f.TreeQuadri->topLevelItem(0));
+    f.MostraScelte();
+    EXPECT_EQ(f.TreeQuadri->topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(f.TreeQuadri->topLevelItem(1)->checkState(0), Qt::Unchecked);
     fotografa(f, "1-scelte");
 
     f.Avanti();
