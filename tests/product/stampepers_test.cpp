@@ -241,6 +241,13 @@ TEST_P(StampePers, CentoSocietaInExcelEInPdf)
     EXPECT_EQ(h.Cella(3, 3).Testo, "No");
     EXPECT_EQ(h.Cella(5, 2).Testo, "1.001,00");
 
+    // A stop asked while the fourth company begins leaves the grid as far as it got.
+    TAvanzamentoStampa ferma;
+    int iniziate = 0;
+    ferma.Stato = [&](const QString& t) { iniziate += t.isEmpty() ? 0 : 1; };
+    ferma.Interrotta = [&] { return iniziate >= 4; };
+    EXPECT_EQ(ViewEsportaVert(tutte(), quadri, ferma).Righe.size(), 1u + 3 * 6 + 1);
+
     // The workbook, through the program's own reader.
     const QString xlsx = dir_.filePath("stampa.xlsx");
     QString errore;
