@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <optional>
 
 namespace {
@@ -77,6 +78,7 @@ bool TConnessioneCompagno::Invia(TIntestazioneCompagno& H, const TComandoCompagn
 TConnessioneCompagno::TAttesa TConnessioneCompagno::AttendiRisposta(std::uint32_t& Codice)
 {
     conRisposta_ = false;
+    // What the bytes received so far are: nothing yet, a reply, or no reply at all.
     auto esamina = [&]() -> std::optional<TAttesa> {
         qsizetype letti = 0;
         switch (LeggiRispostaCompagno(ricevuti_, Codice, risposta_, letti)) {
@@ -85,33 +87,38 @@ TConnessioneCompagno::TAttesa TConnessioneCompagno::AttendiRisposta(std::uint32_
             conRisposta_ = true;
             return TAttesa::Risposta;
         case TLetturaCompagno::NonValido:
-            Chiudi();
             return TAttesa::NonValida;
         case TLetturaCompagno::Incompleto:
             break;
         }
         return std::nullopt;
     };
-    if (auto e = esamina())
-        return *e;
-    if (!stream_.isOpen())
-        return TAttesa::Chiusa;
-    std::optional<TAttesa> esito;
-    QEventLoop ciclo;
-    QSocketNotifier notifica(stream_.descriptor(), QSocketNotifier::Read);
-    QObject::connect(&notifica, &QSocketNotifier::activated, &ciclo, [&] {
-        const bool aperta = stream_.readAvailable(ricevuti_, kMaxRicevutiCompagno);
-        esito = esamina();
-        if (!esito && !aperta) {
-            Chiudi();
-            esito = TAttesa::Chiusa;
-        }
-        if (esito) {
+    std::optional<TAttesa> esito = esamina();
+    if (!esito && stream_.isOpen()) {
+        QEventLoop ciclo;
+        QSocketNotifier notifica(stream_.descriptor(), QSocketNotifier::Read);
+        QTimer scadenza;
+        scadenza.setSingleShot(true);
+        auto fine = [&](TAttesa e) {
             notifica.setEnabled(false);
+            scadenza.stop();
+            esito = e;
             ciclo.quit();
-        }
-    });
-    ciclo.exec(QEventLoop::ExcludeUserInputEvents);
+        };
+        QObject::connect(&notifica, &QSocketNotifier::activated, &ciclo, [&] {
+            const bool aperta = stream_.readAvailable(ricevuti_, kMaxRicevutiCompagno);
+            if (const auto e = esamina())
+                fine(*e);
+            else if (!aperta)
+                fine(TAttesa::Chiusa);
+        });
+        QObject::connect(&scadenza, &QTimer::timeout, &ciclo, [&] { fine(TAttesa::Chiusa); });
+        scadenza.start(TempoRisposta);
+        ciclo.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    // A companion gone, silent or talking nonsense is left; the next request connects again.
+    if (esito.value_or(TAttesa::Chiusa) != TAttesa::Risposta)
+        Chiudi();
     return esito.value_or(TAttesa::Chiusa);
 }
 

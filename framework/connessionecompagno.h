@@ -30,8 +30,9 @@ public:
     enum class TAttesa { Risposta, Chiusa, NonValida };
     // Waits for the announcement of the reply while the program's own events
     // run (not the user's input, as a disabled window): the companion shows
-    // its form meanwhile. Chiusa when the companion goes away, NonValida when
-    // what it sends cannot be a reply. Codice is the announcement's code.
+    // its form meanwhile. Chiusa when the companion goes away (or gives no
+    // reply within TempoRisposta), NonValida when what it sends cannot be a
+    // reply. Codice is the announcement's code.
     TAttesa AttendiRisposta(std::uint32_t& Codice);
 
     // The connection's number (this process's id) and the socket's file.
@@ -40,9 +41,12 @@ public:
     bool Connessa() const { return stream_.isOpen(); }
     void Chiudi();
 
-    // Milliseconds allowed to connect and to receive a transport result.
+    // Milliseconds allowed to connect and to receive a transport result, and
+    // the longest a form of the companion may stay open: a companion that
+    // neither answers nor goes away is then left as gone.
     int TempoConnessione = 2000;
     int TempoRisultato = 10000;
+    int TempoRisposta = 30 * 60 * 1000;
 
 private:
     QString nome_;

@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <map>
 
 #include "database/dataapi.h"
 #include "database/resinfo.h"
@@ -28,15 +29,24 @@ bool Fermata(const TAvanzamentoStampa& A)
     return A.Interrotta && A.Interrotta();
 }
 
-// One section's rows of one taxpayer, its code bound. False when the section
-// has no table or its query cannot run.
-bool RigheQuadroStampa(int IdRes, const QString& Codice, qrv::ResultSet& Risultato)
+// The table of each section, looked up once per build: empty when the
+// section has none the database holds (its rows then cannot be read).
+QString TabellaQuadroStampa(int IdRes)
 {
     const QString tabella = GetNomeTabellaRes(IdRes, 1);
-    if (tabella.isEmpty() || !TUniDB::NomeValido(tabella))
+    if (tabella.isEmpty() || !TUniDB::NomeValido(tabella) || !EsisteTabella(tabella))
+        return QString();
+    return tabella;
+}
+
+// One section's rows of one taxpayer, the code bound. False when the query
+// cannot run: the row says so, once per taxpayer, without a message each.
+bool RigheQuadroStampa(const QString& Tabella, const QString& Codice, qrv::ResultSet& Risultato)
+{
+    if (Tabella.isEmpty())
         return false;
-    return EseguiSelectParametri(QStringLiteral("select * from ") + tabella + QStringLiteral(" where key1 = ?"),
-                                 {Codice}, Risultato, true);
+    return EseguiSelectParametri(QStringLiteral("select * from ") + Tabella + QStringLiteral(" where key1 = ?"),
+                                 {Codice}, Risultato, false);
 }
 
 std::vector<const TCampoStampa*> CampiScelti(const TQuadroStampa& Q)
@@ -83,6 +93,10 @@ TGrigliaStampa CostruisciGriglia(TLayoutStampa Layout, const QStringList& Dichia
                                      : QStringLiteral("Attendere creazione griglia orizzontale in corso... ");
     int riga = 0;
     try {
+        std::map<int, QString> tabelle;
+        for (const TQuadroStampa& q : Quadri)
+            if (q.Selezionato())
+                tabelle[q.IdRes] = TabellaQuadroStampa(q.IdRes);
         const qsizetype totale = Dichiaranti.size();
         for (qsizetype n = 0; n < totale; ++n) {
             if (Fermata(Avanzamento))
@@ -98,7 +112,7 @@ TGrigliaStampa CostruisciGriglia(TLayoutStampa Layout, const QStringList& Dichia
                 if (campi.empty())
                     continue;
                 qrv::ResultSet rs;
-                if (!RigheQuadroStampa(q.IdRes, codice, rs)) {
+                if (!RigheQuadroStampa(tabelle[q.IdRes], codice, rs)) {
                     g.Scrivi(riga, 1, QStringLiteral("Quadro non trovato"));
                     continue;
                 }

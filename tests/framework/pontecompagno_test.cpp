@@ -117,11 +117,14 @@ TEST_F(PonteCompagno, OgniFallimentoSiDiceNeiCodiciDelCompagnoEAnnulla)
         {{0, true, 0, {}, lunga},
          {"Funzione: ChiudiImportazioneDaTelematico", "(FNL_UI_RST) Lettura dell’oggetto FenlorMessage non riuscita"}},
         {{0, false, 0, {}, {}, true}, {}},
+        // A companion that keeps its form open past the time allowed is left.
+        {{0, false}, {}},
     };
     for (const Caso& k : casi) {
         qrv::DialogService::instance().reset();
         qrvtest::CompagnoFake c({k.turno});
         collega(c);
+        ConnessioneCompagno()->TempoRisposta = 1000;
         if (!k.righe.isEmpty())
             qrv::DialogService::instance().expect(k.righe.last());
         EXPECT_EQ(GetPathImportazioneDaTelematico(), QString());

@@ -283,6 +283,20 @@ TEST_P(StampePers, UnFileCheNonSiCancellaFermaLEsportazione)
     EXPECT_EQ(errore, "Impossibile cancellare il file: " + bloccato);
 }
 
+TEST_P(StampePers, UnQuadroSenzaTabellaLoDiceSullaRigaSenzaMessaggi)
+{
+    ASSERT_TRUE(EliminaTabella(GetNomeTabellaRes(kQuadroRF)));
+    auto quadri = CaricaQuadriStampa();
+    scegli(quadri);
+    const TGrigliaStampa g = ViewEsportaVert({Contribuente, Contribuente}, quadri);
+    // Per taxpayer: its code, the frontispiece's title and two fields; the
+    // missing section marks the last of them.
+    ASSERT_EQ(g.Righe.size(), 1u + 2 * 4);
+    EXPECT_EQ(g.Cella(4, 1).Testo, "Quadro non trovato");
+    EXPECT_EQ(g.Cella(8, 1).Testo, "Quadro non trovato");
+    EXPECT_TRUE(dialoghi().shown().empty());
+}
+
 TEST_P(StampePers, IlValoreDigitatoNelQuadroArrivaInStampa)
 {
     anagrafica(QStringLiteral("1"));

@@ -96,7 +96,7 @@ private:
             }
         }
         if (s) {
-            s->waitForDisconnected(200);
+            s->waitForDisconnected(10000);
             delete s;
         }
     }
