@@ -17,6 +17,7 @@
 #include "database/resinfo.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
+#include "framework/zip.h"
 #include "mainwindow/definizionestampa.h"
 #include "mainwindow/stampepers.h"
 #include "mainwindow/stampepersform.h"
@@ -261,6 +262,11 @@ TEST_P(StampePers, CentoSocietaInExcelEInPdf)
         EXPECT_EQ(x.ReadText(r2 + 6, 4), "2.001,00");
         EXPECT_EQ(x.ReadText(601, 4), "100.001,00");
     }
+    // The look: the captions' fill, the two fills of the rows, the values
+    // aligned as the grid shows them.
+    const QString stili = QString::fromUtf8(qrv::zipReadEntry(xlsx, QStringLiteral("xl/styles.xml")));
+    for (const char* atteso : {"FF00CCFF", "FFCCFFFF", "FFCC99FF", "horizontal=\"right\"", "horizontal=\"center\""})
+        EXPECT_TRUE(stili.contains(QString::fromLatin1(atteso))) << atteso;
     // The PDF, through poppler.
     const QString pdf = dir_.filePath("stampa.pdf");
     ASSERT_TRUE(EsportaGrigliaPDF(h, pdf, &errore)) << errore.toStdString();
