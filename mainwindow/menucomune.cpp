@@ -15,6 +15,7 @@
 #include "mainwindow/importdichform.h"
 #include "mainwindow/mascheraanagrafica.h"
 #include "mainwindow/registroform.h"
+#include "mainwindow/stampepersform.h"
 #include "mainwindow/utilitadichiarazione.h"
 #include "masks/widgets/barre.h"
 #include "masks/widgets/dbgridform.h"
@@ -134,7 +135,7 @@ const std::map<int, TComando>& Tabella()
         {9740, {"OpenAggiornamentoControlliTelematiciForm", {}}},
         {9745, {"ApriDesktopTelematico", ApriDesktopTelematico}},
         {9878, {"UnisciFileTelematici", {}}},
-        {19906, {"CreateStampePersForm", {}}},
+        {19906, {"CreateStampePersForm", [] { CreateStampePersForm(); }}},
         {19907, {"Apri cartella", [] { ApriCartella(PrgConf.Dirs.Documenti); }}},
     };
     return t;

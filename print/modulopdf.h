@@ -134,7 +134,7 @@ protected:
 
 // Raised whenever the interface above changes: a module of another build is
 // refused, never called through a table it does not have.
-inline constexpr int kPdfModuleVersion = 2;
+inline constexpr int kPdfModuleVersion = 3;
 // The module's one exported function: the module for this interface
 // version, null for another one.
 inline constexpr char kPdfModuleEntry[] = "qrv_modulo_pdf";

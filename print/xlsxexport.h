@@ -9,12 +9,25 @@
 #include <functional>
 #include <vector>
 
+// How one cell looks, when a sheet asks for more than its values.
+struct TStileCellaXLSX {
+    enum TAllinea { Generale, Sinistra, Destra, Centro };
+    TAllinea Allinea = Generale;
+    bool Grassetto = false;
+    quint32 Sfondo = 0;  // 0xRRGGBB of a solid fill; 0 for none
+    bool operator==(const TStileCellaXLSX&) const = default;
+};
+
 struct TFoglioXLSX {
     QStringList Titoli;                              // the header row; also the number of columns
     int Righe = 0;                                   // data rows
     std::function<QVariant(int Riga, int Colonna)> Valore;
     QString NomeFoglio = QStringLiteral("Foglio1");
     bool Attivo = false;  // the sheet shown when the workbook opens (the first when none is)
+    // The look of a cell (Riga -1: the header row); empty: bold headers, plain data.
+    std::function<TStileCellaXLSX(int Riga, int Colonna)> Stile;
+    // Widths of the columns in characters, in order; the others keep Excel's.
+    std::vector<double> Larghezze;
 };
 
 // Writes the workbook; the reason in Errore and false when it cannot.

@@ -10,6 +10,7 @@
 #include "database/dataapi.h"
 #include "database/resinfo.h"
 #include "database/systables_lookup.h"
+#include "framework/pontecompagno.h"
 #include "framework/events.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
@@ -558,7 +559,10 @@ bool TImportaDaTelematico::RestoreTabelleAnnoPrecedente()
 bool ImportazioneDaTelematico(const QString& Cartella)
 {
     QString f = Cartella.trimmed();
-    // No companion program answers here with a folder of its own.
+    // With no folder given, the companion program's import form chooses one
+    // (none when no companion is connected).
+    if (f.isEmpty())
+        f = GetPathImportazioneDaTelematico().trimmed();
     if (f.isEmpty())
         return false;
     if (!f.endsWith(QLatin1Char('/')) && !f.endsWith(QDir::separator()))

@@ -20,9 +20,9 @@
 
 class TWaitForm;
 
-// The whole porting from the workbooks of Cartella (asked for when empty:
-// no one answers here, so an empty folder gives false). True after the
-// commit.
+// The whole porting from the workbooks of Cartella (when empty, the folder
+// the companion program's import form chooses; false when there is none).
+// True after the commit.
 bool ImportazioneDaTelematico(const QString& Cartella);
 
 // An amount as written in a workbook cell, as the decimal text the data API

@@ -553,8 +553,8 @@ TEST(ComandiProdotto, CommonMenuBuildsItsTabsAndRunsItsCommands)
     EXPECT_EQ(Invia(MSG_ON_MENU, 9878), 0);
     EXPECT_EQ(eseguiti, (QStringList{"visualizzatore", "unione"}));
     qrv::DialogService::instance().expect(NonDisponibile);
-    EXPECT_EQ(Invia(MSG_ON_MENU, 19906), 0);
-    EXPECT_EQ(qrv::DialogService::instance().shown().back().caption, "CreateStampePersForm");
+    EXPECT_EQ(Invia(MSG_ON_MENU, 9730), 0);
+    EXPECT_EQ(qrv::DialogService::instance().shown().back().caption, "AvviaSuiteTelematica");
     // The element check is a tool for support: the menu asks before it opens.
     qrv::DialogService::instance().expectButton(QStringLiteral("Operazione da effettuare solo su precisa indicazione"),
                                                 mrCancel);

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "framework/connessionecompagno.h"
+#include "tests/support/compagnofake.h"
 #include "database/dataapi.h"
 #include "database/resinfo.h"
 #include "platform/inifile.h"
@@ -209,6 +211,25 @@ TEST_P(PortingXLS, LeDueFormeDiCartellaPortanoLeStesseDichiarazioni)
     }
     // The workbooks are only read.
     EXPECT_TRUE(QFile::exists(fixture + "xls/qrv_2024_fd.xls"));
+}
+
+// Called with no folder, the porting takes the one the companion program's
+// import form chooses.
+TEST_P(PortingXLS, SenzaCartellaLaSceglieIlProgrammaCollegato)
+{
+    TRispostaCompagno r;
+    r.ValoreStr = QString::fromLocal8Bit(qgetenv("QRV_FIXTURES")) + QStringLiteral("/excel/xlsx");
+    qrvtest::CompagnoFake compagno({{0, true, 0, r}});
+    ImpostaConnessioneCompagno(std::make_unique<TConnessioneCompagno>(compagno.nome()));
+    dialoghi().expect(QStringLiteral("Operazione di porting completata"));
+    const bool portato = ImportazioneDaTelematico(QString());
+    ImpostaConnessioneCompagno(nullptr);
+    EXPECT_TRUE(portato);
+    ASSERT_FALSE(stato().isEmpty());
+    EXPECT_TRUE(stato().front().contains(QStringLiteral("|ALFA SRL|")));
+    ASSERT_EQ(compagno.comandi.size(), 1u);
+    // Without a companion nothing is ported and nothing is asked.
+    EXPECT_FALSE(ImportazioneDaTelematico(QString()));
 }
 
 TEST_P(PortingXLS, UnaDichiarazioneIlleggibileRestaFuoriConIlSuoNome)
