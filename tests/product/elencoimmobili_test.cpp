@@ -20,6 +20,7 @@
 #include "database/tabellegenerali.h"
 #include "database/tablecreate.h"
 #include "framework/appinfo.h"
+#include "framework/events.h"
 #include "framework/globals.h"
 #include "masks/engine/createmaskform.h"
 #include "masks/engine/maskdefs.h"
@@ -291,4 +292,28 @@ TEST_P(ElencoImmobiliMaschere, ASecondTracingUpdatesTheChangedBuilding)
     EXPECT_EQ(testo(fabbricati, 1, "idfabbrica"), QStringLiteral("FB1111111"));
     EXPECT_EQ(testo(fabbricati, 2, "idcontinua"), QStringLiteral("FB1111111"));
     EXPECT_DOUBLE_EQ(numero(fabbricati, 3, "rendita"), renditaTerza);
+}
+
+// From the main window, for the current taxpayer: without a stored reply
+// "Aggiungi fabbricati" says how to get one; after "Nuova richiesta" it adds
+// the buildings and their incomes are computed at once.
+TEST_P(ElencoImmobiliMaschere, FromTheMainWindowTheIncomesFollowAtOnce)
+{
+    dialoghi().expect(QStringLiteral("Elenco non presente in tabella"));
+    Invia(MSG_ON_MENU, 726);
+    EXPECT_EQ(righe(fabbricati), 2);
+    dialoghi().expect(QStringLiteral("Unità immobiliari trovate:"));
+    Invia(MSG_ON_MENU, 724);
+    EXPECT_EQ(fake.Addebiti, 1);
+    suFinestra<TSelectForm>([](TSelectForm& s) {
+        s.ButtonSelTutti->click();
+        s.ButtonConferma->click();
+    });
+    dialoghi().expectButton(QStringLiteral("Si vuole proseguire?"), mrYes);
+    dialoghi().expect(QStringLiteral("Operazione di importazione completata"));
+    Invia(MSG_ON_MENU, 726);
+    EXPECT_EQ(righe(fabbricati), 6);
+    EXPECT_EQ(righe(terreni), 1);
+    EXPECT_DOUBLE_EQ(numero(fabbricati, 1, "quotairpef"), 1050);
+    EXPECT_FALSE(EsisteTraceLog(MarcaRicalcoloImmobili(Contribuente)));
 }
