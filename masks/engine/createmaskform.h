@@ -54,6 +54,16 @@ struct TServiziMaschere {
     std::function<bool(const QString& CodFisc, const QString& IdImmobile, const QString& NomeTabella, int& Key2Result,
                        int IdRes)>
         OpenElencoVariazioniImmobiliForm;
+    // The property tracing of the land and buildings screens: a new paid
+    // request for the taxpayer Key1; the element Elemento of the table of
+    // IdRes updated from the stored reply (the form's fields written, nothing
+    // saved); elements added and updated from it (true when rows were
+    // written, ElementoAggiornato when Elemento was among them). Filled by
+    // the property layer.
+    std::function<bool(const QString& Key1)> NuovaRichiestaRintraccio;
+    std::function<bool(const QString& Key1, int Elemento, int IdRes)> AggiornaDaRintraccioImmobili;
+    std::function<bool(const QString& Key1, int Elemento, int IdRes, bool& ElementoAggiornato)>
+        AggiungiDaRintraccioImmobili;
     // Opens the central-registry section for a new record (the table
     // browser's "Nuova"); the record saved is then the configuration's
     // LastCodFiscMaskForm.

@@ -29,8 +29,12 @@ enum TComandoMaskForm : int {
     cmCalcolatrice,
     cmElencoVariazioni,
     cmCreaCodFisc,
+    // The property tracing's bar of the land and buildings screens.
+    cmNuovaRichiestaRintraccio,
+    cmAggiornaDaRintraccio,
+    cmAggiungiDaRintraccio,
 };
-inline constexpr int NumeroComandiMaskForm = 13;
+inline constexpr int NumeroComandiMaskForm = 16;
 
 struct TDescrizioneComando {
     const char* bottone;

@@ -59,6 +59,9 @@ constexpr TDescrizioneComando kComandi[NumeroComandiMaskForm] = {
     {"ButtonCalcolatrice", "Calcolatrice", "Calcolatrice (F3)"},
     {"ButtonElencoVariazioni", "Elenco continuazioni", "Elenco continuazioni"},
     {"ButtonCreaCodFisc", "Crea C.F.", "Crea codice fiscale  (F12)"},
+    {"ButtonNuovaRichiestaRintraccio", "Nuova richiesta", "Nuova richiesta"},
+    {"ButtonAggiornaElemDaRintraccioImmobili", "Aggiorna", "Aggiorna elemento corrente da visura elenco immobili"},
+    {"ButtonCreaElementoDaRintraccioImmobili", "Aggiungi", "Crea nuovo elemento/i da visura elenco immobili"},
 };
 
 } // namespace

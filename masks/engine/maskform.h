@@ -57,6 +57,7 @@ struct TEtichettaSezione {
 struct TStatoComando {
     bool visibile = true;
     bool abilitato = true;
+    QString hint;  // replaces the command's own hint when not empty
 };
 
 // An item the section adds to the form's bar "BarAvanzate": its click raises
@@ -300,6 +301,14 @@ public:
     // "Elenco continuazioni" of the land and buildings screens: moves to the
     // element chosen among the property's continuation rows.
     bool ElencoVariazioni();
+    // The property tracing's commands (cmNuovaRichiestaRintraccio,
+    // cmAggiornaDaRintraccio, cmAggiungiDaRintraccio) through the property
+    // layer's slots; false when nothing was done.
+    bool RintraccioImmobili(int Comando);
+    // Shows the tracing's bar on the two property screens of the
+    // configuration (not read-only), with their caption and hints.
+    void ImpostaComandiRintraccio();
+    QString CaptionBarraRintraccio;
     bool Duplica();
 
     // ---------------------------------------------------------------- commands

@@ -324,6 +324,7 @@ void TMaskForm::ImpostaComandi()
     if (FTipoQuadro == tqElementi && (CurrIdRes == PrgConf.ElencoVariazioniImmobili.IdResTerreni ||
                                       CurrIdRes == PrgConf.ElencoVariazioniImmobili.IdResFabbricati))
         Comandi[cmElencoVariazioni].visibile = true;
+    ImpostaComandiRintraccio();
     if (Vista)
         Vista->AggiornaComandi();
 }
@@ -408,6 +409,11 @@ void TMaskForm::PremiComando(int Comando)
         break;
     case cmElencoVariazioni:
         ElencoVariazioni();
+        break;
+    case cmNuovaRichiestaRintraccio:
+    case cmAggiornaDaRintraccio:
+    case cmAggiungiDaRintraccio:
+        RintraccioImmobili(Comando);
         break;
     case cmCancella:
         CancellaQuadro();

@@ -259,6 +259,9 @@ void TMaskWindow::creaRibbon()
     bottone(BarOperazioni, cmStampa, false, ImmagineStampa);
     bottone(BarOperazioni, cmCalcolatrice, false, ImmagineCalcolatrice);
     bottone(BarOperazioni, cmCreaCodFisc, false, ImmagineCreaCodFisc);
+    bottone(BarRintraccioImmobili, cmNuovaRichiestaRintraccio, false, ImmagineNuovo);
+    bottone(BarRintraccioImmobili, cmAggiornaDaRintraccio, false, ImmagineSalva);
+    bottone(BarRintraccioImmobili, cmAggiungiDaRintraccio, false, ImmagineDuplica);
     PopupSezioni = AddBarSubItem(BarNavigatore, QStringLiteral("Sezioni"), 0, ImmagineSezioni, true, true, QString());
     PopupSezioni->setObjectName(QStringLiteral("PopupSezioni"));
     connect(PopupSezioni, &QMenu::aboutToShow, this, [this] { creaMenuSezioni(); });
@@ -498,8 +501,13 @@ void TMaskWindow::aggiornaBarre()
     for (QToolBar* b : {BarComandi, BarOperazioni, BarAvanzate, BarNavigatore})
         if (auto* g = qobject_cast<QWidget*>(b->property("gruppo").value<QObject*>()))
             g->setVisible(visibili(b));
-    if (auto* g = qobject_cast<QWidget*>(BarRintraccioImmobili->property("gruppo").value<QObject*>()))
-        g->setVisible(false);
+    // The tracing's group shows only on the two property screens, under
+    // the caption the form gives it.
+    if (auto* g = qobject_cast<QWidget*>(BarRintraccioImmobili->property("gruppo").value<QObject*>())) {
+        g->setVisible(visibili(BarRintraccioImmobili));
+        if (auto* etichetta = g->findChild<QLabel*>(); etichetta && !form_.CaptionBarraRintraccio.isEmpty())
+            etichetta->setText(form_.CaptionBarraRintraccio);
+    }
 }
 
 void TMaskWindow::AggiornaComandi()
@@ -508,6 +516,8 @@ void TMaskWindow::AggiornaComandi()
         QAction* a = comandi_[size_t(i)];
         a->setVisible(form_.Comandi[size_t(i)].visibile);
         a->setEnabled(form_.Comandi[size_t(i)].abilitato);
+        const QString& hint = form_.Comandi[size_t(i)].hint;
+        a->setToolTip(hint.isEmpty() ? QString::fromUtf8(DescrizioneComando(i).hint) : hint);
     }
     // The section's own items, in the order it added them.
     while (vociAvanzate_.size() < form_.VociAvanzate.size()) {

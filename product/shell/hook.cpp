@@ -46,6 +46,7 @@
 #include "property/immobili/serviziimmobili.h"
 #include "property/immobili/terreni.h"
 #include "property/immobili/redditiimmobili.h"
+#include "property/immobili/ricalcoloimu.h"
 
 #include <functional>
 #include <map>
@@ -71,6 +72,8 @@ void ImpostaIdentita()
     // nothing is looked up, at start or later.
     c.ElencoVariazioniImmobili.IdResTerreni = 50;
     c.ElencoVariazioniImmobili.IdResFabbricati = 51;
+    c.RintraccioImmobili.IdResTerreni = 50;
+    c.RintraccioImmobili.IdResFabbricati = 51;
     ImpostaElencoCodici({QStringLiteral("03-5"), QStringLiteral("70-5"), QStringLiteral("71-5"), QStringLiteral("73-5"),
                          QStringLiteral("75-5"), QStringLiteral("76-5")});
 }
@@ -215,8 +218,11 @@ void AggiornaImmobiliDaTraccia()
 
 int AfterFreeMaskFormPrg(int IdRes)
 {
-    if (IdRes == 50)
+    if (IdRes == 50) {
+        // Land added from a tracing reply gets its IMU before the incomes.
+        RicalcoloImuSegnalato();
         AggiornaImmobiliDaTraccia();
+    }
     else if (IdRes == 51) {
         AggiornaImmobiliDaTraccia();
         RicalcoloImmobiliImportati(PrgConf.CurrDich.CodFiscReale);

@@ -29,6 +29,11 @@
 #include "product/telematico/ricevute.h"
 #include "product/telematico/statoinvii.h"
 #include "property/aliquoteimu/formaliquote.h"
+#include "property/immobili/ricalcoloimu.h"
+#include "property/rintraccio/elencoimmobili.h"
+#include "property/rintraccio/impostazioniprepagatoform.h"
+#include "property/rintraccio/rintraccio.h"
+#include "product/shell/hook.h"
 #include "property/f24/debitif24.h"
 #include "property/utilizzicredito.h"
 
@@ -117,6 +122,21 @@ void PulisciUtilizziCreditiPrg()
     ViewMessaggio(log, QString(), mtInformation);
 }
 
+// The property tracing from the main window, for the current taxpayer: a
+// new paid request, and the land or buildings added from the stored reply,
+// with their IMU and incomes computed at once (no screen is open).
+void AggiungiDaRintraccioPrg(bool Terreni)
+{
+    const QString cf = PrgConf.CurrDich.CodFiscEsteso.isEmpty() ? PrgConf.CurrDich.CodFiscReale : PrgConf.CurrDich.CodFiscEsteso;
+    bool aggiornato = false;
+    const bool ok = Terreni ? AggiungiTerreniDaElencoImmobili(cf, 0, PrgConf.RintraccioImmobili.IdResTerreni, aggiornato)
+                            : AggiungiFabbricatiDaElencoImmobili(cf, 0, PrgConf.RintraccioImmobili.IdResFabbricati, aggiornato);
+    if (!ok)
+        return;
+    RicalcoloImuSegnalato();
+    AggiornaImmobiliDaTraccia();
+}
+
 template <class F>
 std::function<void()> Servizio(F TServiziProdotto::*Slot, const char* Nome)
 {
@@ -150,6 +170,11 @@ const std::map<int, std::function<void()>>& Comandi()
         {718, [] { ChiamaServizio(ServiziProdotto().ApriSelezioneModelli, QStringLiteral("ApriSelezioneModelli"), false); }},
         {719, VediTabellaStudi},
         {720, Servizio(&S::RicalcoloQuadroRNSelezione, "RicalcoloQuadroRNSelezione")},
+        {724, [] { AggiornaElencoImmobili(PrgConf.CurrDich.CodFiscEsteso.isEmpty() ? PrgConf.CurrDich.CodFiscReale
+                                                                                    : PrgConf.CurrDich.CodFiscEsteso); }},
+        {725, [] { AggiungiDaRintraccioPrg(true); }},
+        {726, [] { AggiungiDaRintraccioPrg(false); }},
+        {727, [] { ApriImpostazioniPrepagato(nullptr); }},
         {722, [] { Apri(PrgConf.Dirs.Extra + QStringLiteral("interpello.doc")); }},
         {723, Servizio(&S::PassaggioProspettoSociQuadroRH, "PassaggioProspettoSociQuadroRH")},
         {810, Servizio(&S::RicalcoloSecondiAcconti, "RicalcoloSecondiAcconti")},
@@ -215,6 +240,14 @@ void CreaMenuPrg()
     // The municipal IMU rates, shared by every taxpayer, beside the other shared tables.
     QToolBar* imu = AddRibbonGroup(AddRibbonTab(QStringLiteral("Archivi"), true), QStringLiteral("Tabelle IMU"), true);
     grande(imu, "Aliquote IMU", 706, imgTabella);
+    // The property tracing (a paid service) and its settings; the last
+    // caption is the program's own.
+    QToolBar* rintraccio =
+        AddRibbonGroup(AddRibbonTab(QStringLiteral("Archivi"), true), QStringLiteral("Rintraccio immobili"), true);
+    grande(rintraccio, "Nuova richiesta", 724, imgTabella);
+    AddBarButton(rintraccio, QStringLiteral("Aggiungi terreni"), 725, imgTabella, true, true, true, glLeft);
+    AddBarButton(rintraccio, QStringLiteral("Aggiungi fabbricati"), 726, imgTabella, true, true, true, glLeft);
+    AddBarButton(rintraccio, QStringLiteral("Impostazioni servizio rintraccio"), 727, imgTabella, true, true, true, glLeft);
     // The common menu's commands that each product places where it likes.
     QToolBar* tabelle = AddRibbonGroup(AddRibbonTab(QStringLiteral("Archivi"), true), QStringLiteral("Tabelle"), true);
     AddBarButton(tabelle, QStringLiteral("Addizionali 2013"), 9009, imgTabella, true, true, true, glLeft);

@@ -1,0 +1,180 @@
+#include "tests/support/prepagatofake.h"
+
+#include <QCryptographicHash>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace qrvtest {
+
+namespace {
+
+const QString kSoap11 = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
+
+QByteArray http(int stato, const QByteArray& corpo, const QByteArray& charset, qsizetype lunghezza = -1)
+{
+    return "HTTP/1.1 " + QByteArray::number(stato) + (stato == 200 ? " OK" : " Internal Server Error") +
+           "\r\nContent-Type: text/xml; charset=" + charset + "\r\nContent-Length: " +
+           QByteArray::number(lunghezza < 0 ? corpo.size() : lunghezza) + "\r\nConnection: close\r\n\r\n" + corpo;
+}
+
+// The service's own answer to a tracing: its result and the reply it carries.
+QString rispostaRintraccio(int codice, const QString& messaggio, const QString& ribes)
+{
+    QString s;
+    QXmlStreamWriter w(&s);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("RispostaRintraccio"));
+    w.writeStartElement(QStringLiteral("Result"));
+    w.writeTextElement(QStringLiteral("Code"), QString::number(codice));
+    w.writeTextElement(QStringLiteral("Message"), messaggio);
+    w.writeEndElement();
+    if (codice == 0) {
+        w.writeStartElement(QStringLiteral("Dati"));
+        w.writeTextElement(QStringLiteral("XmlRibes"), ribes);
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    return s;
+}
+
+} // namespace
+
+PrepagatoFake::PrepagatoFake() : server_(new QTcpServer(this))
+{
+    connect(server_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* s = server_->nextPendingConnection()) {
+            connect(s, &QTcpSocket::readyRead, this, [this, s] { leggi(s); });
+            connect(s, &QTcpSocket::disconnected, this, [this, s] {
+                buffer_.remove(s);
+                s->deleteLater();
+            });
+        }
+    });
+}
+
+PrepagatoFake::~PrepagatoFake() = default;
+
+bool PrepagatoFake::Avvia()
+{
+    return server_->listen(QHostAddress::LocalHost, 0);
+}
+
+QString PrepagatoFake::Indirizzo() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/WebService/Prepagato.asmx").arg(server_->serverPort());
+}
+
+void PrepagatoFake::leggi(QTcpSocket* s)
+{
+    QByteArray& b = buffer_[s];
+    b += s->readAll();
+    const qsizetype fine = b.indexOf("\r\n\r\n");
+    if (fine < 0)
+        return;
+    const QList<QByteArray> righe = b.left(fine).split('\n');
+    qsizetype lunghezza = 0;
+    Richiesta r;
+    for (const QByteArray& riga : righe) {
+        const qsizetype due = riga.indexOf(':');
+        if (due < 0)
+            continue;
+        const QByteArray nome = riga.left(due).trimmed().toLower();
+        const QByteArray valore = riga.mid(due + 1).trimmed();
+        if (nome == "content-length")
+            lunghezza = valore.toLongLong();
+        if (nome == "soapaction")
+            r.Azione = QString::fromUtf8(valore).remove(QLatin1Char('"'));
+    }
+    if (b.size() < fine + 4 + lunghezza)
+        return;
+    QXmlStreamReader x(b.mid(fine + 4, lunghezza));
+    int livello = 0;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            ++livello;
+            if (livello == 3)
+                r.Operazione = x.name().toString();
+            if (livello == 4) {
+                const QString nome = x.name().toString();
+                r.Parametri.insert(nome, x.readElementText());
+                --livello;
+            }
+        } else if (x.isEndElement()) {
+            --livello;
+        }
+    }
+    b.clear();
+    richieste << r;
+    rispondi(s, r);
+}
+
+QString PrepagatoFake::rintraccio(const Richiesta& r)
+{
+    // The digest over the tax code the request document names.
+    const QString cf = r.Parametri.value(QStringLiteral("xml"))
+                           .section(QStringLiteral("<CodiceFiscale>"), 1)
+                           .section(QStringLiteral("</CodiceFiscale>"), 0, 0);
+    const QString testo = Chiave + r.Parametri.value(QStringLiteral("timeStamp")) + Software + CodiceCliente + cf;
+    const QString atteso =
+        QString::fromLatin1(QCryptographicHash::hash(testo.toUtf8(), QCryptographicHash::Md5).toHex());
+    if (r.Parametri.value(QStringLiteral("CodiceFiscale")) != CodiceCliente ||
+        r.Parametri.value(QStringLiteral("auth")) != atteso)
+        return rispostaRintraccio(2000, QStringLiteral("Autenticazione non valida"), QString());
+    if (Credito <= 0)
+        return rispostaRintraccio(4600, QStringLiteral("Credito esaurito"), QString());
+    --Credito;
+    ++Addebiti;
+    return rispostaRintraccio(0, QStringLiteral("Ok"), XmlRibes);
+}
+
+void PrepagatoFake::rispondi(QTcpSocket* s, const Richiesta& r)
+{
+    const bool traccia = r.Operazione == QLatin1String("RintraccioImmobiliMirtano");
+    if (traccia && modo == Modo::Silenzio)
+        return;
+    QString risultato;
+    if (r.Operazione == QLatin1String("checkConnection") || r.Operazione == QLatin1String("checkVersion"))
+        risultato = QStringLiteral("true");
+    else if (r.Operazione == QLatin1String("getTimeStamp"))
+        risultato = QStringLiteral("20251215103000%1").arg(richieste.size());
+    else if (traccia)
+        // A call that does not reach the service's end charges nothing.
+        risultato = modo == Modo::Normale ? rintraccio(r) : rispostaRintraccio(0, QStringLiteral("Ok"), XmlRibes);
+    QString busta;
+    QXmlStreamWriter w(&busta);
+    w.writeStartDocument();
+    w.writeNamespace(kSoap11, QStringLiteral("soap"));
+    w.writeStartElement(kSoap11, QStringLiteral("Envelope"));
+    w.writeStartElement(kSoap11, QStringLiteral("Body"));
+    w.writeStartElement(r.Operazione + QStringLiteral("Response"));
+    w.writeDefaultNamespace(Namespace());
+    w.writeTextElement(r.Operazione + QStringLiteral("Result"), risultato);
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndDocument();
+    QByteArray corpo;
+    QByteArray charset = "utf-8";
+    busta = busta.mid(busta.indexOf(QStringLiteral("?>")) + 2);
+    if (Latin1) {
+        corpo = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + busta.toLatin1();
+        charset = "iso-8859-1";
+    } else {
+        corpo = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + busta.toUtf8();
+    }
+    if (traccia && modo == Modo::Troncata)
+        s->write(http(200, corpo.left(corpo.size() / 2), charset, corpo.size()));
+    else if (traccia && modo == Modo::Malformata)
+        s->write(http(200, corpo.left(corpo.size() - 30), charset));
+    else
+        s->write(http(200, corpo, charset));
+    s->flush();
+    s->disconnectFromHost();
+}
+
+} // namespace qrvtest
