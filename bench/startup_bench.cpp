@@ -123,8 +123,10 @@ void Avvio(benchmark::State& state, bool postgres)
         return;
     }
     // The first start creates the database, mirrors the definitions and
-    // creates every table; the measured starts find them present.
-    if (inst.avvia().second < 0) {
+    // creates every table; the second makes the day's backup of the database
+    // (the first had nothing of the user's to back up); the measured starts
+    // find them present and today's backup made.
+    if (inst.avvia().second < 0 || inst.avvia().second < 0) {
         state.SkipWithError("the first start failed");
         inst.eliminaDatabase();
         return;
