@@ -3,12 +3,16 @@
 // shown), the same without the window (as a recalculation builds it), and a
 // save of one changed field (the row in one transaction with its audit
 // columns and the marks of the dependent sections). SQLite, offscreen;
-// PostgreSQL too when QRV_TEST_PG names a server.
+// PostgreSQL too when QRV_TEST_PG names a server. The opening is printed
+// beside twice a plain Qt window with the same pages and controls, measured
+// in the same run (FormaSemplice; its goal, limite_ms).
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMap>
 
 #include "bench/dbbench.h"
+#include "bench/formasemplice.h"
 #include "database/dataapi.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
@@ -123,6 +127,36 @@ std::unique_ptr<TMaskForm> apri()
     return f;
 }
 
+// The plain window's mean (ms) in this run; 0 until measured.
+double formaSemplice = 0;
+
+// The yardstick: the same pages and controls in a plain Qt window.
+void BM_FormaSemplice(benchmark::State& state)
+{
+    Ambiente a(false);
+    if (!a.ok) {
+        state.SkipWithError("database not available");
+        return;
+    }
+    qrvbench::FormaSemplice forma;
+    {
+        auto f = apri();
+        TMaskWindow w(*f);
+        forma = qrvbench::FormaSemplice::Da(w);
+        f->FormDestroy();
+    }
+    double totale = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        forma.Mostra();
+        totale += double(t.nsecsElapsed()) / 1e6;
+    }
+    formaSemplice = totale / double(state.iterations());
+    state.counters["controlli"] = double(forma.controlli.size());
+}
+BENCHMARK(BM_FormaSemplice)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void costruisciEMostra(benchmark::State& state, bool postgres)
 {
     Ambiente a(postgres);
@@ -130,7 +164,10 @@ void costruisciEMostra(benchmark::State& state, bool postgres)
         state.SkipWithError("database not available");
         return;
     }
+    double totale = 0;
     for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         auto f = apri();
         {
             TMaskWindow w(*f);
@@ -139,6 +176,12 @@ void costruisciEMostra(benchmark::State& state, bool postgres)
             benchmark::DoNotOptimize(w.Geometria().campi.size());
         }
         f->FormDestroy();
+        totale += double(t.nsecsElapsed()) / 1e6;
+    }
+    // The goal: within twice the plain window of the same run.
+    if (formaSemplice > 0) {
+        state.counters["limite_ms"] = 2 * formaSemplice;
+        state.counters["x_forma_semplice"] = totale / double(state.iterations()) / formaSemplice;
     }
 }
 

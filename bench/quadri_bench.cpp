@@ -6,16 +6,21 @@
 // builds the two property work tables) always. Each section's layout is the
 // shipped one; a description shipped without a layout gets a plain one
 // placing every column, so that the fields are built as with a layout.
-// SQLite, offscreen; PostgreSQL too when QRV_TEST_PG names a server.
+// SQLite, offscreen; PostgreSQL too when QRV_TEST_PG names a server. Each
+// opening is printed beside twice a plain Qt window with the same pages and
+// controls, measured in the same run (FormaSemplice_*; its goal, limite_ms).
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <map>
 
 #include "bench/dbbench.h"
+#include "bench/formasemplice.h"
 #include "tests/support/db/fontememoria.h"
 #include "database/deffiles.h"
 #include "database/locks.h"
@@ -31,6 +36,9 @@
 namespace {
 
 const QString kCodice = QStringLiteral("01234567890");
+
+// Where the window's hook leaves the shape of the form it showed, when asked.
+qrvbench::FormaSemplice* cattura = nullptr;
 
 // The definition files the program ships, each section given a layout of
 // its fields where it has none.
@@ -85,6 +93,8 @@ struct Ambiente {
             w.show();
             QApplication::processEvents();
             benchmark::DoNotOptimize(w.Geometria().campi.size());
+            if (cattura)
+                *cattura = qrvbench::FormaSemplice::Da(w);
             w.close();
             QApplication::processEvents();
             return w.result();
@@ -99,6 +109,9 @@ struct Ambiente {
     }
 };
 
+// The plain window's mean (ms) in this run, by the section's definition; 0 until measured.
+std::map<int, double> formaSemplice;
+
 void apri(benchmark::State& state, qrv::DbEngine e, const TSezione& sezione)
 {
     Ambiente a(e);
@@ -110,15 +123,58 @@ void apri(benchmark::State& state, qrv::DbEngine e, const TSezione& sezione)
         state.SkipWithError("section not shipped yet");
         return;
     }
-    for (auto _ : state)
+    double totale = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         if (!sezione.Apri())
             state.SkipWithError("the section did not open");
+        totale += double(t.nsecsElapsed()) / 1e6;
+    }
+    // The goal: within twice the plain window of the same run.
+    if (const double semplice = formaSemplice[sezione.IdRes]; semplice > 0) {
+        state.counters["limite_ms"] = 2 * semplice;
+        state.counters["x_forma_semplice"] = totale / double(state.iterations()) / semplice;
+    }
 }
 
+// The yardstick: the section's pages and controls in a plain Qt window,
+// their shape taken from one opening of the section.
+void semplice(benchmark::State& state, const TSezione& sezione)
+{
+    Ambiente a(qrv::DbEngine::SQLite);
+    if (!a.ok || !EsisteIdRes(sezione.IdRes)) {
+        state.SkipWithError("section not available");
+        return;
+    }
+    qrvbench::FormaSemplice forma;
+    cattura = &forma;
+    const bool aperta = sezione.Apri();
+    cattura = nullptr;
+    if (!aperta || forma.controlli.empty()) {
+        state.SkipWithError("the section did not open");
+        return;
+    }
+    double totale = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        forma.Mostra();
+        totale += double(t.nsecsElapsed()) / 1e6;
+    }
+    formaSemplice[sezione.IdRes] = totale / double(state.iterations());
+    state.counters["controlli"] = double(forma.controlli.size());
+    state.counters["pagine"] = double(forma.titoli.size());
+}
+
+void BM_FormaSemplice_Frontespizio(benchmark::State& s) { semplice(s, SezioneFrontespizio); }
+void BM_FormaSemplice_QuadroRF(benchmark::State& s) { semplice(s, QuadroRF); }
 void BM_ApriFrontespizio_SQLite(benchmark::State& s) { apri(s, qrv::DbEngine::SQLite, SezioneFrontespizio); }
 void BM_ApriFrontespizio_PostgreSQL(benchmark::State& s) { apri(s, qrv::DbEngine::PostgreSQL, SezioneFrontespizio); }
 void BM_ApriQuadroRF_SQLite(benchmark::State& s) { apri(s, qrv::DbEngine::SQLite, QuadroRF); }
 void BM_ApriQuadroRF_PostgreSQL(benchmark::State& s) { apri(s, qrv::DbEngine::PostgreSQL, QuadroRF); }
+BENCHMARK(BM_FormaSemplice_Frontespizio)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FormaSemplice_QuadroRF)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ApriFrontespizio_SQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ApriFrontespizio_PostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ApriQuadroRF_SQLite)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <vector>
 #include <benchmark/benchmark.h>
 
 #include "qrv_definizioni.h"
@@ -28,14 +30,15 @@ struct Installazione {
     QTemporaryDir dir;
     QString root;
     QString errore;
+    QString database;  // the installation's on the server (PostgreSQL)
 
     // The bare window's mean start (ms) in this run, and the same beside one
     // server session; 0 until measured.
     static inline double finestraVuota = 0;
     static inline double finestraSessione = 0;
 
-    // `database`: the server's database of the installation (PostgreSQL).
-    explicit Installazione(bool postgres, const QString& database = QString())
+    // `nome`: the server's database of the installation (PostgreSQL).
+    explicit Installazione(bool postgres, const QString& nome = QString())
     {
         root = dir.path() + "/Norvestrande/Fiscali";
         if (!postgres)
@@ -51,15 +54,24 @@ struct Installazione {
                     return p.mid(k.size() + 1);
             return QString();
         };
+        database = nome.isEmpty() ? QStringLiteral("qrv_bench_%1").arg(QCoreApplication::applicationPid()) : nome;
         QDir().mkpath(root + "/Configs");
         QFile cfg(root + "/Configs/Impostazioni_2025.txt");
         cfg.open(QIODevice::WriteOnly);
         cfg.write(QStringLiteral("[Database]\nEngine=PostgreSQL\nServer=%1\nPorta=%2\nLoginModificato=1\n"
                                  "Authentication=auServer\nUsername=%3\nDatabase=%4\n")
-                      .arg(valore("host"), valore("port"), valore("user"),
-                           database.isEmpty() ? QStringLiteral("qrv_bench_%1").arg(QCoreApplication::applicationPid())
-                                              : database)
+                      .arg(valore("host"), valore("port"), valore("user"), database)
                       .toUtf8());
+    }
+
+    // Drops the installation's database from the server (PostgreSQL).
+    void eliminaDatabase()
+    {
+        if (database.isEmpty())
+            return;
+        qrvbench::RawPg pg;
+        if (pg.ok())
+            pg.exec(QStringLiteral("drop database if exists %1 with (force)").arg(database).toUtf8().constData());
     }
 
     // Runs the program once; the milliseconds until the main window was up and
@@ -111,9 +123,12 @@ void Avvio(benchmark::State& state, bool postgres)
         return;
     }
     // The first start creates the database, mirrors the definitions and
-    // creates every table; the measured starts find them present.
-    if (inst.avvia().second < 0) {
+    // creates every table; the second makes the day's backup of the database
+    // (the first had nothing of the user's to back up); the measured starts
+    // find them present and today's backup made.
+    if (inst.avvia().second < 0 || inst.avvia().second < 0) {
         state.SkipWithError("the first start failed");
+        inst.eliminaDatabase();
         return;
     }
     double totale = 0, finestre = 0;
@@ -121,17 +136,25 @@ void Avvio(benchmark::State& state, bool postgres)
         const auto [finestra, fine] = inst.avvia();
         if (finestra < 0) {
             state.SkipWithError("a start failed");
+            inst.eliminaDatabase();
             return;
         }
         state.SetIterationTime(finestra / 1000.0);
         totale += fine;
         finestre += finestra;
     }
+    // Its database goes with it: a later first start backs up every
+    // database of the server, and would measure the dump of this one.
+    if (postgres)
+        inst.eliminaDatabase();
     state.counters["fino_alla_fine_ms"] = benchmark::Counter(totale / double(state.iterations()));
     state.counters["tabelle_quadri"] = benchmark::Counter(double(std::size(qrv::def::sezioni)));
-    if (Installazione::finestraVuota > 0)
+    // The goal: within twice the bare window of the same run.
+    if (Installazione::finestraVuota > 0) {
+        state.counters["limite_ms"] = 2 * Installazione::finestraVuota;
         state.counters["x_finestra_vuota"] =
             benchmark::Counter(finestre / double(state.iterations()) / Installazione::finestraVuota);
+    }
 }
 
 // A yardstick's mean start (ms), timed as the program's: a bare Qt main
@@ -190,6 +213,7 @@ void PrimoAvvio(benchmark::State& state, bool postgres)
 {
     double finestre = 0, totale = 0;
     int n = 0;
+    std::vector<double> tempi;
     for (auto _ : state) {
         const QString database = QStringLiteral("qrv_bench_primo_%1_%2").arg(QCoreApplication::applicationPid()).arg(n++);
         Installazione inst(postgres, database);
@@ -198,11 +222,7 @@ void PrimoAvvio(benchmark::State& state, bool postgres)
             return;
         }
         const auto [finestra, fine] = inst.avvia();
-        if (postgres) {
-            qrvbench::RawPg pg;
-            if (pg.ok())
-                pg.exec(QStringLiteral("drop database if exists %1 with (force)").arg(database).toUtf8().constData());
-        }
+        inst.eliminaDatabase();
         if (finestra < 0) {
             state.SkipWithError("a first start failed");
             return;
@@ -210,10 +230,21 @@ void PrimoAvvio(benchmark::State& state, bool postgres)
         state.SetIterationTime(finestra / 1000.0);
         finestre += finestra;
         totale += fine;
+        tempi.push_back(finestra);
     }
     const double media = finestre / double(state.iterations());
+    // The spread of the starts, and how many made the goal.
+    std::sort(tempi.begin(), tempi.end());
+    const double obiettivo = postgres ? kObiettivoPrimoPostgreSQL : kObiettivoPrimoSQLite;
+    if (!tempi.empty()) {
+        state.counters["min_ms"] = tempi.front();
+        state.counters["mediana_ms"] = tempi[tempi.size() / 2];
+        state.counters["max_ms"] = tempi.back();
+        state.counters["entro_obiettivo"] =
+            double(std::count_if(tempi.begin(), tempi.end(), [obiettivo](double t) { return t < obiettivo; }));
+    }
     state.counters["fino_alla_fine_ms"] = benchmark::Counter(totale / double(state.iterations()));
-    state.counters["obiettivo_ms"] = postgres ? kObiettivoPrimoPostgreSQL : kObiettivoPrimoSQLite;
+    state.counters["obiettivo_ms"] = obiettivo;
     const double limite = postgres ? Installazione::finestraSessione : Installazione::finestraVuota;
     if (limite > 0) {
         state.counters["limite_ms"] = limite;
@@ -251,7 +282,7 @@ QRV_BENCH_RAW_SELECT1();
 BENCHMARK(AvvioSQLite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(AvvioPostgreSQL)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(PrimoAvvioSQLite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PrimoAvvioPostgreSQL)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PrimoAvvioPostgreSQL)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv)
 {

@@ -185,6 +185,7 @@ bool daEseguire(int modo)
     const auto& imp = PrgConf.Impostazioni;
     switch (modo) {
     case MODO_BACKUP_GIORNALIERO:
+    case MODO_BACKUP_PRIMO_AVVIO:
         return imp.SuDisco.EseguiBackup;
     case MODO_BACKUP_SU_RICHIESTA:
         return true;
@@ -251,6 +252,7 @@ bool eseguiBackup(int Modo, const std::function<QStringList()>& elenco)
     try {
         if (!daEseguire(Modo))
             return false;
+        const bool giornaliero = Modo == MODO_BACKUP_GIORNALIERO || Modo == MODO_BACKUP_PRIMO_AVVIO;
         const QString cartella = GetDirectoryBackup();
         if (cartella.isEmpty())
             return false;
@@ -273,7 +275,7 @@ bool eseguiBackup(int Modo, const std::function<QStringList()>& elenco)
             for (const QString& db : elenco()) {
                 const QString nomeFile = qrv::backup::backupFileName(istanza, db, data);
                 const QString file = cartella + nomeFile;
-                if (Modo == MODO_BACKUP_GIORNALIERO) {
+                if (giornaliero) {
                     bool fatto = false;
                     for (const QString& n : qrv::backup::backupFileNames(istanza, db, data))
                         fatto = fatto || EsisteFileBackup(cartella + n);
@@ -324,7 +326,7 @@ bool eseguiBackup(int Modo, const std::function<QStringList()>& elenco)
                 }
             }
             // Old sets go only after a complete daily run.
-            if (Modo == MODO_BACKUP_GIORNALIERO && ok) {
+            if (giornaliero && ok) {
                 const QDate oggi = adesso.date();
                 DeleteFileBackup(cartella, oggi.addDays(-glb.GiorniBackup).toString(QStringLiteral("yyyy/MM/dd")));
                 for (int i = 1; i <= 4; ++i) {
@@ -361,9 +363,12 @@ bool eseguiBackup(int Modo, const std::function<QStringList()>& elenco)
 
 bool EseguiBackupGiornaliero(int Modo)
 {
-    return eseguiBackup(Modo, [] {
-        return qrv::backup::databaseDaSalvare(GetListaDatabase(), GetNomeDatabase(),
-                                              PrgConf.Impostazioni.Globale.BackupDiTuttiIDatabase);
+    return eseguiBackup(Modo, [Modo] {
+        QStringList elenco = qrv::backup::databaseDaSalvare(GetListaDatabase(), GetNomeDatabase(),
+                                                            PrgConf.Impostazioni.Globale.BackupDiTuttiIDatabase);
+        if (Modo == MODO_BACKUP_PRIMO_AVVIO)
+            elenco.removeIf([](const QString& d) { return d.compare(GetNomeDatabase(), Qt::CaseInsensitive) == 0; });
+        return elenco;
     });
 }
 

@@ -28,8 +28,12 @@ bool BackupDatabase(const QString& NomeDatabase, const QString& BackupFile, cons
 // it was and is reported. An unknown database is never restored.
 bool RestoreDatabase(const QString& NomeDatabase, const QString& BackupFile);
 
-// Modes of EseguiBackupGiornaliero.
-enum : int { MODO_BACKUP_GIORNALIERO = 0, MODO_BACKUP_SU_RICHIESTA = 1, MODO_BACKUP_USCITA = 2 };
+// Modes of EseguiBackupGiornaliero. The first start's daily run leaves out
+// the current database, which that start created and filled only from the
+// program's own files: the next start of the day backs it up.
+enum : int {
+    MODO_BACKUP_GIORNALIERO = 0, MODO_BACKUP_SU_RICHIESTA = 1, MODO_BACKUP_USCITA = 2, MODO_BACKUP_PRIMO_AVVIO = 3
+};
 // The backup of the installation's databases (every one, or the current one
 // and the financial-statements product's, by the settings) into the backup
 // folder and the supplementary folders, under the named lock "Lock_Backup";

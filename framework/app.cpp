@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -167,10 +168,15 @@ bool PassiAvvio()
     bool databaseNuovo = false;
     // The backup's result is not used: an installation without the backup
     // service starts all the same, without a backup.
-    auto backup = [&s] {
+    // A database this start created holds, at its end, only what the start
+    // made from the program's own files and what it carried over from other
+    // databases (backed up on their own), unless it took in files of the
+    // import folder, which go once imported: only then is it backed up now.
+    bool importati = false;
+    auto backup = [&s, &databaseNuovo, &importati] {
         SuggerisciPercorsiBackup();
         if (s.EseguiBackupGiornaliero)
-            s.EseguiBackupGiornaliero(qrv::BACKUP_GIORNALIERO);
+            s.EseguiBackupGiornaliero(databaseNuovo && !importati ? qrv::BACKUP_PRIMO_AVVIO : qrv::BACKUP_GIORNALIERO);
         return true;
     };
     const QString attendi = QStringLiteral("Verifica tabelle da importare in corso.....");
@@ -237,7 +243,10 @@ bool PassiAvvio()
         {96, [attendi] { return attendi; },
          [&s] { return Passo(s.AggiornaAnagraficaUnicaDaDBF, "AggiornaAnagraficaUnicaDaDBF"); }},
         {98, [attendi] { return attendi; },
-         [&s] {
+         [&s, &importati] {
+             const QString cartella = PrgConf.Dirs.ImportaDati;
+             importati = !cartella.isEmpty()
+                         && !QDir(cartella).entryList({QStringLiteral("*.xml")}, QDir::Files).isEmpty();
              Passo(s.AggiornaTabelleDaImportaDati, "AggiornaTabelleDaImportaDati");
              Passo(s.AggiornaTabellaLookupAnagraficaUnica, "AggiornaTabellaLookupAnagraficaUnica");
              return true;

@@ -56,8 +56,10 @@ struct TRichiestaFormAttesa {
     std::function<bool()> Tentativo;
 };
 
-// Modes of the database backup.
-enum : int { BACKUP_GIORNALIERO = 0, BACKUP_SU_RICHIESTA = 1, BACKUP_USCITA = 2 };
+// Modes of the database backup. BACKUP_PRIMO_AVVIO is the daily run of the
+// start that created the current database with nothing of the user's in it:
+// the other databases are backed up as every day, the new one is not.
+enum : int { BACKUP_GIORNALIERO = 0, BACKUP_SU_RICHIESTA = 1, BACKUP_USCITA = 2, BACKUP_PRIMO_AVVIO = 3 };
 
 struct Services {
     // --- windows (masks/widgets) -------------------------------------------

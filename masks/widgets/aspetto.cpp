@@ -89,8 +89,31 @@ TMisuratore MisuratoreMaschera()
             m = std::make_unique<QFontMetrics>(FontPezzo(a));
         return *m;
     };
+    // Widths are kept by font and text too: shaping a text is most of the
+    // measure, and a section opened again (or another with the same captions)
+    // measures the same texts. Bounded, so that a long session's texts do
+    // not pile up; emptied with the metrics.
+    auto larghezza = [metriche](const QString& testo, const TAspettoPezzo& a) {
+        static QHash<QPair<int, QString>, int> larghezze;
+        static bool pulizia = false;
+        if (!pulizia) {
+            qAddPostRoutine([] {
+                larghezze.clear();
+                pulizia = false;
+            });
+            pulizia = true;
+        }
+        const QPair<int, QString> chiave((a.dimensione << 4) | (a.stile & 0xF), testo);
+        if (const auto it = larghezze.constFind(chiave); it != larghezze.constEnd())
+            return *it;
+        if (larghezze.size() >= 50000)
+            larghezze.clear();
+        const int w = metriche(a).horizontalAdvance(testo);
+        larghezze.insert(chiave, w);
+        return w;
+    };
     TMisuratore m;
-    m.larghezza = [metriche](const QString& testo, const TAspettoPezzo& a) { return metriche(a).horizontalAdvance(testo); };
+    m.larghezza = larghezza;
     m.altezza = [metriche](const TAspettoPezzo& a) { return metriche(a).height(); };
     return m;
 }

@@ -20,6 +20,9 @@ public:
     TMaskObj* Campo = nullptr;
     // Whether the field's drop-down is open (the hint is not shown then).
     bool PopupAperto = false;
+    // The look the fields' style draws the edit in (stilecampi.h); -1 for
+    // the plain look.
+    int Aspetto = -1;
 
 protected:
     // The field's hint on a tool-tip request; true when it showed one.

@@ -18,6 +18,7 @@
 #include "masks/widgets/aspetto.h"
 #include "masks/widgets/lunghezzacampo.h"
 #include "masks/widgets/maskcontrols.h"
+#include "masks/widgets/stilecampi.h"
 #include "platform/italian.h"
 
 namespace {
@@ -113,6 +114,8 @@ void TVistaCampoQt::creaControllo(QWidget* pannello, const QRect& r)
     }
     controllo_->setGeometry(r);
     if (auto* e = qobject_cast<QLineEdit*>(controllo_.data())) {
+        // Its look is drawn by the style the fields' edits share.
+        e->setStyle(StileCampi());
         const int max = campo_->LunghezzaMassima();
         // The edit's own limit would cut a pasted text without a word.
         if (max > 0) {
@@ -175,18 +178,30 @@ void TVistaCampoQt::aggiornaStato()
 {
     QWidget* w = controllo_;
     const bool ro = campo_->ReadOnly();
-    const bool obbligatorio = campo_->Obbligatorio();
-    const QColor sfondo = ro ? qrv::colori::SolaLettura : qrv::colori::Modificabile;
-    const QColor sfondoFocus = ro ? qrv::colori::SolaLetturaFocus : qrv::colori::ModificabileFocus;
-    const QColor bordo = obbligatorio ? qrv::colori::BordoObbligatorio : qrv::colori::BordoNormale;
-    const QColor testo = campo_->Campo().TestoRosso() ? qrv::colori::Negativo : QColor(Qt::black);
-    const QString classe = qobject_cast<QPlainTextEdit*>(w) ? QStringLiteral("QPlainTextEdit") : QStringLiteral("QLineEdit");
-    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) {
+    const int aspetto = (ro ? AspettoSolaLettura : 0) | (campo_->Obbligatorio() ? AspettoObbligatorio : 0) |
+                        (campo_->Campo().TestoRosso() ? AspettoRosso : 0);
+    auto* controllo = dynamic_cast<TControlloCampo*>(w);
+    // Only a look that changed is given again: a new palette or style sheet
+    // makes the control work out its look anew.
+    const bool cambiato = controllo && controllo->Aspetto != aspetto;
+    if (cambiato)
+        controllo->Aspetto = aspetto;
+    if (auto* e = qobject_cast<QLineEdit*>(w); e && cambiato) {
         // The disabled look keeps the normal text colour, so that values stay readable.
-        w->setStyleSheet(QStringLiteral("%1 { border: 1px solid %2; background: %3; color: %4; padding: 0px 1px; }"
-                                        "%1:focus { background: %5; }"
-                                        "%1:disabled { color: %4; background: %3; }")
-                             .arg(classe, colore(bordo), colore(sfondo), colore(testo), colore(sfondoFocus)));
+        QPalette p = e->palette();
+        p.setColor(QPalette::Text, ColoreTestoAspetto(aspetto));
+        e->setPalette(p);
+        e->update();
+    } else if (qobject_cast<QPlainTextEdit*>(w) && cambiato) {
+        const QColor sfondo = ro ? qrv::colori::SolaLettura : qrv::colori::Modificabile;
+        const QColor sfondoFocus = ro ? qrv::colori::SolaLetturaFocus : qrv::colori::ModificabileFocus;
+        const QColor bordo = (aspetto & AspettoObbligatorio) ? qrv::colori::BordoObbligatorio : qrv::colori::BordoNormale;
+        w->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; background: %2; color: %3; padding: 0px 1px; }"
+                                        "QPlainTextEdit:focus { background: %4; }"
+                                        "QPlainTextEdit:disabled { color: %3; background: %2; }")
+                             .arg(colore(bordo), colore(sfondo), colore(ColoreTestoAspetto(aspetto)), colore(sfondoFocus)));
+    }
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) {
         if (auto* e = qobject_cast<QLineEdit*>(w))
             e->setReadOnly(ro);
         if (auto* m = qobject_cast<QPlainTextEdit*>(w))

@@ -184,6 +184,35 @@ TEST_P(Backup, DailyRunsOnceADayOnDemandAddsAStampedFileAndOldSetsGo)
     EXPECT_TRUE(QFileInfo::exists(cartella + vecchioNome));
 }
 
+// The first start's daily run leaves out the database the start created and
+// backs up the others as every day; the next start of the day backs it up.
+TEST_P(Backup, FirstStartLeavesTheNewDatabaseToTheNextStart)
+{
+    const QString cartella = GetDirectoryBackup();
+    // Every database of the embedded engine's data folder is this test's
+    // own; on a server, every test's: there the current one alone is asked for.
+    const QString altro = tdb_->name() + "_altro";
+    if (sqlite()) {
+        ASSERT_TRUE(CreaDatabase(altro));
+        PrgConf.Impostazioni.Globale.BackupDiTuttiIDatabase = true;
+    }
+    EXPECT_TRUE(EseguiBackupGiornaliero(MODO_BACKUP_PRIMO_AVVIO));
+    const QStringList primo = bak(cartella);
+    EXPECT_FALSE(primo.contains(nomeBackup(oggi())));
+    if (sqlite())
+        EXPECT_TRUE(primo.contains(qrv::backup::backupFileName(GetNomeIstanza(), altro, oggi()))) << primo.join(' ').toStdString();
+    ASSERT_TRUE(EseguiBackupGiornaliero(MODO_BACKUP_GIORNALIERO));
+    EXPECT_TRUE(bak(cartella).contains(nomeBackup(oggi())));
+    // Off in the settings, it is off on the first start too.
+    for (const QString& n : bak(cartella))
+        QFile::remove(cartella + n);
+    PrgConf.Impostazioni.SuDisco.EseguiBackup = false;
+    EXPECT_FALSE(EseguiBackupGiornaliero(MODO_BACKUP_PRIMO_AVVIO));
+    EXPECT_TRUE(bak(cartella).isEmpty());
+    if (sqlite())
+        EliminaDatabase(altro);
+}
+
 TEST_P(Backup, SettingsDecideWhetherItRuns)
 {
     auto& imp = PrgConf.Impostazioni;

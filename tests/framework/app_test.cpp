@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QPushButton>
 #include <QFileInfo>
@@ -179,6 +180,11 @@ TEST(Avvio, CompleteOrderWithEveryStepFilled)
     for (bool nuovo : {false, true}) {
         Avvio a;
         a.PassiDatabaseRiusciti(nuovo);
+        std::vector<int> backup;
+        services().EseguiBackupGiornaliero = [&backup](int m) {
+            backup.push_back(m);
+            return true;
+        };
         int salvataggi = 0;
         services().SalvaImpostazioni = [&salvataggi] { return ++salvataggi > 0; };
         const QString trace = a.dir.filePath("trace.txt");
@@ -200,8 +206,36 @@ TEST(Avvio, CompleteOrderWithEveryStepFilled)
                                          : QStringList{"0", "5", "20", "30", "0", "100", "40", "50", "60", "70", "75",
                                                        "78", "80", "85", "90", "95", "96", "98", "100"};
         EXPECT_EQ(a.splash(trace), attesi) << nuovo;
+        // The database this start created has nothing of the user's yet: the
+        // daily run leaves it to the next start.
+        EXPECT_EQ(backup, std::vector<int>{nuovo ? BACKUP_PRIMO_AVVIO : BACKUP_GIORNALIERO}) << nuovo;
         EXPECT_EQ(salvataggi, 2);  // at position 70 and at the end of the run
         EXPECT_EQ(MainForm, nullptr);
+    }
+}
+
+// Files of the import folder go once imported: a new database that took them
+// in is backed up by the start that created it.
+TEST(Avvio, ANewDatabaseThatImportedFilesIsBackedUpAtOnce)
+{
+    for (const char* file : {"tbgen_coiva.xml", "leggimi.txt"}) {
+        Avvio a;
+        a.PassiDatabaseRiusciti(true);
+        std::vector<int> backup;
+        services().EseguiBackupGiornaliero = [&backup](int m) {
+            backup.push_back(m);
+            return true;
+        };
+        // Left in the folder just before the import step looks at it.
+        services().AggiornaAnagraficaUnicaDaDBF = [file] {
+            QDir().mkpath(PrgConf.Dirs.ImportaDati);
+            QFile f(QDir(PrgConf.Dirs.ImportaDati).filePath(QString::fromLatin1(file)));
+            return f.open(QIODevice::WriteOnly) && f.write("<x/>") > 0;
+        };
+        ImpostaArgomentiProgramma({"/EXPOSV=true"});
+        EXPECT_EQ(StartApplication(HookDiProva), 0);
+        const bool xml = QByteArray(file).endsWith(".xml");
+        EXPECT_EQ(backup, std::vector<int>{xml ? BACKUP_GIORNALIERO : BACKUP_PRIMO_AVVIO}) << file;
     }
 }
 

@@ -437,6 +437,9 @@ TEST(Programma, ADatabaseFileCutToNothingIsNamedAndLeftAsItIs)
     Programma prg;
     ASSERT_EQ(prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800)).codice, 0);
     const QString db = prg.root + "/Dati/Fiscali.db";
+    // The start that created the database left its backup to the next one.
+    EXPECT_TRUE(QDir(prg.root + "/Dati/Backup").entryList({"backup_fiscali_*.bak"}, QDir::Files).isEmpty());
+    ASSERT_EQ(prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800)).codice, 0);
     const QStringList backup = QDir(prg.root + "/Dati/Backup").entryList({"backup_fiscali_*.bak"}, QDir::Files);
     ASSERT_EQ(backup.size(), 1);
     ASSERT_TRUE(QFile::resize(db, 0));

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -15,6 +16,7 @@
 #include "framework/globals.h"
 #include "framework/services.h"
 #include "masks/engine/fieldapi.h"
+#include "masks/widgets/aspetto.h"
 #include "masks/widgets/maskcontrols.h"
 #include "masks/widgets/vistacampo.h"
 #include "tests/masks/core/stampa_qt.h"
@@ -261,15 +263,24 @@ TEST_P(Finestra, ReadOnlyAndRequiredStatesShowOnTheControls)
     };
     ASSERT_TRUE(apriFinestra(ResQT, [&](TMaskWindow& w) {
         EXPECT_TRUE(edit(w, 104)->isReadOnly());  // SolaLettura in the description
-        EXPECT_TRUE(edit(w, 101)->styleSheet().contains(QStringLiteral("#ff8080")));
+        // The required field's border is drawn in its own colour.
+        const QImage richiesto = edit(w, 101)->grab().toImage();
+        EXPECT_EQ(QColor(richiesto.pixel(0, richiesto.height() / 2)), qrv::colori::BordoObbligatorio);
         w.ControlloCampo(106)->setFocus();
         elabora();
         EXPECT_TRUE(edit(w, 106)->isReadOnly());
+        // The background follows the state as it changes on the open window.
+        auto sfondo = [&] {
+            const QImage i = edit(w, 106)->grab().toImage();
+            return QColor(i.pixel(i.width() - 3, 2));
+        };
+        EXPECT_EQ(sfondo(), qrv::colori::SolaLetturaFocus);
         EXPECT_EQ(w.Form().Pannelli[PannelloStatoCampo], "Campo di sola lettura");
         scrivi(QStringLiteral("7"));
         EXPECT_EQ(edit(w, 106)->text(), "");
         premi(Qt::Key_Tab);
         EXPECT_FALSE(edit(w, 106)->isReadOnly());
+        EXPECT_EQ(sfondo(), qrv::colori::Modificabile);
         // F8 on a list field opens its list; a click on a code chooses it.
         w.ControlloCampo(109)->setFocus();
         elabora();
