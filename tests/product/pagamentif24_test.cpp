@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 #include "database/dataapi.h"
