@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "database/dataapi.h"
+#include "database/bde.h"
 #include "database/dbf.h"
 #include "database/dbf_anagrafica.h"
 #include "database/deffiles.h"
@@ -125,9 +126,11 @@ qrv::TVirtualTable* QueryDBF(const QString& SQL)
 qrv::TVirtualTable* ApriTabellaDBF(const QString& NomeFile)
 {
     const QString nome = qrv::CercaFileDBF(qrv::NomeFileDBF(QString(NomeFile).replace(QLatin1Char('\\'), QLatin1Char('/'))));
-    if (nome.isEmpty())
+    if (nome.isEmpty() || !InitBDE())
         return nullptr;
-    return QueryDBF(QStringLiteral("select * from \"") + nome + QLatin1Char('"'));
+    qrv::TVirtualTable* t = QueryDBF(QStringLiteral("select * from \"") + nome + QLatin1Char('"'));
+    DoneBDE();
+    return t;
 }
 
 int MostraProgressoSplash(const QString& Testo, int Posizione, int Totale)

@@ -111,6 +111,9 @@ void CaricaConfigurazione()
                           Riga{"Sito", &cp.Sito}})
         *r.campo = ini.ReadString(QStringLiteral("Copyright"), QString::fromLatin1(r.chiave), QString());
     c.UpgradeInfo.UrlFileIni = ini.ReadString(QStringLiteral("Upgrade"), QStringLiteral("Url"), QString()).trimmed();
+    // The program of the desktop-control setting (the main window's command 50017).
+    c.DesktopControl.FileName = ini.ReadString(QStringLiteral("DesktopControl"), QStringLiteral("FileName"), QString()).trimmed();
+    c.DesktopControl.Disabilitato = ini.ReadBool(QStringLiteral("DesktopControl"), QStringLiteral("Disabilitato"), false);
     if (c.UpgradeInfo.UrlFileIni.isEmpty())
         c.UpgradeInfo.Disabled = true;
     if (!CartellaInstallazione().toUpper().contains(ai.RootBase.toUpper()))

@@ -230,6 +230,7 @@ void TFinestraPrincipale::CreaRibbon()
     AddBarButton(BarGruppo, QStringLiteral("Altri dati"), cmdAltriDatiGruppo);
     BarAvanzate = AddRibbonGroup(RibbonTabStatoQuadri, QStringLiteral("Avanzate"), true);
     BarAvanzate->setObjectName(QStringLiteral("BarAvanzate"));
+    CreaAccessoRapido();
 
     connect(RibbonMainForm, &QTabWidget::currentChanged, this, [this](int) {
         if (!isVisible())
@@ -344,6 +345,7 @@ QWidget* TFinestraPrincipale::CreaSelezione()
         ElencoGruppi();
         AggiornaLookupAnagraficaDichiarante();  // the taxpayers listed depend on the group
     });
+    connect(ButtonCreaCodiceFiscale, &QPushButton::clicked, this, [this] { CreaCodiceFiscaleDichiarante(); });
     connect(ButtonDichiarantiRecenti, &QPushButton::clicked, this, [this] { MostraDichiarantiRecenti(); });
     connect(GridLookupAnagDich, &QTableView::activated, this, &TFinestraPrincipale::SceltaDaLookup);
     connect(CheckBoxVerificata, &QCheckBox::clicked, this, [this] { CambiaDichiarazioneVerificata(); });

@@ -17,6 +17,7 @@
 
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QStandardItem;
@@ -24,6 +25,7 @@ class QStandardItemModel;
 class QTableView;
 class QTreeView;
 class QToolBar;
+class QToolButton;
 class QWidget;
 class TBarManager;
 class TRibbon;
@@ -140,6 +142,17 @@ public:
     // The program of the desktop-control setting: brought up when it runs,
     // else started with the window minimised.
     void ApriProgrammaDesktop();
+    // The tax-code builder of the button "Crea codice fiscale": the code built
+    // goes into the taxpayer field, which is then validated.
+    void CreaCodiceFiscaleDichiarante();
+
+    // The quick-access bar: "Sito internet" and the gallery of the sibling
+    // programs, rebuilt from the shared menu file each time it opens.
+    void ApriSitoInternet();
+    void AggiornaProceduteInstallate();
+    // What a sibling is started with as /CF=: the group (groups in use) or
+    // the taxpayer of the working panel; empty when the panel is hidden.
+    QString CodiceProgrammiInstallati();
 
     // Components the tests and the screenshot reach.
     TRibbon* RibbonMainForm = nullptr;
@@ -168,6 +181,10 @@ public:
     QPushButton* ButtonEspandiLista = nullptr;
     QPushButton* ButtonStatoCompilazione = nullptr;
     QPushButton* ButtonRimuoviFlagDaRivedere = nullptr;
+    QToolButton* ButtonSitoInternet = nullptr;
+    QToolButton* ButtonProgrammiInstallati = nullptr;
+    QToolButton* ButtonProgrammaDesktop = nullptr;
+    QMenu* GalleriaProgrammiInstallati = nullptr;
 
     const TAlberoQuadri& Albero() const { return albero_; }
     // The item of a section (group g, section q) and of a group.
@@ -186,6 +203,7 @@ protected:
 
 private:
     void CreaRibbon();
+    void CreaAccessoRapido();
     QWidget* CreaSelezione();
     QWidget* CreaListaModelli();
     void ImpostaAllaPrimaVisualizzazione();

@@ -240,6 +240,7 @@ int TFinestraPrincipale::DoHandleEvent(int Msg, int WParam, int LParam, THandleE
     try {
         if (Msg == int(MSG_ON_MENU)) {
             switch (WParam) {
+            case cmdProgrammaDesktop: ApriProgrammaDesktop(); break;
             case cmdElencoDichiaranti: ApriDichiarante(); break;
             case cmdElencoAnagraficaUnica: ElencoAnagraficaUnica(); break;
             case cmdAggiornaStati:

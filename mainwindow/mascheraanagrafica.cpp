@@ -667,4 +667,9 @@ void InstallaServiziAnagrafica()
         Codice = info.CodiceFiscale;
         return true;
     };
+    ServiziMaschere().CreaCodiceFiscale = [] {
+        QString codice;
+        GetCodiceFiscaleDaForm(codice);
+        return codice;
+    };
 }

@@ -217,6 +217,15 @@ void EseguiComandoMenuComune(int Comando)
     ServizioNonDisponibile(QString::fromUtf8(it->second.Routine));
 }
 
+bool AzioneMenuComune(int Comando)
+{
+    const auto it = Tabella().find(Comando);
+    if (it == Tabella().end())
+        return false;
+    const auto sopra = AzioniDaSopra().find(Comando);
+    return (sopra != AzioniDaSopra().end() && sopra->second) || it->second.Locale;
+}
+
 std::vector<int> ComandiMenuComune()
 {
     std::vector<int> numeri;

@@ -19,6 +19,9 @@ void ImpostaAzioneMenuComune(int Comando, std::function<void()> Azione);
 void EseguiComandoMenuComune(int Comando);
 // The numbers of the table, ascending.
 std::vector<int> ComandiMenuComune();
+// Whether a command of the table has its tool (its own, or one given from
+// above); false for a number outside the table.
+bool AzioneMenuComune(int Comando);
 
 // The taxpayers that have a return, in the table browser: Ordine 1 by
 // surname, 3 by code, any other in the database's order. Nothing is shown

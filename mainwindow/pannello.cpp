@@ -21,6 +21,7 @@
 #include "framework/messages.h"
 #include "framework/services.h"
 #include "framework/statosqregole.h"
+#include "mainwindow/codicefiscaleform.h"
 #include "mainwindow/codicifiscalidichiarazione.h"
 #include "mainwindow/finestraprincipale.h"
 #include "masks/engine/createmaskform.h"
@@ -434,6 +435,27 @@ void TFinestraPrincipale::ApriDichiarante()
         return;
     EditDichiarante->setText(scelto);
     if (ConvalidaDichiarante(false, true) && !c.CurrDich.CodFiscEsteso.isEmpty())
+        TreeListQuadri->setFocus();
+    else
+        EditDichiarante->setFocus();
+}
+
+void TFinestraPrincipale::CreaCodiceFiscaleDichiarante()
+{
+    if (EditDichiarante->isReadOnly() || PrgConf.SelDich.DisabilitaListaCampi)
+        return;
+    EditDichiarante->setFocus();
+    FSkipEventEditDich = true;
+    QString codice;
+    GetCodiceFiscaleDaForm(codice);
+    FSkipEventEditDich = false;
+    if (codice.isEmpty()) {
+        EditDichiarante->setFocus();
+        return;
+    }
+    EditDichiarante->setText(codice);
+    AggiornaLookupAnagraficaDichiarante();
+    if (ConvalidaDichiarante(false, true) && !PrgConf.CurrDich.CodFiscEsteso.isEmpty())
         TreeListQuadri->setFocus();
     else
         EditDichiarante->setFocus();

@@ -47,6 +47,8 @@ struct TServiziMaschere {
     // registry (with the builder at hand); Controlla refuses a code that fails
     // the tax-code check. False when the user gives up.
     std::function<bool(QString& Codice, bool Controlla)> InputNuovoCodice;
+    // The tax-code builder: the code built, empty when the user closed it.
+    std::function<QString()> CreaCodiceFiscale;
     // The list of the taxpayer CodFisc's properties with continuation rows
     // (the land or buildings table NomeTabella of resource IdRes), positioned
     // on the property IdImmobile: true, with the chosen element in Key2Result,

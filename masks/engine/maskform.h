@@ -332,6 +332,9 @@ public:
     // ---------------------------------------------------------------- field tools
     // The calculator on the current number field; its value carried back.
     void ApriCalcolatrice();
+    // The tax-code builder on the current field (input types 100 and 121,
+    // enabled and editable): the code built becomes the field's value.
+    void CreaCodiceFiscaleCampo();
     // The field information window; the field chosen there gets the focus.
     void VaiACampoDaInfo();
     // The help editor on the current field; a saved help is written to the

@@ -430,8 +430,10 @@ void TMaskForm::PremiComando(int Comando)
     case cmStampa:
         PrintQuadro();
         break;
+    case cmCreaCodFisc:
+        CreaCodiceFiscaleCampo();
+        break;
     default:
-        // The tax-code builder is a window of its own.
         break;
     }
 }

@@ -9,6 +9,7 @@
 #include "database/resinfo.h"
 #include "framework/files.h"
 #include "framework/globals.h"
+#include "framework/inputtypes.h"
 #include "framework/messages.h"
 #include "masks/core/helpcampi.h"
 #include "masks/engine/createmaskform.h"
@@ -40,6 +41,25 @@ void TMaskForm::ApriCalcolatrice()
             ModificaCampo(campo);
     }
     // The window closed: the focus goes back into the field.
+    if (Vista)
+        Vista->MostraFocus();
+}
+
+void TMaskForm::CreaCodiceFiscaleCampo()
+{
+    TMaskObj* campo = campoCorrente(*this);
+    if (!campo || FQuadroSolaConsultazione || !campo->Enabled() || campo->ReadOnly() ||
+        (campo->TipoInput() != TIPO_INPUT_CODICI_ANAGRAFICA_UNICA &&
+         campo->TipoInput() != TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA))
+        return;
+    const auto& slot = ServiziMaschere().CreaCodiceFiscale;
+    if (!slot)
+        return;
+    const QString codice = slot();
+    if (!codice.isEmpty() && codice != campo->AsString()) {
+        campo->SetAsString(codice);
+        ModificaCampo(campo);
+    }
     if (Vista)
         Vista->MostraFocus();
 }

@@ -5,6 +5,7 @@
 #include "database/systables_impostazioni.h"
 #include "framework/dbparams.h"
 #include "framework/messages.h"
+#include "framework/shell.h"
 #include "mainwindow/menucomune.h"
 #include "mainwindow/registroform.h"
 #include "product/telematico/credenzialisuiteform.h"
@@ -36,6 +37,14 @@ void InviaFileConSuiteTelematica(const QString&)
 void ScaricaRicevuteDallaSuiteTelematica()
 {
     ServizioNonDisponibile(QStringLiteral("ScaricaRicevuteDallaSuiteTelematica"));
+}
+
+void AvviaSuiteTelematica()
+{
+    const QString cartella = GetPathSuiteTelematica();
+    RunPrg((cartella.isEmpty() || cartella.endsWith(QLatin1Char('/')) ? cartella : cartella + QLatin1Char('/')) +
+               QStringLiteral("Vinsardola.exe"),
+           QString(), SW_SHOWNORMAL);
 }
 
 void LoadParametriDatabase(QString& Utente, QString& Password)
@@ -92,4 +101,5 @@ void InstallaSuiteTelematica()
     EsportaFileVersoSuiteRegistro() = EsportaFileVersoSuiteTelematica;
     ImpostaAzioneMenuComune(9728, PrelevaRicevuteDaSuite);
     ImpostaAzioneMenuComune(9729, ImpostaCredenzialiSuite);
+    ImpostaAzioneMenuComune(9730, AvviaSuiteTelematica);
 }

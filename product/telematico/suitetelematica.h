@@ -21,6 +21,9 @@ void InviaFileConSuiteTelematica(const QString& NomeFile);
 // available. What is already in that folder is read without the suite
 // (PrelevaRicevuteDaSuite).
 void ScaricaRicevuteDallaSuiteTelematica();
+// Starts the suite's program from its install folder; its group, the only
+// way to it, stays hidden while no suite is found.
+void AvviaSuiteTelematica();
 
 // The user name and password with which this office signs in to the suite:
 // settings of the installation, one pair for each user of the program, the

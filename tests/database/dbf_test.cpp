@@ -1,11 +1,16 @@
 // The dBASE reader: field descriptors, values of every field kind, deleted
 // records, the three memo layouts, code pages and damaged files.
+#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "database/bde.h"
 #include "database/dbf.h"
+#include "framework/globals.h"
+#include "framework/messages.h"
+#include "platform/dialogs.h"
 #include "tests/support/dbffixture.h"
 
 using qrvtest::Campo;
@@ -241,4 +246,81 @@ TEST(Dbf, FilesAreFoundInAnyLetterCaseAndAMissingMemoFileIsNamed)
     EXPECT_TRUE(qrv::LeggiFileDBF(dir.filePath("senza.dbf")).Errore.isEmpty());
     EXPECT_EQ(qrv::CercaFileDBF(dir.filePath("Senza.Dbf")), dir.filePath("SENZA.DBF"));
     EXPECT_EQ(qrv::CercaFileDBF(dir.filePath("altro.dbf")), "");
+}
+
+// The dBASE reader's session in place of the engine's.
+
+namespace {
+
+struct ConfigurazioneBDEDbf {
+    ConfigurazioneBDEDbf() { SetBDEConfigParam(QStringLiteral("\\DRIVERS\\DBASE\\TABLE CREATE\\;LEVEL"), QStringLiteral("5")); }
+    ~ConfigurazioneBDEDbf()
+    {
+        SetBDEConfigParam(QStringLiteral("\\DRIVERS\\DBASE\\TABLE CREATE\\;LEVEL"), QStringLiteral("5"));
+        DoneBDE();
+    }
+};
+
+} // namespace
+
+// A start names the session after the product and the process, sets the
+// folders and the date format, and asks nothing while the settings hold;
+// the end clears it.
+TEST(Bde, StartNamesTheSessionAndEndClearsIt)
+{
+    ConfigurazioneBDEDbf c;
+    PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
+    PrgConf.Dirs.Temp = QStringLiteral("/tmp/qrv-temp/");
+    PrgConf.Dirs.App = QStringLiteral("/opt/qrv/");
+    ASSERT_TRUE(InitBDE());
+    EXPECT_EQ(BDESessionName(), QStringLiteral("QRV_") + QString::number(QCoreApplication::applicationPid()));
+    EXPECT_EQ(BDEPrivateDir(), QStringLiteral("/tmp/qrv-temp/"));
+    EXPECT_EQ(BDENetFileDir(), QStringLiteral("/opt/qrv"));
+    EXPECT_EQ(BDEDateFormat(), QStringLiteral("MM/DD/YYYY"));
+    EXPECT_EQ(GetDBaseLevel(), 5);
+    EXPECT_EQ(GetBDEConfigParam(QStringLiteral("\\SYSTEM\\INIT\\"), QStringLiteral("LOCAL SHARE")), QStringLiteral("TRUE"));
+    QStringList versione;
+    ASSERT_TRUE(GetBDEVersion(&versione));
+    EXPECT_EQ(versione.size(), 5);
+    EXPECT_TRUE(versione.last().startsWith(QStringLiteral("VERSION NAME=")));
+    DoneBDE();
+    EXPECT_EQ(BDESessionName(), QString());
+    EXPECT_EQ(BDEPrivateDir(), QString());
+}
+
+// A table level below 5 is raised to 5 with the message that asks for a
+// restart; a bad path or name changes nothing and says nothing.
+TEST(Bde, SettingsAreWrittenOnlyWhereTheyExist)
+{
+    ConfigurazioneBDEDbf c;
+    const QString livello = QStringLiteral("\\DRIVERS\\DBASE\\TABLE CREATE\\;LEVEL");
+    const struct {
+        const char* percorso;
+        const char* valore;
+        int atteso;
+    } casi[] = {
+        {"\\DRIVERS\\DBASE\\TABLE CREATE\\LEVEL", "3", 5},   // no ";"
+        {"\\DRIVERS\\DBASE\\TABLE CREATE\\;LIVELLO", "3", 5}, // no such setting
+        {"\\DRIVERS\\DBASE\\TABLE CREATE\\;LEVEL", "7", 7},
+        {"\\DRIVERS\\DBASE\\TABLE CREATE\\;LEVEL", "x", -1},
+    };
+    for (const auto& k : casi) {
+        SetBDEConfigParam(livello, QStringLiteral("5"));
+        SetBDEConfigParam(QString::fromLatin1(k.percorso), QString::fromLatin1(k.valore));
+        EXPECT_EQ(GetDBaseLevel(), k.atteso) << k.percorso << " " << k.valore;
+    }
+    SetBDEConfigParam(livello, QStringLiteral("4"));
+    qrv::DialogService::instance().expect(QStringLiteral("Sono stati modificati dei parametri del BDE-Administrator"));
+    ASSERT_TRUE(InitBDE());
+    EXPECT_EQ(qrv::DialogService::instance().pendingExpectations(), 0);
+    EXPECT_EQ(GetDBaseLevel(), 5);
+}
+
+TEST(Bde, AnEngineThatDoesNotStartIsNamedWithItsStatus)
+{
+    const QStringList righe = RigheErroreAvvioBDE(8456);
+    ASSERT_EQ(righe.size(), 4);
+    EXPECT_EQ(righe[0], QStringLiteral("BDE32 non installato, oppure non configurato correttamente."));
+    EXPECT_EQ(righe[1], QStringLiteral("Errore: Cannot locate IDAPI32.DLL. Codice: 8456"));
+    EXPECT_EQ(RigheErroreAvvioBDE(8461)[1], QStringLiteral("Errore: Shared Memory Conflict Codice: 8461"));
 }

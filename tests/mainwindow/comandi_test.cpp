@@ -1,5 +1,7 @@
 // The commands, keys and messages of the main window, and a picture of it.
 #include <QAction>
+#include <QComboBox>
+#include <QPushButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include "database/dataapi.h"
 #include "database/statosq.h"
 #include "framework/globals.h"
+#include "mainwindow/codicefiscaleform.h"
 #include "mainwindow/finestraprincipale.h"
 #include "mainwindow/modellodichiaranti.h"
 #include <QStandardItem>
@@ -27,6 +30,7 @@
 #include "framework/messages.h"
 #include "platform/dialogs.h"
 #include "tests/mainwindow/ambiente.h"
+#include "tests/mainwindow/ambienteregistro.h"
 #include "tests/support/tastiera.h"
 
 using namespace qrvtest;
@@ -400,3 +404,29 @@ TEST_P(Comandi, AScreenshotShowsCompaniesAndTree)
 QRV_DB_SUITE(Comandi);
 
 } // namespace
+
+// "Crea codice fiscale" under the taxpayer field: the code the builder makes
+// from the name, birth date and place typed in it goes into the field, which
+// is validated at once (a code of a person is no company's).
+TEST_P(Comandi, TaxCodeButtonPutsTheBuiltCodeInTheTaxpayerField)
+{
+    tabelleGenerali();
+    int costruttori = 0;
+    EsecuzioneDialoghiAnagrafica() = [&](QDialog& d) {
+        auto& b = dynamic_cast<TCreaCodFiscForm&>(d);
+        ++costruttori;
+        b.EditCognome->setText(QStringLiteral("Rossi"));
+        b.EditNome->setText(QStringLiteral("Mario"));
+        b.EditDataNascita->setText(QStringLiteral("01/01/1980"));
+        b.EditComuneNascita->setCurrentIndex(b.EditComuneNascita->findText(QStringLiteral("ROMA")));
+        b.ButtonSalvaClick();
+        return b.result();
+    };
+    dialoghi().expect(QStringLiteral("Tipo dichiarante incompatibile"));
+    finestra->ButtonCreaCodiceFiscale->click();
+    EsecuzioneDialoghiAnagrafica() = nullptr;
+    EXPECT_EQ(costruttori, 1);
+    EXPECT_EQ(finestra->EditDichiarante->text(), QStringLiteral("RSSMRA80A01H501U"));
+    EXPECT_EQ(dialoghi().pendingExpectations(), 0);
+    EXPECT_TRUE(PrgConf.CurrDich.CodFiscEsteso.isEmpty());
+}

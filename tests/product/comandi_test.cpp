@@ -1,6 +1,7 @@
 // The product's commands and the hook's events that reach other layers:
 // each event and command to its routine or service, in order, and a service
 // not installed answers so instead of succeeding.
+#include <array>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <set>
 
 #include "database/dataapi.h"
@@ -545,16 +547,13 @@ TEST(ComandiProdotto, CommonMenuBuildsItsTabsAndRunsItsCommands)
             nascosta = g->isHidden();
     EXPECT_TRUE(nascosta);
 
-    // A command with its tool runs it; one of the table without a tool says
-    // so under the routine's name; a number outside the table does nothing.
+    // A command with its tool runs it (every command of the table has one:
+    // EveryCommonMenuCommandHasItsTool); a number outside the table does nothing.
     registro().clear();
     ServiziProdotto().EseguiComandoMenuComune = EseguiComandoMenuComune;
     EXPECT_EQ(Invia(MSG_ON_MENU, 9703), 0);
     EXPECT_EQ(Invia(MSG_ON_MENU, 9878), 0);
     EXPECT_EQ(eseguiti, (QStringList{"visualizzatore", "unione"}));
-    qrv::DialogService::instance().expect(NonDisponibile);
-    EXPECT_EQ(Invia(MSG_ON_MENU, 9730), 0);
-    EXPECT_EQ(qrv::DialogService::instance().shown().back().caption, "AvviaSuiteTelematica");
     // The element check is a tool for support: the menu asks before it opens.
     qrv::DialogService::instance().expectButton(QStringLiteral("Operazione da effettuare solo su precisa indicazione"),
                                                 mrCancel);
@@ -668,5 +667,61 @@ TEST(ComandiProdotto, EveryCommandHasAnItemAUserCanFind)
         nominati << it.next().captured(0);
     for (const TNonOfferto& n : NonOfferti)
         attesi << (n.Primo == n.Ultimo ? QString::number(n.Primo) : QStringLiteral("%1-%2").arg(n.Primo).arg(n.Ultimo));
+    EXPECT_EQ(nominati, attesi);
+}
+
+namespace {
+
+// The commands of the common menu whose tool is not built yet; the README's
+// section on the common menu lists the same numbers.
+struct TSenzaStrumento {
+    int Comando;
+    const char* Motivo;
+};
+// Every command has its tool today; one left without would be listed here.
+constexpr std::array<TSenzaStrumento, 0> SenzaStrumento{};
+
+} // namespace
+
+// With the services installed as a start installs them, every command of the
+// common menu's table runs its tool, except the listed ones, which answer
+// that the service is missing; the README names the same ones.
+TEST(ComandiProdotto, EveryCommonMenuCommandHasItsTool)
+{
+    InstallaServizi();
+    auto elencato = [](int c) {
+        return std::any_of(std::begin(SenzaStrumento), std::end(SenzaStrumento),
+                           [c](const TSenzaStrumento& s) { return s.Comando == c; });
+    };
+    QStringList senza, costruiti;
+    for (int comando : ComandiMenuComune()) {
+        const bool azione = AzioneMenuComune(comando);
+        if (!azione && !elencato(comando))
+            senza << QString::number(comando);
+        else if (azione && elencato(comando))
+            costruiti << QString::number(comando);
+    }
+    EXPECT_TRUE(senza.isEmpty()) << "without a tool: " << senza.join(' ').toStdString();
+    EXPECT_TRUE(costruiti.isEmpty()) << "listed but built: " << costruiti.join(' ').toStdString();
+    EXPECT_FALSE(AzioneMenuComune(4242));
+    for (const TSenzaStrumento& s : SenzaStrumento) {
+        qrv::DialogService::instance().expect(NonDisponibile);
+        EseguiComandoMenuComune(s.Comando);
+        EXPECT_EQ(qrv::DialogService::instance().pendingExpectations(), 0) << s.Comando;
+    }
+
+    QFile readme(qEnvironmentVariable("QRV_SOURCE_DIR") + QStringLiteral("/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString testo = QString::fromUtf8(readme.readAll());
+    const QString titolo = QStringLiteral("## The common menu and the programs gallery");
+    const qsizetype inizio = testo.indexOf(titolo);
+    ASSERT_GE(inizio, 0);
+    const QString sezione = testo.mid(inizio + titolo.size()).section(QStringLiteral("\n## "), 0, 0);
+    QStringList nominati, attesi;
+    static const QRegularExpression voce(QStringLiteral("^- (\\d{4,5}) "), QRegularExpression::MultilineOption);
+    for (auto it = voce.globalMatch(sezione); it.hasNext();)
+        nominati << it.next().captured(1);
+    for (const TSenzaStrumento& s : SenzaStrumento)
+        attesi << QString::number(s.Comando);
     EXPECT_EQ(nominati, attesi);
 }
