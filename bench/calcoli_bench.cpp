@@ -152,6 +152,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "database not prepared\n");
         return 1;
     }
+    // The server plans the statements from its statistics of the tables, as
+    // on an office's database; freshly filled tables have none yet.
+    if (motore == qrv::DbEngine::PostgreSQL)
+        GetUniDB()->connection().exec(QStringLiteral("analyze"));
     qrvbench::azzeraPicco();
     std::printf("RF and RN recomputed over %d companies, %s\n", aziende, qrvbench::engineName(motore));
     std::printf("companies  seconds  rss_mb  peak_mb\n");
@@ -160,6 +164,7 @@ int main(int argc, char** argv)
     reg.conta(contate);
     QElapsedTimer t;
     t.start();
+    const double cpu0 = qrvbench::processore();
     TImporto controllo;
     if (!ricalcola(aziende, controllo, [&](int i) {
             if ((i + 1) % 1000 == 0 || i + 1 == aziende) {
@@ -170,6 +175,7 @@ int main(int argc, char** argv)
         }))
         return 3;
     const double programma = t.nsecsElapsed() / 1e9;
+    const double programmaCpu = qrvbench::processore() - cpu0;
     reg.stop();
     std::printf("total of field 126: %s\n", qPrintable(controllo.Testo()));
     // The same statements again, recorded, then replayed on the bare engine.
@@ -189,5 +195,8 @@ int main(int argc, char** argv)
                 reg.statements(), contate, reg.shapes(), limite);
     std::printf("program %.2f s, goal within 2 x replay = %.2f s: %s (%.2f times the replay)\n", programma,
                 2 * limite, programma <= 2 * limite ? "met" : "NOT met", programma / limite);
+    if (motore == qrv::DbEngine::SQLite)
+        std::printf("processor: program %.2f s, replay %.2f s (%.2f times)\n", programmaCpu, reg.processoreReplay,
+                    programmaCpu / reg.processoreReplay);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <cstdio>
 #include <libpq-fe.h>
+#include <ctime>
 #include <sqlite3.h>
 #include <vector>
 
@@ -21,6 +22,16 @@
 #include "database/dbconnection.h"
 
 namespace qrvbench {
+
+// The processor seconds of the process so far: on SQLite the engine works in
+// the process, so the program and its replay are compared by these too,
+// which a machine shared with other work moves far less than the clock's.
+inline double processore()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
 
 class Registrazione {
 public:
@@ -46,6 +57,8 @@ public:
     ~Registrazione() { stop(); }
     size_t statements() const { return passi_.size(); }
     size_t shapes() const { return testi_.size(); }
+    // The processor seconds of the last replay on SQLite.
+    mutable double processoreReplay = 0;
 
     // Seconds the bare SQLite engine takes for the recorded statements on
     // the database file `file` (a connection of its own, set as the
@@ -61,6 +74,7 @@ public:
         std::vector<sqlite3_stmt*> st(testi_.size(), nullptr);
         QElapsedTimer t;
         t.start();
+        const double cpu = processore();
         bool ok = true;
         for (const Passo& p : passi_) {
             sqlite3_stmt*& s = st[size_t(p.testo)];
@@ -97,6 +111,7 @@ public:
             }
         }
         const double secondi = t.nsecsElapsed() / 1e9;
+        processoreReplay = processore() - cpu;
         for (sqlite3_stmt* s : st)
             sqlite3_finalize(s);
         sqlite3_close_v2(db);

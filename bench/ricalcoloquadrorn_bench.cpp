@@ -100,6 +100,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "database not prepared\n");
         return 1;
     }
+    // The server plans the statements from its statistics of the tables, as
+    // on an office's database; freshly filled tables have none yet.
+    if (motore == qrv::DbEngine::PostgreSQL)
+        GetUniDB()->connection().exec(QStringLiteral("analyze"));
     qrvbench::azzeraPicco();
     std::printf("RN recomputed over %d returns, %s; goal: within 2 times the same statements replayed with each "
                 "text prepared once\n",
@@ -110,6 +114,7 @@ int main(int argc, char** argv)
     reg.conta(contate);
     QElapsedTimer t;
     t.start();
+    const double cpu0 = qrvbench::processore();
     int falliti = ricalcola(aziende, [&](int i) {
         if ((i + 1) % 1000 == 0 || i + 1 == aziende) {
             const double s = t.nsecsElapsed() / 1e9;
@@ -119,6 +124,7 @@ int main(int argc, char** argv)
         }
     });
     const double programma = t.nsecsElapsed() / 1e9;
+    const double programmaCpu = qrvbench::processore() - cpu0;
     reg.stop();
     const double imposta =
         SQLGetSum(GetNomeTabellaRes(5), QStringLiteral("rn008002"), QString(), 0).toDouble();
@@ -133,6 +139,9 @@ int main(int argc, char** argv)
                     reg.statements(), contate, reg.shapes(), limite);
         std::printf("program %.2f s, goal within 2 x replay = %.2f s: %s (%.2f times the replay)\n", programma,
                     2 * limite, limite > 0 && programma <= 2 * limite ? "met" : "NOT met", programma / limite);
+        if (motore == qrv::DbEngine::SQLite)
+            std::printf("processor: program %.2f s, replay %.2f s (%.2f times)\n", programmaCpu,
+                        reg.processoreReplay, programmaCpu / reg.processoreReplay);
     }
     FreeResInfoList();
     ImpostaFonteDefinizioni(nullptr);
