@@ -59,9 +59,11 @@ bool TUniDB::ConsolidaTransazione()
     try {
         if (depth_ > 1 && levelSavepoint_.back()) {
             // A level of a block: kept unless something inside it failed
-            // (then its FineTransazione goes back to its savepoint).
+            // (then its FineTransazione goes back to its savepoint). The
+            // refusal is told as a whole transaction's is.
             if (doomed_)
-                return false;
+                throw DbError(DbErrorKind::Generic,
+                              QStringLiteral("Transazione annullata: un'operazione interna non è stata completata"));
             conn_->exec(QStringLiteral("RELEASE SAVEPOINT qrv_livello%1").arg(depth_));
             levelCommitted_.back() = true;
             return true;
