@@ -79,6 +79,13 @@ public:
         for (const Passo& p : passi_) {
             sqlite3_stmt*& s = st[size_t(p.testo)];
             const QByteArray& sql = testi_[size_t(p.testo)];
+            // The program's other connections (its lock store's) record
+            // their transactions too: on the one connection of the replay a
+            // transaction's step that does not fit its state is left out.
+            const bool inizio = sql.startsWith("BEGIN");
+            const bool fine = sql == "COMMIT" || sql == "ROLLBACK";
+            if ((inizio && !sqlite3_get_autocommit(db)) || (fine && sqlite3_get_autocommit(db)))
+                continue;
             if (!s && sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr) !=
                           SQLITE_OK) {
                 std::fprintf(stderr, "replay: %s: %s\n", sql.constData(), sqlite3_errmsg(db));
