@@ -245,8 +245,9 @@ int aggiornamento(qrv::DbEngine e, const QStringList& Codici, double PiccoCarica
         EseguiSelectParametri(QStringLiteral("select count(*) from ici_2025_aliquote_imu where key1 <> ?"), {QString()}, rs);
         const int righe = rs.rows.empty() || rs.rows.front().empty() ? -1 : rs.rows.front().front().toInt();
         const int pdf = int(QDir(PrgConf.Dirs.DocumentiImmobili).entryList(QDir::Files).size());
-        std::printf("%-10s %-8.2f < 20    %-7d %-8d %-7.0f %-8.0f %.0f\n", giro, secondi, righe, pdf, rssMB(), picco,
-                    PiccoCaricatore);
+        // The whole update on the server: under 10 s; on SQLite under 20 s.
+        std::printf("%-10s %-8.2f < %-4d  %-7d %-8d %-7.0f %-8.0f %.0f\n", giro, secondi,
+                    e == qrv::DbEngine::PostgreSQL ? 10 : 20, righe, pdf, rssMB(), picco, PiccoCaricatore);
         std::fflush(stdout);
         if (!ok) {
             std::fprintf(stderr, "the update did not run to its end\n");

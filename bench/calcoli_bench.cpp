@@ -1,16 +1,25 @@
-// The recalculation of sections RF and RN for 10,000 companies of one SQLite
-// database: for each company the carry-ins read the other sections' rows
-// through the data API, the two computations run on the section's fields,
-// and RN's results are written back to its row. Prints the time and the
-// resident memory after each block of companies (memory should stay flat).
+// The batch recalculation of sections RF and RN over many companies of one
+// database (SQLite, or PostgreSQL with "pg" and QRV_TEST_PG): for each
+// company the carry-ins read the other sections' rows through the data API,
+// the two computations run on the section's fields, and RN's results are
+// written back to its row, a block of companies in one transaction and each
+// company in a level of it, as command 720 runs them. Prints the time and
+// the resident memory after each 1,000 companies (memory should stay flat),
+// then the goal: the run within 2 times the same statements replayed on the
+// bare engine with each statement text prepared once (bench/replay.h; the
+// statements are recorded in a second pass over the same companies).
+// Usage: bench_calcoli_bench [companies] [pg]
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
 
 #include "bench/dbbench.h"
+#include "bench/memoria.h"
+#include "bench/replay.h"
 #include "bench/ricalcolorfrn.h"
 #include "bench/riempimento.h"
+#include "database/bloccotransazioni.h"
 #include "product/calcoli/calcolorf.h"
 #include "product/calcoli/calcolorn.h"
 
@@ -51,6 +60,7 @@ const QList<Tabella>& tabelle()
         {65, {"rh7", "rh7_1", "rh8", "rh18_1", "rh23", "rh16", "rh14"}, {}, true},
         {66, {"rl43", "rl49"}, {}, true},
         {67, {"rt015001"}, {}, false},
+        {70, {"rj015001"}, {}, false},
         {89, {"totaleirpe"}, {}, true},
     };
     return t;
@@ -97,40 +107,96 @@ bool popola(int aziende)
     });
 }
 
+// One pass over every company; false when a company's recalculation failed.
+// `passo` is told after each company.
+bool ricalcola(int aziende, TImporto& controllo, const std::function<void(int)>& passo)
+{
+    const auto risolvi = [](int idRes) { return nome(idRes); };
+    TBloccoTransazioni blocco;
+    for (int i = 0; i < aziende; ++i) {
+        // RF and RN, then RN's row saved.
+        blocco.Avanza(cf(i));
+        InizioTransazioneRipristinabile();
+        TCampiTabella rn(5);
+        int errore = 0;
+        bool ok = qrvbench::RicalcolaRFRN(i, cf(i), risolvi, rn, errore) &&
+                  EseguiSQLParametri(QStringLiteral("update b_5 set rn102 = ?, rn103 = ?, rn1200 = ?, rn1113 = ?, "
+                                                    "rn116 = ?, rn126 = ?, rn134 = ?, rn135 = ? where key1 = ?"),
+                                     {rn.Importo(102).Testo(), rn.Importo(103).Testo(), rn.Importo(1200).Testo(),
+                                      rn.Importo(1113).Testo(), rn.Importo(116).Testo(), rn.Importo(126).Testo(),
+                                      rn.Importo(134).Testo(), rn.Importo(135).Testo(), cf(i)});
+        ok = ok && ConsolidaTransazione();
+        FineTransazione();
+        if (!ok) {
+            std::fprintf(stderr, "company %d not recomputed (%d)\n", i, errore);
+            return false;
+        }
+        controllo += rn.Importo(126);
+        if (passo)
+            passo(i);
+    }
+    blocco.Chiudi();
+    return blocco.Persi().isEmpty();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int aziende = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 10000;
-    qrvbench::Database d(qrv::DbEngine::SQLite);
+    const qrv::DbEngine motore =
+        argc > 2 && qstrcmp(argv[2], "pg") == 0 ? qrv::DbEngine::PostgreSQL : qrv::DbEngine::SQLite;
+    qrvbench::Database d(motore);
     if (!d.ok() || !popola(aziende)) {
         std::fprintf(stderr, "database not prepared\n");
         return 1;
     }
-    const auto risolvi = [](int idRes) { return nome(idRes); };
-    std::printf("companies  seconds  rss_kb\n");
+    // The server plans the statements from its statistics of the tables, as
+    // on an office's database; freshly filled tables have none yet.
+    if (motore == qrv::DbEngine::PostgreSQL)
+        GetUniDB()->connection().exec(QStringLiteral("analyze"));
+    qrvbench::azzeraPicco();
+    std::printf("RF and RN recomputed over %d companies, %s\n", aziende, qrvbench::engineName(motore));
+    std::printf("companies  seconds  rss_mb  peak_mb\n");
+    qrvbench::Registrazione reg;
+    size_t contate = 0;
+    reg.conta(contate);
     QElapsedTimer t;
     t.start();
+    const double cpu0 = qrvbench::processore();
     TImporto controllo;
-    for (int i = 0; i < aziende; ++i) {
-        // RF and RN, then RN's row saved.
-        TCampiTabella rn(5);
-        int errore = 0;
-        if (!qrvbench::RicalcolaRFRN(i, cf(i), risolvi, rn, errore))
-            return errore;
-        controllo += rn.Importo(126);
-        if (!EseguiSQL(QStringLiteral("update b_5 set rn102 = %1, rn103 = %2, rn1200 = %3, rn1113 = %4, rn116 = %5, "
-                                      "rn126 = %6, rn134 = %7, rn135 = %8 where key1 = %9")
-                           .arg(rn.Importo(102).Testo(), rn.Importo(103).Testo(), rn.Importo(1200).Testo(),
-                                rn.Importo(1113).Testo(), rn.Importo(116).Testo(), rn.Importo(126).Testo(),
-                                rn.Importo(134).Testo(), rn.Importo(135).Testo(), Virgolette(cf(i)))))
-            return 4;
-        if ((i + 1) % 1000 == 0 || i + 1 == aziende) {
-            std::printf("%9d  %7.2f  %6ld\n", i + 1, t.elapsed() / 1000.0, qrvbench::rssKb());
-            std::fflush(stdout);
-        }
-    }
+    if (!ricalcola(aziende, controllo, [&](int i) {
+            if ((i + 1) % 1000 == 0 || i + 1 == aziende) {
+                std::printf("%9d  %7.2f  %6.1f  %7.1f\n", i + 1, t.nsecsElapsed() / 1e9, qrvbench::rssMB(),
+                            qrvbench::rssMB("VmHWM:"));
+                std::fflush(stdout);
+            }
+        }))
+        return 3;
+    const double programma = t.nsecsElapsed() / 1e9;
+    const double programmaCpu = qrvbench::processore() - cpu0;
+    reg.stop();
     std::printf("total of field 126: %s\n", qPrintable(controllo.Testo()));
+    // The same statements again, recorded, then replayed on the bare engine.
+    reg.start();
+    TImporto ancora;
+    const bool ripetuto = ricalcola(aziende, ancora, {});
+    reg.stop();
+    if (!ripetuto || ancora != controllo) {
+        std::fprintf(stderr, "second pass differs\n");
+        return 4;
+    }
+    const double limite = reg.replay(motore);
+    if (limite < 0)
+        return 5;
+    std::printf("statements %zu (timed pass %zu), texts %zu; replayed on the bare engine with each text prepared "
+                "once: %.2f s\n",
+                reg.statements(), contate, reg.shapes(), limite);
+    std::printf("program %.2f s, goal within 2 x replay = %.2f s: %s (%.2f times the replay)\n", programma,
+                2 * limite, programma <= 2 * limite ? "met" : "NOT met", programma / limite);
+    if (motore == qrv::DbEngine::SQLite)
+        std::printf("processor: program %.2f s, replay %.2f s (%.2f times)\n", programmaCpu, reg.processoreReplay,
+                    programmaCpu / reg.processoreReplay);
     return 0;
 }

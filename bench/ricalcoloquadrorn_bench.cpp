@@ -1,19 +1,25 @@
-// RN recomputed over many returns of one SQLite database, as command 720
-// runs it once the user has ticked them: each company a frontispiece, an RF
-// row with its income and an RN row with losses to use; company after
-// company made current and its RN recomputed through RN's recalculation
-// entry (the form built without a window, its carry-in, computation and
-// save), one transaction a return. Prints, after each block of companies,
-// the seconds spent, the time per return and the resident memory (which
-// should stay flat). The goal: within 2 times the same statements replayed
-// with each shape prepared once (not measured here).
+// RN recomputed over many returns of one database (SQLite, or PostgreSQL
+// with "pg" and QRV_TEST_PG), as command 720 runs it once the user has
+// ticked them: each company a frontispiece, an RF row with its income and an
+// RN row with losses to use; company after company made current and its RN
+// recomputed through RN's recalculation entry (the form built without a
+// window, its carry-in, computation and save), a block of returns in one
+// transaction and each return in a level of it. Prints, after each 1,000
+// returns, the seconds spent, the time per return and the resident memory
+// (which should stay flat); then the goal, within 2 times the same
+// statements replayed on the bare engine with each text prepared once
+// (bench/replay.h; recorded in a second pass over the same returns).
+// Usage: bench_ricalcoloquadrorn_bench [returns] [pg]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <functional>
 
 #include "bench/dbbench.h"
 #include "bench/memoria.h"
+#include "bench/replay.h"
 #include "bench/riempimento.h"
+#include "database/bloccotransazioni.h"
 #include "database/dataapi.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
@@ -62,6 +68,23 @@ bool riempiRN(int aziende)
     });
 }
 
+// Every return recomputed, a block at a time; the returns that failed.
+int ricalcola(int aziende, const std::function<void(int)>& passo)
+{
+    int falliti = 0;
+    TBloccoTransazioni blocco;
+    for (int i = 0; i < aziende; ++i) {
+        const QString k = cfRN(i);
+        PrgConf.CurrDich.CodFiscReale = PrgConf.CurrDich.CodFiscEsteso = k;
+        if (RicalcolaQuadroRNDichiarante(k, &blocco) != TEsitoRicalcoloRN::Ricalcolato)
+            ++falliti;
+        if (passo)
+            passo(i);
+    }
+    blocco.Chiudi();
+    return falliti + int(blocco.Persi().size());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,36 +92,57 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int aziende = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 10000;
-    qrvbench::Database d(qrv::DbEngine::SQLite);
+    const qrv::DbEngine motore =
+        argc > 2 && qstrcmp(argv[2], "pg") == 0 ? qrv::DbEngine::PostgreSQL : qrv::DbEngine::SQLite;
+    qrvbench::Database d(motore);
     qrvtest::FonteMemoria fonte;
     if (!d.ok() || !preparaRN(d, fonte) || !riempiRN(aziende)) {
         std::fprintf(stderr, "database not prepared\n");
         return 1;
     }
+    // The server plans the statements from its statistics of the tables, as
+    // on an office's database; freshly filled tables have none yet.
+    if (motore == qrv::DbEngine::PostgreSQL)
+        GetUniDB()->connection().exec(QStringLiteral("analyze"));
     qrvbench::azzeraPicco();
-    std::printf("RN recomputed over %d returns, SQLite; goal: within 2 times the same statements replayed with each "
-                "shape prepared once\n",
-                aziende);
+    std::printf("RN recomputed over %d returns, %s; goal: within 2 times the same statements replayed with each "
+                "text prepared once\n",
+                aziende, qrvbench::engineName(motore));
     std::printf("returns  seconds  ms_per_return  rss_mb  peak_mb\n");
+    qrvbench::Registrazione reg;
+    size_t contate = 0;
+    reg.conta(contate);
     QElapsedTimer t;
-    qint64 tempo = 0;
-    int falliti = 0;
-    for (int i = 0; i < aziende; ++i) {
-        const QString k = cfRN(i);
-        PrgConf.CurrDich.CodFiscReale = PrgConf.CurrDich.CodFiscEsteso = k;
-        t.start();
-        if (RicalcolaQuadroRNDichiarante(k) != TEsitoRicalcoloRN::Ricalcolato)
-            ++falliti;
-        tempo += t.nsecsElapsed();
+    t.start();
+    const double cpu0 = qrvbench::processore();
+    int falliti = ricalcola(aziende, [&](int i) {
         if ((i + 1) % 1000 == 0 || i + 1 == aziende) {
-            std::printf("%7d  %7.2f  %13.2f  %6.1f  %7.1f\n", i + 1, tempo / 1e9, tempo / 1e6 / (i + 1), qrvbench::rssMB(),
+            const double s = t.nsecsElapsed() / 1e9;
+            std::printf("%7d  %7.2f  %13.2f  %6.1f  %7.1f\n", i + 1, s, s * 1e3 / (i + 1), qrvbench::rssMB(),
                         qrvbench::rssMB("VmHWM:"));
             std::fflush(stdout);
         }
-    }
+    });
+    const double programma = t.nsecsElapsed() / 1e9;
+    const double programmaCpu = qrvbench::processore() - cpu0;
+    reg.stop();
     const double imposta =
         SQLGetSum(GetNomeTabellaRes(5), QStringLiteral("rn008002"), QString(), 0).toDouble();
     std::printf("failed %d  check: sum of RN's tax %.2f\n", falliti, imposta);
+    if (!falliti) {
+        reg.start();
+        falliti = ricalcola(aziende, {});
+        reg.stop();
+        const double limite = reg.replay(motore);
+        std::printf("statements %zu (timed pass %zu), texts %zu; replayed on the bare engine with each text prepared "
+                    "once: %.2f s\n",
+                    reg.statements(), contate, reg.shapes(), limite);
+        std::printf("program %.2f s, goal within 2 x replay = %.2f s: %s (%.2f times the replay)\n", programma,
+                    2 * limite, limite > 0 && programma <= 2 * limite ? "met" : "NOT met", programma / limite);
+        if (motore == qrv::DbEngine::SQLite)
+            std::printf("processor: program %.2f s, replay %.2f s (%.2f times)\n", programmaCpu,
+                        reg.processoreReplay, programmaCpu / reg.processoreReplay);
+    }
     FreeResInfoList();
     ImpostaFonteDefinizioni(nullptr);
     return falliti ? 2 : 0;

@@ -433,6 +433,8 @@ QStringList GetListaDatabase() { DB_OR({}); return db->GetListaDatabase(); }
 bool InizioTransazione() { DB_OR(false); return db->InizioTransazione(); }
 bool ConsolidaTransazione() { DB_OR(false); return db->ConsolidaTransazione(); }
 bool FineTransazione() { DB_OR(false); return db->FineTransazione(); }
+bool InizioTransazioneBlocco() { DB_OR(false); return db->InizioTransazioneBlocco(); }
+bool InizioTransazioneRipristinabile() { DB_OR(false); return db->InizioTransazioneRipristinabile(); }
 
 bool EsisteTabellaIdRes(int IdRes, const QString& NomeFileInf, bool ShowError)
 {

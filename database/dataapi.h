@@ -137,6 +137,17 @@ QStringList GetListaDatabase();
 bool InizioTransazione();
 bool ConsolidaTransazione();
 bool FineTransazione();
+// A transaction for a batch over many returns (a block of them committed at
+// once): its statements run without a savepoint each. Inside it, each
+// return's work goes in a level opened by InizioTransazioneRipristinabile:
+// when that level ends without its ConsolidaTransazione, only what it wrote
+// is undone (back to its savepoint) and the block goes on. Ended with
+// ConsolidaTransazione and FineTransazione as any transaction; inside an
+// open transaction it is an ordinary level of it.
+bool InizioTransazioneBlocco();
+// A level that can fail alone inside a block; anywhere else an ordinary
+// InizioTransazione (outside a transaction it starts one).
+bool InizioTransazioneRipristinabile();
 
 // ---------------------------------------------------------------- field read and write by key
 QVariant GetValoreCampo(TDataSet* DataSet, const QString& NomeCampo, const QVariant& Default, bool ShowError = false,

@@ -339,6 +339,17 @@ bool DbConnection::changesSchema(const QString& sql)
     return false;
 }
 
+DbConnection::Registratore& DbConnection::registratore()
+{
+    static Registratore r;
+    return r;
+}
+
+void DbConnection::setRegistratore(Registratore r)
+{
+    registratore() = std::move(r);
+}
+
 void DbConnection::setMonitor(std::function<void(const QString&)> sink)
 {
     monitorSink() = std::move(sink);

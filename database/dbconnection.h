@@ -272,6 +272,12 @@ public:
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
 
+    // Whether each statement inside a transaction runs under a savepoint of
+    // its own, so that its failure leaves the transaction usable (an engine
+    // whose failed statement spoils the transaction does so; others have
+    // nothing to do).
+    virtual void setStatementSavepoints(bool) {}
+
     // Time a statement waits for a lock held by another connection before it
     // fails with a LockTimeout error.
     virtual void setLockTimeout(int ms) = 0;
@@ -314,6 +320,17 @@ public:
     // Statements handed to the engine are echoed here while the SQL monitor is on.
     static void setMonitor(std::function<void(const QString&)> sink);
     static void monitor(const QString& sql);
+    // Statements the engine runs, each with its values, and the steps of the
+    // transactions ("BEGIN", "COMMIT", "ROLLBACK", "SAVEPOINT ...") while a
+    // recorder is set (the benchmarks replay them on the bare engine). The
+    // main thread's only; nothing is recorded while none is set.
+    using Registratore = std::function<void(const QString& sql, const std::vector<QVariant>& params)>;
+    static void setRegistratore(Registratore r);
+    static void registra(const QString& sql, const std::vector<QVariant>& params = {})
+    {
+        if (registratore())
+            registratore()(sql, params);
+    }
 
 protected:
     DbConnection(const ConnectParams& params, DbEngine engine) : params_(params) { params_.engine = engine; }
@@ -324,6 +341,7 @@ protected:
     int lockTimeoutMs_ = 2000;
 
 private:
+    static Registratore& registratore();
     struct Ahead {
         QString sql;
         quint64 generation = 0;  // when it ran

@@ -38,6 +38,10 @@
     X(PGresult*, PQprepare,                                                                                          \
       (PGconn * conn, const char* stmtName, const char* query, int nParams, const Oid* paramTypes),                  \
       (conn, stmtName, query, nParams, paramTypes), nullptr)                                                         \
+    X(PGresult*, PQexecPrepared,                                                                                     \
+      (PGconn * conn, const char* stmtName, int nParams, const char* const* paramValues, const int* paramLengths,    \
+       const int* paramFormats, int resultFormat),                                                                   \
+      (conn, stmtName, nParams, paramValues, paramLengths, paramFormats, resultFormat), nullptr)                     \
     X(int, PQsendQuery, (PGconn * conn, const char* query), (conn, query), 0)                                        \
     X(int, PQsendQueryPrepared,                                                                                      \
       (PGconn * conn, const char* stmtName, int nParams, const char* const* paramValues, const int* paramLengths,    \

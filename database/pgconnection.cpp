@@ -591,6 +591,7 @@ ResultSet PgConnection::exec(const QString& sql, const std::vector<QVariant>& pa
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
         throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Connessione al server persa"), QStringLiteral("08003"));
     monitor(sql);
+    registra(sql, params);
     const bool guard = savepoints_ && inTransaction();
     for (int attempt = 0;; ++attempt) {
         // A statement without parameters carries the move of the savepoint
@@ -827,6 +828,7 @@ void PgConnection::forgetPrepared()
 
 void PgConnection::begin()
 {
+    registra(QStringLiteral("BEGIN"));
     simple("BEGIN");
     savepointOpen_ = false;
 }
@@ -843,6 +845,7 @@ void PgConnection::endTransaction()
 void PgConnection::commit()
 {
     endTransaction();
+    registra(QStringLiteral("COMMIT"));
     PGresult* r = PQexec(conn_, "COMMIT");
     const auto st = PQresultStatus(r);
     if (st != PGRES_COMMAND_OK)
@@ -857,8 +860,10 @@ void PgConnection::commit()
 void PgConnection::rollback()
 {
     endTransaction();
-    if (conn_ && PQstatus(conn_) == CONNECTION_OK && inTransaction())
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK && inTransaction()) {
+        registra(QStringLiteral("ROLLBACK"));
         simple("ROLLBACK");
+    }
 }
 
 bool PgConnection::inTransaction() const

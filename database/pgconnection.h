@@ -35,7 +35,7 @@ public:
 
     // Inside a transaction every statement runs under a savepoint, so that a
     // failed statement does not abort the statements that follow it.
-    void setStatementSavepoints(bool on) { savepoints_ = on; }
+    void setStatementSavepoints(bool on) override { savepoints_ = on; }
 
     // Runs a text of several statements (no parameters) in one round trip and
     // gives each statement's result, in order. The first error is thrown and

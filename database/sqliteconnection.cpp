@@ -585,6 +585,7 @@ TextResult SqliteConnection::execText(const QString& sql, const std::vector<QVar
     if (!kept)
         return DbConnection::execText(sql, params);
     monitor(sql);
+    registra(sql, params);
     sqlite3_stmt* st = *kept;
     StatementUse use{st, true};
     bind(st, sql, params);
@@ -619,6 +620,7 @@ PackedText SqliteConnection::execPacked(const QString& sql, const std::vector<QV
     if (!kept)
         return DbConnection::execPacked(sql, params);
     monitor(sql);
+    registra(sql, params);
     sqlite3_stmt* st = *kept;
     StatementUse use{st, true};
     bind(st, sql, params);
@@ -703,6 +705,7 @@ ResultSet SqliteConnection::exec(const QString& sql, const std::vector<QVariant>
 
 ResultSet SqliteConnection::eseguiPreparata(const QString& sql, const std::vector<QVariant>& params)
 {
+    registra(sql, params);
     // A statement comes again (with other values, or the same row read at
     // every save): it is prepared once and kept. SQLite prepares a kept
     // statement again by itself when a table it uses changes; a change of
@@ -938,6 +941,7 @@ size_t SqliteConnection::insertLoop(const QString& sql, const std::vector<Row>& 
     size_t inseriti = 0;
     for (; done < rows.size(); ++done) {
         monitor(sql);
+        registra(sql, rows[done]);
         bind(st, sql, rows[done], &testi);
         if (const int rc = sqlite3_step(st); rc != SQLITE_DONE && rc != SQLITE_ROW)
             fail(rc, sql);

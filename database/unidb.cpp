@@ -284,6 +284,8 @@ void TUniDB::DisconnettiServer()
     depth_ = 0;
     doomed_ = false;
     levelCommitted_.clear();
+    levelSavepoint_.clear();
+    blocco_ = false;
     currentDb_.clear();
     sessioneSuDatabase_.clear();
 }

@@ -234,6 +234,9 @@ public:
     bool InizioTransazione();
     bool ConsolidaTransazione();
     bool FineTransazione();
+    // A transaction for a batch over many returns (see dataapi.h).
+    bool InizioTransazioneBlocco();
+    bool InizioTransazioneRipristinabile();
     // True once an inner level ended without committing: the whole
     // transaction will be rolled back.
     bool TransazioneCompromessa() const { return doomed_; }
@@ -394,6 +397,12 @@ private:
     int retryIntervalMs_ = 1000;
     int attesaSenzaRispostaMs_ = kAttesaSenzaRisposta;
     std::vector<bool> levelCommitted_;
+    // Per level: it ends at its own savepoint (a level of a block).
+    std::vector<bool> levelSavepoint_;
+    // The open transaction is a block: its statements run without a
+    // savepoint of their own.
+    bool blocco_ = false;
+    void fineBlocco();
     // The program's domains known to the database with their default, and
     // those an earlier version made without one (read once per connection).
     QSet<QString> domains_;

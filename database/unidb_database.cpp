@@ -54,6 +54,8 @@ void TUniDB::riapri(const QString& database)
     depth_ = 0;
     doomed_ = false;
     levelCommitted_.clear();
+    levelSavepoint_.clear();
+    blocco_ = false;
     if (stessa)
         usaConnessione(std::move(stessa), database);
     else

@@ -34,6 +34,7 @@ bool TUniDB::InizioTransazione()
         if (depth_ > 0) {
             ++depth_;
             levelCommitted_.push_back(false);
+            levelSavepoint_.push_back(false);
             return true;
         }
         StatoTransazione = stNessunaTransazione;
@@ -42,6 +43,7 @@ bool TUniDB::InizioTransazione()
         doomed_ = false;
         strutturaInTransazione_ = false;
         levelCommitted_.assign(1, false);
+        levelSavepoint_.assign(1, false);
         StatoTransazione = stInizioTransazione;
         return true;
     } catch (...) {
@@ -55,6 +57,17 @@ bool TUniDB::ConsolidaTransazione()
     if (depth_ == 0)
         return false;
     try {
+        if (depth_ > 1 && levelSavepoint_.back()) {
+            // A level of a block: kept unless something inside it failed
+            // (then its FineTransazione goes back to its savepoint). The
+            // refusal is told as a whole transaction's is.
+            if (doomed_)
+                throw DbError(DbErrorKind::Generic,
+                              QStringLiteral("Transazione annullata: un'operazione interna non è stata completata"));
+            conn_->exec(QStringLiteral("RELEASE SAVEPOINT qrv_livello%1").arg(depth_));
+            levelCommitted_.back() = true;
+            return true;
+        }
         if (depth_ > 1) {
             levelCommitted_.back() = true;
             return !doomed_;
@@ -68,16 +81,19 @@ bool TUniDB::ConsolidaTransazione()
                           QStringLiteral("Transazione annullata: un'operazione interna non è stata completata"));
         }
         conn_->commit();
+        fineBlocco();
         strutturaInTransazione_ = false;
         levelCommitted_.back() = true;
         StatoTransazione = stTransazioneCompletata;
         return true;
     } catch (...) {
         try {
-            if (conn_ && conn_->inTransaction())
+            if (depth_ == 1 && conn_ && conn_->inTransaction())
                 conn_->rollback();
         } catch (...) {
         }
+        if (depth_ == 1)
+            fineBlocco();
         doomed_ = true;
         GestisciEccezione(QStringLiteral("ConsolidaTransazione"));
         return false;
@@ -91,12 +107,30 @@ bool TUniDB::FineTransazione()
         return true;
     }
     const bool committed = levelCommitted_.back();
+    const bool savepoint = levelSavepoint_.back();
     levelCommitted_.pop_back();
-    --depth_;
+    levelSavepoint_.pop_back();
+    const int livello = depth_--;
+    if (!committed && savepoint) {
+        // What the level wrote is undone; the block goes on.
+        try {
+            conn_->exec(QStringLiteral("ROLLBACK TO SAVEPOINT qrv_livello%1").arg(livello));
+            conn_->exec(QStringLiteral("RELEASE SAVEPOINT qrv_livello%1").arg(livello));
+            doomed_ = false;
+            if (strutturaInTransazione_)
+                DimenticaStruttura();
+        } catch (...) {
+            doomed_ = true;
+            GestisciEccezione(QStringLiteral("FineTransazione"));
+            return false;
+        }
+        return true;
+    }
     if (!committed)
         doomed_ = true;
     if (depth_ > 0)
         return true;
+    fineBlocco();
     try {
         if (conn_ && conn_->inTransaction())
             conn_->rollback();
@@ -113,6 +147,43 @@ bool TUniDB::FineTransazione()
         GestisciEccezione(QStringLiteral("FineTransazione"));
         return false;
     }
+}
+
+// A block: one transaction for many returns, each in a level of its own
+// that ends at its savepoint. The statements run without a savepoint each:
+// a transaction with thousands of them would make the server's other
+// sessions look its subtransactions up at every read.
+bool TUniDB::InizioTransazioneBlocco()
+{
+    if (depth_ > 0)
+        return InizioTransazione();
+    if (!InizioTransazione())
+        return false;
+    blocco_ = true;
+    conn_->setStatementSavepoints(false);
+    return true;
+}
+
+bool TUniDB::InizioTransazioneRipristinabile()
+{
+    if (!blocco_ || depth_ == 0)
+        return InizioTransazione();
+    try {
+        conn_->exec(QStringLiteral("SAVEPOINT qrv_livello%1").arg(depth_ + 1));
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("InizioTransazione"));
+        return false;
+    }
+    ++depth_;
+    levelCommitted_.push_back(false);
+    levelSavepoint_.push_back(true);
+    return true;
+}
+
+void TUniDB::fineBlocco()
+{
+    if (std::exchange(blocco_, false) && conn_)
+        conn_->setStatementSavepoints(true);
 }
 
 // ---------------------------------------------------------------- server information

@@ -95,16 +95,33 @@ TImporto TImporto::DaValore(const QVariant& v)
 
 QString TImporto::Testo() const
 {
+    // Written into a buffer of its own and made a text once: every field a
+    // computation sets goes through here.
     const bool negativo = v_ < 0;
     const std::uint64_t a = negativo ? std::uint64_t(-(v_ + 1)) + 1 : std::uint64_t(v_);
-    QString intera = QString::number(a / Scala);
-    QString decimali = QStringLiteral("%1").arg(a % Scala, Decimali, 10, QLatin1Char('0'));
-    while (decimali.endsWith(QLatin1Char('0')))
-        decimali.chop(1);
-    QString t = negativo ? QStringLiteral("-") + intera : intera;
-    if (!decimali.isEmpty())
-        t += QLatin1Char('.') + decimali;
-    return t;
+    char buf[48];
+    char* const fine = buf + sizeof buf;
+    char* p = fine - Decimali;
+    // the decimals, then the trailing zeros dropped
+    std::uint64_t d = a % Scala;
+    for (int k = Decimali; k-- > 0; d /= 10)
+        p[k] = char('0' + d % 10);
+    char* ultimo = fine;
+    while (ultimo > p && ultimo[-1] == '0')
+        --ultimo;
+    const bool conDecimali = ultimo > p;
+    // the integer part before them, with the point between when there are decimals
+    char* inizio = p;
+    if (conDecimali)
+        *--inizio = '.';
+    std::uint64_t i = a / Scala;
+    do {
+        *--inizio = char('0' + i % 10);
+        i /= 10;
+    } while (i);
+    if (negativo)
+        *--inizio = '-';
+    return QString::fromLatin1(inizio, (conDecimali ? ultimo : p) - inizio);
 }
 
 double TImporto::ToDouble() const

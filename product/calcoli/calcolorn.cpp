@@ -354,16 +354,28 @@ bool RipresaQuadroRN(TCampiSezione& c, const TContestoRN& ctx, TRipresaRN& r)
     r.RH16 = v[5];
     r.RH14 = v[6];
     // RF sums.
-    if (!db.Somme(6, {QRV_COL(6, "rf057003"), QRV_COL(6, "rf065002"), QRV_COL(6, "rf065008")}, v))
+    QList<TImporto> rf;
+    if (!db.Somme(6, {QRV_COL(6, "rf057003"), QRV_COL(6, "rf065002"), QRV_COL(6, "rf065008"), QRV_COL(6, "rf87impmin")},
+                  rf))
         return false;
-    r.SommaRF057003 = v[0];
-    r.RF065002 = v[1];
-    r.RF065008 = v[2];
-    // RS: the minimum income and the losses of the participations.
-    if (!db.Somme(7, {QRV_COL(7, "rs184001n"), QRV_COL(7, "rs184006n")}, v))
+    r.SommaRF057003 = rf[0];
+    r.RF065002 = rf[1];
+    r.RF065008 = rf[2];
+    // RS's sums in one read: the minimum income and the losses of the
+    // participations first, the rest for when the section is not refused.
+    QList<TImporto> rs;
+    if (!db.Somme(7,
+                  {QRV_COL(7, "rs184001n"), QRV_COL(7, "rs184006n"), QRV_COL(7, "rs156003"), QRV_COL(7, "rs164001"),
+                   QRV_COL(7, "rs165002"), QRV_COL(7, "rs165003"), QRV_COL(7, "rs165004"), QRV_COL(7, "rs184001"),
+                   QRV_COL(7, "rs174004"), QRV_COL(7, "rs174002"), QRV_COL(7, "rs174005"), QRV_COL(7, "rs171002"),
+                   QRV_COL(7, "rs172002"), QRV_COL(7, "rs172003"), QRV_COL(7, "rs172004"), QRV_COL(7, "rs184002n"),
+                   QRV_COL(7, "rs184002"), QRV_COL(7, "rs114008"), QRV_COL(7, "rs114009"), QRV_COL(7, "rs115008"),
+                   QRV_COL(7, "rs115009"), QRV_COL(7, "rs111002n"), QRV_COL(7, "rs116012n"), QRV_COL(7, "rs142006"),
+                   QRV_COL(7, "rs113016n")},
+                  rs))
         return false;
-    r.RS184001n = v[0];
-    r.RS184006n = v[1];
+    r.RS184001n = rs[0];
+    r.RS184006n = rs[1];
     DerivaValoriRN(r);
     // TR.
     if (!db.Riga(32, {QRV_COL(32, "tr002001"), QRV_COL(32, "tr002003"), QRV_COL(32, "tr003001"), QRV_COL(32, "tr003003")},
@@ -377,41 +389,27 @@ bool RipresaQuadroRN(TCampiSezione& c, const TContestoRN& ctx, TRipresaRN& r)
         return true;
 
     // RS.
-    if (!db.Somme(7,
-                  {QRV_COL(7, "rs156003"), QRV_COL(7, "rs164001"), QRV_COL(7, "rs165002"), QRV_COL(7, "rs165003"),
-                   QRV_COL(7, "rs165004"), QRV_COL(7, "rs184001"), QRV_COL(7, "rs174004"), QRV_COL(7, "rs174002"),
-                   QRV_COL(7, "rs174005"), QRV_COL(7, "rs171002"), QRV_COL(7, "rs172002"), QRV_COL(7, "rs172003"),
-                   QRV_COL(7, "rs172004"), QRV_COL(7, "rs184002n"), QRV_COL(7, "rs184002")},
-                  v))
-        return false;
-    r.rs156003 = v[0];
-    r.rs164001 = v[1];
-    r.rs165002 = v[2];
-    r.rs165003 = v[3];
-    r.rs165004 = v[4];
-    r.rs184001 = v[5];
-    r.rs174004 = v[6];
-    r.rs174002 = v[7];
-    r.rs174005 = v[8];
-    r.rs171002 = v[9];
-    r.rs172002 = v[10];
-    r.rs172003 = v[11];
-    r.rs172004 = v[12];
-    r.rs184002n = v[13];
-    r.rs184002 = v[14];
-    if (!db.Somme(7,
-                  {QRV_COL(7, "rs114008"), QRV_COL(7, "rs114009"), QRV_COL(7, "rs115008"), QRV_COL(7, "rs115009"),
-                   QRV_COL(7, "rs111002n"), QRV_COL(7, "rs116012n"), QRV_COL(7, "rs142006"), QRV_COL(7, "rs113016n")},
-                  v))
-        return false;
-    r.rs114_115 = v[0] + v[1] + v[2] + v[3];
-    r.rs111002n = v[4];
-    r.rs116012n = v[5];
-    r.rs142006 = v[6];
-    r.rs113016n = v[7];
-    if (!db.Somme(6, {QRV_COL(6, "rf87impmin")}, v))
-        return false;
-    r.rf87impmin = v[0];
+    r.rs156003 = rs[2];
+    r.rs164001 = rs[3];
+    r.rs165002 = rs[4];
+    r.rs165003 = rs[5];
+    r.rs165004 = rs[6];
+    r.rs184001 = rs[7];
+    r.rs174004 = rs[8];
+    r.rs174002 = rs[9];
+    r.rs174005 = rs[10];
+    r.rs171002 = rs[11];
+    r.rs172002 = rs[12];
+    r.rs172003 = rs[13];
+    r.rs172004 = rs[14];
+    r.rs184002n = rs[15];
+    r.rs184002 = rs[16];
+    r.rs114_115 = rs[17] + rs[18] + rs[19] + rs[20];
+    r.rs111002n = rs[21];
+    r.rs116012n = rs[22];
+    r.rs142006 = rs[23];
+    r.rs113016n = rs[24];
+    r.rf87impmin = rf[3];
     // Single values of other sections and the frontispiece.
     if (!db.Riga(36, {QRV_COL(36, "ce026001")}, t))
         return false;

@@ -1,8 +1,10 @@
 #include "product/calcoli/lettura.h"
 
 #include "database/dataapi.h"
+#include "database/dbvalue.h"
 #include "database/resinfo.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -10,42 +12,46 @@ namespace qrv::calcoli {
 
 namespace {
 
-QString condizioneChiave(const QString& cf)
-{
-    return QStringLiteral(" where key1 = %1").arg(Virgolette(cf));
-}
-
 // Runs "select <lista> from <tabella>" on the taxpayer's rows and hands each
-// row, up to `massimo`, to `riga`; false when the statement fails.
-bool PerOgniRiga(const QString& tabella, const QString& cf, const QString& lista, int massimo,
-                 const std::function<void(TUniQuery*)>& riga, const QString& altra = QString())
+// row, up to `massimo`, to `riga`; false when the statement fails. The
+// taxpayer's code (and any further value) goes as a parameter: the text is
+// the same for every taxpayer, so the engine prepares it once for a run
+// over many returns.
+bool PerOgniRiga(const QString& tabella, const QString& cf, const QString& lista, qsizetype massimo,
+                 const std::function<void(const qrv::Row&)>& riga, const QString& altra = QString(),
+                 const QVariantList& altriValori = {})
 {
-    TUniQuery* q = EseguiQuery(QStringLiteral("select ") + lista + QStringLiteral(" from ") + tabella +
-                                   condizioneChiave(cf) + altra,
-                               false, QString(), false);
-    if (!q)
+    QVariantList valori{cf};
+    valori += altriValori;
+    qrv::ResultSet rs;
+    if (!EseguiSelectParametri(QStringLiteral("select ") + lista + QStringLiteral(" from ") + tabella +
+                                   QStringLiteral(" where key1 = ?") + altra,
+                               valori, rs, false))
         return false;
-    int n = 0;
-    for (q->First(); !q->Eof() && n < massimo; q->Next(), ++n)
-        riga(q);
-    ChiudiQuery(q);
+    const qsizetype n = std::min<qsizetype>(massimo, qsizetype(rs.rows.size()));
+    for (qsizetype i = 0; i < n; ++i)
+        riga(rs.rows[size_t(i)]);
     return true;
 }
 
 } // namespace
 
-QString TestoCampo(TField* f)
+QString TestoValoreLetto(const QVariant& v)
 {
-    if (!f || f->IsNull())
+    if (!v.isValid() || v.isNull())
         return QString();
-    const QVariant v = f->Value();
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
         return TImporto::DaDouble(v.toDouble()).Testo();
     default:
-        return f->AsString();
+        return testoValore(v);
     }
+}
+
+QString TestoCampo(TField* f)
+{
+    return f ? TestoValoreLetto(f->Value()) : QString();
 }
 
 TLettoreQuadri::TLettoreQuadri(const QString& codFiscEsteso, std::function<QString(int)> nomeTabella)
@@ -77,14 +83,14 @@ bool TLettoreQuadri::SommeAltriModuli(int idRes, const QStringList& colonne, int
     QStringList parti;
     for (const QString& c : colonne)
         parti << QStringLiteral("sum(%1)").arg(c);
-    const QString altra = escluso > 0 ? QStringLiteral(" and key2 <> %1").arg(escluso) : QString();
+    const bool altri = escluso > 0;
     return PerOgniRiga(
         tabella, cf_, parti.join(QLatin1Char(',')), 1,
-        [&](TUniQuery* q) {
-            for (int i = 0; i < colonne.size() && i < q->FieldCount(); ++i)
-                valori[i] = TImporto::Da(TestoCampo(q->Field(i)));
+        [&](const qrv::Row& r) {
+            for (qsizetype i = 0; i < colonne.size() && i < qsizetype(r.size()); ++i)
+                valori[i] = TImporto::Da(TestoValoreLetto(r[size_t(i)]));
         },
-        altra);
+        altri ? QStringLiteral(" and key2 <> ?") : QString(), altri ? QVariantList{escluso} : QVariantList{});
 }
 
 bool TLettoreQuadri::Riga(int idRes, const QStringList& colonne, QStringList& valori, bool* trovata) const
@@ -97,9 +103,9 @@ bool TLettoreQuadri::Riga(int idRes, const QStringList& colonne, QStringList& va
     const QString tabella = Tabella(idRes);
     if (tabella.isEmpty())
         return true;
-    return PerOgniRiga(tabella, cf_, colonne.join(QLatin1Char(',')), 1, [&](TUniQuery* q) {
-        for (int i = 0; i < colonne.size() && i < q->FieldCount(); ++i)
-            valori[i] = TestoCampo(q->Field(i));
+    return PerOgniRiga(tabella, cf_, colonne.join(QLatin1Char(',')), 1, [&](const qrv::Row& r) {
+        for (qsizetype i = 0; i < colonne.size() && i < qsizetype(r.size()); ++i)
+            valori[i] = TestoValoreLetto(r[size_t(i)]);
         if (trovata)
             *trovata = true;
     });
@@ -111,11 +117,11 @@ bool TLettoreQuadri::Righe(int idRes, const QStringList& colonne, QList<QStringL
     const QString tabella = Tabella(idRes);
     if (tabella.isEmpty())
         return true;
-    return PerOgniRiga(tabella, cf_, colonne.join(QLatin1Char(',')), std::numeric_limits<int>::max(),
-                       [&](TUniQuery* q) {
+    return PerOgniRiga(tabella, cf_, colonne.join(QLatin1Char(',')), std::numeric_limits<qsizetype>::max(),
+                       [&](const qrv::Row& r) {
                            QStringList riga;
-                           for (int i = 0; i < colonne.size() && i < q->FieldCount(); ++i)
-                               riga << TestoCampo(q->Field(i));
+                           for (qsizetype i = 0; i < colonne.size() && i < qsizetype(r.size()); ++i)
+                               riga << TestoValoreLetto(r[size_t(i)]);
                            righe << riga;
                        });
 }
@@ -127,7 +133,7 @@ bool TLettoreQuadri::EsistonoRighe(int idRes) const
         return false;
     bool si = false;
     return PerOgniRiga(tabella, cf_, QStringLiteral("count(*)"), 1,
-                       [&](TUniQuery* q) { si = q->Field(0)->AsInteger() > 0; }) &&
+                       [&](const qrv::Row& r) { si = !r.empty() && r[0].toLongLong() > 0; }) &&
            si;
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 #include "framework/importo.h"
@@ -46,5 +47,7 @@ QString TabellaAnnoPrecedente(int idRes);
 // A column's value as the text of its exact decimal (a number the engine
 // gives as a double) or of its characters; empty when null.
 QString TestoCampo(TField* f);
+// The same for a value as the engine gave it.
+QString TestoValoreLetto(const QVariant& v);
 
 } // namespace qrv::calcoli

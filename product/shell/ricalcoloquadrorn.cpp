@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "database/bloccotransazioni.h"
 #include "database/dataapi.h"
 #include "database/resinfo.h"
 #include "database/statosq.h"
@@ -22,7 +23,7 @@ bool ChiediRicalcoloChiusa(const QString& Denominazione)
 
 } // namespace
 
-TEsitoRicalcoloRN RicalcolaQuadroRNDichiarante(const QString& Key)
+TEsitoRicalcoloRN RicalcolaQuadroRNDichiarante(const QString& Key, TBloccoTransazioni* Blocco)
 {
     const QString fd = GetNomeTabellaRes(3, 0);
     QVariantList v;
@@ -34,10 +35,16 @@ TEsitoRicalcoloRN RicalcolaQuadroRNDichiarante(const QString& Key)
     // recalculation and marked again after it, its date and user untouched.
     // The question comes first, so that nothing is written while it waits.
     const bool chiusa = trovata && !TestoValore(v.value(0)).trimmed().isEmpty();
+    // Nothing is held while the question waits: the returns done so far
+    // are committed first.
+    if (chiusa && Blocco)
+        Blocco->Chiudi();
     if (chiusa && !ChiediRicalcoloChiusa(TestoValore(v.value(1))))
         return TEsitoRicalcoloRN::Rinunciato;
+    if (Blocco)
+        Blocco->Avanza(Key);
     bool ok = false;
-    InizioTransazione();
+    InizioTransazioneRipristinabile();
     try {
         ok = (!chiusa || SetDichiarazioneVerificata(Key, false, false)) && RicalcoloQuadroRN() &&
              (!chiusa || SetDichiarazioneVerificata(Key, true, false));
@@ -68,13 +75,22 @@ void RicalcoloQuadroRNSelezione()
         return;
     // The keys whose recalculation failed, named when the run ends.
     QStringList nonRicalcolati;
-    const auto callback = [&nonRicalcolati](const QString& Key, bool, bool) {
-        if (RicalcolaQuadroRNDichiarante(Key) == TEsitoRicalcoloRN::NonRiuscito)
-            nonRicalcolati << Key;
-        return 0;
-    };
-    ViewBatchForm(callback, true, {}, fd, QStringLiteral("key1"), false, QStringLiteral("Selezione"), QString(), false,
-                  true, true);
+    {
+        // The returns are committed a block at a time; a block still open
+        // when the run ends (or is stopped) is committed then.
+        TBloccoTransazioni blocco(true);
+        const auto callback = [&nonRicalcolati, &blocco](const QString& Key, bool, bool) {
+            if (RicalcolaQuadroRNDichiarante(Key, &blocco) == TEsitoRicalcoloRN::NonRiuscito)
+                nonRicalcolati << Key;
+            return 0;
+        };
+        ViewBatchForm(callback, true, {}, fd, QStringLiteral("key1"), false, QStringLiteral("Selezione"), QString(), false,
+                      true, true);
+        blocco.Chiudi();
+        for (const QString& k : blocco.Persi())
+            if (!nonRicalcolati.contains(k))
+                nonRicalcolati << k;
+    }
     if (!nonRicalcolati.isEmpty())
         ViewMessaggio(QStringList{QStringLiteral("Identificativi non elaborati:")} + nonRicalcolati, QString(), mtWarning);
 }

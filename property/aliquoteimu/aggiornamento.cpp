@@ -8,6 +8,7 @@
 #include <exception>
 #include <utility>
 
+#include "database/bloccotransazioni.h"
 #include "database/dataapi.h"
 #include "database/dbconnection.h"
 #include "database/unidb.h"
@@ -197,6 +198,10 @@ bool TEstrattoAliquoteImu::ElaboraEstratto()
         // same whatever the number of municipalities.
         riga(4, QStringLiteral("Verifica variazioni in corso..."));
         QStringList variati;
+        // The municipalities are written a block at a time, each in a level
+        // of its own that fails alone (the table is held under its lock for
+        // the whole update); a block whose commit fails is reported.
+        TBloccoTransazioni blocco;
         const auto comune = [&](const QString&, int Numero, int Totale) {
             try {
                 indicizzaEstratto();
@@ -204,14 +209,20 @@ bool TEstrattoAliquoteImu::ElaboraEstratto()
                     TAliquoteXML->Last();
                     TAliquoteXML->Delete();
                 }
-                for (const QString& codice : std::as_const(daVerificare_))
+                for (const QString& codice : std::as_const(daVerificare_)) {
+                    blocco.Avanza(codice);
                     verificaComune(codice, Numero, Totale, variati);
+                }
                 return true;
             } catch (const qrv::EAbort&) {
                 return false;
             }
         };
-        if (!CaricaFileXMLPerComune(fileEstratto, TAliquoteXML, QCfDati, CodiceComuniDaEstrarre, nullptr, comune)) {
+        const bool letto = CaricaFileXMLPerComune(fileEstratto, TAliquoteXML, QCfDati, CodiceComuniDaEstrarre, nullptr, comune);
+        blocco.Chiudi();
+        for (const QString& codice : blocco.Persi())
+            segnalaNonAggiornato(Report, codice);
+        if (!letto) {
             chiudi();
             return false;
         }
@@ -389,27 +400,13 @@ std::vector<TRiga> TEstrattoAliquoteImu::righeEstratto(const QString& CodiceComu
 bool TEstrattoAliquoteImu::righeMemorizzate(const QString& CodiceComune, TTipo Tipo, std::vector<TRiga>& Righe)
 {
     // The stored rows of a municipality are read once, when its first check
-    // asks for them, through one statement with the code bound (prepared
-    // once for the whole update); each record type is then compared once.
-    // Cadastral codes are kept in capitals (they come from the extract or
-    // from the municipality list): the code is matched whole, through the
-    // table's index.
+    // asks for them; each record type is then compared once.
     if (memorizzateDi_.isNull() || !UgualiAliquota(memorizzateDi_, CodiceComune.trimmed())) {
         memorizzateDi_.clear();
-        memorizzate_.clear();
-        const qrv::ResultSet rs = GetUniDB()->run(
-            TestoSQLParametri(QStringLiteral("select * from ") + NomeTabellaAliquoteImu + QStringLiteral(" where key1 = ?")),
-            {CodiceComune.trimmed().toUpper()});
-        QStringList nomi;
-        for (const qrv::ColumnInfo& c : rs.columns)
-            nomi << c.name.toLower();
-        memorizzate_.reserve(rs.rows.size());
-        for (const qrv::Row& r : rs.rows) {
-            TRiga riga;
-            for (size_t i = 0; i < r.size() && i < size_t(nomi.size()); ++i)
-                riga.insert(nomi.at(qsizetype(i)), r[i]);
-            memorizzate_.push_back(std::move(riga));
-        }
+        const QString codice = CodiceComune.trimmed().toUpper();
+        if (!anticipate_.contains(codice))
+            anticipaMemorizzate(codice);
+        memorizzate_ = anticipate_.take(codice);
         memorizzateDi_ = CodiceComune.trimmed();
     }
     Righe.clear();
@@ -419,6 +416,47 @@ bool TEstrattoAliquoteImu::righeMemorizzate(const QString& CodiceComune, TTipo T
             && (Tipo != TTipo::Aliquota || aliquotaDelServizio(r)))
             Righe.push_back(r);
     return true;
+}
+
+void TEstrattoAliquoteImu::anticipaMemorizzate(const QString& Codice)
+{
+    // The rows of this municipality and of those asked for after it (the
+    // extract comes in the order asked, as a rule) are read in one statement
+    // of a fixed number of codes bound, prepared once for the whole update,
+    // instead of one statement a municipality. Cadastral codes are kept in
+    // capitals (they come from the extract or from the municipality list):
+    // each code is matched whole, through the table's index. Only the last
+    // read is kept, so memory stays the same whatever the number of
+    // municipalities; a municipality written since is read again.
+    constexpr int kAnticipati = 50;
+    if (richiesti_.isEmpty())
+        for (const QString& c : CodiceComuniDaEstrarre.split(QLatin1Char(','))) {
+            posizioneRichiesto_.insert(c.trimmed().toUpper(), int(richiesti_.size()));
+            richiesti_ << c.trimmed().toUpper();
+        }
+    QVariantList codici{Codice};
+    for (int i = posizioneRichiesto_.value(Codice, -2) + 1; i > 0 && i < richiesti_.size() && codici.size() < kAnticipati;
+         ++i)
+        codici << richiesti_.at(i);
+    while (codici.size() < kAnticipati)
+        codici << Codice;
+    static const QString segnaposti = QStringLiteral(",?").repeated(kAnticipati).mid(1);
+    const qrv::ResultSet rs = GetUniDB()->run(
+        TestoSQLParametri(QStringLiteral("select * from ") + NomeTabellaAliquoteImu + QStringLiteral(" where key1 in (") +
+                          segnaposti + QLatin1Char(')')),
+        std::vector<QVariant>(codici.begin(), codici.end()));
+    anticipate_.clear();
+    for (const QVariant& c : std::as_const(codici))
+        anticipate_[c.toString()];
+    QStringList nomi;
+    for (const qrv::ColumnInfo& c : rs.columns)
+        nomi << c.name.toLower();
+    for (const qrv::Row& r : rs.rows) {
+        TRiga riga;
+        for (size_t i = 0; i < r.size() && i < size_t(nomi.size()); ++i)
+            riga.insert(nomi.at(qsizetype(i)), r[i]);
+        anticipate_[TestoAliquota(riga, "key1").trimmed().toUpper()].push_back(std::move(riga));
+    }
 }
 
 bool TEstrattoAliquoteImu::sostituisci(const QString& CodiceComune, TTipo Tipo, const std::vector<TRiga>& Nuove)
@@ -490,9 +528,9 @@ bool TEstrattoAliquoteImu::ApplicaVariazioni(const QString& CodiceComune)
         tipo = TTipo::Tutti;
     };
     // The record types that changed are replaced together in one
-    // transaction, so that a failure half-way leaves the municipality's old
-    // rows as they were.
-    if (!InizioTransazione())
+    // transaction (a level of the update's block), so that a failure
+    // half-way leaves the municipality's old rows as they were.
+    if (!InizioTransazioneRipristinabile())
         return false;
     std::exception_ptr errore;
     // The taxpayers whose IMU the new rows change are marked in the same
@@ -517,7 +555,7 @@ bool TEstrattoAliquoteImu::ApplicaVariazioni(const QString& CodiceComune)
         return true;
     // The engine refused a row of the load: the record types are written
     // again one at a time, and undone, to name the check whose rows it was.
-    if (tipo == TTipo::Tutti && daScrivere.size() > 1 && InizioTransazione()) {
+    if (tipo == TTipo::Tutti && daScrivere.size() > 1 && InizioTransazioneRipristinabile()) {
         try {
             scrivi(false);
         } catch (...) {

@@ -107,6 +107,7 @@ private:
     void indicizzaEstratto();
     std::vector<TRiga> righeEstratto(const QString& CodiceComune, TTipo Tipo) const;
     bool righeMemorizzate(const QString& CodiceComune, TTipo Tipo, std::vector<TRiga>& Righe);
+    void anticipaMemorizzate(const QString& Codice);
     bool sostituisci(const QString& CodiceComune, TTipo Tipo, const std::vector<TRiga>& Nuove);
     bool verificaComune(const QString& CodiceComune, int Numero, int Totale, QStringList& Variati);
     QString etichetta(const std::vector<TRiga>& Nuove, const QString& CodiceComune) const;
@@ -137,4 +138,7 @@ private:
     std::vector<TSostituzione> sostituzioni_;             // set down by the checks, written by ApplicaVariazioni
     QString memorizzateDi_;                               // the municipality whose stored rows are read
     std::vector<TRiga> memorizzate_;
+    QStringList richiesti_;                               // the codes asked for, upper case, in order
+    QHash<QString, int> posizioneRichiesto_;
+    QHash<QString, std::vector<TRiga>> anticipate_;       // stored rows read ahead, by code (upper case)
 };

@@ -23,7 +23,7 @@ namespace {
 
 using qrv::DialogService;
 
-QByteArray leggi(const QString& f)
+QByteArray leggiByte(const QString& f)
 {
     QFile x(f);
     x.open(QIODevice::ReadOnly);
@@ -119,7 +119,7 @@ TEST(DatabaseDanneggiato, RefusedNamedAndLeftAsItIs)
         SCOPED_TRACE(g.nome);
         Cartella c;
         g.danneggia(c.file);
-        const QByteArray danneggiato = leggi(c.file);
+        const QByteArray danneggiato = leggiByte(c.file);
         qrv::DialogAnswer no;
         no.result = mrNo;
         DialogService::instance().expect(QStringLiteral("Il database Studio è danneggiato: ") + g.motivo, no);
@@ -129,11 +129,11 @@ TEST(DatabaseDanneggiato, RefusedNamedAndLeftAsItIs)
         EXPECT_TRUE(d.text.contains("File: " + c.file)) << d.text.toStdString();
         EXPECT_TRUE(d.text.contains("Ultimo backup verificato: " + c.backupBuono)) << d.text.toStdString();
         // Written to the error log as well, for a run nobody watched.
-        const QString log = QString::fromUtf8(leggi(PrgConf.NomeFileLogEccezioni));
+        const QString log = QString::fromUtf8(leggiByte(PrgConf.NomeFileLogEccezioni));
         EXPECT_TRUE(log.contains(QStringLiteral("Il database Studio è danneggiato: ") + g.motivo)) << log.toStdString();
         EXPECT_TRUE(log.contains("Ultimo backup verificato: " + c.backupBuono));
         // Nothing was created or replaced: the file is what it was.
-        EXPECT_EQ(leggi(c.file), danneggiato);
+        EXPECT_EQ(leggiByte(c.file), danneggiato);
         EXPECT_EQ(QDir(c.dir.path()).entryList({"*.danneggiato-*"}, QDir::Files).size(), 0);
     }
 }
@@ -144,7 +144,7 @@ TEST(DatabaseDanneggiato, RestoredFromTheNewestVerifiedBackupKeepingTheDamagedFi
         SCOPED_TRACE(g.nome);
         Cartella c;
         g.danneggia(c.file);
-        const QByteArray danneggiato = leggi(c.file);
+        const QByteArray danneggiato = leggiByte(c.file);
         qrv::DialogAnswer si;
         si.result = mrYes;
         DialogService::instance().expect(QStringLiteral("Il database Studio è danneggiato"), si);
@@ -156,7 +156,7 @@ TEST(DatabaseDanneggiato, RestoredFromTheNewestVerifiedBackupKeepingTheDamagedFi
         const QStringList conservati =
             QDir(c.dir.path()).entryList({"Studio.db.danneggiato-??????????????"}, QDir::Files);
         ASSERT_EQ(conservati.size(), 1);
-        EXPECT_EQ(leggi(c.dir.filePath(conservati[0])), danneggiato);
+        EXPECT_EQ(leggiByte(c.dir.filePath(conservati[0])), danneggiato);
         ASSERT_TRUE(qrv::services().ConnettiDatabase(c.nome));
     }
 }
@@ -223,13 +223,13 @@ TEST(DatabaseDanneggiato, NotRestoredUnderAnotherProgramThatHasItOpen)
     sqlite3* altro = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(c.file).constData(), &altro), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(altro, "select count(*) from sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
-    const QByteArray danneggiato = leggi(c.file);
+    const QByteArray danneggiato = leggiByte(c.file);
     scriviFile(PrgConf.Dirs.Configs.UserConfig + "esecuzione_in_corso.txt", "2025-03-01T10:00:00\n");
     DialogService::instance().expect("Il database è aperto da un altro programma: chiuderlo prima di ripristinare il backup.");
     bool creato = true;
     EXPECT_FALSE(c.avvia(creato));
     EXPECT_TRUE(DialogService::instance().shown().back().text.contains("Ultimo backup verificato: " + c.backupBuono));
-    EXPECT_EQ(leggi(c.file), danneggiato);
+    EXPECT_EQ(leggiByte(c.file), danneggiato);
     EXPECT_EQ(QDir(c.dir.path()).entryList({"*.danneggiato-*"}, QDir::Files).size(), 0);
     sqlite3_close(altro);
 }

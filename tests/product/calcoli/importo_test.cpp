@@ -1,5 +1,6 @@
 // Exact decimal amounts: no binary noise, one rounding half away from zero.
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "masks/engine/campi.h"
 #include "framework/importo.h"
@@ -25,6 +26,29 @@ TEST(Importo, LetturaEArrotondamento)
     EXPECT_EQ(TImporto::DaDouble(1.005).Arrotonda(2), E("1.01"));
     EXPECT_EQ(E("-12.5").Testo(), "-12.5");
     EXPECT_EQ(E("3").Testo(), "3");
+}
+
+// The text of an amount: its exact decimal, without trailing zeros, a minus
+// before a negative one however small, the whole range of millionths.
+TEST(Importo, TestoDecimaleEsatto)
+{
+    struct {
+        std::int64_t milionesimi;
+        const char* testo;
+    } casi[] = {
+        {0, "0"},
+        {1, "0.000001"},
+        {-1, "-0.000001"},
+        {-500000, "-0.5"},
+        {120100000, "120.1"},
+        {1000000000000, "1000000"},
+        {-7000000, "-7"},
+        {1234567890125000, "1234567890.125"},
+        {std::numeric_limits<std::int64_t>::max(), "9223372036854.775807"},
+        {std::numeric_limits<std::int64_t>::min(), "-9223372036854.775808"},
+    };
+    for (const auto& k : casi)
+        EXPECT_EQ(TImporto::DaMilionesimi(k.milionesimi).Testo(), QLatin1String(k.testo)) << k.testo;
 }
 
 TEST(Importo, ProdottiEQuote)

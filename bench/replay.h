@@ -1,0 +1,206 @@
+#pragma once
+// The limit a batch benchmark is measured against: the statements the
+// program handed the engine (recorded through DbConnection::setRegistratore,
+// each with its values, with the transactions' steps), replayed on the bare
+// engine with each statement text prepared once and kept: SQLite through
+// sqlite3 directly, PostgreSQL through libpq directly, every row of a select
+// stepped and every value read as text. What the replay takes is what the
+// engine itself needs for the same work; the program's figure is shown
+// beside twice that.
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <cstdio>
+#include <libpq-fe.h>
+#include <ctime>
+#include <sqlite3.h>
+#include <vector>
+
+#include "database/dataapi.h"
+#include "database/dbconnection.h"
+
+namespace qrvbench {
+
+// The processor seconds of the process so far: on SQLite the engine works in
+// the process, so the program and its replay are compared by these too,
+// which a machine shared with other work moves far less than the clock's.
+inline double processore()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+class Registrazione {
+public:
+    // Records from now until stop() or the object's end.
+    void start()
+    {
+        qrv::DbConnection::setRegistratore([this](const QString& sql, const std::vector<QVariant>& params) {
+            auto it = indici_.constFind(sql);
+            if (it == indici_.constEnd()) {
+                it = indici_.insert(sql, int(testi_.size()));
+                testi_.push_back(sql.toUtf8());
+            }
+            passi_.push_back(Passo{*it, params});
+        });
+    }
+    void stop() { qrv::DbConnection::setRegistratore({}); }
+    // Only counts the statements from now until stop(): a timed pass is
+    // compared with the pass recorded by their number.
+    void conta(size_t& n)
+    {
+        qrv::DbConnection::setRegistratore([&n](const QString&, const std::vector<QVariant>&) { ++n; });
+    }
+    ~Registrazione() { stop(); }
+    size_t statements() const { return passi_.size(); }
+    size_t shapes() const { return testi_.size(); }
+    // The processor seconds of the last replay on SQLite.
+    mutable double processoreReplay = 0;
+
+    // Seconds the bare SQLite engine takes for the recorded statements on
+    // the database file `file` (a connection of its own, set as the
+    // program sets its own); negative when a statement failed.
+    double replaySQLite(const QString& file) const
+    {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK)
+            return -1;
+        for (const char* p : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA cache_size=-16384"})
+            sqlite3_exec(db, p, nullptr, nullptr, nullptr);
+        std::vector<sqlite3_stmt*> st(testi_.size(), nullptr);
+        QElapsedTimer t;
+        t.start();
+        const double cpu = processore();
+        bool ok = true;
+        for (const Passo& p : passi_) {
+            sqlite3_stmt*& s = st[size_t(p.testo)];
+            const QByteArray& sql = testi_[size_t(p.testo)];
+            // The program's other connections (its lock store's) record
+            // their transactions too: on the one connection of the replay a
+            // transaction's step that does not fit its state is left out.
+            const bool inizio = sql.startsWith("BEGIN");
+            const bool fine = sql == "COMMIT" || sql == "ROLLBACK";
+            if ((inizio && !sqlite3_get_autocommit(db)) || (fine && sqlite3_get_autocommit(db)))
+                continue;
+            if (!s && sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr) !=
+                          SQLITE_OK) {
+                std::fprintf(stderr, "replay: %s: %s\n", sql.constData(), sqlite3_errmsg(db));
+                ok = false;
+                break;
+            }
+            for (int i = 0; i < int(p.valori.size()); ++i) {
+                const QVariant& v = p.valori[size_t(i)];
+                if (v.isNull())
+                    sqlite3_bind_null(s, i + 1);
+                else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+                    sqlite3_bind_int64(s, i + 1, v.toLongLong());
+                else if (v.typeId() == QMetaType::Double)
+                    sqlite3_bind_double(s, i + 1, v.toDouble());
+                else {
+                    const QByteArray b = v.toString().toUtf8();
+                    sqlite3_bind_text(s, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                }
+            }
+            int rc;
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+                for (int c = 0, n = sqlite3_column_count(s); c < n; ++c)
+                    sqlite3_column_text(s, c);
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+            if (rc != SQLITE_DONE) {
+                std::fprintf(stderr, "replay: %s: %s\n", sql.constData(), sqlite3_errmsg(db));
+                ok = false;
+                break;
+            }
+        }
+        const double secondi = t.nsecsElapsed() / 1e9;
+        processoreReplay = processore() - cpu;
+        for (sqlite3_stmt* s : st)
+            sqlite3_finalize(s);
+        sqlite3_close_v2(db);
+        return ok ? secondi : -1;
+    }
+
+    // The same on PostgreSQL, on the database `nome` of the server of
+    // QRV_TEST_PG: each text prepared once on the session, values as text.
+    double replayPostgreSQL(const QString& nome) const
+    {
+        const QByteArray ci = qgetenv("QRV_TEST_PG") + " dbname=" + nome.toUtf8();
+        PGconn* c = PQconnectdb(ci.constData());
+        if (PQstatus(c) != CONNECTION_OK) {
+            PQfinish(c);
+            return -1;
+        }
+        std::vector<QByteArray> nomi(testi_.size());
+        QElapsedTimer t;
+        t.start();
+        bool ok = true;
+        std::vector<QByteArray> testi;
+        std::vector<const char*> ptr;
+        for (const Passo& p : passi_) {
+            const QByteArray& sql = testi_[size_t(p.testo)];
+            PGresult* r = nullptr;
+            if (p.valori.empty() && !sql.contains('$')) {
+                r = PQexec(c, sql.constData());
+            } else {
+                QByteArray& n = nomi[size_t(p.testo)];
+                if (n.isEmpty()) {
+                    n = "r" + QByteArray::number(p.testo);
+                    PGresult* pr = PQprepare(c, n.constData(), sql.constData(), int(p.valori.size()), nullptr);
+                    const bool preparata = PQresultStatus(pr) == PGRES_COMMAND_OK;
+                    PQclear(pr);
+                    if (!preparata) {
+                        std::fprintf(stderr, "replay: %s: %s\n", sql.constData(), PQerrorMessage(c));
+                        ok = false;
+                        break;
+                    }
+                }
+                testi.clear();
+                ptr.clear();
+                for (const QVariant& v : p.valori)
+                    testi.push_back(v.isNull() ? QByteArray() : v.toString().toUtf8());
+                for (size_t i = 0; i < testi.size(); ++i)
+                    ptr.push_back(p.valori[i].isNull() ? nullptr : testi[i].constData());
+                r = PQexecPrepared(c, n.constData(), int(ptr.size()), ptr.data(), nullptr, nullptr, 0);
+            }
+            const auto st = PQresultStatus(r);
+            if (st == PGRES_TUPLES_OK)
+                for (int i = 0, righe = PQntuples(r); i < righe; ++i)
+                    for (int k = 0, n = PQnfields(r); k < n; ++k)
+                        PQgetvalue(r, i, k);
+            PQclear(r);
+            if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+                std::fprintf(stderr, "replay: %s: %s\n", sql.constData(), PQerrorMessage(c));
+                ok = false;
+                break;
+            }
+        }
+        const double secondi = t.nsecsElapsed() / 1e9;
+        PQfinish(c);
+        return ok ? secondi : -1;
+    }
+
+    // The replay on the engine of the process's database.
+    double replay(qrv::DbEngine e) const
+    {
+        if (e == qrv::DbEngine::PostgreSQL)
+            return replayPostgreSQL(GetNomeDatabase());
+        const qrv::ResultSet rs = GetUniDB()->connection().exec(QStringLiteral("PRAGMA database_list"));
+        return rs.rows.empty() ? -1 : replaySQLite(rs.rows.front().at(2).toString());
+    }
+
+private:
+    struct Passo {
+        int testo;
+        std::vector<QVariant> valori;
+    };
+    QHash<QString, int> indici_;
+    std::vector<QByteArray> testi_;
+    std::vector<Passo> passi_;
+};
+
+} // namespace qrvbench

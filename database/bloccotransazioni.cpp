@@ -1,0 +1,39 @@
+#include "database/bloccotransazioni.h"
+
+#include <utility>
+
+#include "database/dataapi.h"
+#include "database/locks.h"
+
+TBloccoTransazioni::~TBloccoTransazioni()
+{
+    Chiudi();
+}
+
+bool TBloccoTransazioni::Avanza(const QString& chiave)
+{
+    if (aperto_ && chiavi_.size() >= ampiezza_)
+        Chiudi();
+    if (!aperto_) {
+        if (!InizioTransazioneBlocco())
+            return false;
+        aperto_ = true;
+    }
+    chiavi_ << chiave;
+    if (trattieniChiavi_ && StartLock(chiave, ltKey, QString(), false))
+        trattenute_ << chiave;
+    return true;
+}
+
+void TBloccoTransazioni::Chiudi()
+{
+    if (!aperto_)
+        return;
+    aperto_ = false;
+    if (!ConsolidaTransazione())
+        persi_ << chiavi_;
+    FineTransazione();
+    chiavi_.clear();
+    for (const QString& k : std::exchange(trattenute_, {}))
+        EndLock(k, ltKey);
+}
