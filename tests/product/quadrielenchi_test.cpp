@@ -15,6 +15,7 @@
 #include "filing/filetelematico.h"
 #include "filing/sorgentedatabase.h"
 #include "framework/globals.h"
+#include "framework/messages.h"
 #include "masks/engine/fieldapi.h"
 #include "masks/engine/maskdefs.h"
 #include "masks/engine/maskform.h"
