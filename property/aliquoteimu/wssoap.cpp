@@ -25,14 +25,16 @@ bool testoElemento(QXmlStreamReader& r, QString& testo)
 
 } // namespace
 
-QByteArray BustaSoap(const QString& Namespace, const QString& Operazione, const TParametriSoap& Parametri)
+QByteArray BustaSoap(const QString& Namespace, const QString& Operazione, const TParametriSoap& Parametri, bool Soap11)
 {
+    static const QString soap11 = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
+    const QString& ns = Soap11 ? soap11 : kSoap12;
     QByteArray b;
     QXmlStreamWriter w(&b);
     w.writeStartDocument();
-    w.writeNamespace(kSoap12, QStringLiteral("soap12"));
-    w.writeStartElement(kSoap12, QStringLiteral("Envelope"));
-    w.writeStartElement(kSoap12, QStringLiteral("Body"));
+    w.writeNamespace(ns, Soap11 ? QStringLiteral("soap") : QStringLiteral("soap12"));
+    w.writeStartElement(ns, QStringLiteral("Envelope"));
+    w.writeStartElement(ns, QStringLiteral("Body"));
     w.writeStartElement(Operazione);
     w.writeDefaultNamespace(Namespace);
     for (const auto& p : Parametri)

@@ -19,7 +19,10 @@
 using TParametriSoap = QList<QPair<QString, QString>>;
 
 // The request envelope of an operation with its parameters, in order.
-QByteArray BustaSoap(const QString& Namespace, const QString& Operazione, const TParametriSoap& Parametri);
+// Soap11 writes the older envelope (its namespace and the "soap" prefix),
+// which the prepaid-account service speaks.
+QByteArray BustaSoap(const QString& Namespace, const QString& Operazione, const TParametriSoap& Parametri,
+                     bool Soap11 = false);
 // Reads the answer envelope of an operation: true with the text of its
 // result element (empty when the answer has none); false with what is wrong
 // in Errore for a SOAP fault or an envelope that is not one. Never throws.

@@ -1,7 +1,6 @@
 #include "property/rintraccio/servizioprepagato.h"
 
 #include <QUrl>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <climits>
@@ -18,7 +17,6 @@
 
 namespace {
 
-const QString kSoap11 = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
 constexpr int kLunghezzaChiave = 13;
 constexpr int kLunghezzaChiaveMirtano = 19;
 
@@ -145,21 +143,7 @@ QStringList ControllaImpostazioniPrepagato(const TImpostazioniPrepagato& Imposta
 
 QByteArray BustaSoapPrepagato(const QString& Namespace, const QString& Operazione, const TParametriPrepagato& Parametri)
 {
-    QByteArray b;
-    QXmlStreamWriter w(&b);
-    w.writeStartDocument();
-    w.writeNamespace(kSoap11, QStringLiteral("soap"));
-    w.writeStartElement(kSoap11, QStringLiteral("Envelope"));
-    w.writeStartElement(kSoap11, QStringLiteral("Body"));
-    w.writeStartElement(Operazione);
-    w.writeDefaultNamespace(Namespace);
-    for (const auto& p : Parametri)
-        w.writeTextElement(p.first, p.second);
-    w.writeEndElement();
-    w.writeEndElement();
-    w.writeEndElement();
-    w.writeEndDocument();
-    return b;
+    return BustaSoap(Namespace, Operazione, Parametri, true);
 }
 
 QString TClientPrepagato::Chiama(const QString& Operazione, const TParametriPrepagato& Parametri)
