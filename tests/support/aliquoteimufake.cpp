@@ -68,47 +68,16 @@ void AliquoteImuFake::leggi(QTcpSocket* s)
 {
     QByteArray& b = buffer_[s];
     b += s->readAll();
-    const qsizetype fine = b.indexOf("\r\n\r\n");
-    if (fine < 0)
+    RichiestaSoapProva q;
+    if (!LeggiRichiestaSoap(b, q))
         return;
-    const QList<QByteArray> righe = b.left(fine).split('\n');
-    qsizetype lunghezza = 0;
     Richiesta r;
-    r.Percorso = righe.value(0).split(' ').value(1);
-    for (const QByteArray& riga : righe) {
-        const qsizetype due = riga.indexOf(':');
-        if (due < 0)
-            continue;
-        const QByteArray nome = riga.left(due).trimmed().toLower();
-        const QByteArray valore = riga.mid(due + 1).trimmed();
-        if (nome == "content-length")
-            lunghezza = valore.toLongLong();
-        if (nome == "content-type") {
-            const qsizetype a = valore.indexOf("action=\"");
-            if (a >= 0)
-                r.Azione = QString::fromUtf8(valore.mid(a + 8, valore.indexOf('"', a + 8) - a - 8));
-        }
-    }
-    if (b.size() < fine + 4 + lunghezza)
-        return;
-    QXmlStreamReader x(b.mid(fine + 4, lunghezza));
-    int livello = 0;
-    while (!x.atEnd()) {
-        x.readNext();
-        if (x.isStartElement()) {
-            ++livello;
-            if (livello == 3)
-                r.Operazione = x.name().toString();
-            if (livello == 4) {
-                const QString nome = x.name().toString();
-                r.Parametri.insert(nome, x.readElementText());
-                --livello;
-            }
-        } else if (x.isEndElement()) {
-            --livello;
-        }
-    }
-    b.clear();
+    r.Percorso = q.Percorso;
+    const QByteArray tipo = q.Intestazioni.value("content-type");
+    if (const qsizetype a = tipo.indexOf("action=\""); a >= 0)
+        r.Azione = QString::fromUtf8(tipo.mid(a + 8, tipo.indexOf('"', a + 8) - a - 8));
+    r.Operazione = q.Operazione;
+    r.Parametri = q.Parametri;
     richieste << r;
     rispondi(s, r);
 }

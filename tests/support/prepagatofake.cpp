@@ -1,4 +1,5 @@
 #include "tests/support/prepagatofake.h"
+#include "tests/support/serverprova.h"
 
 #include <QCryptographicHash>
 #include <QHostAddress>
@@ -72,43 +73,13 @@ void PrepagatoFake::leggi(QTcpSocket* s)
 {
     QByteArray& b = buffer_[s];
     b += s->readAll();
-    const qsizetype fine = b.indexOf("\r\n\r\n");
-    if (fine < 0)
+    RichiestaSoapProva q;
+    if (!LeggiRichiestaSoap(b, q))
         return;
-    const QList<QByteArray> righe = b.left(fine).split('\n');
-    qsizetype lunghezza = 0;
     Richiesta r;
-    for (const QByteArray& riga : righe) {
-        const qsizetype due = riga.indexOf(':');
-        if (due < 0)
-            continue;
-        const QByteArray nome = riga.left(due).trimmed().toLower();
-        const QByteArray valore = riga.mid(due + 1).trimmed();
-        if (nome == "content-length")
-            lunghezza = valore.toLongLong();
-        if (nome == "soapaction")
-            r.Azione = QString::fromUtf8(valore).remove(QLatin1Char('"'));
-    }
-    if (b.size() < fine + 4 + lunghezza)
-        return;
-    QXmlStreamReader x(b.mid(fine + 4, lunghezza));
-    int livello = 0;
-    while (!x.atEnd()) {
-        x.readNext();
-        if (x.isStartElement()) {
-            ++livello;
-            if (livello == 3)
-                r.Operazione = x.name().toString();
-            if (livello == 4) {
-                const QString nome = x.name().toString();
-                r.Parametri.insert(nome, x.readElementText());
-                --livello;
-            }
-        } else if (x.isEndElement()) {
-            --livello;
-        }
-    }
-    b.clear();
+    r.Azione = QString::fromUtf8(q.Intestazioni.value("soapaction")).remove(QLatin1Char('"'));
+    r.Operazione = q.Operazione;
+    r.Parametri = q.Parametri;
     richieste << r;
     rispondi(s, r);
 }

@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -215,6 +216,44 @@ void ServerProva::avanza(QTcpSocket* s)
     invii_.erase(i);
     if (chiudi)
         s->disconnectFromHost();
+}
+
+bool LeggiRichiestaSoap(QByteArray& Buffer, RichiestaSoapProva& Richiesta)
+{
+    const qsizetype fine = Buffer.indexOf("\r\n\r\n");
+    if (fine < 0)
+        return false;
+    const QList<QByteArray> righe = Buffer.left(fine).split('\n');
+    RichiestaSoapProva r;
+    r.Percorso = righe.value(0).split(' ').value(1);
+    for (const QByteArray& riga : righe) {
+        const qsizetype due = riga.indexOf(':');
+        if (due >= 0)
+            r.Intestazioni.insert(riga.left(due).trimmed().toLower(), riga.mid(due + 1).trimmed());
+    }
+    const qsizetype lunghezza = r.Intestazioni.value("content-length").toLongLong();
+    if (Buffer.size() < fine + 4 + lunghezza)
+        return false;
+    QXmlStreamReader x(Buffer.mid(fine + 4, lunghezza));
+    int livello = 0;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            ++livello;
+            if (livello == 3)
+                r.Operazione = x.name().toString();
+            if (livello == 4) {
+                const QString nome = x.name().toString();
+                r.Parametri.insert(nome, x.readElementText());
+                --livello;
+            }
+        } else if (x.isEndElement()) {
+            --livello;
+        }
+    }
+    Buffer.clear();
+    Richiesta = std::move(r);
+    return true;
 }
 
 } // namespace qrvtest

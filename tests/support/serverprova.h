@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 
@@ -88,5 +89,18 @@ private:
     QHash<QString, Modo> modi_;
     QHash<QTcpSocket*, Invio> invii_;
 };
+
+// A SOAP request as the fake services receive it: the path, the headers by
+// lower-case name, the operation (the body's element under Body) and its
+// parameters (the elements under the operation, by name).
+struct RichiestaSoapProva {
+    QByteArray Percorso;
+    QHash<QByteArray, QByteArray> Intestazioni;
+    QString Operazione;
+    QMap<QString, QString> Parametri;
+};
+// Reads a request from what a connection has sent so far: false while it is
+// not whole; once read, Buffer is emptied for the next one.
+bool LeggiRichiestaSoap(QByteArray& Buffer, RichiestaSoapProva& Richiesta);
 
 } // namespace qrvtest
