@@ -44,8 +44,12 @@ function(qrv_use_pch target base)
   endif()
 endfunction()
 
-# The tests' own code is checking code, not what the program ships (the layers
-# it tests keep the build type's -O2 -g): in RelWithDebInfo it is compiled with
+# The layers are compiled -O2 with line tables alone (-g1, set by the default
+# preset): a backtrace still names functions, files and lines, and a compile
+# takes about a fifth less than with full debug information, whose objects
+# were three times the size; the debug preset keeps its full -g.
+# The tests' own code is checking code, not what the program ships: in
+# RelWithDebInfo it is compiled with
 # -O0 and line tables alone (-g1), which is a third of what -O1 -g cost on a
 # test batch (most of it GoogleTest's expanded assertions and the debug
 # information of their templates); a failing test's backtrace still names its
@@ -58,8 +62,8 @@ endfunction()
 
 # The code around the program's in the fuzz replays and the benchmarks keeps
 # its optimisation, with line tables alone: what they measure or run is the
-# layers' code, compiled with the build type's flags. The -O2 -g precompiled
-# header of the layers serves a unit compiled with -g1 (or -O1) as it is.
+# layers' code, compiled with the build type's flags. The layers' precompiled
+# header serves a unit compiled with -g1 (or -O1) as it is.
 function(qrv_lean_debug target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
 endfunction()
