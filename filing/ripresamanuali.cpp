@@ -4,7 +4,6 @@
 #include "filing/ripresamanuali_sezioni.h"
 #include "qrv_definizioni.h"
 
-#include <QDate>
 #include <QMap>
 
 using namespace ripresamanuali;
@@ -126,9 +125,10 @@ public:
         case GM::Data: {
             bool ok = false;
             const QString d = ConvertoData(v, &ok);
-            if (!ok || d.isEmpty())
+            // Zeros are no date, as in record B.
+            if (!ok)
                 errore(*c, QStringLiteral("data \"%1\" non valida").arg(v));
-            return ok ? d : QString();
+            return d;
         }
         }
         return {};

@@ -84,6 +84,8 @@ TEST(RipresaManuali, HandBuiltSectionsComeBackAsTheirElements)
          {"7/1 rs152001=1501", "8/1 rs123006=300", "22/2 rv010003=BETA SRL rv012001=412000",
           "26/1 rz3101a=01 rz3101b=2024", "26/2 rz3201b=2023 rz4101a=05"},
          ""},
+        {"a date of zeros is no date", {recordC(cf, 1, {{"RO001001", "RSSMRA80A01H501U"}, {"RO001009", "00000000"}})},
+         {"4/1 cf=RSSMRA80A01H501U"}, ""},
         {"a date that is not one", {recordC(cf, 1, {{"RO001001", "RSSMRA80A01H501U"}, {"RO001009", "31022024"}})},
          {"4/1 cf=RSSMRA80A01H501U"}, "campo RO001009: data \"31022024\" non valida"},
         {"an amount with decimals", {recordC(cf, 1, {{"DI001004", "12,5"}})}, {}, "campo DI001004: numero \"12,5\" non valido"},
