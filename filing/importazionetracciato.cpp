@@ -8,6 +8,7 @@
 #include "database/unidb.h"
 #include "filing/mappadef.h"
 #include "filing/quadritelematico.h"
+#include "filing/ripresamanuali.h"
 #include "filing/sorgentedatabase.h"
 #include "framework/messages.h"
 #include "framework/waitform.h"
@@ -368,13 +369,15 @@ void scriviSezioni(const TDichiarazioneRipresa& d, const QVector<TScrittura>& Sc
 }
 
 // One return in one transaction: whole or not at all.
-QString scriviDichiarazione(const TDichiarazioneRipresa& d, const QVector<TScrittura>& Scritture)
+QString scriviDichiarazione(const TDichiarazioneRipresa& d, const QVector<TScrittura>& Scritture,
+                            const QVector<TScritturaManuale>& Manuali)
 {
     if (!InizioTransazione())
         return QStringLiteral("transazione non avviata");
     try {
         scriviDichiarante(d);
         scriviSezioni(d, Scritture);
+        ScriviRigheManuali(d.CodiceFiscale, Manuali);
         if (!ConsolidaTransazione())
             throw qrv::EEccezione(QStringLiteral("transazione non consolidata"));
         FineTransazione();
@@ -390,6 +393,7 @@ QString scriviDichiarazione(const TDichiarazioneRipresa& d, const QVector<TScrit
     for (const TScrittura& s : Scritture)
         if (!s.Elementi.isEmpty())
             UpdateStatusSQ(s.Sezione->IdRes, d.CodiceFiscale);
+    AggiornaStatiManuali(d.CodiceFiscale, Manuali);
     UpdateStatusSQ(ID_RES_DICHIARANTE, d.CodiceFiscale);
     return {};
 }
@@ -418,13 +422,15 @@ TEsitoRipresa RipresaDaDati(const QByteArray& Dati)
     }
     TSorgenteDatabase sorgente(1, false);
     const TSezioniRiprese sezioni(sorgente);
+    const TRipresaManuali manuali;
     for (const TDichiarazioneRipresa& d : file.Dichiarazioni) {
         QStringList errori = d.Errori;
         const QVector<TScrittura> scritture = preparaScritture(d, sezioni, errori);
+        const QVector<TScritturaManuale> righeManuali = manuali.Prepara(d, errori);
         if (errori.isEmpty() && IsDichiarazioneVerificata(d.CodiceFiscale))
             errori << QStringLiteral("la dichiarazione è verificata");
         if (errori.isEmpty())
-            if (const QString e = scriviDichiarazione(d, scritture); !e.isEmpty())
+            if (const QString e = scriviDichiarazione(d, scritture, righeManuali); !e.isEmpty())
                 errori << e;
         if (errori.isEmpty())
             esito.Importate << d.CodiceFiscale;

@@ -5,9 +5,12 @@
 // declarant row and registry card from record B; every section the writer
 // writes through a field map is filled from the records C through that map,
 // so that a file the program wrote comes back into the same columns. The
-// sections the writer assembles by code of its own (RO, DI, AC, land and
-// buildings), RS's own prospects and the values it takes from elsewhere (the
-// registry's activity code before RF, RV's names) are passed over.
+// sections the writer assembles by code of its own come back through
+// filing/ripresamanuali, as the inverse of that code: RO, DI and AC
+// unpacked from their modules, RS's totals, RV's names and activity codes,
+// RZ's joined periods split; the registry's activity code filed before RF
+// goes into the new registry card. Land and buildings (RA, RB) are passed
+// over.
 //
 // Each return is written in one transaction: it comes in whole or not at
 // all. A file is deleted only when every return in it came in; otherwise it

@@ -318,3 +318,107 @@ TEST_P(DichiarazioneCompleta, TheFiledReturnsComeBackIntoAnEmptyInstallation)
         for (const TQuadroTelematico& q : QuadriConMappa())
             EXPECT_EQ(ValoriMappati(q, cf), prima.value(cf + ' ' + q.Mappa)) << cf.toStdString() << ' ' << q.Mappa;
 }
+
+namespace {
+
+// The columns the writer's own code fills (with the registry's name and
+// activity code beside them) that the import brings back, by section.
+const QList<QPair<int, QStringList>>& ColonneManuali()
+{
+    static const QList<QPair<int, QStringList>> c = {
+        {4, {"cf", "nome", "qualifica", "carica", "datacarica"}},
+        {84, {"codfiscale", "di001001", "di001002", "di001003", "di001004"}},
+        {95, {"ac001001", "ac001002", "ac002001", "ac002002", "ac002004", "ac002005", "ac002a06", "ac002b06", "ac002007",
+              "ac003001", "ac003002", "ac003003"}},
+        {96, {"collegam", "ac_m103", "ac_m104"}},
+        {7, {"rs152001"}},
+        {8, {"rs123006"}},
+        {22, {"rv010003", "rv012001", "rv035002", "rv036001", "rv070002", "rv072001", "rv074002", "rv076001"}},
+        {26, {"rz3101a", "rz3101b", "rz3201a", "rz3201b", "rz3301a", "rz3301b", "rz3401a", "rz3401b", "rz3501a", "rz3501b",
+              "rz3601a", "rz3601b", "rz3701a", "rz3701b", "rz3801a", "rz3801b", "rz3901a", "rz3901b", "rz4001a", "rz4001b",
+              "rz4101a", "rz4101b"}},
+    };
+    return c;
+}
+
+// What a return holds in those columns, as "idres element column value"
+// lines, and its registry's activity code.
+QStringList ValoriManuali(const QString& Cf)
+{
+    TSorgenteDatabase s;
+    QStringList r;
+    for (const auto& [idRes, colonne] : ColonneManuali()) {
+        TTabellaDati d;
+        EXPECT_TRUE(s.LeggiRighe(s.NomeTabellaRes(idRes), Cf, 0, d)) << idRes;
+        for (int i = 0; i < d.Righe.size(); ++i)
+            for (const QString& c : colonne)
+                if (const QString v = d.Valore(i, c); !v.isEmpty() && v != "0")
+                    r << QStringLiteral("%1 %2 %3 %4").arg(idRes).arg(d.Valore(i, "key2"), c, v);
+    }
+    r << "98 " + SQLGetValoreCampo(GetNomeTabellaRes(98), "key1", Cf, "cod_att_", QVariant()).toString();
+    return r;
+}
+
+} // namespace
+
+// The sections the writer assembles with code of its own come back as well,
+// element by element: RO's director, DI's line, AC's condominium and its
+// supplier, RS's totals of both tables, RZ's period split back into month and
+// year, RV's subject named as the registry names it, and the company's
+// activity code, filed before RF, in its registry card.
+TEST_P(DichiarazioneCompleta, TheHandBuiltSectionsComeBackIntoAnEmptyInstallation)
+{
+    const qrv::DbEngine altro = GetParam() == qrv::DbEngine::SQLite ? qrv::DbEngine::PostgreSQL : qrv::DbEngine::SQLite;
+    QRV_REQUIRE_ENGINE(altro);
+    ASSERT_NO_FATAL_FAILURE(compilaRitorni());
+    const QString societa = QString::fromLatin1(Ritorni[0].cf);
+    scegli(societa);
+    // What the four returns do not type: the activity code, the director's
+    // date, the condominium's cadastral request, the totals, RV's subject and
+    // RZ's period.
+    compila(ApriAnagraficaAltriDatiDaQuadri, {{131, "412000"}});
+    compila([] { ApriQuadroPrg(504); return true; }, {{30002, "01/02/2024"}});
+    compila([] { ApriQuadroPrg(410); return true; }, {{5007, "15/03/2024"}, {5008, "12345"}});
+    compila([] { ApriQuadroPrg(514); return true; }, {{7037, "1500"}});
+    compila([] { ApriQuadroPrg(515); return true; }, {{9002, "300"}});
+    compila([] { ApriQuadroPrg(510); return true; }, {{221, Condominio}});
+    compila([] { ApriQuadroPrg(524); return true; }, {{200, "03"}, {201, "2024"}});
+    ASSERT_TRUE(RicalcoloQuadroRF());
+    ASSERT_TRUE(RicalcoloQuadroRN());
+    ASSERT_TRUE(RicalcoloQuadroRX());
+    QStringList codici;
+    QMap<QString, QStringList> prima;
+    for (const Ritorno& d : Ritorni) {
+        codici << QString::fromLatin1(d.cf);
+        prima.insert(codici.last(), ValoriManuali(codici.last()));
+    }
+    // Every one of those sections holds something in the company's return.
+    QSet<QString> sezioni;
+    for (const QString& v : prima.value(societa))
+        sezioni << v.section(' ', 0, 0);
+    for (const char* s : {"4", "84", "95", "96", "7", "8", "26"})
+        EXPECT_TRUE(sezioni.contains(s)) << s << '\n' << prima.value(societa).join('\n').toStdString();
+    EXPECT_TRUE(prima.value(societa).contains("98 412000"));
+
+    QTemporaryDir lavoro, scambio;
+    TOpzioniTelematico o;
+    o.CartellaTemp = lavoro.path();
+    o.NomeRisultato = lavoro.filePath("RSC25.tel");
+    IntermediarioAttivo = {Intermediario, QStringLiteral("STUDIO ROSSI SRL"), QString(), QStringLiteral("10")};
+    const TEsitoTelematico e = CreaFileTelematico(codici, o);
+    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
+    ASSERT_TRUE(QFile::copy(o.NomeRisultato, scambio.filePath(QStringLiteral("STUDIO_%1.QRV").arg(societa))));
+
+    ASSERT_NO_FATAL_FAILURE(nuovaInstallazione(altro));
+    EXPECT_TRUE(ImportazioneTracciatiAvvio(scambio.path(), QStringLiteral("QRV")));
+    for (const QString& cf : codici) {
+        QStringList dopo = ValoriManuali(cf), attesi = prima.value(cf);
+        // RV's subject comes back with the registry's name, which the
+        // return's own column need not hold.
+        if (cf == societa) {
+            EXPECT_EQ(dopo.removeAll("22 1 rv010003 CONDOMINIO DUE"), 1);
+            attesi.removeAll("22 1 rv010003 CONDOMINIO DUE");
+        }
+        EXPECT_EQ(dopo.join('\n').toStdString(), attesi.join('\n').toStdString()) << cf.toStdString();
+    }
+}

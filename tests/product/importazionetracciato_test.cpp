@@ -208,3 +208,33 @@ TEST_P(ImportazioneTracciato, KnownTaxpayersAndVerifiedReturns)
     EXPECT_EQ(campo(6, "11111111111", "rf004001").toDouble(), 1000);
     EXPECT_TRUE(campo(6, "22222222222", "rf004001").isNull());
 }
+
+// The sections the writer assembles by hand land element by element with the
+// rest of their return: AC's condominium and its supplier linked to it, RZ's
+// period split into month and year. A value its column cannot take leaves
+// that whole return out, told with its section, element and column.
+TEST_P(ImportazioneTracciato, HandBuiltSectionsLandOrKeepTheirReturnOut)
+{
+    const QByteArray a = "11111111111", b = "22222222222";
+    const QString file = deposita(
+        "M_X.QRV", record('A', "") + recordB({a, "ALFA SRL", a, "01012024", "31122024", "3", ""}) +
+                       recordC(a, 1, {{"AC001001", "80000000002"}, {"AC001002", "CONDOMINIO DUE"},
+                                      {"AC004001", "RSSMRA80A01H501U"}, {"AC004008", "1500"}, {"RZ029001", "032024"}}) +
+                       recordB({b, "BETA SRL", b, "", "", "", ""}) +
+                       recordC(b, 1, {{"RF004001", "100"}, {"RO001001", "RSSMRA80A01H501U"}, {"RO001007", "AB"}}) +
+                       record('Z', ""));
+    dialoghi().expect(QStringLiteral(
+        "Non importata: 22222222222 (record 4): quadro RO, elemento 1, colonna qualifica: valore più lungo di 1 caratteri"));
+    EXPECT_FALSE(ImportazioneTracciatiAvvio(cartella.path(), "QRV"));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(campo(95, a, "ac001001", {1}).toString(), "80000000002");
+    EXPECT_EQ(campo(95, a, "ac001002", {1}).toString(), "CONDOMINIO DUE");
+    EXPECT_EQ(campo(96, a, "collegam", {1}).toString(), "80000000002");
+    EXPECT_EQ(campo(96, a, "ac_m103", {1}).toString(), "RSSMRA80A01H501U");
+    EXPECT_EQ(campo(96, a, "ac_m104", {1}).toDouble(), 1500);
+    EXPECT_EQ(campo(26, a, "rz3101a", {1}).toString(), "03");
+    EXPECT_EQ(campo(26, a, "rz3101b", {1}).toString(), "2024");
+    EXPECT_TRUE(campo(3, b, "key1").isNull());
+    EXPECT_TRUE(campo(6, b, "key1").isNull());
+    EXPECT_EQ(righe(4), 0);
+}
