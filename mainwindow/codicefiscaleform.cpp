@@ -79,6 +79,14 @@ std::function<int(QDialog&)>& EsecuzioneDialoghiAnagrafica()
     return f;
 }
 
+void MostraDialogoAnagrafica(QDialog& Dialogo)
+{
+    if (const auto& runner = EsecuzioneDialoghiAnagrafica())
+        runner(Dialogo);
+    else if (qrv::DialogService::instance().mode() == qrv::DialogMode::Interactive)
+        Dialogo.exec();
+}
+
 // ================================================================ entry of a code
 
 TInputCodiceForm::TInputCodiceForm(const QString& Etichetta, const QString& Caption, QWidget* parent) : QDialog(parent)
