@@ -16,22 +16,10 @@
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "masks/core/controllocodicefiscale.h"
+#include "masks/widgets/maiuscolo.h"
 #include "platform/dialogs.h"
 
 namespace {
-
-// Upper-case as the user types.
-void maiuscolo(QLineEdit* e)
-{
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        const QString u = t.toUpper();
-        if (u != t) {
-            const int pos = e->cursorPosition();
-            e->setText(u);
-            e->setCursorPosition(pos);
-        }
-    });
-}
 
 QLineEdit* soloLettura(QWidget* parent)
 {
@@ -95,7 +83,7 @@ TInputCodiceForm::TInputCodiceForm(const QString& Etichetta, const QString& Capt
     auto* l = new QVBoxLayout(this);
     l->addWidget(new QLabel(Etichetta, this));
     EditCodice = new QLineEdit(this);
-    maiuscolo(EditCodice);
+    DigitaMaiuscolo(EditCodice);
     l->addWidget(EditCodice);
     auto* b = new QHBoxLayout;
     ButtonConferma = new QPushButton(QStringLiteral("Conferma"), this);
@@ -147,10 +135,10 @@ TCreaCodFiscForm::TCreaCodFiscForm(std::vector<TComuneElenco> Comuni, QWidget* p
         g->addWidget(w, r++, 1, 1, 3);
     };
     EditCognome = new QLineEdit(this);
-    maiuscolo(EditCognome);
+    DigitaMaiuscolo(EditCognome);
     riga(QStringLiteral("Cognome:"), EditCognome);
     EditNome = new QLineEdit(this);
-    maiuscolo(EditNome);
+    DigitaMaiuscolo(EditNome);
     riga(QStringLiteral("Nome:"), EditNome);
     auto* sesso = new QWidget(this);
     auto* hs = new QHBoxLayout(sesso);
@@ -335,7 +323,7 @@ TNuovoCodiceForm::TNuovoCodiceForm(QWidget* parent) : QDialog(parent)
     EditCodiceFiscale = new QLineEdit(this);
     EditCodiceFiscale->setMaxLength(20);
     EditCodiceFiscale->setAlignment(Qt::AlignCenter);
-    maiuscolo(EditCodiceFiscale);
+    DigitaMaiuscolo(EditCodiceFiscale);
     r->addWidget(EditCodiceFiscale);
     ButtonCreaCF = new QPushButton(QStringLiteral("Crea C.F."), this);
     r->addWidget(ButtonCreaCF);

@@ -24,6 +24,7 @@
 #include "masks/core/controllocodicefiscale.h"
 #include "mainwindow/schedaanagrafica.h"
 #include "masks/widgets/dbgridform.h"
+#include "masks/widgets/maiuscolo.h"
 
 namespace {
 
@@ -33,19 +34,6 @@ const char* const kTipiAmministrazione[] = {"Amministratore unico", "C.d.A.", "L
 const char* const kTipiControllo[] = {"Collegio sindacale", "Società di revisione", "Revisore contabile"};
 const char* const kTitoliRigheAzioni[] = {"Ordinarie",     "Privilegiate",  "Voto limitato", "Prest.Accessorie", "Godimento",
                                     "Prest. Lavoro", "Altre Categorie", "",            "TOTALE"};
-
-void maiuscolo(QLineEdit* e, int Lunghezza)
-{
-    e->setMaxLength(Lunghezza);
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        const QString u = t.toUpper();
-        if (u != t) {
-            const int pos = e->cursorPosition();
-            e->setText(u);
-            e->setCursorPosition(pos);
-        }
-    });
-}
 
 QToolButton* ellissi(QWidget* parent)
 {
@@ -156,7 +144,7 @@ TFormInfoSocieta::TFormInfoSocieta(QWidget* parent) : QDialog(parent)
     auto* info = new QWidget(Pagine);
     auto* li = new QGridLayout(info);
     EditCF = new QLineEdit(info);
-    maiuscolo(EditCF, 11);
+    DigitaMaiuscolo(EditCF, 11);
     auto* rigaCF = new QHBoxLayout;
     rigaCF->addWidget(EditCF);
     for (int b = 0; b < 3; ++b) {
@@ -177,10 +165,10 @@ TFormInfoSocieta::TFormInfoSocieta(QWidget* parent) : QDialog(parent)
     auto* rea = new QGroupBox(QStringLiteral("R.e.a."), info);
     auto* lr = new QHBoxLayout(rea);
     EditSedeRea = new QLineEdit(rea);
-    maiuscolo(EditSedeRea, 2);
+    DigitaMaiuscolo(EditSedeRea, 2);
     QToolButton* province = ellissi(rea);
     EditNumeroRea = new QLineEdit(rea);
-    maiuscolo(EditNumeroRea, 16);
+    DigitaMaiuscolo(EditNumeroRea, 16);
     lr->addWidget(EditSedeRea);
     lr->addWidget(province);
     lr->addWidget(EditNumeroRea, 1);
@@ -189,10 +177,10 @@ TFormInfoSocieta::TFormInfoSocieta(QWidget* parent) : QDialog(parent)
     auto* registro = new QGroupBox(QStringLiteral("Registro Imprese"), info);
     auto* lg = new QHBoxLayout(registro);
     EditRegImprese = new QLineEdit(registro);
-    maiuscolo(EditRegImprese, 5);
+    DigitaMaiuscolo(EditRegImprese, 5);
     QToolButton* tribunali = ellissi(registro);
     EditRegImpreseNumero = new QLineEdit(registro);
-    maiuscolo(EditRegImpreseNumero, 16);
+    DigitaMaiuscolo(EditRegImpreseNumero, 16);
     lg->addWidget(EditRegImprese);
     lg->addWidget(tribunali);
     lg->addWidget(EditRegImpreseNumero, 1);
