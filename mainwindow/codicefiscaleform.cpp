@@ -21,6 +21,19 @@
 
 namespace {
 
+// "Conferma" (the default button) and "Annulla", at the right of their row.
+QHBoxLayout* rigaConfermaAnnulla(QDialog* Finestra, QPushButton*& Conferma, QPushButton*& Annulla)
+{
+    auto* b = new QHBoxLayout;
+    Conferma = new QPushButton(QStringLiteral("Conferma"), Finestra);
+    Conferma->setDefault(true);
+    Annulla = new QPushButton(QStringLiteral("Annulla"), Finestra);
+    b->addStretch();
+    b->addWidget(Conferma);
+    b->addWidget(Annulla);
+    return b;
+}
+
 QLineEdit* soloLettura(QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
@@ -85,14 +98,7 @@ TInputCodiceForm::TInputCodiceForm(const QString& Etichetta, const QString& Capt
     EditCodice = new QLineEdit(this);
     DigitaMaiuscolo(EditCodice);
     l->addWidget(EditCodice);
-    auto* b = new QHBoxLayout;
-    ButtonConferma = new QPushButton(QStringLiteral("Conferma"), this);
-    ButtonConferma->setDefault(true);
-    ButtonExit = new QPushButton(QStringLiteral("Annulla"), this);
-    b->addStretch();
-    b->addWidget(ButtonConferma);
-    b->addWidget(ButtonExit);
-    l->addLayout(b);
+    l->addLayout(rigaConfermaAnnulla(this, ButtonConferma, ButtonExit));
     connect(ButtonConferma, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonExit, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -328,14 +334,7 @@ TNuovoCodiceForm::TNuovoCodiceForm(QWidget* parent) : QDialog(parent)
     ButtonCreaCF = new QPushButton(QStringLiteral("Crea C.F."), this);
     r->addWidget(ButtonCreaCF);
     l->addLayout(r);
-    auto* b = new QHBoxLayout;
-    ButtonConferma = new QPushButton(QStringLiteral("Conferma"), this);
-    ButtonConferma->setDefault(true);
-    ButtonExit = new QPushButton(QStringLiteral("Annulla"), this);
-    b->addStretch();
-    b->addWidget(ButtonConferma);
-    b->addWidget(ButtonExit);
-    l->addLayout(b);
+    l->addLayout(rigaConfermaAnnulla(this, ButtonConferma, ButtonExit));
     connect(ButtonCreaCF, &QPushButton::clicked, this, [this] { ButtonCreaCFClick(); });
     connect(ButtonConferma, &QPushButton::clicked, this, [this] { ButtonConfermaClick(); });
     connect(ButtonExit, &QPushButton::clicked, this, &QDialog::reject);
