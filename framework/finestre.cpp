@@ -271,25 +271,28 @@ void LeggiOpzioniFronteRetro(const QString& Opzioni, bool& Disponibile, bool& At
     }
 }
 
+// The two-sided options of the default printer; neither without one.
+static void fronteRetroPredefinita(bool& Disponibile, bool& Attivo)
+{
+    Disponibile = Attivo = false;
+    const QString nome = GetStampantePredefinita(QString());
+    if (!nome.isEmpty())
+        LeggiOpzioniFronteRetro(
+            eseguiComando(QStringLiteral("lpoptions"), {QStringLiteral("-p"), nome, QStringLiteral("-l")}), Disponibile,
+            Attivo);
+}
+
 bool StampanteFronteRetroDisponibile()
 {
-    const QString nome = GetStampantePredefinita(QString());
-    if (nome.isEmpty())
-        return false;
     bool disponibile = false, attivo = false;
-    LeggiOpzioniFronteRetro(eseguiComando(QStringLiteral("lpoptions"), {QStringLiteral("-p"), nome, QStringLiteral("-l")}),
-                            disponibile, attivo);
+    fronteRetroPredefinita(disponibile, attivo);
     return disponibile;
 }
 
 bool StampanteFronteRetro()
 {
-    const QString nome = GetStampantePredefinita(QString());
-    if (nome.isEmpty())
-        return false;
     bool disponibile = false, attivo = false;
-    LeggiOpzioniFronteRetro(eseguiComando(QStringLiteral("lpoptions"), {QStringLiteral("-p"), nome, QStringLiteral("-l")}),
-                            disponibile, attivo);
+    fronteRetroPredefinita(disponibile, attivo);
     return disponibile && attivo;
 }
 

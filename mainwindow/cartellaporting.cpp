@@ -17,18 +17,6 @@ namespace {
 
 const QString kAnagraficaCartellaSV = QStringLiteral("#PXT_ANA");
 
-// A file in use after the user's choice is left alone: false; otherwise it goes.
-bool liberaCartellaSV(const QString& file)
-{
-    if (!QFileInfo::exists(file))
-        return true;
-    if (FileInUsoRiprova(file, {}, false))
-        return false;
-    QFile f(file);
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return f.remove();
-}
-
 int numeroCampoCartellaSV(const char* nome)
 {
     for (int n = 1; n <= NumeroCampiAnagraficaSV; ++n)
@@ -49,7 +37,7 @@ bool EsportaTabellaTrascoSVToExcel(const QString& Tabella, const TAvanzamentoPor
     const QString file = PercorsoCartellaTrascoSV(Tabella);
     const QString tabella = Tabella.toLower();
     try {
-        if (!liberaCartellaSV(file))
+        if (!LiberaFileSV(file))
             return false;
         Avanzamento.Mostra(1, QStringLiteral("Esportazione ") + tabella + QStringLiteral(" in corso..."));
         if (!EsisteTabella(Tabella)) {
@@ -134,7 +122,7 @@ bool ExcelToTrascoSV(const QString& Tabella, const TAvanzamentoPorting& Avanzame
             ViewMessaggio({QStringLiteral("File non trovato."), cartella}, QString(), mtInformation);
             return false;
         }
-        if (!liberaCartellaSV(testo) || FileInUsoRiprova(cartella, {}, false))
+        if (!LiberaFileSV(testo) || FileInUsoRiprova(cartella, {}, false))
             return false;
         Avanzamento.Mostra(1, QStringLiteral("Conversione ") + cartella + QStringLiteral(" in corso..."));
         TFileXLS xls(cartella);

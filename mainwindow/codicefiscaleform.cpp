@@ -16,21 +16,22 @@
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "masks/core/controllocodicefiscale.h"
+#include "masks/widgets/maiuscolo.h"
 #include "platform/dialogs.h"
 
 namespace {
 
-// Upper-case as the user types.
-void maiuscolo(QLineEdit* e)
+// "Conferma" (the default button) and "Annulla", at the right of their row.
+QHBoxLayout* rigaConfermaAnnulla(QDialog* Finestra, QPushButton*& Conferma, QPushButton*& Annulla)
 {
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        const QString u = t.toUpper();
-        if (u != t) {
-            const int pos = e->cursorPosition();
-            e->setText(u);
-            e->setCursorPosition(pos);
-        }
-    });
+    auto* b = new QHBoxLayout;
+    Conferma = new QPushButton(QStringLiteral("Conferma"), Finestra);
+    Conferma->setDefault(true);
+    Annulla = new QPushButton(QStringLiteral("Annulla"), Finestra);
+    b->addStretch();
+    b->addWidget(Conferma);
+    b->addWidget(Annulla);
+    return b;
 }
 
 QLineEdit* soloLettura(QWidget* parent)
@@ -79,6 +80,14 @@ std::function<int(QDialog&)>& EsecuzioneDialoghiAnagrafica()
     return f;
 }
 
+void MostraDialogoAnagrafica(QDialog& Dialogo)
+{
+    if (const auto& runner = EsecuzioneDialoghiAnagrafica())
+        runner(Dialogo);
+    else if (qrv::DialogService::instance().mode() == qrv::DialogMode::Interactive)
+        Dialogo.exec();
+}
+
 // ================================================================ entry of a code
 
 TInputCodiceForm::TInputCodiceForm(const QString& Etichetta, const QString& Caption, QWidget* parent) : QDialog(parent)
@@ -87,16 +96,9 @@ TInputCodiceForm::TInputCodiceForm(const QString& Etichetta, const QString& Capt
     auto* l = new QVBoxLayout(this);
     l->addWidget(new QLabel(Etichetta, this));
     EditCodice = new QLineEdit(this);
-    maiuscolo(EditCodice);
+    DigitaMaiuscolo(EditCodice);
     l->addWidget(EditCodice);
-    auto* b = new QHBoxLayout;
-    ButtonConferma = new QPushButton(QStringLiteral("Conferma"), this);
-    ButtonConferma->setDefault(true);
-    ButtonExit = new QPushButton(QStringLiteral("Annulla"), this);
-    b->addStretch();
-    b->addWidget(ButtonConferma);
-    b->addWidget(ButtonExit);
-    l->addLayout(b);
+    l->addLayout(rigaConfermaAnnulla(this, ButtonConferma, ButtonExit));
     connect(ButtonConferma, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonExit, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -139,10 +141,10 @@ TCreaCodFiscForm::TCreaCodFiscForm(std::vector<TComuneElenco> Comuni, QWidget* p
         g->addWidget(w, r++, 1, 1, 3);
     };
     EditCognome = new QLineEdit(this);
-    maiuscolo(EditCognome);
+    DigitaMaiuscolo(EditCognome);
     riga(QStringLiteral("Cognome:"), EditCognome);
     EditNome = new QLineEdit(this);
-    maiuscolo(EditNome);
+    DigitaMaiuscolo(EditNome);
     riga(QStringLiteral("Nome:"), EditNome);
     auto* sesso = new QWidget(this);
     auto* hs = new QHBoxLayout(sesso);
@@ -327,19 +329,12 @@ TNuovoCodiceForm::TNuovoCodiceForm(QWidget* parent) : QDialog(parent)
     EditCodiceFiscale = new QLineEdit(this);
     EditCodiceFiscale->setMaxLength(20);
     EditCodiceFiscale->setAlignment(Qt::AlignCenter);
-    maiuscolo(EditCodiceFiscale);
+    DigitaMaiuscolo(EditCodiceFiscale);
     r->addWidget(EditCodiceFiscale);
     ButtonCreaCF = new QPushButton(QStringLiteral("Crea C.F."), this);
     r->addWidget(ButtonCreaCF);
     l->addLayout(r);
-    auto* b = new QHBoxLayout;
-    ButtonConferma = new QPushButton(QStringLiteral("Conferma"), this);
-    ButtonConferma->setDefault(true);
-    ButtonExit = new QPushButton(QStringLiteral("Annulla"), this);
-    b->addStretch();
-    b->addWidget(ButtonConferma);
-    b->addWidget(ButtonExit);
-    l->addLayout(b);
+    l->addLayout(rigaConfermaAnnulla(this, ButtonConferma, ButtonExit));
     connect(ButtonCreaCF, &QPushButton::clicked, this, [this] { ButtonCreaCFClick(); });
     connect(ButtonConferma, &QPushButton::clicked, this, [this] { ButtonConfermaClick(); });
     connect(ButtonExit, &QPushButton::clicked, this, &QDialog::reject);

@@ -24,6 +24,9 @@ struct TInfoCodiceFiscale {
 // a caller that drives the window itself) puts its own runner here, which
 // returns the dialog's result.
 std::function<int(QDialog&)>& EsecuzioneDialoghiAnagrafica();
+// Shows a window of the registry: through that runner when one is set, else
+// modally when interactive; a scripted run without a runner shows nothing.
+void MostraDialogoAnagrafica(QDialog& Dialogo);
 
 // One row of the municipality list of the builder.
 struct TComuneElenco {

@@ -24,6 +24,7 @@
 #include "masks/core/controllocodicefiscale.h"
 #include "mainwindow/schedaanagrafica.h"
 #include "masks/widgets/dbgridform.h"
+#include "masks/widgets/maiuscolo.h"
 
 namespace {
 
@@ -33,19 +34,6 @@ const char* const kTipiAmministrazione[] = {"Amministratore unico", "C.d.A.", "L
 const char* const kTipiControllo[] = {"Collegio sindacale", "Società di revisione", "Revisore contabile"};
 const char* const kTitoliRigheAzioni[] = {"Ordinarie",     "Privilegiate",  "Voto limitato", "Prest.Accessorie", "Godimento",
                                     "Prest. Lavoro", "Altre Categorie", "",            "TOTALE"};
-
-void maiuscolo(QLineEdit* e, int Lunghezza)
-{
-    e->setMaxLength(Lunghezza);
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        const QString u = t.toUpper();
-        if (u != t) {
-            const int pos = e->cursorPosition();
-            e->setText(u);
-            e->setCursorPosition(pos);
-        }
-    });
-}
 
 QToolButton* ellissi(QWidget* parent)
 {
@@ -156,7 +144,7 @@ TFormInfoSocieta::TFormInfoSocieta(QWidget* parent) : QDialog(parent)
     auto* info = new QWidget(Pagine);
     auto* li = new QGridLayout(info);
     EditCF = new QLineEdit(info);
-    maiuscolo(EditCF, 11);
+    DigitaMaiuscolo(EditCF, 11);
     auto* rigaCF = new QHBoxLayout;
     rigaCF->addWidget(EditCF);
     for (int b = 0; b < 3; ++b) {
@@ -174,30 +162,28 @@ TFormInfoSocieta::TFormInfoSocieta(QWidget* parent) : QDialog(parent)
     li->addWidget(EditDenominazione, 0, 1, 1, 2);
     li->addWidget(EditSedeLegale, 1, 0, 1, 3);
 
-    auto* rea = new QGroupBox(QStringLiteral("R.e.a."), info);
-    auto* lr = new QHBoxLayout(rea);
-    EditSedeRea = new QLineEdit(rea);
-    maiuscolo(EditSedeRea, 2);
-    QToolButton* province = ellissi(rea);
-    EditNumeroRea = new QLineEdit(rea);
-    maiuscolo(EditNumeroRea, 16);
-    lr->addWidget(EditSedeRea);
-    lr->addWidget(province);
-    lr->addWidget(EditNumeroRea, 1);
-    connect(province, &QToolButton::clicked, this,
-            [this] { cercaTabella(EditSedeRea, QStringLiteral("tbgen_2009_prov2reg"), QStringLiteral("Provincie")); });
-    auto* registro = new QGroupBox(QStringLiteral("Registro Imprese"), info);
-    auto* lg = new QHBoxLayout(registro);
-    EditRegImprese = new QLineEdit(registro);
-    maiuscolo(EditRegImprese, 5);
-    QToolButton* tribunali = ellissi(registro);
-    EditRegImpreseNumero = new QLineEdit(registro);
-    maiuscolo(EditRegImpreseNumero, 16);
-    lg->addWidget(EditRegImprese);
-    lg->addWidget(tribunali);
-    lg->addWidget(EditRegImpreseNumero, 1);
-    connect(tribunali, &QToolButton::clicked, this,
-            [this] { cercaTabella(EditRegImprese, QStringLiteral("tbgen_2005_cct"), QStringLiteral("Tribunali & CCIA")); });
+    // A code picked from a table ("..."), then its number.
+    auto codiceNumero = [this, info](const QString& Titolo, QLineEdit*& Codice, int Lunghezza, QLineEdit*& Numero,
+                                     const QString& Tabella, const QString& TitoloTabella) {
+        auto* g = new QGroupBox(Titolo, info);
+        auto* l = new QHBoxLayout(g);
+        Codice = new QLineEdit(g);
+        DigitaMaiuscolo(Codice, Lunghezza);
+        QToolButton* elenco = ellissi(g);
+        Numero = new QLineEdit(g);
+        DigitaMaiuscolo(Numero, 16);
+        l->addWidget(Codice);
+        l->addWidget(elenco);
+        l->addWidget(Numero, 1);
+        QLineEdit* campo = Codice;
+        connect(elenco, &QToolButton::clicked, this,
+                [this, campo, Tabella, TitoloTabella] { cercaTabella(campo, Tabella, TitoloTabella); });
+        return g;
+    };
+    QGroupBox* rea = codiceNumero(QStringLiteral("R.e.a."), EditSedeRea, 2, EditNumeroRea,
+                                  QStringLiteral("tbgen_2009_prov2reg"), QStringLiteral("Provincie"));
+    QGroupBox* registro = codiceNumero(QStringLiteral("Registro Imprese"), EditRegImprese, 5, EditRegImpreseNumero,
+                                       QStringLiteral("tbgen_2005_cct"), QStringLiteral("Tribunali & CCIA"));
     li->addWidget(rea, 2, 0);
     li->addWidget(registro, 2, 1, 1, 2);
 

@@ -232,10 +232,7 @@ void apri(TTipoEliminazione tipo, const char* nome)
     try {
         TEliminaDichiarantiForm f(tipo);
         f.BuildForm();
-        if (const auto& runner = EsecuzioneDialoghiAnagrafica())
-            runner(f);
-        else if (qrv::DialogService::instance().mode() == qrv::DialogMode::Interactive)
-            f.exec();
+        MostraDialogoAnagrafica(f);
     } catch (const qrv::EAbort&) {
         throw;
     } catch (...) {

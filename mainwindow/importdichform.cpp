@@ -131,16 +131,8 @@ void TImportDichForm::LoadDichiaranti()
 
 void TImportDichForm::ButtonSelPathClick()
 {
-    QString scelta = GetSelDirectory(PrgConf.Dirs.ImpExpDich, QStringLiteral("Selezione percorso di importazione dichiarante"));
-    if (scelta.isEmpty())
+    if (!ScegliPercorso(QStringLiteral("Selezione percorso di importazione dichiarante")))
         return;
-    scelta = CartellaConSeparatore(scelta);
-    if (!QFileInfo(scelta).isDir()) {
-        ViewMessaggio({QStringLiteral("Percorso non trovato"), scelta}, QString(), mtError);
-        return;
-    }
-    PrgConf.Dirs.ImpExpDich = scelta;
-    ImpostaPercorso(scelta);
     cxTreeList1->clear();
     LoadDichiaranti();
 }
@@ -163,14 +155,6 @@ void TImportDichForm::ButtonEsportaElencoClick()
 void TImportDichForm::ButtonImportaClick()
 {
     AvviaNellaCartella(QStringLiteral("ImportaDich_"), [this] { importaDichiaranti(); });
-}
-
-void TImportDichForm::abilita(bool Valore)
-{
-    for (QWidget* w : {static_cast<QWidget*>(ButtonSelTutti), static_cast<QWidget*>(ButtonDeselTutti),
-                       static_cast<QWidget*>(ButtonSelPath), static_cast<QWidget*>(CheckBoxModCF),
-                       static_cast<QWidget*>(CheckBoxEraseDich)})
-        w->setEnabled(Valore);
 }
 
 QString TImportDichForm::codiceDestinazione(const QString& Codice, const QString& Cognome, const QString& Nome)
@@ -199,13 +183,7 @@ void TImportDichForm::importaDichiaranti()
     TImportazioneDichiarazioni imp;
     if (GetNomeTabellaRes(0, 0).isEmpty() || GetNomeTabellaRes(500, 0).isEmpty())
         return;
-    InCorso = true;
-    ButtonImporta->setText(QStringLiteral("Interrompi"));
-    abilita(false);
-    cxProgressBar1->setValue(0);
-    Pannello2->clear();
-    Pannello3->clear();
-    MostraAvanzamento(true);
+    IniziaLavoro({ButtonSelTutti, ButtonDeselTutti, ButtonSelPath, CheckBoxModCF, CheckBoxEraseDich});
     try {
         Pannello2->setText(QStringLiteral("Caricamento file xml in corso..."));
         QApplication::processEvents();
@@ -291,28 +269,10 @@ void TImportDichForm::importaDichiaranti()
     } catch (...) {
         GestisciEccezione(QStringLiteral("Importazione dichiarante"));
     }
-    const bool interrotta = InterrompiOperazione;
-    InCorso = false;
-    InterrompiOperazione = false;
-    MostraAvanzamento(false);
-    abilita(true);
-    ButtonImporta->setText(QStringLiteral("Importa"));
-    RicontaSelezione();
-    ViewMessaggioTesto(interrotta ? QStringLiteral("Operazione interrotta") : QStringLiteral("Operazione completata"));
+    FineLavoro();
 }
 
 bool CreateImportDichForm()
 {
-    try {
-        TImportDichForm f;
-        f.ButtonImporta->setEnabled(false);
-        f.LoadDichiaranti();
-        EseguiFormElenco(f);
-        return true;
-    } catch (const qrv::EAbort&) {
-        throw;
-    } catch (...) {
-        GestisciEccezioneRighe(QStringLiteral("Importazione"), {});
-        return false;
-    }
+    return ApriFormElenco<TImportDichForm>(QStringLiteral("Importazione"));
 }

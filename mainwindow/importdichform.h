@@ -30,7 +30,6 @@ public:
 
 private:
     void importaDichiaranti();
-    void abilita(bool Valore);
     // The code the return takes: the file's, or the new one asked for; empty
     // when the taxpayer is not to be imported.
     QString codiceDestinazione(const QString& Codice, const QString& Cognome, const QString& Nome);

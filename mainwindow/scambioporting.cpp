@@ -77,19 +77,6 @@ int indiceCampoSV(const char* nome)
     return indici.value(QString::fromLatin1(nome), -1);
 }
 
-// An existing text file goes before it is written again; one still in use
-// after the user's choice is left as it is and the table is not written.
-bool liberaFileSV(const QString& file)
-{
-    if (!QFileInfo::exists(file))
-        return true;
-    if (FileInUsoRiprova(file, {}, false))
-        return false;
-    QFile f(file);
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return f.remove();
-}
-
 bool esportaGruppoSV(TGruppoTrascoSV gruppo, const TAvanzamentoPorting& av)
 {
     EliminaFileTrascoSV();
@@ -116,6 +103,17 @@ QString dataSV(const QVariant& v)
 }
 
 } // namespace
+
+bool LiberaFileSV(const QString& File)
+{
+    if (!QFileInfo::exists(File))
+        return true;
+    if (FileInUsoRiprova(File, {}, false))
+        return false;
+    QFile f(File);
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return f.remove();
+}
 
 TListaCampiDef ListaCampiAnagraficaSV()
 {
@@ -159,7 +157,7 @@ bool EsportaTabellaTrascoSVToFile(const QString& Tabella, const QString& Separat
     const QString file = PercorsoFileTrascoSV(Tabella);
     const QString tabella = Tabella.toLower();
     try {
-        if (!liberaFileSV(file))
+        if (!LiberaFileSV(file))
             return true;
         Avanzamento.Mostra(1, QStringLiteral("Esportazione ") + tabella + QStringLiteral(" in corso..."));
         QDir().mkpath(PrgConf.Dirs.Porting);

@@ -51,6 +51,10 @@ struct TAvanzamentoPorting {
     bool Fermato() const { return Interrotto && Interrotto(); }
 };
 
+// An existing file of the porting folder goes before it is written again:
+// true when it is gone or was never there; false when it is still in use
+// after the user's choice (it is left as it is and nothing is written).
+bool LiberaFileSV(const QString& File);
 // Deletes the thirteen text files from the porting folder; a missing one is no error.
 void EliminaFileTrascoSV();
 // Writes one work table as its text file (a missing table writes an empty

@@ -159,10 +159,7 @@ void ViewAUFormByCF(const QString& CodiceFiscale, bool Modifica)
         if (!f.LoadDati())
             return;
         f.ButtonModifica->setVisible(Modifica);
-        if (const auto& runner = EsecuzioneDialoghiAnagrafica())
-            runner(f);
-        else if (qrv::DialogService::instance().mode() == qrv::DialogMode::Interactive)
-            f.exec();
+        MostraDialogoAnagrafica(f);
     } catch (const qrv::EAbort&) {
         throw;
     } catch (...) {

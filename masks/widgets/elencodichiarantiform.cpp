@@ -14,9 +14,11 @@
 #include "database/systables_impostazioni.h"
 #include "database/systables_trace.h"
 #include "framework/files.h"
+#include "framework/finestre.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "platform/dialogs.h"
+#include "platform/errors.h"
 
 TElencoDichiarantiForm::TElencoDichiarantiForm(const QString& Caption, const QString& Intestazione,
                                                const QStringList& Colonne, QWidget* parent)
@@ -171,4 +173,60 @@ void TElencoDichiarantiForm::AvviaNellaCartella(const QString& PrefissoTrace, co
     ScriviTraceLog(PrefissoTrace + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")),
                    PrgConf.AppInfo.Sigla + QLatin1Char('_') + PrgConf.AppInfo.UserName + QLatin1Char('_')
                        + PrgConf.AppInfo.NomeComputer);
+}
+
+bool TElencoDichiarantiForm::ScegliPercorso(const QString& Titolo)
+{
+    QString scelta = GetSelDirectory(PrgConf.Dirs.ImpExpDich, Titolo);
+    if (scelta.isEmpty())
+        return false;
+    scelta = CartellaConSeparatore(scelta);
+    if (!QFileInfo(scelta).isDir()) {
+        ViewMessaggio({QStringLiteral("Percorso non trovato"), scelta}, QString(), mtError);
+        return false;
+    }
+    PrgConf.Dirs.ImpExpDich = scelta;
+    ImpostaPercorso(scelta);
+    return true;
+}
+
+void TElencoDichiarantiForm::IniziaLavoro(const QList<QWidget*>& Bloccati)
+{
+    InCorso = true;
+    bloccati_ = Bloccati;
+    testoAzione_ = ButtonAzione->text();
+    ButtonAzione->setText(QStringLiteral("Interrompi"));
+    for (QWidget* w : bloccati_)
+        w->setEnabled(false);
+    cxProgressBar1->setValue(0);
+    Pannello2->clear();
+    Pannello3->clear();
+    MostraAvanzamento(true);
+}
+
+void TElencoDichiarantiForm::FineLavoro(bool Avvisa)
+{
+    const bool interrotta = InterrompiOperazione;
+    InCorso = false;
+    InterrompiOperazione = false;
+    MostraAvanzamento(false);
+    for (QWidget* w : bloccati_)
+        w->setEnabled(true);
+    ButtonAzione->setText(testoAzione_);
+    RicontaSelezione();
+    if (Avvisa)
+        ViewMessaggioTesto(interrotta ? QStringLiteral("Operazione interrotta") : QStringLiteral("Operazione completata"));
+}
+
+bool ApriFormElencoProtetto(const QString& Funzione, const std::function<void()>& Apri)
+{
+    try {
+        Apri();
+        return true;
+    } catch (const qrv::EAbort&) {
+        throw;
+    } catch (...) {
+        GestisciEccezioneRighe(Funzione, {});
+        return false;
+    }
 }

@@ -6,6 +6,7 @@
 // button is enabled exactly when a row is ticked, outside a run.
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -59,12 +60,40 @@ protected:
     // the folder of the exchange checked, Lavoro run on it, the settings
     // saved and the run written to the trace as PrefissoTrace + the time.
     void AvviaNellaCartella(const QString& PrefissoTrace, const std::function<void()>& Lavoro);
+    // The folder of the exchange chosen in the folder window under Titolo and
+    // shown; false when none was chosen or it is not there (said).
+    bool ScegliPercorso(const QString& Titolo);
+    // A run begins: the main button becomes "Interrompi", the controls
+    // Bloccati are disabled, the activity panels and the progress bar are
+    // cleared and shown.
+    void IniziaLavoro(const QList<QWidget*>& Bloccati);
+    // The run ends: the window as it was before, the ticks counted again and,
+    // when Avvisa, whether the run was stopped or completed said.
+    void FineLavoro(bool Avvisa = true);
 
 private:
     QHBoxLayout* barra_;
+    QList<QWidget*> bloccati_;
+    QString testoAzione_;
 };
 
 // Who runs the windows of this kind (a test puts its own script here, which
 // returns the dialog's result); empty: shown modally when interactive.
 std::function<int(QDialog&)>& EsecuzioneFormElenco();
 int EseguiFormElenco(QDialog& Form);
+
+// Runs Apri, which builds and runs a window of this kind; true when it ran,
+// false when it failed (reported under Funzione). A stop goes on up.
+bool ApriFormElencoProtetto(const QString& Funzione, const std::function<void()>& Apri);
+// Opens a window of this kind: the main button off until a row is ticked,
+// the list loaded (TForm::LoadDichiaranti), then run; true when shown.
+template <class TForm>
+bool ApriFormElenco(const QString& Funzione)
+{
+    return ApriFormElencoProtetto(Funzione, [] {
+        TForm f;
+        f.ButtonAzione->setEnabled(false);
+        f.LoadDichiaranti();
+        EseguiFormElenco(f);
+    });
+}

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -105,16 +104,7 @@ void TEsportaDichForm::LoadDichiaranti()
 
 void TEsportaDichForm::ButtonSelPathClick()
 {
-    QString scelta = GetSelDirectory(PrgConf.Dirs.ImpExpDich, QStringLiteral("Selezione percorso di Esportazione dichiarante"));
-    if (scelta.isEmpty())
-        return;
-    scelta = CartellaConSeparatore(scelta);
-    if (!QFileInfo(scelta).isDir()) {
-        ViewMessaggio({QStringLiteral("Percorso non trovato"), scelta}, QString(), mtError);
-        return;
-    }
-    PrgConf.Dirs.ImpExpDich = scelta;
-    ImpostaPercorso(scelta);
+    ScegliPercorso(QStringLiteral("Selezione percorso di Esportazione dichiarante"));
 }
 
 void TEsportaDichForm::ButtonEsportaClick()
@@ -133,13 +123,7 @@ void TEsportaDichForm::esporta()
         ViewMessaggioTesto(QStringLiteral("Nessun dichiarante selezionato"));
         return;
     }
-    InCorso = true;
-    ButtonEsporta->setText(QStringLiteral("Interrompi"));
-    for (QPushButton* b : {ButtonSelTutti, ButtonDeselTutti, ButtonSelPath})
-        b->setEnabled(false);
-    Pannello2->clear();
-    cxProgressBar1->setValue(0);
-    MostraAvanzamento(true);
+    IniziaLavoro({ButtonSelTutti, ButtonDeselTutti, ButtonSelPath});
     QApplication::processEvents();
     bool mostra = true;
     try {
@@ -160,30 +144,10 @@ void TEsportaDichForm::esporta()
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("Esporta"), {QStringLiteral("Directory destinazione: ") + cartella});
     }
-    const bool interrotta = InterrompiOperazione;
-    InCorso = false;
-    InterrompiOperazione = false;
-    MostraAvanzamento(false);
-    for (QPushButton* b : {ButtonSelTutti, ButtonDeselTutti, ButtonSelPath})
-        b->setEnabled(true);
-    ButtonEsporta->setText(QStringLiteral("Esporta"));
-    RicontaSelezione();
-    if (mostra)
-        ViewMessaggioTesto(interrotta ? QStringLiteral("Operazione interrotta") : QStringLiteral("Operazione completata"));
+    FineLavoro(mostra);
 }
 
 bool ViewEsportaDichForm()
 {
-    try {
-        TEsportaDichForm f;
-        f.ButtonEsporta->setEnabled(false);
-        f.LoadDichiaranti();
-        EseguiFormElenco(f);
-        return true;
-    } catch (const qrv::EAbort&) {
-        throw;
-    } catch (...) {
-        GestisciEccezioneRighe(QStringLiteral("Esportazione"), {});
-        return false;
-    }
+    return ApriFormElenco<TEsportaDichForm>(QStringLiteral("Esportazione"));
 }

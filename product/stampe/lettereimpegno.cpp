@@ -3,7 +3,6 @@
 #include "database/dataapi.h"
 #include "database/resinfo.h"
 #include "filing/anagraficaunica.h"
-#include "filing/sorgentedatabase.h"
 #include "filing/sorgentedati.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
@@ -63,11 +62,6 @@ void FirmaAutomatica()
         return;
     ViewBatchForm(CallbackFirmaAutomatica, true, {}, GetNomeTabellaRes(kResDichiarazioniLettere), QStringLiteral("key1"),
                   false, QStringLiteral("Selezione"), QString(), false, true, true);
-}
-
-TLettereImpegno::TLettereImpegno(TSorgenteDati& Sorgente, TOpzioniStampaPdf Opzioni)
-    : FSorgente(Sorgente), FOpzioni(std::move(Opzioni))
-{
 }
 
 int TLettereImpegno::CallbackLetteraImpegno(const QString& Key, bool Checked, bool Archivio)
@@ -131,14 +125,10 @@ bool TLettereImpegno::StampaSelezione()
 
 void StampaLettereImpegno()
 {
-    try {
-        TSorgenteDatabase sorgente;
-        TLettereImpegno l(sorgente, TOpzioniStampaPdf::DaConfigurazione());
-        TElencoPdf elenco;
-        l.Elenco = &elenco;
-        const bool fatto = l.StampaSelezione();
-        ChiudiElencoPdf(elenco, fatto);
-    } catch (...) {
-        GestisciEccezione(QStringLiteral("StampaLettereImpegno"));
-    }
+    StampaSelezioneDatabase(QStringLiteral("StampaLettereImpegno"),
+                            [](TSorgenteDati& Sorgente, const TOpzioniStampaPdf& Opzioni, TElencoPdf& Elenco) {
+                                TLettereImpegno l(Sorgente, Opzioni);
+                                l.Elenco = &Elenco;
+                                return l.StampaSelezione();
+                            });
 }

@@ -8,10 +8,7 @@
 
 #include <QString>
 
-#include "print/elencopdf.h"
-#include "print/esecuzionepdf.h"
-
-class TSorgenteDati;
+#include "product/stampe/stampaperdichiarazione.h"
 
 // The template of the letter and the kind of document its PDFs are.
 inline constexpr const char* kModelloLetteraImpegno = "2025-letteraimpegno-red";
@@ -25,11 +22,9 @@ int CallbackFirmaAutomatica(const QString& Key, bool Checked, bool Archivio);
 void FirmaAutomatica();
 
 // The letters of one run.
-class TLettereImpegno {
+class TLettereImpegno : public TStampaPerDichiarazione {
 public:
-    TLettereImpegno(TSorgenteDati& Sorgente, TOpzioniStampaPdf Opzioni);
-
-    TElencoPdf* Elenco = nullptr;  // the run list; none: each PDF opens at the end
+    using TStampaPerDichiarazione::TStampaPerDichiarazione;
 
     // The letter of the return Key: nothing for a return without an
     // intermediary (key4). Checked: the PDF goes to the documents folder;
@@ -38,14 +33,6 @@ public:
     // The batch runner over the returns, "&Archivia" ticked at first; true
     // when the batch ran to its end.
     bool StampaSelezione();
-
-    // The PDF of the last letter made (empty when the last return gave none).
-    const QString& UltimoPdf() const { return FUltimo; }
-
-private:
-    TSorgenteDati& FSorgente;
-    TOpzioniStampaPdf FOpzioni;
-    QString FUltimo;
 };
 
 // Command "Lettera Impegno": the batch over the program's database; the list

@@ -2,7 +2,6 @@
 
 #include "database/resinfo.h"
 #include "filing/anagraficaunica.h"
-#include "filing/sorgentedatabase.h"
 #include "filing/sorgentedati.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
@@ -90,11 +89,6 @@ QString ImportoArrotondatoProspetto(const QString& Valore)
     return FormattaValorePdf(QString::number(v, 'f', 0), 0, false);
 }
 
-TStampaProspettoSoci::TStampaProspettoSoci(TSorgenteDati& Sorgente, TOpzioniStampaPdf Opzioni)
-    : FSorgente(Sorgente), FOpzioni(std::move(Opzioni))
-{
-}
-
 int TStampaProspettoSoci::CallbackStampaProspettoSoci(const QString& Key, bool Checked, bool Archivio)
 {
     FUltimo.clear();
@@ -157,14 +151,10 @@ bool TStampaProspettoSoci::StampaSelezione()
 
 void ArchiviaStampaProspettoSoci()
 {
-    try {
-        TSorgenteDatabase sorgente;
-        TStampaProspettoSoci s(sorgente, TOpzioniStampaPdf::DaConfigurazione());
-        TElencoPdf elenco;
-        s.Elenco = &elenco;
-        const bool fatto = s.StampaSelezione();
-        ChiudiElencoPdf(elenco, fatto);
-    } catch (...) {
-        GestisciEccezione(QStringLiteral("ArchiviaStampaProspettoSoci"));
-    }
+    StampaSelezioneDatabase(QStringLiteral("ArchiviaStampaProspettoSoci"),
+                            [](TSorgenteDati& Sorgente, const TOpzioniStampaPdf& Opzioni, TElencoPdf& Elenco) {
+                                TStampaProspettoSoci s(Sorgente, Opzioni);
+                                s.Elenco = &Elenco;
+                                return s.StampaSelezione();
+                            });
 }

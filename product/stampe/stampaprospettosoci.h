@@ -5,20 +5,15 @@
 
 #include <QString>
 
-#include "print/elencopdf.h"
-#include "print/esecuzionepdf.h"
-
-class TSorgenteDati;
+#include "product/stampe/stampaperdichiarazione.h"
 
 inline constexpr const char* kModelloProspettoSoci = "qrv-2020-ps";
 inline constexpr const char* kTipoProspettoSoci = "Prospetto Soci";
 
 // The prospects of one run.
-class TStampaProspettoSoci {
+class TStampaProspettoSoci : public TStampaPerDichiarazione {
 public:
-    TStampaProspettoSoci(TSorgenteDati& Sorgente, TOpzioniStampaPdf Opzioni);
-
-    TElencoPdf* Elenco = nullptr;  // the run list; none: each PDF opens at the end
+    using TStampaPerDichiarazione::TStampaPerDichiarazione;
 
     // The prospect of the return Key (its key1): no PDF without prospect
     // rows. Checked: the PDF goes to the documents folder; Archivio: a copy
@@ -27,14 +22,6 @@ public:
     // The batch runner over the returns, "&Archivia stampa" its main box;
     // true when the batch ran to its end.
     bool StampaSelezione();
-
-    // The PDF of the last prospect made (empty when the last return gave none).
-    const QString& UltimoPdf() const { return FUltimo; }
-
-private:
-    TSorgenteDati& FSorgente;
-    TOpzioniStampaPdf FOpzioni;
-    QString FUltimo;
 };
 
 // The value of an amount as the page shows it: rounded to whole units, then

@@ -1,39 +1,25 @@
 #include "property/aliquoteimu/impostazioniservizioform.h"
 
-#include <QFormLayout>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QUrl>
 
 #include "framework/internet.h"
 #include "framework/messages.h"
-#include "masks/widgets/bottonidialogo.h"
+#include "masks/widgets/campiservizio.h"
 #include "property/aliquoteimu/servizioaliquote.h"
 
 TImpostazioniServizioForm::TImpostazioniServizioForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ImpostazioniServizioAliquoteForm"));
     setWindowTitle(QStringLiteral("Servizio aliquote IMU"));
-    auto* campi = new QFormLayout(this);
+    TCampiServizio campi(this);
     const TImpostazioniServizioAliquote imp = ImpostazioniServizioAliquote();
-    const auto riga = [&](const QString& etichetta, const QString& valore) {
-        auto* e = new QLineEdit(valore, this);
-        e->setMinimumWidth(360);
-        campi->addRow(etichetta, e);
-        return e;
-    };
-    EditIndirizzo = riga(QStringLiteral("Indirizzo:"), imp.Indirizzo);
-    EditIndirizzo->setPlaceholderText(QStringLiteral("https://.../WS.asmx"));
-    EditNamespace = riga(QStringLiteral("Namespace:"), imp.Namespace);
-    EditUtente = riga(QStringLiteral("Utente:"), imp.Utente);
-    EditPassword = riga(QStringLiteral("Password:"), imp.Password);
-    EditPassword->setEchoMode(QLineEdit::Password);
-    SpinTimeout = new QSpinBox(this);
-    SpinTimeout->setRange(5, 600);
-    SpinTimeout->setSuffix(QStringLiteral(" s"));
-    SpinTimeout->setValue(qBound(5, (imp.TimeoutMs + 999) / 1000, 600));
-    campi->addRow(QStringLiteral("Attesa massima:"), SpinTimeout);
-    campi->addRow(BottoniOkAnnulla(this, [this] { return Salva(); }));
+    EditIndirizzo = campi.Riga(QStringLiteral("Indirizzo:"), imp.Indirizzo, QStringLiteral("https://.../WS.asmx"));
+    EditNamespace = campi.Riga(QStringLiteral("Namespace:"), imp.Namespace);
+    EditUtente = campi.Riga(QStringLiteral("Utente:"), imp.Utente);
+    EditPassword = campi.Riga(QStringLiteral("Password:"), imp.Password, QString(), true);
+    SpinTimeout = campi.Chiudi(imp.TimeoutMs, [this] { return Salva(); });
 }
 
 bool TImpostazioniServizioForm::Salva()

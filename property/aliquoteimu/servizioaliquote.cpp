@@ -1,67 +1,46 @@
 #include "property/aliquoteimu/servizioaliquote.h"
 
-#include "database/dataapi.h"
-#include "database/dataset.h"
-#include "database/systables_impostazioni.h"
-#include "framework/dbparams.h"
-#include "framework/messages.h"
-#include "framework/settings.h"
+#include <QList>
+#include <QStringList>
+
 #include "framework/waitform.h"
 #include "property/aliquoteimu/wssoap.h"
+#include "property/impostazioniservizi.h"
+
+namespace {
+
+// The stored settings, in the order the read and the save give them.
+const QList<TChiaveImpostazione>& chiaviServizioAliquote()
+{
+    static const QList<TChiaveImpostazione> chiavi{
+        {ImpServizioAliquoteIndirizzo, false, true}, {ImpServizioAliquoteNamespace, false, true},
+        {ImpServizioAliquoteUtente, false, false},   {ImpServizioAliquotePassword, true, false},
+        {ImpServizioAliquoteTimeout, false, false},
+    };
+    return chiavi;
+}
+
+} // namespace
 
 TImpostazioniServizioAliquote ImpostazioniServizioAliquote()
 {
+    const QStringList v =
+        LeggiImpostazioniServizio(chiaviServizioAliquote(), QStringLiteral("ImpostazioniServizioAliquote"));
     TImpostazioniServizioAliquote i;
-    TUniTable* t = nullptr;
-    try {
-        if (!EsisteTabella(QString::fromLatin1(TABELLA_IMPOSTAZIONI), false))
-            return i;
-        t = ApriTabella(QString::fromLatin1(TABELLA_IMPOSTAZIONI), QString(), true, false, false, false);
-        if (!t)
-            return i;
-        auto leggi = [t](const QString& nome) {
-            QVariant v;
-            LeggiImpostazione(t, aiGlobale, nome, v, QString());
-            return v.toString();
-        };
-        i.Indirizzo = leggi(ImpServizioAliquoteIndirizzo).trimmed();
-        i.Namespace = leggi(ImpServizioAliquoteNamespace).trimmed();
-        i.Utente = leggi(ImpServizioAliquoteUtente);
-        i.Password = DecriptaPasswordDatabase(leggi(ImpServizioAliquotePassword));
-        bool ok = false;
-        const int ms = leggi(ImpServizioAliquoteTimeout).toInt(&ok);
-        if (ok && ms > 0)
-            i.TimeoutMs = ms;
-        ChiudiTabella(t);
-    } catch (...) {
-        GestisciEccezione(QStringLiteral("ImpostazioniServizioAliquote"));
-        if (t)
-            ChiudiTabella(t);
-    }
+    i.Indirizzo = v[0];
+    i.Namespace = v[1];
+    i.Utente = v[2];
+    i.Password = v[3];
+    i.TimeoutMs = TimeoutImpostato(v[4], i.TimeoutMs);
     return i;
 }
 
 bool SalvaImpostazioniServizioAliquote(const TImpostazioniServizioAliquote& Impostazioni)
 {
-    TUniTable* t = nullptr;
-    try {
-        t = ApriTabella(QString::fromLatin1(TABELLA_IMPOSTAZIONI), QString(), true, true, true, false);
-        if (!t)
-            return false;
-        const bool ok = ScriviImpostazione(t, aiGlobale, ImpServizioAliquoteIndirizzo, Impostazioni.Indirizzo.trimmed()) &&
-                        ScriviImpostazione(t, aiGlobale, ImpServizioAliquoteNamespace, Impostazioni.Namespace.trimmed()) &&
-                        ScriviImpostazione(t, aiGlobale, ImpServizioAliquoteUtente, Impostazioni.Utente) &&
-                        ScriviImpostazione(t, aiGlobale, ImpServizioAliquotePassword,
-                                           CriptaPasswordDatabase(Impostazioni.Password)) &&
-                        ScriviImpostazione(t, aiGlobale, ImpServizioAliquoteTimeout, QString::number(Impostazioni.TimeoutMs));
-        ChiudiTabella(t);
-        return ok;
-    } catch (...) {
-        GestisciEccezione(QStringLiteral("SalvaImpostazioniServizioAliquote"));
-        if (t)
-            ChiudiTabella(t);
-        return false;
-    }
+    return SalvaImpostazioniServizio(chiaviServizioAliquote(),
+                                     {Impostazioni.Indirizzo, Impostazioni.Namespace, Impostazioni.Utente,
+                                      Impostazioni.Password, QString::number(Impostazioni.TimeoutMs)},
+                                     QStringLiteral("SalvaImpostazioniServizioAliquote"));
 }
 
 TWebServiceAliquote::TWebServiceAliquote(TWaitForm* WaitForm) : FWaitForm(WaitForm)

@@ -1,42 +1,26 @@
 #include "property/rintraccio/impostazioniprepagatoform.h"
 
-#include <QFormLayout>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QUrl>
 
-#include "framework/internet.h"
 #include "framework/messages.h"
-#include "masks/widgets/bottonidialogo.h"
+#include "masks/widgets/campiservizio.h"
 #include "property/rintraccio/servizioprepagato.h"
 
 TImpostazioniPrepagatoForm::TImpostazioniPrepagatoForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ImpostazioniPrepagatoForm"));
     setWindowTitle(QStringLiteral("Impostazioni servizio rintraccio"));
-    auto* campi = new QFormLayout(this);
+    TCampiServizio campi(this);
     const TImpostazioniPrepagato imp = ImpostazioniPrepagato();
-    const auto riga = [&](const QString& etichetta, const QString& valore, bool segreto) {
-        auto* e = new QLineEdit(valore, this);
-        e->setMinimumWidth(360);
-        if (segreto)
-            e->setEchoMode(QLineEdit::Password);
-        campi->addRow(etichetta, e);
-        return e;
-    };
-    EditIndirizzo = riga(QStringLiteral("Indirizzo:"), imp.Indirizzo, false);
-    EditIndirizzo->setPlaceholderText(QStringLiteral("https://.../Prepagato.asmx"));
-    EditNamespace = riga(QStringLiteral("Namespace:"), imp.Namespace, false);
-    EditNamespace->setPlaceholderText(QStringLiteral("https://.../WSPrepagato"));
-    EditCodiceCliente = riga(QStringLiteral("Codice cliente:"), imp.CodiceCliente, false);
-    EditChiaveMirtano = riga(QStringLiteral("Chiave rintraccio (19 caratteri):"), imp.ChiaveRintraccioMirtano, true);
-    EditChiave = riga(QStringLiteral("Chiave rintraccio per codice cliente (13 caratteri):"), imp.ChiaveRintraccio, true);
-    SpinTimeout = new QSpinBox(this);
-    SpinTimeout->setRange(5, 600);
-    SpinTimeout->setSuffix(QStringLiteral(" s"));
-    SpinTimeout->setValue(qBound(5, (imp.TimeoutMs + 999) / 1000, 600));
-    campi->addRow(QStringLiteral("Attesa massima:"), SpinTimeout);
-    campi->addRow(BottoniOkAnnulla(this, [this] { return Salva(); }));
+    EditIndirizzo = campi.Riga(QStringLiteral("Indirizzo:"), imp.Indirizzo, QStringLiteral("https://.../Prepagato.asmx"));
+    EditNamespace = campi.Riga(QStringLiteral("Namespace:"), imp.Namespace, QStringLiteral("https://.../WSPrepagato"));
+    EditCodiceCliente = campi.Riga(QStringLiteral("Codice cliente:"), imp.CodiceCliente);
+    EditChiaveMirtano =
+        campi.Riga(QStringLiteral("Chiave rintraccio (19 caratteri):"), imp.ChiaveRintraccioMirtano, QString(), true);
+    EditChiave = campi.Riga(QStringLiteral("Chiave rintraccio per codice cliente (13 caratteri):"),
+                            imp.ChiaveRintraccio, QString(), true);
+    SpinTimeout = campi.Chiudi(imp.TimeoutMs, [this] { return Salva(); });
 }
 
 bool TImpostazioniPrepagatoForm::Salva()

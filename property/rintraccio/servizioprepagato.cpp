@@ -5,15 +5,12 @@
 #include <algorithm>
 #include <climits>
 
-#include "database/dataapi.h"
-#include "database/dataset.h"
-#include "database/systables_impostazioni.h"
-#include "framework/dbparams.h"
 #include "framework/internet.h"
 #include "framework/messages.h"
 #include "framework/rete/trasportohttp.h"
 #include "platform/errors.h"
 #include "property/aliquoteimu/wssoap.h"
+#include "property/impostazioniservizi.h"
 
 namespace {
 
@@ -26,6 +23,17 @@ const TOperazionePrepagato* operazione(const QString& Nome)
         if (Nome == QLatin1String(o.Nome))
             return &o;
     return nullptr;
+}
+
+// The stored settings, in the order the read and the save give them.
+const QList<TChiaveImpostazione>& chiaviPrepagato()
+{
+    static const QList<TChiaveImpostazione> chiavi{
+        {ImpPrepagatoIndirizzo, false, true}, {ImpPrepagatoNamespace, false, true},
+        {ImpPrepagatoChiave, true, false},    {ImpPrepagatoChiaveMirtano, true, false},
+        {ImpPrepagatoCodiceCliente, false, true}, {ImpPrepagatoTimeout, false, false},
+    };
+    return chiavi;
 }
 
 } // namespace
@@ -61,60 +69,24 @@ const QList<TOperazionePrepagato>& OperazioniPrepagato()
 
 TImpostazioniPrepagato ImpostazioniPrepagato()
 {
+    const QStringList v = LeggiImpostazioniServizio(chiaviPrepagato(), QStringLiteral("ImpostazioniPrepagato"));
     TImpostazioniPrepagato i;
-    TUniTable* t = nullptr;
-    try {
-        if (!EsisteTabella(QString::fromLatin1(TABELLA_IMPOSTAZIONI), false))
-            return i;
-        t = ApriTabella(QString::fromLatin1(TABELLA_IMPOSTAZIONI), QString(), true, false, false, false);
-        if (!t)
-            return i;
-        auto leggi = [t](const QString& nome) {
-            QVariant v;
-            LeggiImpostazione(t, aiGlobale, nome, v, QString());
-            return v.toString();
-        };
-        i.Indirizzo = leggi(ImpPrepagatoIndirizzo).trimmed();
-        i.Namespace = leggi(ImpPrepagatoNamespace).trimmed();
-        i.ChiaveRintraccio = DecriptaPasswordDatabase(leggi(ImpPrepagatoChiave));
-        i.ChiaveRintraccioMirtano = DecriptaPasswordDatabase(leggi(ImpPrepagatoChiaveMirtano));
-        i.CodiceCliente = leggi(ImpPrepagatoCodiceCliente).trimmed();
-        bool ok = false;
-        const int ms = leggi(ImpPrepagatoTimeout).toInt(&ok);
-        if (ok && ms > 0)
-            i.TimeoutMs = ms;
-        ChiudiTabella(t);
-    } catch (...) {
-        GestisciEccezione(QStringLiteral("ImpostazioniPrepagato"));
-        if (t)
-            ChiudiTabella(t);
-    }
+    i.Indirizzo = v[0];
+    i.Namespace = v[1];
+    i.ChiaveRintraccio = v[2];
+    i.ChiaveRintraccioMirtano = v[3];
+    i.CodiceCliente = v[4];
+    i.TimeoutMs = TimeoutImpostato(v[5], i.TimeoutMs);
     return i;
 }
 
 bool SalvaImpostazioniPrepagato(const TImpostazioniPrepagato& Impostazioni)
 {
-    TUniTable* t = nullptr;
-    try {
-        t = ApriTabella(QString::fromLatin1(TABELLA_IMPOSTAZIONI), QString(), true, true, true, false);
-        if (!t)
-            return false;
-        const bool ok =
-            ScriviImpostazione(t, aiGlobale, ImpPrepagatoIndirizzo, Impostazioni.Indirizzo.trimmed()) &&
-            ScriviImpostazione(t, aiGlobale, ImpPrepagatoNamespace, Impostazioni.Namespace.trimmed()) &&
-            ScriviImpostazione(t, aiGlobale, ImpPrepagatoChiave, CriptaPasswordDatabase(Impostazioni.ChiaveRintraccio)) &&
-            ScriviImpostazione(t, aiGlobale, ImpPrepagatoChiaveMirtano,
-                               CriptaPasswordDatabase(Impostazioni.ChiaveRintraccioMirtano)) &&
-            ScriviImpostazione(t, aiGlobale, ImpPrepagatoCodiceCliente, Impostazioni.CodiceCliente.trimmed()) &&
-            ScriviImpostazione(t, aiGlobale, ImpPrepagatoTimeout, QString::number(Impostazioni.TimeoutMs));
-        ChiudiTabella(t);
-        return ok;
-    } catch (...) {
-        GestisciEccezione(QStringLiteral("SalvaImpostazioniPrepagato"));
-        if (t)
-            ChiudiTabella(t);
-        return false;
-    }
+    return SalvaImpostazioniServizio(chiaviPrepagato(),
+                                     {Impostazioni.Indirizzo, Impostazioni.Namespace, Impostazioni.ChiaveRintraccio,
+                                      Impostazioni.ChiaveRintraccioMirtano, Impostazioni.CodiceCliente,
+                                      QString::number(Impostazioni.TimeoutMs)},
+                                     QStringLiteral("SalvaImpostazioniPrepagato"));
 }
 
 QStringList ControllaImpostazioniPrepagato(const TImpostazioniPrepagato& Impostazioni)

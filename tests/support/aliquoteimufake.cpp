@@ -1,7 +1,5 @@
 #include "tests/support/aliquoteimufake.h"
 
-#include <QHostAddress>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -30,46 +28,23 @@ QByteArray busta(const std::function<void(QXmlStreamWriter&)>& corpo)
     return b;
 }
 
-QByteArray http(int stato, const QByteArray& corpo, qsizetype lunghezza = -1)
-{
-    return "HTTP/1.1 " + QByteArray::number(stato) + (stato == 200 ? " OK" : " Internal Server Error") +
-           "\r\nContent-Type: application/soap+xml; charset=utf-8\r\nContent-Length: " +
-           QByteArray::number(lunghezza < 0 ? corpo.size() : lunghezza) + "\r\nConnection: close\r\n\r\n" + corpo;
-}
+const QByteArray kTipoSoap12 = QByteArrayLiteral("application/soap+xml; charset=utf-8");
 
 } // namespace
 
-AliquoteImuFake::AliquoteImuFake() : server_(new QTcpServer(this))
-{
-    connect(server_, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* s = server_->nextPendingConnection()) {
-            connect(s, &QTcpSocket::readyRead, this, [this, s] { leggi(s); });
-            connect(s, &QTcpSocket::disconnected, this, [this, s] {
-                buffer_.remove(s);
-                s->deleteLater();
-            });
-        }
-    });
-}
+AliquoteImuFake::AliquoteImuFake() = default;
 
 AliquoteImuFake::~AliquoteImuFake() = default;
 
-bool AliquoteImuFake::Avvia()
-{
-    return server_->listen(QHostAddress::LocalHost, 0);
-}
-
 QString AliquoteImuFake::Indirizzo() const
 {
-    return QStringLiteral("http://127.0.0.1:%1/WS.asmx").arg(server_->serverPort());
+    return QStringLiteral("http://127.0.0.1:%1/WS.asmx").arg(Porta());
 }
 
-void AliquoteImuFake::leggi(QTcpSocket* s)
+void AliquoteImuFake::Arrivati(QTcpSocket* s, QByteArray& Buffer)
 {
-    QByteArray& b = buffer_[s];
-    b += s->readAll();
     RichiestaSoapProva q;
-    if (!LeggiRichiestaSoap(b, q))
+    if (!LeggiRichiestaSoap(Buffer, q))
         return;
     Richiesta r;
     r.Percorso = q.Percorso;
@@ -94,7 +69,7 @@ void AliquoteImuFake::rispondi(QTcpSocket* s, const Richiesta& r)
     });
     switch (modo) {
     case Modo::Normale:
-        s->write(http(200, buona));
+        s->write(RispostaSoapProva(200, kTipoSoap12, buona));
         break;
     case Modo::Silenzio:
         return;
@@ -104,20 +79,20 @@ void AliquoteImuFake::rispondi(QTcpSocket* s, const Richiesta& r)
         return;
     case Modo::Gocciolante: {
         // The headers at once, then the body a byte at a time.
-        const QByteArray tutto = http(200, buona);
+        const QByteArray tutto = RispostaSoapProva(200, kTipoSoap12, buona);
         const qsizetype corpo = tutto.indexOf("\r\n\r\n") + 4;
         s->write(tutto.left(corpo));
         InviaLento(s, tutto.mid(corpo), 1, 20);
         return;
     }
     case Modo::Troncata:
-        s->write(http(200, buona.left(buona.size() / 2), buona.size()));
+        s->write(RispostaSoapProva(200, kTipoSoap12, buona.left(buona.size() / 2), buona.size()));
         break;
     case Modo::Malformata:
-        s->write(http(200, buona.left(buona.size() - 30)));
+        s->write(RispostaSoapProva(200, kTipoSoap12, buona.left(buona.size() - 30)));
         break;
     case Modo::Guasto:
-        s->write(http(500, busta([](QXmlStreamWriter& w) {
+        s->write(RispostaSoapProva(500, kTipoSoap12, busta([](QXmlStreamWriter& w) {
                           w.writeStartElement(kSoap12, QStringLiteral("Fault"));
                           w.writeStartElement(kSoap12, QStringLiteral("Code"));
                           w.writeTextElement(kSoap12, QStringLiteral("Value"), QStringLiteral("soap:Receiver"));

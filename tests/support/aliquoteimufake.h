@@ -9,15 +9,13 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
-#include <QObject>
 #include <QString>
 
-class QTcpServer;
-class QTcpSocket;
+#include "tests/support/serverprova.h"
 
 namespace qrvtest {
 
-class AliquoteImuFake : public QObject {
+class AliquoteImuFake : public ServerTcpProva {
 public:
     enum class Modo {
         Normale,     // the result texts below, in a well-formed answer
@@ -37,8 +35,6 @@ public:
 
     AliquoteImuFake();
     ~AliquoteImuFake() override;
-    // Listens on 127.0.0.1 at a free port; false when it cannot.
-    bool Avvia();
     // "http://127.0.0.1:<port>/WS.asmx"
     QString Indirizzo() const;
 
@@ -48,10 +44,8 @@ public:
     QList<Richiesta> richieste;
 
 private:
-    void leggi(QTcpSocket* s);
+    void Arrivati(QTcpSocket* s, QByteArray& Buffer) override;
     void rispondi(QTcpSocket* s, const Richiesta& r);
-    QTcpServer* server_;
-    QMap<QTcpSocket*, QByteArray> buffer_;
 };
 
 } // namespace qrvtest

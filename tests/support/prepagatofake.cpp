@@ -2,8 +2,6 @@
 #include "tests/support/serverprova.h"
 
 #include <QCryptographicHash>
-#include <QHostAddress>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -13,13 +11,6 @@ namespace qrvtest {
 namespace {
 
 const QString kSoap11 = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
-
-QByteArray http(int stato, const QByteArray& corpo, const QByteArray& charset, qsizetype lunghezza = -1)
-{
-    return "HTTP/1.1 " + QByteArray::number(stato) + (stato == 200 ? " OK" : " Internal Server Error") +
-           "\r\nContent-Type: text/xml; charset=" + charset + "\r\nContent-Length: " +
-           QByteArray::number(lunghezza < 0 ? corpo.size() : lunghezza) + "\r\nConnection: close\r\n\r\n" + corpo;
-}
 
 // The service's own answer to a tracing: its result and the reply it carries.
 QString rispostaRintraccio(int codice, const QString& messaggio, const QString& ribes)
@@ -44,37 +35,19 @@ QString rispostaRintraccio(int codice, const QString& messaggio, const QString& 
 
 } // namespace
 
-PrepagatoFake::PrepagatoFake() : server_(new QTcpServer(this))
-{
-    connect(server_, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* s = server_->nextPendingConnection()) {
-            connect(s, &QTcpSocket::readyRead, this, [this, s] { leggi(s); });
-            connect(s, &QTcpSocket::disconnected, this, [this, s] {
-                buffer_.remove(s);
-                s->deleteLater();
-            });
-        }
-    });
-}
+PrepagatoFake::PrepagatoFake() = default;
 
 PrepagatoFake::~PrepagatoFake() = default;
 
-bool PrepagatoFake::Avvia()
-{
-    return server_->listen(QHostAddress::LocalHost, 0);
-}
-
 QString PrepagatoFake::Indirizzo() const
 {
-    return QStringLiteral("http://127.0.0.1:%1/WebService/Prepagato.asmx").arg(server_->serverPort());
+    return QStringLiteral("http://127.0.0.1:%1/WebService/Prepagato.asmx").arg(Porta());
 }
 
-void PrepagatoFake::leggi(QTcpSocket* s)
+void PrepagatoFake::Arrivati(QTcpSocket* s, QByteArray& Buffer)
 {
-    QByteArray& b = buffer_[s];
-    b += s->readAll();
     RichiestaSoapProva q;
-    if (!LeggiRichiestaSoap(b, q))
+    if (!LeggiRichiestaSoap(Buffer, q))
         return;
     Richiesta r;
     r.Azione = QString::fromUtf8(q.Intestazioni.value("soapaction")).remove(QLatin1Char('"'));
@@ -138,12 +111,13 @@ void PrepagatoFake::rispondi(QTcpSocket* s, const Richiesta& r)
     } else {
         corpo = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + busta.toUtf8();
     }
+    const QByteArray tipo = "text/xml; charset=" + charset;
     if (traccia && modo == Modo::Troncata)
-        s->write(http(200, corpo.left(corpo.size() / 2), charset, corpo.size()));
+        s->write(RispostaSoapProva(200, tipo, corpo.left(corpo.size() / 2), corpo.size()));
     else if (traccia && modo == Modo::Malformata)
-        s->write(http(200, corpo.left(corpo.size() - 30), charset));
+        s->write(RispostaSoapProva(200, tipo, corpo.left(corpo.size() - 30)));
     else
-        s->write(http(200, corpo, charset));
+        s->write(RispostaSoapProva(200, tipo, corpo));
     s->flush();
     s->disconnectFromHost();
 }

@@ -12,15 +12,13 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
-#include <QObject>
 #include <QString>
 
-class QTcpServer;
-class QTcpSocket;
+#include "tests/support/serverprova.h"
 
 namespace qrvtest {
 
-class PrepagatoFake : public QObject {
+class PrepagatoFake : public ServerTcpProva {
 public:
     enum class Modo {
         Normale,     // well-formed answers
@@ -36,7 +34,6 @@ public:
 
     PrepagatoFake();
     ~PrepagatoFake() override;
-    bool Avvia();
     // "http://127.0.0.1:<port>/WebService/Prepagato.asmx"
     QString Indirizzo() const;
     static QString Namespace() { return QStringLiteral("http://prepagato.prova/WSPrepagato"); }
@@ -53,11 +50,9 @@ public:
     QList<Richiesta> richieste;
 
 private:
-    void leggi(QTcpSocket* s);
+    void Arrivati(QTcpSocket* s, QByteArray& Buffer) override;
     void rispondi(QTcpSocket* s, const Richiesta& r);
     QString rintraccio(const Richiesta& r);
-    QTcpServer* server_;
-    QMap<QTcpSocket*, QByteArray> buffer_;
 };
 
 } // namespace qrvtest

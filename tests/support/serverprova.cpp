@@ -73,31 +73,44 @@ void InviaSenzaFine(QTcpSocket* Socket, qint64 Byte)
     avanti();
 }
 
-ServerProva::ServerProva() : server_(new QTcpServer(this))
+ServerTcpProva::ServerTcpProva() : server_(new QTcpServer(this))
 {
     connect(server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* s = server_->nextPendingConnection()) {
-            connect(s, &QTcpSocket::readyRead, this, [this, s] { leggi(s); });
-            connect(s, &QTcpSocket::bytesWritten, this, [this, s] { avanza(s); });
+            connect(s, &QTcpSocket::readyRead, this, [this, s] {
+                QByteArray& b = buffer_[s];
+                b += s->readAll();
+                Arrivati(s, b);
+            });
+            connect(s, &QTcpSocket::bytesWritten, this, [this, s] { Scritti(s); });
             connect(s, &QTcpSocket::disconnected, this, [this, s] {
                 buffer_.remove(s);
-                invii_.remove(s);
+                Chiusa(s);
                 s->deleteLater();
             });
         }
     });
 }
 
-ServerProva::~ServerProva() = default;
+ServerTcpProva::~ServerTcpProva() = default;
 
-bool ServerProva::Avvia()
+bool ServerTcpProva::Avvia()
 {
     return server_->listen(QHostAddress::LocalHost, 0);
 }
 
+quint16 ServerTcpProva::Porta() const
+{
+    return server_->serverPort();
+}
+
+ServerProva::ServerProva() = default;
+
+ServerProva::~ServerProva() = default;
+
 QString ServerProva::Indirizzo(const QString& Percorso) const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(server_->serverPort()) + Percorso;
+    return QStringLiteral("http://127.0.0.1:%1").arg(Porta()) + Percorso;
 }
 
 void ServerProva::Imposta(const QString& Percorso, const QByteArray& Corpo, const QByteArray& TipoContenuto)
@@ -119,10 +132,8 @@ void ServerProva::ImpostaModo(const QString& Percorso, Modo Comportamento)
     modi_.insert(Percorso, Comportamento);
 }
 
-void ServerProva::leggi(QTcpSocket* s)
+void ServerProva::Arrivati(QTcpSocket* s, QByteArray& b)
 {
-    QByteArray& b = buffer_[s];
-    b += s->readAll();
     const qsizetype fine = b.indexOf("\r\n\r\n");
     if (fine < 0)
         return;
@@ -254,6 +265,13 @@ bool LeggiRichiestaSoap(QByteArray& Buffer, RichiestaSoapProva& Richiesta)
     Buffer.clear();
     Richiesta = std::move(r);
     return true;
+}
+
+QByteArray RispostaSoapProva(int Stato, const QByteArray& Tipo, const QByteArray& Corpo, qsizetype Lunghezza)
+{
+    return "HTTP/1.1 " + QByteArray::number(Stato) + (Stato == 200 ? " OK" : " Internal Server Error") +
+           "\r\nContent-Type: " + Tipo + "\r\nContent-Length: " +
+           QByteArray::number(Lunghezza < 0 ? Corpo.size() : Lunghezza) + "\r\nConnection: close\r\n\r\n" + Corpo;
 }
 
 } // namespace qrvtest

@@ -32,7 +32,33 @@ void InviaLento(QTcpSocket* Socket, const QByteArray& Dati, int Blocco, int Inte
 // Writes Byte bytes of filler as fast as the socket takes them, then closes.
 void InviaSenzaFine(QTcpSocket* Socket, qint64 Byte = kFineInfinita);
 
-class ServerProva : public QObject {
+// The listening socket of the tests' fake servers: on the loopback address
+// at a free port, in the test's thread. What a connection sends gathers in
+// a buffer of its own, handed to Arrivati each time more comes; the buffer
+// goes with the connection.
+class ServerTcpProva : public QObject {
+public:
+    ServerTcpProva();
+    ~ServerTcpProva() override;
+    // Listens on 127.0.0.1 at a free port; false when it cannot.
+    bool Avvia();
+    quint16 Porta() const;
+
+protected:
+    // Buffer: what the connection has sent and the handler has not taken
+    // (the handler clears what it reads).
+    virtual void Arrivati(QTcpSocket* s, QByteArray& Buffer) = 0;
+    // The connection has written what it had to write.
+    virtual void Scritti(QTcpSocket*) {}
+    // The connection closed; its socket goes right after.
+    virtual void Chiusa(QTcpSocket*) {}
+
+private:
+    QTcpServer* server_;
+    QHash<QTcpSocket*, QByteArray> buffer_;
+};
+
+class ServerProva : public ServerTcpProva {
 public:
     enum class Modo {
         Normale,         // status 200, the bytes, their Content-Length, the connection closed
@@ -51,8 +77,6 @@ public:
 
     ServerProva();
     ~ServerProva() override;
-    // Listens on 127.0.0.1 at a free port; false when it cannot.
-    bool Avvia();
     // "http://127.0.0.1:<port>" + Percorso (which begins with "/").
     QString Indirizzo(const QString& Percorso = QString()) const;
 
@@ -80,11 +104,11 @@ private:
         QByteArray Resto;  // the body still to send
         bool Chiudi;       // close once it is sent (a stalled transfer stays open)
     };
-    void leggi(QTcpSocket* s);
+    void Arrivati(QTcpSocket* s, QByteArray& Buffer) override;
+    void Scritti(QTcpSocket* s) override { avanza(s); }
+    void Chiusa(QTcpSocket* s) override { invii_.remove(s); }
     void avanza(QTcpSocket* s);
     void rispondi(QTcpSocket* s, const QByteArray& Metodo, const QString& Percorso);
-    QTcpServer* server_;
-    QHash<QTcpSocket*, QByteArray> buffer_;
     QHash<QString, Risorsa> risorse_;
     QHash<QString, Modo> modi_;
     QHash<QTcpSocket*, Invio> invii_;
@@ -102,5 +126,9 @@ struct RichiestaSoapProva {
 // Reads a request from what a connection has sent so far: false while it is
 // not whole; once read, Buffer is emptied for the next one.
 bool LeggiRichiestaSoap(QByteArray& Buffer, RichiestaSoapProva& Richiesta);
+// A fake service's whole answer: the status (200 "OK", any other "Internal
+// Server Error"), the content type, the length announced (the body's when
+// Lunghezza is negative), the connection closed, then the body.
+QByteArray RispostaSoapProva(int Stato, const QByteArray& Tipo, const QByteArray& Corpo, qsizetype Lunghezza = -1);
 
 } // namespace qrvtest
