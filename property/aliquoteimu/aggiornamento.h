@@ -169,4 +169,9 @@ private:
     QStringList richiesti_;                               // the codes asked for, upper case, in order
     QHash<QString, int> posizioneRichiesto_;
     QHash<QString, std::vector<TRiga>> anticipate_;       // stored rows read ahead, by code (upper case)
+    // Whether the table holds rows of the municipality (code in upper case),
+    // or was written them by this update.
+    bool conservato(const QString& Codice);
+    QSet<QString> conservati_;
+    bool conservatiLetti_ = false;
 };

@@ -27,7 +27,8 @@ bool TEstrattoAliquoteImu::righeMemorizzate(const QString& CodiceComune, TTipo T
     if (memorizzateDi_.isNull() || !UgualiAliquota(memorizzateDi_, CodiceComune.trimmed())) {
         memorizzateDi_.clear();
         const QString codice = CodiceComune.trimmed().toUpper();
-        if (!anticipate_.contains(codice))
+        // A municipality the table does not hold is not looked for.
+        if (!anticipate_.contains(codice) && conservato(codice))
             anticipaMemorizzate(codice);
         memorizzate_ = anticipate_.take(codice);
         memorizzateDi_ = CodiceComune.trimmed();
@@ -60,7 +61,8 @@ void TEstrattoAliquoteImu::anticipaMemorizzate(const QString& Codice)
     QVariantList codici{Codice};
     for (int i = posizioneRichiesto_.value(Codice, -2) + 1; i > 0 && i < richiesti_.size() && codici.size() < kAnticipati;
          ++i)
-        codici << richiesti_.at(i);
+        if (conservato(richiesti_.at(i)))
+            codici << richiesti_.at(i);
     while (codici.size() < kAnticipati)
         codici << Codice;
     static const QString segnaposti = QStringLiteral(",?").repeated(kAnticipati).mid(1);
@@ -80,6 +82,22 @@ void TEstrattoAliquoteImu::anticipaMemorizzate(const QString& Codice)
             riga.insert(nomi.at(qsizetype(i)), r[i]);
         anticipate_[TestoAliquota(riga, "key1").trimmed().toUpper()].push_back(std::move(riga));
     }
+}
+
+bool TEstrattoAliquoteImu::conservato(const QString& Codice)
+{
+    // The codes the table holds, read once in one statement: into an empty
+    // table (the first update of an installation) nothing is looked for, and
+    // no statement is planned on a table that is still filling up.
+    if (!conservatiLetti_) {
+        const qrv::ResultSet rs =
+            GetUniDB()->run(QStringLiteral("select distinct key1 from ") + NomeTabellaAliquoteImu, {});
+        for (const qrv::Row& r : rs.rows)
+            if (!r.empty())
+                conservati_.insert(r.front().toString().trimmed().toUpper());
+        conservatiLetti_ = true;
+    }
+    return conservati_.contains(Codice);
 }
 
 bool TEstrattoAliquoteImu::sostituisci(const QString& CodiceComune, TTipo Tipo, const std::vector<TRiga>& Nuove)
@@ -214,6 +232,7 @@ void TEstrattoAliquoteImu::scriviBlocco(TBloccoTransazioni& Blocco, QStringList&
         if (!c.Sostituzioni.empty()) {
             scrive = true;
             anticipate_.remove(c.Codice.trimmed().toUpper());
+            conservati_.insert(c.Codice.trimmed().toUpper());
             Blocco.Avanza(c.Codice);
         }
     // Should the engine refuse any row, each municipality is written again
