@@ -66,9 +66,15 @@ void TEstrattoAliquoteImu::anticipaMemorizzate(const QString& Codice)
     while (codici.size() < kAnticipati)
         codici << Codice;
     static const QString segnaposti = QStringLiteral(",?").repeated(kAnticipati).mid(1);
+    // Only the columns the checks compare, and those of the office's own
+    // that a replaced municipality row keeps: half the table's.
+    static const QString colonne = QStringLiteral(
+        "key1, tiporec, dataelimin, c_bloccato, c_delibera, c_minimo, c_detrmax, c_checkmin, a_codaliq, a_subaliq, "
+        "a_aliquota, d_coddetraz, d_codaliq, d_subaliq, d_detrazione, p_tipo, p_datadoc, p_ndocum, p_datapub, p_ident, "
+        "p_stato");
     const qrv::ResultSet rs = GetUniDB()->run(
-        TestoSQLParametri(QStringLiteral("select * from ") + NomeTabellaAliquoteImu + QStringLiteral(" where key1 in (") +
-                          segnaposti + QLatin1Char(')')),
+        TestoSQLParametri(QStringLiteral("select ") + colonne + QStringLiteral(" from ") + NomeTabellaAliquoteImu
+                          + QStringLiteral(" where key1 in (") + segnaposti + QLatin1Char(')')),
         std::vector<QVariant>(codici.begin(), codici.end()));
     anticipate_.clear();
     for (const QVariant& c : std::as_const(codici))
