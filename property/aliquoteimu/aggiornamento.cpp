@@ -173,9 +173,10 @@ bool TEstrattoAliquoteImu::ElaboraEstratto()
         Report.clear();
         ReportImporti.clear();
         estratti_.clear();
-        // The extract is read one municipality at a time, each compared and
-        // written as soon as it is read and then let go: memory stays the
-        // same whatever the number of municipalities.
+        // The extract is read one municipality at a time, each compared as
+        // soon as it is read, its changes written with those of the 49
+        // before or after it and then let go: memory stays the same
+        // whatever the number of municipalities.
         riga(4, QStringLiteral("Verifica variazioni in corso..."));
         QStringList variati;
         // The municipalities are written a block at a time, in a transaction
