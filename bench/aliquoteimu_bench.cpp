@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include "bench/dbbench.h"
 #include "database/dataapi.h"
@@ -48,6 +49,15 @@
 namespace {
 
 using qrvbench::azzeraPicco;
+
+// The processor time of this process so far (user and system): on a loaded
+// machine the clock's seconds say how long others kept the processors.
+double secondiProcessore()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 using qrvbench::rssMB;
 
 QStringList codiciComuni()
@@ -228,7 +238,7 @@ int aggiornamento(qrv::DbEngine e, const QStringList& Codici, double PiccoCarica
         return std::fprintf(stderr, "service settings\n"), 1;
 
     std::printf("\n%s, the whole update of %d municipalities\n", qrvbench::engineName(e), int(Codici.size()));
-    std::printf("run        total_s  goal_s  rows    reports  rss_MB  peak_MB  loader_peak_MB\n");
+    std::printf("run        total_s  goal_s  cpu_s   rows    reports  rss_MB  peak_MB  loader_peak_MB\n");
     int r = 0;
     for (const char* giro : {"empty", "unchanged"}) {
         for (const QString& n : QDir(PrgConf.Dirs.DocumentiImmobili).entryList(QDir::Files))
@@ -236,9 +246,11 @@ int aggiornamento(qrv::DbEngine e, const QStringList& Codici, double PiccoCarica
         malloc_trim(0);
         azzeraPicco();
         QElapsedTimer t;
+        const double cpu = secondiProcessore();
         t.start();
         const bool ok = AggiornaAliquoteImu(Codici);
         const double secondi = t.nsecsElapsed() / 1e9;
+        const double secondiCpu = secondiProcessore() - cpu;
         const double picco = rssMB("VmHWM:");
         malloc_trim(0);
         qrv::ResultSet rs;
@@ -246,8 +258,8 @@ int aggiornamento(qrv::DbEngine e, const QStringList& Codici, double PiccoCarica
         const int righe = rs.rows.empty() || rs.rows.front().empty() ? -1 : rs.rows.front().front().toInt();
         const int pdf = int(QDir(PrgConf.Dirs.DocumentiImmobili).entryList(QDir::Files).size());
         // The whole update on the server: under 10 s; on SQLite under 20 s.
-        std::printf("%-10s %-8.2f < %-4d  %-7d %-8d %-7.0f %-8.0f %.0f\n", giro, secondi,
-                    e == qrv::DbEngine::PostgreSQL ? 10 : 20, righe, pdf, rssMB(), picco, PiccoCaricatore);
+        std::printf("%-10s %-8.2f < %-4d  %-7.2f %-7d %-8d %-7.0f %-8.0f %.0f\n", giro, secondi,
+                    e == qrv::DbEngine::PostgreSQL ? 10 : 20, secondiCpu, righe, pdf, rssMB(), picco, PiccoCaricatore);
         std::fflush(stdout);
         if (!ok) {
             std::fprintf(stderr, "the update did not run to its end\n");

@@ -1,4 +1,5 @@
 #include "property/aliquoteimu/aggiornamento.h"
+#include "property/aliquoteimu/aggiornamento_interno.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -33,33 +34,12 @@
 namespace {
 
 const QString kTabellaBollettini = QStringLiteral("ici_2025_bollettino_28");
-const QString kAsterischi = QString(40, QLatin1Char('*'));
 
 using TRiga = TEstrattoAliquoteImu::TRiga;
 
-// A rate the service maintains: code below 11 (a rate without a code is none,
-// as for the statement's comparison).
-bool aliquotaDelServizio(const TRigaAliquote& Riga)
-{
-    const QString codice = TestoAliquota(Riga, "a_codaliq").trimmed();
-    return !codice.isEmpty() && codice.toInt() < 11;
-}
-
-// A failed replacement is said in the report below the lines of the change,
-// so that the report does not claim a change the table does not hold.
-void segnalaNonAggiornato(QStringList& Report, const QString& Etichetta)
-{
-    Report << QString() << QStringLiteral("Aggiornamento non riuscito: ") + Etichetta
-           << QStringLiteral("I dati precedenti del comune sono stati mantenuti");
-}
-
-QString lettera(int Tipo)
-{
-    static const char* const lettere[] = {"C", "A", "D", "P", ""};
-    return QString::fromLatin1(lettere[Tipo]);
-}
-
 } // namespace
+
+using namespace aggiornamentoimu;
 
 TScaricaEstrattoImu& ScaricaEstrattoImu()
 {
@@ -193,14 +173,15 @@ bool TEstrattoAliquoteImu::ElaboraEstratto()
         Report.clear();
         ReportImporti.clear();
         estratti_.clear();
-        // The extract is read one municipality at a time, each compared and
-        // written as soon as it is read and then let go: memory stays the
-        // same whatever the number of municipalities.
+        // The extract is read one municipality at a time, each compared as
+        // soon as it is read, its changes written with those of the 49
+        // before or after it and then let go: memory stays the same
+        // whatever the number of municipalities.
         riga(4, QStringLiteral("Verifica variazioni in corso..."));
         QStringList variati;
-        // The municipalities are written a block at a time, each in a level
-        // of its own that fails alone (the table is held under its lock for
-        // the whole update); a block whose commit fails is reported.
+        // The municipalities are written a block at a time, in a transaction
+        // of their own (the table is held under its lock for the whole
+        // update); a block whose commit fails is reported.
         TBloccoTransazioni blocco;
         const auto comune = [&](const QString&, int Numero, int Totale) {
             try {
@@ -210,8 +191,13 @@ bool TEstrattoAliquoteImu::ElaboraEstratto()
                     TAliquoteXML->Delete();
                 }
                 for (const QString& codice : std::as_const(daVerificare_)) {
-                    blocco.Avanza(codice);
-                    verificaComune(codice, Numero, Totale, variati);
+                    // A municipality met again is compared with what its
+                    // first passage wrote.
+                    if (codiciInSospeso_.contains(codice.trimmed().toUpper()))
+                        scriviBlocco(blocco, variati);
+                    verificaComune(codice, Numero, Totale);
+                    if (inSospeso_.size() >= size_t(TBloccoTransazioni::kAmpiezza))
+                        scriviBlocco(blocco, variati);
                 }
                 return true;
             } catch (const qrv::EAbort&) {
@@ -219,6 +205,8 @@ bool TEstrattoAliquoteImu::ElaboraEstratto()
             }
         };
         const bool letto = CaricaFileXMLPerComune(fileEstratto, TAliquoteXML, QCfDati, CodiceComuniDaEstrarre, nullptr, comune);
+        // What was compared before an interruption is written too.
+        scriviBlocco(blocco, variati);
         blocco.Chiudi();
         for (const QString& codice : blocco.Persi())
             segnalaNonAggiornato(Report, codice);
@@ -346,10 +334,10 @@ bool TEstrattoAliquoteImu::leggiImmobili(const QString& NomeTabella, bool Fabbri
     return true;
 }
 
-bool TEstrattoAliquoteImu::verificaComune(const QString& CodiceComune, int Numero, int Totale, QStringList& Variati)
+void TEstrattoAliquoteImu::verificaComune(const QString& CodiceComune, int Numero, int Totale)
 {
     if (CodiceComune.trimmed().isEmpty())
-        return true;
+        return;
     if (WaitForm)
         WaitForm->SetRiga(5, QStringLiteral("Comune ") + QString::number(Numero) + QStringLiteral(" di ") + QString::number(Totale));
     const qsizetype prima = Report.size();
@@ -361,12 +349,13 @@ bool TEstrattoAliquoteImu::verificaComune(const QString& CodiceComune, int Numer
         CheckVariazioneDetrazione(CodiceComune);
         CheckVariazioneDocumento(CodiceComune);
     }
-    const bool scritto = ApplicaVariazioni(CodiceComune);
-    if (Report.size() > prima) {
-        Variati << CodiceComune;
-        Report << QString() << kAsterischi << QString();
-    }
-    return scritto;
+    // The writes wait for the block, and the report's lines with them: a
+    // write that fails is said below the lines of its municipality.
+    TInSospeso comune{CodiceComune, etichetta(righeEstratto(CodiceComune, TTipo::Comune), CodiceComune),
+                      std::exchange(sostituzioni_, {}), Report.mid(prima)};
+    Report.resize(prima);
+    codiciInSospeso_.insert(CodiceComune.trimmed().toUpper());
+    inSospeso_.push_back(std::move(comune));
 }
 
 void TEstrattoAliquoteImu::indicizzaEstratto()
@@ -395,183 +384,6 @@ std::vector<TRiga> TEstrattoAliquoteImu::righeEstratto(const QString& CodiceComu
     for (int i : indice_.value(CodiceComune.trimmed().toUpper() + QLatin1Char('|') + lettera(int(Tipo))))
         righe.push_back(estratto_[size_t(i)]);
     return righe;
-}
-
-bool TEstrattoAliquoteImu::righeMemorizzate(const QString& CodiceComune, TTipo Tipo, std::vector<TRiga>& Righe)
-{
-    // The stored rows of a municipality are read once, when its first check
-    // asks for them; each record type is then compared once.
-    if (memorizzateDi_.isNull() || !UgualiAliquota(memorizzateDi_, CodiceComune.trimmed())) {
-        memorizzateDi_.clear();
-        const QString codice = CodiceComune.trimmed().toUpper();
-        if (!anticipate_.contains(codice))
-            anticipaMemorizzate(codice);
-        memorizzate_ = anticipate_.take(codice);
-        memorizzateDi_ = CodiceComune.trimmed();
-    }
-    Righe.clear();
-    const QString tipo = lettera(int(Tipo));
-    for (const TRiga& r : memorizzate_)
-        if (UgualiAliquota(TestoAliquota(r, "tiporec").trimmed(), tipo)
-            && (Tipo != TTipo::Aliquota || aliquotaDelServizio(r)))
-            Righe.push_back(r);
-    return true;
-}
-
-void TEstrattoAliquoteImu::anticipaMemorizzate(const QString& Codice)
-{
-    // The rows of this municipality and of those asked for after it (the
-    // extract comes in the order asked, as a rule) are read in one statement
-    // of a fixed number of codes bound, prepared once for the whole update,
-    // instead of one statement a municipality. Cadastral codes are kept in
-    // capitals (they come from the extract or from the municipality list):
-    // each code is matched whole, through the table's index. Only the last
-    // read is kept, so memory stays the same whatever the number of
-    // municipalities; a municipality written since is read again.
-    constexpr int kAnticipati = 50;
-    if (richiesti_.isEmpty())
-        for (const QString& c : CodiceComuniDaEstrarre.split(QLatin1Char(','))) {
-            posizioneRichiesto_.insert(c.trimmed().toUpper(), int(richiesti_.size()));
-            richiesti_ << c.trimmed().toUpper();
-        }
-    QVariantList codici{Codice};
-    for (int i = posizioneRichiesto_.value(Codice, -2) + 1; i > 0 && i < richiesti_.size() && codici.size() < kAnticipati;
-         ++i)
-        codici << richiesti_.at(i);
-    while (codici.size() < kAnticipati)
-        codici << Codice;
-    static const QString segnaposti = QStringLiteral(",?").repeated(kAnticipati).mid(1);
-    const qrv::ResultSet rs = GetUniDB()->run(
-        TestoSQLParametri(QStringLiteral("select * from ") + NomeTabellaAliquoteImu + QStringLiteral(" where key1 in (") +
-                          segnaposti + QLatin1Char(')')),
-        std::vector<QVariant>(codici.begin(), codici.end()));
-    anticipate_.clear();
-    for (const QVariant& c : std::as_const(codici))
-        anticipate_[c.toString()];
-    QStringList nomi;
-    for (const qrv::ColumnInfo& c : rs.columns)
-        nomi << c.name.toLower();
-    for (const qrv::Row& r : rs.rows) {
-        TRiga riga;
-        for (size_t i = 0; i < r.size() && i < size_t(nomi.size()); ++i)
-            riga.insert(nomi.at(qsizetype(i)), r[i]);
-        anticipate_[TestoAliquota(riga, "key1").trimmed().toUpper()].push_back(std::move(riga));
-    }
-}
-
-bool TEstrattoAliquoteImu::sostituisci(const QString& CodiceComune, TTipo Tipo, const std::vector<TRiga>& Nuove)
-{
-    // Written with the municipality's other record types, by ApplicaVariazioni.
-    std::vector<TRiga> vecchie;
-    righeMemorizzate(CodiceComune, Tipo, vecchie);
-    sostituzioni_.push_back({Tipo, Nuove, !vecchie.empty()});
-    return true;
-}
-
-bool TEstrattoAliquoteImu::ApplicaVariazioni(const QString& CodiceComune)
-{
-    if (sostituzioni_.empty())
-        return true;
-    const std::vector<TSostituzione> daScrivere = std::exchange(sostituzioni_, {});
-    static const char* const routine[] = {"CheckVariazioneComune", "CheckVariazioneAliquota", "CheckVariazioneDetrazione",
-                                          "CheckVariazioneDocumento", "ApplicaVariazioni"};
-    TTipo tipo = TTipo::Tutti;
-    // The stored rows read for the checks are no longer those of the table.
-    memorizzateDi_.clear();
-    TUniDB* db = GetUniDB();
-    qrv::DbConnection& conn = db->connection();
-    QStringList colonne;
-    for (int i = 0; i < TAliquoteXML->FieldCount(); ++i)
-        colonne << TAliquoteXML->Field(i)->FieldName().toLower();
-    QStringList quotate;
-    for (const QString& c : std::as_const(colonne))
-        quotate << conn.quote(c);
-    const QString tabella = conn.quote(NomeTabellaAliquoteImu);
-    const auto righe = [&](const TSostituzione& s, std::vector<qrv::Row>& Righe) {
-        for (const TRiga& r : s.Nuove) {
-            qrv::Row riga;
-            riga.reserve(size_t(colonne.size()));
-            for (const QString& c : std::as_const(colonne))
-                riga.push_back(r.value(c));
-            Righe.push_back(std::move(riga));
-        }
-    };
-    // The old rows of every record type that changed are deleted, then the
-    // new ones written: in one load of the engine (Insieme), or one record
-    // type at a time. The statements are the same for every municipality:
-    // the engine prepares them once for the whole update.
-    const auto scrivi = [&](bool Insieme) {
-        for (const TSostituzione& s : daScrivere) {
-            tipo = s.Tipo;
-            QString elimina = QStringLiteral("delete from ") + NomeTabellaAliquoteImu
-                              + QStringLiteral(" where key1 = ? and upper(tiporec) = ?");
-            if (tipo == TTipo::Aliquota)
-                elimina += QStringLiteral(" and a_codaliq < 11");
-            // Nothing stored of that kind (the table is held under its lock
-            // since the rows were read): nothing to delete.
-            if (s.Sostituisce)
-                db->run(TestoSQLParametri(elimina), {CodiceComune.trimmed().toUpper(), lettera(int(tipo))});
-        }
-        std::vector<qrv::Row> tutte;
-        for (const TSostituzione& s : daScrivere) {
-            tipo = Insieme ? TTipo::Tutti : s.Tipo;
-            righe(s, tutte);
-            if (!Insieme) {
-                size_t fatte = 0;
-                conn.insertRows(tabella, quotate, tutte, fatte);
-                tutte.clear();
-            }
-        }
-        size_t fatte = 0;
-        if (!tutte.empty())
-            conn.insertRows(tabella, quotate, tutte, fatte);
-        tipo = TTipo::Tutti;
-    };
-    // The record types that changed are replaced together in one
-    // transaction (a level of the update's block), so that a failure
-    // half-way leaves the municipality's old rows as they were.
-    if (!InizioTransazioneRipristinabile())
-        return false;
-    std::exception_ptr errore;
-    // The taxpayers whose IMU the new rows change are marked in the same
-    // transaction; a change of the documents alone changes no figure.
-    const bool ricalcolo = std::any_of(daScrivere.begin(), daScrivere.end(),
-                                       [](const TSostituzione& s) { return s.Tipo != TTipo::Documento; });
-    try {
-        scrivi(true);
-        if ((ricalcolo && !SegnalaRicalcoloImuComune(CodiceComune)) || !ConsolidaTransazione()) {
-            FineTransazione();
-            segnalaNonAggiornato(Report, etichetta(righeEstratto(CodiceComune, TTipo::Comune), CodiceComune));
-            return false;
-        }
-    } catch (const qrv::EAbort&) {
-        FineTransazione();
-        return false;
-    } catch (...) {
-        errore = std::current_exception();
-    }
-    FineTransazione();
-    if (!errore)
-        return true;
-    // The engine refused a row of the load: the record types are written
-    // again one at a time, and undone, to name the check whose rows it was.
-    if (tipo == TTipo::Tutti && daScrivere.size() > 1 && InizioTransazioneRipristinabile()) {
-        try {
-            scrivi(false);
-        } catch (...) {
-            errore = std::current_exception();
-        }
-        FineTransazione();
-    }
-    try {
-        std::rethrow_exception(errore);
-    } catch (const qrv::EAbort&) {
-        return false;
-    } catch (...) {
-        GestisciEccezioneRighe(QString::fromLatin1(routine[int(tipo)]), {QStringLiteral("Codice comune: ") + CodiceComune});
-    }
-    segnalaNonAggiornato(Report, etichetta(righeEstratto(CodiceComune, TTipo::Comune), CodiceComune));
-    return false;
 }
 
 QString TEstrattoAliquoteImu::etichetta(const std::vector<TRiga>& Nuove, const QString& CodiceComune) const

@@ -3,23 +3,29 @@
 // named lock the extract of the municipalities asked for is downloaded and
 // read one municipality at a time (only that municipality's rows are ever in
 // memory), compared record type by record type with the stored rows, and
-// the record types that changed are replaced together in one transaction per
-// municipality, so that a failure leaves that municipality's old rows whole.
+// the record types that changed are replaced together, fifty municipalities
+// in a few statements and one transaction; should the engine refuse a row,
+// the fifty are written again one at a time, each in a level of its own, so
+// that a failure leaves that municipality's old rows whole and the others'
+// new ones written.
 // What changed, and which land and building elements of which taxpayers use
 // it, goes into a report; the taxpayers with IMU payments in the changed
 // municipalities into a second one. Both are written as PDFs in the
 // property-documents folder and opened.
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <vector>
 
+class TBloccoTransazioni;
 class TWaitForm;
 namespace qrv {
 class TDataSet;
+using Row = std::vector<QVariant>;
 class TUniQuery;
 class TUniTable;
 class TVirtualTable;
@@ -58,15 +64,16 @@ public:
     // True when the municipality's rows of that kind are up to date or their
     // replacement is set down; false when they could not be compared (the
     // stored rows then stay as they were). The replacements set down are
-    // written together by ApplicaVariazioni.
+    // written with the municipality's block, or by ApplicaVariazioni.
     bool CheckVariazioneComune(const QString& CodiceComune);
     bool CheckVariazioneAliquota(const QString& CodiceComune);
     bool CheckVariazioneDetrazione(const QString& CodiceComune);
     bool CheckVariazioneDocumento(const QString& CodiceComune);
     // Writes the replacements the checks set down for the municipality in one
     // transaction: all of them, or none when one fails (which is reported
-    // under the check that set it down, and said in the report).
-    bool ApplicaVariazioni(const QString& CodiceComune);
+    // under the check that set it down, and said in the report under the
+    // municipality's label, "code - name - province").
+    bool ApplicaVariazioni(const QString& CodiceComune, const QString& Etichetta);
 
     bool ReportTerreni(const QString& CodiceComune, const QString& CodiceAliquota, const QString& SubCodiceAliquota);
     bool ReportFabbricati(const QString& CodiceComune, const QString& CodiceAliquota, const QString& SubCodiceAliquota,
@@ -109,7 +116,13 @@ private:
     bool righeMemorizzate(const QString& CodiceComune, TTipo Tipo, std::vector<TRiga>& Righe);
     void anticipaMemorizzate(const QString& Codice);
     bool sostituisci(const QString& CodiceComune, TTipo Tipo, const std::vector<TRiga>& Nuove);
-    bool verificaComune(const QString& CodiceComune, int Numero, int Totale, QStringList& Variati);
+    // Compares the municipality and sets its writes and its lines of the
+    // report down for its block.
+    void verificaComune(const QString& CodiceComune, int Numero, int Totale);
+    // Writes the municipalities set down, in a transaction of Blocco, and
+    // puts their lines into the report (and those whose write failed, said
+    // below their lines); the municipalities reported go into Variati.
+    void scriviBlocco(TBloccoTransazioni& Blocco, QStringList& Variati);
     QString etichetta(const std::vector<TRiga>& Nuove, const QString& CodiceComune) const;
     bool reportImmobili(bool Fabbricati, const QString& CodiceComune, const QString& CodiceAliquota,
                         const QString& SubCodiceAliquota, const QString& CodiceDetrazione);
@@ -135,10 +148,30 @@ private:
         std::vector<TRiga> Nuove;
         bool Sostituisce;  // the table holds rows of that kind to delete first
     };
-    std::vector<TSostituzione> sostituzioni_;             // set down by the checks, written by ApplicaVariazioni
+    std::vector<TSostituzione> sostituzioni_;             // set down by the checks of the municipality
+    // A municipality compared whose writes and lines wait for its block.
+    struct TInSospeso {
+        QString Codice, Etichetta;
+        std::vector<TSostituzione> Sostituzioni;
+        QStringList Righe;  // its lines of the report
+    };
+    std::vector<TInSospeso> inSospeso_;
+    QSet<QString> codiciInSospeso_;                       // upper case
+    // The block's writes in one level: the old rows of each record type of
+    // all its municipalities deleted by one statement, the new rows in one
+    // load, the taxpayers marked by one read. False (nothing of it kept, and
+    // nothing shown) when the engine refused any of it.
+    bool scriviInsieme(const std::vector<TInSospeso>& Blocco);
+    // The new rows of the replacements, in the in-memory table's columns.
+    void righeNuove(const TSostituzione& Sostituzione, std::vector<qrv::Row>& Righe) const;
     QString memorizzateDi_;                               // the municipality whose stored rows are read
     std::vector<TRiga> memorizzate_;
     QStringList richiesti_;                               // the codes asked for, upper case, in order
     QHash<QString, int> posizioneRichiesto_;
     QHash<QString, std::vector<TRiga>> anticipate_;       // stored rows read ahead, by code (upper case)
+    // Whether the table holds rows of the municipality (code in upper case),
+    // or was written them by this update.
+    bool conservato(const QString& Codice);
+    QSet<QString> conservati_;
+    bool conservatiLetti_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include "database/dataapi.h"
 #include "database/dbconnection.h"
+#include "database/resinfo.h"
 #include "framework/globals.h"
 #include "framework/shell.h"
 #include "framework/messages.h"

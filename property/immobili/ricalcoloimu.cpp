@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QVariantList>
+#include <algorithm>
 
 #include "database/dataapi.h"
 #include "database/systables_trace.h"
@@ -43,6 +44,53 @@ bool SegnalaRicalcoloImuComune(const QString& CodiceComune)
             continue;
         segnalati.insert(reale);
         SegnalaRicalcoloImu(reale);
+    }
+    return true;
+}
+
+bool SegnalaRicalcoloImuComuni(const QStringList& CodiciComuni)
+{
+    // A fixed number of codes bound, so that the statement is prepared once
+    // for a whole update of the rates.
+    constexpr qsizetype kCodici = 50;
+    QStringList comuni;
+    for (const QString& c : CodiciComuni)
+        if (const QString codice = c.trimmed().toUpper(); !codice.isEmpty() && !comuni.contains(codice))
+            comuni << codice;
+    if (comuni.isEmpty())
+        return true;
+    QStringList tabelle;
+    for (const int idRes : {kIdResTerreni, kIdResFabbricati}) {
+        const QString tabella = TabellaImmobili(idRes);
+        if (!tabella.isEmpty() && EsisteTabella(tabella))
+            tabelle << tabella;
+    }
+    if (tabelle.isEmpty())
+        return true;
+    static const QString segnaposti = QStringLiteral(",?").repeated(kCodici).mid(1);
+    QStringList parti;
+    for (const QString& tabella : std::as_const(tabelle))
+        parti << QStringLiteral("select distinct key1 from ") + tabella + QStringLiteral(" where upper(codicecomu) in (")
+                     + segnaposti + QStringLiteral(") and upper(soggici) = ?");
+    const QString sql = parti.join(QStringLiteral(" union "));
+    QSet<QString> segnalati;
+    for (qsizetype da = 0; da < comuni.size(); da += kCodici) {
+        QVariantList valori;
+        for (qsizetype t = 0; t < tabelle.size(); ++t) {
+            for (qsizetype i = 0; i < kCodici; ++i)
+                valori << comuni.at(std::min(da + i, comuni.size() - 1));
+            valori << QStringLiteral("X");
+        }
+        qrv::ResultSet rs;
+        if (!EseguiSelectParametri(sql, valori, rs, false))
+            return false;
+        for (const qrv::Row& riga : rs.rows) {
+            const QString reale = PrefissoUnderscore(riga.at(0).toString().trimmed());
+            if (reale.isEmpty() || segnalati.contains(reale))
+                continue;
+            segnalati.insert(reale);
+            SegnalaRicalcoloImu(reale);
+        }
     }
     return true;
 }

@@ -5,6 +5,7 @@
 // marked taxpayer recomputes his buildings and his land before showing them.
 
 #include <QString>
+#include <QStringList>
 
 // Writes the IMU recalculation mark (SegnalaRicalcoloImu, under the real tax
 // code) for every taxpayer with a land or building row of the municipality
@@ -12,6 +13,10 @@
 // changes the municipality's rates, so that the marks and the rates are kept
 // or undone together. False when the rows could not be read.
 bool SegnalaRicalcoloImuComune(const QString& CodiceComune);
+// The same for many municipalities, their rows read fifty municipalities a
+// statement. False when the rows could not be read; nothing is shown then
+// (the caller says what did not take).
+bool SegnalaRicalcoloImuComuni(const QStringList& CodiciComuni);
 
 // When the current taxpayer carries the IMU mark: his buildings, then his
 // land, are recomputed without a window and the mark is deleted. False when a

@@ -215,6 +215,69 @@ TEST_P(AggiornamentoAliquote, FailureHalfWayLeavesTheOldRatesWhole)
     EXPECT_FALSE(testo.contains(QStringLiteral("Aggiornamento non riuscito: B002"))) << testo.toStdString();
 }
 
+// Municipalities are written fifty at a time: when the engine refuses one
+// municipality's row, the others of its block are still written, marked and
+// reported, and the refusal is said right below the refused municipality's
+// own lines, before the next municipality's.
+TEST_P(AggiornamentoAliquote, ARefusedMunicipalityLeavesTheRestOfItsBlockWritten)
+{
+    qrv::ResultSet rs;
+    ASSERT_TRUE(EseguiSelectParametri(QStringLiteral("select key1 from tbgen_cfdati15 where key1 > ? order by key1"),
+                                      {QStringLiteral("A")}, rs));
+    ASSERT_GE(rs.rows.size(), size_t(60));
+    QStringList codici;
+    std::vector<TComuneProva> comuni;
+    for (size_t i = 0; i < 60; ++i) {
+        codici << rs.rows[i][0].toString();
+        comuni.push_back(ComuneDiProva(codici.back()));
+    }
+    servizioRisponde(EstrattoProva(comuni));
+    ASSERT_TRUE(aggiorna(codici));
+    for (const QString& c : {codici.front(), codici.at(55), codici.back()})
+        EXPECT_EQ(righe(c, "A"), 3) << c.toStdString();
+    EXPECT_TRUE(report().contains(QStringLiteral("Comune aggiunto: ") + codici.back())) << report().toStdString();
+
+    // The second block: the 56th refused, its neighbours and the first block changed.
+    if (GetParam() == qrv::DbEngine::SQLite) {
+        tdb->db()->connection().exec(QStringLiteral(
+            "create trigger guasto_imu before insert on ici_2025_aliquote_imu when new.a_aliquota = '9,99' "
+            "begin select raise(abort, 'aliquota rifiutata'); end"));
+    } else {
+        tdb->db()->connection().exec(QStringLiteral(
+            "create function guasto_imu() returns trigger language plpgsql as $$ begin "
+            "if new.a_aliquota = '9,99' then raise exception 'aliquota rifiutata'; end if; return new; end $$"));
+        tdb->db()->connection().exec(QStringLiteral("create trigger guasto_imu before insert on ici_2025_aliquote_imu "
+                                                    "for each row execute function guasto_imu()"));
+    }
+    exec(QStringLiteral("insert into qrv_2025_fabbricati (key1, key2, codicecomu, soggici) values "
+                        "(\"RSSMRA80A01H501U\", 1, \"%1\", \"X\"), (\"01234567890\", 1, \"%2\", \"X\")")
+             .arg(codici.at(55), codici.at(56)));
+    svuotaDocumenti();
+    for (const int i : {3, 54, 55, 56})
+        comuni[size_t(i)].Aliquote[0].Valore = i == 55 ? QStringLiteral("9,99") : QStringLiteral("1,14");
+    servizioRisponde(EstrattoProva(comuni));
+    dialogs().expect(QStringLiteral("CheckVariazioneAliquota"));
+    ASSERT_TRUE(aggiorna(codici));
+    EXPECT_EQ(valore(codici.at(55), "A", "a_aliquota", "a_codaliq = 1"), QStringLiteral("1,06"));
+    EXPECT_EQ(righe(codici.at(55), "A"), 3);
+    for (const int i : {3, 54, 56}) {
+        EXPECT_EQ(valore(codici.at(i), "A", "a_aliquota", "a_codaliq = 1"), QStringLiteral("1,14")) << i;
+        EXPECT_EQ(righe(codici.at(i), "A"), 3) << i;
+    }
+    EXPECT_FALSE(EsisteTraceLog(MarcaRicalcoloImu(QStringLiteral("RSSMRA80A01H501U"))));
+    EXPECT_TRUE(EsisteTraceLog(MarcaRicalcoloImu(QStringLiteral("01234567890"))));
+    const QString testo = report();
+    const auto posizione = [&](const QString& t) { return testo.indexOf(t); };
+    const qsizetype variata = posizione(QStringLiteral("Aliquota variata: ") + codici.at(55));
+    const qsizetype rifiutata = posizione(QStringLiteral("Aggiornamento non riuscito: ") + codici.at(55));
+    ASSERT_GE(variata, 0) << testo.toStdString();
+    EXPECT_GT(rifiutata, variata) << testo.toStdString();
+    EXPECT_GT(posizione(QStringLiteral("Aliquota variata: ") + codici.at(56)), rifiutata) << testo.toStdString();
+    EXPECT_GT(variata, posizione(QStringLiteral("Aliquota variata: ") + codici.at(54)));
+    EXPECT_EQ(testo.count(QStringLiteral("Aggiornamento non riuscito")), 1) << testo.toStdString();
+    EXPECT_EQ(testo.count(QStringLiteral("Aliquota variata: ")), 4) << testo.toStdString();
+}
+
 // A municipality whose rates change marks, under the real tax code, every
 // taxpayer with a land or building row there subject to IMU, for his screens'
 // recomputation; a change of its documents alone marks nobody.
