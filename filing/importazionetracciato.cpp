@@ -8,6 +8,7 @@
 #include "database/unidb.h"
 #include "filing/mappadef.h"
 #include "filing/quadritelematico.h"
+#include "filing/ripresarecordb.h"
 #include "filing/sorgentedatabase.h"
 #include "framework/messages.h"
 #include "framework/waitform.h"
@@ -306,14 +307,15 @@ QVariant dataOVuota(const QString& Testo)
 }
 
 // The declarant row and registry card of a taxpayer not yet known. A card
-// already in the registry is the office's: it is left as it is.
-void scriviDichiarante(const TDichiarazioneRipresa& d)
+// already in the registry is the office's: it is left as it is. True when the
+// declarant is new.
+bool scriviDichiarante(const TDichiarazioneRipresa& d)
 {
     const QString tabella = tabellaRes(ID_RES_DICHIARANTE);
     if (tabella.isEmpty())
         throw qrv::EEccezione(QStringLiteral("la tabella dei dichiaranti non è definita"));
     if (!SQLGetValoreCampo(tabella, QStringLiteral("key1"), d.CodiceFiscale, QStringLiteral("key1"), QVariant()).isNull())
-        return;
+        return false;
     if (!d.RecordB)
         throw qrv::EEccezione(QStringLiteral("contribuente sconosciuto e senza record B"));
     // The next number is the largest one plus one: the last row need not
@@ -349,6 +351,7 @@ void scriviDichiarante(const TDichiarazioneRipresa& d)
         if (!InsertValoreCampo(altri, n, v))
             throw qrv::EEccezione(QStringLiteral("scrittura degli altri dati dell'anagrafica non riuscita"));
     }
+    return true;
 }
 
 void scriviSezioni(const TDichiarazioneRipresa& d, const QVector<TScrittura>& Scritture)
@@ -368,12 +371,14 @@ void scriviSezioni(const TDichiarazioneRipresa& d, const QVector<TScrittura>& Sc
 }
 
 // One return in one transaction: whole or not at all.
-QString scriviDichiarazione(const TDichiarazioneRipresa& d, const QVector<TScrittura>& Scritture)
+QString scriviDichiarazione(const TDichiarazioneRipresa& d, const QVector<TScrittura>& Scritture,
+                            const TRecordBRipreso& RecordB)
 {
     if (!InizioTransazione())
         return QStringLiteral("transazione non avviata");
     try {
-        scriviDichiarante(d);
+        const bool nuovo = scriviDichiarante(d);
+        ScriviRecordB(d, RecordB, nuovo);
         scriviSezioni(d, Scritture);
         if (!ConsolidaTransazione())
             throw qrv::EEccezione(QStringLiteral("transazione non consolidata"));
@@ -390,6 +395,7 @@ QString scriviDichiarazione(const TDichiarazioneRipresa& d, const QVector<TScrit
     for (const TScrittura& s : Scritture)
         if (!s.Elementi.isEmpty())
             UpdateStatusSQ(s.Sezione->IdRes, d.CodiceFiscale);
+    AggiornaStatiRecordB(d.CodiceFiscale, RecordB);
     UpdateStatusSQ(ID_RES_DICHIARANTE, d.CodiceFiscale);
     return {};
 }
@@ -421,10 +427,11 @@ TEsitoRipresa RipresaDaDati(const QByteArray& Dati)
     for (const TDichiarazioneRipresa& d : file.Dichiarazioni) {
         QStringList errori = d.Errori;
         const QVector<TScrittura> scritture = preparaScritture(d, sezioni, errori);
+        const TRecordBRipreso recordB = PreparaRecordB(d, errori);
         if (errori.isEmpty() && IsDichiarazioneVerificata(d.CodiceFiscale))
             errori << QStringLiteral("la dichiarazione è verificata");
         if (errori.isEmpty())
-            if (const QString e = scriviDichiarazione(d, scritture); !e.isEmpty())
+            if (const QString e = scriviDichiarazione(d, scritture, recordB); !e.isEmpty())
                 errori << e;
         if (errori.isEmpty())
             esito.Importate << d.CodiceFiscale;
