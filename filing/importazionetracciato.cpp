@@ -307,15 +307,14 @@ QVariant dataOVuota(const QString& Testo)
 }
 
 // The declarant row and registry card of a taxpayer not yet known. A card
-// already in the registry is the office's: it is left as it is. True when the
-// declarant is new.
-bool scriviDichiarante(const TDichiarazioneRipresa& d)
+// already in the registry is the office's: it is left as it is.
+void scriviDichiarante(const TDichiarazioneRipresa& d)
 {
     const QString tabella = tabellaRes(ID_RES_DICHIARANTE);
     if (tabella.isEmpty())
         throw qrv::EEccezione(QStringLiteral("la tabella dei dichiaranti non è definita"));
     if (!SQLGetValoreCampo(tabella, QStringLiteral("key1"), d.CodiceFiscale, QStringLiteral("key1"), QVariant()).isNull())
-        return false;
+        return;
     if (!d.RecordB)
         throw qrv::EEccezione(QStringLiteral("contribuente sconosciuto e senza record B"));
     // The next number is the largest one plus one: the last row need not
@@ -351,7 +350,6 @@ bool scriviDichiarante(const TDichiarazioneRipresa& d)
         if (!InsertValoreCampo(altri, n, v))
             throw qrv::EEccezione(QStringLiteral("scrittura degli altri dati dell'anagrafica non riuscita"));
     }
-    return true;
 }
 
 void scriviSezioni(const TDichiarazioneRipresa& d, const QVector<TScrittura>& Scritture)
@@ -377,8 +375,8 @@ QString scriviDichiarazione(const TDichiarazioneRipresa& d, const QVector<TScrit
     if (!InizioTransazione())
         return QStringLiteral("transazione non avviata");
     try {
-        const bool nuovo = scriviDichiarante(d);
-        ScriviRecordB(d, RecordB, nuovo);
+        scriviDichiarante(d);
+        ScriviRecordB(d, RecordB);
         scriviSezioni(d, Scritture);
         if (!ConsolidaTransazione())
             throw qrv::EEccezione(QStringLiteral("transazione non consolidata"));

@@ -4,10 +4,12 @@
 // "<anything>_<tax code>.<product code>"). A taxpayer not yet known gets its
 // declarant row and registry card from record B; every section the writer
 // writes through a field map is filled from the records C through that map,
-// so that a file the program wrote comes back into the same columns. The
-// sections the writer assembles by code of its own (RO, DI, AC, land and
-// buildings), RS's own prospects and the values it takes from elsewhere (the
-// registry's activity code before RF, RV's names) are passed over.
+// so that a file the program wrote comes back into the same columns. Record B
+// fills the frontispiece, and RA's and RB's lines the land and building rows
+// (filing/ripresarecordb.h says what of them the file cannot carry). The
+// sections the writer assembles by code of its own (RO, DI, AC), RS's own
+// prospects and the values it takes from elsewhere (the registry's activity
+// code before RF, RV's names) are passed over.
 //
 // Each return is written in one transaction: it comes in whole or not at
 // all. A file is deleted only when every return in it came in; otherwise it

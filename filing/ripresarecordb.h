@@ -39,7 +39,7 @@ struct TRigaRipresa {
 // write.
 struct TRecordBRipreso {
     QString Frontespizio;  // the frontispiece's table
-    QStringList Nomi;      // its columns and values filed (the empty ones left out)
+    QStringList Nomi;      // its columns and values filed (the empty ones and the declarant's own left out)
     QVariantList Valori;
     QString Terreni, Fabbricati;  // the land and building tables
     QVector<TRigaRipresa> RigheTerreni, RigheFabbricati;
@@ -51,10 +51,12 @@ struct TRecordBRipreso {
 // lines appended.
 TRecordBRipreso PreparaRecordB(const TDichiarazioneRipresa& Dichiarazione, QStringList& Errori);
 
-// Writes them inside the return's transaction; throws on a failed write. For a
-// taxpayer already known (Nuovo false) the declarant's own columns (period and
-// signatory's tax code) stay as they are.
-void ScriviRecordB(const TDichiarazioneRipresa& Dichiarazione, const TRecordBRipreso& Dati, bool Nuovo);
+// Writes them inside the return's transaction, once the declarant's row is
+// there; throws on a failed write. The declarant's own fields (the period,
+// the signatory's tax code, the legal form) are not among them: a new
+// declarant's row and registry card receive them when they are made, a known
+// one keeps its own.
+void ScriviRecordB(const TDichiarazioneRipresa& Dichiarazione, const TRecordBRipreso& Dati);
 
 // The states of the sections written, after the transaction.
 void AggiornaStatiRecordB(const QString& CodiceFiscale, const TRecordBRipreso& Dati);

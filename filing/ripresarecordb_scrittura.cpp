@@ -1,6 +1,7 @@
 #include "filing/ripresarecordb.h"
 
 #include "database/dataapi.h"
+#include "database/dbresources.h"
 #include "database/resinfo.h"
 #include "database/statosq.h"
 #include "database/unidb.h"
@@ -8,6 +9,7 @@
 #include "filing/quadrimanuali.h"
 #include "filing/sorgentedatabase.h"
 #include "platform/errors.h"
+#include "qrv_definizioni.h"
 
 #include <QDate>
 #include <QHash>
@@ -117,29 +119,47 @@ QString tabellaScrivibile(int IdRes)
     return !t.isEmpty() && TUniDB::NomeValido(t) && EsisteTabella(t) ? t : QString();
 }
 
+// The declarant's own fields, which the declarant's row (the period, the
+// signatory) and its registry card (the legal form, which the frontispiece
+// shows from there when it has none of its own) receive when they are made
+// and keep when they are known.
+bool colonnaDelDichiarante(const QString& Nome)
+{
+    static const QStringList propri{QStringLiteral("daperiodo"), QStringLiteral("aperiodo"), QStringLiteral("cfrappr"),
+                                    QStringLiteral("natgiur")};
+    return propri.contains(Nome, Qt::CaseInsensitive);
+}
+
+// The column the writer reads as F(n): the shipped description's n-th.
+QString colonnaNumero(int n)
+{
+    const auto& r = qrv::def::RisorsaDi(ID_RES_FRONTESPIZIO);
+    if (n < 1 || n > r.numero)
+        return {};
+    const std::string_view nome = r.colonne[n - 1].nome;
+    return QString::fromLatin1(nome.data(), qsizetype(nome.size()));
+}
+
 void preparaFrontespizio(const TDichiarazioneRipresa& d, TRecordBRipreso& r, QStringList& Errori)
 {
-    bool pieno = false;
-    for (const TCampoFrontespizio& f : d.Frontespizio)
-        pieno = pieno || !f.Valore.isEmpty();
-    if (!pieno)
-        return;
-    r.Frontespizio = tabellaScrivibile(ID_RES_FRONTESPIZIO);
-    TResInfo* ri = r.Frontespizio.isEmpty() ? nullptr : GetResInfo(ID_RES_FRONTESPIZIO, 0);
-    if (!ri) {
-        Errori << QStringLiteral("record B: la tabella del frontespizio non esiste");
-        return;
-    }
-    // Columns by number count the description's, as the writer reads them.
-    const QStringList ordine = ri->Sections().mid(1);
-    const QHash<QString, TCampoDef> colonne = colonneDi(r.Frontespizio);
+    QHash<QString, TCampoDef> colonne;
     for (const TCampoFrontespizio& f : d.Frontespizio) {
-        if (f.Valore.isEmpty())
+        const QString nome = f.Numero > 0 ? colonnaNumero(f.Numero) : f.Nome;
+        if (f.Valore.isEmpty() || colonnaDelDichiarante(nome))
             continue;
-        const QString nome = f.Numero > 0 ? ordine.value(f.Numero - 1) : f.Nome;
         auto errore = [&](const QString& e) {
             Errori << QStringLiteral("posizione %1 del record B (%2): %3").arg(f.Da).arg(nome, e);
         };
+        // The frontispiece is the declarants' table, found as the declarant is.
+        if (r.Frontespizio.isEmpty()) {
+            const auto& risorse = qrv::dbResources();
+            r.Frontespizio = risorse.nomeTabella ? risorse.nomeTabella(ID_RES_FRONTESPIZIO, false, QString()) : QString();
+            if (r.Frontespizio.isEmpty() || !TUniDB::NomeValido(r.Frontespizio) || !EsisteTabella(r.Frontespizio)) {
+                Errori << QStringLiteral("record B: la tabella del frontespizio non esiste");
+                return;
+            }
+            colonne = colonneDi(r.Frontespizio);
+        }
         const auto c = colonne.constFind(nome.toLower());
         if (nome.isEmpty() || riservataB(nome) || !TUniDB::NomeValido(nome) || c == colonne.constEnd()) {
             errore(QStringLiteral("colonna del frontespizio inesistente"));
@@ -352,21 +372,12 @@ TRecordBRipreso PreparaRecordB(const TDichiarazioneRipresa& d, QStringList& Erro
     return r;
 }
 
-void ScriviRecordB(const TDichiarazioneRipresa& d, const TRecordBRipreso& r, bool Nuovo)
+void ScriviRecordB(const TDichiarazioneRipresa& d, const TRecordBRipreso& r)
 {
-    if (!r.Nomi.isEmpty()) {
-        // A known declarant keeps the columns that make it the office's.
-        static const QStringList propri{QStringLiteral("daperiodo"), QStringLiteral("aperiodo"), QStringLiteral("cfrappr")};
-        QStringList nomi;
-        QVariantList valori;
-        for (int i = 0; i < r.Nomi.size(); ++i)
-            if (Nuovo || !propri.contains(r.Nomi.at(i), Qt::CaseInsensitive)) {
-                nomi << r.Nomi.at(i);
-                valori << r.Valori.at(i);
-            }
-        if (!nomi.isEmpty() && !SetValoreCampo(r.Frontespizio, {QStringLiteral("key1")}, {d.CodiceFiscale}, nomi, valori, 0, false))
-            throw qrv::EEccezione(QStringLiteral("scrittura del frontespizio non riuscita"));
-    }
+    // The declarant's row is there: made just now, or known.
+    if (!r.Nomi.isEmpty() &&
+        !SetValoreCampo(r.Frontespizio, {QStringLiteral("key1")}, {d.CodiceFiscale}, r.Nomi, r.Valori, 0, false))
+        throw qrv::EEccezione(QStringLiteral("scrittura del frontespizio non riuscita"));
     scriviRighe(r.Terreni, d.CodiceFiscale, r.RigheTerreni, "RA");
     scriviRighe(r.Fabbricati, d.CodiceFiscale, r.RigheFabbricati, "RB");
 }

@@ -321,10 +321,11 @@ TEST_P(DichiarazioneCompleta, TheFiledReturnsComeBackIntoAnEmptyInstallation)
 
 namespace {
 
-// The frontispiece's columns the filing file does not carry: the row's
-// number in the installation, the boxes and codes the writer leaves out, the
-// print's and the program's own marks.
-const QStringList FrontespizioNonTrasmesso{"key3",     "cas160",   "trust",    "addires", "tipocontr",  "attestaz",
+// The frontispiece's columns the filing file does not carry back: the row's
+// number in the installation, the legal form (it comes back on the registry
+// card, which the frontispiece shows), the boxes and codes the writer leaves
+// out, the print's and the program's own marks.
+const QStringList FrontespizioNonTrasmesso{"key3", "natgiur",     "cas160",   "trust",    "addires", "tipocontr",  "attestaz",
                                            "meseinizio", "mesefine", "denomint", "key20",  "key21",      "key22",
                                            "key97",    "key98",    "key99",    "statosq", "relazsq",    "newstatus",
                                            "ultmoddate", "username"};
@@ -386,11 +387,11 @@ TEST_P(DichiarazioneCompleta, TheFrontispieceLandAndBuildingsComeBackIntoAnEmpty
                            "datacarica = ?, cfsocrappr = ?, cfincorpo = ?, revcod1 = ?, revcf1 = ?, revfirma1 = ?, "
                            "revbox1 = ?, vistocf = ?, vistocaf = ?, certcf = ?, certfirma = ?, cas155 = ?, cas1161 = ?, "
                            "cas2226 = ?, cas1160 = ?, cas153 = ?, canonerai = ?, cas1199 = ?, cas1202 = ?, rapsesso = ?, "
-                           "rapdatanas = ?, rapcomnas = ?, rapprovnas = ?, raptelefon = ?, natgiur = ? where key1 = ?")
+                           "rapdatanas = ?, rapcomnas = ?, rapprovnas = ?, raptelefon = ? where key1 = ?")
                 .arg(fr),
             {QDate(2024, 1, 1), QDate(2025, 9, 30), "1", "5", "10", QDate(2020, 3, 15), "02345678904", "03456789019", "1",
              Persona, "X", "X", Persona, "12345678901", Persona, "X", "X", "X", "2", "1", "2", "3", "X", "X", "M",
-             QDate(1970, 1, 1), "ROMA", "RM", "061234567", QString::fromLatin1(d.natura), QString::fromLatin1(d.cf)}));
+             QDate(1970, 1, 1), "ROMA", "RM", "061234567", QString::fromLatin1(d.cf)}));
     const QString delta = QString::fromLatin1(Ritorni[3].cf);
     const QStringList terreno{"key1", "key2", "idterreno", "idcontinua", "continuaz", "soggirpef", "soggici", "titolo",
                               "valoredom", "valoreagr", "ggpossesso", "possesso", "vegetali", "quotadom", "quotaagr"};

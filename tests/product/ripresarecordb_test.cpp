@@ -78,7 +78,8 @@ TEST_P(RipresaRecordBNoto, AKnownTaxpayerKeepsItsOwnDataWhileTheFileFillsTheRest
                  {"RB036001", "1"}, {"RB036002", "1"}, {"RB036003", "01022023"}, {"RB036007", "ABCDEFGHIJ123456"}, {"RB036007", "+7"}});
     EXPECT_TRUE(importa(dati));
 
-    // The declarant's own columns stay; the frontispiece's boxes come in.
+    // The declarant's own name, period, signatory and legal form stay; the
+    // frontispiece's boxes come in.
     const struct {
         int idRes, key2;
         const char* colonna;
@@ -86,7 +87,7 @@ TEST_P(RipresaRecordBNoto, AKnownTaxpayerKeepsItsOwnDataWhileTheFileFillsTheRest
     } casi[] = {
         {3, 0, "denominazi", "NOME DELL'UFFICIO"}, {3, 0, "daperiodo", "01/01/2023"}, {3, 0, "cfrappr", ""},
         {3, 0, "qra", "X"},                        {3, 0, "qrb", "X"},                {3, 0, "datainizio", "01/01/2024"},
-        {3, 0, "revcf1", "RSSMRA80A01H501U"},      {3, 0, "natgiur", "30"},           {3, 0, "qrf", ""},
+        {3, 0, "revcf1", "RSSMRA80A01H501U"},      {3, 0, "natgiur", ""},           {3, 0, "qrf", ""},
         // The row RA filed first takes line 1 and keeps its IMU; RA's
         // column 9 is the whole dominical share, the rent's share cleared.
         {50, 5, "valoredom", "100"},               {50, 5, "ggpossesso", "365"},      {50, 5, "quotadom", "120"},
