@@ -9,6 +9,7 @@
 #include "filing/mappadef.h"
 #include "filing/quadritelematico.h"
 #include "filing/ripresamanuali.h"
+#include "filing/ripresarecordb.h"
 #include "filing/sorgentedatabase.h"
 #include "framework/messages.h"
 #include "framework/waitform.h"
@@ -370,12 +371,13 @@ void scriviSezioni(const TDichiarazioneRipresa& d, const QVector<TScrittura>& Sc
 
 // One return in one transaction: whole or not at all.
 QString scriviDichiarazione(const TDichiarazioneRipresa& d, const QVector<TScrittura>& Scritture,
-                            const QVector<TScritturaManuale>& Manuali)
+                            const QVector<TScritturaManuale>& Manuali, const TRecordBRipreso& RecordB)
 {
     if (!InizioTransazione())
         return QStringLiteral("transazione non avviata");
     try {
         scriviDichiarante(d);
+        ScriviRecordB(d, RecordB);
         scriviSezioni(d, Scritture);
         ScriviRigheManuali(d.CodiceFiscale, Manuali);
         if (!ConsolidaTransazione())
@@ -394,6 +396,7 @@ QString scriviDichiarazione(const TDichiarazioneRipresa& d, const QVector<TScrit
         if (!s.Elementi.isEmpty())
             UpdateStatusSQ(s.Sezione->IdRes, d.CodiceFiscale);
     AggiornaStatiManuali(d.CodiceFiscale, Manuali);
+    AggiornaStatiRecordB(d.CodiceFiscale, RecordB);
     UpdateStatusSQ(ID_RES_DICHIARANTE, d.CodiceFiscale);
     return {};
 }
@@ -427,10 +430,11 @@ TEsitoRipresa RipresaDaDati(const QByteArray& Dati)
         QStringList errori = d.Errori;
         const QVector<TScrittura> scritture = preparaScritture(d, sezioni, errori);
         const QVector<TScritturaManuale> righeManuali = manuali.Prepara(d, errori);
+        const TRecordBRipreso recordB = PreparaRecordB(d, errori);
         if (errori.isEmpty() && IsDichiarazioneVerificata(d.CodiceFiscale))
             errori << QStringLiteral("la dichiarazione è verificata");
         if (errori.isEmpty())
-            if (const QString e = scriviDichiarazione(d, scritture, righeManuali); !e.isEmpty())
+            if (const QString e = scriviDichiarazione(d, scritture, righeManuali, recordB); !e.isEmpty())
                 errori << e;
         if (errori.isEmpty())
             esito.Importate << d.CodiceFiscale;

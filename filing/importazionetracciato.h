@@ -4,13 +4,14 @@
 // "<anything>_<tax code>.<product code>"). A taxpayer not yet known gets its
 // declarant row and registry card from record B; every section the writer
 // writes through a field map is filled from the records C through that map,
-// so that a file the program wrote comes back into the same columns. The
+// so that a file the program wrote comes back into the same columns. Record B
+// fills the frontispiece, and RA's and RB's lines the land and building rows
+// (filing/ripresarecordb.h says what of them the file cannot carry). The
 // sections the writer assembles by code of its own come back through
 // filing/ripresamanuali, as the inverse of that code: RO, DI and AC
 // unpacked from their modules, RS's totals, RV's names and activity codes,
 // RZ's joined periods split; the registry's activity code filed before RF
-// goes into the new registry card. Land and buildings (RA, RB) are passed
-// over.
+// goes into the new registry card.
 //
 // Each return is written in one transaction: it comes in whole or not at
 // all. A file is deleted only when every return in it came in; otherwise it

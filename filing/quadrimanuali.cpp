@@ -297,31 +297,15 @@ void ScrivoQuadroAC(TCreaTelematico& w)
 
 namespace {
 
-// The return's land or building rows that count for income tax: every main
-// row in its order, followed by its continuation rows.
+// The return's land or building rows that count for income tax, in the
+// order OrdineImmobiliIrpef gives.
 TTabellaDati immobiliIrpef(TCreaTelematico& w, int IdRes, const QString& Identificativo)
 {
     const TTabellaDati tutti = righe(w, IdRes);
     TTabellaDati d;
     d.Colonne = tutti.Colonne;
-    const auto soggetto = [&](int r) { return tutti.Valore(r, QStringLiteral("soggirpef")).trimmed() == QLatin1String("X"); };
-    // A numeric identifier column holds 0 for "none": a main row, not a continuation.
-    const auto identificativo = [&](int r, const QString& Colonna) {
-        const QString v = tutti.Valore(r, Colonna).trimmed();
-        return v == QLatin1String("0") ? QString() : v;
-    };
-    const auto continua = [&](int r) { return identificativo(r, QStringLiteral("idcontinua")); };
-    for (int r = 0; r < int(tutti.Righe.size()); ++r) {
-        if (!soggetto(r) || !continua(r).isEmpty())
-            continue;
+    for (const int r : OrdineImmobiliIrpef(tutti, Identificativo))
         d.Righe << tutti.Righe.at(r);
-        const QString id = identificativo(r, Identificativo);
-        if (id.isEmpty())
-            continue;
-        for (int c = 0; c < int(tutti.Righe.size()); ++c)
-            if (soggetto(c) && continua(c) == id)
-                d.Righe << tutti.Righe.at(c);
-    }
     return d;
 }
 
@@ -394,6 +378,30 @@ void scriviContrattiRB(TCreaTelematico& w, const TTabellaDati& d)
 }
 
 } // namespace
+
+QVector<int> OrdineImmobiliIrpef(const TTabellaDati& Tutti, const QString& Identificativo)
+{
+    QVector<int> ordine;
+    const auto soggetto = [&](int r) { return Tutti.Valore(r, QStringLiteral("soggirpef")).trimmed() == QLatin1String("X"); };
+    // A numeric identifier column holds 0 for "none": a main row, not a continuation.
+    const auto identificativo = [&](int r, const QString& Colonna) {
+        const QString v = Tutti.Valore(r, Colonna).trimmed();
+        return v == QLatin1String("0") ? QString() : v;
+    };
+    const auto continua = [&](int r) { return identificativo(r, QStringLiteral("idcontinua")); };
+    for (int r = 0; r < int(Tutti.Righe.size()); ++r) {
+        if (!soggetto(r) || !continua(r).isEmpty())
+            continue;
+        ordine << r;
+        const QString id = identificativo(r, Identificativo);
+        if (id.isEmpty())
+            continue;
+        for (int c = 0; c < int(Tutti.Righe.size()); ++c)
+            if (soggetto(c) && continua(c) == id)
+                ordine << c;
+    }
+    return ordine;
+}
 
 void ScrivoQuadroRA(TCreaTelematico& w)
 {

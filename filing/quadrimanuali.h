@@ -6,6 +6,7 @@
 // section.
 
 #include <QString>
+#include <QVector>
 
 class TCreaTelematico;
 struct TTabellaDati;
@@ -43,4 +44,8 @@ void ScrivoQuadroAC(TCreaTelematico& Telematico);
 // with the totals in module 1; 34 building lines to a RB module with the
 // return's RN rn2 in module 1, and the rental contracts from line 36.
 void ScrivoQuadroRA(TCreaTelematico& Telematico);
+// The rows of a land or building table (its identifier column Identificativo)
+// that RA or RB files, in their order: every main row subject to income tax
+// (soggirpef "X"), followed by its continuation rows.
+QVector<int> OrdineImmobiliIrpef(const TTabellaDati& Tutti, const QString& Identificativo);
 void ScrivoQuadroRB(TCreaTelematico& Telematico);

@@ -1,6 +1,7 @@
 #include "filing/ripresatracciato.h"
 
 #include "filing/mappadef.h"
+#include "filing/ripresarecordb.h"
 #include "filing/telembuffer.h"
 #include "filing/valoritelematico.h"
 #include "platform/encoding.h"
@@ -82,6 +83,10 @@ void leggiRecordB(const char* r, TDichiarazioneRipresa& d, int Numero)
     d.NaturaGiuridica = campoB(r, B_NATURA);
     d.CfFirmatario = campoB(r, B_FIRMATARIO);
     bool ok = true;
+    QStringList errori;
+    d.Frontespizio = LeggiFrontespizioRecordB(r, errori);
+    for (const QString& e : errori)
+        errore(e);
     d.InizioPeriodo = ConvertoData(campoB(r, B_INIZIO_PERIODO), &ok);
     if (!ok)
         errore(QStringLiteral("data di inizio del periodo non valida"));

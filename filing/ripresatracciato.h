@@ -22,6 +22,15 @@ struct TCampoRipreso {
     int Record = 0;  // the record it starts in, from 1
 };
 
+// A frontispiece column as record B files it, read back.
+struct TCampoFrontespizio {
+    int Numero = 0;   // the column by its number, as the writer reads it (0: by Nome)
+    QString Nome;     // the column by its name
+    QString Valore;   // as the column holds it (dates dd/mm/yyyy); empty: nothing filed
+    int Da = 0;       // its position in record B, for the messages
+    int Lunghezza = 0;
+};
+
 // One taxpayer's return: its record B (when the file has one) and every
 // record C with the same tax code.
 struct TDichiarazioneRipresa {
@@ -30,6 +39,7 @@ struct TDichiarazioneRipresa {
     bool RecordB = false;
     QString Denominazione, PartitaIva, NaturaGiuridica, CfFirmatario;
     QString InizioPeriodo, FinePeriodo;  // dd/mm/yyyy, or empty
+    QVector<TCampoFrontespizio> Frontespizio;  // every field of record B the frontispiece fills
     QVector<TCampoRipreso> Campi;
     QStringList Errori;  // why it cannot be imported; empty when it can
 

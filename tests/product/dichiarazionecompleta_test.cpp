@@ -422,3 +422,126 @@ TEST_P(DichiarazioneCompleta, TheHandBuiltSectionsComeBackIntoAnEmptyInstallatio
         EXPECT_EQ(dopo.join('\n').toStdString(), attesi.join('\n').toStdString()) << cf.toStdString();
     }
 }
+
+namespace {
+
+// The frontispiece's columns the filing file does not carry back: the row's
+// number in the installation, the legal form (it comes back on the registry
+// card, which the frontispiece shows), the boxes and codes the writer leaves
+// out, the print's and the program's own marks.
+const QStringList FrontespizioNonTrasmesso{"key3", "natgiur",     "cas160",   "trust",    "addires", "tipocontr",  "attestaz",
+                                           "meseinizio", "mesefine", "denomint", "key20",  "key21",      "key22",
+                                           "key97",    "key98",    "key99",    "statosq", "relazsq",    "newstatus",
+                                           "ultmoddate", "username"};
+
+// What the import can bring back of a return beyond the field maps: its
+// frontispiece row, column by column, and its land and building rows that
+// RA and RB file, in key2 order, in the columns the lines carry.
+QStringList RecordBERighe(const QString& Cf)
+{
+    QStringList r;
+    TSorgenteDatabase s;
+    TTabellaDati d;
+    EXPECT_TRUE(s.LeggiRighe(GetNomeTabellaRes(3, 0), Cf, 0, d));
+    for (int c = 1; c <= d.Colonne.size(); ++c)
+        if (!FrontespizioNonTrasmesso.contains(d.Colonne.at(c - 1), Qt::CaseInsensitive))
+            r << QStringLiteral("FR %1 %2").arg(d.Colonne.at(c - 1), d.Valore(0, c).trimmed());
+    const struct {
+        int idRes;
+        QStringList colonne;
+    } immobili[] = {
+        {50, {"titolo", "valoredom", "valoreagr", "ggpossesso", "possesso", "canonefitt", "condizione", "continuaz",
+              "quotadom", "quotaagr", "vegetali"}},
+        {51, {"renditair", "utilizzo", "giorniposs", "possesso", "storico", "fitto", "dest_uniti", "continuaz", "impirpef",
+              "codicecomu", "dataregist", "serie", "ufficio1", "codcontratto", "contr30", "annopresen", "nordine", "nmodello"}},
+    };
+    for (const auto& i : immobili) {
+        EXPECT_TRUE(s.LeggiRighe(GetNomeTabellaRes(i.idRes, 0), Cf, 0, d));
+        for (int riga = 0; riga < d.Righe.size(); ++riga) {
+            if (d.Valore(riga, QStringLiteral("soggirpef")) != QLatin1String("X"))
+                continue;
+            QStringList v;
+            for (const QString& c : i.colonne)
+                v << d.Valore(riga, c).trimmed();
+            r << QStringLiteral("%1 %2").arg(i.idRes).arg(v.join('|'));
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+// The four returns, with every frontispiece field record B carries filled
+// and the non-resident company's land and buildings (a parcel and its
+// continuation, a building let under a registered contract, and rows subject
+// to IMU only), filed and imported into an empty installation on the other
+// engine: the frontispiece comes back column by column, the land and
+// buildings RA and RB file row by row.
+TEST_P(DichiarazioneCompleta, TheFrontispieceLandAndBuildingsComeBackIntoAnEmptyInstallation)
+{
+    const qrv::DbEngine altro = GetParam() == qrv::DbEngine::SQLite ? qrv::DbEngine::PostgreSQL : qrv::DbEngine::SQLite;
+    QRV_REQUIRE_ENGINE(altro);
+    ASSERT_NO_FATAL_FAILURE(compilaRitorni());
+    // What the forms of the fixtures leave empty, set in the shipped table:
+    // the dates, codes, tax codes and boxes of every part of the frontispiece.
+    const QString fr = GetNomeTabellaRes(3, 0);
+    for (const Ritorno& d : Ritorni)
+        ASSERT_TRUE(EseguiSQLParametri(
+            QStringLiteral("update %1 set datainizio = ?, termlegale = ?, situazione = ?, eventiecc = ?, sitpartic = ?, "
+                           "datacarica = ?, cfsocrappr = ?, cfincorpo = ?, revcod1 = ?, revcf1 = ?, revfirma1 = ?, "
+                           "revbox1 = ?, vistocf = ?, vistocaf = ?, certcf = ?, certfirma = ?, cas155 = ?, cas1161 = ?, "
+                           "cas2226 = ?, cas1160 = ?, cas153 = ?, canonerai = ?, cas1199 = ?, cas1202 = ?, rapsesso = ?, "
+                           "rapdatanas = ?, rapcomnas = ?, rapprovnas = ?, raptelefon = ? where key1 = ?")
+                .arg(fr),
+            {QDate(2024, 1, 1), QDate(2025, 9, 30), "1", "5", "10", QDate(2020, 3, 15), "02345678904", "03456789019", "1",
+             Persona, "X", "X", Persona, "12345678901", Persona, "X", "X", "X", "2", "1", "2", "3", "X", "X", "M",
+             QDate(1970, 1, 1), "ROMA", "RM", "061234567", QString::fromLatin1(d.cf)}));
+    const QString delta = QString::fromLatin1(Ritorni[3].cf);
+    const QStringList terreno{"key1", "key2", "idterreno", "idcontinua", "continuaz", "soggirpef", "soggici", "titolo",
+                              "valoredom", "valoreagr", "ggpossesso", "possesso", "vegetali", "quotadom", "quotaagr"};
+    inserisci(GetNomeTabellaRes(50), terreno,
+              {delta, 1, "TE1000001", "", "", "X", "X", "1", 100, 50, 365, 100, "1", 100, 50});
+    inserisci(GetNomeTabellaRes(50), terreno,
+              {delta, 2, "TE1000002", "TE1000001", "X", "X", "", "3", 80, 40, 200, 50, "", 40, 20});
+    inserisci(GetNomeTabellaRes(50), terreno, {delta, 3, "TE1000003", "", "", "", "X", "", 70, 30, 365, 100, "", 0, 0});
+    const QStringList fabbricato{"key1", "key2", "idfabbrica", "soggirpef", "renditair", "utilizzo", "giorniposs",
+                                 "possesso", "storico", "fitto", "dest_uniti", "impirpef", "codicecomu", "dataregist",
+                                 "serie", "ncontratto", "ufficio1", "codcontratto", "annopresen", "nordine", "nmodello"};
+    inserisci(GetNomeTabellaRes(51), fabbricato,
+              {delta, 1, "FB1000001", "X", 1000, "9", 365, 100, "", 0, "", 1050, "H501", QVariant(), "", "", "", "", "",
+               "", ""});
+    inserisci(GetNomeTabellaRes(51), fabbricato,
+              {delta, 2, "FB1000002", "X", 600, "8", 365, 50, "X", 5700, "3", 5700, "H501", QDate(2023, 2, 1), "3T",
+               "1234", "TZZ", "ABCDEFGHIJ1234567", "2023", "2", "1"});
+    inserisci(GetNomeTabellaRes(51), fabbricato,
+              {delta, 3, "FB1000003", "", 400, "", 0, 100, "", 0, "", 0, "H501", QVariant(), "", "", "", "", "", "", ""});
+
+    QStringList codici;
+    QMap<QString, QStringList> prima;
+    for (const Ritorno& d : Ritorni) {
+        codici << QString::fromLatin1(d.cf);
+        prima.insert(codici.last(), RecordBERighe(codici.last()));
+    }
+    // The fixture's values are there to come back: a date, a code, a padded
+    // code, a tax code of digits, a box filed only, the signatory's own data;
+    // RA's parcel and continuation, RB's two buildings.
+    for (const char* v : {"FR datacarica 15/03/2020", "FR eventiecc 5", "FR sitpartic 10", "FR carica 1",
+                          "FR cfincorpo 03456789019", "FR vistocaf 12345678901", "FR revfirma1 X", "FR rapdatanas 01/01/1970",
+                          "FR raptelefon 061234567", "FR qrf X"})
+        EXPECT_TRUE(prima.value(codici.first()).contains(QString::fromLatin1(v))) << v;
+    EXPECT_EQ(prima.value(delta).filter(QRegularExpression("^5[01] ")).size(), 4) << prima.value(delta).join('\n').toStdString();
+
+    QTemporaryDir lavoro, scambio;
+    TOpzioniTelematico o;
+    o.CartellaTemp = lavoro.path();
+    o.NomeRisultato = lavoro.filePath("RSC25.tel");
+    IntermediarioAttivo = {Intermediario, QStringLiteral("STUDIO ROSSI SRL"), QString(), QStringLiteral("10")};
+    const TEsitoTelematico e = CreaFileTelematico(codici, o);
+    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
+    ASSERT_TRUE(QFile::copy(o.NomeRisultato, scambio.filePath(QStringLiteral("STUDIO_%1.QRV").arg(codici.first()))));
+
+    ASSERT_NO_FATAL_FAILURE(nuovaInstallazione(altro));
+    EXPECT_TRUE(ImportazioneTracciatiAvvio(scambio.path(), QStringLiteral("QRV")));
+    for (const QString& cf : codici)
+        EXPECT_EQ(RecordBERighe(cf), prima.value(cf)) << cf.toStdString();
+}
