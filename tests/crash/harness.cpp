@@ -168,10 +168,11 @@ void Motore::elimina() const
             p.run(QStringLiteral("drop database if exists \"") + n + QStringLiteral("\" with (force)"));
 }
 
-// The scenarios' tables stand for a return's, the registry's and the bank
-// archive's under names of their own: what they show is the engine's
-// behaviour under a kill, on the few columns the workers write, never the
-// shape of the tables the program ships.
+// The tables of the scenarios that do not start the program (AvviaProgramma
+// replaces these names with the shipped ones) stand for a return's, the
+// registry's and the bank archive's under names of their own: what they show
+// is the engine's behaviour under a kill, on the few columns the workers
+// write, never the shape of the tables the program ships.
 void impostaRisorse()
 {
     static const std::map<int, std::pair<QString, bool>> tabelle{
@@ -219,6 +220,12 @@ QStringList Esito::con(const QString& prefix) const
         if (r.startsWith(prefix))
             out << r.mid(prefix.size());
     return out;
+}
+
+int Esito::ultimoConfermato() const
+{
+    const QStringList ok = con(QStringLiteral("OK "));
+    return ok.isEmpty() ? 0 : ok.last().toInt();
 }
 
 QString programma() { return QCoreApplication::applicationFilePath(); }

@@ -45,6 +45,8 @@ struct Esito {
     int codice = 0;        // exit code when it ended by itself
     // Lines beginning with `prefix`, without it.
     QStringList con(const QString& prefix) const;
+    // The number of the last step acknowledged ("OK n"); 0 when none was.
+    int ultimoConfermato() const;
 };
 
 struct Scenario {

@@ -31,6 +31,16 @@
 
 namespace crash {
 
+QStringList GuastoDiFondo(const Motore& m, const Esito* e)
+{
+    const QString integ = m.integrita();
+    if (!integ.isEmpty())
+        return {QStringLiteral("integrità: ") + integ};
+    if (e && !e->ucciso && e->codice != 0)
+        return {QStringLiteral("il lavoro è finito con il codice %1").arg(e->codice)};
+    return {};
+}
+
 namespace {
 
 // ------------------------------------------------------------------- righe
@@ -77,25 +87,12 @@ int lavoraRighe(const Motore& m)
     }
 }
 
-// What makes every other check moot: a damaged database, or (given the
-// job's outcome) a job that failed while nobody killed it; empty when neither.
-QStringList guastoDiFondo(const Motore& m, const Esito* e = nullptr)
-{
-    const QString integ = m.integrita();
-    if (!integ.isEmpty())
-        return {QStringLiteral("integrità: ") + integ};
-    if (e && !e->ucciso && e->codice != 0)
-        return {QStringLiteral("il lavoro è finito con il codice %1").arg(e->codice)};
-    return {};
-}
-
 QStringList verificaRighe(const Motore& m, const Esito& e)
 {
-    if (const QStringList guasto = guastoDiFondo(m); !guasto.isEmpty())
+    if (const QStringList guasto = GuastoDiFondo(m); !guasto.isEmpty())
         return guasto;
     QStringList problemi;
-    const QStringList confermati = e.con(QStringLiteral("OK "));
-    const int ultimo = confermati.isEmpty() ? 0 : confermati.last().toInt();
+    const int ultimo = e.ultimoConfermato();
     std::map<QString, QString> stato;
     for (const QString& r : m.righe(QStringLiteral("select key1, statosq from prova_fd")))
         stato[r.section('|', 0, 0)] = r.section('|', 1);
@@ -149,24 +146,14 @@ QString descrizione(bool larga)
     return t;
 }
 
-// The shipped definitions plus the test section, in memory.
-class Fonte : public TFonteDefinizioni {
-public:
-    Fonte()
-    {
-        QDir d(QStringLiteral(":/definizioni"));
-        for (const QString& n : d.entryList(QDir::Files)) {
-            QFile f(d.filePath(n));
-            if (f.open(QIODevice::ReadOnly))
-                file[n.toLower()] = qrv::fromCp1252(f.readAll());
-        }
-        file[QStringLiteral("qrv-2025.inf")] += QStringLiteral("\r\n[12]\r\nFileRes=q12.res\r\n");
-    }
-    std::map<QString, QString> file;
-    bool Esiste(const QString& n) override { return file.count(n.toLower()) > 0; }
-    QString Testo(const QString& n) override { return file.count(n.toLower()) ? file[n.toLower()] : QString(); }
-    QString NomeTabella(const QString&) override { return QStringLiteral("tbl_file_res"); }
-};
+// The test section among the shipped definitions, in one of its two descriptions.
+void quadroDiProva(bool larga)
+{
+    QString& indice = Definizioni().file[QStringLiteral("qrv-2025.inf")];
+    if (!indice.contains(QLatin1String("FileRes=q12.res")))
+        indice += QStringLiteral("\r\n[12]\r\nFileRes=q12.res\r\n");
+    Definizioni().file[QStringLiteral("q12.res")] = descrizione(larga);
+}
 
 void preparaRistruttura(const Motore& m)
 {
@@ -176,20 +163,10 @@ void preparaRistruttura(const Motore& m)
 
 int lavoraRistruttura(const Motore& m)
 {
-    connetti(m);
-    PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
-    PrgConf.AppInfo.UserName = QStringLiteral("crash");
-    PrgConf.NomeFileRes = QStringLiteral("QRV-2025.INF");
-    if (!InitLocks(m.database))
-        return 1;
-    static Fonte fonte;
-    ImpostaFonteDefinizioni(&fonte);
-    InstallaServiziRisorse();
-    if (!CreaTabellaDiPartenza(495, false, nullptr, 0))  // the trace table the rebuild records in
-        return 1;
-    // The table as the program creates it, with its rows, before the kills begin.
-    fonte.file[QStringLiteral("q12.res")] = descrizione(false);
-    if (!CreaResInfoList(PrgConf.NomeFileRes) || !CreaTabellaDiPartenza(12, false, nullptr, 0) || !InizioTransazione())
+    // The table as the program creates it, with its rows, before the kills
+    // begin; the trace table the rebuild records in.
+    quadroDiProva(false);
+    if (!AvviaProgramma(m, {495, 12}) || !InizioTransazione())
         return 1;
     for (int g = 1; g <= kRigheRistruttura; ++g)
         if (!InsertValoreCampo(QStringLiteral("q12"), {"key1", "descr", "importo"},
@@ -201,7 +178,7 @@ int lavoraRistruttura(const Motore& m)
     di(QStringLiteral("PRONTO"));
     for (int i = 0;; ++i) {
         const bool larga = i % 2 == 0;
-        fonte.file[QStringLiteral("q12.res")] = descrizione(larga);
+        quadroDiProva(larga);
         FreeResInfoList();
         if (!CreaResInfoList(PrgConf.NomeFileRes))
             return 1;
@@ -214,7 +191,7 @@ int lavoraRistruttura(const Motore& m)
 
 QStringList verificaRistruttura(const Motore& m, const Esito&)
 {
-    if (const QStringList guasto = guastoDiFondo(m); !guasto.isEmpty())
+    if (const QStringList guasto = GuastoDiFondo(m); !guasto.isEmpty())
         return guasto;
     QStringList problemi;
     QStringList r;
@@ -306,7 +283,7 @@ int lavoraRestore(const Motore& m)
 
 QStringList verificaRestore(const Motore& m, const Esito& e)
 {
-    if (const QStringList guasto = guastoDiFondo(m); !guasto.isEmpty())
+    if (const QStringList guasto = GuastoDiFondo(m); !guasto.isEmpty())
         return guasto;
     const QStringList fatti = e.con(QStringLiteral("OK ")), iniziati = e.con(QStringLiteral("INIZIO "));
     // Before: the last completed restore (or what the run started from);
@@ -504,11 +481,10 @@ std::map<QString, int> righePerCodice(const Motore& m, std::initializer_list<con
 
 QStringList verificaElimina(const Motore& m, const Esito& e)
 {
-    if (const QStringList guasto = guastoDiFondo(m, &e); !guasto.isEmpty())
+    if (const QStringList guasto = GuastoDiFondo(m, &e); !guasto.isEmpty())
         return guasto;
     QStringList problemi;
-    const QStringList confermati = e.con(QStringLiteral("OK "));
-    const int ultimo = confermati.isEmpty() ? 0 : confermati.last().toInt();
+    const int ultimo = e.ultimoConfermato();
     std::map<QString, int> dichiarazioni = righePerCodice(m, {"prova_fd", "sez_5", "sez_12", "sez_15"});
     std::map<QString, int> condivise = righePerCodice(m, {"prova_au", "prova_au_altro", "prova_f24_banca"});
     int eliminate = 0;
@@ -549,11 +525,10 @@ int lavoraRinomina(const Motore& m)
 
 QStringList verificaRinomina(const Motore& m, const Esito& e)
 {
-    if (const QStringList guasto = guastoDiFondo(m, &e); !guasto.isEmpty())
+    if (const QStringList guasto = GuastoDiFondo(m, &e); !guasto.isEmpty())
         return guasto;
     QStringList problemi;
-    const QStringList confermati = e.con(QStringLiteral("OK "));
-    const int ultimo = confermati.isEmpty() ? 0 : confermati.last().toInt();
+    const int ultimo = e.ultimoConfermato();
     std::map<QString, int> righe =
         righePerCodice(m, {"prova_fd", "sez_5", "sez_12", "sez_15", "prova_au", "prova_au_altro", "prova_f24_banca"});
     for (int n = 1; n <= kSocieta; ++n) {
@@ -620,21 +595,14 @@ void preparaImporta(const Motore& m)
     m.esegui(QStringLiteral("insert into prova_fd (key1) values ") + r.join(QStringLiteral(", ")));
 }
 
-// A program that imports the general table: its settings, its lock list,
-// the definitions and the two contents in their folder, and the stray file.
-bool preparaImportazioni(const Motore& m)
+// A program that imports the general table, started (its file checked as a
+// start checks it, when ControlloFile): the import stamps' table, the two
+// contents in their folder, and the stray file.
+bool preparaImportazioni(const Motore& m, bool ControlloFile = false)
 {
-    PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
-    PrgConf.AppInfo.UserName = QStringLiteral("crash");
-    PrgConf.NomeFileRes = QStringLiteral("QRV-2025.INF");
     PrgConf.Dirs.ImportaDati = cartellaImporta(m);
-    if (!InitLocks(m.database))
-        return false;
-    static Fonte fonte;
-    fonte.file[QStringLiteral("q12.res")] = descrizione(false);
-    ImpostaFonteDefinizioni(&fonte);
-    InstallaServiziRisorse();
-    if (!CreaResInfoList(PrgConf.NomeFileRes) || !CreaTabellaDiPartenza(495, false, nullptr, 0))  // the import stamps
+    quadroDiProva(false);
+    if (!AvviaProgramma(m, {495}, ControlloFile))
         return false;
     scriviContenuto(fileContenuto(m, "A"), QStringLiteral("A"), 2000);
     scriviContenuto(fileContenuto(m, "B"), QStringLiteral("B"), 3000);
@@ -671,7 +639,6 @@ bool importa(const Motore& m, int i)
 
 int lavoraImporta(const Motore& m)
 {
-    connetti(m);
     // The first import, with the stray file already there, before the kills begin.
     if (!preparaImportazioni(m) || !importa(m, 0))
         return 1;
@@ -683,7 +650,7 @@ int lavoraImporta(const Motore& m)
 
 QStringList verificaImporta(const Motore& m, const Esito& e)
 {
-    if (const QStringList guasto = guastoDiFondo(m, &e); !guasto.isEmpty())
+    if (const QStringList guasto = GuastoDiFondo(m, &e); !guasto.isEmpty())
         return guasto;
     QStringList problemi;
     const QStringList fatti = e.con(QStringLiteral("OK ")), iniziati = e.con(QStringLiteral("INIZIO "));
@@ -752,8 +719,7 @@ QStringList verificaDuePoste(const Motore& m, const Esito& e)
 
 int seconda(const Motore& m)
 {
-    connetti(m);
-    if (!controlloAvvio(m) || !preparaImportazioni(m) || !importa(m, 0))
+    if (!preparaImportazioni(m, true) || !importa(m, 0))
         return 1;
     // A normal end: the lock list and the connection closed, as at exit.
     DoneLocks();
@@ -762,9 +728,6 @@ int seconda(const Motore& m)
     delete db;
     return 0;
 }
-
-namespace {
-} // namespace
 
 Scenario ScenarioDaVuoto(const QString& Nome, const QString& Descrizione, int MinMs, int MaxMs,
                          std::function<QStringList(const Motore&, const Esito&)> Verifica)

@@ -2,8 +2,28 @@
 #include <vector>
 
 #include "tests/crash/harness.h"
+#include "tests/support/db/fontememoria.h"
 
 namespace crash {
+
+// The definitions a worker's program reads in place of the database's file
+// tables: the files the program ships, in memory. A scenario adds its own
+// before AvviaProgramma loads the index.
+qrvtest::FonteMemoria& Definizioni();
+// A worker's program as a start leaves it: connected to the engine's
+// database (its file checked as a start checks it, when ControlloFile), the
+// product's code, the user and the index in its settings, its lock list, the
+// definitions above read through the resource services, the index loaded and
+// the tables of Tabelle made where missing, each as a start makes it. False
+// at the first step that fails.
+bool AvviaProgramma(const Motore& m, std::initializer_list<int> Tabelle = {}, bool ControlloFile = false);
+// Tells the harness the tables of the resource ids, on one line "TABELLE".
+void DiTabelle(std::initializer_list<int> IdRes);
+// The tables a worker named on its line "TABELLE"; empty when it died before.
+QStringList TabelleDette(const Esito& e);
+// What makes every other check moot: a damaged database, or (given the
+// job's outcome) a job that failed while nobody killed it; empty when neither.
+QStringList GuastoDiFondo(const Motore& m, const Esito* e = nullptr);
 
 // A scenario whose database starts empty and whose worker runs as
 // "lavora <Nome>" with the engine's arguments.

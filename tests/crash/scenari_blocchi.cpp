@@ -8,13 +8,7 @@
 #include <QFile>
 #include <map>
 
-#include "database/dataapi.h"
-#include "database/locks.h"
-#include "database/resinfo.h"
-#include "database/tablecreate.h"
 #include "filing/ripresaascii.h"
-#include "framework/globals.h"
-#include "platform/encoding.h"
 #include "tests/crash/scenari.h"
 
 namespace crash {
@@ -44,47 +38,18 @@ QByteArray testoBlocchi(int v)
     return t.toLatin1();
 }
 
-class FonteBlocchi : public TFonteDefinizioni {
-public:
-    FonteBlocchi()
-    {
-        QDir d(QStringLiteral(":/definizioni"));
-        for (const QString& n : d.entryList(QDir::Files)) {
-            QFile f(d.filePath(n));
-            if (f.open(QIODevice::ReadOnly))
-                file[n.toLower()] = qrv::fromCp1252(f.readAll());
-        }
-    }
-    std::map<QString, QString> file;
-    bool Esiste(const QString& n) override { return file.count(n.toLower()) > 0; }
-    QString Testo(const QString& n) override { return file.count(n.toLower()) ? file[n.toLower()] : QString(); }
-    QString NomeTabella(const QString&) override { return QStringLiteral("tbl_file_res"); }
-};
-
 int versione(double valore) { return valore >= kBaseBlocchi[1] ? 1 : 0; }
 
 int lavoraBlocchi(const Motore& m)
 {
-    connetti(m);
-    PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
-    PrgConf.AppInfo.UserName = QStringLiteral("crash");
-    PrgConf.NomeFileRes = QStringLiteral("QRV-2025.INF");
-    if (!InitLocks(m.database))
+    if (!AvviaProgramma(m, {3, 6, 7}))
         return 1;
-    static FonteBlocchi fonte;
-    ImpostaFonteDefinizioni(&fonte);
-    InstallaServiziRisorse();
-    if (!CreaResInfoList(PrgConf.NomeFileRes))
-        return 1;
-    for (int id : {3, 6, 7})
-        if (!EsisteTabella(GetNomeTabellaRes(id)) && !CreaTabellaDiPartenza(id, false, nullptr, 0))
-            return 1;
     for (int v : {0, 1}) {
         QFile f(fileBlocchi(m, v));
         if (!f.open(QIODevice::WriteOnly) || f.write(testoBlocchi(v)) < 0)
             return 1;
     }
-    di(QStringLiteral("TABELLE %1 %2 %3").arg(GetNomeTabellaRes(3), GetNomeTabellaRes(6), GetNomeTabellaRes(7)));
+    DiTabelle({3, 6, 7});
     di(QStringLiteral("PRONTO"));
     for (int i = 0;; ++i) {
         const int v = i % 2;
@@ -97,12 +62,9 @@ int lavoraBlocchi(const Motore& m)
 
 QStringList verificaBlocchi(const Motore& m, const Esito& e)
 {
-    const QString integ = m.integrita();
-    if (!integ.isEmpty())
-        return {QStringLiteral("integrità: ") + integ};
-    if (!e.ucciso && e.codice != 0)
-        return {QStringLiteral("il lavoro è finito con il codice %1").arg(e.codice)};
-    const QStringList tabelle = e.con(QStringLiteral("TABELLE ")).value(0).split(' ');
+    if (const QStringList guasto = GuastoDiFondo(m, &e); !guasto.isEmpty())
+        return guasto;
+    const QStringList tabelle = TabelleDette(e);
     if (tabelle.size() != 3)
         return e.ucciso ? QStringList() : QStringList{QStringLiteral("il lavoro non è partito")};
     // Each return's versions: frontispiece, RF, the RS elements.

@@ -76,12 +76,9 @@ int generazioneLetta(const QStringList& righe)
 
 QStringList verificaDistinte(const Motore& m, const Esito& e)
 {
-    if (const QString integ = m.integrita(); !integ.isEmpty())
-        return {QStringLiteral("integrità: ") + integ};
-    if (!e.ucciso && e.codice != 0)
-        return {QStringLiteral("il lavoro è finito con il codice %1").arg(e.codice)};
-    const QStringList confermati = e.con(QStringLiteral("OK "));
-    const int ultimo = confermati.isEmpty() ? 0 : confermati.last().toInt();
+    if (const QStringList guasto = GuastoDiFondo(m, &e); !guasto.isEmpty())
+        return guasto;
+    const int ultimo = e.ultimoConfermato();
     auto lista = [&m](const QString& key42) {
         return m.righe(QStringLiteral("select descriz, importo from %1 where key42 = '%2'")
                            .arg(kTabellaDistinteCrash, key42));

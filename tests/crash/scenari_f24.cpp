@@ -6,17 +6,13 @@
 // one version (never a mixture, never some missing), that of its last
 // acknowledged passage or of the one under way.
 #include <QDate>
-#include <QDir>
-#include <QFile>
 #include <map>
 
 #include "database/dataapi.h"
-#include "database/locks.h"
 #include "database/resinfo.h"
 #include "database/tablecreate.h"
 #include "framework/globals.h"
 #include "property/f24/archiviof24.h"
-#include "platform/encoding.h"
 #include "product/calcoli/passaggiof24.h"
 #include "tests/crash/scenari.h"
 
@@ -41,24 +37,6 @@ const char* const kColonneRX[] = {
     "rx024001", "rx024005", "rx028001", "rx028005", "rx030001", "rx030005", "rx031001", "rx031005", "rx032001",
     "rx032005", "rx036001", "rx037001", "rx038001"};
 constexpr int kDebitiF24 = 10 + 22;  // the advances the table holds and RX's debts
-
-// The shipped definitions, in memory.
-class FonteF24 : public TFonteDefinizioni {
-public:
-    FonteF24()
-    {
-        QDir d(QStringLiteral(":/definizioni"));
-        for (const QString& n : d.entryList(QDir::Files)) {
-            QFile f(d.filePath(n));
-            if (f.open(QIODevice::ReadOnly))
-                file[n.toLower()] = qrv::fromCp1252(f.readAll());
-        }
-    }
-    std::map<QString, QString> file;
-    bool Esiste(const QString& n) override { return file.count(n.toLower()) > 0; }
-    QString Testo(const QString& n) override { return file.count(n.toLower()) ? file[n.toLower()] : QString(); }
-    QString NomeTabella(const QString&) override { return QStringLiteral("tbl_file_res"); }
-};
 
 // The return's figures of version v.
 bool impostaVersione(int n, int v)
@@ -89,23 +67,10 @@ bool creaTabelleArchivioF24(QString& debiti, QString& crediti)
 
 int lavoraPassaggioF24(const Motore& m)
 {
-    connetti(m);
-    PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
-    PrgConf.AppInfo.UserName = QStringLiteral("crash");
-    PrgConf.NomeFileRes = QStringLiteral("QRV-2025.INF");
-    if (!InitLocks(m.database))
-        return 1;
-    static FonteF24 fonte;
-    ImpostaFonteDefinizioni(&fonte);
-    InstallaServiziRisorse();
-    if (!CreaResInfoList(PrgConf.NomeFileRes))
-        return 1;
+    // Every table of the start, the returns' and the registry's among them.
     QString debiti, crediti;
-    if (!creaTabelleArchivioF24(debiti, crediti))
+    if (!AvviaProgramma(m) || !creaTabelleArchivioF24(debiti, crediti))
         return 1;
-    for (int id : {3, 15, 16, 0, 500})
-        if (!EsisteTabella(GetNomeTabellaRes(id)) && !CreaTabellaDiPartenza(id, false, nullptr, 0))
-            return 1;
     if (!InizioTransazione())
         return 1;
     for (int n = 1; n <= kSocietaF24; ++n) {
@@ -139,10 +104,9 @@ int lavoraPassaggioF24(const Motore& m)
 
 QStringList verificaPassaggioF24(const Motore& m, const Esito& e)
 {
-    const QString integ = m.integrita();
-    if (!integ.isEmpty())
-        return {QStringLiteral("integrità: ") + integ};
-    const QStringList tabelle = e.con(QStringLiteral("TABELLE ")).value(0).split(' ');
+    if (const QStringList guasto = GuastoDiFondo(m); !guasto.isEmpty())
+        return guasto;
+    const QStringList tabelle = TabelleDette(e);
     if (tabelle.size() != 2)
         return e.ucciso ? QStringList() : QStringList{QStringLiteral("il lavoro non è partito")};
     // Each company's version by its last acknowledged passage, and the one under way.

@@ -12,13 +12,11 @@
 #include <map>
 
 #include "database/dataapi.h"
-#include "database/locks.h"
 #include "database/resinfo.h"
 #include "database/tablecreate.h"
 #include "framework/events.h"
 #include "framework/globals.h"
 #include "masks/widgets/portingxls.h"
-#include "platform/encoding.h"
 #include "print/filexls.h"
 #include "tests/crash/scenari.h"
 
@@ -32,30 +30,18 @@ constexpr int kRimaste = 20;  // companies of this year only
 QString cfPortata(int n) { return QStringLiteral("P%1").arg(n, 10, 10, QChar('0')); }
 QString cfRimasta(int n) { return QStringLiteral("R%1").arg(n, 10, 10, QChar('0')); }
 
-// The shipped definitions, and last year's index and descriptions made from
-// this year's for the frontispiece and RX.
-class FontePorting : public TFonteDefinizioni {
-public:
-    FontePorting()
-    {
-        QDir d(QStringLiteral(":/definizioni"));
-        for (const QString& n : d.entryList(QDir::Files)) {
-            QFile f(d.filePath(n));
-            if (f.open(QIODevice::ReadOnly))
-                file[n.toLower()] = qrv::fromCp1252(f.readAll());
-        }
-        for (const char* n : {"qrv-2025-fd.res", "qrv-2025-rx.res", "au-2025-altro.res"}) {
-            QString nome = QString::fromLatin1(n), testo = file[nome];
-            file[nome.replace(QStringLiteral("2025"), QStringLiteral("2024"))] =
-                testo.replace(QStringLiteral("2025"), QStringLiteral("2024"));
-        }
-        file[QStringLiteral("qrv-2024.inf")] = QStringLiteral("[3]\nFileRes=qrv-2024-fd.res\n[15]\nFileRes=qrv-2024-rx.res\n");
+// Last year's index and descriptions beside the shipped definitions, made
+// from this year's for the frontispiece and RX.
+void definizioniPorting()
+{
+    auto& file = Definizioni().file;
+    for (const char* n : {"qrv-2025-fd.res", "qrv-2025-rx.res", "au-2025-altro.res"}) {
+        QString nome = QString::fromLatin1(n), testo = file[nome];
+        file[nome.replace(QStringLiteral("2025"), QStringLiteral("2024"))] =
+            testo.replace(QStringLiteral("2025"), QStringLiteral("2024"));
     }
-    std::map<QString, QString> file;
-    bool Esiste(const QString& n) override { return file.count(n.toLower()) > 0; }
-    QString Testo(const QString& n) override { return file.count(n.toLower()) ? file[n.toLower()] : QString(); }
-    QString NomeTabella(const QString&) override { return QStringLiteral("tbl_file_res"); }
-};
+    file[QStringLiteral("qrv-2024.inf")] = QStringLiteral("[3]\nFileRes=qrv-2024-fd.res\n[15]\nFileRes=qrv-2024-rx.res\n");
+}
 
 // The carry-over's place: this year's rows copied from last year's.
 std::int32_t RipresaPorting(std::uint32_t Msg, std::int32_t w, std::int32_t, THandleEventParams&)
@@ -95,20 +81,9 @@ bool scriviVersione(const Motore& m, int v)
 
 int lavoraPorting(const Motore& m)
 {
-    connetti(m);
-    PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
-    PrgConf.AppInfo.UserName = QStringLiteral("crash");
-    PrgConf.NomeFileRes = QStringLiteral("QRV-2025.INF");
-    if (!InitLocks(m.database))
+    definizioniPorting();
+    if (!AvviaProgramma(m, {3, 15, 0, 500}))
         return 1;
-    static FontePorting fonte;
-    ImpostaFonteDefinizioni(&fonte);
-    InstallaServiziRisorse();
-    if (!CreaResInfoList(PrgConf.NomeFileRes))
-        return 1;
-    for (int id : {3, 15, 0, 500})
-        if (!EsisteTabella(GetNomeTabellaRes(id)) && !CreaTabellaDiPartenza(id, false, nullptr, 0))
-            return 1;
     if (!InizioTransazione())
         return 1;
     for (int n = 1; n <= kRimaste; ++n)
@@ -137,9 +112,8 @@ int lavoraPorting(const Motore& m)
 
 QStringList verificaPorting(const Motore& m, const Esito& e)
 {
-    const QString integ = m.integrita();
-    if (!integ.isEmpty())
-        return {QStringLiteral("integrità: ") + integ};
+    if (const QStringList guasto = GuastoDiFondo(m); !guasto.isEmpty())
+        return guasto;
     const QStringList fatti = e.con(QStringLiteral("OK "));
     if (fatti.isEmpty())
         return e.ucciso ? QStringList() : QStringList{QStringLiteral("il lavoro non è partito")};
@@ -188,17 +162,10 @@ int lavoraScenarioPorting(const Motore& m) { return lavoraPorting(m); }
 
 Scenario scenarioPorting()
 {
-    return {QStringLiteral("porting"),
+    return ScenarioDaVuoto(QStringLiteral("porting"),
             QStringLiteral("porting da cartelle Excel di due versioni a turno: database integro, nessuna tabella del porting "
                            "rimasta, le società fuori dalle cartelle intatte, le portate intere in una versione"),
-            [](const Motore& m) {
-                QDir().mkpath(m.cartella);
-                m.crea();
-            },
-            [](const Motore& m) { return QStringList{QStringLiteral("lavora"), QStringLiteral("porting")} + m.argomenti(); },
-            200,
-            3000,
-            verificaPorting};
+            200, 3000, verificaPorting);
 }
 
 } // namespace crash

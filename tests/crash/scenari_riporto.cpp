@@ -5,15 +5,11 @@
 // them, each with the carried-over mark: never a table copied in part.
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <map>
 
 #include "database/dataapi.h"
 #include "database/deffiles.h"
-#include "database/locks.h"
 #include "database/resinfo.h"
 #include "framework/globals.h"
-#include "platform/encoding.h"
 #include "product/shell/anni.h"
 #include "product/shell/riporto.h"
 #include "tests/crash/scenari.h"
@@ -26,55 +22,28 @@ constexpr int kRigheRiporto = 600;
 constexpr int kResRiporto = 6;
 const QString kInfRiporto = QStringLiteral("qrv-2024.inf");
 
-// The shipped definitions and the test edition's (the build writes them
-// beside the tests), in memory.
-class FonteRiporto : public TFonteDefinizioni {
-public:
-    FonteRiporto()
-    {
-        const QString precedente = QCoreApplication::applicationDirPath() + QStringLiteral("/../../resources/precedente");
-        for (const QString& cartella : {QStringLiteral(":/definizioni"), precedente}) {
-            QDir d(cartella);
-            for (const QString& n : d.entryList(QDir::Files)) {
-                QFile f(d.filePath(n));
-                if (f.open(QIODevice::ReadOnly))
-                    file[n.toLower()] = qrv::fromCp1252(f.readAll());
-            }
-        }
-    }
-    std::map<QString, QString> file;
-    bool Esiste(const QString& n) override { return file.count(n.toLower()) > 0; }
-    QString Testo(const QString& n) override { return file.count(n.toLower()) ? file[n.toLower()] : QString(); }
-    QString NomeTabella(const QString& n) override { return GetNomeFileTabella(n); }
-};
-
 // A definition file stored as a start stores it.
-bool memorizzaRiporto(FonteRiporto& f, const QString& nome)
+bool memorizzaRiporto(const QString& nome)
 {
     const QString t = GetNomeFileTabella(nome);
-    return f.Esiste(nome) && (EsisteTabella(t) || CreaFileTabella(t)) &&
-           AggiornaFileTabella(t, nome.toLower(), f.Testo(nome), QStringLiteral("20250101080000"));
+    return Definizioni().Esiste(nome) && (EsisteTabella(t) || CreaFileTabella(t)) &&
+           AggiornaFileTabella(t, nome.toLower(), Definizioni().Testo(nome), QStringLiteral("20250101080000"));
 }
 
 int lavoraRiporto(const Motore& m)
 {
-    connetti(m);
-    PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
-    PrgConf.AppInfo.UserName = QStringLiteral("crash");
-    PrgConf.NomeFileRes = QStringLiteral("QRV-2025.INF");
+    // The test edition's definitions, which the build writes beside the tests.
+    Definizioni().AggiungiCartella(QCoreApplication::applicationDirPath() + QStringLiteral("/../../resources/precedente"));
     PrgConf.Dirs.Temp = m.cartella + QStringLiteral("/temp/");
     QDir().mkpath(PrgConf.Dirs.Temp);
-    if (!InitLocks(m.database))
+    if (!AvviaProgramma(m))
         return 1;
-    static FonteRiporto fonte;
-    ImpostaFonteDefinizioni(&fonte);
-    InstallaServiziRisorse();
     ImpostaAnniPrecedenti(QString(), QString());
     const char* mappa = nullptr;
     for (const TRiportoTabella& t : TabelleRiportate())
         if (t.IdRes == kResRiporto)
             mappa = t.Mappa;
-    if (!mappa || !memorizzaRiporto(fonte, kInfRiporto) || !memorizzaRiporto(fonte, QLatin1String(mappa)))
+    if (!mappa || !memorizzaRiporto(kInfRiporto) || !memorizzaRiporto(QLatin1String(mappa)))
         return 1;
     // Last year's table, made and filled as that edition's start and sections did.
     if (!CreaResInfoList(kInfRiporto) || !CreaTabellaDaIdRes(kResRiporto, QString(), QString(), false, true))
@@ -93,7 +62,7 @@ int lavoraRiporto(const Motore& m)
     if (!ConsolidaTransazione())
         return 1;
     FineTransazione();
-    di(QStringLiteral("TABELLA ") + nuova);
+    DiTabelle({kResRiporto});
     di(QStringLiteral("PRONTO"));
     for (int n = 1;; ++n) {
         if (!EseguiSQL(QStringLiteral("delete from ") + nuova))
@@ -108,14 +77,11 @@ int lavoraRiporto(const Motore& m)
 
 QStringList verificaRiporto(const Motore& m, const Esito& e)
 {
-    const QString integ = m.integrita();
-    if (!integ.isEmpty())
-        return {QStringLiteral("integrità: ") + integ};
-    const QString tabella = e.con(QStringLiteral("TABELLA ")).value(0);
+    if (const QStringList guasto = GuastoDiFondo(m, &e); !guasto.isEmpty())
+        return guasto;
+    const QString tabella = TabelleDette(e).value(0);
     if (tabella.isEmpty())
         return e.ucciso ? QStringList() : QStringList{QStringLiteral("il lavoro non è partito")};
-    if (!e.ucciso && e.codice != 0)
-        return {QStringLiteral("il lavoro è finito con il codice %1").arg(e.codice)};
     const QStringList r = m.righe(QStringLiteral("select count(*), sum(case when username = 'mario VRZ-QRV' then 1 else 0 end), "
                                                  "sum(rf005001) from %1")
                                       .arg(tabella));
@@ -138,18 +104,10 @@ QStringList verificaRiporto(const Motore& m, const Esito& e)
 
 Scenario scenarioRiporto()
 {
-    return {QStringLiteral("riporto"),
+    return ScenarioDaVuoto(QStringLiteral("riporto"),
             QStringLiteral("la tabella RF dell'anno precedente riportata di continuo in quella di quest'anno, svuotata "
                            "tra un riporto e l'altro: dopo l'uccisione nessuna riga o tutte, con il segno del riporto"),
-            [](const Motore& m) {
-                QDir().mkpath(m.cartella);
-                m.crea();
-            },
-            [](const Motore& m) { return QStringList{QStringLiteral("lavora"), QStringLiteral("riporto")} + m.argomenti(); },
-            500,
-            4000,
-            verificaRiporto,
-            {}};
+            500, 4000, verificaRiporto);
 }
 
 int lavoraScenarioRiporto(const Motore& m) { return lavoraRiporto(m); }

@@ -1,61 +1,74 @@
-// The crash scenario of the start-up import of returns in the filing layout:
-// files of new taxpayers imported one after the other; after the kill each
-// taxpayer has its declarant row and both registry rows, or none of them,
-// and every return acknowledged is there.
+// The crash scenario of the start-up import of returns in the filing layout,
+// on the tables a start makes from the shipped definitions: files of five new
+// companies each, imported one after the other, every return with its record
+// B and its records C (RF, and RS on two modules). After the kill each return
+// is whole (its declarant row, its registry card and other data, its RF row
+// and both RS rows, every value as the file has it) or absent: never in part.
+// Every return of an acknowledged file is there, the returns of the file under
+// way came in file order, and no later file was begun.
 #include <QByteArray>
+#include <map>
 
-#include <QDir>
-
+#include "database/tablecreate.h"
 #include "filing/importazionetracciato.h"
+#include "framework/importo.h"
 #include "tests/crash/scenari.h"
+#include "tests/filing/recordripresa.h"
 
 namespace crash {
 
 namespace {
 
+constexpr int kPerFileRipresa = 5;
+// The tables the harness reads: the declarants, the registry and its other
+// data, RF and RS.
+constexpr std::initializer_list<int> kTabelleRipresa = {3, 0, 98, 6, 7};
+
 // The tax code of return i of file n.
 QString codiceRipresa(int n, int i) { return QStringLiteral("9%1%2").arg(n, 7, 10, QLatin1Char('0')).arg(i, 3, 10, QLatin1Char('0')); }
 
-QByteArray recordRipresa(char Tipo, const QString& Cf, const QString& Nome)
-{
-    QByteArray r(1900, ' ');
-    r[0] = Tipo;
-    r.replace(1, Cf.size(), Cf.toLatin1());
-    if (Tipo == 'B') {
-        r.replace(150, Nome.size(), Nome.toLatin1());
-        r.replace(708, 16, "0101202431122024");
-        r.replace(725, 1, "3");
+// Return i of file n as the file carries it, each row of its tables as the
+// harness reads it back ("column|column|..." per table, in key order).
+struct TRitornoRipresa {
+    QString cf, nome;
+    qint64 rf, rs1, rs2;
+
+    std::map<int, QStringList> righe() const
+    {
+        return {{3, {QStringLiteral("%1|2024-01-01|2024-12-31|RSSMRA70A01H501S").arg(nome)}},
+                {0, {QStringLiteral("%1|%2|RSSMRA70A01H501S").arg(nome, cf)}},
+                {98, {QStringLiteral("691000|3")}},
+                {6, {QString::number(rf)}},
+                {7, {QStringLiteral("1|%1").arg(rs1), QStringLiteral("2|%1").arg(rs2)}}};
     }
-    r[1897] = 'A';
-    r[1898] = '\r';
-    r[1899] = '\n';
-    return r;
+};
+
+TRitornoRipresa ritornoRipresa(int n, int i)
+{
+    return {codiceRipresa(n, i), QStringLiteral("SOCIETA %1 %2 SRL").arg(n).arg(i), 1000 * n + i, 100 * n + i, 200 * n + i};
 }
 
-// A file of five new taxpayers, records B only.
 QByteArray fileRipresa(int n)
 {
-    QByteArray dati;
-    for (int i = 1; i <= 5; ++i)
-        dati += recordRipresa('B', codiceRipresa(n, i), QStringLiteral("SOCIETA %1 %2 SRL").arg(n).arg(i));
-    return dati;
-}
-
-void preparaRipresa(const Motore& m)
-{
-    QDir().mkpath(m.cartella);
-    m.crea();
-    m.esegui(QStringLiteral("create table prova_fd (key1 varchar(16), key3 integer, denominazi varchar(60), daperiodo "
-                            "date, aperiodo date, cfrappr varchar(16), key20 varchar(1), newstatus varchar(100))"));
-    m.esegui(QStringLiteral("create table prova_au (key1 varchar(16), cogn_rag_s varchar(60), part_iva varchar(11), "
-                            "cfrapprleg varchar(16), newstatus varchar(100))"));
-    m.esegui(QStringLiteral("create table prova_au_altro (key1 varchar(16), cod_att_ varchar(8), cod_nat_gi varchar(2), "
-                            "newstatus varchar(100))"));
+    using namespace qrvtest::ripresa;
+    QByteArray dati = record('A', "");
+    for (int i = 1; i <= kPerFileRipresa; ++i) {
+        const TRitornoRipresa r = ritornoRipresa(n, i);
+        const QByteArray cf = r.cf.toLatin1();
+        dati += recordB({cf, r.nome.toLatin1(), cf, "01012024", "31122024", "3", "RSSMRA70A01H501S"}) +
+                recordC(cf, 1, {{"RF004001", QByteArray::number(r.rf)}, {"RE001001", "691000"}, {"RS044002", QByteArray::number(r.rs1)}}) +
+                recordC(cf, 2, {{"RS044002", QByteArray::number(r.rs2)}});
+    }
+    return dati + record('Z', "");
 }
 
 int lavoraRipresa(const Motore& m)
 {
-    connetti(m);
+    // Every table a start makes: the import may fill any section the file names.
+    // Every table a start makes: the import may fill any section the file names.
+    if (!AvviaProgramma(m) || !CreaTabelleDiPartenza(false, nullptr))
+        return 1;
+    DiTabelle(kTabelleRipresa);
     di(QStringLiteral("PRONTO"));
     for (int n = 1;; ++n) {
         di(QStringLiteral("INIZIO %1").arg(n));
@@ -68,34 +81,77 @@ int lavoraRipresa(const Motore& m)
     }
 }
 
+// A row's values as the harness compares them: numbers by their value, dates
+// by the day.
+QString normaleRipresa(const QString& Riga)
+{
+    QStringList valori = Riga.split('|');
+    for (QString& v : valori) {
+        bool numero = false;
+        v.toDouble(&numero);
+        if (v.size() >= 10 && v[4] == QLatin1Char('-') && v[7] == QLatin1Char('-'))
+            v = v.left(10);
+        else if (numero)
+            v = qrv::calcoli::TImporto::Da(v).Testo();
+    }
+    return valori.join('|');
+}
+
 QStringList verificaRipresa(const Motore& m, const Esito& e)
 {
-    if (const QString integ = m.integrita(); !integ.isEmpty())
-        return {QStringLiteral("integrità: ") + integ};
-    if (!e.ucciso && e.codice != 0)
-        return {QStringLiteral("il lavoro è finito con il codice %1: %2").arg(e.codice).arg(e.con("ERRORE ").join(' '))};
-    const QStringList confermati = e.con(QStringLiteral("OK "));
-    const int ultimo = confermati.isEmpty() ? 0 : confermati.last().toInt();
+    if (const QStringList guasto = GuastoDiFondo(m, &e); !guasto.isEmpty())
+        return guasto;
+    const QStringList tabelle = TabelleDette(e);
+    if (tabelle.size() != int(kTabelleRipresa.size()))
+        return e.ucciso ? QStringList() : QStringList{QStringLiteral("il lavoro non è partito")};
+    static const std::map<int, const char*> colonne{{3, "denominazi, daperiodo, aperiodo, cfrappr"},
+                                                    {0, "cogn_rag_s, part_iva, cfrapprleg"},
+                                                    {98, "cod_att_, cod_nat_gi"},
+                                                    {6, "rf004001"},
+                                                    {7, "key2, rs044002"}};
+    // Each return's rows by table, as read.
+    std::map<QString, std::map<int, QStringList>> lette;
+    int t = 0;
+    for (int id : kTabelleRipresa) {
+        const QString sql = QStringLiteral("select key1, %1 from %2 order by key1%3")
+                                .arg(QLatin1String(colonne.at(id)), tabelle[t++], id == 7 ? QStringLiteral(", key2") : QString());
+        for (const QString& r : m.righe(sql))
+            lette[r.section('|', 0, 0)][id] << normaleRipresa(r.section('|', 1));
+    }
     QStringList problemi;
-    const QStringList fd = m.righe(QStringLiteral("select key1 from prova_fd order by key1"));
-    const QStringList au = m.righe(QStringLiteral("select key1 from prova_au order by key1"));
-    const QStringList altro = m.righe(QStringLiteral("select key1 from prova_au_altro order by key1"));
-    if (fd != au || fd != altro)
-        problemi << QStringLiteral("dichiaranti e anagrafiche diversi: %1 / %2 / %3")
-                        .arg(fd.size())
-                        .arg(au.size())
-                        .arg(altro.size());
-    for (int n = 1; n <= ultimo; ++n)
-        for (int i = 1; i <= 5; ++i)
-            if (!fd.contains(codiceRipresa(n, i)))
-                problemi << QStringLiteral("dichiarazione confermata mancante: %1").arg(codiceRipresa(n, i));
-    // Files after the one being imported were never begun.
-    for (const QString& cf : fd)
-        if (cf.mid(1, 7).toInt() > ultimo + 1)
-            problemi << QStringLiteral("dichiarazione di un file non iniziato: %1").arg(cf);
-    const QStringList numeri = m.righe(QStringLiteral("select count(*), count(distinct key3) from prova_fd"));
-    if (!numeri.isEmpty() && numeri.first().section('|', 0, 0) != numeri.first().section('|', 1, 1))
-        problemi << QStringLiteral("numeri dei dichiaranti ripetuti: %1").arg(numeri.first());
+    const int ultimo = e.ultimoConfermato();
+    for (int n = 1; n <= ultimo + 1; ++n) {
+        bool assente = false;  // a return of the file missing: every later one must be too
+        for (int i = 1; i <= kPerFileRipresa; ++i) {
+            const TRitornoRipresa r = ritornoRipresa(n, i);
+            const auto it = lette.find(r.cf);
+            if (it == lette.end()) {
+                if (n <= ultimo)
+                    problemi << QStringLiteral("dichiarazione confermata mancante: %1").arg(r.cf);
+                assente = true;
+                continue;
+            }
+            std::map<int, QStringList> attese = r.righe();
+            for (auto& [id, righe] : attese)
+                for (QString& x : righe)
+                    x = normaleRipresa(x);
+            if (it->second != attese) {
+                QStringList come;
+                for (const auto& [id, righe] : it->second)
+                    come << QStringLiteral("%1: %2").arg(id).arg(righe.join(';'));
+                problemi << QStringLiteral("dichiarazione %1 non intera: %2").arg(r.cf, come.join(QLatin1String(" / ")));
+            } else if (assente) {
+                problemi << QStringLiteral("dichiarazione %1 importata dopo una del file che manca").arg(r.cf);
+            }
+            lette.erase(it);
+        }
+    }
+    // What is left belongs to no file begun.
+    for (const auto& [cf, righe] : lette)
+        problemi << QStringLiteral("righe di una dichiarazione di un file non iniziato: %1").arg(cf);
+    const QStringList numeri = m.righe(QStringLiteral("select count(*), count(distinct key3) from %1").arg(tabelle[0]));
+    if (numeri.value(0).section('|', 0, 0) != numeri.value(0).section('|', 1, 1))
+        problemi << QStringLiteral("numeri dei dichiaranti ripetuti: %1").arg(numeri.value(0));
     return problemi;
 }
 
@@ -103,16 +159,11 @@ QStringList verificaRipresa(const Motore& m, const Esito& e)
 
 Scenario scenarioRipresa()
 {
-    return {QStringLiteral("ripresa"),
-            QStringLiteral("file di dichiarazioni nel tracciato telematico importati uno dopo l'altro: dopo "
-                           "l'uccisione ogni contribuente ha dichiarante e anagrafiche insieme o nessuno, e ogni "
-                           "file confermato è tutto presente"),
-            preparaRipresa,
-            [](const Motore& m) { return QStringList{QStringLiteral("lavora"), QStringLiteral("ripresa")} + m.argomenti(); },
-            100,
-            1500,
-            verificaRipresa,
-            {}};
+    return ScenarioDaVuoto(QStringLiteral("ripresa"),
+            QStringLiteral("file di dichiarazioni nel tracciato telematico importati uno dopo l'altro sulle tabelle "
+                           "del programma: ogni dichiarazione intera (dichiarante, anagrafica, RF e RS con ogni "
+                           "valore) o assente, ogni file confermato tutto presente"),
+            100, 1500, verificaRipresa);
 }
 
 int lavoraScenarioRipresa(const Motore& m) { return lavoraRipresa(m); }

@@ -1,89 +1,89 @@
-// The crash scenario of the import of returns from XML table files: the
-// companies' returns, whose rows hold 1 in rf001, imported one after another
-// from a folder whose rows hold 7, each return in one transaction after the
-// deletion of its sections. After the kill every return is whole, either as
-// it was or as the folder has it, and every acknowledged one as the folder
-// has it.
+// The crash scenario of the import of returns from XML table files, on the
+// tables a start makes from the shipped definitions: the companies' returns
+// are written in a new version, exported by the program's own export to the
+// exchange folder, and written back in their old version; then the worker
+// imports them from the folder one after another, each in one transaction
+// after the deletion of its sections. The versions differ in every table the
+// harness reads (the frontispiece, the registry card and its other data, RF,
+// and RS with two elements before and three after). After the kill every
+// return is whole in one version, the acknowledged ones in the new one, and
+// no return after the one under way was touched.
 #include <QDir>
 #include <map>
 
 #include "database/dataapi.h"
+#include "database/esportazionedichiaranti.h"
 #include "database/importazionedichiaranti.h"
-#include "database/locks.h"
-#include "database/xmltables.h"
-#include "framework/globals.h"
+#include "database/resinfo.h"
+#include "database/tablecreate.h"
 #include "tests/crash/scenari.h"
 
 namespace crash {
 
 namespace {
 
-constexpr int kSocietaXml = 1000;
-constexpr int kRigheXml = 6;        // frontispiece, sections 5 and 15, three elements of 12
-constexpr int kImportiXml = 5;      // of which rows with an amount
+constexpr int kSocietaXml = 80;
+// The tables of a return the versions tell apart, in the order of the line
+// "TABELLE": the frontispiece, the registry and its other data, RF, RS.
+constexpr std::initializer_list<int> kTabelleXml = {3, 0, 500, 6, 7};
 
 QString cfXml(int n) { return QStringLiteral("%1").arg(20000000000LL + n, 11, 10, QChar('0')); }
 QString cartellaXml(const Motore& m) { return m.cartella + QStringLiteral("/scambio/"); }
 
-void scriviFileXml(const Motore& m, const QString& tabella, bool elementi, bool importo)
+// Version v of company n's return (0 the old one, 1 the files'), each table's
+// rows as the harness reads them back ("column|column", in key order).
+std::map<int, QStringList> versioneXml(int v, int n)
 {
-    TContenutoXML c;
-    c.Campi = CreaListaCampi({{QStringLiteral("key1"), tcText, 16}});
-    if (elementi)
-        c.Campi.push_back({QStringLiteral("key2"), tcInteger, 0});
-    if (importo)
-        c.Campi.push_back({QStringLiteral("rf001"), tcFloat, 0});
-    c.Binarie.assign(c.Campi.size(), false);
-    for (int n = 1; n <= kSocietaXml; ++n)
-        for (int e = 1; e <= (elementi ? 3 : 1); ++e) {
-            std::vector<QVariant> riga{cfXml(n)};
-            if (elementi)
-                riga.push_back(e);
-            if (importo)
-                riga.push_back(QStringLiteral("7"));
-            c.Righe.push_back(riga);
-        }
-    ScriviContenutoXML(cartellaXml(m) + QStringLiteral("2025QRV@") + tabella + QStringLiteral(".xml"), c);
+    const QString nome = QStringLiteral("%1 %2").arg(v ? QStringLiteral("NUOVA") : QStringLiteral("VECCHIA")).arg(n);
+    const int base = v ? 70000 : 10000;
+    QStringList rs;
+    for (int e = 1; e <= (v ? 3 : 2); ++e)
+        rs << QStringLiteral("%1|%2").arg(e).arg(base + 10 * n + e);
+    return {{3, {nome}},
+            {0, {nome}},
+            {500, {QStringLiteral("%1%2").arg(v ? 'N' : 'V').arg(n, 5, 10, QChar('0'))}},
+            {6, {QString::number(base + n)}},
+            {7, rs}};
 }
 
-void preparaXml(const Motore& m)
+// Every company's return in version v, in one transaction, in place of
+// whatever the tables held.
+bool scriviVersioneXml(int v)
 {
-    QDir().mkpath(cartellaXml(m));
-    m.crea();
-    m.esegui(QStringLiteral("create table prova_fd (key1 varchar(16) primary key, newstatus varchar(10))"));
-    m.esegui(QStringLiteral("create table sez_5 (key1 varchar(16), newstatus varchar(10), rf001 numeric(15,2))"));
-    m.esegui(QStringLiteral("create table sez_12 (key1 varchar(16), key2 integer, newstatus varchar(10), rf001 numeric(15,2))"));
-    m.esegui(QStringLiteral("create table sez_15 (key1 varchar(16), newstatus varchar(10), rf001 numeric(15,2))"));
-    m.esegui(QStringLiteral("create table prova_au (key1 varchar(16) primary key, cogn_rag_s varchar(60), nome varchar(20))"));
-    m.esegui(QStringLiteral("create table prova_au_altro (key1 varchar(16) primary key, cod_att_ varchar(8))"));
-    m.esegui(QStringLiteral("create table prova_f24_banca (key1 varchar(16), key2 integer, iban varchar(27))"));
-    QStringList fd, uno, dodici;
-    for (int n = 1; n <= kSocietaXml; ++n) {
-        fd << QStringLiteral("('%1')").arg(cfXml(n));
-        uno << QStringLiteral("('%1', 1)").arg(cfXml(n));
-        dodici << QStringLiteral("('%1', 1, 1), ('%1', 2, 1), ('%1', 3, 1)").arg(cfXml(n));
+    if (!InizioTransazione())
+        return false;
+    bool ok = true;
+    for (int id : kTabelleXml)
+        ok = ok && EseguiSQL(QStringLiteral("delete from ") + GetNomeTabellaRes(id));
+    for (int n = 1; ok && n <= kSocietaXml; ++n) {
+        const QString cf = cfXml(n);
+        const std::map<int, QStringList> r = versioneXml(v, n);
+        ok = InsertValoreCampo(GetNomeTabellaRes(3), {"key1", "key3", "denominazi"}, {cf, n, r.at(3).value(0)}) &&
+             InsertValoreCampo(GetNomeTabellaRes(0), {"key1", "cogn_rag_s"}, {cf, r.at(0).value(0)}) &&
+             InsertValoreCampo(GetNomeTabellaRes(500), {"key1", "cod_att_"}, {cf, r.at(500).value(0)}) &&
+             InsertValoreCampo(GetNomeTabellaRes(6), {"key1", "rf004001"}, {cf, r.at(6).value(0).toLongLong()});
+        for (const QString& e : r.at(7))
+            ok = ok && InsertValoreCampo(GetNomeTabellaRes(7), {"key1", "key2", "rs044002"},
+                                         {cf, e.section('|', 0, 0).toInt(), e.section('|', 1).toLongLong()});
     }
-    m.esegui(QStringLiteral("insert into prova_fd (key1) values ") + fd.join(QStringLiteral(", ")));
-    m.esegui(QStringLiteral("insert into prova_au (key1) values ") + fd.join(QStringLiteral(", ")));
-    m.esegui(QStringLiteral("insert into sez_5 (key1, rf001) values ") + uno.join(QStringLiteral(", ")));
-    m.esegui(QStringLiteral("insert into sez_15 (key1, rf001) values ") + uno.join(QStringLiteral(", ")));
-    m.esegui(QStringLiteral("insert into sez_12 (key1, key2, rf001) values ") + dodici.join(QStringLiteral(", ")));
-    scriviFileXml(m, QStringLiteral("prova_fd"), false, false);
-    scriviFileXml(m, QStringLiteral("sez_5"), false, true);
-    scriviFileXml(m, QStringLiteral("sez_15"), false, true);
-    scriviFileXml(m, QStringLiteral("sez_12"), true, true);
-    scriviFileXml(m, QStringLiteral("prova_au"), false, false);
+    ok = ok && ConsolidaTransazione();
+    FineTransazione();
+    return ok;
 }
 
 int lavoraXml(const Motore& m)
 {
-    connetti(m);
-    if (!InitLocks(m.database))
+    if (!AvviaProgramma(m) || !CreaTabelleDiPartenza(false, nullptr) || !QDir().mkpath(cartellaXml(m)))
         return 1;
-    PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
+    QStringList codici;
+    for (int n = 1; n <= kSocietaXml; ++n)
+        codici << cfXml(n);
+    if (!scriviVersioneXml(1) || !EsportaDichiaranti(codici, cartellaXml(m)).Riuscita || !scriviVersioneXml(0))
+        return 1;
     TImportazioneDichiarazioni imp;
-    if (!imp.Carica(cartellaXml(m)) || !imp.Rifiutati.isEmpty())
+    if (!imp.Carica(cartellaXml(m)) || !imp.Rifiutati.isEmpty() || !imp.Danneggiate.isEmpty())
         return 1;
+    DiTabelle(kTabelleXml);
     di(QStringLiteral("PRONTO"));
     for (int n = 1; n <= kSocietaXml; ++n) {
         di(QStringLiteral("INIZIO %1").arg(n));
@@ -96,32 +96,46 @@ int lavoraXml(const Motore& m)
 
 QStringList verificaXml(const Motore& m, const Esito& e)
 {
-    if (const QString integ = m.integrita(); !integ.isEmpty())
-        return {QStringLiteral("integrità: ") + integ};
-    if (!e.ucciso && e.codice != 0)
-        return {QStringLiteral("il lavoro è finito con il codice %1").arg(e.codice)};
-    const QStringList confermati = e.con(QStringLiteral("OK "));
-    const int ultimo = confermati.isEmpty() ? 0 : confermati.last().toInt();
-    std::map<QString, int> righe, nuove;
-    for (const char* t : {"prova_fd", "sez_5", "sez_12", "sez_15"})
-        for (const QString& r : m.righe(QStringLiteral("select key1, count(*) from %1 group by key1").arg(QLatin1String(t))))
-            righe[r.section('|', 0, 0)] += r.section('|', 1).toInt();
-    for (const char* t : {"sez_5", "sez_12", "sez_15"})
-        for (const QString& r : m.righe(QStringLiteral("select key1, count(*) from %1 where rf001 = 7 group by key1").arg(QLatin1String(t))))
-            nuove[r.section('|', 0, 0)] += r.section('|', 1).toInt();
+    if (const QStringList guasto = GuastoDiFondo(m, &e); !guasto.isEmpty())
+        return guasto;
+    const QStringList tabelle = TabelleDette(e);
+    if (tabelle.size() != int(kTabelleXml.size()))
+        return e.ucciso ? QStringList() : QStringList{QStringLiteral("il lavoro non è partito")};
+    static const std::map<int, const char*> colonne{
+        {3, "denominazi"}, {0, "cogn_rag_s"}, {500, "cod_att_"}, {6, "rf004001"}, {7, "key2, rs044002"}};
+    std::map<QString, std::map<int, QStringList>> lette;
+    int t = 0;
+    for (int id : kTabelleXml) {
+        const QString sql = QStringLiteral("select key1, %1 from %2 order by key1%3")
+                                .arg(QLatin1String(colonne.at(id)), tabelle[t++], id == 7 ? QStringLiteral(", key2") : QString());
+        // Amounts by their value: the engines write their decimals each its own way.
+        for (const QString& r : m.righe(sql)) {
+            QStringList v = r.split('|');
+            const QString cf = v.takeFirst();
+            if (id == 6 || id == 7)
+                v.last() = QString::number(qRound64(v.last().toDouble()));
+            lette[cf][id] << v.join('|');
+        }
+    }
     QStringList problemi;
-    int importate = 0;
+    if (lette.size() != size_t(kSocietaXml))
+        problemi << QStringLiteral("righe di %1 codici, le società sono %2").arg(lette.size()).arg(kSocietaXml);
+    const int ultimo = e.ultimoConfermato();
     for (int n = 1; n <= kSocietaXml; ++n) {
         const QString cf = cfXml(n);
-        if (righe[cf] != kRigheXml || (nuove[cf] != 0 && nuove[cf] != kImportiXml))
-            problemi << QStringLiteral("dichiarazione %1 importata a metà: %2 righe, %3 importate").arg(cf).arg(righe[cf]).arg(nuove[cf]);
-        else if (n <= ultimo && nuove[cf] != kImportiXml)
+        const std::map<int, QStringList> r = lette[cf];
+        const int v = r == versioneXml(1, n) ? 1 : r == versioneXml(0, n) ? 0 : -1;
+        if (v < 0) {
+            QStringList come;
+            for (const auto& [id, righe] : r)
+                come << QStringLiteral("%1: %2").arg(id).arg(righe.join(';'));
+            problemi << QStringLiteral("dichiarazione %1 importata a metà: %2").arg(cf, come.join(QLatin1String(" / ")));
+        } else if (n <= ultimo && v != 1) {
             problemi << QStringLiteral("dichiarazione %1 confermata ma non importata").arg(cf);
-        if (nuove[cf] == kImportiXml)
-            ++importate;
+        } else if (v == 1 && n > ultimo + 1) {
+            problemi << QStringLiteral("dichiarazione %1 importata oltre quella in corso (%2)").arg(cf).arg(ultimo + 1);
+        }
     }
-    if (importate > ultimo + 1)
-        problemi << QStringLiteral("%1 dichiarazioni importate oltre l'ultima confermata (%2)").arg(importate).arg(ultimo);
     return problemi;
 }
 
@@ -129,15 +143,10 @@ QStringList verificaXml(const Motore& m, const Esito& e)
 
 Scenario scenarioImportaXml()
 {
-    return {QStringLiteral("importaxml"),
-            QStringLiteral("dichiarazioni importate da file XML una per transazione: ognuna intera, com'era o come "
-                           "nei file, ogni confermata come nei file"),
-            preparaXml,
-            [](const Motore& m) { return QStringList{QStringLiteral("lavora"), QStringLiteral("importaxml")} + m.argomenti(); },
-            100,
-            1500,
-            verificaXml,
-            {}};
+    return ScenarioDaVuoto(QStringLiteral("importaxml"),
+            QStringLiteral("dichiarazioni esportate dal programma e importate da file XML una per transazione, sulle "
+                           "tabelle del programma: ognuna intera, com'era o come nei file, ogni confermata come nei file"),
+            50, 900, verificaXml);
 }
 
 int lavoraImportaXml(const Motore& m) { return lavoraXml(m); }

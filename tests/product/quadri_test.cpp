@@ -654,18 +654,9 @@ TEST_P(QuadriSpediti, ScreenshotsOfTheFrontispieceAndRF)
 namespace {
 
 // Record B of the return written for the current taxpayer.
-QByteArray RecordB(const QString& cartella)
+QByteArray RecordB()
 {
-    TSorgenteDatabase sorgente;
-    TOpzioniTelematico o;
-    o.CartellaTemp = cartella;
-    o.NomeRisultato = QDir(cartella).filePath(QStringLiteral("RSC25.tel"));
-    const TEsitoTelematico e = CreaFileTelematico(sorgente, {Contribuente}, o);
-    EXPECT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
-    QFile f(o.NomeRisultato);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    for (const QByteArray& r : f.readAll().split('\n'))
+    for (const QByteArray& r : FileTelematicoDi(Contribuente).split('\n'))
         if (r.startsWith('B'))
             return r;
     return {};
@@ -708,8 +699,7 @@ TEST_P(QuadriSpediti, LegalFormFromTheRegistryReachesTheFrontispieceAndRecordB)
     EXPECT_EQ(caricata, "4");
     const QString riga = QStringLiteral(" from %1 where key1 = \"%2\"").arg(GetNomeTabellaRes(3), Contribuente);
     EXPECT_EQ(valore(QStringLiteral("select natgiur") + riga).toString(), "4");
-    QTemporaryDir dir;
-    QByteArray b = RecordB(dir.path());
+    QByteArray b = RecordB();
     ASSERT_GE(b.size(), 727);
     EXPECT_EQ(b.mid(725, 2), "4 ");
 
@@ -725,8 +715,7 @@ TEST_P(QuadriSpediti, LegalFormFromTheRegistryReachesTheFrontispieceAndRecordB)
     });
     ApriQuadroPrg(501);
     EXPECT_EQ(caricata, "3");
-    QTemporaryDir dir2;
-    b = RecordB(dir2.path());
+    b = RecordB();
     ASSERT_GE(b.size(), 727);
     EXPECT_EQ(b.mid(725, 2), "3 ");
 
@@ -918,17 +907,10 @@ TEST_P(QuadriSpediti, NonOperatingTestAndLossesReachTheModelsLinesAndTheFile)
     EXPECT_EQ(r.RS184006n, TImporto(5000));
     EXPECT_EQ(r.rs184001, TImporto(777));
 
-    QTemporaryDir dir;
-    TSorgenteDatabase sorgente;
-    TOpzioniTelematico o;
-    o.CartellaTemp = dir.path();
-    o.NomeRisultato = dir.filePath(QStringLiteral("RSC25.tel"));
-    const TEsitoTelematico e = CreaFileTelematico(sorgente, {Contribuente}, o);
-    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
-    QFile file(o.NomeRisultato);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray file = FileTelematicoDi(Contribuente);
+    ASSERT_FALSE(file.isEmpty());
     generati::Campi campi;
-    campi.DaFile(file.readAll().split('\n'));
+    campi.DaFile(file.split('\n'));
     const std::pair<const char*, const char*> attesi[] = {
         {"RS117001", "1000000"}, {"RS117004", "1000000"}, {"RS123002", "20000"}, {"RS123003", "5000"},
         {"RS123005", "15000"},   {"RS124001", "4000"},    {"RS124002", "1000"},  {"RS124003", "3000"},

@@ -25,6 +25,7 @@
 #include "product/sections/quadri.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
+#include "tests/product/filetelematicoprova.h"
 #include "tests/product/fotografie.h"
 
 using namespace qrvtest;
@@ -36,18 +37,7 @@ protected:
     QList<int> tabelle() const override { return ProdottoTest::tabelle() << 201; }
 
     // The return filed for the current taxpayer; the file's text.
-    QByteArray fileTelematico()
-    {
-        QTemporaryDir dir;
-        TSorgenteDatabase sorgente;
-        TOpzioniTelematico o;
-        o.CartellaTemp = dir.path();
-        o.NomeRisultato = dir.filePath(QStringLiteral("RSC25.tel"));
-        const TEsitoTelematico e = CreaFileTelematico(sorgente, {Contribuente}, o);
-        EXPECT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
-        QFile f(o.NomeRisultato);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray fileTelematico() { return FileTelematicoDi(Contribuente); }
 
     // A return ready to file: the company, its intermediary and its period.
     void dichiarazionePronta()

@@ -25,10 +25,13 @@ public:
     QString NomeTabella(const QString& n) override { return GetNomeFileTabella(n); }
     // Adds the definition files the program ships (Windows-1252 texts);
     // false when one of them cannot be read.
-    bool AggiungiSpediti()
+    bool AggiungiSpediti() { return AggiungiCartella(QStringLiteral(":/definizioni")); }
+    // Adds the definition files of a folder (another edition's, made by the
+    // build), as AggiungiSpediti does.
+    bool AggiungiCartella(const QString& Cartella)
     {
         bool letti = true;
-        QDirIterator it(QStringLiteral(":/definizioni"), QDir::Files);
+        QDirIterator it(Cartella, QDir::Files);
         while (it.hasNext()) {
             const QString p = it.next();
             QFile f(p);
