@@ -31,7 +31,7 @@ namespace {
 // The input font: bold everywhere when the user asked for bold input.
 void preparaInput(QWidget* w)
 {
-    w->setFont(FontMaschera(8, PrgConf.Impostazioni.Utente.BoldInput ? fsBold : fsNessuno));
+    ImpostaFont(w, FontMaschera(8, PrgConf.Impostazioni.Utente.BoldInput ? fsBold : fsNessuno));
     w->setAttribute(Qt::WA_MacShowFocusRect, false);
 }
 
@@ -42,7 +42,7 @@ constexpr Qt::Alignment kTestoInBasso = Qt::AlignLeft | Qt::AlignBottom;
 
 TMaskLabel::TMaskLabel(QWidget* parent) : QLabel(parent)
 {
-    setFont(FontMaschera());
+    ImpostaFont(this, FontMaschera());
     setAttribute(Qt::WA_TranslucentBackground);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     resize(width(), 19);
@@ -51,15 +51,21 @@ TMaskLabel::TMaskLabel(QWidget* parent) : QLabel(parent)
 
 void TMaskLabel::Evidenzia(bool attiva)
 {
+    const QColor colore = attiva ? qrv::colori::EtichettaAttiva : ColoreTesto;
+    // A label is told its colour again whenever its field's view is
+    // refreshed: only a change is given to the palette.
+    if (colore == mostrato_ && palette().color(QPalette::WindowText) == colore)
+        return;
+    mostrato_ = colore;
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, attiva ? qrv::colori::EtichettaAttiva : ColoreTesto);
+    p.setColor(QPalette::WindowText, colore);
     setPalette(p);
     update();
 }
 
 TMaskLabelInput::TMaskLabelInput(QWidget* parent) : QLabel(parent)
 {
-    setFont(FontMaschera());
+    ImpostaFont(this, FontMaschera());
     setAttribute(Qt::WA_TranslucentBackground);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     resize(width(), 19);

@@ -42,6 +42,10 @@ public:
     // The colour of the text when the label is not highlighted.
     QColor ColoreTesto;
     void Evidenzia(bool attiva);
+
+private:
+    // The colour the label's text was last given.
+    QColor mostrato_;
 };
 
 class TMaskLabelInput : public QLabel, public TControlloCampo {
