@@ -1,6 +1,9 @@
 #include "masks/widgets/maskcontrols.h"
 
 #include <QEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QHelpEvent>
 #include <QResizeEvent>
 #include <QToolTip>
@@ -51,16 +54,48 @@ TMaskLabel::TMaskLabel(QWidget* parent) : QLabel(parent)
 
 void TMaskLabel::Evidenzia(bool attiva)
 {
+    // The colour is the label's own, drawn by paintEvent: a palette given to
+    // each of a section's hundreds of labels made each of them work out its
+    // palette against the window's, and a field's view tells its label the
+    // colour again at every refresh.
     const QColor colore = attiva ? qrv::colori::EtichettaAttiva : ColoreTesto;
-    // A label is told its colour again whenever its field's view is
-    // refreshed: only a change is given to the palette.
-    if (colore == mostrato_ && palette().color(QPalette::WindowText) == colore)
+    if (colore == mostrato_)
         return;
     mostrato_ = colore;
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, colore);
-    setPalette(p);
+    if (!disegnaTesto()) {
+        // Any other label draws as QLabel does, from its palette.
+        QPalette p = palette();
+        p.setColor(QPalette::WindowText, colore);
+        setPalette(p);
+    }
     update();
+}
+
+bool TMaskLabel::disegnaTesto() const
+{
+    // What QLabel draws as a plain text in its contents rectangle: no frame,
+    // margin, indent, wrap, picture, mnemonic or selectable text.
+    return mostrato_.isValid() && textFormat() == Qt::PlainText && !wordWrap() && margin() == 0 && indent() < 0 &&
+           frameWidth() == 0 && !buddy() && pixmap().isNull() &&
+           !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable));
+}
+
+void TMaskLabel::paintEvent(QPaintEvent* e)
+{
+    if (!disegnaTesto()) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    // QLabel's drawing of a plain text, with the label's colour in the
+    // palette it hands the style.
+    QPainter painter(this);
+    QStyleOption opt;
+    opt.initFrom(this);
+    opt.palette.setColor(QPalette::WindowText, mostrato_);
+    const Qt::LayoutDirection direzione = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const int flags = int(QStyle::visualAlignment(direzione, alignment())) | Qt::TextExpandTabs |
+                      (direzione == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    style()->drawItemText(&painter, contentsRect(), flags, opt.palette, isEnabled(), text(), foregroundRole());
 }
 
 TMaskLabelInput::TMaskLabelInput(QWidget* parent) : QLabel(parent)

@@ -42,9 +42,14 @@ public:
     // The colour of the text when the label is not highlighted.
     QColor ColoreTesto;
     void Evidenzia(bool attiva);
+    // The colour the text is drawn in (invalid: the palette's).
+    QColor Colore() const { return mostrato_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
 
 private:
-    // The colour the label's text was last given.
+    bool disegnaTesto() const;
     QColor mostrato_;
 };
 
