@@ -254,34 +254,45 @@ double TCampoMaschera::AsFloat() const
 
 void TCampoMaschera::scriviNumero(double x)
 {
+    // A zero (the value of most fields of a new or cleared form) is written
+    // with the text its class gives zero, worked out once: formatting it
+    // again for every field of every form was a tenth of opening a section.
+    const bool zero = x == 0.0 && !std::signbit(x);
     switch (Tratti()->classe) {
     case cvImportoCent:
     case cvImportoUnita: {
         const bool unita = Tratti()->classe == cvImportoUnita;
         x = ArrotondaImporto(unita ? 0 : 1, x);
         colora(x < 0);
-        QString s = FormattaMigliaia(VuotoSeZero(CompletaDecimali(NumeroATesto(x))));
+        static const QString zeroImporto = FormattaMigliaia(VuotoSeZero(CompletaDecimali(NumeroATesto(0.0))));
+        // A rounded amount is never a negative zero.
+        QString s = x == 0.0 ? zeroImporto : FormattaMigliaia(VuotoSeZero(CompletaDecimali(NumeroATesto(x))));
         if (unita && dati_.ShortView == 1)
             s = FormaBreve(s);
         scriviTesto(s);
         return;
     }
-    case cvPercentuale:
+    case cvPercentuale: {
         colora(x < 0);
-        scriviTesto(VuotoSeZero(CompletaDecimali(NumeroATesto(x))));
+        static const QString zeroPercentuale = VuotoSeZero(CompletaDecimali(NumeroATesto(0.0)));
+        scriviTesto(zero ? zeroPercentuale : VuotoSeZero(CompletaDecimali(NumeroATesto(x))));
         return;
+    }
     case cvTroncato: {
         colora(x < 0);
-        QString s = FormattaMigliaia(VuotoSeZero(TroncaDecimali(NumeroATesto(x))));
+        static const QString zeroTroncato = FormattaMigliaia(VuotoSeZero(TroncaDecimali(NumeroATesto(0.0))));
+        QString s = zero ? zeroTroncato : FormattaMigliaia(VuotoSeZero(TroncaDecimali(NumeroATesto(x))));
         if (dati_.ShortView == 1)
             s = FormaBreve(s);
         scriviTesto(s);
         return;
     }
-    case cvNumeroLibero:
+    case cvNumeroLibero: {
         colora(x < 0);
-        scriviTesto(FormattaMigliaia(VuotoSeZero(NumeroATesto(x))));
+        static const QString zeroLibero = FormattaMigliaia(VuotoSeZero(NumeroATesto(0.0)));
+        scriviTesto(zero ? zeroLibero : FormattaMigliaia(VuotoSeZero(NumeroATesto(x))));
         return;
+    }
     default:
         scriviTesto(NumeroATesto(x));
     }

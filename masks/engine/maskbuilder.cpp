@@ -1,7 +1,11 @@
 #include "masks/engine/maskbuilder.h"
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 #include "database/resinfo.h"
 #include "framework/messages.h"
@@ -28,6 +32,61 @@ TLettoreChiavi lettoreRes(const TMemIniFile& ini, const QString& sezione)
             return std::nullopt;
         return ini.ReadString(sezione, chiave, QString());
     };
+}
+
+// What a section's form is made from, read from its description and layout
+// texts: the layout, the fields in column order with the layout's extra
+// fields after them, and where each stands. Reading them was a fifth of
+// opening the largest section; they are kept beside the texts they were
+// read from, and the texts are asked for again at every opening, so a
+// changed description or layout is read afresh.
+struct TModelloMaschera {
+    int idRes = 0;
+    QByteArray improntaRes;
+    QString testoLayout;
+    std::shared_ptr<const TLayoutMask> layout;
+    std::vector<TResInfoData> campi;
+    std::vector<TPiazzamentoCampo> piazzati;
+};
+
+std::shared_ptr<const TModelloMaschera> leggiModello(const TResInfo& ri, int IdRes, const QString& testoLayout)
+{
+    auto m = std::make_shared<TModelloMaschera>();
+    m->idRes = IdRes;
+    m->improntaRes = ri.Impronta();
+    m->testoLayout = testoLayout;
+    auto layout = std::make_shared<TLayoutMask>();
+    layout->carica(testoLayout);
+    std::vector<TResInfoData> campi;
+    const TMemIniFile& ini = ri.Ini();
+    campi.reserve(size_t(std::max(0, ri.SectionCount() - 1)));
+    for (int i = 1; i < ri.SectionCount(); ++i) {
+        const QString sezione = ri.GetSection(i);
+        campi.push_back(LeggiResInfoData(lettoreRes(ini, sezione), IdRes, sezione, sezione));
+    }
+    m->campi = layout->listaCampi(campi, IdRes);
+    m->piazzati = layout->piazzaCampi(m->campi);
+    m->layout = std::move(layout);
+    return m;
+}
+
+// The model of a section's form, read again only when its texts changed. A
+// text that cannot be read raises as before and leaves nothing kept.
+std::shared_ptr<const TModelloMaschera> modelloMaschera(const TResInfo& ri, int IdRes)
+{
+    static std::mutex guardia;
+    static std::map<int, std::shared_ptr<const TModelloMaschera>> modelli;
+    const QString testoLayout = TestoLayout(ri.GetFileMSK());
+    {
+        const std::lock_guard<std::mutex> l(guardia);
+        if (const auto it = modelli.find(IdRes); it != modelli.end() && it->second->improntaRes == ri.Impronta() &&
+                                                 it->second->testoLayout == testoLayout)
+            return it->second;
+    }
+    auto m = leggiModello(ri, IdRes, testoLayout);
+    const std::lock_guard<std::mutex> l(guardia);
+    modelli[IdRes] = m;
+    return m;
 }
 
 } // namespace
@@ -70,16 +129,15 @@ void BuildMaskForm(TMaskForm& Form, int IdRes)
     TResInfo* ri = GetResInfo(IdRes, 2);
     Form.Caption = ri->Ini().ReadString(RES_GLOBALE, RES_TITOLO, QString());
 
-    auto layout = std::make_shared<TLayoutMask>();
-    layout->carica(TestoLayout(ri->GetFileMSK()));
-
     if (Form.ProgressForm) {
         Form.ProgressForm->SetCaption(Form.Caption);
         Form.ProgressForm->SetTitolo(Form.Caption);
     }
     footer(Form, "Elabora sezioni", 20);
+    const std::shared_ptr<const TModelloMaschera> modello = modelloMaschera(*ri, IdRes);
+    const TLayoutMask& layout = *modello->layout;
     Form.Pagine.clear();
-    for (const TPaginaLayout& p : layout->pagine()) {
+    for (const TPaginaLayout& p : layout.pagine()) {
         TPaginaForm pagina;
         pagina.numero = p.numero;
         pagina.caption = p.caption();
@@ -90,23 +148,13 @@ void BuildMaskForm(TMaskForm& Form, int IdRes)
         Form.Pagine.push_back(pagina);
     }
     footer(Form, "Elabora descrizioni", 40);
-
-    // The description's fields in column order, then the layout's extra fields.
-    std::vector<TResInfoData> campi;
-    const TMemIniFile& ini = ri->Ini();
-    for (int i = 1; i < ri->SectionCount(); ++i) {
-        const QString sezione = ri->GetSection(i);
-        campi.push_back(LeggiResInfoData(lettoreRes(ini, sezione), IdRes, sezione, sezione));
-    }
-    campi = layout->listaCampi(campi, IdRes);
-
     footer(Form, "Elabora campi", 80);
-    std::vector<TPiazzamentoCampo> piazzati = layout->piazzaCampi(campi);
     Form.MaskObjList.clear();
-    for (const TResInfoData& d : campi)
+    Form.MaskObjList.reserve(modello->campi.size());
+    for (const TResInfoData& d : modello->campi)
         Form.MaskObjList.push_back(std::make_unique<TMaskObj>(d));
     int ordine = 0;
-    for (const TPiazzamentoCampo& p : piazzati) {
+    for (const TPiazzamentoCampo& p : modello->piazzati) {
         TMaskObj* o = Form.MaskObjList[size_t(p.campo)].get();
         o->CreateControl(&Form, p.pagina);
         o->Ordine = ordine++;
@@ -114,8 +162,8 @@ void BuildMaskForm(TMaskForm& Form, int IdRes)
     for (auto& o : Form.MaskObjList)
         if (o->TipoInput() != 0)
             o->CompleteSetup();
-    Form.Layout = layout;
-    Form.Piazzamenti = std::move(piazzati);
+    Form.Layout = modello->layout;
+    Form.Piazzamenti = modello->piazzati;
     AssegnaHelpCampi(Form, NomeFileHelp(ri->NomeFileRes()));
     footer(Form, "Elaborazione completata", 100);
 }

@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QStyle>
+#include <QWidget>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -18,6 +19,21 @@
 
 QFont FontMaschera(int punti, int stile)
 {
+    // Kept by size and style: a section's pages ask for the same few fonts
+    // for every label and control. Emptied by the application's clean-up,
+    // as fonts are not to outlive it.
+    static QHash<int, QFont> fonts;
+    static bool pulizia = false;
+    if (!pulizia) {
+        qAddPostRoutine([] {
+            fonts.clear();
+            pulizia = false;
+        });
+        pulizia = true;
+    }
+    const int chiave = (punti << 4) | (stile & 0xF);
+    if (const auto it = fonts.constFind(chiave); it != fonts.constEnd())
+        return *it;
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setStyleStrategy(QFont::PreferAntialias);
     f.setPixelSize(std::max(1, int(std::lround(punti * 96.0 / 72.0))));
@@ -25,7 +41,15 @@ QFont FontMaschera(int punti, int stile)
     f.setItalic(stile & fsItalic);
     f.setUnderline(stile & fsUnderline);
     f.setStrikeOut(stile & fsStrikeOut);
+    if (fonts.size() < 256)
+        fonts.insert(chiave, f);
     return f;
+}
+
+void ImpostaFont(QWidget* w, const QFont& font)
+{
+    if (w->font() != font)
+        w->setFont(font);
 }
 
 QFont FontPezzo(const TAspettoPezzo& aspetto)

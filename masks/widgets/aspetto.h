@@ -9,6 +9,8 @@
 #include <QFont>
 #include <QIcon>
 
+class QWidget;
+
 #include "masks/core/layoutmask.h"
 #include "masks/engine/geometria.h"
 
@@ -16,6 +18,10 @@
 // per inch (8 points are 11 pixels), with the piece's style.
 QFont FontMaschera(int punti = 8, int stile = fsNessuno);
 QFont FontPezzo(const TAspettoPezzo& aspetto);
+// Gives a widget a font unless it has that very font already (from the
+// window it stands in): setting a font makes the widget and its children
+// work out their looks again, hundreds of times in a section's pages.
+void ImpostaFont(QWidget* w, const QFont& font);
 
 // A colour of the layout ($BBGGRR as an integer).
 QColor ColoreBGR(int bgr);

@@ -1,6 +1,9 @@
 #include "masks/widgets/maskcontrols.h"
 
 #include <QEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QHelpEvent>
 #include <QResizeEvent>
 #include <QToolTip>
@@ -31,7 +34,7 @@ namespace {
 // The input font: bold everywhere when the user asked for bold input.
 void preparaInput(QWidget* w)
 {
-    w->setFont(FontMaschera(8, PrgConf.Impostazioni.Utente.BoldInput ? fsBold : fsNessuno));
+    ImpostaFont(w, FontMaschera(8, PrgConf.Impostazioni.Utente.BoldInput ? fsBold : fsNessuno));
     w->setAttribute(Qt::WA_MacShowFocusRect, false);
 }
 
@@ -42,7 +45,7 @@ constexpr Qt::Alignment kTestoInBasso = Qt::AlignLeft | Qt::AlignBottom;
 
 TMaskLabel::TMaskLabel(QWidget* parent) : QLabel(parent)
 {
-    setFont(FontMaschera());
+    ImpostaFont(this, FontMaschera());
     setAttribute(Qt::WA_TranslucentBackground);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     resize(width(), 19);
@@ -51,15 +54,53 @@ TMaskLabel::TMaskLabel(QWidget* parent) : QLabel(parent)
 
 void TMaskLabel::Evidenzia(bool attiva)
 {
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, attiva ? qrv::colori::EtichettaAttiva : ColoreTesto);
-    setPalette(p);
+    // The colour is the label's own, drawn by paintEvent: a palette given to
+    // each of a section's hundreds of labels made each of them work out its
+    // palette against the window's, and a field's view tells its label the
+    // colour again at every refresh.
+    const QColor colore = attiva ? qrv::colori::EtichettaAttiva : ColoreTesto;
+    if (colore == mostrato_)
+        return;
+    mostrato_ = colore;
+    if (!disegnaTesto()) {
+        // Any other label draws as QLabel does, from its palette.
+        QPalette p = palette();
+        p.setColor(QPalette::WindowText, colore);
+        setPalette(p);
+    }
     update();
+}
+
+bool TMaskLabel::disegnaTesto() const
+{
+    // What QLabel draws as a plain text in its contents rectangle: no frame,
+    // margin, indent, wrap, picture, mnemonic or selectable text.
+    return mostrato_.isValid() && textFormat() == Qt::PlainText && !wordWrap() && margin() == 0 && indent() < 0 &&
+           frameWidth() == 0 && !buddy() && pixmap().isNull() &&
+           !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable));
+}
+
+void TMaskLabel::paintEvent(QPaintEvent* e)
+{
+    if (!disegnaTesto()) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    // QLabel's drawing of a plain text, with the label's colour in the
+    // palette it hands the style.
+    QPainter painter(this);
+    QStyleOption opt;
+    opt.initFrom(this);
+    opt.palette.setColor(QPalette::WindowText, mostrato_);
+    const Qt::LayoutDirection direzione = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const int flags = int(QStyle::visualAlignment(direzione, alignment())) | Qt::TextExpandTabs |
+                      (direzione == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    style()->drawItemText(&painter, contentsRect(), flags, opt.palette, isEnabled(), text(), foregroundRole());
 }
 
 TMaskLabelInput::TMaskLabelInput(QWidget* parent) : QLabel(parent)
 {
-    setFont(FontMaschera());
+    ImpostaFont(this, FontMaschera());
     setAttribute(Qt::WA_TranslucentBackground);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     resize(width(), 19);

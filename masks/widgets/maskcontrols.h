@@ -42,6 +42,15 @@ public:
     // The colour of the text when the label is not highlighted.
     QColor ColoreTesto;
     void Evidenzia(bool attiva);
+    // The colour the text is drawn in (invalid: the palette's).
+    QColor Colore() const { return mostrato_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    bool disegnaTesto() const;
+    QColor mostrato_;
 };
 
 class TMaskLabelInput : public QLabel, public TControlloCampo {

@@ -327,7 +327,7 @@ void TMaskWindow::creaEtichetta(QWidget* pannello, const TGeomEtichetta& g)
 {
     auto* l = new TMaskLabel(pannello);
     l->Sezione = g.pagina;
-    l->setFont(FontPezzo(g.aspetto));
+    ImpostaFont(l, FontPezzo(g.aspetto));
     l->ColoreTesto = ColoreBGR(g.aspetto.coloreTesto);
     l->Evidenzia(false);
     l->setText(g.testo);

@@ -1,6 +1,8 @@
 #include "product/sections/frontespizio.h"
 
 #include <QDate>
+#include <QSet>
+#include <optional>
 #include <vector>
 
 #include "database/dataapi.h"
@@ -186,14 +188,47 @@ void Informa(const QString& Testo)
 }
 
 // The land or buildings box: the taxpayer has flagged elements and is a
-// non-resident company.
+// non-resident company. Asked of the property table itself; the work table
+// is built only when that cannot be asked, so that an opening makes and
+// drops no table.
 void BoxImmobili(int Tipo, const QString& Tabella, int Box)
 {
+    if (const std::optional<bool> righe = EsistonoImmobiliIrpef(Tipo)) {
+        if (*righe && IsNonResidenteDal2015())
+            SetIdMaskAsString(Box, X);
+        return;
+    }
     if (!GeneraTabellaImmobiliIrpef(Tipo, Tabella))
         return;
     if (EsistonoRigheDichiarante(Tabella) && IsNonResidenteDal2015())
         SetIdMaskAsString(Box, X);
     EliminaTabella(Tabella);
+}
+
+// The sections, among those with a box, that hold rows of the current
+// return: one statement for all of them rather than one a section. Nothing
+// when it cannot run (a table not there): each is then asked alone.
+std::optional<QSet<int>> QuadriConRighe()
+{
+    QStringList parti;
+    QVariantList valori;
+    for (const TBoxQuadro& b : BoxQuadri) {
+        const QString tabella = GetNomeTabellaRes(b.IdRes, 0);
+        if (tabella.isEmpty())
+            continue;
+        parti << QStringLiteral("select %1 where exists (select 1 from %2 where key1 = ?)").arg(b.IdRes).arg(tabella);
+        valori << PrgConf.CurrDich.CodFiscEsteso;
+    }
+    QSet<int> quadri;
+    if (parti.isEmpty())
+        return quadri;
+    qrv::ResultSet r;
+    if (!EseguiSelectParametri(parti.join(QStringLiteral(" union all ")), valori, r, false))
+        return std::nullopt;
+    for (const qrv::Row& riga : r.rows)
+        if (!riga.empty())
+            quadri.insert(riga.front().toInt());
+    return quadri;
 }
 
 // The pick of a table's rows: column NumeroColonna (1 the first) of the
@@ -399,8 +434,9 @@ void RipresaFrontespizio()
     LeggiNaturaGiuridica();
     BoxImmobili(tiTerreni, QStringLiteral("#TerreniIrpef"), FD(2000));
     BoxImmobili(tiFabbricati, QStringLiteral("#FabbricatiIrpef"), FD(2001));
+    const std::optional<QSet<int>> conRighe = QuadriConRighe();
     for (const TBoxQuadro& b : BoxQuadri)
-        if (EsistonoRigheQuadro(b.IdRes))
+        if (conRighe ? conRighe->contains(b.IdRes) : EsistonoRigheQuadro(b.IdRes))
             SetIdMaskAsString(b.Box, X);
 }
 

@@ -88,3 +88,19 @@ bool GeneraTabellaImmobiliIrpef(int Tipo, const QString& NomeTabellaTemp)
     return fatto;
 }
 
+
+std::optional<bool> EsistonoImmobiliIrpef(int Tipo)
+{
+    const QString tabella = GetNomeTabellaRes(Tipo == tiTerreni ? IdResTerreni : IdResFabbricati, 0, FileInfImmobili);
+    if (tabella.isEmpty())
+        return std::nullopt;
+    // The main elements the work table starts from: no continuation, flagged.
+    const QString flag = Tipo == tiFabbricatiSocieta ? QStringLiteral("soggimpr") : QStringLiteral("soggirpef");
+    qrv::ResultSet r;
+    if (!EseguiSelectParametri(QStringLiteral("select 1 from ") + tabella +
+                                   QStringLiteral(" where key1 = ? and (idcontinua is null or idcontinua = ?) and ") + flag +
+                                   QStringLiteral(" = ? limit 1"),
+                               {PrgConf.CurrDich.CodFiscEsteso, QString(QLatin1String("")), QStringLiteral("X")}, r, false))
+        return std::nullopt;
+    return !r.rows.empty();
+}

@@ -4,6 +4,7 @@
 // modules and the product's summaries.
 
 #include <QString>
+#include <optional>
 
 enum TTipoImmobili : int { tiTerreni = 0, tiFabbricati = 1, tiFabbricatiSocieta = 2 };
 
@@ -19,3 +20,8 @@ constexpr int IdResTerreni = 50, IdResFabbricati = 51;
 // extended tax code, the key every property row is kept under. True when the
 // table was created.
 bool GeneraTabellaImmobiliIrpef(int Tipo, const QString& NomeTabellaTemp);
+
+// Whether that table would hold rows (a flagged main element of the current
+// taxpayer), asked of the land or buildings table in one statement without
+// building it; nothing when the table is not described or cannot be read.
+std::optional<bool> EsistonoImmobiliIrpef(int Tipo);

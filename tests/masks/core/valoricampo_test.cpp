@@ -404,3 +404,27 @@ TEST(ValoriColonna, TheTypeLetterChoosesTheConversion)
         EXPECT_EQ(e.message(), "Campo non valido: X");
     }
 }
+
+// A zero shows the same in every numeric class whichever way it is written:
+// 0 (given its text once), a negative zero and a value that rounds to zero
+// (each formatted the whole way), the text "0" and an empty text.
+TEST(ValoriCampo, ZeroShowsTheSameHoweverItIsWritten)
+{
+    for (int tipo : {2, 3, 4, 5, 6, 24, 25, 26})
+        for (int shortView : {0, 1}) {
+            TCampoMaschera atteso = campo(tipo, 15, shortView);
+            atteso.SetAsFloat(-0.0);
+            for (const QVariant& zero : {QVariant(0.0), QVariant(0.000000001), QVariant(QStringLiteral("0")), QVariant(QString())}) {
+                TCampoMaschera c = campo(tipo, 15, shortView);
+                c.SetAsString(QStringLiteral("7"));
+                if (zero.typeId() == QMetaType::Double)
+                    c.SetAsFloat(zero.toDouble());
+                else
+                    c.SetAsString(zero.toString());
+                EXPECT_EQ(c.TestoControllo(), atteso.TestoControllo()) << tipo << ' ' << shortView << ' ' << zero.toString().toStdString();
+                EXPECT_EQ(c.AsString(), atteso.AsString()) << tipo << ' ' << shortView;
+                EXPECT_EQ(c.TestoRosso(), atteso.TestoRosso()) << tipo << ' ' << shortView;
+                EXPECT_DOUBLE_EQ(c.AsFloat(), 0.0) << tipo;
+            }
+        }
+}

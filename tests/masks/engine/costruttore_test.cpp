@@ -216,3 +216,35 @@ TEST_F(Costruttore, FieldHelpsComeFromTheSectionsHelpFile)
     // A field without control and input type takes no help.
     EXPECT_TRUE(g.GetMaskObjByNomeCampo(QStringLiteral("key1"))->HelpCaption.isEmpty());
 }
+
+// A section built again is built from what was read the first time while its
+// description and layout stay as they were, and from the new texts as soon as
+// either changes; each form gets fields of its own.
+TEST_F(Costruttore, ABuildAgainFollowsChangedTexts)
+{
+    TMaskForm primo;
+    BuildMaskForm(primo, ResQM);
+    TMaskForm secondo;
+    BuildMaskForm(secondo, ResQM);
+    ASSERT_EQ(primo.MaskObjList.size(), secondo.MaskObjList.size());
+    EXPECT_EQ(secondo.Pagine[0].caption, "Prima pagina");
+    primo.GetMaskObj(201, false)->SetAsString(QStringLiteral("solo nel primo"));
+    EXPECT_NE(secondo.GetMaskObj(201, false)->AsString(), "solo nel primo");
+
+    // A new layout text: its pages and markers.
+    fonte.file[QStringLiteral("qrv-2025-qm.msk")] = QStringLiteral("[Pagina 1]\nTitolo=Nuova\n###\nRiga  :      \n");
+    TMaskForm nuovoLayout;
+    BuildMaskForm(nuovoLayout, ResQM);
+    ASSERT_EQ(nuovoLayout.Pagine.size(), 1u);
+    EXPECT_EQ(nuovoLayout.Pagine[0].caption, "Nuova");
+
+    // A new description under the same resource id: its column's keys.
+    const QString res = QStringLiteral("qrv-2025-qm.res");
+    fonte.file[res].replace(QStringLiteral("IdMask=201\n"), QStringLiteral("IdMask=201\nHint=Nuovo suggerimento\n"));
+    FreeResInfoList();
+    ASSERT_TRUE(CreaResInfoList(QStringLiteral("test-maschere.inf")));
+    TMaskForm nuovaDescrizione;
+    BuildMaskForm(nuovaDescrizione, ResQM);
+    EXPECT_EQ(nuovaDescrizione.GetMaskObj(201, false)->ResInfoData().Hint, "Nuovo suggerimento");
+    EXPECT_TRUE(nuovoLayout.GetMaskObj(201, false)->ResInfoData().Hint.isEmpty());
+}
