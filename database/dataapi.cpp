@@ -138,10 +138,11 @@ const TTestoParametri& testoParametri(const QString& SQL)
     // The engine's text of a program's text is made once: the literals,
     // the translation, then each "?" outside a literal becomes the
     // engine's placeholder.
-    // One table of texts per engine, found by the program's text alone.
+    // One table of texts per engine (SQLite, PostgreSQL), found by the
+    // program's text alone.
     static QHash<QString, TTestoParametri> testiMotore[2];
     const DbEngine engine = db->connection().engine();
-    QHash<QString, TTestoParametri>& testi = testiMotore[engine == DbEngine::PostgreSQL ? 1 : 0];
+    QHash<QString, TTestoParametri>& testi = testiMotore[static_cast<int>(engine)];
     auto it = testi.constFind(SQL);
     if (it == testi.constEnd()) {
         const QString tradotto = db->translate(PreparaSQL(SQL));
