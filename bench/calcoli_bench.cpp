@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <cstdio>
 
 #include "bench/dbbench.h"
@@ -111,7 +112,12 @@ bool popola(int aziende)
 // `passo` is told after each company.
 bool ricalcola(int aziende, TImporto& controllo, const std::function<void(int)>& passo)
 {
-    const auto risolvi = [](int idRes) { return nome(idRes); };
+    // The tables' names looked up, as the program finds a section's table
+    // in its list of definitions.
+    QHash<int, QString> nomi;
+    for (const Tabella& t : tabelle())
+        nomi.insert(t.idRes, nome(t.idRes));
+    const auto risolvi = [&nomi](int idRes) { return nomi.value(idRes); };
     TBloccoTransazioni blocco;
     for (int i = 0; i < aziende; ++i) {
         // RF and RN, then RN's row saved.

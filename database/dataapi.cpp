@@ -138,10 +138,12 @@ const TTestoParametri& testoParametri(const QString& SQL)
     // The engine's text of a program's text is made once: the literals,
     // the translation, then each "?" outside a literal becomes the
     // engine's placeholder.
-    static QHash<QString, TTestoParametri> testi;
+    // One table of texts per engine (SQLite, PostgreSQL), found by the
+    // program's text alone.
+    static QHash<QString, TTestoParametri> testiMotore[2];
     const DbEngine engine = db->connection().engine();
-    const QString chiave = QString::number(int(engine)) + QLatin1Char('|') + SQL;
-    auto it = testi.constFind(chiave);
+    QHash<QString, TTestoParametri>& testi = testiMotore[static_cast<int>(engine)];
+    auto it = testi.constFind(SQL);
     if (it == testi.constEnd()) {
         const QString tradotto = db->translate(PreparaSQL(SQL));
         TTestoParametri t;
@@ -156,7 +158,7 @@ const TTestoParametri& testoParametri(const QString& SQL)
         }
         if (testi.size() > 256)
             testi.clear();
-        it = testi.insert(chiave, t);
+        it = testi.insert(SQL, t);
     }
     return *it;
 }

@@ -329,6 +329,13 @@ bool DbConnection::changesSchema(const QString& sql)
     qsizetype i = 0;
     while (i < sql.size() && sql[i].isSpace())
         ++i;
+    // Asked of every statement run: one that starts with any other plain
+    // letter (a select, an insert, an update) is answered at once.
+    if (i < sql.size() && sql[i].unicode() < 0x80) {
+        const char16_t c = sql[i].unicode() | 0x20;
+        if (c != u'c' && c != u'a' && c != u'd')
+            return false;
+    }
     qsizetype j = i;
     while (j < sql.size() && sql[j].isLetter())
         ++j;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <utility>
 
 #include "database/dbvalue.h"
 #include "framework/files.h"
@@ -717,8 +718,19 @@ ResultSet SqliteConnection::eseguiPreparata(const QString& sql, const std::vecto
     }
     ResultSet result;
     if (sqlite3_stmt** st = structure ? nullptr : statements_.find(sql)) {
+        const bool testi = !std::exchange(testiInUso_, true);
+        struct Rilascio {
+            bool& inUso;
+            bool proprio;
+            ~Rilascio()
+            {
+                if (proprio)
+                    inUso = false;
+            }
+        } rilascio{testiInUso_, testi};
+        // declared after the texts' release: the statement is reset first
         StatementUse use{*st, true};
-        bind(*st, sql, params);
+        bind(*st, sql, params, testi ? &testiLegati_ : nullptr);
         step(*st, sql, result, true);
         return result;
     }

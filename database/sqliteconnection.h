@@ -109,6 +109,11 @@ private:
     std::unordered_map<sqlite3_stmt*, DescrizioneColonne> descrizioni_;
     StatementCache<sqlite3_stmt*> statements_;
     StatementCache<bool> seen_{4 * kStatementsKept};
+    // The texts bound to the kept statement that runs (until its reset): a
+    // run over many rows binds without a copy of each value. Taken by one
+    // statement at a time; one run inside another copies its values.
+    std::vector<QByteArray> testiLegati_;
+    bool testiInUso_ = false;
 };
 
 } // namespace qrv

@@ -1,6 +1,8 @@
 #include "framework/importo.h"
 
 #include <QVariant>
+#include <charconv>
+#include <cmath>
 
 #include "platform/italian.h"
 
@@ -23,10 +25,65 @@ std::int64_t divisoArrotondato(__int128 n, __int128 d)
     return std::int64_t(negativo ? -q : q);
 }
 
+// The common text of an amount, read in place: an optional sign, ASCII
+// digits, at most one decimal point or comma. Anything else (blanks, an
+// exponent, other characters, an integer part too long for the exact
+// reading below) is left to the general reading: false. Gives the same
+// value the general reading gives for the texts it takes.
+template <class C>
+bool daSemplice(const C* p, qsizetype n, std::int64_t& milionesimi)
+{
+    qsizetype i = 0;
+    bool negativo = false;
+    if (n > 0 && (p[0] == C('-') || p[0] == C('+'))) {
+        negativo = p[0] == C('-');
+        i = 1;
+    }
+    __int128 valore = 0;
+    int intere = 0;
+    int decimali = 0;
+    bool punto = false;
+    bool suPiu = false;  // the first decimal past the scale is 5 or more
+    for (; i < n; ++i) {
+        const auto c = p[i];
+        if (c >= C('0') && c <= C('9')) {
+            const int cifra = int(c - C('0'));
+            if (!punto) {
+                if (++intere > 30)
+                    return false;
+                valore = valore * 10 + cifra;
+            } else {
+                if (decimali < TImporto::Decimali)
+                    valore = valore * 10 + cifra;
+                else if (decimali == TImporto::Decimali)
+                    suPiu = cifra >= 5;
+                ++decimali;
+            }
+        } else if ((c == C('.') || c == C(',')) && !punto) {
+            punto = true;
+        } else {
+            return false;
+        }
+    }
+    if (intere == 0 && decimali == 0) {
+        milionesimi = 0;
+        return true;
+    }
+    for (int k = decimali; k < TImporto::Decimali; ++k)
+        valore *= 10;
+    if (suPiu)
+        ++valore;
+    milionesimi = std::int64_t(negativo ? -valore : valore);
+    return true;
+}
+
 } // namespace
 
 TImporto TImporto::Da(const QString& testo)
 {
+    // Most texts are plain amounts, read without a copy; the rest below.
+    if (std::int64_t m = 0; daSemplice(reinterpret_cast<const char16_t*>(testo.constData()), testo.size(), m))
+        return DaMilionesimi(m);
     QString t = testo.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     if (t.isEmpty())
@@ -81,6 +138,13 @@ TImporto TImporto::DaDouble(double v)
 {
     if (v != v)
         return {};
+    // Its shortest text as shortestDecimal() writes it, read in place.
+    if (std::isfinite(v)) {
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+        if (std::int64_t m = 0; r.ec == std::errc() && daSemplice(buf, qsizetype(r.ptr - buf), m))
+            return DaMilionesimi(m);
+    }
     return Da(shortestDecimal(v));
 }
 
@@ -136,7 +200,15 @@ TImporto TImporto::Arrotonda(int decimali) const
     std::int64_t passo = 1;
     for (int i = decimali; i < Decimali; ++i)
         passo *= 10;
-    return DaMilionesimi(divisoArrotondato(__int128(v_), passo) * passo);
+    // halves away from zero, on the magnitude (every field written rounds)
+    const bool negativo = v_ < 0;
+    const std::uint64_t a = negativo ? std::uint64_t(-(v_ + 1)) + 1 : std::uint64_t(v_);
+    const std::uint64_t p = std::uint64_t(passo);
+    std::uint64_t q = a / p;
+    if ((a % p) * 2 >= p)
+        ++q;
+    const std::int64_t arrotondato = std::int64_t(q) * passo;
+    return DaMilionesimi(negativo ? -arrotondato : arrotondato);
 }
 
 TImporto TImporto::operator*(TImporto o) const

@@ -118,35 +118,66 @@ int TCampiForm::IdRes() const
 
 // ---------------------------------------------------------------- fields in memory
 
+void TCampiTabella::scrivi(int idMask, TValore v)
+{
+    valori_[idMask] = std::move(v);
+    testiValidi_ = false;
+}
+
+const QHash<int, QString>& TCampiTabella::Valori() const
+{
+    if (!testiValidi_) {
+        testi_.clear();
+        for (auto it = valori_.cbegin(); it != valori_.cend(); ++it)
+            testi_.insert(it.key(), Testo(it.key()));
+        testiValidi_ = true;
+    }
+    return testi_;
+}
+
 TImporto TCampiTabella::Importo(int idMask) const
 {
-    return Esiste(idMask) ? TImporto::Da(valori_.value(idMask)) : TImporto();
+    if (!Esiste(idMask))
+        return TImporto();
+    const auto it = valori_.constFind(idMask);
+    if (it == valori_.cend())
+        return TImporto();
+    return it->numero ? it->importo : TImporto::Da(it->testo);
 }
 
 void TCampiTabella::SetImporto(int idMask, TImporto valore)
 {
     if (Esiste(idMask))
-        valori_[idMask] = valore.Arrotonda(decimali_.value(idMask, 0)).Testo();
+        scrivi(idMask, TValore{QString(), valore.Arrotonda(decimali_.value(idMask, 0)), true});
 }
 
 QString TCampiTabella::Testo(int idMask) const
 {
-    return Esiste(idMask) ? valori_.value(idMask) : QString();
+    if (!Esiste(idMask))
+        return QString();
+    const auto it = valori_.find(idMask);
+    if (it == valori_.end())
+        return QString();
+    if (it->numero && it->testo.isNull())
+        it->testo = it->importo.Testo();
+    return it->testo;
 }
 
 void TCampiTabella::SetTesto(int idMask, const QString& valore)
 {
     if (Esiste(idMask))
-        valori_[idMask] = valore;
+        scrivi(idMask, TValore{valore});
 }
 
 void TCampiTabella::Svuota(int da, int a)
 {
     for (auto it = valori_.begin(); it != valori_.end();)
-        if (it.key() >= da && it.key() <= a)
+        if (it.key() >= da && it.key() <= a) {
             it = valori_.erase(it);
-        else
+            testiValidi_ = false;
+        } else {
             ++it;
+        }
 }
 
 void TCampiTabella::SetLimiti(int idMask, TImporto minimo, TImporto massimo)

@@ -76,8 +76,9 @@ public:
     void SetDecimali(int idMask, int decimali) { decimali_[idMask] = decimali; }
     void SetColonna(const QString& nomeCampo, int idMask) { colonne_[nomeCampo.toLower()] = idMask; }
     // Plain values as a user types them, "1234.5"; for tests and batches.
-    void Imposta(int idMask, const QString& valore) { valori_[idMask] = valore; }
-    const QHash<int, QString>& Valori() const { return valori_; }
+    void Imposta(int idMask, const QString& valore) { scrivi(idMask, TValore{valore}); }
+    // Every field's value as its text (a reference valid until the next change).
+    const QHash<int, QString>& Valori() const;
     // The last bounds given to a field (both 0 when none).
     QPair<TImporto, TImporto> Limiti(int idMask) const { return limiti_.value(idMask); }
     bool HaLimiti(int idMask) const { return limiti_.contains(idMask); }
@@ -96,11 +97,23 @@ public:
     int IdRes() const override { return idRes_; }
 
 private:
+    // A field's value: the text it was given, or the amount a computation
+    // wrote (its text made when asked). A batch's computations read and
+    // write amounts hundreds of times a return, each without a text.
+    struct TValore {
+        QString testo;
+        TImporto importo;
+        bool numero = false;  // `importo` is the value; `testo` empty until made
+    };
+    void scrivi(int idMask, TValore v);
     int idRes_;
     QSet<int> soli_;
     QHash<int, int> decimali_;
     QHash<QString, int> colonne_;
-    QHash<int, QString> valori_;
+    mutable QHash<int, TValore> valori_;
+    // Valori()'s texts, made again after a change.
+    mutable QHash<int, QString> testi_;
+    mutable bool testiValidi_ = true;
     QHash<int, QPair<TImporto, TImporto>> limiti_;
     QHash<int, TListaVoci> voci_;
 };

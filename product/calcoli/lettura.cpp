@@ -4,7 +4,10 @@
 #include "database/dbvalue.h"
 #include "database/resinfo.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <limits>
 
@@ -12,26 +15,100 @@ namespace qrv::calcoli {
 
 namespace {
 
-// Runs "select <lista> from <tabella>" on the taxpayer's rows and hands each
-// row, up to `massimo`, to `riga`; false when the statement fails. The
-// taxpayer's code (and any further value) goes as a parameter: the text is
-// the same for every taxpayer, so the engine prepares it once for a run
-// over many returns.
-bool PerOgniRiga(const QString& tabella, const QString& cf, const QString& lista, qsizetype massimo,
-                 const std::function<void(const qrv::Row&)>& riga, const QString& altra = QString(),
+// What a read asks of a section's table.
+enum class TLettura { Somme, SommeAltri, Riga, Conteggio };
+
+// The text of a read is made once per table, columns and kind: a run over
+// many returns asks the same reads of every taxpayer, and would otherwise
+// build each text again (the engine's prepared statement is found by it).
+struct TChiaveTesto {
+    QString tabella;
+    QStringList colonne;
+    TLettura tipo;
+    bool operator==(const TChiaveTesto&) const = default;
+};
+
+size_t qHash(const TChiaveTesto& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.tabella, k.colonne, int(k.tipo));
+}
+
+const QString& TestoLettura(const QString& tabella, const QStringList& colonne, TLettura tipo)
+{
+    static QHash<TChiaveTesto, QString> testi;
+    TChiaveTesto k{tabella, colonne, tipo};
+    if (auto it = testi.constFind(k); it != testi.constEnd())
+        return *it;
+    QString lista;
+    switch (tipo) {
+    case TLettura::Somme:
+    case TLettura::SommeAltri:
+        for (const QString& c : colonne) {
+            if (!lista.isEmpty())
+                lista += QLatin1Char(',');
+            lista += QStringLiteral("sum(") + c + QLatin1Char(')');
+        }
+        break;
+    case TLettura::Riga:
+        lista = colonne.join(QLatin1Char(','));
+        break;
+    case TLettura::Conteggio:
+        lista = QStringLiteral("count(*)");
+        break;
+    }
+    QString sql = QStringLiteral("select ") + lista + QStringLiteral(" from ") + tabella +
+                  QStringLiteral(" where key1 = ?");
+    if (tipo == TLettura::SommeAltri)
+        sql += QStringLiteral(" and key2 <> ?");
+    // The program asks a bounded set of reads; a bound all the same.
+    if (testi.size() > 1024)
+        testi.clear();
+    return *testi.insert(std::move(k), sql);
+}
+
+// Runs the read `sql` on the taxpayer's rows and hands each row, up to
+// `massimo`, to `riga`; false when the statement fails. The taxpayer's code
+// (and any further value) goes as a parameter: the text is the same for
+// every taxpayer, so the engine prepares it once for a run over many
+// returns.
+template <class Riga>
+bool PerOgniRiga(const QString& sql, const QString& cf, qsizetype massimo, const Riga& riga,
                  const QVariantList& altriValori = {})
 {
     QVariantList valori{cf};
     valori += altriValori;
     qrv::ResultSet rs;
-    if (!EseguiSelectParametri(QStringLiteral("select ") + lista + QStringLiteral(" from ") + tabella +
-                                   QStringLiteral(" where key1 = ?") + altra,
-                               valori, rs, false))
+    if (!EseguiSelectParametri(sql, valori, rs, false))
         return false;
     const qsizetype n = std::min<qsizetype>(massimo, qsizetype(rs.rows.size()));
     for (qsizetype i = 0; i < n; ++i)
         riga(rs.rows[size_t(i)]);
     return true;
+}
+
+// A value read as an amount, as TImporto::Da(TestoValoreLetto(v)) gives it,
+// without its text where the engine gave a number.
+TImporto ImportoValoreLetto(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return TImporto();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return TImporto::DaDouble(v.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        // whole units within the range the millionths hold exactly
+        const qlonglong n = v.toLongLong();
+        constexpr qlonglong limite = std::numeric_limits<std::int64_t>::max() / TImporto::Scala;
+        if (n > -limite && n < limite)
+            return TImporto::DaMilionesimi(std::int64_t(n) * TImporto::Scala);
+        break;
+    }
+    default:
+        break;
+    }
+    return TImporto::Da(TestoValoreLetto(v));
 }
 
 } // namespace
@@ -80,30 +157,25 @@ bool TLettoreQuadri::SommeAltriModuli(int idRes, const QStringList& colonne, int
     const QString tabella = Tabella(idRes);
     if (tabella.isEmpty())
         return true;
-    QStringList parti;
-    for (const QString& c : colonne)
-        parti << QStringLiteral("sum(%1)").arg(c);
     const bool altri = escluso > 0;
     return PerOgniRiga(
-        tabella, cf_, parti.join(QLatin1Char(',')), 1,
+        TestoLettura(tabella, colonne, altri ? TLettura::SommeAltri : TLettura::Somme), cf_, 1,
         [&](const qrv::Row& r) {
             for (qsizetype i = 0; i < colonne.size() && i < qsizetype(r.size()); ++i)
-                valori[i] = TImporto::Da(TestoValoreLetto(r[size_t(i)]));
+                valori[i] = ImportoValoreLetto(r[size_t(i)]);
         },
-        altri ? QStringLiteral(" and key2 <> ?") : QString(), altri ? QVariantList{escluso} : QVariantList{});
+        altri ? QVariantList{escluso} : QVariantList{});
 }
 
 bool TLettoreQuadri::Riga(int idRes, const QStringList& colonne, QStringList& valori, bool* trovata) const
 {
-    valori = QStringList();
-    for (int i = 0; i < colonne.size(); ++i)
-        valori << QString();
+    valori = QStringList(colonne.size());
     if (trovata)
         *trovata = false;
     const QString tabella = Tabella(idRes);
     if (tabella.isEmpty())
         return true;
-    return PerOgniRiga(tabella, cf_, colonne.join(QLatin1Char(',')), 1, [&](const qrv::Row& r) {
+    return PerOgniRiga(TestoLettura(tabella, colonne, TLettura::Riga), cf_, 1, [&](const qrv::Row& r) {
         for (qsizetype i = 0; i < colonne.size() && i < qsizetype(r.size()); ++i)
             valori[i] = TestoValoreLetto(r[size_t(i)]);
         if (trovata)
@@ -117,7 +189,7 @@ bool TLettoreQuadri::Righe(int idRes, const QStringList& colonne, QList<QStringL
     const QString tabella = Tabella(idRes);
     if (tabella.isEmpty())
         return true;
-    return PerOgniRiga(tabella, cf_, colonne.join(QLatin1Char(',')), std::numeric_limits<qsizetype>::max(),
+    return PerOgniRiga(TestoLettura(tabella, colonne, TLettura::Riga), cf_, std::numeric_limits<qsizetype>::max(),
                        [&](const qrv::Row& r) {
                            QStringList riga;
                            for (qsizetype i = 0; i < colonne.size() && i < qsizetype(r.size()); ++i)
@@ -132,7 +204,7 @@ bool TLettoreQuadri::EsistonoRighe(int idRes) const
     if (tabella.isEmpty())
         return false;
     bool si = false;
-    return PerOgniRiga(tabella, cf_, QStringLiteral("count(*)"), 1,
+    return PerOgniRiga(TestoLettura(tabella, {}, TLettura::Conteggio), cf_, 1,
                        [&](const qrv::Row& r) { si = !r.empty() && r[0].toLongLong() > 0; }) &&
            si;
 }

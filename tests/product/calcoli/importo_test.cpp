@@ -28,6 +28,31 @@ TEST(Importo, LetturaEArrotondamento)
     EXPECT_EQ(E("3").Testo(), "3");
 }
 
+// Plain amounts are read in place, the rest through the general reading:
+// both give the same millionths, and a text of neither form reads 0.
+TEST(Importo, LetturaDirettaEGenerale)
+{
+    struct {
+        const char* testo;
+        std::int64_t milionesimi;
+    } casi[] = {
+        {"12.5", 12500000},        {" 12.5 ", 12500000},    {"12,5", 12500000},       {"-0", 0},
+        {"+7", 7000000},           {"-", 0},                {"+", 0},                 {".", 0},
+        {"5.", 5000000},           {".5", 500000},          {"-.5", -500000},         {"1.0000005", 1000001},
+        {"-1.0000005", -1000001},  {"1.0000004999", 1000000}, {"1.2.3", 0},           {"1,5.3", 0},
+        {"1e3", 1000000000},       {"2.5E-1", 250000},      {"12a", 0},               {"- 5", 0},
+        {"9223372036854.775807", std::numeric_limits<std::int64_t>::max()},
+        {"-9223372036854.775808", std::numeric_limits<std::int64_t>::min()},
+    };
+    for (const auto& k : casi)
+        EXPECT_EQ(E(k.testo).Milionesimi(), k.milionesimi) << k.testo;
+    // A double's shortest decimal, read in place.
+    EXPECT_EQ(TImporto::DaDouble(-1234.5678915).Milionesimi(), -1234567892);
+    EXPECT_EQ(TImporto::DaDouble(0.0000005).Milionesimi(), 1);
+    EXPECT_EQ(TImporto::DaDouble(-0.0).Milionesimi(), 0);
+    EXPECT_EQ(TImporto::DaDouble(std::numeric_limits<double>::infinity()).Milionesimi(), 0);
+}
+
 // The text of an amount: its exact decimal, without trailing zeros, a minus
 // before a negative one however small, the whole range of millionths.
 TEST(Importo, TestoDecimaleEsatto)
