@@ -14,6 +14,23 @@
 #include "property/immobili/immobili.h"
 #include "property/immobili/terreni.h"
 
+namespace {
+
+// Rows are kept under the extended code; the mark is the taxpayer's, under
+// his real one, and is written once however many returns he has.
+void segnalaProprietari(const qrv::ResultSet& Righe, QSet<QString>& Segnalati)
+{
+    for (const qrv::Row& riga : Righe.rows) {
+        const QString reale = PrefissoUnderscore(riga.at(0).toString().trimmed());
+        if (reale.isEmpty() || Segnalati.contains(reale))
+            continue;
+        Segnalati.insert(reale);
+        SegnalaRicalcoloImu(reale);
+    }
+}
+
+} // namespace
+
 bool SegnalaRicalcoloImuComune(const QString& CodiceComune)
 {
     const QString comune = CodiceComune.trimmed().toUpper();
@@ -35,16 +52,8 @@ bool SegnalaRicalcoloImuComune(const QString& CodiceComune)
     qrv::ResultSet rs;
     if (!EseguiSelectParametri(parti.join(QStringLiteral(" union ")), valori, rs))
         return false;
-    // Rows are kept under the extended code; the mark is the taxpayer's, under
-    // his real one, and is written once however many returns he has.
     QSet<QString> segnalati;
-    for (const qrv::Row& riga : rs.rows) {
-        const QString reale = PrefissoUnderscore(riga.at(0).toString().trimmed());
-        if (reale.isEmpty() || segnalati.contains(reale))
-            continue;
-        segnalati.insert(reale);
-        SegnalaRicalcoloImu(reale);
-    }
+    segnalaProprietari(rs, segnalati);
     return true;
 }
 
@@ -84,13 +93,7 @@ bool SegnalaRicalcoloImuComuni(const QStringList& CodiciComuni)
         qrv::ResultSet rs;
         if (!EseguiSelectParametri(sql, valori, rs, false))
             return false;
-        for (const qrv::Row& riga : rs.rows) {
-            const QString reale = PrefissoUnderscore(riga.at(0).toString().trimmed());
-            if (reale.isEmpty() || segnalati.contains(reale))
-                continue;
-            segnalati.insert(reale);
-            SegnalaRicalcoloImu(reale);
-        }
+        segnalaProprietari(rs, segnalati);
     }
     return true;
 }

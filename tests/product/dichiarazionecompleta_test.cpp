@@ -109,6 +109,27 @@ const QList<QuadroCompleto>& Quadri()
 
 class DichiarazioneCompleta : public DichiarazioneProva {
 protected:
+    // The returns filed, their file left in an exchange folder as another
+    // program leaves it (named after the first), an empty installation made
+    // on the other engine, and the start-up import run over the folder.
+    void archiviaERiprendi(const QStringList& Codici, qrv::DbEngine Altro)
+    {
+        QTemporaryDir lavoro, scambio;
+        TOpzioniTelematico o;
+        o.CartellaTemp = lavoro.path();
+        o.NomeRisultato = lavoro.filePath("RSC25.tel");
+        IntermediarioAttivo = {Intermediario, QStringLiteral("STUDIO ROSSI SRL"), QString(), QStringLiteral("10")};
+        const TEsitoTelematico e = CreaFileTelematico(Codici, o);
+        ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
+        const QString file = scambio.filePath(QStringLiteral("STUDIO_%1.QRV").arg(Codici.first()));
+        ASSERT_TRUE(QFile::copy(o.NomeRisultato, file));
+
+        ASSERT_NO_FATAL_FAILURE(nuovaInstallazione(Altro));
+        ASSERT_EQ(GetNumeroRecord(GetNomeTabellaRes(3)), 0);
+        EXPECT_TRUE(ImportazioneTracciatiAvvio(scambio.path(), QStringLiteral("QRV")));
+        EXPECT_FALSE(QFile::exists(file));
+    }
+
     // The four returns typed through their forms, each section saved.
     void compilaRitorni()
     {
@@ -300,20 +321,7 @@ TEST_P(DichiarazioneCompleta, TheFiledReturnsComeBackIntoAnEmptyInstallation)
     // RN, TN, GN, GC, RK, RM, NI, RZ, RV, OP, RU, TR, RL, RT, RI, CP.
     EXPECT_GE(sezioni, 19);
 
-    QTemporaryDir lavoro, scambio;
-    TOpzioniTelematico o;
-    o.CartellaTemp = lavoro.path();
-    o.NomeRisultato = lavoro.filePath("RSC25.tel");
-    IntermediarioAttivo = {Intermediario, QStringLiteral("STUDIO ROSSI SRL"), QString(), QStringLiteral("10")};
-    const TEsitoTelematico e = CreaFileTelematico(codici, o);
-    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
-    const QString file = scambio.filePath(QStringLiteral("STUDIO_%1.QRV").arg(codici.first()));
-    ASSERT_TRUE(QFile::copy(o.NomeRisultato, file));
-
-    ASSERT_NO_FATAL_FAILURE(nuovaInstallazione(altro));
-    ASSERT_EQ(GetNumeroRecord(GetNomeTabellaRes(3)), 0);
-    EXPECT_TRUE(ImportazioneTracciatiAvvio(scambio.path(), QStringLiteral("QRV")));
-    EXPECT_FALSE(QFile::exists(file));
+    ASSERT_NO_FATAL_FAILURE(archiviaERiprendi(codici, altro));
     for (const QString& cf : codici)
         for (const TQuadroTelematico& q : QuadriConMappa())
             EXPECT_EQ(ValoriMappati(q, cf), prima.value(cf + ' ' + q.Mappa)) << cf.toStdString() << ' ' << q.Mappa;
@@ -400,17 +408,7 @@ TEST_P(DichiarazioneCompleta, TheHandBuiltSectionsComeBackIntoAnEmptyInstallatio
         EXPECT_TRUE(sezioni.contains(s)) << s << '\n' << prima.value(societa).join('\n').toStdString();
     EXPECT_TRUE(prima.value(societa).contains("98 412000"));
 
-    QTemporaryDir lavoro, scambio;
-    TOpzioniTelematico o;
-    o.CartellaTemp = lavoro.path();
-    o.NomeRisultato = lavoro.filePath("RSC25.tel");
-    IntermediarioAttivo = {Intermediario, QStringLiteral("STUDIO ROSSI SRL"), QString(), QStringLiteral("10")};
-    const TEsitoTelematico e = CreaFileTelematico(codici, o);
-    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
-    ASSERT_TRUE(QFile::copy(o.NomeRisultato, scambio.filePath(QStringLiteral("STUDIO_%1.QRV").arg(societa))));
-
-    ASSERT_NO_FATAL_FAILURE(nuovaInstallazione(altro));
-    EXPECT_TRUE(ImportazioneTracciatiAvvio(scambio.path(), QStringLiteral("QRV")));
+    ASSERT_NO_FATAL_FAILURE(archiviaERiprendi(codici, altro));
     for (const QString& cf : codici) {
         QStringList dopo = ValoriManuali(cf), attesi = prima.value(cf);
         // RV's subject comes back with the registry's name, which the
@@ -531,17 +529,7 @@ TEST_P(DichiarazioneCompleta, TheFrontispieceLandAndBuildingsComeBackIntoAnEmpty
         EXPECT_TRUE(prima.value(codici.first()).contains(QString::fromLatin1(v))) << v;
     EXPECT_EQ(prima.value(delta).filter(QRegularExpression("^5[01] ")).size(), 4) << prima.value(delta).join('\n').toStdString();
 
-    QTemporaryDir lavoro, scambio;
-    TOpzioniTelematico o;
-    o.CartellaTemp = lavoro.path();
-    o.NomeRisultato = lavoro.filePath("RSC25.tel");
-    IntermediarioAttivo = {Intermediario, QStringLiteral("STUDIO ROSSI SRL"), QString(), QStringLiteral("10")};
-    const TEsitoTelematico e = CreaFileTelematico(codici, o);
-    ASSERT_TRUE(e.Completato) << e.Riepilogo().join('\n').toStdString();
-    ASSERT_TRUE(QFile::copy(o.NomeRisultato, scambio.filePath(QStringLiteral("STUDIO_%1.QRV").arg(codici.first()))));
-
-    ASSERT_NO_FATAL_FAILURE(nuovaInstallazione(altro));
-    EXPECT_TRUE(ImportazioneTracciatiAvvio(scambio.path(), QStringLiteral("QRV")));
+    ASSERT_NO_FATAL_FAILURE(archiviaERiprendi(codici, altro));
     for (const QString& cf : codici)
         EXPECT_EQ(RecordBERighe(cf), prima.value(cf)) << cf.toStdString();
 }
