@@ -297,9 +297,12 @@ QVector<TRigaRipresa> preparaImmobili(const TDichiarazioneRipresa& d, const TLin
     const QHash<QString, TCampoDef> colonne = colonneDi(Tabella);
     TLineeLette l = leggiLinee(d, q, colonne, Errori);
     for (auto c = l.Contratti.cbegin(); c != l.Contratti.cend(); ++c) {
-        const int riga = (c->value(QStringLiteral("nmodello")).toInt() - 1) * q.RighePerModulo +
-                         c->value(QStringLiteral("nordine")).toInt() - 1;
-        if (!l.Righe.contains(riga)) {
+        // The building's line and module as filed: a line outside the module
+        // must not fall on another module's line.
+        const int modulo = c->value(QStringLiteral("nmodello")).toInt();
+        const int linea = c->value(QStringLiteral("nordine")).toInt();
+        const int riga = (modulo - 1) * q.RighePerModulo + linea - 1;
+        if (modulo < 1 || linea < 1 || linea > q.RighePerModulo || !l.Righe.contains(riga)) {
             Errori << QStringLiteral("quadro %1: il contratto %2 del modulo %3 non indica un fabbricato del quadro")
                           .arg(sigla)
                           .arg(c.key() % 3 + 1)

@@ -114,12 +114,21 @@ TEST_P(RipresaRecordBNoto, AKnownTaxpayerKeepsItsOwnDataWhileTheFileFillsTheRest
 
 TEST_P(RipresaRecordBNoto, AContractWithoutItsBuildingKeepsTheReturnOut)
 {
-    const QByteArray dati = recordBPieno(cf.toLatin1()) +
-                            recordC(cf.toLatin1(), 1, {{"RB001001", "1000"}, {"RB036001", "2"}, {"RB036002", "1"},
-                                                      {"RB036007", "ABCDEFGHIJ1234567"}});
-    dialoghi().expect(QStringLiteral("Non importata: 11111111111 (record 1): quadro RB: il contratto 1 del modulo 1 non "
-                                     "indica un fabbricato del quadro"));
-    EXPECT_FALSE(importa(dati));
-    EXPECT_TRUE(SQLGetValoreCampo(GetNomeTabellaRes(3, 0), QStringLiteral("key1"), cf, QStringLiteral("key1"), QVariant()).isNull());
-    EXPECT_EQ(GetNumeroRecord(GetNomeTabellaRes(51, 0)), 0);
+    // Line and module as filed: a line with no building, and a line and
+    // module outside the model that would land on line 1 of module 1.
+    const struct {
+        const char* linea;
+        const char* modulo;
+    } casi[] = {{"2", "1"}, {"35", "0"}, {"0", "2"}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(std::string(c.linea) + "/" + c.modulo);
+        const QByteArray dati = recordBPieno(cf.toLatin1()) +
+                                recordC(cf.toLatin1(), 1, {{"RB001001", "1000"}, {"RB036001", c.linea}, {"RB036002", c.modulo},
+                                                          {"RB036007", "ABCDEFGHIJ1234567"}});
+        dialoghi().expect(QStringLiteral("Non importata: 11111111111 (record 1): quadro RB: il contratto 1 del modulo 1 non "
+                                         "indica un fabbricato del quadro"));
+        EXPECT_FALSE(importa(dati));
+        EXPECT_TRUE(SQLGetValoreCampo(GetNomeTabellaRes(3, 0), QStringLiteral("key1"), cf, QStringLiteral("key1"), QVariant()).isNull());
+        EXPECT_EQ(GetNumeroRecord(GetNomeTabellaRes(51, 0)), 0);
+    }
 }
