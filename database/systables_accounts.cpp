@@ -181,14 +181,29 @@ int AttesaDopoTentativi(int Tentativi)
     return doppi >= 9 ? kAttesaMassimaLogin : std::min(1 << doppi, kAttesaMassimaLogin);
 }
 
+namespace {
+bool& costoMinimoHash()
+{
+    static bool minimo = false;
+    return minimo;
+}
+} // namespace
+
+void ImpostaCostoMinimoHashAccount(bool Minimo)
+{
+    costoMinimoHash() = Minimo;
+}
+
 QString HashPasswordAccount(const QString& Password)
 {
     if (!sodiumPronto())
         return QString();
     const QByteArray p = Password.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
+    const bool minimo = costoMinimoHash();
     if (crypto_pwhash_str(hash, p.constData(), static_cast<unsigned long long>(p.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+                          minimo ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          minimo ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
         return QString();
     return QString::fromLatin1(hash);

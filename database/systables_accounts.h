@@ -92,3 +92,7 @@ bool VerificaPasswordAccount(const QString& NomeAccount, const QString& Password
 // (empty when it could not be made).
 QString HashPasswordAccount(const QString& Password);
 bool VerificaHashPasswordAccount(const QString& Hash, const QString& Password);
+// The hash's cost: the interactive limits (64 MiB, two passes), unless a test
+// of the login's rules lowers it to the least the hash allows. A stored hash
+// carries its own cost, so a check reads it from the hash whatever is set.
+void ImpostaCostoMinimoHashAccount(bool Minimo);

@@ -18,6 +18,18 @@ namespace {
 
 class Accounts : public DbTest {
 protected:
+    // The login's rules are shown with the hash at its least cost; the stored
+    // hash's own cost is checked where passwords are stored as the program does.
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        ImpostaCostoMinimoHashAccount(true);
+    }
+    void TearDown() override
+    {
+        ImpostaCostoMinimoHashAccount(false);
+        DbTest::TearDown();
+    }
     // An account with a password and no expiry but the one given.
     static TAccountData account(const QString& nome, int tipo, const QString& password)
     {
@@ -100,6 +112,7 @@ TEST_P(Accounts, TheRecordIsStoredReadAndChangedByNameInAnyCase)
 // password of two accounts.
 TEST_P(Accounts, NoPasswordCanBeReadBackFromTheTable)
 {
+    ImpostaCostoMinimoHashAccount(false);
     const QStringList password{"Segreta1", "Direttore9"};
     ASSERT_TRUE(SalvaAccount(account("Anna", TIPO_AMMINISTRATORE, password[0])));
     ASSERT_TRUE(SalvaAccount(account("Bruno", TIPO_UTENTE_STANDARD, password[0])));
@@ -125,8 +138,8 @@ TEST_P(Accounts, NoPasswordCanBeReadBackFromTheTable)
     }
     for (const QString& nome : {"Anna", "Bruno", "Carla"})
         hash << scalar("select psw from tbl_accounts where key1 = \"" + nome + "\"").toString();
-    for (const QString& h : hash)
-        EXPECT_TRUE(h.startsWith("$argon2id$")) << h.toStdString();
+    for (const QString& h : hash)  // at the interactive cost: 64 MiB, two passes
+        EXPECT_TRUE(h.startsWith("$argon2id$v=19$m=65536,t=2,p=1$")) << h.toStdString();
     EXPECT_NE(hash[0], hash[1]);  // salted: one password, two hashes
 }
 

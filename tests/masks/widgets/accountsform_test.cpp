@@ -59,10 +59,12 @@ protected:
     {
         MaskTest::SetUp();
         PrgConf.Impostazioni.ApplicazioneUtente.NomeAccount.clear();
+        ImpostaCostoMinimoHashAccount(true);  // the windows' rules, not the hash's strength
     }
     void TearDown() override
     {
         ImpostaOrologioLogin({});
+        ImpostaCostoMinimoHashAccount(false);
         MaskTest::TearDown();
     }
     static void crea(const QString& nome, int tipo, const QString& password, const QString& scadenzaPsw = QString(),
