@@ -256,15 +256,18 @@ Esito esegui(const QStringList& comando, int dopoMs, const std::function<void()>
         leggi();
         pronto = e.righe.contains(QStringLiteral("PRONTO"));
     }
+    e.msAvvio = t.elapsed();
+    qint64 msDurante = 0;
     if (pronto) {
         if (durante)
             durante();
-        t.restart();
+        msDurante = t.restart() - e.msAvvio;
         while (p.state() == QProcess::Running && t.elapsed() < dopoMs) {
             p.waitForReadyRead(std::max<int>(1, std::min<int>(20, dopoMs - int(t.elapsed()))));
             leggi();
         }
     }
+    e.msLavoro = pronto ? msDurante + t.elapsed() : 0;
     if (p.state() == QProcess::Running) {
         ::kill(pid_t(p.processId()), SIGKILL);
         e.ucciso = true;
@@ -287,6 +290,9 @@ int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motor
     struct Riga {
         QString scenario, motore;
         int uccisioni = 0, passi = 0, problemi = 0, aMeta = 0;
+        // Milliseconds spent preparing the database, in the workers' own
+        // setting up, in their work up to the kill, and in the checks.
+        qint64 prepara = 0, avvio = 0, lavoro = 0, verifica = 0;
     };
     std::vector<Riga> tabella;
     di(QStringLiteral("qrv_crash: seme %1, %2 uccisioni per scenario e motore").arg(seme).arg(uccisioni));
@@ -297,30 +303,45 @@ int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motor
                 const int dopo = std::uniform_int_distribution<int>(s.minMs, s.maxMs)(rnd);
                 QStringList trovati;
                 Esito e;
+                QElapsedTimer orologio;
+                qint64 msPrepara = 0, msVerifica = 0;
                 try {
+                    orologio.start();
                     s.prepara(m);
+                    msPrepara = orologio.restart();
                     e = esegui(s.comando(m), dopo, s.durante ? std::function<void()>([&] { s.durante(m); }) : nullptr);
                     if (e.ucciso)
                         ++r.uccisioni;
                     else if (e.codice != 0)
                         trovati << QStringLiteral("il processo è terminato con codice %1: %2").arg(e.codice).arg(e.righe.join(" / "));
                     r.passi += int(e.con(QStringLiteral("OK ")).size());
+                    orologio.restart();
                     trovati += s.verifica(m, e);
+                    msVerifica = orologio.elapsed();
                 } catch (const qrv::EEccezione& ex) {
                     trovati << ex.message();
                 }
+                r.prepara += msPrepara;
+                r.avvio += e.msAvvio;
+                r.lavoro += e.msLavoro;
+                r.verifica += msVerifica;
                 // Where the kill landed: inside an operation the worker had
                 // begun, or between two.
                 const bool aMeta = e.con(QStringLiteral("INIZIO ")).size() > e.con(QStringLiteral("OK ")).size();
                 if (aMeta)
                     ++r.aMeta;
-                di(QStringLiteral("  %1 %2 #%3: ucciso dopo %4 ms, %5 passi confermati%6%7")
+                di(QStringLiteral("  %1 %2 #%3: ucciso dopo %4 ms, %5 passi confermati%6%7; tempi (ms): preparazione %8, "
+                                  "avvio %9, lavoro %10, verifica %11")
                        .arg(s.nome, m.nome)
                        .arg(k + 1)
                        .arg(dopo)
                        .arg(e.con(QStringLiteral("OK ")).size())
                        .arg(aMeta ? QStringLiteral(", durante un'operazione") : QString())
-                       .arg(e.ucciso ? QString() : QStringLiteral(" (finito da solo)")));
+                       .arg(e.ucciso ? QString() : QStringLiteral(" (finito da solo)"))
+                       .arg(msPrepara)
+                       .arg(e.msAvvio)
+                       .arg(e.msLavoro)
+                       .arg(msVerifica));
                 for (const QString& t : trovati)
                     di(QStringLiteral("    PROBLEMA: ") + t);
                 r.problemi += int(trovati.size());
@@ -329,11 +350,14 @@ int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motor
             tabella.push_back(r);
         }
     }
-    di(QStringLiteral("%1 %2 %3 %4 %5 %6")
-           .arg("scenario", -14).arg("motore", -11).arg("uccisioni", 10).arg("a metà", 7).arg("passi", 8).arg("problemi", 9));
+    di(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10")
+           .arg("scenario", -14).arg("motore", -11).arg("uccisioni", 10).arg("a metà", 7).arg("passi", 8).arg("problemi", 9)
+           .arg("prep. s", 8).arg("avvio s", 8).arg("lavoro s", 9).arg("verif. s", 9));
+    const auto secondi = [](qint64 ms) { return QString::number(double(ms) / 1000, 'f', 1); };
     for (const Riga& r : tabella)
-        di(QStringLiteral("%1 %2 %3 %4 %5 %6")
-               .arg(r.scenario, -14).arg(r.motore, -11).arg(r.uccisioni, 10).arg(r.aMeta, 7).arg(r.passi, 8).arg(r.problemi, 9));
+        di(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10")
+               .arg(r.scenario, -14).arg(r.motore, -11).arg(r.uccisioni, 10).arg(r.aMeta, 7).arg(r.passi, 8).arg(r.problemi, 9)
+               .arg(secondi(r.prepara), 8).arg(secondi(r.avvio), 8).arg(secondi(r.lavoro), 9).arg(secondi(r.verifica), 9));
     for (const Scenario& s : scenari)
         di(QStringLiteral("  %1: %2").arg(s.nome, s.descrizione));
     return problemi;

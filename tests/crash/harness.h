@@ -43,6 +43,9 @@ struct Esito {
     QStringList righe;
     bool ucciso = false;   // killed by the harness (not ended by itself)
     int codice = 0;        // exit code when it ended by itself
+    // Where the run's time went: from the start to "PRONTO" (the worker's own
+    // setting up), and from there to the kill or the end.
+    qint64 msAvvio = 0, msLavoro = 0;
     // Lines beginning with `prefix`, without it.
     QStringList con(const QString& prefix) const;
     // The number of the last step acknowledged ("OK n"); 0 when none was.
