@@ -2,17 +2,20 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <libpq-fe.h>
 #include <map>
 #include <sqlite3.h>
 
 #include "database/dataapi.h"
 #include "database/dbresources.h"
+#include "database/locks.h"
 #include "framework/globals.h"
 #include "platform/errors.h"
 
@@ -30,15 +33,27 @@ QString conninfo(const qrv::backup::PgServer& s, const QString& db)
         .arg(s.user, db);
 }
 
-struct Pg {
+} // namespace
+
+struct Connessione {
+    virtual ~Connessione() = default;
+    virtual QStringList run(const QString& sql) = 0;
+};
+
+namespace {
+
+struct Pg : Connessione {
     PGconn* c;
     explicit Pg(const QString& ci) : c(PQconnectdb(ci.toUtf8().constData()))
     {
-        if (PQstatus(c) != CONNECTION_OK)
-            fail(QStringLiteral("connessione non riuscita: ") + QString::fromUtf8(PQerrorMessage(c)));
+        if (PQstatus(c) != CONNECTION_OK) {
+            const QString e = QString::fromUtf8(PQerrorMessage(c));
+            PQfinish(c);
+            fail(QStringLiteral("connessione non riuscita: ") + e);
+        }
     }
-    ~Pg() { PQfinish(c); }
-    QStringList run(const QString& sql)
+    ~Pg() override { PQfinish(c); }
+    QStringList run(const QString& sql) override
     {
         PGresult* r = PQexec(c, sql.toUtf8().constData());
         const auto st = PQresultStatus(r);
@@ -59,16 +74,18 @@ struct Pg {
     }
 };
 
-struct Lite {
+struct Lite : Connessione {
     sqlite3* db = nullptr;
     explicit Lite(const QString& file)
     {
-        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(db);
             fail(QStringLiteral("database non apribile: ") + file);
+        }
         sqlite3_busy_timeout(db, 10000);
     }
-    ~Lite() { sqlite3_close_v2(db); }
-    QStringList run(const QString& sql)
+    ~Lite() override { sqlite3_close_v2(db); }
+    QStringList run(const QString& sql) override
     {
         QStringList out;
         const QByteArray text = sql.toUtf8();
@@ -115,25 +132,37 @@ Motore Motore::daArgomenti(const QStringList& a, int& i)
 
 void Motore::esegui(const QString& sql) const { righe(sql); }
 
-QStringList Motore::righe(const QString& sql) const
+std::shared_ptr<Connessione> Motore::connessione() const
 {
+    if (sessione_)
+        return sessione_;
     if (sqlite())
-        return Lite(fileSqlite()).run(sql);
-    return Pg(conninfo(pg, database)).run(sql);
+        return std::make_shared<Lite>(fileSqlite());
+    return std::make_shared<Pg>(conninfo(pg, database));
 }
+
+void Motore::apriSessione() const
+{
+    sessione_.reset();
+    sessione_ = connessione();
+}
+
+void Motore::chiudiSessione() const { sessione_.reset(); }
+
+QStringList Motore::righe(const QString& sql) const { return connessione()->run(sql); }
 
 QString Motore::integrita() const
 {
     try {
+        const std::shared_ptr<Connessione> c = connessione();
         if (sqlite()) {
-            const QStringList r = Lite(fileSqlite()).run(QStringLiteral("pragma integrity_check"));
+            const QStringList r = c->run(QStringLiteral("pragma integrity_check"));
             return r == QStringList{QStringLiteral("ok")} ? QString() : r.join("; ");
         }
         // The server survives its clients: what matters is that the database
         // answers and every table can be read whole.
-        Pg p(conninfo(pg, database));
-        for (const QString& t : p.run(QStringLiteral("select tablename from pg_tables where schemaname = 'public'")))
-            p.run(QStringLiteral("select count(*) from \"") + t + '"');
+        for (const QString& t : c->run(QStringLiteral("select tablename from pg_tables where schemaname = 'public'")))
+            c->run(QStringLiteral("select count(*) from \"") + t + '"');
         return {};
     } catch (const qrv::EEccezione& e) {
         return e.message();
@@ -152,6 +181,52 @@ void Motore::crea() const
         return;
     }
     Pg(conninfo(pg, QStringLiteral("postgres"))).run(QStringLiteral("create database \"") + database + '"');
+}
+
+namespace {
+
+QString cartellaPartenza(const Motore& m) { return m.cartella + QStringLiteral(".partenza"); }
+QString databasePartenza(const Motore& m) { return m.database + QStringLiteral("_partenza"); }
+
+void copiaCartella(const QString& da, const QString& a)
+{
+    QDir(a).removeRecursively();
+    QDir().mkpath(a);
+    QDirIterator it(da, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        const QString dove = a + '/' + QDir(da).relativeFilePath(f);
+        if (it.fileInfo().isDir() ? !QDir().mkpath(dove) : !QFile::copy(f, dove))
+            fail(QStringLiteral("copia non riuscita: ") + f);
+    }
+}
+
+} // namespace
+
+void Motore::salvaPartenza() const
+{
+    eliminaPartenza();
+    copiaCartella(cartella, cartellaPartenza(*this));
+    if (!sqlite())
+        Pg(conninfo(pg, QStringLiteral("postgres")))
+            .run(QStringLiteral("create database \"%1\" template \"%2\"").arg(databasePartenza(*this), database));
+}
+
+void Motore::ripristinaPartenza() const
+{
+    elimina();
+    copiaCartella(cartellaPartenza(*this), cartella);
+    if (!sqlite())
+        Pg(conninfo(pg, QStringLiteral("postgres")))
+            .run(QStringLiteral("create database \"%1\" template \"%2\"").arg(database, databasePartenza(*this)));
+}
+
+void Motore::eliminaPartenza() const
+{
+    QDir(cartellaPartenza(*this)).removeRecursively();
+    if (!sqlite())
+        Pg(conninfo(pg, QStringLiteral("postgres")))
+            .run(QStringLiteral("drop database if exists \"%1\" with (force)").arg(databasePartenza(*this)));
 }
 
 void Motore::elimina() const
@@ -211,6 +286,27 @@ void connetti(const Motore& m)
         fail(QStringLiteral("connessione al database non riuscita: ") + m.database);
     SetUniDB(db);
     impostaRisorse();
+}
+
+namespace {
+Impianto g_impianto = Impianto::Intero;
+}
+
+void ImpostaImpianto(Impianto i) { g_impianto = i; }
+
+bool ImpiantoFatto() { return g_impianto == Impianto::Fatto; }
+
+void Pronto()
+{
+    if (g_impianto != Impianto::Solo) {
+        di(QStringLiteral("PRONTO"));
+        return;
+    }
+    DoneLocks();
+    TUniDB* db = GetUniDB();
+    SetUniDB(nullptr);
+    delete db;
+    std::exit(0);
 }
 
 QStringList Esito::con(const QString& prefix) const
@@ -283,6 +379,26 @@ Esito esegui(const QStringList& comando, int dopoMs, const std::function<void()>
     return e;
 }
 
+namespace {
+
+// A scenario's checks after a run, through one connection for them all (a
+// database that cannot even be opened is the checks' own finding).
+QStringList verifica(const Scenario& s, const Motore& m, const Esito& e)
+{
+    try {
+        m.apriSessione();
+    } catch (const qrv::EEccezione&) {
+        m.chiudiSessione();
+    }
+    struct Chiudi {
+        const Motore& m;
+        ~Chiudi() { m.chiudiSessione(); }
+    } chiudi{m};
+    return s.verifica(m, e);
+}
+
+} // namespace
+
 int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motori, int uccisioni, unsigned seme)
 {
     std::mt19937 rnd(seme);
@@ -299,6 +415,8 @@ int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motor
     for (const Scenario& s : scenari) {
         for (const Motore& m : motori) {
             Riga r{s.nome, m.nome};
+            bool salvata = false;  // the starting state is kept aside
+            QStringList impianto;  // what the run that made it told
             for (int k = 0; k < uccisioni; ++k) {
                 const int dopo = std::uniform_int_distribution<int>(s.minMs, s.maxMs)(rnd);
                 QStringList trovati;
@@ -307,9 +425,28 @@ int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motor
                 qint64 msPrepara = 0, msVerifica = 0;
                 try {
                     orologio.start();
-                    s.prepara(m);
+                    if (s.partenza == Partenza::OgniVolta)
+                        s.prepara(m);
+                    else if (!salvata) {
+                        // The first run makes the starting state and keeps it aside.
+                        s.prepara(m);
+                        if (s.partenza == Partenza::Impiantata) {
+                            const Esito i = esegui(s.comando(m) + QStringList{QStringLiteral("--impianto"), QStringLiteral("solo")}, 0);
+                            if (i.ucciso || i.codice != 0)
+                                fail(QStringLiteral("preparazione del lavoro non riuscita (codice %1): %2").arg(i.codice).arg(i.righe.join(" / ")));
+                            impianto = i.righe;
+                        }
+                        m.salvaPartenza();
+                        salvata = true;
+                    } else
+                        m.ripristinaPartenza();
                     msPrepara = orologio.restart();
-                    e = esegui(s.comando(m), dopo, s.durante ? std::function<void()>([&] { s.durante(m); }) : nullptr);
+                    const QStringList comando = s.partenza == Partenza::Impiantata
+                                                    ? s.comando(m) + QStringList{QStringLiteral("--impianto"), QStringLiteral("fatto")}
+                                                    : s.comando(m);
+                    e = esegui(comando, dopo, s.durante ? std::function<void()>([&] { s.durante(m); }) : nullptr);
+                    // What the worker would have told while setting up, told by the run that did.
+                    e.righe = impianto + e.righe;
                     if (e.ucciso)
                         ++r.uccisioni;
                     else if (e.codice != 0)
@@ -345,6 +482,12 @@ int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motor
                 for (const QString& t : trovati)
                     di(QStringLiteral("    PROBLEMA: ") + t);
                 r.problemi += int(trovati.size());
+            }
+            if (salvata) {
+                try {
+                    m.eliminaPartenza();
+                } catch (const qrv::EEccezione&) {
+                }
             }
             problemi += r.problemi;
             tabella.push_back(r);
