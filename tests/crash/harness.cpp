@@ -453,7 +453,7 @@ int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motor
                         trovati << QStringLiteral("il processo è terminato con codice %1: %2").arg(e.codice).arg(e.righe.join(" / "));
                     r.passi += int(e.con(QStringLiteral("OK ")).size());
                     orologio.restart();
-                    trovati += s.verifica(m, e);
+                    trovati += verifica(s, m, e);
                     msVerifica = orologio.elapsed();
                 } catch (const qrv::EEccezione& ex) {
                     trovati << ex.message();
