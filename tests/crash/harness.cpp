@@ -483,7 +483,7 @@ int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motor
                     di(QStringLiteral("    PROBLEMA: ") + t);
                 r.problemi += int(trovati.size());
             }
-            if (salvata) {
+            if (s.partenza != Partenza::OgniVolta) {
                 try {
                     m.eliminaPartenza();
                 } catch (const qrv::EEccezione&) {
