@@ -2,17 +2,20 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <libpq-fe.h>
 #include <map>
 #include <sqlite3.h>
 
 #include "database/dataapi.h"
 #include "database/dbresources.h"
+#include "database/locks.h"
 #include "framework/globals.h"
 #include "platform/errors.h"
 
@@ -30,15 +33,27 @@ QString conninfo(const qrv::backup::PgServer& s, const QString& db)
         .arg(s.user, db);
 }
 
-struct Pg {
+} // namespace
+
+struct Connessione {
+    virtual ~Connessione() = default;
+    virtual QStringList run(const QString& sql) = 0;
+};
+
+namespace {
+
+struct Pg : Connessione {
     PGconn* c;
     explicit Pg(const QString& ci) : c(PQconnectdb(ci.toUtf8().constData()))
     {
-        if (PQstatus(c) != CONNECTION_OK)
-            fail(QStringLiteral("connessione non riuscita: ") + QString::fromUtf8(PQerrorMessage(c)));
+        if (PQstatus(c) != CONNECTION_OK) {
+            const QString e = QString::fromUtf8(PQerrorMessage(c));
+            PQfinish(c);
+            fail(QStringLiteral("connessione non riuscita: ") + e);
+        }
     }
-    ~Pg() { PQfinish(c); }
-    QStringList run(const QString& sql)
+    ~Pg() override { PQfinish(c); }
+    QStringList run(const QString& sql) override
     {
         PGresult* r = PQexec(c, sql.toUtf8().constData());
         const auto st = PQresultStatus(r);
@@ -59,16 +74,18 @@ struct Pg {
     }
 };
 
-struct Lite {
+struct Lite : Connessione {
     sqlite3* db = nullptr;
     explicit Lite(const QString& file)
     {
-        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(db);
             fail(QStringLiteral("database non apribile: ") + file);
+        }
         sqlite3_busy_timeout(db, 10000);
     }
-    ~Lite() { sqlite3_close_v2(db); }
-    QStringList run(const QString& sql)
+    ~Lite() override { sqlite3_close_v2(db); }
+    QStringList run(const QString& sql) override
     {
         QStringList out;
         const QByteArray text = sql.toUtf8();
@@ -115,25 +132,37 @@ Motore Motore::daArgomenti(const QStringList& a, int& i)
 
 void Motore::esegui(const QString& sql) const { righe(sql); }
 
-QStringList Motore::righe(const QString& sql) const
+std::shared_ptr<Connessione> Motore::connessione() const
 {
+    if (sessione_)
+        return sessione_;
     if (sqlite())
-        return Lite(fileSqlite()).run(sql);
-    return Pg(conninfo(pg, database)).run(sql);
+        return std::make_shared<Lite>(fileSqlite());
+    return std::make_shared<Pg>(conninfo(pg, database));
 }
+
+void Motore::apriSessione() const
+{
+    sessione_.reset();
+    sessione_ = connessione();
+}
+
+void Motore::chiudiSessione() const { sessione_.reset(); }
+
+QStringList Motore::righe(const QString& sql) const { return connessione()->run(sql); }
 
 QString Motore::integrita() const
 {
     try {
+        const std::shared_ptr<Connessione> c = connessione();
         if (sqlite()) {
-            const QStringList r = Lite(fileSqlite()).run(QStringLiteral("pragma integrity_check"));
+            const QStringList r = c->run(QStringLiteral("pragma integrity_check"));
             return r == QStringList{QStringLiteral("ok")} ? QString() : r.join("; ");
         }
         // The server survives its clients: what matters is that the database
         // answers and every table can be read whole.
-        Pg p(conninfo(pg, database));
-        for (const QString& t : p.run(QStringLiteral("select tablename from pg_tables where schemaname = 'public'")))
-            p.run(QStringLiteral("select count(*) from \"") + t + '"');
+        for (const QString& t : c->run(QStringLiteral("select tablename from pg_tables where schemaname = 'public'")))
+            c->run(QStringLiteral("select count(*) from \"") + t + '"');
         return {};
     } catch (const qrv::EEccezione& e) {
         return e.message();
@@ -152,6 +181,52 @@ void Motore::crea() const
         return;
     }
     Pg(conninfo(pg, QStringLiteral("postgres"))).run(QStringLiteral("create database \"") + database + '"');
+}
+
+namespace {
+
+QString cartellaPartenza(const Motore& m) { return m.cartella + QStringLiteral(".partenza"); }
+QString databasePartenza(const Motore& m) { return m.database + QStringLiteral("_partenza"); }
+
+void copiaCartella(const QString& da, const QString& a)
+{
+    QDir(a).removeRecursively();
+    QDir().mkpath(a);
+    QDirIterator it(da, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        const QString dove = a + '/' + QDir(da).relativeFilePath(f);
+        if (it.fileInfo().isDir() ? !QDir().mkpath(dove) : !QFile::copy(f, dove))
+            fail(QStringLiteral("copia non riuscita: ") + f);
+    }
+}
+
+} // namespace
+
+void Motore::salvaPartenza() const
+{
+    eliminaPartenza();
+    copiaCartella(cartella, cartellaPartenza(*this));
+    if (!sqlite())
+        Pg(conninfo(pg, QStringLiteral("postgres")))
+            .run(QStringLiteral("create database \"%1\" template \"%2\"").arg(databasePartenza(*this), database));
+}
+
+void Motore::ripristinaPartenza() const
+{
+    elimina();
+    copiaCartella(cartellaPartenza(*this), cartella);
+    if (!sqlite())
+        Pg(conninfo(pg, QStringLiteral("postgres")))
+            .run(QStringLiteral("create database \"%1\" template \"%2\"").arg(database, databasePartenza(*this)));
+}
+
+void Motore::eliminaPartenza() const
+{
+    QDir(cartellaPartenza(*this)).removeRecursively();
+    if (!sqlite())
+        Pg(conninfo(pg, QStringLiteral("postgres")))
+            .run(QStringLiteral("drop database if exists \"%1\" with (force)").arg(databasePartenza(*this)));
 }
 
 void Motore::elimina() const
@@ -213,6 +288,27 @@ void connetti(const Motore& m)
     impostaRisorse();
 }
 
+namespace {
+Impianto g_impianto = Impianto::Intero;
+}
+
+void ImpostaImpianto(Impianto i) { g_impianto = i; }
+
+bool ImpiantoFatto() { return g_impianto == Impianto::Fatto; }
+
+void Pronto()
+{
+    if (g_impianto != Impianto::Solo) {
+        di(QStringLiteral("PRONTO"));
+        return;
+    }
+    DoneLocks();
+    TUniDB* db = GetUniDB();
+    SetUniDB(nullptr);
+    delete db;
+    std::exit(0);
+}
+
 QStringList Esito::con(const QString& prefix) const
 {
     QStringList out;
@@ -256,15 +352,18 @@ Esito esegui(const QStringList& comando, int dopoMs, const std::function<void()>
         leggi();
         pronto = e.righe.contains(QStringLiteral("PRONTO"));
     }
+    e.msAvvio = t.elapsed();
+    qint64 msDurante = 0;
     if (pronto) {
         if (durante)
             durante();
-        t.restart();
+        msDurante = t.restart() - e.msAvvio;
         while (p.state() == QProcess::Running && t.elapsed() < dopoMs) {
             p.waitForReadyRead(std::max<int>(1, std::min<int>(20, dopoMs - int(t.elapsed()))));
             leggi();
         }
     }
+    e.msLavoro = pronto ? msDurante + t.elapsed() : 0;
     if (p.state() == QProcess::Running) {
         ::kill(pid_t(p.processId()), SIGKILL);
         e.ucciso = true;
@@ -280,6 +379,26 @@ Esito esegui(const QStringList& comando, int dopoMs, const std::function<void()>
     return e;
 }
 
+namespace {
+
+// A scenario's checks after a run, through one connection for them all (a
+// database that cannot even be opened is the checks' own finding).
+QStringList verifica(const Scenario& s, const Motore& m, const Esito& e)
+{
+    try {
+        m.apriSessione();
+    } catch (const qrv::EEccezione&) {
+        m.chiudiSessione();
+    }
+    struct Chiudi {
+        const Motore& m;
+        ~Chiudi() { m.chiudiSessione(); }
+    } chiudi{m};
+    return s.verifica(m, e);
+}
+
+} // namespace
+
 int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motori, int uccisioni, unsigned seme)
 {
     std::mt19937 rnd(seme);
@@ -287,53 +406,101 @@ int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motor
     struct Riga {
         QString scenario, motore;
         int uccisioni = 0, passi = 0, problemi = 0, aMeta = 0;
+        // Milliseconds spent preparing the database, in the workers' own
+        // setting up, in their work up to the kill, and in the checks.
+        qint64 prepara = 0, avvio = 0, lavoro = 0, verifica = 0;
     };
     std::vector<Riga> tabella;
     di(QStringLiteral("qrv_crash: seme %1, %2 uccisioni per scenario e motore").arg(seme).arg(uccisioni));
     for (const Scenario& s : scenari) {
         for (const Motore& m : motori) {
             Riga r{s.nome, m.nome};
+            bool salvata = false;  // the starting state is kept aside
+            QStringList impianto;  // what the run that made it told
             for (int k = 0; k < uccisioni; ++k) {
                 const int dopo = std::uniform_int_distribution<int>(s.minMs, s.maxMs)(rnd);
                 QStringList trovati;
                 Esito e;
+                QElapsedTimer orologio;
+                qint64 msPrepara = 0, msVerifica = 0;
                 try {
-                    s.prepara(m);
-                    e = esegui(s.comando(m), dopo, s.durante ? std::function<void()>([&] { s.durante(m); }) : nullptr);
+                    orologio.start();
+                    if (s.partenza == Partenza::OgniVolta)
+                        s.prepara(m);
+                    else if (!salvata) {
+                        // The first run makes the starting state and keeps it aside.
+                        s.prepara(m);
+                        if (s.partenza == Partenza::Impiantata) {
+                            const Esito i = esegui(s.comando(m) + QStringList{QStringLiteral("--impianto"), QStringLiteral("solo")}, 0);
+                            if (i.ucciso || i.codice != 0)
+                                fail(QStringLiteral("preparazione del lavoro non riuscita (codice %1): %2").arg(i.codice).arg(i.righe.join(" / ")));
+                            impianto = i.righe;
+                        }
+                        m.salvaPartenza();
+                        salvata = true;
+                    } else
+                        m.ripristinaPartenza();
+                    msPrepara = orologio.restart();
+                    const QStringList comando = s.partenza == Partenza::Impiantata
+                                                    ? s.comando(m) + QStringList{QStringLiteral("--impianto"), QStringLiteral("fatto")}
+                                                    : s.comando(m);
+                    e = esegui(comando, dopo, s.durante ? std::function<void()>([&] { s.durante(m); }) : nullptr);
+                    // What the worker would have told while setting up, told by the run that did.
+                    e.righe = impianto + e.righe;
                     if (e.ucciso)
                         ++r.uccisioni;
                     else if (e.codice != 0)
                         trovati << QStringLiteral("il processo è terminato con codice %1: %2").arg(e.codice).arg(e.righe.join(" / "));
                     r.passi += int(e.con(QStringLiteral("OK ")).size());
-                    trovati += s.verifica(m, e);
+                    orologio.restart();
+                    trovati += verifica(s, m, e);
+                    msVerifica = orologio.elapsed();
                 } catch (const qrv::EEccezione& ex) {
                     trovati << ex.message();
                 }
+                r.prepara += msPrepara;
+                r.avvio += e.msAvvio;
+                r.lavoro += e.msLavoro;
+                r.verifica += msVerifica;
                 // Where the kill landed: inside an operation the worker had
                 // begun, or between two.
                 const bool aMeta = e.con(QStringLiteral("INIZIO ")).size() > e.con(QStringLiteral("OK ")).size();
                 if (aMeta)
                     ++r.aMeta;
-                di(QStringLiteral("  %1 %2 #%3: ucciso dopo %4 ms, %5 passi confermati%6%7")
+                di(QStringLiteral("  %1 %2 #%3: ucciso dopo %4 ms, %5 passi confermati%6%7; tempi (ms): preparazione %8, "
+                                  "avvio %9, lavoro %10, verifica %11")
                        .arg(s.nome, m.nome)
                        .arg(k + 1)
                        .arg(dopo)
                        .arg(e.con(QStringLiteral("OK ")).size())
                        .arg(aMeta ? QStringLiteral(", durante un'operazione") : QString())
-                       .arg(e.ucciso ? QString() : QStringLiteral(" (finito da solo)")));
+                       .arg(e.ucciso ? QString() : QStringLiteral(" (finito da solo)"))
+                       .arg(msPrepara)
+                       .arg(e.msAvvio)
+                       .arg(e.msLavoro)
+                       .arg(msVerifica));
                 for (const QString& t : trovati)
                     di(QStringLiteral("    PROBLEMA: ") + t);
                 r.problemi += int(trovati.size());
+            }
+            if (s.partenza != Partenza::OgniVolta) {
+                try {
+                    m.eliminaPartenza();
+                } catch (const qrv::EEccezione&) {
+                }
             }
             problemi += r.problemi;
             tabella.push_back(r);
         }
     }
-    di(QStringLiteral("%1 %2 %3 %4 %5 %6")
-           .arg("scenario", -14).arg("motore", -11).arg("uccisioni", 10).arg("a metà", 7).arg("passi", 8).arg("problemi", 9));
+    di(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10")
+           .arg("scenario", -14).arg("motore", -11).arg("uccisioni", 10).arg("a metà", 7).arg("passi", 8).arg("problemi", 9)
+           .arg("prep. s", 8).arg("avvio s", 8).arg("lavoro s", 9).arg("verif. s", 9));
+    const auto secondi = [](qint64 ms) { return QString::number(double(ms) / 1000, 'f', 1); };
     for (const Riga& r : tabella)
-        di(QStringLiteral("%1 %2 %3 %4 %5 %6")
-               .arg(r.scenario, -14).arg(r.motore, -11).arg(r.uccisioni, 10).arg(r.aMeta, 7).arg(r.passi, 8).arg(r.problemi, 9));
+        di(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10")
+               .arg(r.scenario, -14).arg(r.motore, -11).arg(r.uccisioni, 10).arg(r.aMeta, 7).arg(r.passi, 8).arg(r.problemi, 9)
+               .arg(secondi(r.prepara), 8).arg(secondi(r.avvio), 8).arg(secondi(r.lavoro), 9).arg(secondi(r.verifica), 9));
     for (const Scenario& s : scenari)
         di(QStringLiteral("  %1: %2").arg(s.nome, s.descrizione));
     return problemi;

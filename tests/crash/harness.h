@@ -8,12 +8,16 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <random>
 #include <vector>
 
 #include "database/backup_engine.h"
 
 namespace crash {
+
+// A connection of the harness's own (a native driver's).
+struct Connessione;
 
 // The database a scenario works on, seen without the program's code so that
 // the checks do not trust what they test.
@@ -36,6 +40,30 @@ struct Motore {
     QString integrita() const;
     void crea() const;    // a fresh, empty database
     void elimina() const;
+    // The starting state of a scenario kept aside: the database and the work
+    // folder as they are now; put back as they were saved; thrown away.
+    void salvaPartenza() const;
+    void ripristinaPartenza() const;
+    void eliminaPartenza() const;
+
+    // While open, every statement and read goes through one connection
+    // opened once, instead of one opened for each (the checks after a kill).
+    void apriSessione() const;
+    void chiudiSessione() const;
+
+private:
+    mutable std::shared_ptr<Connessione> sessione_;
+    std::shared_ptr<Connessione> connessione() const;
+};
+
+// How a scenario's starting state is made before each of its runs.
+enum class Partenza {
+    OgniVolta,   // prepared again before every run
+    Preparata,   // prepared once per engine, then copied before every run
+    // Prepared once, and the worker's own setting up (all it writes before
+    // "PRONTO") made once in a run of its own that ends there; both copied
+    // before every run, whose worker then writes none of it again.
+    Impiantata,
 };
 
 // What a worker said before it died: each line it printed.
@@ -43,6 +71,9 @@ struct Esito {
     QStringList righe;
     bool ucciso = false;   // killed by the harness (not ended by itself)
     int codice = 0;        // exit code when it ended by itself
+    // Where the run's time went: from the start to "PRONTO" (the worker's own
+    // setting up), and from there to the kill or the end.
+    qint64 msAvvio = 0, msLavoro = 0;
     // Lines beginning with `prefix`, without it.
     QStringList con(const QString& prefix) const;
     // The number of the last step acknowledged ("OK n"); 0 when none was.
@@ -63,7 +94,22 @@ struct Scenario {
     // What another workstation does once the worker is ready, before the
     // kill window begins (none: nothing).
     std::function<void(const Motore&)> durante;
+    Partenza partenza = Partenza::OgniVolta;
 };
+
+// A worker's part in a starting state made once (Partenza::Impiantata).
+enum class Impianto {
+    Intero,  // sets up and works
+    Solo,    // sets up, then ends normally where it would say "PRONTO"
+    Fatto,   // finds what the setting up writes already there
+};
+void ImpostaImpianto(Impianto i);
+// The database and the work folder already hold what the worker's setting up
+// writes: it reads what it needs and writes none of it again.
+bool ImpiantoFatto();
+// "PRONTO"; in a run that only sets up, the program's normal end instead
+// (the lock list and the connection closed, as at exit).
+void Pronto();
 
 // Connects the process's database object to the engine's database (the
 // worker side: the program's own code), with the resource ids of the

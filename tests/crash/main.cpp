@@ -9,7 +9,10 @@
 //       runs are skipped, unless QRV_REQUIRE_PG=1, where that is an error.
 //   qrv_crash run --copre a,b,...
 //       exit code 0 when the list names every scenario and nothing else.
-//   qrv_crash lavora SCENARIO ENGINE...   a scenario's worker (started by run)
+//   qrv_crash lavora SCENARIO ENGINE... [--impianto solo|fatto]
+//                                         a scenario's worker (started by run):
+//                                         only its setting up, or its work on a
+//                                         setting up already made
 //   qrv_crash marca ENGINE... DA A       marks sections DA..A to recalculate
 //   qrv_crash sessione ENGINE...          a program's session on the database, until killed
 //   qrv_crash seconda ENGINE...           a second workstation: starts, imports a general
@@ -158,7 +161,10 @@ int main(int argc, char** argv)
             return run(a);
         if (cmd == "lavora" && a.size() >= 9) {
             int i = 3;
-            return crash::lavora(a[2], crash::Motore::daArgomenti(a, i));
+            const crash::Motore m = crash::Motore::daArgomenti(a, i);
+            if (a.value(i) == "--impianto")
+                crash::ImpostaImpianto(a.value(i + 1) == "solo" ? crash::Impianto::Solo : crash::Impianto::Fatto);
+            return crash::lavora(a[2], m);
         }
         if (cmd == "marca" && a.size() == 10) {
             int i = 2;

@@ -166,16 +166,20 @@ int lavoraRistruttura(const Motore& m)
     // The table as the program creates it, with its rows, before the kills
     // begin; the trace table the rebuild records in.
     quadroDiProva(false);
-    if (!AvviaProgramma(m, {495, 12}) || !InizioTransazione())
+    if (!AvviaProgramma(m, {495, 12}))
         return 1;
-    for (int g = 1; g <= kRigheRistruttura; ++g)
-        if (!InsertValoreCampo(QStringLiteral("q12"), {"key1", "descr", "importo"},
-                               {QStringLiteral("K%1").arg(g), QStringLiteral("riga %1").arg(g), g * 1.5}))
+    if (!ImpiantoFatto()) {
+        if (!InizioTransazione())
             return 1;
-    if (!ConsolidaTransazione())
-        return 1;
-    FineTransazione();
-    di(QStringLiteral("PRONTO"));
+        for (int g = 1; g <= kRigheRistruttura; ++g)
+            if (!InsertValoreCampo(QStringLiteral("q12"), {"key1", "descr", "importo"},
+                                   {QStringLiteral("K%1").arg(g), QStringLiteral("riga %1").arg(g), g * 1.5}))
+                return 1;
+        if (!ConsolidaTransazione())
+            return 1;
+        FineTransazione();
+    }
+    Pronto();
     for (int i = 0;; ++i) {
         const bool larga = i % 2 == 0;
         quadroDiProva(larga);
@@ -752,10 +756,10 @@ std::vector<Scenario> scenari()
     return {
         {QStringLiteral("righe"),
          QStringLiteral("dichiarazioni scritte una per transazione con i loro stati: ogni confermata intera, nessuna a metà"),
-         preparaRighe, comando("righe"), 300, 2500, verificaRighe},
+         preparaRighe, comando("righe"), 300, 2500, verificaRighe, {}, Partenza::Preparata},
         {QStringLiteral("ristruttura"),
          QStringLiteral("tabella ricostruita da due descrizioni a turno: tutte le righe con i loro valori"),
-         preparaRistruttura, comando("ristruttura"), 0, 3000, verificaRistruttura},
+         preparaRistruttura, comando("ristruttura"), 0, 3000, verificaRistruttura, {}, Partenza::Impiantata},
         {QStringLiteral("restore"),
          QStringLiteral("restore continui di due backup: il database resta quello di prima o quello ripristinato, integro"),
          preparaRestore, comando("restore"), 0, 2000, verificaRestore},
@@ -765,24 +769,24 @@ std::vector<Scenario> scenari()
         {QStringLiteral("elimina"),
          QStringLiteral("dichiarazioni eliminate una per transazione: ogni confermata sparita, le altre intere, "
                         "anagrafica e archivi di ogni società intatti"),
-         preparaElimina, comando("elimina"), 100, 1500, verificaElimina},
+         preparaElimina, comando("elimina"), 100, 1500, verificaElimina, {}, Partenza::Preparata},
         {QStringLiteral("rinomina"),
          QStringLiteral("codici fiscali rinominati in tutte le tabelle, uno per transazione: ogni confermato tutto col "
                         "nuovo codice, gli altri interi col vecchio o col nuovo"),
-         preparaElimina, comando("rinomina"), 100, 1500, verificaRinomina},
+         preparaElimina, comando("rinomina"), 100, 1500, verificaRinomina, {}, Partenza::Preparata},
         {QStringLiteral("importa"),
          QStringLiteral("tabella generale sostituita da \"Importa Dati\" a ogni avvio: vecchie righe o nuove, intere; "
                         "il file con il nome del frontespizio non sostituisce nulla"),
-         preparaImporta, comando("importa"), 0, 1500, verificaImporta},
+         preparaImporta, comando("importa"), 0, 1500, verificaImporta, {}, Partenza::Preparata},
         {QStringLiteral("lettura"),
          QStringLiteral("dichiarazioni eliminate da un programma avviato mentre un altro processo legge il database: "
                         "ogni eliminazione confermata resta, il database integro"),
-         preparaElimina, comando("avviato"), 300, 1500, verificaElimina, letturaEsterna},
+         preparaElimina, comando("avviato"), 300, 1500, verificaElimina, letturaEsterna, Partenza::Preparata},
         {QStringLiteral("dueposte"),
          QStringLiteral("dichiarazioni eliminate da un programma avviato mentre una seconda postazione si avvia, "
                         "importa una tabella generale e si chiude: ogni eliminazione confermata resta, "
                         "il database integro, la tabella importata intera"),
-         preparaDuePoste, comando("avviato"), 300, 1500, verificaDuePoste, secondaPostazione},
+         preparaDuePoste, comando("avviato"), 300, 1500, verificaDuePoste, secondaPostazione, Partenza::Preparata},
         scenarioDistinte(),
         scenarioPassaggioF24(),
         scenarioRipresa(),

@@ -107,7 +107,8 @@ Scenario scenarioDistinte()
             100,
             1500,
             verificaDistinte,
-            {}};
+            {},
+            Partenza::Preparata};
 }
 
 int lavoraScenarioDistinte(const Motore& m) { return lavoraDistinte(m); }

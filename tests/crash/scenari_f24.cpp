@@ -56,7 +56,7 @@ bool impostaVersione(int n, int v)
 // program ships); the debts' and the credits' names.
 bool creaTabelleArchivioF24(QString& debiti, QString& crediti)
 {
-    if (!CreaTabelleDiPartenza(false, nullptr) || !AggiornaCodiciTributoF24())
+    if (!CreaTabelleDiPartenza(false, nullptr) || (!ImpiantoFatto() && !AggiornaCodiciTributoF24()))
         return false;
     debiti = GetNomeTabellaRes(86, 0, QStringLiteral("F24-v12.INF"));
     crediti = GetNomeTabellaRes(75, 0, QStringLiteral("F24-v12.INF"));
@@ -71,22 +71,24 @@ int lavoraPassaggioF24(const Motore& m)
     QString debiti, crediti;
     if (!AvviaProgramma(m) || !creaTabelleArchivioF24(debiti, crediti))
         return 1;
-    if (!InizioTransazione())
-        return 1;
-    for (int n = 1; n <= kSocietaF24; ++n) {
-        const QString cf = cfF24(n);
-        if (!InsertValoreCampo(GetNomeTabellaRes(0), {"key1"}, {cf}) ||
-            !InsertValoreCampo(GetNomeTabellaRes(500), {"key1", "cod_region"}, {cf, "08"}) ||
-            !InsertValoreCampo(GetNomeTabellaRes(3), {"key1", "daperiodo"}, {cf, QDate(2024, 1, 1)}) ||
-            !InsertValoreCampo(GetNomeTabellaRes(16), {"key1", "flag", "rate"}, {cf, "1", 1}) ||
-            !InsertValoreCampo(GetNomeTabellaRes(15), {"key1"}, {cf}) || !impostaVersione(n, 0))
+    if (!ImpiantoFatto()) {
+        if (!InizioTransazione())
             return 1;
+        for (int n = 1; n <= kSocietaF24; ++n) {
+            const QString cf = cfF24(n);
+            if (!InsertValoreCampo(GetNomeTabellaRes(0), {"key1"}, {cf}) ||
+                !InsertValoreCampo(GetNomeTabellaRes(500), {"key1", "cod_region"}, {cf, "08"}) ||
+                !InsertValoreCampo(GetNomeTabellaRes(3), {"key1", "daperiodo"}, {cf, QDate(2024, 1, 1)}) ||
+                !InsertValoreCampo(GetNomeTabellaRes(16), {"key1", "flag", "rate"}, {cf, "1", 1}) ||
+                !InsertValoreCampo(GetNomeTabellaRes(15), {"key1"}, {cf}) || !impostaVersione(n, 0))
+                return 1;
+        }
+        if (!ConsolidaTransazione())
+            return 1;
+        FineTransazione();
     }
-    if (!ConsolidaTransazione())
-        return 1;
-    FineTransazione();
     di(QStringLiteral("TABELLE %1 %2").arg(debiti, crediti));
-    di(QStringLiteral("PRONTO"));
+    Pronto();
     const QDate oggi = QDate::currentDate();
     for (int i = 0;; ++i) {
         const int n = i % kSocietaF24 + 1;
@@ -158,10 +160,12 @@ QStringList verificaPassaggioF24(const Motore& m, const Esito& e)
 
 Scenario scenarioPassaggioF24()
 {
-    return ScenarioDaVuoto(QStringLiteral("passaggiof24"),
+    Scenario s = ScenarioDaVuoto(QStringLiteral("passaggiof24"),
             QStringLiteral("pagamenti di dichiarazioni passati a F24 uno per transazione, cambiando le cifre a ogni giro: "
                            "debiti e crediti di ogni dichiarazione tutti di una versione, la confermata o quella in corso"),
             300, 3000, verificaPassaggioF24);
+    s.partenza = Partenza::Impiantata;
+    return s;
 }
 
 } // namespace crash

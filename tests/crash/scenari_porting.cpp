@@ -84,23 +84,25 @@ int lavoraPorting(const Motore& m)
     definizioniPorting();
     if (!AvviaProgramma(m, {3, 15, 0, 500}))
         return 1;
-    if (!InizioTransazione())
-        return 1;
-    for (int n = 1; n <= kRimaste; ++n)
-        if (!InsertValoreCampo(QStringLiteral("qrv_2025_fd"), {"key1", "denominazi"}, {cfRimasta(n), "RIMASTA"}) ||
-            !InsertValoreCampo(QStringLiteral("qrv_2025_rx"), {"key1", "key2", "rx001001"}, {cfRimasta(n), 1, "7.25"}))
-            return 1;
-    if (!ConsolidaTransazione())
-        return 1;
-    FineTransazione();
     GlobalHandleEvent = &RipresaPorting;
-    if (!scriviVersione(m, 0) || !scriviVersione(m, 1))
-        return 1;
-    di(QStringLiteral("INIZIO 0"));
-    if (!ImportazioneDaTelematico(cartellaVersione(m, 0)))
-        return 1;
-    di(QStringLiteral("OK 0"));
-    di(QStringLiteral("PRONTO"));
+    if (!ImpiantoFatto()) {
+        if (!InizioTransazione())
+            return 1;
+        for (int n = 1; n <= kRimaste; ++n)
+            if (!InsertValoreCampo(QStringLiteral("qrv_2025_fd"), {"key1", "denominazi"}, {cfRimasta(n), "RIMASTA"}) ||
+                !InsertValoreCampo(QStringLiteral("qrv_2025_rx"), {"key1", "key2", "rx001001"}, {cfRimasta(n), 1, "7.25"}))
+                return 1;
+        if (!ConsolidaTransazione())
+            return 1;
+        FineTransazione();
+        if (!scriviVersione(m, 0) || !scriviVersione(m, 1))
+            return 1;
+        di(QStringLiteral("INIZIO 0"));
+        if (!ImportazioneDaTelematico(cartellaVersione(m, 0)))
+            return 1;
+        di(QStringLiteral("OK 0"));
+    }
+    Pronto();
     for (int i = 1;; ++i) {
         const int v = i % 2;
         di(QStringLiteral("INIZIO %1").arg(v));
@@ -162,10 +164,12 @@ int lavoraScenarioPorting(const Motore& m) { return lavoraPorting(m); }
 
 Scenario scenarioPorting()
 {
-    return ScenarioDaVuoto(QStringLiteral("porting"),
+    Scenario s = ScenarioDaVuoto(QStringLiteral("porting"),
             QStringLiteral("porting da cartelle Excel di due versioni a turno: database integro, nessuna tabella del porting "
                            "rimasta, le società fuori dalle cartelle intatte, le portate intere in una versione"),
             200, 3000, verificaPorting);
+    s.partenza = Partenza::Impiantata;
+    return s;
 }
 
 } // namespace crash

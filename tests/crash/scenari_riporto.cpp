@@ -43,27 +43,35 @@ int lavoraRiporto(const Motore& m)
     for (const TRiportoTabella& t : TabelleRiportate())
         if (t.IdRes == kResRiporto)
             mappa = t.Mappa;
-    if (!mappa || !memorizzaRiporto(kInfRiporto) || !memorizzaRiporto(QLatin1String(mappa)))
+    if (!mappa)
         return 1;
-    // Last year's table, made and filled as that edition's start and sections did.
-    if (!CreaResInfoList(kInfRiporto) || !CreaTabellaDaIdRes(kResRiporto, QString(), QString(), false, true))
-        return 1;
-    FreeResInfoList();
-    if (!CreaResInfoList(PrgConf.NomeFileRes) || !CreaTabellaDaIdRes(kResRiporto, QString(), QString(), false, true))
-        return 1;
+    if (!ImpiantoFatto()) {
+        if (!memorizzaRiporto(kInfRiporto) || !memorizzaRiporto(QLatin1String(mappa)))
+            return 1;
+        // Last year's table, made and filled as that edition's start and sections did.
+        if (!CreaResInfoList(kInfRiporto) || !CreaTabellaDaIdRes(kResRiporto, QString(), QString(), false, true))
+            return 1;
+        FreeResInfoList();
+        if (!CreaResInfoList(PrgConf.NomeFileRes) || !CreaTabellaDaIdRes(kResRiporto, QString(), QString(), false, true))
+            return 1;
+    }
     const QString vecchia = GetNomeTabellaRes(kResRiporto, 0, kInfRiporto);
     const QString nuova = GetNomeTabellaRes(kResRiporto, 0);
-    if (vecchia.isEmpty() || !InizioTransazione())
+    if (vecchia.isEmpty())
         return 1;
-    for (int i = 1; i <= kRigheRiporto; ++i)
-        if (!InsertValoreCampo(vecchia, {"key1", "rf004001", "rf005001", "newstatus", "username"},
-                               {QStringLiteral("CR%1").arg(i, 14, 10, QChar('0')), i, 1000 + i, "C", "mario"}))
+    if (!ImpiantoFatto()) {
+        if (!InizioTransazione())
             return 1;
-    if (!ConsolidaTransazione())
-        return 1;
-    FineTransazione();
+        for (int i = 1; i <= kRigheRiporto; ++i)
+            if (!InsertValoreCampo(vecchia, {"key1", "rf004001", "rf005001", "newstatus", "username"},
+                                   {QStringLiteral("CR%1").arg(i, 14, 10, QChar('0')), i, 1000 + i, "C", "mario"}))
+                return 1;
+        if (!ConsolidaTransazione())
+            return 1;
+        FineTransazione();
+    }
     DiTabelle({kResRiporto});
-    di(QStringLiteral("PRONTO"));
+    Pronto();
     for (int n = 1;; ++n) {
         if (!EseguiSQL(QStringLiteral("delete from ") + nuova))
             return 1;
@@ -104,10 +112,12 @@ QStringList verificaRiporto(const Motore& m, const Esito& e)
 
 Scenario scenarioRiporto()
 {
-    return ScenarioDaVuoto(QStringLiteral("riporto"),
+    Scenario s = ScenarioDaVuoto(QStringLiteral("riporto"),
             QStringLiteral("la tabella RF dell'anno precedente riportata di continuo in quella di quest'anno, svuotata "
                            "tra un riporto e l'altro: dopo l'uccisione nessuna riga o tutte, con il segno del riporto"),
             500, 4000, verificaRiporto);
+    s.partenza = Partenza::Impiantata;
+    return s;
 }
 
 int lavoraScenarioRiporto(const Motore& m) { return lavoraRiporto(m); }

@@ -69,7 +69,7 @@ int lavoraRipresa(const Motore& m)
     if (!AvviaProgramma(m) || !CreaTabelleDiPartenza(false, nullptr))
         return 1;
     DiTabelle(kTabelleRipresa);
-    di(QStringLiteral("PRONTO"));
+    Pronto();
     for (int n = 1;; ++n) {
         di(QStringLiteral("INIZIO %1").arg(n));
         const TEsitoRipresa e = RipresaDaDati(fileRipresa(n));
@@ -159,11 +159,13 @@ QStringList verificaRipresa(const Motore& m, const Esito& e)
 
 Scenario scenarioRipresa()
 {
-    return ScenarioDaVuoto(QStringLiteral("ripresa"),
+    Scenario s = ScenarioDaVuoto(QStringLiteral("ripresa"),
             QStringLiteral("file di dichiarazioni nel tracciato telematico importati uno dopo l'altro sulle tabelle "
                            "del programma: ogni dichiarazione intera (dichiarante, anagrafica, RF e RS con ogni "
                            "valore) o assente, ogni file confermato tutto presente"),
             100, 1500, verificaRipresa);
+    s.partenza = Partenza::Impiantata;
+    return s;
 }
 
 int lavoraScenarioRipresa(const Motore& m) { return lavoraRipresa(m); }

@@ -78,13 +78,14 @@ int lavoraXml(const Motore& m)
     QStringList codici;
     for (int n = 1; n <= kSocietaXml; ++n)
         codici << cfXml(n);
-    if (!scriviVersioneXml(1) || !EsportaDichiaranti(codici, cartellaXml(m)).Riuscita || !scriviVersioneXml(0))
+    if (!ImpiantoFatto() &&
+        (!scriviVersioneXml(1) || !EsportaDichiaranti(codici, cartellaXml(m)).Riuscita || !scriviVersioneXml(0)))
         return 1;
     TImportazioneDichiarazioni imp;
     if (!imp.Carica(cartellaXml(m)) || !imp.Rifiutati.isEmpty() || !imp.Danneggiate.isEmpty())
         return 1;
     DiTabelle(kTabelleXml);
-    di(QStringLiteral("PRONTO"));
+    Pronto();
     for (int n = 1; n <= kSocietaXml; ++n) {
         di(QStringLiteral("INIZIO %1").arg(n));
         if (!imp.ImportaDichiarazione(cfXml(n), cfXml(n), true))
@@ -143,10 +144,12 @@ QStringList verificaXml(const Motore& m, const Esito& e)
 
 Scenario scenarioImportaXml()
 {
-    return ScenarioDaVuoto(QStringLiteral("importaxml"),
+    Scenario s = ScenarioDaVuoto(QStringLiteral("importaxml"),
             QStringLiteral("dichiarazioni esportate dal programma e importate da file XML una per transazione, sulle "
                            "tabelle del programma: ognuna intera, com'era o come nei file, ogni confermata come nei file"),
             50, 900, verificaXml);
+    s.partenza = Partenza::Impiantata;
+    return s;
 }
 
 int lavoraImportaXml(const Motore& m) { return lavoraXml(m); }

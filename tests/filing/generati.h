@@ -172,7 +172,7 @@ struct Registro {
 
 class Generatore {
 public:
-    explicit Generatore(const Registro& R) : registro_(R) {}
+    explicit Generatore(const Registro& R) : registro_(R), sezioni_(Sezioni()) {}
 
     // The n-th return: its frontispiece, its registry card and its sections.
     Dichiarazione Genera(int n)
@@ -185,13 +185,13 @@ public:
         d.Righe << Riga{ID_REGISTRO_ALTRI, {{"key1", d.Cf}, {"cod_nat_gi", "3"}, {"cod_att_", "620100"}}};
         long long rs152 = 0, rs2 = 0;
         bool righeRs = false, righeRs2 = false;
-        for (int id : Sezioni()) {
+        for (int id : sezioni_) {
             if (id == ID_VO && !vo_)
                 continue;
             const int righe = caso(3) ? 0 : 1 + caso(3);
             for (int k = 1; k <= righe; ++k) {
                 Riga r{id, {{"key1", d.Cf}}};
-                if (Colonne(id).contains(QStringLiteral("key2")))
+                if (forma(id).ConKey2)
                     r.Valori["key2"] = QString::number(k);
                 if (id == ID_RO)
                     amministratore(r);
@@ -235,6 +235,44 @@ public:
     }
 
 private:
+    // What the generator asks of each column of a section, worked out once:
+    // its name and how its value is made.
+    enum class Genere { Fuori, Soggetto, RigaRz, Numerico, PerTipo };
+    struct Forma {
+        bool ConKey2 = false;
+        QStringList Nomi;
+        QVector<Genere> Generi;
+    };
+
+    const Forma& forma(int IdRes)
+    {
+        auto it = forme_.find(IdRes);
+        if (it != forme_.end())
+            return *it;
+        static const QSet<QString> fuori{"key1", "key2", "newstatus", "ultmoddate", "username"};
+        static const QSet<QString> soggetti{"rv010002", "rv033001", "rv066001", "rv070001"};
+        Forma f;
+        f.Nomi = Colonne(IdRes);
+        f.ConKey2 = f.Nomi.contains(QStringLiteral("key2"));
+        const auto& ris = Risorsa(IdRes);
+        for (int i = 0; i < ris.numero; ++i) {
+            const QString& nome = f.Nomi[i];
+            if (fuori.contains(nome))
+                f.Generi << Genere::Fuori;
+            else if (soggetti.contains(nome))
+                f.Generi << Genere::Soggetto;
+            // The two parts of a joined RZ line.
+            else if (nome.size() == 7 && nome.startsWith(QLatin1String("rz")) &&
+                     (nome.endsWith(QLatin1Char('a')) || nome.endsWith(QLatin1Char('b'))))
+                f.Generi << Genere::RigaRz;
+            else if ((ris.colonne[i].tipo == 'A' || ris.colonne[i].tipo == 'M') && CodiciNumerici(IdRes).contains(nome))
+                f.Generi << Genere::Numerico;
+            else
+                f.Generi << Genere::PerTipo;
+        }
+        return *forme_.insert(IdRes, f);
+    }
+
     int caso(int n) { return int(rng_() % std::uint32_t(n)); }
 
     QString testo(int Lunghezza)
@@ -277,35 +315,32 @@ private:
     void colonne(Riga& r)
     {
         const auto& ris = Risorsa(r.IdRes);
-        static const QSet<QString> fuori{"key1", "key2", "newstatus", "ultmoddate", "username"};
-        static const QSet<QString> soggetti{"rv010002", "rv033001", "rv066001", "rv070001"};
+        const Forma& f = forma(r.IdRes);
         for (int i = 0; i < ris.numero; ++i) {
             const auto& c = ris.colonne[i];
-            const QString nome = Testo(c.nome);
-            if (fuori.contains(nome) || caso(4))
+            const Genere g = f.Generi[i];
+            if (g == Genere::Fuori || caso(4))
                 continue;
             QString v;
-            if (soggetti.contains(nome)) {
+            if (g == Genere::Soggetto) {
                 v = registro_.Societa[caso(int(registro_.Societa.size()))];
-            } else if (nome.size() == 7 && nome.startsWith(QLatin1String("rz")) &&
-                       (nome.endsWith(QLatin1Char('a')) || nome.endsWith(QLatin1Char('b')))) {
+            } else if (g == Genere::RigaRz) {
                 // The two parts of a joined RZ line: whole numbers, often 0.
                 v = QString::number(caso(3) ? 0 : 1 + caso(99));
+            } else if (g == Genere::Numerico) {
+                v = QString::number(1 + caso(c.len == 1 ? 9 : 99));
             } else {
                 switch (c.tipo) {
                 case 'A':
                 case 'M':
-                    if (CodiciNumerici(r.IdRes).contains(nome))
-                        v = QString::number(1 + caso(c.len == 1 ? 9 : 99));
-                    else
-                        v = c.len == 1 ? QStringLiteral("X") : testo(1 + caso(qMin(c.len, 24)));
+                    v = c.len == 1 ? QStringLiteral("X") : testo(1 + caso(qMin(c.len, 24)));
                     break;
                 case 'D': v = QDate(2024, 1 + caso(12), 1 + caso(28)).toString(QStringLiteral("dd/MM/yyyy")); break;
                 case 'S': v = QString::number(1 + caso(9)); break;
                 default: v = Importo(caso(5) ? 100LL * (1 + caso(99999)) : 1 + caso(9999999)); break;
                 }
             }
-            r.Valori[nome] = v;
+            r.Valori[f.Nomi[i]] = v;
         }
     }
 
@@ -328,6 +363,8 @@ private:
     }
 
     const Registro& registro_;
+    const QList<int> sezioni_;
+    QHash<int, Forma> forme_;
     std::mt19937 rng_;
     bool vo_ = false;
 };
@@ -339,19 +376,12 @@ struct Campi {
     QMap<QString, QMap<QString, QString>> PerModulo;
     int Codici = 0;
 
-    void Aggiungi(const QString& Cf, int Modulo, const QByteArray& Slot)
+    void Aggiungi(const QString& Cf, int Modulo, QByteArrayView Slot)
     {
-        const QString codice = QString::fromLatin1(Slot.left(8));
         // A "+" piece continues the field before it.
         if (Slot.size() > 8 && Slot.at(8) == '+')
             return;
-        auto& modulo = PerModulo[Cf + QLatin1Char('|') + QString::number(Modulo)];
-        const QString valore = QString::fromLatin1(Slot.mid(8)).trimmed();
-        if (modulo.contains(codice))
-            ADD_FAILURE() << Cf.toStdString() << " module " << Modulo << ": " << codice.toStdString() << " twice, \""
-                          << modulo.value(codice).toStdString() << "\" and \"" << valore.toStdString() << "\"";
-        modulo.insert(codice, valore);
-        ++Codici;
+        aggiungi(PerModulo[Cf + QLatin1Char('|') + QString::number(Modulo)], Cf, Modulo, Slot);
     }
 
     // Every record C of a filing file.
@@ -362,10 +392,14 @@ struct Campi {
                 continue;
             const QString cf = QString::fromLatin1(r.mid(1, 16)).trimmed();
             const int modulo = r.mid(17, 8).toInt();
+            QMap<QString, QString>* campi = nullptr;  // the module's, once the record has a field
             for (int p = 90; p + 23 <= 1889; p += 24) {
-                const QByteArray slot = r.mid(p - 1, 24);
-                if (!slot.trimmed().isEmpty())
-                    Aggiungi(cf, modulo, slot);
+                const QByteArrayView slot = QByteArrayView(r).sliced(p - 1, 24);
+                if (slot.trimmed().isEmpty() || slot.at(8) == '+')
+                    continue;
+                if (!campi)
+                    campi = &PerModulo[cf + QLatin1Char('|') + QString::number(modulo)];
+                aggiungi(*campi, cf, modulo, slot);
             }
         }
     }
@@ -385,6 +419,19 @@ struct Campi {
     QString Valore(const QString& Cf, int Modulo, const QString& Codice) const
     {
         return PerModulo.value(Cf + QLatin1Char('|') + QString::number(Modulo)).value(Codice);
+    }
+
+private:
+    void aggiungi(QMap<QString, QString>& Modulo, const QString& Cf, int NumeroModulo, QByteArrayView Slot)
+    {
+        const QString codice = QString::fromLatin1(Slot.first(8));
+        const QString valore = QString::fromLatin1(Slot.sliced(8)).trimmed();
+        const auto it = Modulo.find(codice);
+        if (it != Modulo.end())
+            ADD_FAILURE() << Cf.toStdString() << " module " << NumeroModulo << ": " << codice.toStdString() << " twice, \""
+                          << it.value().toStdString() << "\" and \"" << valore.toStdString() << "\"";
+        Modulo.insert(codice, valore);
+        ++Codici;
     }
 };
 

@@ -9,6 +9,8 @@
 #include "qrv_definizioni.h"
 
 #include <QRegularExpression>
+#include <string>
+#include <unordered_map>
 
 using namespace supporto;
 
@@ -66,7 +68,16 @@ struct Dati {
     QHash<QString, Persona> registro;
 };
 
-QRegularExpression re(const char* p) { return QRegularExpression(QString::fromUtf8(p)); }
+// The few patterns that read the table, each compiled once: they are matched
+// against every row of it for every case.
+const QRegularExpression& re(const char* p)
+{
+    static std::unordered_map<std::string, QRegularExpression> compilate;
+    auto it = compilate.find(p);
+    if (it == compilate.end())
+        it = compilate.emplace(p, QRegularExpression(QString::fromUtf8(p))).first;
+    return it->second;
+}
 
 // Chooses a value for every column the table reads, by how the table uses it.
 enum class Riempimento { Pieno, Rado, Vuoto };

@@ -612,79 +612,84 @@ TEST(Programma, TwoWorkstationsStartingTogetherOnANewServerDatabase)
 // backup's dump among them, then ends with a failure code, naming the holder
 // where the engine tells it, on the screen and in the error log. A lock met
 // by the export, after the start, ends the run as a failure too.
+namespace {
+
+// A batch run of an installation that started once already, while `altro`
+// holds its lock; `attesi` each on the screen once and in the error log.
+void batchSottoBlocco(Programma& prg, qrv::DbConnection& altro, const QStringList& attesi, bool finestra)
+{
+    // today's backup again, under the lock
+    for (const QString& f : QDir(prg.root + "/Backup").entryList({"*.bak"}, QDir::Files))
+        QFile::remove(prg.root + "/Backup/" + f);
+    const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800),
+                              [](QProcessEnvironment& env) { env.insert("QRV_ATTESA_BLOCCHI", "2"); });
+    altro.rollback();
+    EXPECT_EQ(e.codice, 1) << e.dialoghi.toStdString();  // -1: still waiting after a minute
+    const QString log = leggiFile(prg.root + "/Configs/ErrorLog_QRV_2025.txt");
+    for (const QString& a : attesi) {
+        EXPECT_EQ(e.dialoghi.count(a), 1) << a.toStdString() << "\n" << e.dialoghi.toStdString();
+        EXPECT_TRUE(log.contains(a)) << a.toStdString() << "\n" << log.toStdString();
+    }
+    EXPECT_EQ(e.trace.contains("event\t10\t"), finestra);
+}
+
+} // namespace
+
+TEST(Programma, ABatchRunWaitsForALockOnItsDatabaseFileABoundedTimeThenEnds)
+{
+    Programma prg;
+    ASSERT_EQ(prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800)).codice, 0);
+    // another program in the middle of a change: on SQLite the whole file is locked
+    qrv::ConnectParams cp;
+    cp.engine = DbEngine::SQLite;
+    cp.file = prg.root + "/Dati/Fiscali.db";
+    const auto altro = qrv::DbConnection::open(cp);
+    altro->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    batchSottoBlocco(prg, *altro,
+                     {"Il database Fiscali è occupato da un'altra connessione da più di 2 secondi.", "File: " + cp.file},
+                     false);
+}
+
 TEST(Programma, ABatchRunWaitsForALockABoundedTimeThenEndsNamingItsHolder)
 {
+    QRV_REQUIRE_ENGINE(DbEngine::PostgreSQL);
     const auto tabella = [](std::string_view t) { return QString::fromLatin1(t.data(), qsizetype(t.size())); };
     struct Caso {
-        DbEngine motore;
-        QString tabella;  // locked on the server; on SQLite the whole file is
-        QString attesa;   // QRV_ATTESA_BLOCCHI
+        QString tabella;  // locked on the server
         QStringList attesi;
         bool finestra = false;  // the main window opened: the lock is met after the start
     };
     const Caso casi[] = {
-        {DbEngine::SQLite, QString(), "2", {"Il database Fiscali è occupato da un'altra connessione da più di 2 secondi."}},
-        {DbEngine::PostgreSQL, "tbl_impostazioni_2025", "2", {"è occupato da un'altra connessione da più di 2 secondi."}},
+        {"tbl_impostazioni_2025", {"è occupato da un'altra connessione da più di 2 secondi."}},
         // met first by the start's daily backup, then by the registry's lookup
-        {DbEngine::PostgreSQL, tabella(qrv::def::RisorsaDi(0).tabella), "5",
-         {"Backup non riuscito: una tabella del database è bloccata da un'altra connessione da più di 5 secondi",
-          "è occupato da un'altra connessione da più di 5 secondi."}},
+        {tabella(qrv::def::RisorsaDi(0).tabella),
+         {"Backup non riuscito: una tabella del database è bloccata da un'altra connessione da più di 2 secondi",
+          "è occupato da un'altra connessione da più di 2 secondi."}},
         // met by the export alone
-        {DbEngine::PostgreSQL, tabella(qrv::def::RisorsaDi(201).tabella), "5",
-         {"è occupato da un'altra connessione da più di 5 secondi."}, true},
+        {tabella(qrv::def::RisorsaDi(201).tabella), {"è occupato da un'altra connessione da più di 2 secondi."}, true},
     };
+    // One installation for every lock: each run under a lock leaves its
+    // database as it found it.
+    Programma prg;
+    const DatabasePgDelTest database("qrv_blocco_");
+    scriviParametriPg(prg, parametroPg("host"), parametroPg("port"), parametroPg("user"), database.nome);
+    ASSERT_EQ(prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800)).codice, 0);
+    TServerParams server;
+    QString perche;
+    ASSERT_TRUE(qrvtest::serverParams(DbEngine::PostgreSQL, QString(), &server, &perche)) << perche.toStdString();
     for (const Caso& c : casi) {
-        SCOPED_TRACE((c.tabella.isEmpty() ? QStringLiteral("SQLite") : c.tabella).toStdString());
-        const bool pg = c.motore == DbEngine::PostgreSQL;
-        if (pg && !qrvtest::engineMissing(c.motore).isEmpty()) {
-            if (qrvtest::engineRequired())
-                ADD_FAILURE() << qrvtest::engineMissing(c.motore).toStdString();
-            continue;
-        }
-        Programma prg;
-        std::optional<DatabasePgDelTest> database;
-        if (pg) {
-            database.emplace("qrv_blocco_");
-            scriviParametriPg(prg, parametroPg("host"), parametroPg("port"), parametroPg("user"), database->nome);
-        }
-        ASSERT_EQ(prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800)).codice, 0);
-        // today's backup again, under the lock
-        for (const QString& f : QDir(prg.root + "/Backup").entryList({"*.bak"}, QDir::Files))
-            QFile::remove(prg.root + "/Backup/" + f);
-
+        SCOPED_TRACE(c.tabella.toStdString());
+        QFile::remove(prg.root + "/Configs/ErrorLog_QRV_2025.txt");
         // another program in the middle of a change
-        std::unique_ptr<qrv::DbConnection> altro;
-        QStringList attesi = c.attesi;
-        if (pg) {
-            TServerParams server;
-            QString perche;
-            ASSERT_TRUE(qrvtest::serverParams(c.motore, QString(), &server, &perche)) << perche.toStdString();
-            qrv::ConnectParams cp = ParametriConnessione(server, database->nome);
-            cp.applicationName = QStringLiteral("studio-mario");
-            altro = qrv::DbConnection::open(cp);
-            altro->begin();
-            altro->exec("lock table " + c.tabella + " in access exclusive mode");
-            attesi << "Il database " + database->nome + " è occupato"
-                   << "Blocco tenuto da: applicazione \"studio-mario\", indirizzo ";
-        } else {
-            qrv::ConnectParams cp;
-            cp.engine = DbEngine::SQLite;
-            cp.file = prg.root + "/Dati/Fiscali.db";
-            altro = qrv::DbConnection::open(cp);
-            altro->exec(QStringLiteral("BEGIN IMMEDIATE"));
-            attesi << "File: " + prg.root + "/Dati/Fiscali.db";
-        }
-        const QString attesa = c.attesa;
-        const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800),
-                                  [attesa](QProcessEnvironment& env) { env.insert("QRV_ATTESA_BLOCCHI", attesa); });
-        altro->rollback();
-        EXPECT_EQ(e.codice, 1) << e.dialoghi.toStdString();  // -1: still waiting after a minute
-        const QString log = leggiFile(prg.root + "/Configs/ErrorLog_QRV_2025.txt");
-        for (const QString& a : attesi) {
-            EXPECT_EQ(e.dialoghi.count(a), 1) << a.toStdString() << "\n" << e.dialoghi.toStdString();
-            EXPECT_TRUE(log.contains(a)) << a.toStdString() << "\n" << log.toStdString();
-        }
-        EXPECT_EQ(e.trace.contains("event\t10\t"), c.finestra);
+        qrv::ConnectParams cp = ParametriConnessione(server, database.nome);
+        cp.applicationName = QStringLiteral("studio-mario");
+        const auto altro = qrv::DbConnection::open(cp);
+        altro->begin();
+        altro->exec("lock table " + c.tabella + " in access exclusive mode");
+        batchSottoBlocco(prg, *altro,
+                         c.attesi + QStringList{"Il database " + database.nome + " è occupato",
+                                                "Blocco tenuto da: applicazione \"studio-mario\", indirizzo "},
+                         c.finestra);
     }
 }
 
