@@ -62,8 +62,13 @@ protected:
     void nuovaInstallazione(qrv::DbEngine Motore);
 
 private:
+    // The tables SetUp asks for, on the process's database; empty, or why not.
+    QString creaTabelle();
+
     std::unique_ptr<TestDatabase> db_;
     FonteMemoria fonte_;
+    // The shipped definition files, before aggiungiDefinizioni().
+    QMap<QString, QString> spediti_;
 };
 
 } // namespace qrvtest
