@@ -53,7 +53,7 @@ void ProdottoTest::SetUp()
     chiave += creaTutteLeSezioni() ? "\ntutte\n" : "\n\n";
     chiave += definizioniDiverse(spediti_, fonte_.file);
     QString why;
-    db_ = databaseDaModello(GetParam(), chiave, [this] { return creaTabelle(); }, &why);
+    db_ = databaseDaModello(GetParam(), chiave, [this](TestDatabase& t) { return creaTabelle(t); }, &why);
     ASSERT_TRUE(db_) << why.toStdString();
     SetUniDB(db_->db());
     ASSERT_TRUE(InitLocks(db_->name()));
@@ -96,8 +96,10 @@ void ProdottoTest::anagrafica(const QString& natura, const QString& statoEstero)
     inserisci(GetNomeTabellaRes(500), {QStringLiteral("key1"), QStringLiteral("cod_nat_gi")}, {Contribuente, natura});
 }
 
-QString ProdottoTest::creaTabelle()
+QString ProdottoTest::creaTabelle(TestDatabase& t)
 {
+    if (!InitLocks(t.name()))
+        return QStringLiteral("the lock manager cannot be opened");
     const auto crea = [](int id) {
         return CreaTabellaDaIdRes(id, QString(), QString(), false, false) ? QString()
                                                                            : QStringLiteral("the table of %1 cannot be made").arg(id);
@@ -124,7 +126,9 @@ void ProdottoTest::nuovaInstallazione(qrv::DbEngine Motore)
     QString why;
     db_ = databaseDaModello(
         Motore, "nuovaInstallazione\n" + definizioniDiverse(spediti_, fonte_.file),
-        [] {
+        [](TestDatabase& t) {
+            if (!InitLocks(t.name()))
+                return QStringLiteral("the lock manager cannot be opened");
             for (int id = 0; id <= 1000; ++id)
                 if (EsisteIdRes(id) && !EsisteTabella(GetNomeTabellaRes(id, 0)) &&
                     !CreaTabellaDaIdRes(id, QString(), QString(), false, false))

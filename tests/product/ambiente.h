@@ -62,8 +62,9 @@ protected:
     void nuovaInstallazione(qrv::DbEngine Motore);
 
 private:
-    // The tables SetUp asks for, on the process's database; empty, or why not.
-    QString creaTabelle();
+    // The tables SetUp asks for, on the new database `t` made the process's,
+    // with its lock manager; empty, or why not.
+    QString creaTabelle(TestDatabase& t);
 
     std::unique_ptr<TestDatabase> db_;
     FonteMemoria fonte_;

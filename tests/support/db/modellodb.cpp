@@ -70,9 +70,9 @@ private:
 };
 
 // A template's tables made by `crea` on a new database, the process's while
-// it runs, with the lock manager. The database is left closed and holds
-// nothing of the lock manager's: a copy gets its own at its first start.
-std::unique_ptr<TestDatabase> fai(DbEngine engine, const std::function<QString()>& crea, QString* why)
+// it runs. The database is left closed and holds nothing of the lock
+// manager's: a copy gets its own at its first start.
+std::unique_ptr<TestDatabase> fai(DbEngine engine, const CreaModello& crea, QString* why)
 {
     auto t = std::make_unique<TestDatabase>(engine);
     if (!t->ok()) {
@@ -81,7 +81,7 @@ std::unique_ptr<TestDatabase> fai(DbEngine engine, const std::function<QString()
     }
     TUniDB* prima = GetUniDB();
     SetUniDB(t->db());
-    QString errore = InitLocks(t->name()) ? crea() : QStringLiteral("the lock manager cannot be opened");
+    QString errore = crea(*t);
     DoneLocks();
     if (errore.isEmpty() && engine == DbEngine::PostgreSQL) {
         try {
@@ -99,7 +99,7 @@ std::unique_ptr<TestDatabase> fai(DbEngine engine, const std::function<QString()
     return t;
 }
 
-std::unique_ptr<TestDatabase> daModelloSqlite(const QByteArray& chiave, const std::function<QString()>& crea, QString* why)
+std::unique_ptr<TestDatabase> daModelloSqlite(const QByteArray& chiave, const CreaModello& crea, QString* why)
 {
     const QString base = qEnvironmentVariable("QRV_BINARY_DIR");
     const QString cartella = (base.isEmpty() ? QDir::tempPath() + QStringLiteral("/qrv-modelli") : base + QStringLiteral("/tests/modelli")) +
@@ -145,7 +145,7 @@ std::unique_ptr<TestDatabase> daModelloSqlite(const QByteArray& chiave, const st
     return db;
 }
 
-std::unique_ptr<TestDatabase> daModelloServer(const QByteArray& chiave, const std::function<QString()>& crea, QString* why)
+std::unique_ptr<TestDatabase> daModelloServer(const QByteArray& chiave, const CreaModello& crea, QString* why)
 {
     TServerParams params;
     if (!serverParams(DbEngine::PostgreSQL, QString(), &params, why))
@@ -187,7 +187,7 @@ std::unique_ptr<TestDatabase> daModelloServer(const QByteArray& chiave, const st
 
 } // namespace
 
-std::unique_ptr<TestDatabase> databaseDaModello(DbEngine engine, const QByteArray& chiave, const std::function<QString()>& crea,
+std::unique_ptr<TestDatabase> databaseDaModello(DbEngine engine, const QByteArray& chiave, const CreaModello& crea,
                                                 QString* why)
 {
     return engine == DbEngine::SQLite ? daModelloSqlite(chiave, crea, why) : daModelloServer(chiave, crea, why);

@@ -27,11 +27,13 @@ namespace qrvtest {
 
 // A database of its own on `engine` that starts as a copy of the template
 // `chiave` names. When there is none yet, `crea` makes its tables first, on
-// a new database made the process's with its lock manager (the process must
-// have no other lock manager in use), and returns empty, or why it could
-// not. Nullptr (with the reason in `why`) when no copy can be had.
-std::unique_ptr<TestDatabase> databaseDaModello(DbEngine engine, const QByteArray& chiave,
-                                                const std::function<QString()>& crea, QString* why);
+// a new database made the process's (the process must have no other lock
+// manager in use: one that `crea` opens is closed after it), and returns
+// empty, or why it could not. Nullptr (with the reason in `why`) when no
+// copy can be had.
+using CreaModello = std::function<QString(TestDatabase&)>;
+std::unique_ptr<TestDatabase> databaseDaModello(DbEngine engine, const QByteArray& chiave, const CreaModello& crea,
+                                                QString* why);
 
 // What the definition files of `fonte` add to or change in `spediti` (the
 // same map as it was before), as part of a template's key; empty when
