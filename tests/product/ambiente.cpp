@@ -5,6 +5,7 @@
 #include "database/resinfo.h"
 #include "framework/globals.h"
 #include "product/shell/servizi.h"
+#include "tests/support/db/modellodb.h"
 
 namespace qrvtest {
 
@@ -37,27 +38,25 @@ QList<int> ProdottoTest::tabelle() const
 void ProdottoTest::SetUp()
 {
     QRV_REQUIRE_ENGINE(GetParam());
-    db_ = std::make_unique<TestDatabase>(GetParam());
-    ASSERT_TRUE(db_->ok()) << db_->why().toStdString();
-    SetUniDB(db_->db());
-    ASSERT_TRUE(InitLocks(db_->name()));
     ASSERT_TRUE(fonte_.AggiungiSpediti());
+    spediti_ = fonte_.file;
     aggiungiDefinizioni(fonte_);
     ImpostaFonteDefinizioni(&fonte_);
     InstallaServiziRisorse();
     ASSERT_TRUE(CreaResInfoList(QStringLiteral("QRV-2025.INF")));
+    // The tables depend on the ids asked for, on whether every section is
+    // wanted and on the definitions; a test that asks the same as another
+    // starts from a copy of the same tables.
+    QByteArray chiave = "ProdottoTest";
     for (int id : tabelle())
-        ASSERT_TRUE(CreaTabellaDaIdRes(id, QString(), QString(), false, false)) << id;
-    // Every other section the index defines has its table, as after a start
-    // (the frontispiece's carry-in reads them all).
-    if (creaTutteLeSezioni())
-        for (int id = 1; id < 100; ++id)
-            if (EsisteIdRes(id) && !EsisteTabella(GetNomeTabellaRes(id, 0))) {
-                ASSERT_TRUE(CreaTabellaDaIdRes(id, QString(), QString(), false, false)) << id;
-            }
-    // The breakdown lists' table is made at start with the other built-in ones.
-    if (creaTutteLeSezioni() && !EsisteTabella(GetNomeTabellaRes(497, 0)))
-        ASSERT_TRUE(CreaTabellaDaIdRes(497, QString(), QString(), false, false));
+        chiave += ' ' + QByteArray::number(id);
+    chiave += creaTutteLeSezioni() ? "\ntutte\n" : "\n\n";
+    chiave += definizioniDiverse(spediti_, fonte_.file);
+    QString why;
+    db_ = databaseDaModello(GetParam(), chiave, [this](TestDatabase& t) { return creaTabelle(t); }, &why);
+    ASSERT_TRUE(db_) << why.toStdString();
+    SetUniDB(db_->db());
+    ASSERT_TRUE(InitLocks(db_->name()));
     AzzeraPrgConf();
     PrgConf.AppInfo.Titolo = QStringLiteral("Società di Capitali - 2025");
     PrgConf.AppInfo.UserName = QStringLiteral("Prova");
@@ -97,17 +96,49 @@ void ProdottoTest::anagrafica(const QString& natura, const QString& statoEstero)
     inserisci(GetNomeTabellaRes(500), {QStringLiteral("key1"), QStringLiteral("cod_nat_gi")}, {Contribuente, natura});
 }
 
+QString ProdottoTest::creaTabelle(TestDatabase& t)
+{
+    if (!InitLocks(t.name()))
+        return QStringLiteral("the lock manager cannot be opened");
+    const auto crea = [](int id) {
+        return CreaTabellaDaIdRes(id, QString(), QString(), false, false) ? QString()
+                                                                           : QStringLiteral("the table of %1 cannot be made").arg(id);
+    };
+    for (int id : tabelle())
+        if (QString e = crea(id); !e.isEmpty())
+            return e;
+    // Every other section the index defines has its table, as after a start
+    // (the frontispiece's carry-in reads them all).
+    if (creaTutteLeSezioni())
+        for (int id = 1; id < 100; ++id)
+            if (EsisteIdRes(id) && !EsisteTabella(GetNomeTabellaRes(id, 0)))
+                if (QString e = crea(id); !e.isEmpty())
+                    return e;
+    // The breakdown lists' table is made at start with the other built-in ones.
+    if (creaTutteLeSezioni() && !EsisteTabella(GetNomeTabellaRes(497, 0)))
+        return crea(497);
+    return QString();
+}
+
 void ProdottoTest::nuovaInstallazione(qrv::DbEngine Motore)
 {
     db_.reset();
-    db_ = std::make_unique<TestDatabase>(Motore);
-    ASSERT_TRUE(db_->ok()) << db_->why().toStdString();
+    QString why;
+    db_ = databaseDaModello(
+        Motore, "nuovaInstallazione\n" + definizioniDiverse(spediti_, fonte_.file),
+        [](TestDatabase& t) {
+            if (!InitLocks(t.name()))
+                return QStringLiteral("the lock manager cannot be opened");
+            for (int id = 0; id <= 1000; ++id)
+                if (EsisteIdRes(id) && !EsisteTabella(GetNomeTabellaRes(id, 0)) &&
+                    !CreaTabellaDaIdRes(id, QString(), QString(), false, false))
+                    return QStringLiteral("the table of %1 cannot be made").arg(id);
+            return QString();
+        },
+        &why);
+    ASSERT_TRUE(db_) << why.toStdString();
     SetUniDB(db_->db());
     ASSERT_TRUE(InitLocks(db_->name()));
-    for (int id = 0; id <= 1000; ++id)
-        if (EsisteIdRes(id) && !EsisteTabella(GetNomeTabellaRes(id, 0))) {
-            ASSERT_TRUE(CreaTabellaDaIdRes(id, QString(), QString(), false, false)) << id;
-        }
 }
 
 } // namespace qrvtest

@@ -62,8 +62,14 @@ protected:
     void nuovaInstallazione(qrv::DbEngine Motore);
 
 private:
+    // The tables SetUp asks for, on the new database `t` made the process's,
+    // with its lock manager; empty, or why not.
+    QString creaTabelle(TestDatabase& t);
+
     std::unique_ptr<TestDatabase> db_;
     FonteMemoria fonte_;
+    // The shipped definition files, before aggiungiDefinizioni().
+    QMap<QString, QString> spediti_;
 };
 
 } // namespace qrvtest

@@ -106,22 +106,25 @@ TComuneProva ComuneDiProva(const QString& Codice)
 
 void AliquoteImuTest::SetUp()
 {
-    if (!apriDatabase() || !caricaSpediti())
-        return;
-    ASSERT_TRUE(dir.isValid());
     // The tables as a start makes them: the return's from their descriptions
     // (the land and buildings tables among them), the registry, the settings
-    // and the municipality list with the rows the program ships.
-    ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
-    if (!EsisteTabella(QStringLiteral("tbl_impostazioni_2025"))) {
-        ASSERT_TRUE(CreaTabellaImpostazioni());
-    }
-    if (!EsisteTabella(GetNomeTabellaRes(0, 0))) {
-        ASSERT_TRUE(CreaTabellaDaIdRes(0, QString(), QString(), false, false));
-    }
-    QFile comuni(QStringLiteral(":/tabelle/") + TabellaComuni + QStringLiteral(".tsv"));
-    ASSERT_TRUE(comuni.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(CaricaTabellaGenerale(TabellaComuni, comuni.readAll()));
+    // and the municipality list with the rows the program ships; made once
+    // per run, each test on a copy.
+    const auto partenza = [](TestDatabase&) {
+        if (!CreaTabelleDiPartenza(false, nullptr))
+            return QStringLiteral("the start's tables cannot be made");
+        if (!EsisteTabella(QStringLiteral("tbl_impostazioni_2025")) && !CreaTabellaImpostazioni())
+            return QStringLiteral("the settings table cannot be made");
+        if (!EsisteTabella(GetNomeTabellaRes(0, 0)) && !CreaTabellaDaIdRes(0, QString(), QString(), false, false))
+            return QStringLiteral("the registry cannot be made");
+        QFile comuni(QStringLiteral(":/tabelle/") + TabellaComuni + QStringLiteral(".tsv"));
+        if (!comuni.open(QIODevice::ReadOnly) || !CaricaTabellaGenerale(TabellaComuni, comuni.readAll()))
+            return QStringLiteral("the municipality list cannot be loaded");
+        return QString();
+    };
+    if (!caricaSpediti() || !apriDatabaseDaModello("AliquoteImuTest", partenza))
+        return;
+    ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(InitLocks(tdb->name()));
     InstallaLockForm();
     ASSERT_EQ(GetNomeTabellaRes(50, 0, QStringLiteral("ICI-2025.INF")), kTerreni);

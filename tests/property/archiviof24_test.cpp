@@ -29,9 +29,8 @@ class ArchivioF24 : public qrvtest::FixtureDatabase {
 protected:
     void SetUp() override
     {
-        if (!apriDatabase() || !caricaSpediti())
+        if (!caricaSpediti() || !apriDatabaseDiPartenza())
             return;
-        ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
         ASSERT_TRUE(AggiornaCodiciTributoF24());
         PrgConf.CurrDich.CodFiscReale = kCfF24;
         PrgConf.CurrDich.CodFiscEsteso = kCfF24;

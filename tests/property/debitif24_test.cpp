@@ -38,9 +38,8 @@ class DebitiF24 : public FixtureDatabase {
 protected:
     void SetUp() override
     {
-        if (!apriDatabase() || !caricaSpediti())
+        if (!caricaSpediti() || !apriDatabaseDiPartenza())
             return;
-        ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
         ASSERT_TRUE(InitLocks(tdb->name()));
         InstallaLockForm();
         debiti = GetNomeTabellaRes(86);

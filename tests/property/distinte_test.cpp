@@ -141,10 +141,9 @@ protected:
             f.file[QStringLiteral("prova-2025-distinta.res")] = QString::fromLatin1(kResDistFixture);
             f.file[QStringLiteral("prova-2025-distinta.msk")] = QString::fromLatin1(kMskDistFixture);
         };
-        if (!apriDatabase() || !caricaSpediti(sezione))
-            return;
         // The tables as a start makes them, the breakdown table among them.
-        ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
+        if (!caricaSpediti(sezione) || !apriDatabaseDiPartenza())
+            return;
         ASSERT_TRUE(InitLocks(tdb->name()));
         InstallaLockForm();
         tabella = NomeTabellaDistinte();

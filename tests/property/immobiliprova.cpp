@@ -40,9 +40,8 @@ void ImmobiliTest::SetUp()
         f.file[QStringLiteral("prova-2024-fabbricati.res")] =
             QStringLiteral("[globale]\nFileDBF=%1\n").arg(kFabbricatiPrec);
     };
-    if (!apriDatabase() || !caricaSpediti(proprieta))
+    if (!caricaSpediti(proprieta) || !apriDatabaseDiPartenza())
         return;
-    ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
     ASSERT_TRUE(InitLocks(tdb->name()));
     InstallaLockForm();
     ASSERT_EQ(GetNomeTabellaRes(50, 0, QStringLiteral("ICI-2025.INF")), kTerreni);

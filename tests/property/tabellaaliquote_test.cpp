@@ -15,9 +15,8 @@ class TabellaAliquote : public qrvtest::FixtureDatabase {
 protected:
     void SetUp() override
     {
-        if (!apriDatabase() || !caricaSpediti())
+        if (!caricaSpediti() || !apriDatabaseDiPartenza())
             return;
-        ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
     }
 };
 

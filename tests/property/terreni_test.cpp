@@ -36,9 +36,8 @@ class Terreni : public FixtureDatabase {
 protected:
     void SetUp() override
     {
-        if (!apriDatabase() || !caricaSpediti())
+        if (!caricaSpediti() || !apriDatabaseDiPartenza())
             return;
-        ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
         ASSERT_TRUE(InitLocks(tdb->name()));
         InstallaLockForm();
         tabella = TabellaImmobili(50);

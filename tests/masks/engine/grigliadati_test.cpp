@@ -18,9 +18,8 @@ class TitoliGriglia : public qrvtest::FixtureDatabase {
 protected:
     void SetUp() override
     {
-        if (!apriDatabase() || !caricaSpediti())
+        if (!caricaSpediti() || !apriDatabaseDiPartenza())
             return;
-        ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
         ASSERT_TRUE(AggiornaTabelleGenerali());
     }
 

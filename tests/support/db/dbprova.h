@@ -6,6 +6,7 @@
 // benchmarks, which link no test support, build their databases the same way
 // as the tests (tests/support/db/testdb.h adds the suites' part).
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QString>
 #include <QTemporaryDir>
@@ -78,7 +79,10 @@ public:
     // as the tests want it, or as long as the program does.
     enum class Waits { Short, Program };
 
-    explicit TestDatabase(DbEngine engine, Waits waits = Waits::Short) : engine_(engine)
+    // With `modello`, the database starts as a copy of that one: the file
+    // of an SQLite database, or a database on the server.
+    explicit TestDatabase(DbEngine engine, Waits waits = Waits::Short, const QString& modello = QString())
+        : engine_(engine)
     {
         if (!serverParams(engine, dir_.path(), &params_, &why_))
             return;
@@ -92,8 +96,13 @@ public:
             return;
         }
         name_ = QStringLiteral("qrv_t_%1").arg(QRandomGenerator::global()->generate64() & 0xffffffffffULL, 0, 16);
-        if (engine == DbEngine::PostgreSQL && !creaSulServer()) {
+        if (engine == DbEngine::PostgreSQL && !creaSulServer(modello)) {
             why_ = QStringLiteral("cannot create the test database");
+            return;
+        }
+        if (engine == DbEngine::SQLite && !modello.isEmpty() &&
+            !QFile::copy(modello, TUniDB::FileDatabase(dir_.path(), name_))) {
+            why_ = QStringLiteral("cannot copy the database ") + modello;
             return;
         }
         if (!db_->CreaDatabase(name_) || !db_->ConnettiDatabase(name_)) {
@@ -127,22 +136,26 @@ public:
     QString dataFolder() const { return dir_.path(); }
 
 private:
-    // A test's database on the server is a copy of the files of an empty
-    // one, the test cluster's template with the text type the program
-    // installs (tools/pg.sh), or else the server's own empty template: a
+    // A test's database on the server is a copy of the files of `copiaDi`
+    // or of an empty one, the test cluster's template with the text type
+    // the program installs (tools/pg.sh), or else the server's own empty
+    // template: a
     // new session copies them in a fraction of the time it takes to log
     // every page of the copy, which the server does by default. The program
     // makes its own databases as it always does; CreaDatabase then finds
     // this one made.
-    bool creaSulServer()
+    bool creaSulServer(const QString& copiaDi)
     {
         try {
             qrv::DbConnection& c = db_->connection();
-            const bool modello =
-                !c.exec(QStringLiteral("select 1 from pg_database where datname = 'qrv_modello' and datistemplate"))
-                     .rows.empty();
-            c.exec(QStringLiteral("create database \"%1\" encoding 'UTF8' template %2 strategy = file_copy")
-                       .arg(name_, modello ? QStringLiteral("qrv_modello") : QStringLiteral("template0")));
+            QString modello = copiaDi;
+            if (modello.isEmpty())
+                modello = c.exec(QStringLiteral("select 1 from pg_database where datname = 'qrv_modello' and datistemplate"))
+                                  .rows.empty()
+                              ? QStringLiteral("template0")
+                              : QStringLiteral("qrv_modello");
+            c.exec(QStringLiteral("create database \"%1\" encoding 'UTF8' template \"%2\" strategy = file_copy")
+                       .arg(name_, modello));
             return true;
         } catch (const std::exception&) {
             return false;

@@ -26,6 +26,14 @@ protected:
     // the run requires every engine), otherwise creates its database and
     // makes it the process's; false when the test is not to go on.
     bool apriDatabase();
+    // As apriDatabase(), the database a copy of the one the first test with
+    // the same `chiave` had `crea` make (tests/support/db/modellodb.h): for
+    // tables that every test of a fixture makes alike. After caricaSpediti(),
+    // whose definitions count as part of the key.
+    bool apriDatabaseDaModello(const QByteArray& chiave, const std::function<QString(TestDatabase&)>& crea);
+    // The database with the tables a start makes (CreaTabelleDiPartenza),
+    // from a template as apriDatabaseDaModello() makes one.
+    bool apriDatabaseDiPartenza();
     // The shipped definition files in `fonte` (then those `aggiungi` adds or
     // replaces), made the definitions' source, the resource services
     // installed and the resource list of "QRV-2025.INF" built; false (a
@@ -37,6 +45,13 @@ protected:
 
     std::unique_ptr<TestDatabase> tdb;
     FonteMemoria fonte;
+
+private:
+    // Skips the test or fails it as apriDatabase() says; false then.
+    bool motoreDisponibile();
+
+    // The shipped definition files, before the test's own were added.
+    QMap<QString, QString> spediti_;
 };
 
 } // namespace qrvtest
