@@ -25,6 +25,7 @@
 #include "database/deffiles.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
+#include "database/tablecreate.h"
 #include "framework/globals.h"
 #include "masks/engine/createmaskform.h"
 #include "masks/widgets/maskwindow.h"
@@ -76,12 +77,10 @@ struct Ambiente {
         InstallaServiziRisorse();
         if (!CreaResInfoList(QStringLiteral("QRV-2025.INF")))
             return;
-        // Every table of the dispatch table that is defined, as after a start.
-        for (int id : {3, 0, 500, 495})
-            CreaTabellaDaIdRes(id, QString(), QString(), false, false);
-        for (const TVoceApertura& v : TabellaApertura())
-            if (v.Sezione && EsisteIdRes(v.IdRes) && !EsisteTabella(GetNomeTabellaRes(v.IdRes, 0)))
-                CreaTabellaDaIdRes(v.IdRes, QString(), QString(), false, false);
+        // Every table the descriptions name, with its index, as a start
+        // makes them: the carry-ins read real tables.
+        if (!VerificaTabelleDiSistema() || !CreaTabelleDiPartenza(false, nullptr))
+            return;
         AzzeraPrgConf();
         PrgConf.AppInfo.UserName = QStringLiteral("bench");
         PrgConf.SelDich.IdRes = 3;
@@ -173,12 +172,6 @@ void BM_ApriFrontespizio_SQLite(benchmark::State& s) { apri(s, qrv::DbEngine::SQ
 void BM_ApriFrontespizio_PostgreSQL(benchmark::State& s) { apri(s, qrv::DbEngine::PostgreSQL, SezioneFrontespizio); }
 void BM_ApriQuadroRF_SQLite(benchmark::State& s) { apri(s, qrv::DbEngine::SQLite, QuadroRF); }
 void BM_ApriQuadroRF_PostgreSQL(benchmark::State& s) { apri(s, qrv::DbEngine::PostgreSQL, QuadroRF); }
-BENCHMARK(BM_FormaSemplice_Frontespizio)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FormaSemplice_QuadroRF)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ApriFrontespizio_SQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ApriFrontespizio_PostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ApriQuadroRF_SQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ApriQuadroRF_PostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -189,6 +182,25 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // A dialog never waits for an answer here.
     qrv::DialogService::instance().setMode(qrv::DialogMode::NonInteractive);
+    // QRV_BENCH_ITERAZIONI fixes the number of openings, so that the
+    // instructions counted under callgrind compare from one build to another.
+    const int iterazioni = qEnvironmentVariableIntValue("QRV_BENCH_ITERAZIONI");
+    const struct {
+        const char* nome;
+        void (*misura)(benchmark::State&);
+    } casi[] = {
+        {"BM_FormaSemplice_Frontespizio", BM_FormaSemplice_Frontespizio},
+        {"BM_FormaSemplice_QuadroRF", BM_FormaSemplice_QuadroRF},
+        {"BM_ApriFrontespizio_SQLite", BM_ApriFrontespizio_SQLite},
+        {"BM_ApriFrontespizio_PostgreSQL", BM_ApriFrontespizio_PostgreSQL},
+        {"BM_ApriQuadroRF_SQLite", BM_ApriQuadroRF_SQLite},
+        {"BM_ApriQuadroRF_PostgreSQL", BM_ApriQuadroRF_PostgreSQL},
+    };
+    for (const auto& c : casi) {
+        auto* b = benchmark::RegisterBenchmark(c.nome, c.misura)->Unit(benchmark::kMillisecond)->UseRealTime();
+        if (iterazioni > 0)
+            b->Iterations(iterazioni);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
