@@ -197,9 +197,12 @@ TMaskWindow::TMaskWindow(TMaskForm& form, QWidget* parent) : QDialog(parent), fo
     }
 
     // Every key reaches the form first (its key preview), then the control.
+    // Keys go to the widget that has the focus: labels, frames and panels,
+    // which never take it, are left out.
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+        if (w->focusPolicy() != Qt::NoFocus)
+            w->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &TMaskWindow::focusCambiato);
 
     form_.Vista = this;
@@ -359,7 +362,9 @@ bool TMaskWindow::StampaPagine(const QString& NomeFilePDF, const QString& Titolo
 
 void TMaskWindow::creaPagine()
 {
-    auto* contenuto = new QWidget;
+    // Made inside the window, so that the pages' labels and controls find the
+    // window's font already theirs instead of each being given it.
+    auto* contenuto = new QWidget(ScrollBoxSezioni);
     contenuto->setObjectName(QStringLiteral("LayoutSezioni"));
     auto* v = new QVBoxLayout(contenuto);
     v->setContentsMargins(2, 2, 2, 2);

@@ -219,7 +219,8 @@ void TVistaCampoQt::aggiornaStato()
     w->setFocusPolicy(Qt::StrongFocus);
     w->setEnabled(campo_->Enabled() && !(qobject_cast<QPushButton*>(w) && ro));
     w->setVisible(campo_->Visible());
-    w->setToolTip(QString());
+    if (!w->toolTip().isEmpty())
+        w->setToolTip(QString());
     for (QToolButton* p : pulsanti_)
         p->setVisible(campo_->Visible());
 }
