@@ -362,9 +362,12 @@ bool TMaskWindow::StampaPagine(const QString& NomeFilePDF, const QString& Titolo
 
 void TMaskWindow::creaPagine()
 {
-    // Made inside the window, so that the pages' labels and controls find the
-    // window's font already theirs instead of each being given it.
-    auto* contenuto = new QWidget(ScrollBoxSezioni);
+    // With the window's font from the start, so that the pages' labels and
+    // controls find it already theirs instead of each being given it. Made
+    // outside the window, as widgets made there cost less, and put in it
+    // once complete.
+    auto* contenuto = new QWidget;
+    contenuto->setFont(font());
     contenuto->setObjectName(QStringLiteral("LayoutSezioni"));
     auto* v = new QVBoxLayout(contenuto);
     v->setContentsMargins(2, 2, 2, 2);
