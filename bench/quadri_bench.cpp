@@ -9,6 +9,7 @@
 // SQLite, offscreen; PostgreSQL too when QRV_TEST_PG names a server. Each
 // opening is printed beside twice a plain Qt window with the same pages and
 // controls, measured in the same run (FormaSemplice_*; its goal, limite_ms).
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QDirIterator>
@@ -18,6 +19,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <map>
+#include <vector>
 
 #include "bench/dbbench.h"
 #include "bench/formasemplice.h"
@@ -110,6 +112,17 @@ struct Ambiente {
 
 // The plain window's mean (ms) in this run, by the section's definition; 0 until measured.
 std::map<int, double> formaSemplice;
+// The plain window's shape, by the section's definition, once measured.
+std::map<int, qrvbench::FormaSemplice> forme;
+
+double mediana(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
 
 void apri(benchmark::State& state, qrv::DbEngine e, const TSezione& sezione)
 {
@@ -122,18 +135,37 @@ void apri(benchmark::State& state, qrv::DbEngine e, const TSezione& sezione)
         state.SkipWithError("section not shipped yet");
         return;
     }
+    // Each opening is followed, off the clock, by the plain window, so that
+    // both meet the same load: on a loaded machine the load drifts between
+    // one benchmark and the next. Their medians are printed side by side.
+    const auto forma = forme.find(sezione.IdRes);
+    std::vector<double> aperture, semplici;
     double totale = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         if (!sezione.Apri())
             state.SkipWithError("the section did not open");
-        totale += double(t.nsecsElapsed()) / 1e6;
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        totale += ms;
+        aperture.push_back(ms);
+        if (forma != forme.end()) {
+            state.PauseTiming();
+            t.restart();
+            forma->second.Mostra();
+            semplici.push_back(double(t.nsecsElapsed()) / 1e6);
+            state.ResumeTiming();
+        }
     }
     // The goal: within twice the plain window of the same run.
     if (const double semplice = formaSemplice[sezione.IdRes]; semplice > 0) {
         state.counters["limite_ms"] = 2 * semplice;
         state.counters["x_forma_semplice"] = totale / double(state.iterations()) / semplice;
+    }
+    if (const double semplice = mediana(semplici); semplice > 0) {
+        state.counters["mediana_ms"] = mediana(aperture);
+        state.counters["limite_mediana_ms"] = 2 * semplice;
+        state.counters["x_mediane"] = mediana(aperture) / semplice;
     }
 }
 
@@ -162,6 +194,7 @@ void semplice(benchmark::State& state, const TSezione& sezione)
         totale += double(t.nsecsElapsed()) / 1e6;
     }
     formaSemplice[sezione.IdRes] = totale / double(state.iterations());
+    forme[sezione.IdRes] = forma;
     state.counters["controlli"] = double(forma.controlli.size());
     state.counters["pagine"] = double(forma.titoli.size());
 }
