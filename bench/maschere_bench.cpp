@@ -6,10 +6,13 @@
 // PostgreSQL too when QRV_TEST_PG names a server. The opening is printed
 // beside twice a plain Qt window with the same pages and controls, measured
 // in the same run (FormaSemplice; its goal, limite_ms).
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMap>
+#include <optional>
+#include <vector>
 
 #include "bench/dbbench.h"
 #include "bench/formasemplice.h"
@@ -129,6 +132,17 @@ std::unique_ptr<TMaskForm> apri()
 
 // The plain window's mean (ms) in this run; 0 until measured.
 double formaSemplice = 0;
+// The plain window's shape, once measured.
+std::optional<qrvbench::FormaSemplice> forma300;
+
+double mediana(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
 
 // The yardstick: the same pages and controls in a plain Qt window.
 void BM_FormaSemplice(benchmark::State& state)
@@ -153,6 +167,7 @@ void BM_FormaSemplice(benchmark::State& state)
         totale += double(t.nsecsElapsed()) / 1e6;
     }
     formaSemplice = totale / double(state.iterations());
+    forma300 = forma;
     state.counters["controlli"] = double(forma.controlli.size());
 }
 BENCHMARK(BM_FormaSemplice)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -164,6 +179,9 @@ void costruisciEMostra(benchmark::State& state, bool postgres)
         state.SkipWithError("database not available");
         return;
     }
+    // Each opening is followed, off the clock, by the plain window, so that
+    // both meet the same load; their medians are printed side by side.
+    std::vector<double> aperture, semplici;
     double totale = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -176,12 +194,26 @@ void costruisciEMostra(benchmark::State& state, bool postgres)
             benchmark::DoNotOptimize(w.Geometria().campi.size());
         }
         f->FormDestroy();
-        totale += double(t.nsecsElapsed()) / 1e6;
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        totale += ms;
+        aperture.push_back(ms);
+        if (forma300) {
+            state.PauseTiming();
+            t.restart();
+            forma300->Mostra();
+            semplici.push_back(double(t.nsecsElapsed()) / 1e6);
+            state.ResumeTiming();
+        }
     }
     // The goal: within twice the plain window of the same run.
     if (formaSemplice > 0) {
         state.counters["limite_ms"] = 2 * formaSemplice;
         state.counters["x_forma_semplice"] = totale / double(state.iterations()) / formaSemplice;
+    }
+    if (const double semplice = mediana(semplici); semplice > 0) {
+        state.counters["mediana_ms"] = mediana(aperture);
+        state.counters["limite_mediana_ms"] = 2 * semplice;
+        state.counters["x_mediane"] = mediana(aperture) / semplice;
     }
 }
 

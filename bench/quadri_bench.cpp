@@ -9,6 +9,7 @@
 // SQLite, offscreen; PostgreSQL too when QRV_TEST_PG names a server. Each
 // opening is printed beside twice a plain Qt window with the same pages and
 // controls, measured in the same run (FormaSemplice_*; its goal, limite_ms).
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QDirIterator>
@@ -18,6 +19,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <map>
+#include <vector>
 
 #include "bench/dbbench.h"
 #include "bench/formasemplice.h"
@@ -25,6 +27,7 @@
 #include "database/deffiles.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
+#include "database/tablecreate.h"
 #include "framework/globals.h"
 #include "masks/engine/createmaskform.h"
 #include "masks/widgets/maskwindow.h"
@@ -76,12 +79,10 @@ struct Ambiente {
         InstallaServiziRisorse();
         if (!CreaResInfoList(QStringLiteral("QRV-2025.INF")))
             return;
-        // Every table of the dispatch table that is defined, as after a start.
-        for (int id : {3, 0, 500, 495})
-            CreaTabellaDaIdRes(id, QString(), QString(), false, false);
-        for (const TVoceApertura& v : TabellaApertura())
-            if (v.Sezione && EsisteIdRes(v.IdRes) && !EsisteTabella(GetNomeTabellaRes(v.IdRes, 0)))
-                CreaTabellaDaIdRes(v.IdRes, QString(), QString(), false, false);
+        // Every table the descriptions name, with its index, as a start
+        // makes them: the carry-ins read real tables.
+        if (!VerificaTabelleDiSistema() || !CreaTabelleDiPartenza(false, nullptr))
+            return;
         AzzeraPrgConf();
         PrgConf.AppInfo.UserName = QStringLiteral("bench");
         PrgConf.SelDich.IdRes = 3;
@@ -111,6 +112,17 @@ struct Ambiente {
 
 // The plain window's mean (ms) in this run, by the section's definition; 0 until measured.
 std::map<int, double> formaSemplice;
+// The plain window's shape, by the section's definition, once measured.
+std::map<int, qrvbench::FormaSemplice> forme;
+
+double mediana(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
 
 void apri(benchmark::State& state, qrv::DbEngine e, const TSezione& sezione)
 {
@@ -123,18 +135,37 @@ void apri(benchmark::State& state, qrv::DbEngine e, const TSezione& sezione)
         state.SkipWithError("section not shipped yet");
         return;
     }
+    // Each opening is followed, off the clock, by the plain window, so that
+    // both meet the same load: on a loaded machine the load drifts between
+    // one benchmark and the next. Their medians are printed side by side.
+    const auto forma = forme.find(sezione.IdRes);
+    std::vector<double> aperture, semplici;
     double totale = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         if (!sezione.Apri())
             state.SkipWithError("the section did not open");
-        totale += double(t.nsecsElapsed()) / 1e6;
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        totale += ms;
+        aperture.push_back(ms);
+        if (forma != forme.end()) {
+            state.PauseTiming();
+            t.restart();
+            forma->second.Mostra();
+            semplici.push_back(double(t.nsecsElapsed()) / 1e6);
+            state.ResumeTiming();
+        }
     }
     // The goal: within twice the plain window of the same run.
     if (const double semplice = formaSemplice[sezione.IdRes]; semplice > 0) {
         state.counters["limite_ms"] = 2 * semplice;
         state.counters["x_forma_semplice"] = totale / double(state.iterations()) / semplice;
+    }
+    if (const double semplice = mediana(semplici); semplice > 0) {
+        state.counters["mediana_ms"] = mediana(aperture);
+        state.counters["limite_mediana_ms"] = 2 * semplice;
+        state.counters["x_mediane"] = mediana(aperture) / semplice;
     }
 }
 
@@ -163,6 +194,7 @@ void semplice(benchmark::State& state, const TSezione& sezione)
         totale += double(t.nsecsElapsed()) / 1e6;
     }
     formaSemplice[sezione.IdRes] = totale / double(state.iterations());
+    forme[sezione.IdRes] = forma;
     state.counters["controlli"] = double(forma.controlli.size());
     state.counters["pagine"] = double(forma.titoli.size());
 }
@@ -173,12 +205,6 @@ void BM_ApriFrontespizio_SQLite(benchmark::State& s) { apri(s, qrv::DbEngine::SQ
 void BM_ApriFrontespizio_PostgreSQL(benchmark::State& s) { apri(s, qrv::DbEngine::PostgreSQL, SezioneFrontespizio); }
 void BM_ApriQuadroRF_SQLite(benchmark::State& s) { apri(s, qrv::DbEngine::SQLite, QuadroRF); }
 void BM_ApriQuadroRF_PostgreSQL(benchmark::State& s) { apri(s, qrv::DbEngine::PostgreSQL, QuadroRF); }
-BENCHMARK(BM_FormaSemplice_Frontespizio)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FormaSemplice_QuadroRF)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ApriFrontespizio_SQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ApriFrontespizio_PostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ApriQuadroRF_SQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ApriQuadroRF_PostgreSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -189,6 +215,25 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // A dialog never waits for an answer here.
     qrv::DialogService::instance().setMode(qrv::DialogMode::NonInteractive);
+    // QRV_BENCH_ITERAZIONI fixes the number of openings, so that the
+    // instructions counted under callgrind compare from one build to another.
+    const int iterazioni = qEnvironmentVariableIntValue("QRV_BENCH_ITERAZIONI");
+    const struct {
+        const char* nome;
+        void (*misura)(benchmark::State&);
+    } casi[] = {
+        {"BM_FormaSemplice_Frontespizio", BM_FormaSemplice_Frontespizio},
+        {"BM_FormaSemplice_QuadroRF", BM_FormaSemplice_QuadroRF},
+        {"BM_ApriFrontespizio_SQLite", BM_ApriFrontespizio_SQLite},
+        {"BM_ApriFrontespizio_PostgreSQL", BM_ApriFrontespizio_PostgreSQL},
+        {"BM_ApriQuadroRF_SQLite", BM_ApriQuadroRF_SQLite},
+        {"BM_ApriQuadroRF_PostgreSQL", BM_ApriQuadroRF_PostgreSQL},
+    };
+    for (const auto& c : casi) {
+        auto* b = benchmark::RegisterBenchmark(c.nome, c.misura)->Unit(benchmark::kMillisecond)->UseRealTime();
+        if (iterazioni > 0)
+            b->Iterations(iterazioni);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

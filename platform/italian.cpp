@@ -83,6 +83,11 @@ QString roundDecimalText(const QString& plain, int decimals)
 
 double roundDecimal(double v, int decimals)
 {
+    // A whole number keeps its value at any number of decimals (a zero its
+    // sign too: it comes back as 0): most amounts a section loads are whole
+    // or zero, and the rounding through text is the costly part.
+    if (decimals >= 0 && std::isfinite(v) && v == std::trunc(v))
+        return v == 0 ? 0.0 : v;
     return roundDecimalText(shortestDecimal(v), decimals).toDouble();
 }
 

@@ -197,9 +197,12 @@ TMaskWindow::TMaskWindow(TMaskForm& form, QWidget* parent) : QDialog(parent), fo
     }
 
     // Every key reaches the form first (its key preview), then the control.
+    // Keys go to the widget that has the focus: labels, frames and panels,
+    // which never take it, are left out.
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+        if (w->focusPolicy() != Qt::NoFocus)
+            w->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &TMaskWindow::focusCambiato);
 
     form_.Vista = this;
@@ -359,7 +362,12 @@ bool TMaskWindow::StampaPagine(const QString& NomeFilePDF, const QString& Titolo
 
 void TMaskWindow::creaPagine()
 {
+    // With the window's font from the start, so that the pages' labels and
+    // controls find it already theirs instead of each being given it. Made
+    // outside the window, as widgets made there cost less, and put in it
+    // once complete.
     auto* contenuto = new QWidget;
+    contenuto->setFont(font());
     contenuto->setObjectName(QStringLiteral("LayoutSezioni"));
     auto* v = new QVBoxLayout(contenuto);
     v->setContentsMargins(2, 2, 2, 2);

@@ -85,7 +85,9 @@ void applica(QWidget* w, const QString& nome)
 
 bool nominaSkin(const QWidget* w)
 {
-    return !w->property("skin").toString().isEmpty();
+    // Asked of every label of a window: most carry no property of their own,
+    // and a name looked up is first sought among the class's declared ones.
+    return !w->dynamicPropertyNames().isEmpty() && !w->property("skin").toString().isEmpty();
 }
 
 } // namespace
@@ -156,7 +158,7 @@ void SetSkinForm(QWidget* Form, bool BloccaRidisegno)
             if (qobject_cast<TRibbon*>(w))
                 continue;
             if (auto* g = qobject_cast<QGroupBox*>(w)) {
-                if (g->property("valore").toInt() == 65535)
+                if (!g->dynamicPropertyNames().isEmpty() && g->property("valore").toInt() == 65535)
                     applica(g, QStringLiteral("LondonLiquidSky"));
                 else if (nominaSkin(g))
                     applica(g, nome);

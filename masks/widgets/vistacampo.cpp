@@ -28,6 +28,15 @@ QString colore(const QColor& c)
     return c.name();
 }
 
+// Shows or hides a widget only when that changes something: a widget made
+// on a page not shown yet shows with its page, and each call sends events
+// through the window's filters for nothing.
+void mostra(QWidget* w, bool visibile)
+{
+    if (w->isHidden() == visibile)
+        w->setVisible(visibile);
+}
+
 } // namespace
 
 TVistaCampoQt::TVistaCampoQt(TMaskObj* campo, QWidget* pannello, const QRect& rettangolo, int maxWidth,
@@ -135,10 +144,6 @@ void TVistaCampoQt::creaControllo(QWidget* pannello, const QRect& r)
         QPalette p = descrizione_->palette();
         p.setColor(QPalette::WindowText, qrv::colori::Descrizione);
         descrizione_->setPalette(p);
-        avviso_ = new QLabel(descrizione_);
-        avviso_->setPixmap(IconaImmagine(121).pixmap(16, 16));
-        avviso_->setGeometry(0, 0, 16, 16);
-        avviso_->hide();
     }
 }
 
@@ -218,10 +223,11 @@ void TVistaCampoQt::aggiornaStato()
     }
     w->setFocusPolicy(Qt::StrongFocus);
     w->setEnabled(campo_->Enabled() && !(qobject_cast<QPushButton*>(w) && ro));
-    w->setVisible(campo_->Visible());
-    w->setToolTip(QString());
+    mostra(w, campo_->Visible());
+    if (!w->toolTip().isEmpty())
+        w->setToolTip(QString());
     for (QToolButton* p : pulsanti_)
-        p->setVisible(campo_->Visible());
+        mostra(p, campo_->Visible());
 }
 
 void TVistaCampoQt::aggiornaPulsanti()
@@ -266,11 +272,19 @@ void TVistaCampoQt::aggiornaDescrizione()
     if (!descrizione_)
         return;
     const bool etichetta = campo_->HaEtichettaDescrizione();
-    descrizione_->setVisible(etichetta);
+    mostra(descrizione_, etichetta);
     descrizione_->setText(campo_->TestoDescrizione());
     descrizione_->CurrValue = campo_->AsString();
-    avviso_->setVisible(campo_->AvvisoDescrizione());
-    descrizione_->setIndent(campo_->AvvisoDescrizione() ? 18 : 0);
+    // The warning sign, seldom shown, is made the first time it is.
+    const bool avviso = campo_->AvvisoDescrizione();
+    if (avviso && !avviso_) {
+        avviso_ = new QLabel(descrizione_);
+        avviso_->setPixmap(IconaImmagine(121).pixmap(16, 16));
+        avviso_->setGeometry(0, 0, 16, 16);
+    }
+    if (avviso_)
+        mostra(avviso_, avviso);
+    descrizione_->setIndent(avviso ? 18 : 0);
 }
 
 void TVistaCampoQt::testoCambiato()

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "platform/encoding.h"
 #include "platform/italian.h"
@@ -16,6 +17,12 @@ TEST(Italian, RoundsOnceInDecimal)
     for (const auto& c : cases)
         EXPECT_EQ(roundDecimalText(shortestDecimal(c.v), c.dec), QString::fromLatin1(c.text)) << c.v << " " << c.dec;
     EXPECT_DOUBLE_EQ(roundDecimal(2.495, 2), 2.5);
+    // Whole numbers and zeros, as the text rounding gives them.
+    for (const double v : {0.0, -0.0, 12.0, -12.0, 1234.0, 1e20, -9007199254740993.0, 0.5, -2.5, 1e-7})
+        for (const int d : {0, 2, 3})
+            EXPECT_EQ(roundDecimal(v, d), roundDecimalText(shortestDecimal(v), d).toDouble()) << v << " " << d;
+    EXPECT_FALSE(std::signbit(roundDecimal(-0.0, 2)));
+    EXPECT_EQ(roundDecimal(1235.0, -1), 1240.0);
 }
 
 TEST(Italian, FormatsAndParsesNumbers)

@@ -13,6 +13,8 @@
 #include <QToolBar>
 
 #include "database/dataapi.h"
+#include "database/tabellegenerali.h"
+#include "framework/inputtypes.h"
 #include "framework/globals.h"
 #include "framework/services.h"
 #include "masks/engine/fieldapi.h"
@@ -341,6 +343,49 @@ TEST_P(Finestra, TheSectionsOwnBarItemsRaiseTheMenuEvent)
 }
 
 QRV_DB_SUITE(Finestra);
+
+// The warning sign before a lookup field's description shows while the
+// description tells of a code missing from its table, and goes with it.
+TEST_P(Finestra, TheDescriptionsWarningSignShowsOnlyWhileItWarns)
+{
+    const QString paesi = QStringLiteral("tbgen_paesi");
+    ASSERT_TRUE(CreaTabella(paesi, CampiTabellaGenerale(paesi)));
+    inserisci(paesi, {"key1", "descr"}, {"Z110", "FRANCIA"});
+    risposta() = [](const Evento& e) {
+        if (e.msg == MSG_INIT_MASK_FORM) {
+            TMaskObj* o = MaskFormCorrente()->GetMaskObj(101, false);
+            o->SetTipoInput(TIPO_INPUT_PAESI);
+            o->CompleteSetup();
+        }
+        return 0;
+    };
+    ASSERT_TRUE(apriFinestra(ResQT, [&](TMaskWindow& w) {
+        TMaskLabelInput* descrizione = w.VistaCampo(w.Form().GetMaskObj(101, false))->EtichettaDescrizione();
+        ASSERT_NE(descrizione, nullptr);
+        auto segno = [descrizione] {
+            const QLabel* l = descrizione->findChild<QLabel*>();
+            return l && l->isVisible() && !l->pixmap().isNull();
+        };
+        EXPECT_FALSE(segno());
+        struct Caso { QString digitato, messaggio; bool avviso; };
+        const Caso casi[] = {{"ZZZZ", "Valore non presente in tabella", true},
+                             {"Z110", "", false},
+                             {"ZZZY", "Valore non presente in tabella", true}};
+        for (const Caso& c : casi) {
+            w.ControlloCampo(101)->setFocus();
+            elabora();
+            edit(w, 101)->selectAll();
+            scrivi(c.digitato);
+            if (!c.messaggio.isEmpty())
+                dialoghi().expect(c.messaggio);
+            premi(Qt::Key_Tab);
+            EXPECT_EQ(segno(), c.avviso) << c.digitato.toStdString();
+            EXPECT_EQ(descrizione->indent(), c.avviso ? 18 : 0) << c.digitato.toStdString();
+        }
+        EXPECT_TRUE(dialoghi().unexpected().empty());
+        w.Form().Esci(0);
+    }));
+}
 
 TEST_P(Finestra, PageLabelsSizeToTheirTextAndInputsTakeTheUsersBoldFont)
 {
