@@ -235,7 +235,8 @@ TDatiCP LeggiDatiCP(const TContestoRF& ctx)
     TDatiCP cp;
     const TLettoreQuadri db(ctx.CodFiscEsteso, ctx.NomeTabella);
     QStringList t;
-    cp.Letto = db.Riga(27, {QRV_COL(27, "cp001001"), QRV_COL(27, "cp007001"), QRV_COL(27, "cp007005")}, t);
+    static const QStringList colonne27{QRV_COL(27, "cp001001"), QRV_COL(27, "cp007001"), QRV_COL(27, "cp007005")};
+    cp.Letto = db.Riga(27, colonne27, t);
     cp.Cp001001 = TImporto::Da(t.value(0));
     cp.Cp007001 = TImporto::Da(t.value(1));
     cp.Cp007005 = TImporto::Da(t.value(2));
@@ -248,7 +249,8 @@ bool RipresaQuadroRF(TCampiSezione& c, const TContestoRF& ctx, TStatoRF& st)
     st.Campione = AbbattimentoReddito(db);
     QStringList t;
     st.Trust.clear();
-    if (db.Riga(3, {QRV_COL(3, "trust")}, t))
+    static const QStringList colonne3{QRV_COL(3, "trust")};
+    if (db.Riga(3, colonne3, t))
         st.Trust = t.value(0).trimmed();
     // Last year's interest expense carried forward, only into empty fields.
     const TLettoreQuadri prec(ctx.CodFiscEsteso,
@@ -256,7 +258,8 @@ bool RipresaQuadroRF(TCampiSezione& c, const TContestoRF& ctx, TStatoRF& st)
                                                             : std::function<QString(int)>(TabellaAnnoPrecedente));
     if (prec.Tabella(6).isEmpty())
         return true;
-    if (!prec.Riga(6, {QRV_COL(6, "rf120002"), QRV_COL(6, "rf121006")}, t))
+    static const QStringList colonne6{QRV_COL(6, "rf120002"), QRV_COL(6, "rf121006")};
+    if (!prec.Riga(6, colonne6, t))
         return true;
     if (c.Importo(K(1432)).Zero())
         c.SetImporto(K(1432), TImporto::Da(t.value(0)));
@@ -265,7 +268,8 @@ bool RipresaQuadroRF(TCampiSezione& c, const TContestoRF& ctx, TStatoRF& st)
         c.SetImporto(K(429), TImporto());
     }
     QList<TImporto> s;
-    if (!db.Somme(7, {QRV_COL(7, "rs126001"), QRV_COL(7, "rs126001a"), QRV_COL(7, "rs126002")}, s))
+    static const QStringList colonne7{QRV_COL(7, "rs126001"), QRV_COL(7, "rs126001a"), QRV_COL(7, "rs126002")};
+    if (!db.Somme(7, colonne7, s))
         return false;
     c.SetImporto(K(181), s[0] + s[1]);
     c.SetImporto(K(182), s[0] + s[1] + s[2]);
