@@ -12,6 +12,36 @@ namespace qrv::calcoli {
 
 namespace {
 
+// An amount as formatNumberIt writes it with no decimals. A whole amount
+// (as a computation leaves a field of whole euros) is written from its
+// digits: the batch recalculation writes this label for every return.
+QString TestoUnitaIt(TImporto v)
+{
+    const std::int64_t m = v.Milionesimi();
+    if (m % TImporto::Scala != 0 || m <= -(std::int64_t(1) << 53) || m >= (std::int64_t(1) << 53))
+        return formatNumberIt(v.ToDouble(), 0);
+    const std::int64_t unita = m / TImporto::Scala;
+    std::uint64_t a = unita < 0 ? std::uint64_t(-unita) : std::uint64_t(unita);
+    char buf[32];
+    char* const fine = buf + sizeof buf;
+    char* p = fine;
+    int cifre = 0;
+    do {
+        if (cifre > 0 && cifre % 3 == 0)
+            *--p = '.';
+        *--p = char('0' + a % 10);
+        a /= 10;
+        ++cifre;
+    } while (a);
+    if (unita < 0)
+        *--p = '-';
+    return QString::fromLatin1(p, fine - p);
+}
+
+} // namespace
+
+namespace {
+
 #define K(n) QRV_MASK(6, n)
 
 // The 27 amounts of the increase pairs: each code field's id plus 1, but for
@@ -134,7 +164,7 @@ void CalcoloQuadroRF(TCampiSezione& c, TStatoRF& st, const TDatiCP& cp)
     almeno(K(154), F(K(1154)));                                     // 6
     W(K(115), somma({K(116), K(117), K(118)}));                     // 7
     almeno(K(143), F(K(141)) + F(K(142)));                          // 8
-    st.EtichettaRF23 = QStringLiteral("RF23 = ") + formatNumberIt(F(K(1148)).ToDouble(), 0);  // 9
+    st.EtichettaRF23 = QStringLiteral("RF23 = ") + TestoUnitaIt(F(K(1148)));  // 9
     {                                                               // 10
         const TImporto tetto = F(K(1148)).PerQuota(TImporto(75), TImporto(100));
         if (F(K(2191)) > tetto)
