@@ -121,16 +121,17 @@ bool ricalcola(int aziende, TImporto& controllo, const std::function<void(int)>&
     TBloccoTransazioni blocco;
     for (int i = 0; i < aziende; ++i) {
         // RF and RN, then RN's row saved.
-        blocco.Avanza(cf(i));
+        const QString chiave = cf(i);
+        blocco.Avanza(chiave);
         InizioTransazioneRipristinabile();
         TCampiTabella rn(5);
         int errore = 0;
-        bool ok = qrvbench::RicalcolaRFRN(i, cf(i), risolvi, rn, errore) &&
+        bool ok = qrvbench::RicalcolaRFRN(i, chiave, risolvi, rn, errore) &&
                   EseguiSQLParametri(QStringLiteral("update b_5 set rn102 = ?, rn103 = ?, rn1200 = ?, rn1113 = ?, "
                                                     "rn116 = ?, rn126 = ?, rn134 = ?, rn135 = ? where key1 = ?"),
                                      {rn.Importo(102).Testo(), rn.Importo(103).Testo(), rn.Importo(1200).Testo(),
                                       rn.Importo(1113).Testo(), rn.Importo(116).Testo(), rn.Importo(126).Testo(),
-                                      rn.Importo(134).Testo(), rn.Importo(135).Testo(), cf(i)});
+                                      rn.Importo(134).Testo(), rn.Importo(135).Testo(), chiave});
         ok = ok && ConsolidaTransazione();
         FineTransazione();
         if (!ok) {

@@ -143,6 +143,20 @@ const TTestoParametri& testoParametri(const QString& SQL)
     static QHash<QString, TTestoParametri> testiMotore[2];
     const DbEngine engine = db->connection().engine();
     QHash<QString, TTestoParametri>& testi = testiMotore[static_cast<int>(engine)];
+    // A text the caller keeps comes again as the same string: found by its
+    // characters' address while a shared copy of it holds them (so that they
+    // can be neither freed nor changed), without hashing the whole text.
+    struct TRapido {
+        QString sql;
+        TTestoParametri testo;
+    };
+    static TRapido rapidi[2][16];
+    TRapido* rapido = nullptr;
+    if (SQL.data_ptr().isMutable()) {
+        rapido = &rapidi[static_cast<int>(engine)][(quintptr(SQL.constData()) >> 4) % 16];
+        if (rapido->sql.constData() == SQL.constData() && rapido->sql.size() == SQL.size())
+            return rapido->testo;
+    }
     auto it = testi.constFind(SQL);
     if (it == testi.constEnd()) {
         const QString tradotto = db->translate(PreparaSQL(SQL));
@@ -159,6 +173,10 @@ const TTestoParametri& testoParametri(const QString& SQL)
         if (testi.size() > 256)
             testi.clear();
         it = testi.insert(SQL, t);
+    }
+    if (rapido) {
+        *rapido = TRapido{SQL, *it};
+        return rapido->testo;
     }
     return *it;
 }

@@ -136,10 +136,26 @@ public:
     // The entry of a text, or null; valid until the next insert or removal.
     V* find(const QString& key)
     {
+        // A caller that keeps its text hands the same string again and
+        // again: while a slot holds a shared copy of it, its characters can
+        // be neither freed nor changed, so the same characters are the same
+        // text, found without hashing it (statements run thousands of times
+        // are hundreds of characters long). Only strings that own their
+        // characters: a raw one's may change under it.
+        Rapido* r = nullptr;
+        if (key.data_ptr().isMutable()) {
+            r = &rapidi_[(quintptr(key.constData()) >> 4) % kRapidi];
+            if (r->chiave.constData() == key.constData() && r->chiave.size() == key.size()) {
+                order_.splice(order_.begin(), order_, r->it);
+                return &order_.front().value;
+            }
+        }
         auto it = index_.constFind(key);
         if (it == index_.constEnd())
             return nullptr;
         order_.splice(order_.begin(), order_, *it);  // now the most recent
+        if (r)
+            *r = Rapido{key, *it};
         return &order_.front().value;
     }
     V& insert(const QString& key, V value, qsizetype weight = 1)
@@ -170,6 +186,8 @@ public:
         order_.clear();
         index_.clear();
         total_ = 0;
+        for (Rapido& r : rapidi_)
+            r = Rapido{};
     }
     qsizetype size() const { return qsizetype(order_.size()); }
 
@@ -180,8 +198,18 @@ private:
         qsizetype weight = 1;
     };
     using Iter = typename std::list<Entry>::iterator;
+    // The texts found last by their characters' address.
+    struct Rapido {
+        QString chiave;
+        Iter it;
+    };
+    static constexpr size_t kRapidi = 16;
+    Rapido rapidi_[kRapidi];
     void release(Iter it)
     {
+        for (Rapido& r : rapidi_)
+            if (!r.chiave.isNull() && r.it == it)
+                r = Rapido{};
         V value = std::move(it->value);
         total_ -= it->weight;
         index_.remove(it->key);

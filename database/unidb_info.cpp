@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <deque>
 #include <unistd.h>
 #include <utility>
 
@@ -20,6 +21,28 @@ using namespace qrv;
 // level done; the outermost one commits. A level that ends (FineTransazione)
 // without its ConsolidaTransazione dooms the whole transaction: it is rolled
 // back at the outermost end, and the outermost commit refuses.
+
+namespace {
+
+// The statements of a level's savepoint, made once for each depth: a batch
+// opens and closes a level for every return.
+struct TTestiLivello {
+    QString salva, rilascia, ripristina;
+};
+
+const TTestiLivello& TestiLivello(int livello)
+{
+    static std::deque<TTestiLivello> testi;
+    while (int(testi.size()) <= livello) {
+        const int n = int(testi.size());
+        testi.push_back({QStringLiteral("SAVEPOINT qrv_livello%1").arg(n),
+                         QStringLiteral("RELEASE SAVEPOINT qrv_livello%1").arg(n),
+                         QStringLiteral("ROLLBACK TO SAVEPOINT qrv_livello%1").arg(n)});
+    }
+    return testi[size_t(livello)];
+}
+
+} // namespace
 
 bool TUniDB::TransazioneAperta() const
 {
@@ -64,7 +87,7 @@ bool TUniDB::ConsolidaTransazione()
             if (doomed_)
                 throw DbError(DbErrorKind::Generic,
                               QStringLiteral("Transazione annullata: un'operazione interna non è stata completata"));
-            conn_->exec(QStringLiteral("RELEASE SAVEPOINT qrv_livello%1").arg(depth_));
+            conn_->exec(TestiLivello(depth_).rilascia);
             levelCommitted_.back() = true;
             return true;
         }
@@ -114,8 +137,8 @@ bool TUniDB::FineTransazione()
     if (!committed && savepoint) {
         // What the level wrote is undone; the block goes on.
         try {
-            conn_->exec(QStringLiteral("ROLLBACK TO SAVEPOINT qrv_livello%1").arg(livello));
-            conn_->exec(QStringLiteral("RELEASE SAVEPOINT qrv_livello%1").arg(livello));
+            conn_->exec(TestiLivello(livello).ripristina);
+            conn_->exec(TestiLivello(livello).rilascia);
             doomed_ = false;
             if (strutturaInTransazione_)
                 DimenticaStruttura();
@@ -169,7 +192,7 @@ bool TUniDB::InizioTransazioneRipristinabile()
     if (!blocco_ || depth_ == 0)
         return InizioTransazione();
     try {
-        conn_->exec(QStringLiteral("SAVEPOINT qrv_livello%1").arg(depth_ + 1));
+        conn_->exec(TestiLivello(depth_ + 1).salva);
     } catch (...) {
         GestisciEccezione(QStringLiteral("InizioTransazione"));
         return false;

@@ -190,6 +190,11 @@ QString TImporto::Testo() const
 
 double TImporto::ToDouble() const
 {
+    // Millionths the double holds exactly give, divided, the double nearest
+    // the exact decimal: what reading its text gives, without the text.
+    constexpr std::int64_t esatto = std::int64_t(1) << 53;
+    if (v_ > -esatto && v_ < esatto)
+        return double(v_) / double(Scala);
     return Testo().toDouble();
 }
 

@@ -118,9 +118,64 @@ int TCampiForm::IdRes() const
 
 // ---------------------------------------------------------------- fields in memory
 
+const TCampiTabella::TValore* TCampiTabella::TValori::trova(int id) const
+{
+    if (caselle_.empty())
+        return nullptr;
+    for (size_t i = posto(id);; i = (i + 1) & (caselle_.size() - 1)) {
+        const TCasella& c = caselle_[i];
+        if (c.id == id)
+            return &c.valore;
+        if (c.id == kVuota)
+            return nullptr;
+    }
+}
+
+TCampiTabella::TValore& TCampiTabella::TValori::poni(int id)
+{
+    // at most three quarters full, so that a search always meets an empty slot
+    if ((usate_ + 1) * 4 > caselle_.size() * 3)
+        allarga(caselle_.empty() ? 64 : caselle_.size() * 2);
+    for (size_t i = posto(id);; i = (i + 1) & (caselle_.size() - 1)) {
+        TCasella& c = caselle_[i];
+        if (c.id == id)
+            return c.valore;
+        if (c.id == kVuota) {
+            c.id = id;
+            ++usate_;
+            return c.valore;
+        }
+    }
+}
+
+void TCampiTabella::TValori::allarga(size_t capienza)
+{
+    std::vector<TCasella> vecchie = std::exchange(caselle_, std::vector<TCasella>(capienza));
+    usate_ = 0;
+    for (TCasella& c : vecchie)
+        if (c.id != kVuota)
+            poni(c.id) = std::move(c.valore);
+}
+
+bool TCampiTabella::TValori::togli(int da, int a)
+{
+    bool tolti = false;
+    for (const TCasella& c : caselle_)
+        tolti = tolti || (c.id != kVuota && c.id >= da && c.id <= a);
+    if (!tolti)
+        return false;
+    // the others placed again: a slot emptied in a run would hide the ones after it
+    std::vector<TCasella> vecchie = std::exchange(caselle_, std::vector<TCasella>(caselle_.size()));
+    usate_ = 0;
+    for (TCasella& c : vecchie)
+        if (c.id != kVuota && (c.id < da || c.id > a))
+            poni(c.id) = std::move(c.valore);
+    return true;
+}
+
 void TCampiTabella::scrivi(int idMask, TValore v)
 {
-    valori_[idMask] = std::move(v);
+    valori_.poni(idMask) = std::move(v);
     testiValidi_ = false;
 }
 
@@ -128,8 +183,7 @@ const QHash<int, QString>& TCampiTabella::Valori() const
 {
     if (!testiValidi_) {
         testi_.clear();
-        for (auto it = valori_.cbegin(); it != valori_.cend(); ++it)
-            testi_.insert(it.key(), Testo(it.key()));
+        valori_.perOgni([this](int id, const TValore&) { testi_.insert(id, Testo(id)); });
         testiValidi_ = true;
     }
     return testi_;
@@ -139,10 +193,10 @@ TImporto TCampiTabella::Importo(int idMask) const
 {
     if (!Esiste(idMask))
         return TImporto();
-    const auto it = valori_.constFind(idMask);
-    if (it == valori_.cend())
+    const TValore* v = valori_.trova(idMask);
+    if (!v)
         return TImporto();
-    return it->numero ? it->importo : TImporto::Da(it->testo);
+    return v->numero ? v->importo : TImporto::Da(v->testo);
 }
 
 void TCampiTabella::SetImporto(int idMask, TImporto valore)
@@ -155,12 +209,12 @@ QString TCampiTabella::Testo(int idMask) const
 {
     if (!Esiste(idMask))
         return QString();
-    const auto it = valori_.find(idMask);
-    if (it == valori_.end())
+    TValore* v = valori_.trova(idMask);
+    if (!v)
         return QString();
-    if (it->numero && it->testo.isNull())
-        it->testo = it->importo.Testo();
-    return it->testo;
+    if (v->numero && v->testo.isNull())
+        v->testo = v->importo.Testo();
+    return v->testo;
 }
 
 void TCampiTabella::SetTesto(int idMask, const QString& valore)
@@ -171,13 +225,8 @@ void TCampiTabella::SetTesto(int idMask, const QString& valore)
 
 void TCampiTabella::Svuota(int da, int a)
 {
-    for (auto it = valori_.begin(); it != valori_.end();)
-        if (it.key() >= da && it.key() <= a) {
-            it = valori_.erase(it);
-            testiValidi_ = false;
-        } else {
-            ++it;
-        }
+    if (valori_.togli(da, a))
+        testiValidi_ = false;
 }
 
 void TCampiTabella::SetLimiti(int idMask, TImporto minimo, TImporto massimo)

@@ -9,7 +9,10 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "framework/importo.h"
 
@@ -105,12 +108,40 @@ private:
         TImporto importo;
         bool numero = false;  // `importo` is the value; `testo` empty until made
     };
+    // The values by mask id, open addressing over a power-of-two table: a
+    // computation looks a field up hundreds of times a return.
+    class TValori {
+    public:
+        const TValore* trova(int id) const;
+        TValore* trova(int id) { return const_cast<TValore*>(std::as_const(*this).trova(id)); }
+        TValore& poni(int id);
+        // Every value whose id is in [da, a] dropped; whether any was.
+        bool togli(int da, int a);
+        template <class F>
+        void perOgni(F f) const
+        {
+            for (const TCasella& c : caselle_)
+                if (c.id != kVuota)
+                    f(c.id, c.valore);
+        }
+
+    private:
+        static constexpr int kVuota = std::numeric_limits<int>::min();
+        struct TCasella {
+            int id = kVuota;
+            TValore valore;
+        };
+        size_t posto(int id) const { return (quint32(id) * 2654435761u) & (caselle_.size() - 1); }
+        void allarga(size_t capienza);
+        std::vector<TCasella> caselle_;
+        size_t usate_ = 0;
+    };
     void scrivi(int idMask, TValore v);
     int idRes_;
     QSet<int> soli_;
     QHash<int, int> decimali_;
     QHash<QString, int> colonne_;
-    mutable QHash<int, TValore> valori_;
+    mutable TValori valori_;
     // Valori()'s texts, made again after a change.
     mutable QHash<int, QString> testi_;
     mutable bool testiValidi_ = true;

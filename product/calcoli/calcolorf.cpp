@@ -12,6 +12,36 @@ namespace qrv::calcoli {
 
 namespace {
 
+// An amount as formatNumberIt writes it with no decimals. A whole amount
+// (as a computation leaves a field of whole euros) is written from its
+// digits: the batch recalculation writes this label for every return.
+QString TestoUnitaIt(TImporto v)
+{
+    const std::int64_t m = v.Milionesimi();
+    if (m % TImporto::Scala != 0 || m <= -(std::int64_t(1) << 53) || m >= (std::int64_t(1) << 53))
+        return formatNumberIt(v.ToDouble(), 0);
+    const std::int64_t unita = m / TImporto::Scala;
+    std::uint64_t a = unita < 0 ? std::uint64_t(-unita) : std::uint64_t(unita);
+    char buf[32];
+    char* const fine = buf + sizeof buf;
+    char* p = fine;
+    int cifre = 0;
+    do {
+        if (cifre > 0 && cifre % 3 == 0)
+            *--p = '.';
+        *--p = char('0' + a % 10);
+        a /= 10;
+        ++cifre;
+    } while (a);
+    if (unita < 0)
+        *--p = '-';
+    return QString::fromLatin1(p, fine - p);
+}
+
+} // namespace
+
+namespace {
+
 #define K(n) QRV_MASK(6, n)
 
 // The 27 amounts of the increase pairs: each code field's id plus 1, but for
@@ -134,7 +164,7 @@ void CalcoloQuadroRF(TCampiSezione& c, TStatoRF& st, const TDatiCP& cp)
     almeno(K(154), F(K(1154)));                                     // 6
     W(K(115), somma({K(116), K(117), K(118)}));                     // 7
     almeno(K(143), F(K(141)) + F(K(142)));                          // 8
-    st.EtichettaRF23 = QStringLiteral("RF23 = ") + formatNumberIt(F(K(1148)).ToDouble(), 0);  // 9
+    st.EtichettaRF23 = QStringLiteral("RF23 = ") + TestoUnitaIt(F(K(1148)));  // 9
     {                                                               // 10
         const TImporto tetto = F(K(1148)).PerQuota(TImporto(75), TImporto(100));
         if (F(K(2191)) > tetto)
@@ -235,7 +265,8 @@ TDatiCP LeggiDatiCP(const TContestoRF& ctx)
     TDatiCP cp;
     const TLettoreQuadri db(ctx.CodFiscEsteso, ctx.NomeTabella);
     QStringList t;
-    cp.Letto = db.Riga(27, {QRV_COL(27, "cp001001"), QRV_COL(27, "cp007001"), QRV_COL(27, "cp007005")}, t);
+    static const QStringList colonne27{QRV_COL(27, "cp001001"), QRV_COL(27, "cp007001"), QRV_COL(27, "cp007005")};
+    cp.Letto = db.Riga(27, colonne27, t);
     cp.Cp001001 = TImporto::Da(t.value(0));
     cp.Cp007001 = TImporto::Da(t.value(1));
     cp.Cp007005 = TImporto::Da(t.value(2));
@@ -248,7 +279,8 @@ bool RipresaQuadroRF(TCampiSezione& c, const TContestoRF& ctx, TStatoRF& st)
     st.Campione = AbbattimentoReddito(db);
     QStringList t;
     st.Trust.clear();
-    if (db.Riga(3, {QRV_COL(3, "trust")}, t))
+    static const QStringList colonne3{QRV_COL(3, "trust")};
+    if (db.Riga(3, colonne3, t))
         st.Trust = t.value(0).trimmed();
     // Last year's interest expense carried forward, only into empty fields.
     const TLettoreQuadri prec(ctx.CodFiscEsteso,
@@ -256,7 +288,8 @@ bool RipresaQuadroRF(TCampiSezione& c, const TContestoRF& ctx, TStatoRF& st)
                                                             : std::function<QString(int)>(TabellaAnnoPrecedente));
     if (prec.Tabella(6).isEmpty())
         return true;
-    if (!prec.Riga(6, {QRV_COL(6, "rf120002"), QRV_COL(6, "rf121006")}, t))
+    static const QStringList colonne6{QRV_COL(6, "rf120002"), QRV_COL(6, "rf121006")};
+    if (!prec.Riga(6, colonne6, t))
         return true;
     if (c.Importo(K(1432)).Zero())
         c.SetImporto(K(1432), TImporto::Da(t.value(0)));
@@ -265,7 +298,8 @@ bool RipresaQuadroRF(TCampiSezione& c, const TContestoRF& ctx, TStatoRF& st)
         c.SetImporto(K(429), TImporto());
     }
     QList<TImporto> s;
-    if (!db.Somme(7, {QRV_COL(7, "rs126001"), QRV_COL(7, "rs126001a"), QRV_COL(7, "rs126002")}, s))
+    static const QStringList colonne7{QRV_COL(7, "rs126001"), QRV_COL(7, "rs126001a"), QRV_COL(7, "rs126002")};
+    if (!db.Somme(7, colonne7, s))
         return false;
     c.SetImporto(K(181), s[0] + s[1]);
     c.SetImporto(K(182), s[0] + s[1] + s[2]);

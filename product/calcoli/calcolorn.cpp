@@ -337,13 +337,13 @@ bool RipresaQuadroRN(TCampiSezione& c, const TContestoRN& ctx, TRipresaRN& r)
     r.EsisteGN = db.EsistonoRighe(34);
 
     // RL, RH.
-    if (!db.Somme(66, {QRV_COL(66, "rl43"), QRV_COL(66, "rl49")}, v))
+    static const QStringList colonne66{QRV_COL(66, "rl43"), QRV_COL(66, "rl49")};
+    if (!db.Somme(66, colonne66, v))
         return false;
     r.Rl43 = v[0];
     r.RL49 = v[1];
-    if (!db.Somme(65,
-                  {QRV_COL(65, "rh7"), QRV_COL(65, "rh7_1"), QRV_COL(65, "rh8"), QRV_COL(65, "rh18_1"),
-                   QRV_COL(65, "rh23"), QRV_COL(65, "rh16"), QRV_COL(65, "rh14")},
+    static const QStringList colonne65{QRV_COL(65, "rh7"), QRV_COL(65, "rh7_1"), QRV_COL(65, "rh8"), QRV_COL(65, "rh18_1"), QRV_COL(65, "rh23"), QRV_COL(65, "rh16"), QRV_COL(65, "rh14")};
+    if (!db.Somme(65, colonne65,
                   v))
         return false;
     r.RH7 = v[0];
@@ -355,7 +355,8 @@ bool RipresaQuadroRN(TCampiSezione& c, const TContestoRN& ctx, TRipresaRN& r)
     r.RH14 = v[6];
     // RF sums.
     QList<TImporto> rf;
-    if (!db.Somme(6, {QRV_COL(6, "rf057003"), QRV_COL(6, "rf065002"), QRV_COL(6, "rf065008"), QRV_COL(6, "rf87impmin")},
+    static const QStringList colonne6{QRV_COL(6, "rf057003"), QRV_COL(6, "rf065002"), QRV_COL(6, "rf065008"), QRV_COL(6, "rf87impmin")};
+    if (!db.Somme(6, colonne6,
                   rf))
         return false;
     r.SommaRF057003 = rf[0];
@@ -364,21 +365,16 @@ bool RipresaQuadroRN(TCampiSezione& c, const TContestoRN& ctx, TRipresaRN& r)
     // RS's sums in one read: the minimum income and the losses of the
     // participations first, the rest for when the section is not refused.
     QList<TImporto> rs;
-    if (!db.Somme(7,
-                  {QRV_COL(7, "rs184001n"), QRV_COL(7, "rs184006n"), QRV_COL(7, "rs156003"), QRV_COL(7, "rs164001"),
-                   QRV_COL(7, "rs165002"), QRV_COL(7, "rs165003"), QRV_COL(7, "rs165004"), QRV_COL(7, "rs184001"),
-                   QRV_COL(7, "rs174004"), QRV_COL(7, "rs174002"), QRV_COL(7, "rs174005"), QRV_COL(7, "rs171002"),
-                   QRV_COL(7, "rs172002"), QRV_COL(7, "rs172003"), QRV_COL(7, "rs172004"), QRV_COL(7, "rs184002n"),
-                   QRV_COL(7, "rs184002"), QRV_COL(7, "rs114008"), QRV_COL(7, "rs114009"), QRV_COL(7, "rs115008"),
-                   QRV_COL(7, "rs115009"), QRV_COL(7, "rs111002n"), QRV_COL(7, "rs116012n"), QRV_COL(7, "rs142006"),
-                   QRV_COL(7, "rs113016n")},
+    static const QStringList colonne7{QRV_COL(7, "rs184001n"), QRV_COL(7, "rs184006n"), QRV_COL(7, "rs156003"), QRV_COL(7, "rs164001"), QRV_COL(7, "rs165002"), QRV_COL(7, "rs165003"), QRV_COL(7, "rs165004"), QRV_COL(7, "rs184001"), QRV_COL(7, "rs174004"), QRV_COL(7, "rs174002"), QRV_COL(7, "rs174005"), QRV_COL(7, "rs171002"), QRV_COL(7, "rs172002"), QRV_COL(7, "rs172003"), QRV_COL(7, "rs172004"), QRV_COL(7, "rs184002n"), QRV_COL(7, "rs184002"), QRV_COL(7, "rs114008"), QRV_COL(7, "rs114009"), QRV_COL(7, "rs115008"), QRV_COL(7, "rs115009"), QRV_COL(7, "rs111002n"), QRV_COL(7, "rs116012n"), QRV_COL(7, "rs142006"), QRV_COL(7, "rs113016n")};
+    if (!db.Somme(7, colonne7,
                   rs))
         return false;
     r.RS184001n = rs[0];
     r.RS184006n = rs[1];
     DerivaValoriRN(r);
     // TR.
-    if (!db.Riga(32, {QRV_COL(32, "tr002001"), QRV_COL(32, "tr002003"), QRV_COL(32, "tr003001"), QRV_COL(32, "tr003003")},
+    static const QStringList colonne32{QRV_COL(32, "tr002001"), QRV_COL(32, "tr002003"), QRV_COL(32, "tr003001"), QRV_COL(32, "tr003003")};
+    if (!db.Riga(32, colonne32,
                  t))
         return false;
     r.Tr002001 = t[0].trimmed();
@@ -411,25 +407,27 @@ bool RipresaQuadroRN(TCampiSezione& c, const TContestoRN& ctx, TRipresaRN& r)
     r.rs113016n = rs[24];
     r.rf87impmin = rf[3];
     // Single values of other sections and the frontispiece.
-    if (!db.Riga(36, {QRV_COL(36, "ce026001")}, t))
+    static const QStringList colonne36{QRV_COL(36, "ce026001")};
+    if (!db.Riga(36, colonne36, t))
         return false;
     r.ce026001 = TImporto::Da(t[0]);
-    if (!db.Riga(38, {QRV_COL(38, "rq013002")}, t))
+    static const QStringList colonne38{QRV_COL(38, "rq013002")};
+    if (!db.Riga(38, colonne38, t))
         return false;
     r.rq013002 = TImporto::Da(t[0]);
     // The income of the tonnage tax (RJ15) stands for the business income;
     // RT's line 15 is an excess of substitute tax and is not read here.
-    if (!db.Riga(70, {QRV_COL(70, "rj015001")}, t))
+    static const QStringList colonne70{QRV_COL(70, "rj015001")};
+    if (!db.Riga(70, colonne70, t))
         return false;
     r.rt015001 = TImporto::Da(t[0]);
-    if (!db.Riga(3, {QRV_COL(3, "trust")}, t))
+    static const QStringList colonne3{QRV_COL(3, "trust")};
+    if (!db.Riga(3, colonne3, t))
         return false;
     r.Trust = t[0].trimmed();
     // The RF row.
-    if (!db.Riga(6,
-                 {QRV_COL(6, "rf062001"), QRV_COL(6, "rf073002"), QRV_COL(6, "rf059001"), QRV_COL(6, "rf072001"),
-                  QRV_COL(6, "rf063002"), QRV_COL(6, "rf057003"), QRV_COL(6, "rf065005"), QRV_COL(6, "rf065003"),
-                  QRV_COL(6, "rf063003")},
+    static const QStringList colonne6Riga{QRV_COL(6, "rf062001"), QRV_COL(6, "rf073002"), QRV_COL(6, "rf059001"), QRV_COL(6, "rf072001"), QRV_COL(6, "rf063002"), QRV_COL(6, "rf057003"), QRV_COL(6, "rf065005"), QRV_COL(6, "rf065003"), QRV_COL(6, "rf063003")};
+    if (!db.Riga(6, colonne6Riga,
                  t))
         return false;
     r.RF062001 = TImporto::Da(t[0]);
@@ -463,7 +461,8 @@ bool RipresaQuadroRN(TCampiSezione& c, const TContestoRN& ctx, TRipresaRN& r)
     // RU: field 128 follows the credits used while field 127 is empty.
     {
         const QString tabella = db.Tabella(89);
-        if (!db.Somme(89, {QRV_COL(89, "totaleirpe")}, v))
+        static const QStringList colonne89{QRV_COL(89, "totaleirpe")};
+        if (!db.Somme(89, colonne89, v))
             return false;
         r.TotaleRU = v[0];
         r.RigaRU = !tabella.isEmpty();
@@ -471,7 +470,8 @@ bool RipresaQuadroRN(TCampiSezione& c, const TContestoRN& ctx, TRipresaRN& r)
             c.SetImporto(K(128), r.TotaleRU);
     }
     // RK.
-    if (!db.Somme(17, {QRV_COL(17, "rk1")}, v))
+    static const QStringList colonne17{QRV_COL(17, "rk1")};
+    if (!db.Somme(17, colonne17, v))
         return false;
     r.rk1 = v[0];
     return true;

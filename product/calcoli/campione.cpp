@@ -24,7 +24,8 @@ TAbbattimentoCampione CalcolaAbbattimentoCampione(TImporto agevolabile)
 TImporto AbbattimentoReddito(const TLettoreQuadri& db)
 {
     QList<TImporto> s;
-    if (!db.Somme(8, {QRV_COL(8, "rs410_1_19")}, s))
+    static const QStringList colonne8{QRV_COL(8, "rs410_1_19")};
+    if (!db.Somme(8, colonne8, s))
         return {};
     return CalcolaAbbattimentoCampione(s.value(0)).AbbattimentoRF;
 }

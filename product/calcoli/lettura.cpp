@@ -33,7 +33,7 @@ size_t qHash(const TChiaveTesto& k, size_t seed = 0)
     return qHashMulti(seed, k.tabella, k.colonne, int(k.tipo));
 }
 
-const QString& TestoLettura(const QString& tabella, const QStringList& colonne, TLettura tipo)
+const QString& TestoLetturaCostruito(const QString& tabella, const QStringList& colonne, TLettura tipo)
 {
     static QHash<TChiaveTesto, QString> testi;
     TChiaveTesto k{tabella, colonne, tipo};
@@ -64,6 +64,32 @@ const QString& TestoLettura(const QString& tabella, const QStringList& colonne, 
     if (testi.size() > 1024)
         testi.clear();
     return *testi.insert(std::move(k), sql);
+}
+
+// The carry-ins pass the same lists of columns (kept by the caller) read
+// after read: a text found for a list is kept beside a shared copy of it, so
+// that while the entry holds it its data cannot be freed or changed in
+// place, and the same data is the same list. Hashing and comparing every
+// column's name of every read is then left to the first time and to lists
+// made anew at each call; the table's short name is compared as it is.
+const QString& TestoLettura(const QString& tabella, const QStringList& colonne, TLettura tipo)
+{
+    struct TVoce {
+        QString tabella;
+        QStringList colonne;
+        TLettura tipo = TLettura::Somme;
+        QString testo;
+    };
+    static TVoce voci[64];
+    const size_t h = (size_t(reinterpret_cast<quintptr>(colonne.constData())) >> 4) * 31 + size_t(tabella.size()) * 7 +
+                     size_t(tipo);
+    TVoce& v = voci[h % 64];
+    if (!v.testo.isNull() && v.tipo == tipo && v.colonne.size() == colonne.size() &&
+        (colonne.isEmpty() || v.colonne.constData() == colonne.constData()) && v.tabella == tabella)
+        return v.testo;
+    const QString& testo = TestoLetturaCostruito(tabella, colonne, tipo);
+    v = TVoce{tabella, colonne, tipo, testo};
+    return v.testo;
 }
 
 // Runs the read `sql` on the taxpayer's rows and hands each row, up to

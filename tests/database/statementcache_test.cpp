@@ -108,6 +108,35 @@ TEST_P(StatementCacheTest, TheSameTextTwiceIsWritableBothTimes)
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("t")), 1);
 }
 
+// A text found again by the address of its characters is the entry's only
+// while the entry lasts: one dropped for room, removed or cleared is not
+// found again through its string, and a copy changed since is another text.
+TEST(StatementCacheEntries, ATextFoundByItsStringGoesWithItsEntry)
+{
+    std::vector<int> lasciati;
+    qrv::StatementCache<int> cache(2, [&lasciati](int& v) { lasciati.push_back(v); });
+    const QString a = QStringLiteral("select a from t where key1 = ?").toLower();  // owns its characters
+    const QString b = QStringLiteral("select b from t where key1 = ?").toLower();
+    cache.insert(a, 1);
+    ASSERT_NE(cache.find(a), nullptr);
+    EXPECT_EQ(*cache.find(a), 1);  // the second time by the address
+    QString cambiato = a;
+    cambiato[7] = QLatin1Char('z');
+    EXPECT_EQ(cache.find(cambiato), nullptr);
+    cache.insert(b, 2);
+    cache.insert(QStringLiteral("select c"), 3);  // room for two: `a` goes
+    EXPECT_EQ(lasciati, std::vector<int>{1});
+    EXPECT_EQ(cache.find(a), nullptr);
+    ASSERT_NE(cache.find(b), nullptr);
+    cache.remove(b);
+    EXPECT_EQ(cache.find(b), nullptr);
+    cache.insert(a, 4);
+    ASSERT_NE(cache.find(a), nullptr);
+    cache.forget();
+    EXPECT_EQ(cache.find(a), nullptr);
+    EXPECT_EQ(cache.size(), 0);
+}
+
 // Fields of a wide row are found by name without regard to case, the first
 // of two of the same name, and an unknown name is none.
 TEST(WideDataset, FieldsAreFoundByName)

@@ -4,6 +4,7 @@
 
 #include <QMap>
 
+#include "platform/italian.h"
 #include "product/calcoli/calcolorf.h"
 #include "product/calcoli/campione.h"
 #include "tests/product/calcoli/importoprova.h"
@@ -203,6 +204,14 @@ TEST(CalcoloRF, EtichettaRF23)
     TStatoRF st;
     CalcoloQuadroRF(f, st, TDatiCP());
     EXPECT_EQ(st.EtichettaRF23, "RF23 = 1.234");
+    // whole and broken amounts of every size read as the Italian number of no decimals
+    for (const char* v : {"0", "7", "-999", "1000", "-1000000", "1234567890", "9999999999", "1234.5", "-0.4", "-2.5"}) {
+        TCampiTabella g(6);
+        g.Imposta(1148, v);
+        TStatoRF s;
+        CalcoloQuadroRF(g, s, TDatiCP());
+        EXPECT_EQ(s.EtichettaRF23, "RF23 = " + qrv::formatNumberIt(TImporto::Da(v).ToDouble(), 0)) << v;
+    }
 }
 
 TEST(Campione, Abbattimento)

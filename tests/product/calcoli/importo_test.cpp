@@ -1,6 +1,7 @@
 // Exact decimal amounts: no binary noise, one rounding half away from zero.
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 #include "masks/engine/campi.h"
 #include "framework/importo.h"
@@ -74,6 +75,27 @@ TEST(Importo, TestoDecimaleEsatto)
     };
     for (const auto& k : casi)
         EXPECT_EQ(TImporto::DaMilionesimi(k.milionesimi).Testo(), QLatin1String(k.testo)) << k.testo;
+}
+
+// An amount as a double is the double its exact decimal text reads as, bit
+// for bit, small and large, on both sides of where millionths stop being
+// exact in a double.
+TEST(Importo, DoubleDelTestoEsatto)
+{
+    std::vector<std::int64_t> casi{0, 1, -1, 5, 100000, 123456789, -987654321012, std::int64_t(1) << 53,
+                                   (std::int64_t(1) << 53) - 1, -(std::int64_t(1) << 53) + 1, -(std::int64_t(1) << 53),
+                                   std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()};
+    std::uint64_t x = 88172645463325252ull;  // a fixed sequence of values of every size
+    for (int i = 0; i < 20000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        casi.push_back(std::int64_t(x >> (i % 60)) * (i % 2 ? -1 : 1));
+    }
+    for (std::int64_t m : casi) {
+        const TImporto v = TImporto::DaMilionesimi(m);
+        EXPECT_EQ(v.ToDouble(), v.Testo().toDouble()) << m;
+    }
 }
 
 TEST(Importo, ProdottiEQuote)
