@@ -208,6 +208,7 @@ bool TEstrattoAliquoteImu::ElaboraEstratto()
         // What was compared before an interruption is written too.
         scriviBlocco(blocco, variati);
         blocco.Chiudi();
+        aggiornaStatistiche();
         for (const QString& codice : blocco.Persi())
             segnalaNonAggiornato(Report, codice);
         if (!letto) {

@@ -174,4 +174,8 @@ private:
     bool conservato(const QString& Codice);
     QSet<QString> conservati_;
     bool conservatiLetti_ = false;
+    int scritti_ = 0;                                     // municipalities written by this update
+    // After a load of many municipalities the server's statistics of the
+    // table are made anew, so that the next update reads through its index.
+    void aggiornaStatistiche();
 };

@@ -240,6 +240,7 @@ void TEstrattoAliquoteImu::scriviBlocco(TBloccoTransazioni& Blocco, QStringList&
             anticipate_.remove(c.Codice.trimmed().toUpper());
             conservati_.insert(c.Codice.trimmed().toUpper());
             Blocco.Avanza(c.Codice);
+            ++scritti_;
         }
     // Should the engine refuse any row, each municipality is written again
     // alone, in a level of its own that fails alone: the others' new rows
@@ -314,4 +315,22 @@ bool TEstrattoAliquoteImu::scriviInsieme(const std::vector<TInSospeso>& Blocco)
     }
     FineTransazione();
     return fatto;
+}
+
+void TEstrattoAliquoteImu::aggiornaStatistiche()
+{
+    // A table filled since the server last sampled it (the first update of
+    // an installation) is taken for a small one: the next update's reads of
+    // fifty municipalities would scan it whole instead of using its index.
+    // A load of at least a block refreshes the statistics at once, of the
+    // code alone: those reads select by it, and sampling every column of
+    // texts compared without regard to case would take longer than the load.
+    TUniDB* db = GetUniDB();
+    if (scritti_ < TBloccoTransazioni::kAmpiezza || !db || db->Engine() != qrv::DbEngine::PostgreSQL)
+        return;
+    try {
+        db->connection().exec(QStringLiteral("analyze ") + db->connection().quote(NomeTabellaAliquoteImu) + QStringLiteral(" (key1)"));
+    } catch (...) {
+        // Statistics only steer the server's plans: the update stands without them.
+    }
 }
