@@ -216,6 +216,13 @@ public:
     TVirtualTable* CreaTabellaVirtualeSQL(const QString& SQL);
     bool AggiungiCampoTabellaVirtuale(TDataSet* DataSet, const QString& NomeCampo, TTipoCampo TipoCampo, int Len);
     static void HandleOnNewRecord(TDataSet* DataSet);
+    // The initial values of an in-memory table's new rows, worked out by
+    // HandleOnNewRecord once for its fields and then given as they are.
+    struct TValoriIniziali {
+        std::vector<const TField*> Campi;
+        std::vector<QVariant> Valori;
+    };
+    static void HandleOnNewRecord(TDataSet* DataSet, TValoriIniziali& Iniziali);
 
     // ------------------------------------------------ server information
     int GetNumeroUtentiConnessi(const QString& ExeName);

@@ -91,13 +91,45 @@ void TUniDB::HandleOnNewRecord(TDataSet* DataSet)
         v->Progress(QStringLiteral("Caricamento dati in corso: "), DataSet->RecordCount() + 1, -1);
 }
 
+void TUniDB::HandleOnNewRecord(TDataSet* DataSet, TValoriIniziali& Iniziali)
+{
+    // A table loaded from a file gets hundreds of thousands of rows: the
+    // initial values depend on the fields alone, so they are converted by
+    // the fields once and then copied. Fields made anew (the table opened
+    // again with other columns) are worked out again.
+    const int n = DataSet->FieldCount();
+    bool noti = int(Iniziali.Campi.size()) == n;
+    for (int f = 0; noti && f < n; ++f)
+        noti = Iniziali.Campi[size_t(f)] == DataSet->Field(f);
+    if (!noti) {
+        HandleOnNewRecord(DataSet);
+        Iniziali.Campi.clear();
+        Iniziali.Valori.clear();
+        for (int f = 0; f < n; ++f) {
+            Iniziali.Campi.push_back(DataSet->Field(f));
+            Iniziali.Valori.push_back(DataSet->valueAt(f));
+        }
+        return;
+    }
+    for (int f = 0; f < n; ++f) {
+        TField* field = DataSet->Field(f);
+        field->ReadOnly = false;
+        // a memo starts without a value
+        if (field->DataType() != FieldKind::Memo)
+            DataSet->setValueAt(f, Iniziali.Valori[size_t(f)]);
+    }
+    auto* v = dynamic_cast<TVirtualTable*>(DataSet);
+    if (v && v->Progress && (DataSet->RecordCount() + 1) % 50 == 0)
+        v->Progress(QStringLiteral("Caricamento dati in corso: "), DataSet->RecordCount() + 1, -1);
+}
+
 TVirtualTable* TUniDB::CreaTabellaVirtuale()
 {
     if (!requireConnected())
         return nullptr;
     auto* v = new TVirtualTable();
     try {
-        v->OnNewRecord = &TUniDB::HandleOnNewRecord;
+        v->OnNewRecord = [iniziali = TValoriIniziali()](TDataSet* d) mutable { HandleOnNewRecord(d, iniziali); };
         v->Open();
         AggiungiElemento(v, false);
         return v;

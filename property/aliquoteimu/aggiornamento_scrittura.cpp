@@ -84,6 +84,7 @@ void TEstrattoAliquoteImu::anticipaMemorizzate(const QString& Codice)
         nomi << c.name.toLower();
     for (const qrv::Row& r : rs.rows) {
         TRiga riga;
+        riga.reserve(nomi.size());
         for (size_t i = 0; i < r.size() && i < size_t(nomi.size()); ++i)
             riga.insert(nomi.at(qsizetype(i)), r[i]);
         anticipate_[TestoAliquota(riga, "key1").trimmed().toUpper()].push_back(std::move(riga));
@@ -234,12 +235,21 @@ void TEstrattoAliquoteImu::scriviBlocco(TBloccoTransazioni& Blocco, QStringList&
     // The stored rows read for the checks are no longer those of the table.
     memorizzateDi_.clear();
     bool scrive = false;
+    // The transaction is committed before a block that would take it past
+    // its municipalities, so that a failed commit names all it held.
+    const auto scriventi = std::count_if(blocco.begin(), blocco.end(), [](const TInSospeso& c) { return !c.Sostituzioni.empty(); });
+    if (!Blocco.Aperto() || nellaTransazione_ + scriventi > kComuniPerTransazione) {
+        Blocco.Chiudi();
+        nellaTransazione_ = 0;
+    }
+    nellaTransazione_ += int(scriventi);
     for (const TInSospeso& c : blocco)
         if (!c.Sostituzioni.empty()) {
             scrive = true;
             anticipate_.remove(c.Codice.trimmed().toUpper());
             conservati_.insert(c.Codice.trimmed().toUpper());
             Blocco.Avanza(c.Codice);
+            ++scritti_;
         }
     // Should the engine refuse any row, each municipality is written again
     // alone, in a level of its own that fails alone: the others' new rows
@@ -257,7 +267,6 @@ void TEstrattoAliquoteImu::scriviBlocco(TBloccoTransazioni& Blocco, QStringList&
             Report << QString() << kAsterischi << QString();
         }
     }
-    Blocco.Chiudi();
 }
 
 bool TEstrattoAliquoteImu::scriviInsieme(const std::vector<TInSospeso>& Blocco)
@@ -314,4 +323,22 @@ bool TEstrattoAliquoteImu::scriviInsieme(const std::vector<TInSospeso>& Blocco)
     }
     FineTransazione();
     return fatto;
+}
+
+void TEstrattoAliquoteImu::aggiornaStatistiche()
+{
+    // A table filled since the server last sampled it (the first update of
+    // an installation) is taken for a small one: the next update's reads of
+    // fifty municipalities would scan it whole instead of using its index.
+    // A load of at least a block refreshes the statistics at once, of the
+    // code alone: those reads select by it, and sampling every column of
+    // texts compared without regard to case would take longer than the load.
+    TUniDB* db = GetUniDB();
+    if (scritti_ < TBloccoTransazioni::kAmpiezza || !db || db->Engine() != qrv::DbEngine::PostgreSQL)
+        return;
+    try {
+        db->connection().exec(QStringLiteral("analyze ") + db->connection().quote(NomeTabellaAliquoteImu) + QStringLiteral(" (key1)"));
+    } catch (...) {
+        // Statistics only steer the server's plans: the update stands without them.
+    }
 }
