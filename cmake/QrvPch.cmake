@@ -67,3 +67,13 @@ endfunction()
 function(qrv_lean_debug target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
 endfunction()
+
+# The tools that run during the build (the generators of the definition files
+# and print templates) are built plain in the fuzz build: they are not what
+# is fuzzed, and instrumented they compiled and ran several times slower.
+function(qrv_plain_tool target)
+  if(QRV_BUILD_FUZZ)
+    target_compile_options(${target} PRIVATE -fno-sanitize=all)
+    target_link_options(${target} PRIVATE -fno-sanitize=all)
+  endif()
+endfunction()
