@@ -25,7 +25,21 @@ get_filename_component(ROOT "${ROOT}" REALPATH)
 
 # The layer owning a path relative to ROOT: the one with the longest folder
 # that holds it (a layer's folder inside another's belongs to the inner layer).
+# Layers own folders, so the answer is the same for every file of a folder:
+# it is worked out once per folder.
 function(_qrv_owner rel out)
+  get_filename_component(_cartella "${rel}" DIRECTORY)
+  if(_cartella STREQUAL "")
+    set(${out} "" PARENT_SCOPE)  # a file at the top: no layer's folder holds it
+    return()
+  endif()
+  get_property(_noto GLOBAL PROPERTY "_qrv_owner:${_cartella}" SET)
+  if(_noto)
+    get_property(_best GLOBAL PROPERTY "_qrv_owner:${_cartella}")
+    set(${out} "${_best}" PARENT_SCOPE)
+    return()
+  endif()
+  set(rel "${_cartella}/x")
   set(_best "")
   set(_best_len -1)
   foreach(l IN LISTS QRV_LAYERS)
@@ -43,6 +57,7 @@ function(_qrv_owner rel out)
       endif()
     endif()
   endforeach()
+  set_property(GLOBAL PROPERTY "_qrv_owner:${_cartella}" "${_best}")
   set(${out} "${_best}" PARENT_SCOPE)
 endfunction()
 

@@ -225,6 +225,10 @@ foreach(_f IN LISTS _prove)
     list(APPEND _scritti "${_n}")
   endforeach()
   foreach(_s IN LISTS _testo)
+    # Every check below needs one of these in the statement: most have none.
+    if(NOT _s MATCHES "FileRes=|\\.[Rr][Ee][Ss]\"|file<\\(|insert\\(|FileDBF=")
+      continue()
+    endif()
     # An index named and none of them shipped: not the program's tables.
     string(REGEX MATCHALL "\"[^\"]+\\.[Ii][Nn][Ff]\"" _inf "${_s}")
     if(_inf)
