@@ -119,10 +119,17 @@ QString NormalizzaDataEstratto(const QString& Testo)
     const QString t = blank < 0 ? Testo : Testo.left(blank);
     if (t.size() != 10)
         return QString();
+    // An extract repeats a few dates over its hundreds of thousands of rows:
+    // each text is judged once (the memory is let go should it grow large).
+    thread_local QHash<QString, bool> giudicate;
+    if (const auto g = giudicate.constFind(t); g != giudicate.constEnd())
+        return *g ? t : QString();
     const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid() || d.year() < 2000 || d.year() > 2050)
-        return QString();
-    return t;
+    const bool valida = d.isValid() && d.year() >= 2000 && d.year() <= 2050;
+    if (giudicate.size() >= 4096)
+        giudicate.clear();
+    giudicate.insert(t, valida);
+    return valida ? t : QString();
 }
 
 bool LeggiEstrattoImu(QIODevice& Origine, const std::function<bool(const QString&)>& Scegli,

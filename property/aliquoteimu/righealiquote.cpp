@@ -23,6 +23,7 @@ std::vector<TRigaAliquote> LeggiRigheAliquote(qrv::TDataSet* DataSet)
     righe.reserve(size_t(DataSet->RecordCount()));
     for (DataSet->First(); !DataSet->Eof(); DataSet->Next()) {
         TRigaAliquote r;
+        r.reserve(nomi.size());
         for (int i = 0; i < nomi.size(); ++i)
             r.insert(nomi.at(i), DataSet->Field(i)->Value());
         righe.push_back(std::move(r));
