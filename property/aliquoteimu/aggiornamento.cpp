@@ -179,10 +179,11 @@ bool TEstrattoAliquoteImu::ElaboraEstratto()
         // whatever the number of municipalities.
         riga(4, QStringLiteral("Verifica variazioni in corso..."));
         QStringList variati;
-        // The municipalities are written a block at a time, in a transaction
-        // of their own (the table is held under its lock for the whole
-        // update); a block whose commit fails is reported.
-        TBloccoTransazioni blocco;
+        // The municipalities are written a block at a time, several blocks
+        // in a transaction (the table is held under its lock for the whole
+        // update, and each commit waits for the server's disk); the
+        // municipalities of a transaction whose commit fails are reported.
+        TBloccoTransazioni blocco(false, kComuniPerTransazione);
         const auto comune = [&](const QString&, int Numero, int Totale) {
             try {
                 indicizzaEstratto();

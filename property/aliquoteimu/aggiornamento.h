@@ -21,7 +21,8 @@
 #include <functional>
 #include <vector>
 
-class TBloccoTransazioni;
+#include "database/bloccotransazioni.h"
+
 class TWaitForm;
 namespace qrv {
 class TDataSet;
@@ -175,6 +176,11 @@ private:
     QSet<QString> conservati_;
     bool conservatiLetti_ = false;
     int scritti_ = 0;                                     // municipalities written by this update
+    // The blocks written in one transaction: five, each a level of its own,
+    // so that a block written again municipality by municipality stays
+    // within the levels a server keeps in its sessions' shared memory.
+    static constexpr int kComuniPerTransazione = 5 * TBloccoTransazioni::kAmpiezza;
+    int nellaTransazione_ = 0;                            // municipalities written in the open transaction
     // After a load of many municipalities the server's statistics of the
     // table are made anew, so that the next update reads through its index.
     void aggiornaStatistiche();

@@ -84,6 +84,7 @@ void TEstrattoAliquoteImu::anticipaMemorizzate(const QString& Codice)
         nomi << c.name.toLower();
     for (const qrv::Row& r : rs.rows) {
         TRiga riga;
+        riga.reserve(nomi.size());
         for (size_t i = 0; i < r.size() && i < size_t(nomi.size()); ++i)
             riga.insert(nomi.at(qsizetype(i)), r[i]);
         anticipate_[TestoAliquota(riga, "key1").trimmed().toUpper()].push_back(std::move(riga));
@@ -234,6 +235,14 @@ void TEstrattoAliquoteImu::scriviBlocco(TBloccoTransazioni& Blocco, QStringList&
     // The stored rows read for the checks are no longer those of the table.
     memorizzateDi_.clear();
     bool scrive = false;
+    // The transaction is committed before a block that would take it past
+    // its municipalities, so that a failed commit names all it held.
+    const auto scriventi = std::count_if(blocco.begin(), blocco.end(), [](const TInSospeso& c) { return !c.Sostituzioni.empty(); });
+    if (!Blocco.Aperto() || nellaTransazione_ + scriventi > kComuniPerTransazione) {
+        Blocco.Chiudi();
+        nellaTransazione_ = 0;
+    }
+    nellaTransazione_ += int(scriventi);
     for (const TInSospeso& c : blocco)
         if (!c.Sostituzioni.empty()) {
             scrive = true;
@@ -258,7 +267,6 @@ void TEstrattoAliquoteImu::scriviBlocco(TBloccoTransazioni& Blocco, QStringList&
             Report << QString() << kAsterischi << QString();
         }
     }
-    Blocco.Chiudi();
 }
 
 bool TEstrattoAliquoteImu::scriviInsieme(const std::vector<TInSospeso>& Blocco)
