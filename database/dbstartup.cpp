@@ -586,9 +586,15 @@ void InstallaServiziDatabase()
         }
         if (creato && !CreaDatabase(database))
             return false;
+        if (creato && dbAvvio())
+            dbAvvio()->PreparaSenzaAttesaDisco(database);
         return EsisteDatabase(database);
     };
     s.AvvioConcluso = [] {
+        if (TUniDB* db = GetUniDB())
+            db->ConcludiPreparazione();
+        if (dbAvvio() && dbAvvio() != GetUniDB())
+            dbAvvio()->ConcludiPreparazione();
         finePreparazione();
         qrv::DbConnection::dropPrepared();  // what the start did not use
     };
