@@ -161,7 +161,8 @@ struct TPassoAvvio {
     std::function<bool()> esegui;  // false stops the start
 };
 
-bool PassiAvvio()
+// `daChiudere`: the program the start waits to end was running at its beginning.
+bool PassiAvvio(bool daChiudere)
 {
     auto& s = qrv::services();
     auto& db = PrgConf.DBParams;
@@ -183,8 +184,8 @@ bool PassiAvvio()
     const std::vector<TPassoAvvio> passi = {
         {0, [] { return QStringLiteral("Check sistema operativo in corso..."); }, [] { return CheckSistemaOperativo(); }},
         {5, [] { return QStringLiteral("Attendere chiusura applicazione QLM"); },
-         [] {
-             AttendiChiusuraApplicazione();
+         [daChiudere] {
+             AttendiChiusuraApplicazione(daChiudere);
              return CheckRisoluzioneSchermo();
          }},
         {20, [] { return QStringLiteral("Caricamento opzioni in corso..."); },
@@ -300,7 +301,8 @@ bool InitApplication()
         std::srand(unsigned(std::time(nullptr)));
         // Creating the application object is the longest wait before the
         // splash, and two checks that follow it need nothing of it: the look
-        // for the database monitor, and the font configuration that the
+        // through the processes for the database monitor and for the program
+        // the start waits to end, and the font configuration that the
         // font check (and the first text) loads. They run on threads of their
         // own meanwhile; each is waited for where the start used to do it,
         // so the order of the checks and of their messages is the same. The
@@ -308,12 +310,13 @@ bool InitApplication()
         // system's connection changes when it takes a startup notification:
         // with one, it is loaded after the application object, by the font
         // check as before.
-        auto monitor = Accanto(DBMonitorInEsecuzione);
+        auto cercati = Accanto(ProgrammiAllAvvio);
         std::future<bool> font;
         if (!qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID") && !qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"))
             font = Accanto(qrv::loadFontConfiguration);
         InizializzaApplicazione();
-        AvviaDBMonitor(monitor.get());
+        const TProgrammiAllAvvio programmi = cercati.get();
+        AvviaDBMonitor(programmi.Monitor);
         if (font.valid())
             font.wait();
         ControllaSchermo();
@@ -382,7 +385,7 @@ bool InitApplication()
         ShowSplash();
 
         // 17: the steps reported on the splash.
-        const bool passi = PassiAvvio();
+        const bool passi = PassiAvvio(programmi.DaChiudere);
         if (qrv::services().AvvioConcluso)
             qrv::services().AvvioConcluso();
         if (!passi)

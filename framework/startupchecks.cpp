@@ -119,9 +119,20 @@ void FreeContenitore()
     Contenitore = nullptr;
 }
 
+namespace {
+const QString kProgrammaMonitor = QStringLiteral("dbMonitor.exe");
+const QString kProgrammaDaChiudere = QStringLiteral("QLM.EXE");
+} // namespace
+
 bool DBMonitorInEsecuzione()
 {
-    return qrv::isProgramRunning(QStringLiteral("dbMonitor.exe"));
+    return qrv::isProgramRunning(kProgrammaMonitor);
+}
+
+TProgrammiAllAvvio ProgrammiAllAvvio()
+{
+    const QList<bool> trovati = qrv::programsRunning({kProgrammaMonitor, kProgrammaDaChiudere});
+    return {trovati.value(0), trovati.value(1)};
 }
 
 void AvviaDBMonitor(bool MonitorInEsecuzione)
@@ -158,11 +169,10 @@ bool CheckSistemaOperativo()
     return false;
 }
 
-void AttendiChiusuraApplicazione()
+void AttendiChiusuraApplicazione(bool InEsecuzione)
 {
-    const QString programma = QStringLiteral("QLM.EXE");
-    if (qrv::isProgramRunning(programma))
-        qrv::terminateProgram(programma, 5, 1000);
+    if (InEsecuzione)
+        qrv::terminateProgram(kProgrammaDaChiudere, 5, 1000);
 }
 
 bool CheckRisoluzioneSchermo()

@@ -35,11 +35,20 @@ void FreeContenitore();
 // Whether the database monitor's program runs; it reads the process list
 // only, so the start asks from a thread while its application object is made.
 bool DBMonitorInEsecuzione();
+// The programs a start looks for, found in one look through the processes
+// (the same way, from the same thread): the database monitor's, and the one
+// the start waits to end (AttendiChiusuraApplicazione).
+struct TProgrammiAllAvvio {
+    bool Monitor = false;
+    bool DaChiudere = false;
+};
+TProgrammiAllAvvio ProgrammiAllAvvio();
 // Starts the SQL monitor when its program runs (the answer above).
 void AvviaDBMonitor(bool MonitorInEsecuzione);
 void ShowSplash();
 bool CheckSistemaOperativo();
-void AttendiChiusuraApplicazione();
+// Ends the program found running by ProgrammiAllAvvio (nothing when none was).
+void AttendiChiusuraApplicazione(bool InEsecuzione);
 bool CheckRisoluzioneSchermo();
 QString CercaServerDisponibile();
 bool CheckConnessioneAlServer();

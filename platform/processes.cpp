@@ -110,11 +110,21 @@ namespace {
 // not at all when nobody asks for them: the user database may read the
 // environment, and a start looks for a program beside the creation of its
 // application object, which may change the environment.
-QList<ProcessInfo> scanProcesses(const QString& name, bool conProprietari = true)
+// Several names are looked for in one pass.
+QList<ProcessInfo> scanProcesses(const QStringList& names, bool conProprietari = true)
 {
     QList<ProcessInfo> out;
     QHash<uid_t, QString> owners;
-    const QString cercato = name.isEmpty() ? QString() : baseName(name);
+    QStringList cercati;
+    for (const QString& n : names)
+        cercati << baseName(n);
+    const auto cercato = [&cercati](const QString& nome) {
+        const QStringView n = senzaExe(nome);
+        for (const QString& c : cercati)
+            if (n.compare(c, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
     DIR* proc = ::opendir("/proc");
     if (!proc)
         return out;
@@ -129,7 +139,7 @@ QList<ProcessInfo> scanProcesses(const QString& name, bool conProprietari = true
         p.pid = pid;
         p.name = processName(dir, &p.path);
         // p.name is a file name already: only the ending is left to drop
-        if (p.name.isEmpty() || (!name.isEmpty() && senzaExe(p.name).compare(cercato, Qt::CaseInsensitive) != 0))
+        if (p.name.isEmpty() || (!cercati.isEmpty() && !cercato(p.name)))
             continue;
         struct stat st {};
         if (::stat(dir.constData(), &st) != 0)
@@ -146,6 +156,11 @@ QList<ProcessInfo> scanProcesses(const QString& name, bool conProprietari = true
     }
     ::closedir(proc);
     return out;
+}
+
+QList<ProcessInfo> scanProcesses(const QString& name, bool conProprietari = true)
+{
+    return scanProcesses(name.isEmpty() ? QStringList() : QStringList{name}, conProprietari);
 }
 
 } // namespace
@@ -172,6 +187,17 @@ int countProcesses(const QString& name, const QString& owner)
 bool isProgramRunning(const QString& name)
 {
     return countProcesses(name) > 0;
+}
+
+QList<bool> programsRunning(const QStringList& names)
+{
+    QList<bool> out(names.size(), false);
+    if (names.isEmpty())
+        return out;
+    for (const ProcessInfo& p : scanProcesses(names, false))
+        for (qsizetype i = 0; i < names.size(); ++i)
+            out[i] = out[i] || sameProgramName(p.name, names[i]);
+    return out;
 }
 
 QString processOwner(qint64 pid)

@@ -31,6 +31,9 @@ int countProcesses(const QString& name, const QString& owner = QString());
 // Reads the processes' names only, nothing of the environment or the user
 // database: a thread may ask while another creates the application object.
 bool isProgramRunning(const QString& name);
+// The same for several programs in one look through the processes: for each
+// name, whether it runs.
+QList<bool> programsRunning(const QStringList& names);
 
 // Asks the processes of the program (of this user) to end, then ends those
 // still running; up to `attempts` rounds, `intervalMs` apart, stopping as soon

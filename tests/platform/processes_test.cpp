@@ -41,6 +41,8 @@ TEST(Processi, CountByNameAndOwnerAndTerminate)
     for (int i = 0; i < 50 && !isProgramRunning(nome); ++i)
         QThread::msleep(20);
     EXPECT_EQ(countProcesses(nome.toUpper() + ".EXE"), 1);
+    EXPECT_EQ(programsRunning({nome + "-no", nome.toUpper() + ".EXE", me, nome + "-no"}),
+              (QList<bool>{false, true, true, false}));
     EXPECT_TRUE(terminateProgram(nome, 5, 200));
     EXPECT_FALSE(isProgramRunning(nome));
 
