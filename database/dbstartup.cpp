@@ -590,6 +590,14 @@ void InstallaServiziDatabase()
             dbAvvio()->PreparaSenzaAttesaDisco(database);
         return EsisteDatabase(database);
     };
+    // The commits wait for the disk again from the first write that the
+    // start does not make from the program's files.
+    s.PreparazioneConclusa = [] {
+        if (TUniDB* db = GetUniDB())
+            db->ConcludiPreparazione();
+        if (dbAvvio() && dbAvvio() != GetUniDB())
+            dbAvvio()->ConcludiPreparazione();
+    };
     s.AvvioConcluso = [] {
         if (TUniDB* db = GetUniDB())
             db->ConcludiPreparazione();

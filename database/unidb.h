@@ -88,7 +88,11 @@ public:
     // each would wait for a write of its own log).
     void PreparaSenzaAttesaDisco(const QString& NomeDatabase);
     // The commits wait for the disk again; the first that does writes all
-    // the earlier ones too.
+    // the earlier ones too. Whatever the start writes that it did not make
+    // from the program's files (rows carried over, imported, typed) may
+    // exist nowhere else: the waiting is back before its first write. Asked
+    // inside a transaction, the waiting is back for that transaction's
+    // commit, and asked again by the next call should it be rolled back.
     void ConcludiPreparazione();
     bool EliminaDatabase(const QString& NomeDatabase);
     bool SvuotaDatabase(const QString& NomeDatabase);

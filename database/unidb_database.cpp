@@ -109,10 +109,15 @@ void TUniDB::ConcludiPreparazione()
     senzaAttesaDisco_.clear();
     if (!senzaAttesaAttiva_)
         return;
-    senzaAttesaAttiva_ = false;
     try {
-        if (conn_ && conn_->isOpen())
+        if (conn_ && conn_->isOpen()) {
             run(dialetto().SessioneConAttesaDisco, {});
+            // A rollback of the transaction would undo it.
+            if (!TransazioneAperta())
+                senzaAttesaAttiva_ = false;
+        } else {
+            senzaAttesaAttiva_ = false;
+        }
     } catch (...) {
         GestisciEccezione(QStringLiteral("ConcludiPreparazione"));
     }

@@ -404,12 +404,18 @@ TEST_P(AvvioTest, StepsFortyToSeventy)
     ASSERT_TRUE(s.ConnettiDatabase(p.Database));
     EXPECT_EQ(GetNomeDatabase().compare(p.Database, Qt::CaseInsensitive), 0);
     // The commits on a database the start has just made wait for the disk
-    // again once the start is over, and a start that found it waits at once.
+    // again before the first rows the start did not make from the program's
+    // files, or once the start is over, and a start that found it waits at once.
     const bool server = GetParam() == DbEngine::PostgreSQL;
     const auto attesa = [] {
         return GetUniDB()->connection().exec(QStringLiteral("show synchronous_commit")).rows.at(0).at(0).toString();
     };
     if (server) {
+        EXPECT_EQ(attesa(), QStringLiteral("off"));
+        s.PreparazioneConclusa();
+        EXPECT_EQ(attesa(), QStringLiteral("on"));
+        GetUniDB()->PreparaSenzaAttesaDisco(p.Database);
+        ASSERT_TRUE(s.ConnettiDatabase(p.Database));
         EXPECT_EQ(attesa(), QStringLiteral("off"));
         s.AvvioConcluso();
         EXPECT_EQ(attesa(), QStringLiteral("on"));
