@@ -414,6 +414,7 @@ bool CreaDatabase(const QString& n) { DB_OR(false); return db->CreaDatabase(n); 
 bool EliminaDatabase(const QString& n) { DB_OR(false); return db->EliminaDatabase(n); }
 bool ConnettiDatabase(const QString& n) { DB_OR(false); return db->ConnettiDatabase(n); }
 bool DisconnettiDatabase() { DB_OR(false); return db->DisconnettiDatabase(); }
+void ConcludiPreparazioneDatabase() { DB_OR(); db->ConcludiPreparazione(); }
 TTipoCampo ParadoxToTipoCampo(QChar t) { return TUniDB::ParadoxToTipoCampo(t); }
 TListaCampiDef CreaListaCampi(std::initializer_list<TCampoDef> c) { return TUniDB::CreaListaCampi(c); }
 TListaCampiDef GetListaCampiTabellaRes(const TMemIniFile& r) { DB_OR({}); return db->GetListaCampiTabella(r); }

@@ -91,6 +91,9 @@ bool CreaDatabase(const QString& NomeDatabase);
 bool EliminaDatabase(const QString& NomeDatabase);
 bool ConnettiDatabase(const QString& NomeDatabase);
 bool DisconnettiDatabase();
+// Before a write of rows that exist nowhere else: the commits wait for the
+// disk again if a start preparing a new database had them stop.
+void ConcludiPreparazioneDatabase();
 TTipoCampo ParadoxToTipoCampo(QChar TipoCampo);
 TListaCampiDef CreaListaCampi(std::initializer_list<TCampoDef> CampiDef);
 TListaCampiDef GetListaCampiTabellaRes(const TMemIniFile& FileRes);

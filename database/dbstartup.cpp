@@ -586,9 +586,23 @@ void InstallaServiziDatabase()
         }
         if (creato && !CreaDatabase(database))
             return false;
+        if (creato && dbAvvio())
+            dbAvvio()->PreparaSenzaAttesaDisco(database);
         return EsisteDatabase(database);
     };
+    // The commits wait for the disk again from the first write that the
+    // start does not make from the program's files.
+    s.PreparazioneConclusa = [] {
+        if (TUniDB* db = GetUniDB())
+            db->ConcludiPreparazione();
+        if (dbAvvio() && dbAvvio() != GetUniDB())
+            dbAvvio()->ConcludiPreparazione();
+    };
     s.AvvioConcluso = [] {
+        if (TUniDB* db = GetUniDB())
+            db->ConcludiPreparazione();
+        if (dbAvvio() && dbAvvio() != GetUniDB())
+            dbAvvio()->ConcludiPreparazione();
         finePreparazione();
         qrv::DbConnection::dropPrepared();  // what the start did not use
     };

@@ -56,6 +56,11 @@ struct TDialetto {
     // transaction: a change that dies with the session need not wait for
     // the disk at its commit (empty: the engine does not wait for it).
     QString SenzaAttesaDisco;
+    // The session's commits stop waiting for the disk while a start prepares
+    // the database it has just created, and wait again when it is done
+    // (empty: the engine's commits do not wait for it already).
+    QString SessioneSenzaAttesaDisco;
+    QString SessioneConAttesaDisco;
 
     // Translation of the program's statements.
     QString Adesso;                  // the server's time in a statement

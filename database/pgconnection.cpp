@@ -96,6 +96,8 @@ const TDialetto& PgConnection::dialetto()
         d.Domini = true;
         d.Reindex = QStringLiteral("reindex index ");
         d.SenzaAttesaDisco = QStringLiteral("; set local synchronous_commit to off");
+        d.SessioneSenzaAttesaDisco = QStringLiteral("set synchronous_commit to off");
+        d.SessioneConAttesaDisco = QStringLiteral("reset synchronous_commit");
         d.Adesso = QStringLiteral("localtimestamp(0)");
         d.ParteData = QStringLiteral("cast(extract(%1 from");
         d.ParteNomi = {{QStringLiteral("year"), QStringLiteral("year")},

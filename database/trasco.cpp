@@ -188,6 +188,9 @@ bool TrascoFiles(const QString& Sorgente, const QString& Destinazione, const QSt
         lock = StartLockTab(Destinazione, QStringLiteral("Riporto dati: ") + Destinazione, false);
         if (!lock)
             throw qrv::EEccezione(QStringLiteral("Tabella in uso: ") + Destinazione);
+        // Rows carried over are not made from the program's files: their
+        // commit waits for the disk.
+        ConcludiPreparazioneDatabase();
         if (!InizioTransazione())
             throw qrv::EEccezione(QStringLiteral("Transazione non avviata"));
         transazione = true;
@@ -306,6 +309,7 @@ void Trascofileaggiungendouncampo(const QString& VecchiaTabella, const QString& 
         FinestraTrasco finestra(NuovaTabella, VecchiaTabella);
         vecchia = apriConLock(VecchiaTabella);
         if (vecchia && !vecchia->IsEmpty()) {
+            ConcludiPreparazioneDatabase();
             nuova = apriConLock(NuovaTabella);
             if (!nuova)
                 throw qrv::EEccezione(QStringLiteral("Tabella non aperta: ") + NuovaTabella);

@@ -81,6 +81,19 @@ public:
     bool DisconnettiDatabase();
     bool EsisteDatabase(const QString& NomeDatabase);
     bool CreaDatabase(const QString& NomeDatabase);
+    // A database the start has just created holds nothing but what the
+    // start makes from the program's files, which a later start makes again
+    // if a crash of the server loses it: until ConcludiPreparazione, the
+    // commits of the connection to it do not wait for the disk (on a server
+    // each would wait for a write of its own log).
+    void PreparaSenzaAttesaDisco(const QString& NomeDatabase);
+    // The commits wait for the disk again; the first that does writes all
+    // the earlier ones too. Whatever the start writes that it did not make
+    // from the program's files (rows carried over, imported, typed) may
+    // exist nowhere else: the waiting is back before its first write. Asked
+    // inside a transaction, the waiting is back for that transaction's
+    // commit, and asked again by the next call should it be rolled back.
+    void ConcludiPreparazione();
     bool EliminaDatabase(const QString& NomeDatabase);
     bool SvuotaDatabase(const QString& NomeDatabase);
     bool CheckDatabaseCollate(const QString& NomeDatabase, const QString& Collate);
@@ -394,6 +407,8 @@ private:
     // start-up opened on a database (empty otherwise): connecting to that
     // database keeps it instead of opening another.
     QString sessioneSuDatabase_;
+    QString senzaAttesaDisco_;  // the database being prepared (PreparaSenzaAttesaDisco)
+    bool senzaAttesaAttiva_ = false;  // the connection's commits do not wait now
     int depth_ = 0;
     bool doomed_ = false;
     // The open transaction changed the structure (a table, an index, a

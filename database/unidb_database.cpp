@@ -56,6 +56,7 @@ void TUniDB::riapri(const QString& database)
     levelCommitted_.clear();
     levelSavepoint_.clear();
     blocco_ = false;
+    senzaAttesaAttiva_ = false;
     if (stessa)
         usaConnessione(std::move(stessa), database);
     else
@@ -74,6 +75,11 @@ bool TUniDB::ConnettiDatabase(const QString& NomeDatabase)
             if (const QString reale = nomeSulServer(nome); !reale.isEmpty())
                 nome = reale;
         riapri(nome);
+        if (!senzaAttesaDisco_.isEmpty() && !dialetto().SessioneSenzaAttesaDisco.isEmpty() &&
+            senzaAttesaDisco_.compare(nome, Qt::CaseInsensitive) == 0) {
+            run(dialetto().SessioneSenzaAttesaDisco, {});
+            senzaAttesaAttiva_ = true;
+        }
         if (!CheckDatabaseCollate(nome, QStringLiteral("Latin1_General_CI_AS")))
             ChangeDatabaseCollate(nome, QStringLiteral("Latin1_General_CI_AS"));
         ImpostaPropietaFileDatabase(nome);
@@ -90,6 +96,30 @@ bool TUniDB::ConnettiDatabase(const QString& NomeDatabase)
             FConnesso = false;
         }
         return false;
+    }
+}
+
+void TUniDB::PreparaSenzaAttesaDisco(const QString& NomeDatabase)
+{
+    senzaAttesaDisco_ = NomeDatabase.trimmed();
+}
+
+void TUniDB::ConcludiPreparazione()
+{
+    senzaAttesaDisco_.clear();
+    if (!senzaAttesaAttiva_)
+        return;
+    try {
+        if (conn_ && conn_->isOpen()) {
+            run(dialetto().SessioneConAttesaDisco, {});
+            // A rollback of the transaction would undo it.
+            if (!TransazioneAperta())
+                senzaAttesaAttiva_ = false;
+        } else {
+            senzaAttesaAttiva_ = false;
+        }
+    } catch (...) {
+        GestisciEccezione(QStringLiteral("ConcludiPreparazione"));
     }
 }
 

@@ -242,7 +242,11 @@ bool PassiAvvio(bool daChiudere)
         {95, [] { return QStringLiteral("Creazione tabelle di partenza in corso..."); },
          [&s] { return Passo(s.CreaTabelleDiPartenza, "CreaTabelleDiPartenza"); }},
         {96, [attendi] { return attendi; },
-         [&s] { return Passo(s.AggiornaAnagraficaUnicaDaDBF, "AggiornaAnagraficaUnicaDaDBF"); }},
+         [&s] {
+             if (s.PreparazioneConclusa)
+                 s.PreparazioneConclusa();
+             return Passo(s.AggiornaAnagraficaUnicaDaDBF, "AggiornaAnagraficaUnicaDaDBF");
+         }},
         {98, [attendi] { return attendi; },
          [&s, &importati] {
              const QString cartella = PrgConf.Dirs.ImportaDati;
@@ -385,7 +389,17 @@ bool InitApplication()
         ShowSplash();
 
         // 17: the steps reported on the splash.
-        const bool passi = PassiAvvio(programmi.DaChiudere);
+        bool passi = false;
+        try {
+            passi = PassiAvvio(programmi.DaChiudere);
+        } catch (...) {
+            try {
+                if (qrv::services().PreparazioneConclusa)
+                    qrv::services().PreparazioneConclusa();
+            } catch (...) {
+            }
+            throw;
+        }
         if (qrv::services().AvvioConcluso)
             qrv::services().AvvioConcluso();
         if (!passi)

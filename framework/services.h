@@ -148,6 +148,10 @@ struct Services {
     // The start-up's steps are over (whatever their outcome): what the
     // database layer held for them only may go.
     std::function<void()> AvvioConcluso;
+    // What the start makes from the program's own files is written: what it
+    // writes from here on (rows carried over, files imported) may exist
+    // nowhere else. Called also when a step fails before that point.
+    std::function<void()> PreparazioneConclusa;
 
     // --- start-up steps that need the database (splash positions 40 to 98) --
     // Each returns false to stop the start (after its own message, if any).

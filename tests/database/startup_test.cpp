@@ -403,11 +403,31 @@ TEST_P(AvvioTest, StepsFortyToSeventy)
     EXPECT_TRUE(creato);
     ASSERT_TRUE(s.ConnettiDatabase(p.Database));
     EXPECT_EQ(GetNomeDatabase().compare(p.Database, Qt::CaseInsensitive), 0);
+    // The commits on a database the start has just made wait for the disk
+    // again before the first rows the start did not make from the program's
+    // files, or once the start is over, and a start that found it waits at once.
+    const bool server = GetParam() == DbEngine::PostgreSQL;
+    const auto attesa = [] {
+        return GetUniDB()->connection().exec(QStringLiteral("show synchronous_commit")).rows.at(0).at(0).toString();
+    };
+    if (server) {
+        EXPECT_EQ(attesa(), QStringLiteral("off"));
+        s.PreparazioneConclusa();
+        EXPECT_EQ(attesa(), QStringLiteral("on"));
+        GetUniDB()->PreparaSenzaAttesaDisco(p.Database);
+        ASSERT_TRUE(s.ConnettiDatabase(p.Database));
+        EXPECT_EQ(attesa(), QStringLiteral("off"));
+        s.AvvioConcluso();
+        EXPECT_EQ(attesa(), QStringLiteral("on"));
+    }
     ASSERT_NE(GetLocks(), nullptr);
     EXPECT_EQ(GetLocks()->Identita.NomeUtente, QStringLiteral("mario"));
     EXPECT_TRUE(StartLock(QStringLiteral("X"), ltKey, QString(), false));
     EXPECT_TRUE(s.VerificaDatabase(p.Database, creato));
     EXPECT_FALSE(creato);
+    ASSERT_TRUE(s.ConnettiDatabase(p.Database));
+    if (server)
+        EXPECT_EQ(attesa(), QStringLiteral("on"));
     EXPECT_GE(s.GetNumeroUtentiConnessi(), 1);
     s.DoneLocks();
     EXPECT_EQ(GetLocks(), nullptr);

@@ -162,3 +162,40 @@ TEST_P(Trasco, AFailureAfterManyRowsLeavesTheDestinationAsItWas)
     EXPECT_TRUE(TrascoFiles("vecchia", "nuova", "numeri.trc", false, true));
     EXPECT_EQ(scalar("select sum(rf001) from nuova").toDouble(), 119 * 7 + 8);
 }
+
+// Rows carried over are not made from the program's files: on a database a
+// start is preparing, their commit waits for the disk, also inside the
+// start's batch, and again after a batch that was rolled back undid that.
+TEST_P(Trasco, CarriedOverRowsAreCommittedWaitingForTheDisk)
+{
+    if (sqlite())
+        GTEST_SKIP() << "the embedded engine's commits always wait for the disk";
+    righe(2);
+    memorizza("tutto.trc", "1>\n2>\n");
+    const QString nome = db()->GetDatabase();
+    db()->PreparaSenzaAttesaDisco(nome);
+    ASSERT_TRUE(db()->ConnettiDatabase(nome));
+    const auto attesa = [this] { return db()->connection().exec("show synchronous_commit").rows.at(0).at(0).toString(); };
+    ASSERT_EQ(attesa(), "off");
+    QString vista;
+    const auto guarda = [&] { vista = attesa(); };
+    ASSERT_TRUE(db()->InizioTransazione());
+    EXPECT_TRUE(TrascoFiles("vecchia", "nuova", "tutto.trc", false, true, guarda));
+    EXPECT_EQ(vista, "on");
+    db()->FineTransazione();
+    EXPECT_EQ(attesa(), "off");
+    EXPECT_EQ(scalar("select count(*) from nuova").toInt(), 0);
+    vista.clear();
+    EXPECT_TRUE(TrascoFiles("vecchia", "nuova", "tutto.trc", false, true, guarda));
+    EXPECT_EQ(vista, "on");
+    EXPECT_EQ(attesa(), "on");
+
+    // The copy by column names too.
+    db()->PreparaSenzaAttesaDisco(nome);
+    ASSERT_TRUE(db()->ConnettiDatabase(nome));
+    ASSERT_EQ(attesa(), "off");
+    exec("delete from nuova");
+    Trascofileaggiungendouncampo("vecchia", "nuova");
+    EXPECT_EQ(scalar("select count(*) from nuova").toInt(), 2);
+    EXPECT_EQ(attesa(), "on");
+}

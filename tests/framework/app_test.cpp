@@ -239,6 +239,36 @@ TEST(Avvio, ANewDatabaseThatImportedFilesIsBackedUpAtOnce)
     }
 }
 
+// The start ends the preparation of its database after the tables it makes
+// from the program's files and before the first rows brought from elsewhere;
+// a step that fails on the way ends it too.
+TEST(Avvio, ThePreparationEndsBeforeRowsFromElsewhereAndWhenAStepFails)
+{
+    {
+        Avvio a;
+        a.PassiDatabaseRiusciti(true);
+        QStringList ordine;
+        auto& s = services();
+        s.CreaTabelleDiPartenza = [&ordine] { return !(ordine << "partenza").isEmpty(); };
+        s.PreparazioneConclusa = [&ordine] { ordine << "preparata"; };
+        s.AggiornaAnagraficaUnicaDaDBF = [&ordine] { return !(ordine << "dbf").isEmpty(); };
+        s.AggiornaTabelleDaImportaDati = [&ordine] { return !(ordine << "importa").isEmpty(); };
+        ImpostaArgomentiProgramma({"/EXPOSV=true"});
+        EXPECT_EQ(StartApplication(HookDiProva), 0);
+        EXPECT_EQ(ordine, (QStringList{"partenza", "preparata", "dbf", "importa"}));
+    }
+    {
+        Avvio a;
+        a.PassiDatabaseRiusciti(true);
+        int preparata = 0;
+        services().PreparazioneConclusa = [&preparata] { ++preparata; };
+        services().AggiornaFileTabelleDiSistema = nullptr;
+        DialogService::instance().expect("AggiornaFileTabelleDiSistema");
+        EXPECT_EQ(StartApplication(HookDiProva), 1);
+        EXPECT_EQ(preparata, 1);
+    }
+}
+
 TEST(Avvio, RefusedStepStopsWithoutFurtherMessage)
 {
     Avvio a;
