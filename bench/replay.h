@@ -4,11 +4,13 @@
 // each with its values, with the transactions' steps), replayed on the bare
 // engine with each statement text prepared once and kept: SQLite through
 // sqlite3 directly, PostgreSQL through libpq directly, every row of a select
-// stepped and every value read as text. What the replay takes is what the
+// stepped and every value read as text; the lock store's statements on a
+// connection of their own to its store. What the replay takes is what the
 // engine itself needs for the same work; the program's figure is shown
 // beside twice that.
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -44,7 +46,7 @@ public:
                 it = indici_.insert(sql, int(testi_.size()));
                 testi_.push_back(sql.toUtf8());
             }
-            passi_.push_back(Passo{*it, params});
+            passi_.push_back(Passo{*it, qrv::DbConnection::canaleRegistrato(), params});
         });
     }
     void stop() { qrv::DbConnection::setRegistratore({}); }
@@ -62,26 +64,45 @@ public:
 
     // Seconds the bare SQLite engine takes for the recorded statements on
     // the database file `file` (a connection of its own, set as the
-    // program sets its own); negative when a statement failed.
+    // program sets its own), the lock store's statements on its file beside
+    // it on a second one; negative when a statement failed.
     double replaySQLite(const QString& file) const
     {
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-            SQLITE_OK)
-            return -1;
-        for (const char* p : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA cache_size=-16384"})
-            sqlite3_exec(db, p, nullptr, nullptr, nullptr);
-        std::vector<sqlite3_stmt*> st(testi_.size(), nullptr);
+        const QFileInfo principale(file);
+        const QString blocchi =
+            principale.absolutePath() + QLatin1Char('/') + principale.completeBaseName() + QStringLiteral("-locks.db");
+        sqlite3* dbs[2] = {nullptr, nullptr};
+        for (int k = 0; k < 2; ++k) {
+            const QByteArray nome = (k == 0 ? file : blocchi).toUtf8();
+            if (sqlite3_open_v2(nome.constData(), &dbs[k], SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+                SQLITE_OK) {
+                sqlite3_close_v2(dbs[k]);
+                dbs[k] = nullptr;
+                if (k == 0)
+                    return -1;
+                continue;
+            }
+            for (const char* p : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA cache_size=-16384"})
+                sqlite3_exec(dbs[k], p, nullptr, nullptr, nullptr);
+        }
+        std::vector<sqlite3_stmt*> st[2] = {std::vector<sqlite3_stmt*>(testi_.size(), nullptr),
+                                            std::vector<sqlite3_stmt*>(testi_.size(), nullptr)};
         QElapsedTimer t;
         t.start();
         const double cpu = processore();
         bool ok = true;
         for (const Passo& p : passi_) {
-            sqlite3_stmt*& s = st[size_t(p.testo)];
+            const int k = p.canale == 0 ? 0 : 1;
+            sqlite3* db = dbs[k];
+            if (!db) {
+                std::fprintf(stderr, "replay: no file for the lock store's statements\n");
+                ok = false;
+                break;
+            }
+            sqlite3_stmt*& s = st[k][size_t(p.testo)];
             const QByteArray& sql = testi_[size_t(p.testo)];
-            // The program's other connections (its lock store's) record
-            // their transactions too: on the one connection of the replay a
-            // transaction's step that does not fit its state is left out.
+            // A transaction's step that does not fit its connection's state
+            // (a level's, recorded as the program ran it) is left out.
             const bool inizio = sql.startsWith("BEGIN");
             const bool fine = sql == "COMMIT" || sql == "ROLLBACK";
             if ((inizio && !sqlite3_get_autocommit(db)) || (fine && sqlite3_get_autocommit(db)))
@@ -119,35 +140,52 @@ public:
         }
         const double secondi = t.nsecsElapsed() / 1e9;
         processoreReplay = processore() - cpu;
-        for (sqlite3_stmt* s : st)
-            sqlite3_finalize(s);
-        sqlite3_close_v2(db);
+        for (int k = 0; k < 2; ++k) {
+            for (sqlite3_stmt* s : st[k])
+                sqlite3_finalize(s);
+            if (dbs[k]) {
+                // what the replay left open on the lock store's file is not kept
+                if (!sqlite3_get_autocommit(dbs[k]))
+                    sqlite3_exec(dbs[k], "ROLLBACK", nullptr, nullptr, nullptr);
+                sqlite3_close_v2(dbs[k]);
+            }
+        }
         return ok ? secondi : -1;
     }
 
     // The same on PostgreSQL, on the database `nome` of the server of
-    // QRV_TEST_PG: each text prepared once on the session, values as text.
+    // QRV_TEST_PG: each text prepared once on the session, values as text;
+    // the lock store's statements on a second session of the same database.
     double replayPostgreSQL(const QString& nome) const
     {
         const QByteArray ci = qgetenv("QRV_TEST_PG") + " dbname=" + nome.toUtf8();
-        PGconn* c = PQconnectdb(ci.constData());
-        if (PQstatus(c) != CONNECTION_OK) {
-            PQfinish(c);
+        PGconn* conns[2] = {PQconnectdb(ci.constData()), nullptr};
+        if (PQstatus(conns[0]) != CONNECTION_OK) {
+            PQfinish(conns[0]);
             return -1;
         }
-        std::vector<QByteArray> nomi(testi_.size());
+        std::vector<QByteArray> nomi[2] = {std::vector<QByteArray>(testi_.size()), std::vector<QByteArray>(testi_.size())};
         QElapsedTimer t;
         t.start();
         bool ok = true;
         std::vector<QByteArray> testi;
         std::vector<const char*> ptr;
         for (const Passo& p : passi_) {
+            const int k = p.canale == 0 ? 0 : 1;
+            if (!conns[k]) {
+                conns[k] = PQconnectdb(ci.constData());
+                if (PQstatus(conns[k]) != CONNECTION_OK) {
+                    ok = false;
+                    break;
+                }
+            }
+            PGconn* c = conns[k];
             const QByteArray& sql = testi_[size_t(p.testo)];
             PGresult* r = nullptr;
             if (p.valori.empty() && !sql.contains('$')) {
                 r = PQexec(c, sql.constData());
             } else {
-                QByteArray& n = nomi[size_t(p.testo)];
+                QByteArray& n = nomi[k][size_t(p.testo)];
                 if (n.isEmpty()) {
                     n = "r" + QByteArray::number(p.testo);
                     PGresult* pr = PQprepare(c, n.constData(), sql.constData(), int(p.valori.size()), nullptr);
@@ -170,8 +208,8 @@ public:
             const auto st = PQresultStatus(r);
             if (st == PGRES_TUPLES_OK)
                 for (int i = 0, righe = PQntuples(r); i < righe; ++i)
-                    for (int k = 0, n = PQnfields(r); k < n; ++k)
-                        PQgetvalue(r, i, k);
+                    for (int j = 0, n = PQnfields(r); j < n; ++j)
+                        PQgetvalue(r, i, j);
             PQclear(r);
             if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
                 std::fprintf(stderr, "replay: %s: %s\n", sql.constData(), PQerrorMessage(c));
@@ -180,7 +218,9 @@ public:
             }
         }
         const double secondi = t.nsecsElapsed() / 1e9;
-        PQfinish(c);
+        for (PGconn* c : conns)
+            if (c)
+                PQfinish(c);
         return ok ? secondi : -1;
     }
 
@@ -196,6 +236,7 @@ public:
 private:
     struct Passo {
         int testo;
+        int canale;  // the connection that ran it: the database's, or the lock store's
         std::vector<QVariant> valori;
     };
     QHash<QString, int> indici_;

@@ -354,11 +354,19 @@ public:
     // main thread's only; nothing is recorded while none is set.
     using Registratore = std::function<void(const QString& sql, const std::vector<QVariant>& params)>;
     static void setRegistratore(Registratore r);
-    static void registra(const QString& sql, const std::vector<QVariant>& params = {})
+    void registra(const QString& sql, const std::vector<QVariant>& params = {}) const
     {
-        if (registratore())
+        if (registratore()) {
+            canaleInRegistrazione() = canale_;
             registratore()(sql, params);
+        }
     }
+    // The connections of the process's other stores (its lock store's) are
+    // told apart from the database's own: the recorder asks, for the
+    // statement it is handed, which connection ran it (0 the database's).
+    void setCanaleRegistrazione(int canale) { canale_ = canale; }
+    static int canaleRegistrato() { return canaleInRegistrazione(); }
+    static constexpr int kCanaleBlocchi = 1;
 
 protected:
     DbConnection(const ConnectParams& params, DbEngine engine) : params_(params) { params_.engine = engine; }
@@ -370,6 +378,12 @@ protected:
 
 private:
     static Registratore& registratore();
+    static int& canaleInRegistrazione()
+    {
+        static int canale = 0;
+        return canale;
+    }
+    int canale_ = 0;
     struct Ahead {
         QString sql;
         quint64 generation = 0;  // when it ran

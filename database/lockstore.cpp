@@ -65,6 +65,7 @@ public:
         p.file = file;
         p.create = true;
         conn_ = std::make_unique<SqliteConnection>(p);
+        conn_->setCanaleRegistrazione(DbConnection::kCanaleBlocchi);
     }
 
     void open(const TLockIdentita& id) override
@@ -219,6 +220,7 @@ public:
     PgLockStore(const ConnectParams& p, std::unique_ptr<PgConnection> made)
     {
         conn_ = made ? std::move(made) : std::make_unique<PgConnection>(p);
+        conn_->setCanaleRegistrazione(DbConnection::kCanaleBlocchi);
         conn_->setStatementSavepoints(false);
         conn_->setLockTimeout(0);
         // A workstation that vanishes without closing its connection is

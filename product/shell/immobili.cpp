@@ -8,6 +8,7 @@
 #include "framework/messages.h"
 #include "product/shell/servizi.h"
 #include "property/immobili/immobili.h"
+#include "property/immobili/tabellairpef.h"
 
 namespace {
 
@@ -22,7 +23,10 @@ bool Compilato(TDataSet* d, const char* campo)
 void ScrivoRiferimentoAffitto(int RighePerModulo)
 {
     const QString lavoro = QStringLiteral("#FabbricatiIrpef");
-    if (!GeneraTabellaImmobiliIrpef(tiFabbricati, lavoro))
+    // A taxpayer without flagged buildings has nothing to number: no work
+    // table is made (one made and dropped for every return of a batch lets
+    // every prepared statement go).
+    if (SenzaImmobiliIrpef(tiFabbricati) || !GeneraTabellaImmobiliIrpef(tiFabbricati, lavoro))
         return;
     TUniQuery* righe = nullptr;
     TUniTable* fabbricati = nullptr;

@@ -454,7 +454,10 @@ void TImpTer::Run()
 {
     const QString lavoro = QStringLiteral("#TerreniIrpef");
     try {
-        if (NomeFile.isEmpty() || !GeneraTabellaImmobiliIrpef(tiTerreni, lavoro))
+        // Without flagged land the work table would be empty: none is made
+        // (a table made and dropped for every return of a batch lets every
+        // prepared statement go).
+        if (NomeFile.isEmpty() || SenzaImmobiliIrpef(tiTerreni) || !GeneraTabellaImmobiliIrpef(tiTerreni, lavoro))
             return;
         InTransazione([&] {
             LeggiGruppi<TCampiA>(
@@ -522,7 +525,8 @@ TImpFab::TImpFab() : NomeFile(GetNomeTabellaRes(IdResFabbricati, 0, FileInfImmob
 
 void TImpFab::Run()
 {
-    if (!NomeFile.isEmpty() && GeneraTabellaImmobiliIrpef(tiFabbricati, QStringLiteral("#FabbricatiIrpef")))
+    if (!NomeFile.isEmpty() && !SenzaImmobiliIrpef(tiFabbricati) &&
+        GeneraTabellaImmobiliIrpef(tiFabbricati, QStringLiteral("#FabbricatiIrpef")))
         RunFabbricati();
 }
 

@@ -104,3 +104,9 @@ std::optional<bool> EsistonoImmobiliIrpef(int Tipo)
         return std::nullopt;
     return !r.rows.empty();
 }
+
+bool SenzaImmobiliIrpef(int Tipo)
+{
+    const std::optional<bool> righe = EsistonoImmobiliIrpef(Tipo);
+    return righe && !*righe;
+}

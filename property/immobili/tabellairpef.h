@@ -25,3 +25,6 @@ bool GeneraTabellaImmobiliIrpef(int Tipo, const QString& NomeTabellaTemp);
 // taxpayer), asked of the land or buildings table in one statement without
 // building it; nothing when the table is not described or cannot be read.
 std::optional<bool> EsistonoImmobiliIrpef(int Tipo);
+// True only when that read says there are none: the work table would then
+// have no row, and need not be made.
+bool SenzaImmobiliIrpef(int Tipo);

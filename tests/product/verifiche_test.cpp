@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "database/dataapi.h"
+#include "database/dbconnection.h"
 #include "database/resinfo.h"
 #include "framework/globals.h"
 #include "product/shell/flagfrontespizio.h"
@@ -201,6 +202,20 @@ TEST_P(Verifiche, PropertyWorkTablesKeepMainElementsWithTheirContinuations)
     ASSERT_TRUE(GeneraTabellaImmobiliIrpef(tiTerreni, QStringLiteral("#TerreniIrpef")));
     EXPECT_EQ(valore("select count(*) from #TerreniIrpef").toInt(), 0);
     EliminaTabella(QStringLiteral("#TerreniIrpef"));
+}
+
+// A taxpayer without flagged buildings has nothing to number: no work table
+// is made or dropped, so the statements kept for a batch stay kept; an
+// unflagged building keeps its numbers.
+TEST_P(Verifiche, RentalReferencesOfATaxpayerWithoutFlaggedBuildingsMakeNoTable)
+{
+    const QString fab = GetNomeTabellaRes(51);
+    inserisci(fab, {"key1", "key2", "idfabbrica", "soggirpef", "dataregist", "nordine"},
+              {Contribuente, 1, QStringLiteral("F1"), "", QVariant(QDate(2024, 2, 1)), "99"});
+    const quint64 prima = qrv::DbConnection::schemaGeneration();
+    ScrivoRiferimentoAffitto(34);
+    EXPECT_EQ(qrv::DbConnection::schemaGeneration(), prima);
+    EXPECT_EQ(valore(QStringLiteral("select nordine from %1 where key2 = 1").arg(fab)).toString(), "99");
 }
 
 TEST_P(Verifiche, RentalReferencesAreNumberedByModule)
