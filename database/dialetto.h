@@ -52,6 +52,10 @@ struct TDialetto {
     bool TriggerDate = false;        // date columns are checked by triggers, the engine has no date type
     bool VincoliRicostruendo = false;  // defaults change only by rebuilding the table
     QString Reindex;                 // the statement's head before an index name
+    // The statement's head that samples a table anew after a large load, for
+    // an engine whose plans go by samples taken in the background (empty:
+    // none is needed).
+    QString Statistiche;
     // Added to a statement that makes a temporary table outside a
     // transaction: a change that dies with the session need not wait for
     // the disk at its commit (empty: the engine does not wait for it).

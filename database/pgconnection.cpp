@@ -95,6 +95,7 @@ const TDialetto& PgConnection::dialetto()
         d.TipoBinario = QStringLiteral("bytea");
         d.Domini = true;
         d.Reindex = QStringLiteral("reindex index ");
+        d.Statistiche = QStringLiteral("analyze ");
         d.SenzaAttesaDisco = QStringLiteral("; set local synchronous_commit to off");
         d.SessioneSenzaAttesaDisco = QStringLiteral("set synchronous_commit to off");
         d.SessioneConAttesaDisco = QStringLiteral("reset synchronous_commit");

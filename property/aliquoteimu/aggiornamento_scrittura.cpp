@@ -334,10 +334,10 @@ void TEstrattoAliquoteImu::aggiornaStatistiche()
     // code alone: those reads select by it, and sampling every column of
     // texts compared without regard to case would take longer than the load.
     TUniDB* db = GetUniDB();
-    if (scritti_ < TBloccoTransazioni::kAmpiezza || !db || db->Engine() != qrv::DbEngine::PostgreSQL)
+    if (scritti_ < TBloccoTransazioni::kAmpiezza || !db || db->dialetto().Statistiche.isEmpty())
         return;
     try {
-        db->connection().exec(QStringLiteral("analyze ") + db->connection().quote(NomeTabellaAliquoteImu) + QStringLiteral(" (key1)"));
+        db->connection().exec(db->dialetto().Statistiche + db->connection().quote(NomeTabellaAliquoteImu) + QStringLiteral(" (key1)"));
     } catch (...) {
         // Statistics only steer the server's plans: the update stands without them.
     }
