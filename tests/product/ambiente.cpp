@@ -55,6 +55,7 @@ void ProdottoTest::SetUp()
         chiave += ' ' + QByteArray::number(id);
     chiave += creaTutteLeSezioni() ? "\ntutte\n" : "\n\n";
     chiave += tabelleDiPartenza() ? "partenza\n" : "\n";
+    chiave += tuttiGliArchivi() ? "archivi\n" : "\n";
     chiave += definizioniDiverse(spediti_, fonte_.file);
     QString why;
     db_ = databaseDaModello(GetParam(), chiave, [this](TestDatabase& t) { return creaTabelle(t); }, &why);
@@ -122,6 +123,14 @@ QString ProdottoTest::creaTabelle(TestDatabase& t)
     if (creaTutteLeSezioni() && !EsisteTabella(GetNomeTabellaRes(497, 0)))
         if (QString e = crea(497); !e.isEmpty())
             return e;
+    if (tuttiGliArchivi()) {
+        for (int id = 0; id <= 1000; ++id)
+            if (EsisteIdRes(id) && !EsisteTabella(GetNomeTabellaRes(id)))
+                if (QString e = crea(id); !e.isEmpty())
+                    return e;
+        if (!AggiornaTabelleGenerali())
+            return QStringLiteral("the general tables cannot be filled");
+    }
     if (tabelleDiPartenza()) {
         if (!CreaTabelleDiPartenza(false, nullptr))
             return QStringLiteral("the start's tables cannot be made");
