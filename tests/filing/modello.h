@@ -67,33 +67,45 @@ inline const QHash<QString, QString>& FontiProprie()
 // Why Valore (as filed, trimmed) is not of the box's format; empty when it is.
 inline QString DifettoFormato(const Casella& c, const QString& Valore)
 {
-    const auto corrisponde = [&](const char* Espressione) {
-        return QRegularExpression(QStringLiteral("^(?:%1)$").arg(QLatin1String(Espressione))).match(Valore).hasMatch();
+    // Each format's pattern is compiled once per run: a return checks thousands of values.
+    const auto intera = [](const char* Espressione) {
+        QRegularExpression e(QStringLiteral("^(?:%1)$").arg(QLatin1String(Espressione)));
+        e.optimize();
+        return e;
     };
+    static const QRegularExpression cifre = intera("\\d+");
+    static const QRegularExpression relativo = intera("-?\\d+");
+    static const QRegularExpression decimale = intera("\\d+(,\\d+)?");
+    static const QRegularExpression anno = intera("\\d{4}");
+    static const QRegularExpression meseAnno = intera("(0[1-9]|1[0-2])\\d{4}");
+    static const QRegularExpression partitaIva = intera("\\d{11}");
+    static const QRegularExpression codiceFiscale = intera("\\d{11}|[A-Z0-9]{16}");
+    static const QRegularExpression provincia = intera("[A-Z]{2}");
+    const auto corrisponde = [&](const QRegularExpression& e) { return e.match(Valore).hasMatch(); };
     const QString& f = c.formato;
     bool ok = true;
     if (f == QLatin1String("NP"))
-        ok = corrisponde("\\d+");
+        ok = corrisponde(cifre);
     else if (f == QLatin1String("NU"))
-        ok = corrisponde("-?\\d+");
+        ok = corrisponde(relativo);
     else if (f == QLatin1String("VP") || f == QLatin1String("PC"))
-        ok = corrisponde("\\d+(,\\d+)?");
+        ok = corrisponde(decimale);
     else if (f == QLatin1String("CB"))
         ok = Valore == QLatin1String("1");
     else if (f.size() == 2 && f.at(0) == QLatin1Char('N') && f.at(1).isDigit())
-        ok = corrisponde("\\d+") && Valore.size() <= f.at(1).digitValue();
+        ok = corrisponde(cifre) && Valore.size() <= f.at(1).digitValue();
     else if (f == QLatin1String("DT"))
         ok = QDate::fromString(Valore, QStringLiteral("ddMMyyyy")).isValid();
     else if (f == QLatin1String("DA"))
-        ok = corrisponde("\\d{4}");
+        ok = corrisponde(anno);
     else if (f == QLatin1String("D6"))
-        ok = corrisponde("(0[1-9]|1[0-2])\\d{4}");
+        ok = corrisponde(meseAnno);
     else if (f == QLatin1String("CN"))
-        ok = corrisponde("\\d{11}");
+        ok = corrisponde(partitaIva);
     else if (f == QLatin1String("CF"))
-        ok = corrisponde("\\d{11}|[A-Z0-9]{16}");
+        ok = corrisponde(codiceFiscale);
     else if (f == QLatin1String("PN") || f == QLatin1String("PR"))
-        ok = corrisponde("[A-Z]{2}");
+        ok = corrisponde(provincia);
     else if (f == QLatin1String("AN") && c.celle > 0)
         ok = Valore.size() <= c.celle;
     return ok ? QString() : QStringLiteral("not of format %1").arg(f);

@@ -3,8 +3,11 @@
 #include "database/dataapi.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
+#include "database/tabellegenerali.h"
+#include "database/tablecreate.h"
 #include "framework/globals.h"
 #include "product/shell/servizi.h"
+#include "property/f24/archiviof24.h"
 #include "tests/support/db/modellodb.h"
 
 namespace qrvtest {
@@ -51,6 +54,8 @@ void ProdottoTest::SetUp()
     for (int id : tabelle())
         chiave += ' ' + QByteArray::number(id);
     chiave += creaTutteLeSezioni() ? "\ntutte\n" : "\n\n";
+    chiave += tabelleDiPartenza() ? "partenza\n" : "\n";
+    chiave += tuttiGliArchivi() ? "archivi\n" : "\n";
     chiave += definizioniDiverse(spediti_, fonte_.file);
     QString why;
     db_ = databaseDaModello(GetParam(), chiave, [this](TestDatabase& t) { return creaTabelle(t); }, &why);
@@ -116,7 +121,24 @@ QString ProdottoTest::creaTabelle(TestDatabase& t)
                     return e;
     // The breakdown lists' table is made at start with the other built-in ones.
     if (creaTutteLeSezioni() && !EsisteTabella(GetNomeTabellaRes(497, 0)))
-        return crea(497);
+        if (QString e = crea(497); !e.isEmpty())
+            return e;
+    if (tuttiGliArchivi()) {
+        for (int id = 0; id <= 1000; ++id)
+            if (EsisteIdRes(id) && !EsisteTabella(GetNomeTabellaRes(id)))
+                if (QString e = crea(id); !e.isEmpty())
+                    return e;
+        if (!AggiornaTabelleGenerali())
+            return QStringLiteral("the general tables cannot be filled");
+    }
+    if (tabelleDiPartenza()) {
+        if (!CreaTabelleDiPartenza(false, nullptr))
+            return QStringLiteral("the start's tables cannot be made");
+        if (!AggiornaTabelleGenerali())
+            return QStringLiteral("the general tables cannot be filled");
+        if (!AggiornaCodiciTributoF24())
+            return QStringLiteral("the F24 tax codes cannot be loaded");
+    }
     return QString();
 }
 

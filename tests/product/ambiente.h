@@ -51,6 +51,13 @@ protected:
     virtual QList<int> tabelle() const;
     // Whether SetUp also creates the table of every other section defined.
     virtual bool creaTutteLeSezioni() const { return true; }
+    // Whether SetUp then also makes the tables a start makes, fills the
+    // general tables and loads the F24 tax codes, as a start does.
+    virtual bool tabelleDiPartenza() const { return false; }
+    // Whether SetUp also makes the table of every description the index
+    // holds and fills the general tables, as a start does: for tests that
+    // begin by asking for every archive.
+    virtual bool tuttiGliArchivi() const { return false; }
     void inserisci(const QString& tabella, const QStringList& colonne, const QVariantList& valori);
     void aggiorna(const QString& tabella, const QStringList& colonne, const QVariantList& valori);
     QVariant valore(const QString& sql) { return scalarOf(sql); }

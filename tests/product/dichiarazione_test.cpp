@@ -81,6 +81,8 @@ const Societa SOCIETA[] = {
 
 class Dichiarazione : public DichiarazioneProva {
 protected:
+    // Every test begins by asking for every archive.
+    bool tuttiGliArchivi() const override { return true; }
     void nuovaSocieta(const Societa& s)
     {
         DichiarazioneProva::nuovaSocieta(QString::fromLatin1(s.cf), QString::fromLatin1(s.nome));

@@ -109,6 +109,8 @@ const QList<QuadroCompleto>& Quadri()
 
 class DichiarazioneCompleta : public DichiarazioneProva {
 protected:
+    // Every test begins by asking for every archive.
+    bool tuttiGliArchivi() const override { return true; }
     // The returns filed, their file left in an exchange folder as another
     // program leaves it (named after the first), an empty installation made
     // on the other engine, and the start-up import run over the folder.

@@ -42,14 +42,12 @@ const QString Altro = QStringLiteral("99999999999");
 class PagamentiF24 : public ProdottoTest {
 protected:
     QList<int> tabelle() const override { return {3, 0, 500, 16}; }
+    bool tabelleDiPartenza() const override { return true; }
     void SetUp() override
     {
         ProdottoTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
-        ASSERT_TRUE(AggiornaTabelleGenerali());
-        ASSERT_TRUE(AggiornaCodiciTributoF24());
         crediti = GetNomeTabellaRes(75, 0, QStringLiteral("F24-v12.INF"));
         utilizzi = GetNomeTabellaRes(82, 0, QStringLiteral("F24-v12.INF"));
         deleghe = GetNomeTabellaRes(85, 0, QStringLiteral("F24-v12.INF"));

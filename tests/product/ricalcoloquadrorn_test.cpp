@@ -53,6 +53,8 @@ void suBatchRN(const std::function<void(TBatchForm&)>& Script)
 
 class RicalcoloRN : public DichiarazioneProva {
 protected:
+    // Every test begins by asking for every archive.
+    bool tuttiGliArchivi() const override { return true; }
     void SetUp() override
     {
         DichiarazioneProva::SetUp();

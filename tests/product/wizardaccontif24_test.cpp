@@ -32,14 +32,12 @@ const QString CfCambia = Contribuente, CfPagata = QStringLiteral("11111111111"),
 class WizardAccontiF24 : public ProdottoTest {
 protected:
     QList<int> tabelle() const override { return {3, 0, 500, 495, 16}; }
+    bool tabelleDiPartenza() const override { return true; }
     void SetUp() override
     {
         ProdottoTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
-        ASSERT_TRUE(AggiornaTabelleGenerali());
-        ASSERT_TRUE(AggiornaCodiciTributoF24());
         debiti = GetNomeTabellaRes(86, 0, QStringLiteral("F24-v12.INF"));
         deleghe = GetNomeTabellaRes(85, 0, QStringLiteral("F24-v12.INF"));
 
