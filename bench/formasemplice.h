@@ -16,6 +16,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <benchmark/benchmark.h>
 #include <vector>
 
 #include "masks/engine/maskform.h"
@@ -126,5 +128,25 @@ struct FormaSemplice {
         QApplication::processEvents();
     }
 };
+
+inline double Mediana(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// The openings' median beside twice the plain window's, each plain window
+// timed right after an opening, so that both meet the same load.
+inline void ContaMediane(benchmark::State& state, const std::vector<double>& Aperture, const std::vector<double>& Semplici)
+{
+    if (const double semplice = Mediana(Semplici); semplice > 0) {
+        state.counters["mediana_ms"] = Mediana(Aperture);
+        state.counters["limite_mediana_ms"] = 2 * semplice;
+        state.counters["x_mediane"] = Mediana(Aperture) / semplice;
+    }
+}
 
 } // namespace qrvbench

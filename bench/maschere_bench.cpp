@@ -135,15 +135,6 @@ double formaSemplice = 0;
 // The plain window's shape, once measured.
 std::optional<qrvbench::FormaSemplice> forma300;
 
-double mediana(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
 // The yardstick: the same pages and controls in a plain Qt window.
 void BM_FormaSemplice(benchmark::State& state)
 {
@@ -210,11 +201,7 @@ void costruisciEMostra(benchmark::State& state, bool postgres)
         state.counters["limite_ms"] = 2 * formaSemplice;
         state.counters["x_forma_semplice"] = totale / double(state.iterations()) / formaSemplice;
     }
-    if (const double semplice = mediana(semplici); semplice > 0) {
-        state.counters["mediana_ms"] = mediana(aperture);
-        state.counters["limite_mediana_ms"] = 2 * semplice;
-        state.counters["x_mediane"] = mediana(aperture) / semplice;
-    }
+    qrvbench::ContaMediane(state, aperture, semplici);
 }
 
 void BM_CostruisciEMostra_SQLite(benchmark::State& s) { costruisciEMostra(s, false); }

@@ -115,15 +115,6 @@ std::map<int, double> formaSemplice;
 // The plain window's shape, by the section's definition, once measured.
 std::map<int, qrvbench::FormaSemplice> forme;
 
-double mediana(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
 void apri(benchmark::State& state, qrv::DbEngine e, const TSezione& sezione)
 {
     Ambiente a(e);
@@ -162,11 +153,7 @@ void apri(benchmark::State& state, qrv::DbEngine e, const TSezione& sezione)
         state.counters["limite_ms"] = 2 * semplice;
         state.counters["x_forma_semplice"] = totale / double(state.iterations()) / semplice;
     }
-    if (const double semplice = mediana(semplici); semplice > 0) {
-        state.counters["mediana_ms"] = mediana(aperture);
-        state.counters["limite_mediana_ms"] = 2 * semplice;
-        state.counters["x_mediane"] = mediana(aperture) / semplice;
-    }
+    qrvbench::ContaMediane(state, aperture, semplici);
 }
 
 // The yardstick: the section's pages and controls in a plain Qt window,
