@@ -598,11 +598,8 @@ void InstallaServiziDatabase()
         if (dbAvvio() && dbAvvio() != GetUniDB())
             dbAvvio()->ConcludiPreparazione();
     };
-    s.AvvioConcluso = [] {
-        if (TUniDB* db = GetUniDB())
-            db->ConcludiPreparazione();
-        if (dbAvvio() && dbAvvio() != GetUniDB())
-            dbAvvio()->ConcludiPreparazione();
+    s.AvvioConcluso = [PreparazioneConclusa = s.PreparazioneConclusa] {
+        PreparazioneConclusa();
         finePreparazione();
         qrv::DbConnection::dropPrepared();  // what the start did not use
     };

@@ -232,7 +232,15 @@ public:
     // The initial values of an in-memory table's new rows, worked out by
     // HandleOnNewRecord once for its fields and then given as they are.
     struct TValoriIniziali {
-        std::vector<const TField*> Campi;
+        // Each field as it was when its value was worked out: a field made
+        // anew may take the address of one let go, so its type and size count too.
+        struct TCampo {
+            const TField* Campo;
+            qrv::FieldKind Tipo;
+            int Dimensione;
+            bool operator==(const TCampo&) const = default;
+        };
+        std::vector<TCampo> Campi;
         std::vector<QVariant> Valori;
     };
     static void HandleOnNewRecord(TDataSet* DataSet, TValoriIniziali& Iniziali);

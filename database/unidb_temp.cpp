@@ -74,6 +74,17 @@ bool TUniDB::CreaTabellaTemp(const QString& NomeTabellaSource, const QString& No
     return CreaTabellaTemp(NomeTabellaTemp, cols);
 }
 
+namespace {
+
+void progressoCaricamento(TDataSet* DataSet)
+{
+    auto* v = dynamic_cast<TVirtualTable*>(DataSet);
+    if (v && v->Progress && (DataSet->RecordCount() + 1) % 50 == 0)
+        v->Progress(QStringLiteral("Caricamento dati in corso: "), DataSet->RecordCount() + 1, -1);
+}
+
+} // namespace
+
 void TUniDB::HandleOnNewRecord(TDataSet* DataSet)
 {
     for (int f = 0; f < DataSet->FieldCount(); ++f) {
@@ -86,9 +97,7 @@ void TUniDB::HandleOnNewRecord(TDataSet* DataSet)
         default: field->SetValue(QString()); break;
         }
     }
-    auto* v = dynamic_cast<TVirtualTable*>(DataSet);
-    if (v && v->Progress && (DataSet->RecordCount() + 1) % 50 == 0)
-        v->Progress(QStringLiteral("Caricamento dati in corso: "), DataSet->RecordCount() + 1, -1);
+    progressoCaricamento(DataSet);
 }
 
 void TUniDB::HandleOnNewRecord(TDataSet* DataSet, TValoriIniziali& Iniziali)
@@ -98,15 +107,19 @@ void TUniDB::HandleOnNewRecord(TDataSet* DataSet, TValoriIniziali& Iniziali)
     // the fields once and then copied. Fields made anew (the table opened
     // again with other columns) are worked out again.
     const int n = DataSet->FieldCount();
+    const auto campo = [DataSet](int f) {
+        const TField* c = DataSet->Field(f);
+        return TValoriIniziali::TCampo{c, c->DataType(), c->Size()};
+    };
     bool noti = int(Iniziali.Campi.size()) == n;
     for (int f = 0; noti && f < n; ++f)
-        noti = Iniziali.Campi[size_t(f)] == DataSet->Field(f);
+        noti = Iniziali.Campi[size_t(f)] == campo(f);
     if (!noti) {
         HandleOnNewRecord(DataSet);
         Iniziali.Campi.clear();
         Iniziali.Valori.clear();
         for (int f = 0; f < n; ++f) {
-            Iniziali.Campi.push_back(DataSet->Field(f));
+            Iniziali.Campi.push_back(campo(f));
             Iniziali.Valori.push_back(DataSet->valueAt(f));
         }
         return;
@@ -118,9 +131,7 @@ void TUniDB::HandleOnNewRecord(TDataSet* DataSet, TValoriIniziali& Iniziali)
         if (field->DataType() != FieldKind::Memo)
             DataSet->setValueAt(f, Iniziali.Valori[size_t(f)]);
     }
-    auto* v = dynamic_cast<TVirtualTable*>(DataSet);
-    if (v && v->Progress && (DataSet->RecordCount() + 1) % 50 == 0)
-        v->Progress(QStringLiteral("Caricamento dati in corso: "), DataSet->RecordCount() + 1, -1);
+    progressoCaricamento(DataSet);
 }
 
 TVirtualTable* TUniDB::CreaTabellaVirtuale()
