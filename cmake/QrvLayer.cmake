@@ -228,7 +228,7 @@ endfunction()
 # qrv_add_test(<target> DIR <folder> [DEPS <targets...>])
 # One GoogleTest executable per folder of tests; every TEST becomes a CTest case.
 function(qrv_add_test target)
-  cmake_parse_arguments(T "" "DIR" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "DIR" "DEPS" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS "${T_DIR}/*.cpp" "${T_DIR}/*.h")
   if(NOT _src)
     return()
@@ -245,11 +245,9 @@ function(qrv_add_test target)
   if(TARGET qrv_modulopdf)
     add_dependencies(${target} qrv_modulopdf)
   endif()
-  # The environment comes through `cmake -E env` as the tests' launcher: a
-  # list given to the ENVIRONMENT property of discovered tests reaches them as
-  # separate property names, and none of the variables would be set.
-  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;QRV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QRV_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures;QRV_BINARY_DIR=${CMAKE_BINARY_DIR};${T_ENV}")
+  # The tests' environment (offscreen platform, where the sources, fixtures
+  # and build are) is set by the test executables' own entry when missing: no
+  # launcher process in front of each of the suite's cases.
   # A parametrised test is named by its suffix alone ("Engines/Suite.Test/SQLite"),
   # without gtest's "# GetParam() = ..." note after it.
   gtest_discover_tests(${target}

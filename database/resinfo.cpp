@@ -1,12 +1,12 @@
 #include "database/resinfo.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <charconv>
 #include <set>
+#include <sodium.h>
 
 #include "database/dataapi.h"
 #include "database/dbresources.h"
@@ -22,11 +22,19 @@ std::unique_ptr<TResInfoList> ResInfoList;
 
 namespace {
 
+// What tells a description's text from any other: it decides whether the
+// tables are compared again with their descriptions at a start and whether a
+// section's built form can be reused. Every description is fingerprinted at
+// each load, so the digest is a fast one (BLAKE2b, 20 bytes).
 QByteArray improntaTesto(const QString& testo)
 {
-    return QCryptographicHash::hash(
-        QByteArrayView(reinterpret_cast<const char*>(testo.constData()), testo.size() * qsizetype(sizeof(QChar))),
-        QCryptographicHash::Sha1);
+    static const bool pronto = sodium_init() >= 0;
+    Q_UNUSED(pronto);
+    QByteArray r(20, Qt::Uninitialized);
+    crypto_generichash(reinterpret_cast<unsigned char*>(r.data()), size_t(r.size()),
+                       reinterpret_cast<const unsigned char*>(testo.constData()),
+                       size_t(testo.size()) * sizeof(QChar), nullptr, 0);
+    return r;
 }
 
 const QString kFunzioneCreaResInfo = QStringLiteral("CreaResInfo");

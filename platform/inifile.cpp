@@ -117,6 +117,54 @@ qsizetype lunghezzaUtf16(QAnyStringView nome)
     });
 }
 
+// A key's hash without regard to case when it is all ASCII, else -1. Two
+// ASCII keys that differ in it differ without regard to case too, so a
+// lookup compares only the keys with its own hash (and every non-ASCII one).
+qint64 hashChiave(QAnyStringView nome)
+{
+    quint32 h = 0;
+    bool ascii = true;
+    const auto passo = [&](uint u) {
+        if (u >= 0x80) {
+            ascii = false;
+            return;
+        }
+        if (u >= 'A' && u <= 'Z')
+            u += 'a' - 'A';
+        h = h * 31 + u;
+    };
+    nome.visit([&](auto v) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, QStringView>) {
+            for (const QChar c : v)
+                passo(c.unicode());
+        } else {
+            for (const char c : v)
+                passo(uchar(c));
+        }
+    });
+    return ascii ? qint64(h) : -1;
+}
+
+// Whether an ASCII key is another ASCII key without regard to case.
+bool asciiUgualeSenzaCaso(const QString& a, QAnyStringView b)
+{
+    return b.visit([&](auto v) {
+        if (a.size() != v.size())
+            return false;
+        const auto minuscola = [](uint u) { return u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u; };
+        for (qsizetype i = 0; i < v.size(); ++i) {
+            uint u;
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, QStringView>)
+                u = v[i].unicode();
+            else
+                u = uchar(v.data()[i]);
+            if (minuscola(a[i].unicode()) != minuscola(u))
+                return false;
+        }
+        return true;
+    });
+}
+
 // Keys and short values repeat from line to line and from text to text: every
 // column of a description carries the same few keys, and most values are a
 // letter or a small number. One shared copy of each serves every line that
@@ -145,6 +193,7 @@ void TMemIniFile::Clear()
 {
     testo_.clear();
     chiavi_.clear();
+    hashChiavi_.clear();
     scritti_.clear();
     righe_.clear();
     sezioni_.clear();
@@ -258,6 +307,7 @@ void TMemIniFile::SetText(const QString& Testo)
             if (it == chiavi.constEnd()) {
                 it = chiavi.insert(chiave, qint32(chiavi_.size()));
                 chiavi_.push_back(condiviso(chiave, kChiaveCondivisa));
+                hashChiavi_.push_back(hashChiave(chiave));
             }
             aggiungi(linea.mid(uguale + 1), *it);
         } else {
@@ -321,10 +371,17 @@ const TMemIniFile::Riga* TMemIniFile::trovaRiga(const Sezione& s, QAnyStringView
     // Folding keeps a name's length in UTF-16 and Latin-1 characters, so a
     // key of another length is passed over without comparing it.
     const qsizetype n = lunghezzaUtf16(chiave);
+    const qint64 h = hashChiave(chiave);
     QVarLengthArray<qint32, 4> uguali;
-    for (size_t k = 0; k < chiavi_.size(); ++k)
+    for (size_t k = 0; k < chiavi_.size(); ++k) {
+        if (h >= 0 && hashChiavi_[k] >= 0) {
+            if (hashChiavi_[k] == h && asciiUgualeSenzaCaso(chiavi_[k], chiave))
+                uguali.append(qint32(k));
+            continue;
+        }
         if ((n < 0 || chiavi_[k].size() == n) && QAnyStringView::compare(chiavi_[k], chiave, Qt::CaseInsensitive) == 0)
             uguali.append(qint32(k));
+    }
     if (uguali.isEmpty())
         return nullptr;
     for (qsizetype i = s.inizio; i < s.fine; ++i) {
@@ -406,8 +463,10 @@ void TMemIniFile::WriteString(const QString& Section, const QString& Ident, cons
     Riga r;
     const auto k = std::find(chiavi_.begin(), chiavi_.end(), Ident);
     r.chiave = qint32(k - chiavi_.begin());
-    if (k == chiavi_.end())
+    if (k == chiavi_.end()) {
         chiavi_.push_back(Ident);
+        hashChiavi_.push_back(hashChiave(Ident));
+    }
     scrivi(r, Value);
     righe_.insert(righe_.begin() + pos, r);
     ++s->fine;

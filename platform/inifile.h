@@ -89,6 +89,7 @@ private:
     // holding copies of its parts.
     QString testo_;
     std::vector<QString> chiavi_;   // every key, once for each way it is written
+    std::vector<qint64> hashChiavi_;  // each key's hash without regard to case (-1: not ASCII)
     std::vector<QString> scritti_;  // the values written since the text was read
     // Every line in the text's order: those before the first section, then
     // each section's. One vector for the whole text rather than one per

@@ -13,6 +13,7 @@
 #include "mainwindow/finestraprincipale.h"
 #include "masks/engine/createmaskform.h"
 #include "masks/widgets/lockforms.h"
+#include "tests/support/db/fontememoria.h"
 
 namespace qrvtest {
 
@@ -21,15 +22,6 @@ QString leggi(const QString& percorso)
 {
     QFile f(percorso);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-QString spedito(const QString& n)
-{
-    QDir dir(QStringLiteral(":/definizioni"));
-    for (const QString& e : dir.entryList(QDir::Files))
-        if (e.compare(n, Qt::CaseInsensitive) == 0)
-            return leggi(dir.filePath(e));
-    return QString();
 }
 
 const QString kFileAlbero = QStringLiteral("QRV-2025-SQ.MSK");
@@ -44,12 +36,12 @@ FonteFinestra::FonteFinestra()
 
 bool FonteFinestra::Esiste(const QString& n)
 {
-    return file.contains(n.toLower()) || !spedito(n).isEmpty();
+    return file.contains(n.toLower()) || EsisteSpedito(n);
 }
 
 QString FonteFinestra::Testo(const QString& n)
 {
-    return file.contains(n.toLower()) ? file.value(n.toLower()) : spedito(n);
+    return file.contains(n.toLower()) ? file.value(n.toLower()) : QString::fromUtf8(BytesSpedito(n));
 }
 
 QString FonteFinestra::NomeTabella(const QString& n)

@@ -32,6 +32,38 @@ TEST(MemIni, ReadsWritesWithoutRegardToCaseAndKeepsTheRest)
     EXPECT_EQ(ini.GetText(), "; commento\n[App]\nBaseDir=Norvestrande\\\nAppDir=Fiscali\n\n[Globale]\nAttivo=1\nGiorni=7\n");
 }
 
+TEST(MemIni, KeysAreFoundWithoutRegardToCaseWhateverFormTheNameComesIn)
+{
+    TMemIniFile ini;
+    ini.SetText(QStringLiteral("[S]\nPosizione=1\nTIPOCAMPO=N\nCittà=Roma\nÉtà=3\nposizionE2=9\n"));
+    ini.WriteString("s", "NuovaChiave", "x");
+    ini.WriteString("s", QStringLiteral("ChiaveÈ"), "y");
+    struct Caso {
+        QAnyStringView chiave;
+        const char* atteso;
+    };
+    const QString utf16Citta = QStringLiteral("CITTÀ");
+    const QString utf16Eta = QStringLiteral("étà");
+    const Caso casi[] = {
+        {QLatin1StringView("posizione"), "1"},
+        {QUtf8StringView("POSIZIONE"), "1"},
+        {QStringView(u"PosIzione"), "1"},
+        {QLatin1StringView("tipocampo"), "N"},
+        {QLatin1StringView("POSIZIONE2"), "9"},
+        {QLatin1StringView("posizion"), "-"},
+        {QLatin1StringView("posizionee"), "-"},
+        {QStringView(utf16Citta), "Roma"},
+        {QUtf8StringView("città"), "Roma"},
+        {QStringView(utf16Eta), "3"},
+        {QLatin1StringView("nuovachiave"), "x"},
+        {QStringView(u"CHIAVEè"), "y"},
+        {QLatin1StringView("citta"), "-"},
+    };
+    for (const Caso& c : casi)
+        EXPECT_EQ(ini.FindValueAt(0, c.chiave).value_or(u"-").toString().toStdString(), c.atteso)
+            << c.chiave.toString().toStdString();
+}
+
 TEST(MemIni, FilesLoadAndSaveAtomically)
 {
     QTemporaryDir dir;

@@ -39,7 +39,12 @@ int main(int argc, char** argv)
         qputenv("QRV_FIXTURES", QRV_SOURCE_DIR_BUILD "/tests/fixtures");
     if (qEnvironmentVariableIsEmpty("QRV_BINARY_DIR"))
         qputenv("QRV_BINARY_DIR", QRV_BINARY_DIR_BUILD);
-    QApplication app(argc, argv);
+    // The application object is left to the end of the process, not
+    // destroyed: destroying it tears down the font configuration, which
+    // loads it first (the fonts and their settings) when no test drew text,
+    // and that was a tenth of a short case's time.
+    auto* app = new QApplication(argc, argv);
+    Q_UNUSED(app);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new DialogGuard);
     return RUN_ALL_TESTS();

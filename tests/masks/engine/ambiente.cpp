@@ -8,6 +8,7 @@
 #include "database/locks.h"
 #include "database/unidb.h"
 #include "framework/globals.h"
+#include "tests/support/db/fontememoria.h"
 #include "masks/engine/createmaskform.h"
 #include "masks/engine/fieldapi.h"
 #include "masks/engine/maskform.h"
@@ -26,28 +27,15 @@ FonteMaschere::FonteMaschere()
     }
 }
 
-namespace {
-QString spedito(const QString& n)
-{
-    QDir dir(QStringLiteral(":/definizioni"));
-    for (const QString& e : dir.entryList(QDir::Files))
-        if (e.compare(n, Qt::CaseInsensitive) == 0) {
-            QFile f(dir.filePath(e));
-            if (f.open(QIODevice::ReadOnly))
-                return qrv::fromCp1252(f.readAll());  // shipped in the program's single-byte set
-        }
-    return QString();
-}
-} // namespace
-
 bool FonteMaschere::Esiste(const QString& n)
 {
-    return file.contains(n.toLower()) || !spedito(n).isEmpty();
+    return file.contains(n.toLower()) || EsisteSpedito(n);
 }
 
 QString FonteMaschere::Testo(const QString& n)
 {
-    return file.contains(n.toLower()) ? file.value(n.toLower()) : spedito(n);
+    // shipped in the program's single-byte set
+    return file.contains(n.toLower()) ? file.value(n.toLower()) : qrv::fromCp1252(BytesSpedito(n));
 }
 
 QString FonteMaschere::NomeTabella(const QString& n)

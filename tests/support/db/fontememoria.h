@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QString>
 
@@ -15,6 +16,45 @@
 #include "platform/encoding.h"
 
 namespace qrvtest {
+
+// The definition files the program ships, by lower-case name: where each is
+// and whether it has any text. Listed once per process: sources that look a
+// shipped file up by name would otherwise list the whole folder at each look.
+struct FileSpedito {
+    QString percorso;
+    bool vuoto = true;
+};
+inline const QHash<QString, FileSpedito>& IndiceSpediti()
+{
+    static const QHash<QString, FileSpedito> indice = [] {
+        QHash<QString, FileSpedito> h;
+        QDirIterator it(QStringLiteral(":/definizioni"), QDir::Files);
+        while (it.hasNext()) {
+            const QString p = it.next();
+            const QFileInfo fi = it.fileInfo();
+            h.insert(fi.fileName().toLower(), FileSpedito{p, fi.size() == 0});
+        }
+        return h;
+    }();
+    return indice;
+}
+
+// The bytes of the shipped file named n (any case); empty when there is none.
+inline QByteArray BytesSpedito(const QString& n)
+{
+    const auto it = IndiceSpediti().constFind(n.toLower());
+    if (it == IndiceSpediti().constEnd())
+        return QByteArray();
+    QFile f(it->percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Whether a shipped file named n (any case) has any text.
+inline bool EsisteSpedito(const QString& n)
+{
+    const auto it = IndiceSpediti().constFind(n.toLower());
+    return it != IndiceSpediti().constEnd() && !it->vuoto;
+}
 
 class FonteMemoria : public TFonteDefinizioni {
 public:
