@@ -117,6 +117,7 @@ Scenario scenarioRiporto()
                            "tra un riporto e l'altro: dopo l'uccisione nessuna riga o tutte, con il segno del riporto"),
             500, 4000, verificaRiporto);
     s.partenza = Partenza::Impiantata;
+    s.passi = 2;
     return s;
 }
 

@@ -149,6 +149,7 @@ Scenario scenarioImportaXml()
                            "tabelle del programma: ognuna intera, com'era o come nei file, ogni confermata come nei file"),
             50, 900, verificaXml);
     s.partenza = Partenza::Impiantata;
+    s.passi = 3;
     return s;
 }
 
