@@ -169,15 +169,12 @@ int lavoraRistruttura(const Motore& m)
     if (!AvviaProgramma(m, {495, 12}))
         return 1;
     if (!ImpiantoFatto()) {
-        if (!InizioTransazione())
-            return 1;
+        // In one operation of the engine, as a copy writes its rows.
+        std::vector<qrv::Row> righe;
         for (int g = 1; g <= kRigheRistruttura; ++g)
-            if (!InsertValoreCampo(QStringLiteral("q12"), {"key1", "descr", "importo"},
-                                   {QStringLiteral("K%1").arg(g), QStringLiteral("riga %1").arg(g), g * 1.5}))
-                return 1;
-        if (!ConsolidaTransazione())
+            righe.push_back({QStringLiteral("K%1").arg(g), QStringLiteral("riga %1").arg(g), g * 1.5});
+        if (!GetUniDB()->InserisciRighe(QStringLiteral("q12"), {"key1", "descr", "importo"}, righe))
             return 1;
-        FineTransazione();
     }
     Pronto();
     for (int i = 0;; ++i) {
