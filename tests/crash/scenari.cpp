@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QThread>
 #include <functional>
@@ -470,13 +471,15 @@ bool eliminaDichiarazione(int n) { return EliminaContribuente(cfSocieta(n), teDi
 
 int lavoraElimina(const Motore& m) { return lavoraSocieta(m, eliminaDichiarazione); }
 
-// Rows by tax code over the tables.
-std::map<QString, int> righePerCodice(const Motore& m, std::initializer_list<const char*> tabelle)
+// Rows by tax code over the tables, counted by the engine in one read.
+QHash<QString, int> righePerCodice(const Motore& m, std::initializer_list<const char*> tabelle)
 {
-    std::map<QString, int> righe;
+    QStringList parti;
     for (const char* t : tabelle)
-        for (const QString& r : m.righe(QStringLiteral("select key1, count(*) from %1 group by key1").arg(QLatin1String(t))))
-            righe[r.section('|', 0, 0)] += r.section('|', 1).toInt();
+        parti << QStringLiteral("select key1 from %1").arg(QLatin1String(t));
+    QHash<QString, int> righe;
+    for (const QString& r : m.righe(QStringLiteral("select key1, count(*) from (%1) r group by key1").arg(parti.join(QLatin1String(" union all ")))))
+        righe[r.section('|', 0, 0)] = r.section('|', 1).toInt();
     return righe;
 }
 
@@ -486,8 +489,8 @@ QStringList verificaElimina(const Motore& m, const Esito& e)
         return guasto;
     QStringList problemi;
     const int ultimo = e.ultimoConfermato();
-    std::map<QString, int> dichiarazioni = righePerCodice(m, {"prova_fd", "sez_5", "sez_12", "sez_15"});
-    std::map<QString, int> condivise = righePerCodice(m, {"prova_au", "prova_au_altro", "prova_f24_banca"});
+    QHash<QString, int> dichiarazioni = righePerCodice(m, {"prova_fd", "sez_5", "sez_12", "sez_15"});
+    QHash<QString, int> condivise = righePerCodice(m, {"prova_au", "prova_au_altro", "prova_f24_banca"});
     int eliminate = 0;
     for (int n = 1; n <= kSocieta; ++n) {
         const QString cf = cfSocieta(n);
@@ -530,7 +533,7 @@ QStringList verificaRinomina(const Motore& m, const Esito& e)
         return guasto;
     QStringList problemi;
     const int ultimo = e.ultimoConfermato();
-    std::map<QString, int> righe =
+    QHash<QString, int> righe =
         righePerCodice(m, {"prova_fd", "sez_5", "sez_12", "sez_15", "prova_au", "prova_au_altro", "prova_f24_banca"});
     for (int n = 1; n <= kSocieta; ++n) {
         const int vecchio = righe[cfSocieta(n)], nuovo = righe[cfNuovo(n)];
