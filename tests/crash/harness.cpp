@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -345,11 +346,12 @@ Esito esegui(const QStringList& comando, const Momento& quando, const std::funct
     t.start();
     // The steps acknowledged before the window began are not its own.
     bool finestra = false;
+    const auto us = [&t] { return t.nsecsElapsed() / 1000; };
     auto leggi = [&] {
         while (p.canReadLine()) {
             e.righe << QString::fromUtf8(p.readLine()).trimmed();
             if (finestra && e.righe.last().startsWith(QLatin1String("OK ")))
-                e.msPassi.push_back(t.elapsed());
+                e.usPassi.push_back(us());
         }
     };
     bool pronto = false;
@@ -364,26 +366,41 @@ Esito esegui(const QStringList& comando, const Momento& quando, const std::funct
         if (durante)
             durante();
         msDurante = t.restart() - e.msAvvio;
+        // Steps told in the same read as "PRONTO" open the window; those
+        // told while `durante` ran precede it.
+        if (!durante)
+            for (qsizetype i = e.righe.indexOf(QStringLiteral("PRONTO")) + 1; i < e.righe.size(); ++i)
+                if (e.righe[i].startsWith(QLatin1String("OK ")))
+                    e.usPassi.push_back(0);
         leggi();
         finestra = true;
-        // The moment of the kill from the window's start; -1 while the step
-        // it follows is still awaited.
+        // The moment of the kill in microseconds from the window's start; -1
+        // while the step it follows is still awaited.
         const auto scadenza = [&]() -> qint64 {
             if (quando.passo < 0)
-                return quando.dopoMs;
+                return qint64(quando.dopoMs) * 1000;
             if (quando.passo == 0)
-                return qint64(quando.quota * double(quando.msPasso));
-            if (int(e.msPassi.size()) < quando.passo)
+                return qint64(quando.quota * double(quando.usPasso));
+            if (int(e.usPassi.size()) < quando.passo)
                 return -1;
-            const qint64 fatto = e.msPassi[size_t(quando.passo - 1)];
+            const qint64 fatto = e.usPassi[size_t(quando.passo - 1)];
             return fatto + qint64(quando.quota * double(fatto) / quando.passo);
         };
         // A worker that stops progressing is killed all the same.
-        for (qint64 fine = scadenza(); p.state() == QProcess::Running && t.elapsed() < 60000; fine = scadenza()) {
-            const qint64 resta = fine < 0 ? 20 : fine - t.elapsed();
+        while (p.state() == QProcess::Running && t.elapsed() < 60000) {
+            const qint64 fine = scadenza();
+            const qint64 resta = fine < 0 ? 20000 : fine - us();
             if (resta <= 0)
                 break;
-            p.waitForReadyRead(int(std::clamp<qint64>(resta, 1, 20)));
+            // The last stretch slept through, not cut short by the worker's
+            // lines: a kill timed from a step lands inside the next one
+            // even when it is shorter than a millisecond.
+            if (fine >= 0 && resta < 20000) {
+                QThread::usleep(quint64(resta));
+                p.waitForFinished(0);
+                break;
+            }
+            p.waitForReadyRead(20);
             leggi();
         }
     }
@@ -462,17 +479,17 @@ int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motor
             bool salvata = false;  // the starting state is kept aside
             QStringList impianto;  // what the run that made it told
             const std::vector<int> passi = s.passi > 0 ? passiDelleUccisioni(uccisioni, s.passi, rnd) : std::vector<int>();
-            qint64 msPrimi = 0;  // the first steps the runs saw in their windows, summed
-            int primi = 0;
+            // The shortest first step a run saw in its window; -1 before any.
+            qint64 usPrimo = -1;
             for (int k = 0; k < uccisioni; ++k) {
                 const int dopo = std::uniform_int_distribution<int>(s.minMs, s.maxMs)(rnd);
                 Momento quando{dopo};
                 if (!passi.empty()) {
                     quando.quota = std::uniform_real_distribution<double>(0, 1)(rnd);
                     // Before any step was seen its length is unknown: the clock's window then.
-                    if (passi[size_t(k)] > 0 || primi > 0) {
+                    if (passi[size_t(k)] > 0 || usPrimo >= 0) {
                         quando.passo = passi[size_t(k)];
-                        quando.msPasso = primi > 0 ? msPrimi / primi : 0;
+                        quando.usPasso = std::max<qint64>(usPrimo, 0);
                     }
                 }
                 QStringList trovati;
@@ -513,10 +530,8 @@ int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motor
                     r.passi += confermati;
                     r.minPassi = r.minPassi < 0 ? confermati : std::min(r.minPassi, confermati);
                     r.maxPassi = std::max(r.maxPassi, confermati);
-                    if (!e.msPassi.empty()) {
-                        msPrimi += e.msPassi.front();
-                        ++primi;
-                    }
+                    if (!e.usPassi.empty())
+                        usPrimo = usPrimo < 0 ? e.usPassi.front() : std::min(usPrimo, e.usPassi.front());
                     orologio.restart();
                     trovati += verifica(s, m, e);
                     msVerifica = orologio.elapsed();

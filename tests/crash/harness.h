@@ -75,8 +75,8 @@ struct Esito {
     // setting up), and from there to the kill or the end.
     qint64 msAvvio = 0, msLavoro = 0;
     // When each step the worker acknowledged inside the kill window did so,
-    // in milliseconds from the window's start.
-    std::vector<qint64> msPassi;
+    // in microseconds from the window's start.
+    std::vector<qint64> usPassi;
     // Lines beginning with `prefix`, without it.
     QStringList con(const QString& prefix) const;
     // The number of the last step acknowledged ("OK n"); 0 when none was.
@@ -111,10 +111,11 @@ struct Momento {
     int dopoMs = 0;  // by the clock: this long after the window's start
     // By progress (passo >= 0): after the passo-th step acknowledged in the
     // window, at `quota` (0..1) of a step's length: the mean of the steps
-    // seen in this run, or msPasso when none was awaited.
+    // seen in this run, or usPasso microseconds (the shortest first step
+    // earlier runs saw) when none is awaited.
     int passo = -1;
     double quota = 0;
-    qint64 msPasso = 0;
+    qint64 usPasso = 0;
 };
 
 // A worker's part in a starting state made once (Partenza::Impiantata).

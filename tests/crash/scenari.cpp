@@ -762,7 +762,7 @@ std::vector<Scenario> scenari()
          preparaRistruttura, comando("ristruttura"), 0, 3000, verificaRistruttura, {}, Partenza::Impiantata, 2},
         {QStringLiteral("restore"),
          QStringLiteral("restore continui di due backup: il database resta quello di prima o quello ripristinato, integro"),
-         preparaRestore, comando("restore"), 0, 2000, verificaRestore, {}, Partenza::OgniVolta, 3},
+         preparaRestore, comando("restore"), 0, 2000, verificaRestore, {}, Partenza::OgniVolta, 2},
         {QStringLiteral("locks"),
          QStringLiteral("lock di record, chiave condivisa, lock nominato e semaforo tenuti: dopo l'uccisione un altro processo li prende entro pochi secondi"),
          preparaLocks, comando("locks"), 0, 300, verificaLocks},
