@@ -90,7 +90,8 @@ struct Scenario {
     std::function<void(const Motore&)> prepara;
     // The worker's command line after the program name.
     std::function<QStringList(const Motore&)> comando;
-    // Kill window in milliseconds after the worker prints "PRONTO".
+    // Kill window in milliseconds after the worker prints "PRONTO" (for a
+    // worker killed by its progress, only while no step was seen yet).
     int minMs = 0, maxMs = 1000;
     // Checks after the kill; returns the problems found (empty: nothing lost).
     std::function<QStringList(const Motore&, const Esito&)> verifica;
