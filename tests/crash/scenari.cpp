@@ -643,10 +643,16 @@ bool importa(const Motore& m, int i)
 
 int lavoraImporta(const Motore& m)
 {
-    // The first import, with the stray file already there, before the kills begin.
-    if (!preparaImportazioni(m) || !importa(m, 0))
+    // The first import, with the stray file already there, before the kills
+    // begin (made once when the starting state is kept aside).
+    if (ImpiantoFatto()) {
+        PrgConf.Dirs.ImportaDati = cartellaImporta(m);
+        quadroDiProva(false);
+        if (!AvviaProgramma(m, {495}))
+            return 1;
+    } else if (!preparaImportazioni(m) || !importa(m, 0))
         return 1;
-    di(QStringLiteral("PRONTO"));
+    Pronto();
     for (int i = 1;; ++i)
         if (!importa(m, i))
             return 1;
@@ -777,7 +783,7 @@ std::vector<Scenario> scenari()
         {QStringLiteral("importa"),
          QStringLiteral("tabella generale sostituita da \"Importa Dati\" a ogni avvio: vecchie righe o nuove, intere; "
                         "il file con il nome del frontespizio non sostituisce nulla"),
-         preparaImporta, comando("importa"), 0, 1500, verificaImporta, {}, Partenza::Preparata, 3},
+         preparaImporta, comando("importa"), 0, 1500, verificaImporta, {}, Partenza::Impiantata, 3},
         {QStringLiteral("lettura"),
          QStringLiteral("dichiarazioni eliminate da un programma avviato mentre un altro processo legge il database: "
                         "ogni eliminazione confermata resta, il database integro"),
