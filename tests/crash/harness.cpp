@@ -479,17 +479,18 @@ int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motor
             bool salvata = false;  // the starting state is kept aside
             QStringList impianto;  // what the run that made it told
             const std::vector<int> passi = s.passi > 0 ? passiDelleUccisioni(uccisioni, s.passi, rnd) : std::vector<int>();
-            // The shortest first step a run saw in its window; -1 before any.
-            qint64 usPrimo = -1;
+            // The first steps the runs saw in their windows: how many, how long in all.
+            int primi = 0;
+            qint64 usPrimi = 0;
             for (int k = 0; k < uccisioni; ++k) {
                 const int dopo = std::uniform_int_distribution<int>(s.minMs, s.maxMs)(rnd);
                 Momento quando{dopo};
                 if (!passi.empty()) {
                     quando.quota = std::uniform_real_distribution<double>(0, 1)(rnd);
                     // Before any step was seen its length is unknown: the clock's window then.
-                    if (passi[size_t(k)] > 0 || usPrimo >= 0) {
+                    if (passi[size_t(k)] > 0 || primi > 0) {
                         quando.passo = passi[size_t(k)];
-                        quando.usPasso = std::max<qint64>(usPrimo, 0);
+                        quando.usPasso = primi > 0 ? usPrimi / primi : 0;
                     }
                 }
                 QStringList trovati;
@@ -530,8 +531,10 @@ int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motor
                     r.passi += confermati;
                     r.minPassi = r.minPassi < 0 ? confermati : std::min(r.minPassi, confermati);
                     r.maxPassi = std::max(r.maxPassi, confermati);
-                    if (!e.usPassi.empty())
-                        usPrimo = usPrimo < 0 ? e.usPassi.front() : std::min(usPrimo, e.usPassi.front());
+                    if (!e.usPassi.empty()) {
+                        usPrimi += e.usPassi.front();
+                        ++primi;
+                    }
                     orologio.restart();
                     trovati += verifica(s, m, e);
                     msVerifica = orologio.elapsed();

@@ -112,8 +112,8 @@ struct Momento {
     int dopoMs = 0;  // by the clock: this long after the window's start
     // By progress (passo >= 0): after the passo-th step acknowledged in the
     // window, at `quota` (0..1) of a step's length: the mean of the steps
-    // seen in this run, or usPasso microseconds (the shortest first step
-    // earlier runs saw) when none is awaited.
+    // seen in this run, or usPasso microseconds (the mean first step of the
+    // earlier runs) when none is awaited.
     int passo = -1;
     double quota = 0;
     qint64 usPasso = 0;
