@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -332,7 +334,7 @@ void di(const QString& riga)
     std::fflush(stdout);
 }
 
-Esito esegui(const QStringList& comando, int dopoMs, const std::function<void()>& durante)
+Esito esegui(const QStringList& comando, const Momento& quando, const std::function<void()>& durante)
 {
     Esito e;
     QProcess p;
@@ -340,12 +342,18 @@ Esito esegui(const QStringList& comando, int dopoMs, const std::function<void()>
     p.start(programma(), comando);
     if (!p.waitForStarted(10000))
         fail(QStringLiteral("processo non avviato: ") + comando.join(' '));
-    auto leggi = [&] {
-        while (p.canReadLine())
-            e.righe << QString::fromUtf8(p.readLine()).trimmed();
-    };
     QElapsedTimer t;
     t.start();
+    // The steps acknowledged before the window began are not its own.
+    bool finestra = false;
+    const auto us = [&t] { return t.nsecsElapsed() / 1000; };
+    auto leggi = [&] {
+        while (p.canReadLine()) {
+            e.righe << QString::fromUtf8(p.readLine()).trimmed();
+            if (finestra && e.righe.last().startsWith(QLatin1String("OK ")))
+                e.usPassi.push_back(us());
+        }
+    };
     bool pronto = false;
     while (!pronto && p.state() == QProcess::Running && t.elapsed() < 60000) {
         p.waitForReadyRead(50);
@@ -358,8 +366,41 @@ Esito esegui(const QStringList& comando, int dopoMs, const std::function<void()>
         if (durante)
             durante();
         msDurante = t.restart() - e.msAvvio;
-        while (p.state() == QProcess::Running && t.elapsed() < dopoMs) {
-            p.waitForReadyRead(std::max<int>(1, std::min<int>(20, dopoMs - int(t.elapsed()))));
+        // Steps told in the same read as "PRONTO" open the window; those
+        // told while `durante` ran precede it.
+        if (!durante)
+            for (qsizetype i = e.righe.indexOf(QStringLiteral("PRONTO")) + 1; i < e.righe.size(); ++i)
+                if (e.righe[i].startsWith(QLatin1String("OK ")))
+                    e.usPassi.push_back(0);
+        leggi();
+        finestra = true;
+        // The moment of the kill in microseconds from the window's start; -1
+        // while the step it follows is still awaited.
+        const auto scadenza = [&]() -> qint64 {
+            if (quando.passo < 0)
+                return qint64(quando.dopoMs) * 1000;
+            if (quando.passo == 0)
+                return qint64(quando.quota * double(quando.usPasso));
+            if (int(e.usPassi.size()) < quando.passo)
+                return -1;
+            const qint64 fatto = e.usPassi[size_t(quando.passo - 1)];
+            return fatto + qint64(quando.quota * double(fatto) / quando.passo);
+        };
+        // A worker that stops progressing is killed all the same.
+        while (p.state() == QProcess::Running && t.elapsed() < 60000) {
+            const qint64 fine = scadenza();
+            const qint64 resta = fine < 0 ? 20000 : fine - us();
+            if (resta <= 0)
+                break;
+            // The last stretch slept through, not cut short by the worker's
+            // lines: a kill timed from a step lands inside the next one
+            // even when it is shorter than a millisecond.
+            if (fine >= 0 && resta < 20000) {
+                QThread::usleep(quint64(resta));
+                p.waitForFinished(0);
+                break;
+            }
+            p.waitForReadyRead(20);
             leggi();
         }
     }
@@ -397,6 +438,25 @@ QStringList verifica(const Scenario& s, const Motore& m, const Esito& e)
     return s.verifica(m, e);
 }
 
+// The steps after which a scenario's workers are killed, one per run: none,
+// one and `massimo` among them, the rest at random, never none in the first
+// run (it measures the step within which a run with none is killed).
+std::vector<int> passiDelleUccisioni(int uccisioni, int massimo, std::mt19937& rnd)
+{
+    std::vector<int> k;
+    for (int i = 0; i < uccisioni; ++i)
+        k.push_back(i < 2 ? i : i == 2 ? massimo : std::uniform_int_distribution<int>(0, massimo)(rnd));
+    std::shuffle(k.begin(), k.end(), rnd);
+    if (!k.empty() && k[0] == 0) {
+        const auto altro = std::find_if(k.begin(), k.end(), [](int n) { return n > 0; });
+        if (altro != k.end())
+            std::swap(k[0], *altro);
+        else
+            k[0] = 1;
+    }
+    return k;
+}
+
 } // namespace
 
 int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motori, int uccisioni, unsigned seme)
@@ -406,6 +466,7 @@ int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motor
     struct Riga {
         QString scenario, motore;
         int uccisioni = 0, passi = 0, problemi = 0, aMeta = 0;
+        int minPassi = -1, maxPassi = 0;  // the fewest and the most steps a run acknowledged
         // Milliseconds spent preparing the database, in the workers' own
         // setting up, in their work up to the kill, and in the checks.
         qint64 prepara = 0, avvio = 0, lavoro = 0, verifica = 0;
@@ -417,10 +478,24 @@ int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motor
             Riga r{s.nome, m.nome};
             bool salvata = false;  // the starting state is kept aside
             QStringList impianto;  // what the run that made it told
+            const std::vector<int> passi = s.passi > 0 ? passiDelleUccisioni(uccisioni, s.passi, rnd) : std::vector<int>();
+            // The first steps the runs saw in their windows: how many, how long in all.
+            int primi = 0;
+            qint64 usPrimi = 0;
             for (int k = 0; k < uccisioni; ++k) {
                 const int dopo = std::uniform_int_distribution<int>(s.minMs, s.maxMs)(rnd);
+                Momento quando{dopo};
+                if (!passi.empty()) {
+                    quando.quota = std::uniform_real_distribution<double>(0, 1)(rnd);
+                    // Before any step was seen its length is unknown: the clock's window then.
+                    if (passi[size_t(k)] > 0 || primi > 0) {
+                        quando.passo = passi[size_t(k)];
+                        quando.usPasso = primi > 0 ? usPrimi / primi : 0;
+                    }
+                }
                 QStringList trovati;
                 Esito e;
+                int confermati = 0;
                 QElapsedTimer orologio;
                 qint64 msPrepara = 0, msVerifica = 0;
                 try {
@@ -431,7 +506,7 @@ int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motor
                         // The first run makes the starting state and keeps it aside.
                         s.prepara(m);
                         if (s.partenza == Partenza::Impiantata) {
-                            const Esito i = esegui(s.comando(m) + QStringList{QStringLiteral("--impianto"), QStringLiteral("solo")}, 0);
+                            const Esito i = esegui(s.comando(m) + QStringList{QStringLiteral("--impianto"), QStringLiteral("solo")}, Momento{});
                             if (i.ucciso || i.codice != 0)
                                 fail(QStringLiteral("preparazione del lavoro non riuscita (codice %1): %2").arg(i.codice).arg(i.righe.join(" / ")));
                             impianto = i.righe;
@@ -444,14 +519,22 @@ int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motor
                     const QStringList comando = s.partenza == Partenza::Impiantata
                                                     ? s.comando(m) + QStringList{QStringLiteral("--impianto"), QStringLiteral("fatto")}
                                                     : s.comando(m);
-                    e = esegui(comando, dopo, s.durante ? std::function<void()>([&] { s.durante(m); }) : nullptr);
+                    e = esegui(comando, quando, s.durante ? std::function<void()>([&] { s.durante(m); }) : nullptr);
+                    // The steps of this run's own (not those of the setting up).
+                    confermati = int(e.con(QStringLiteral("OK ")).size());
                     // What the worker would have told while setting up, told by the run that did.
                     e.righe = impianto + e.righe;
                     if (e.ucciso)
                         ++r.uccisioni;
                     else if (e.codice != 0)
                         trovati << QStringLiteral("il processo è terminato con codice %1: %2").arg(e.codice).arg(e.righe.join(" / "));
-                    r.passi += int(e.con(QStringLiteral("OK ")).size());
+                    r.passi += confermati;
+                    r.minPassi = r.minPassi < 0 ? confermati : std::min(r.minPassi, confermati);
+                    r.maxPassi = std::max(r.maxPassi, confermati);
+                    if (!e.usPassi.empty()) {
+                        usPrimi += e.usPassi.front();
+                        ++primi;
+                    }
                     orologio.restart();
                     trovati += verifica(s, m, e);
                     msVerifica = orologio.elapsed();
@@ -467,12 +550,15 @@ int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motor
                 const bool aMeta = e.con(QStringLiteral("INIZIO ")).size() > e.con(QStringLiteral("OK ")).size();
                 if (aMeta)
                     ++r.aMeta;
-                di(QStringLiteral("  %1 %2 #%3: ucciso dopo %4 ms, %5 passi confermati%6%7; tempi (ms): preparazione %8, "
+                const QString momento = quando.passo < 0
+                                            ? QStringLiteral("%1 ms").arg(dopo)
+                                            : QStringLiteral("il passo %1 e %2 del seguente").arg(quando.passo).arg(quando.quota, 0, 'f', 2);
+                di(QStringLiteral("  %1 %2 #%3: ucciso dopo %4, %5 passi confermati%6%7; tempi (ms): preparazione %8, "
                                   "avvio %9, lavoro %10, verifica %11")
                        .arg(s.nome, m.nome)
                        .arg(k + 1)
-                       .arg(dopo)
-                       .arg(e.con(QStringLiteral("OK ")).size())
+                       .arg(momento)
+                       .arg(confermati)
                        .arg(aMeta ? QStringLiteral(", durante un'operazione") : QString())
                        .arg(e.ucciso ? QString() : QStringLiteral(" (finito da solo)"))
                        .arg(msPrepara)
@@ -493,13 +579,14 @@ int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motor
             tabella.push_back(r);
         }
     }
-    di(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10")
-           .arg("scenario", -14).arg("motore", -11).arg("uccisioni", 10).arg("a metà", 7).arg("passi", 8).arg("problemi", 9)
+    di(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11")
+           .arg("scenario", -14).arg("motore", -11).arg("uccisioni", 10).arg("a metà", 7).arg("passi", 8).arg("min-max", 9).arg("problemi", 9)
            .arg("prep. s", 8).arg("avvio s", 8).arg("lavoro s", 9).arg("verif. s", 9));
     const auto secondi = [](qint64 ms) { return QString::number(double(ms) / 1000, 'f', 1); };
     for (const Riga& r : tabella)
-        di(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10")
-               .arg(r.scenario, -14).arg(r.motore, -11).arg(r.uccisioni, 10).arg(r.aMeta, 7).arg(r.passi, 8).arg(r.problemi, 9)
+        di(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11")
+               .arg(r.scenario, -14).arg(r.motore, -11).arg(r.uccisioni, 10).arg(r.aMeta, 7).arg(r.passi, 8)
+               .arg(QStringLiteral("%1-%2").arg(std::max(r.minPassi, 0)).arg(r.maxPassi), 9).arg(r.problemi, 9)
                .arg(secondi(r.prepara), 8).arg(secondi(r.avvio), 8).arg(secondi(r.lavoro), 9).arg(secondi(r.verifica), 9));
     for (const Scenario& s : scenari)
         di(QStringLiteral("  %1: %2").arg(s.nome, s.descrizione));

@@ -74,6 +74,9 @@ struct Esito {
     // Where the run's time went: from the start to "PRONTO" (the worker's own
     // setting up), and from there to the kill or the end.
     qint64 msAvvio = 0, msLavoro = 0;
+    // When each step the worker acknowledged inside the kill window did so,
+    // in microseconds from the window's start.
+    std::vector<qint64> usPassi;
     // Lines beginning with `prefix`, without it.
     QStringList con(const QString& prefix) const;
     // The number of the last step acknowledged ("OK n"); 0 when none was.
@@ -87,7 +90,8 @@ struct Scenario {
     std::function<void(const Motore&)> prepara;
     // The worker's command line after the program name.
     std::function<QStringList(const Motore&)> comando;
-    // Kill window in milliseconds after the worker prints "PRONTO".
+    // Kill window in milliseconds after the worker prints "PRONTO" (for a
+    // worker killed by its progress, only while no step was seen yet).
     int minMs = 0, maxMs = 1000;
     // Checks after the kill; returns the problems found (empty: nothing lost).
     std::function<QStringList(const Motore&, const Esito&)> verifica;
@@ -95,6 +99,24 @@ struct Scenario {
     // kill window begins (none: nothing).
     std::function<void(const Motore&)> durante;
     Partenza partenza = Partenza::OgniVolta;
+    // A worker that repeats the same kind of step is killed by its progress
+    // instead of the clock alone: after its k-th acknowledged step, k drawn
+    // from 0..passi, at a random moment of the step that follows. 0: by the
+    // clock, in the window above.
+    int passi = 0;
+};
+
+// When a run's worker is killed, counted from the start of the kill window
+// (its "PRONTO", or the end of `durante`).
+struct Momento {
+    int dopoMs = 0;  // by the clock: this long after the window's start
+    // By progress (passo >= 0): after the passo-th step acknowledged in the
+    // window, at `quota` (0..1) of a step's length: the mean of the steps
+    // seen in this run, or usPasso microseconds (the mean first step of the
+    // earlier runs) when none is awaited.
+    int passo = -1;
+    double quota = 0;
+    qint64 usPasso = 0;
 };
 
 // A worker's part in a starting state made once (Partenza::Impiantata).
@@ -121,9 +143,9 @@ void connetti(const Motore& m);
 // F24 bank accounts.
 void impostaRisorse();
 
-// Runs one worker and kills it at `dopoMs` after its "PRONTO" (and after
-// `durante`, run once the worker is ready).
-Esito esegui(const QStringList& comando, int dopoMs, const std::function<void()>& durante = {});
+// Runs one worker and kills it at `quando` (the window begins at its
+// "PRONTO", or after `durante`, run once the worker is ready).
+Esito esegui(const QStringList& comando, const Momento& quando, const std::function<void()>& durante = {});
 
 // Runs every scenario `uccisioni` times on each engine; prints the table and
 // returns the number of problems found.

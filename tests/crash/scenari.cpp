@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QThread>
 #include <functional>
@@ -169,15 +170,12 @@ int lavoraRistruttura(const Motore& m)
     if (!AvviaProgramma(m, {495, 12}))
         return 1;
     if (!ImpiantoFatto()) {
-        if (!InizioTransazione())
-            return 1;
+        // In one operation of the engine, as a copy writes its rows.
+        std::vector<qrv::Row> righe;
         for (int g = 1; g <= kRigheRistruttura; ++g)
-            if (!InsertValoreCampo(QStringLiteral("q12"), {"key1", "descr", "importo"},
-                                   {QStringLiteral("K%1").arg(g), QStringLiteral("riga %1").arg(g), g * 1.5}))
-                return 1;
-        if (!ConsolidaTransazione())
+            righe.push_back({QStringLiteral("K%1").arg(g), QStringLiteral("riga %1").arg(g), g * 1.5});
+        if (!GetUniDB()->InserisciRighe(QStringLiteral("q12"), {"key1", "descr", "importo"}, righe))
             return 1;
-        FineTransazione();
     }
     Pronto();
     for (int i = 0;; ++i) {
@@ -473,13 +471,15 @@ bool eliminaDichiarazione(int n) { return EliminaContribuente(cfSocieta(n), teDi
 
 int lavoraElimina(const Motore& m) { return lavoraSocieta(m, eliminaDichiarazione); }
 
-// Rows by tax code over the tables.
-std::map<QString, int> righePerCodice(const Motore& m, std::initializer_list<const char*> tabelle)
+// Rows by tax code over the tables, counted by the engine in one read.
+QHash<QString, int> righePerCodice(const Motore& m, std::initializer_list<const char*> tabelle)
 {
-    std::map<QString, int> righe;
+    QStringList parti;
     for (const char* t : tabelle)
-        for (const QString& r : m.righe(QStringLiteral("select key1, count(*) from %1 group by key1").arg(QLatin1String(t))))
-            righe[r.section('|', 0, 0)] += r.section('|', 1).toInt();
+        parti << QStringLiteral("select key1 from %1").arg(QLatin1String(t));
+    QHash<QString, int> righe;
+    for (const QString& r : m.righe(QStringLiteral("select key1, count(*) from (%1) r group by key1").arg(parti.join(QLatin1String(" union all ")))))
+        righe[r.section('|', 0, 0)] = r.section('|', 1).toInt();
     return righe;
 }
 
@@ -489,8 +489,8 @@ QStringList verificaElimina(const Motore& m, const Esito& e)
         return guasto;
     QStringList problemi;
     const int ultimo = e.ultimoConfermato();
-    std::map<QString, int> dichiarazioni = righePerCodice(m, {"prova_fd", "sez_5", "sez_12", "sez_15"});
-    std::map<QString, int> condivise = righePerCodice(m, {"prova_au", "prova_au_altro", "prova_f24_banca"});
+    QHash<QString, int> dichiarazioni = righePerCodice(m, {"prova_fd", "sez_5", "sez_12", "sez_15"});
+    QHash<QString, int> condivise = righePerCodice(m, {"prova_au", "prova_au_altro", "prova_f24_banca"});
     int eliminate = 0;
     for (int n = 1; n <= kSocieta; ++n) {
         const QString cf = cfSocieta(n);
@@ -533,7 +533,7 @@ QStringList verificaRinomina(const Motore& m, const Esito& e)
         return guasto;
     QStringList problemi;
     const int ultimo = e.ultimoConfermato();
-    std::map<QString, int> righe =
+    QHash<QString, int> righe =
         righePerCodice(m, {"prova_fd", "sez_5", "sez_12", "sez_15", "prova_au", "prova_au_altro", "prova_f24_banca"});
     for (int n = 1; n <= kSocieta; ++n) {
         const int vecchio = righe[cfSocieta(n)], nuovo = righe[cfNuovo(n)];
@@ -643,10 +643,16 @@ bool importa(const Motore& m, int i)
 
 int lavoraImporta(const Motore& m)
 {
-    // The first import, with the stray file already there, before the kills begin.
-    if (!preparaImportazioni(m) || !importa(m, 0))
+    // The first import, with the stray file already there, before the kills
+    // begin (made once when the starting state is kept aside).
+    if (ImpiantoFatto()) {
+        PrgConf.Dirs.ImportaDati = cartellaImporta(m);
+        quadroDiProva(false);
+        if (!AvviaProgramma(m, {495}))
+            return 1;
+    } else if (!preparaImportazioni(m) || !importa(m, 0))
         return 1;
-    di(QStringLiteral("PRONTO"));
+    Pronto();
     for (int i = 1;; ++i)
         if (!importa(m, i))
             return 1;
@@ -756,37 +762,37 @@ std::vector<Scenario> scenari()
     return {
         {QStringLiteral("righe"),
          QStringLiteral("dichiarazioni scritte una per transazione con i loro stati: ogni confermata intera, nessuna a metà"),
-         preparaRighe, comando("righe"), 300, 2500, verificaRighe, {}, Partenza::Preparata},
+         preparaRighe, comando("righe"), 300, 2500, verificaRighe, {}, Partenza::Preparata, 3},
         {QStringLiteral("ristruttura"),
          QStringLiteral("tabella ricostruita da due descrizioni a turno: tutte le righe con i loro valori"),
-         preparaRistruttura, comando("ristruttura"), 0, 3000, verificaRistruttura, {}, Partenza::Impiantata},
+         preparaRistruttura, comando("ristruttura"), 0, 3000, verificaRistruttura, {}, Partenza::Impiantata, 2},
         {QStringLiteral("restore"),
          QStringLiteral("restore continui di due backup: il database resta quello di prima o quello ripristinato, integro"),
-         preparaRestore, comando("restore"), 0, 2000, verificaRestore},
+         preparaRestore, comando("restore"), 0, 2000, verificaRestore, {}, Partenza::OgniVolta, 2},
         {QStringLiteral("locks"),
          QStringLiteral("lock di record, chiave condivisa, lock nominato e semaforo tenuti: dopo l'uccisione un altro processo li prende entro pochi secondi"),
          preparaLocks, comando("locks"), 0, 300, verificaLocks},
         {QStringLiteral("elimina"),
          QStringLiteral("dichiarazioni eliminate una per transazione: ogni confermata sparita, le altre intere, "
                         "anagrafica e archivi di ogni società intatti"),
-         preparaElimina, comando("elimina"), 100, 1500, verificaElimina, {}, Partenza::Preparata},
+         preparaElimina, comando("elimina"), 100, 1500, verificaElimina, {}, Partenza::Preparata, 3},
         {QStringLiteral("rinomina"),
          QStringLiteral("codici fiscali rinominati in tutte le tabelle, uno per transazione: ogni confermato tutto col "
                         "nuovo codice, gli altri interi col vecchio o col nuovo"),
-         preparaElimina, comando("rinomina"), 100, 1500, verificaRinomina, {}, Partenza::Preparata},
+         preparaElimina, comando("rinomina"), 100, 1500, verificaRinomina, {}, Partenza::Preparata, 3},
         {QStringLiteral("importa"),
          QStringLiteral("tabella generale sostituita da \"Importa Dati\" a ogni avvio: vecchie righe o nuove, intere; "
                         "il file con il nome del frontespizio non sostituisce nulla"),
-         preparaImporta, comando("importa"), 0, 1500, verificaImporta, {}, Partenza::Preparata},
+         preparaImporta, comando("importa"), 0, 1500, verificaImporta, {}, Partenza::Impiantata, 3},
         {QStringLiteral("lettura"),
          QStringLiteral("dichiarazioni eliminate da un programma avviato mentre un altro processo legge il database: "
                         "ogni eliminazione confermata resta, il database integro"),
-         preparaElimina, comando("avviato"), 300, 1500, verificaElimina, letturaEsterna, Partenza::Preparata},
+         preparaElimina, comando("avviato"), 300, 1500, verificaElimina, letturaEsterna, Partenza::Preparata, 3},
         {QStringLiteral("dueposte"),
          QStringLiteral("dichiarazioni eliminate da un programma avviato mentre una seconda postazione si avvia, "
                         "importa una tabella generale e si chiude: ogni eliminazione confermata resta, "
                         "il database integro, la tabella importata intera"),
-         preparaDuePoste, comando("avviato"), 300, 1500, verificaDuePoste, secondaPostazione, Partenza::Preparata},
+         preparaDuePoste, comando("avviato"), 300, 1500, verificaDuePoste, secondaPostazione, Partenza::Preparata, 3},
         scenarioDistinte(),
         scenarioPassaggioF24(),
         scenarioRipresa(),

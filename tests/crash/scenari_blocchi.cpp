@@ -117,10 +117,12 @@ int lavoraScenarioBlocchi(const Motore& m) { return lavoraBlocchi(m); }
 
 Scenario scenarioBlocchi()
 {
-    return ScenarioDaVuoto(QStringLiteral("blocchi"),
+    Scenario s = ScenarioDaVuoto(QStringLiteral("blocchi"),
             QStringLiteral("due versioni di un file di dichiarazioni a blocchi importate a turno, una dichiarazione "
                            "per transazione: ognuna intera e di una versione, o assente"),
             300, 3000, verificaBlocchi);
+    s.passi = 2;
+    return s;
 }
 
 } // namespace crash

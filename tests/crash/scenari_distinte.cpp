@@ -108,7 +108,8 @@ Scenario scenarioDistinte()
             1500,
             verificaDistinte,
             {},
-            Partenza::Preparata};
+            Partenza::Preparata,
+            3};
 }
 
 int lavoraScenarioDistinte(const Motore& m) { return lavoraDistinte(m); }

@@ -165,6 +165,9 @@ Scenario scenarioPassaggioF24()
                            "debiti e crediti di ogni dichiarazione tutti di una versione, la confermata o quella in corso"),
             300, 3000, verificaPassaggioF24);
     s.partenza = Partenza::Impiantata;
+    // Several steps reach past the first round of companies, into passages
+    // that replace a version already in the archive.
+    s.passi = kSocietaF24 + 3;
     return s;
 }
 

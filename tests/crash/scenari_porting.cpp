@@ -169,6 +169,7 @@ Scenario scenarioPorting()
                            "rimasta, le società fuori dalle cartelle intatte, le portate intere in una versione"),
             200, 3000, verificaPorting);
     s.partenza = Partenza::Impiantata;
+    s.passi = 2;
     return s;
 }
 

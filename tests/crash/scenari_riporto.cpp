@@ -60,15 +60,12 @@ int lavoraRiporto(const Motore& m)
     if (vecchia.isEmpty())
         return 1;
     if (!ImpiantoFatto()) {
-        if (!InizioTransazione())
-            return 1;
+        // In one operation of the engine, as the carry-over writes its rows.
+        std::vector<qrv::Row> righe;
         for (int i = 1; i <= kRigheRiporto; ++i)
-            if (!InsertValoreCampo(vecchia, {"key1", "rf004001", "rf005001", "newstatus", "username"},
-                                   {QStringLiteral("CR%1").arg(i, 14, 10, QChar('0')), i, 1000 + i, "C", "mario"}))
-                return 1;
-        if (!ConsolidaTransazione())
+            righe.push_back({QStringLiteral("CR%1").arg(i, 14, 10, QChar('0')), i, 1000 + i, "C", "mario"});
+        if (!GetUniDB()->InserisciRighe(vecchia, {"key1", "rf004001", "rf005001", "newstatus", "username"}, righe))
             return 1;
-        FineTransazione();
     }
     DiTabelle({kResRiporto});
     Pronto();
@@ -117,6 +114,7 @@ Scenario scenarioRiporto()
                            "tra un riporto e l'altro: dopo l'uccisione nessuna riga o tutte, con il segno del riporto"),
             500, 4000, verificaRiporto);
     s.partenza = Partenza::Impiantata;
+    s.passi = 2;
     return s;
 }
 

@@ -165,6 +165,7 @@ Scenario scenarioRipresa()
                            "valore) o assente, ogni file confermato tutto presente"),
             100, 1500, verificaRipresa);
     s.partenza = Partenza::Impiantata;
+    s.passi = 3;
     return s;
 }
 

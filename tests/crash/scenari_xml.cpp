@@ -55,17 +55,25 @@ bool scriviVersioneXml(int v)
     bool ok = true;
     for (int id : kTabelleXml)
         ok = ok && EseguiSQL(QStringLiteral("delete from ") + GetNomeTabellaRes(id));
-    for (int n = 1; ok && n <= kSocietaXml; ++n) {
+    // Each table's rows in one operation of the engine.
+    std::map<int, std::vector<qrv::Row>> righe;
+    for (int n = 1; n <= kSocietaXml; ++n) {
         const QString cf = cfXml(n);
         const std::map<int, QStringList> r = versioneXml(v, n);
-        ok = InsertValoreCampo(GetNomeTabellaRes(3), {"key1", "key3", "denominazi"}, {cf, n, r.at(3).value(0)}) &&
-             InsertValoreCampo(GetNomeTabellaRes(0), {"key1", "cogn_rag_s"}, {cf, r.at(0).value(0)}) &&
-             InsertValoreCampo(GetNomeTabellaRes(500), {"key1", "cod_att_"}, {cf, r.at(500).value(0)}) &&
-             InsertValoreCampo(GetNomeTabellaRes(6), {"key1", "rf004001"}, {cf, r.at(6).value(0).toLongLong()});
+        righe[3].push_back({cf, n, r.at(3).value(0)});
+        righe[0].push_back({cf, r.at(0).value(0)});
+        righe[500].push_back({cf, r.at(500).value(0)});
+        righe[6].push_back({cf, r.at(6).value(0).toLongLong()});
         for (const QString& e : r.at(7))
-            ok = ok && InsertValoreCampo(GetNomeTabellaRes(7), {"key1", "key2", "rs044002"},
-                                         {cf, e.section('|', 0, 0).toInt(), e.section('|', 1).toLongLong()});
+            righe[7].push_back({cf, e.section('|', 0, 0).toInt(), e.section('|', 1).toLongLong()});
     }
+    static const std::map<int, QStringList> colonne{{3, {"key1", "key3", "denominazi"}},
+                                                    {0, {"key1", "cogn_rag_s"}},
+                                                    {500, {"key1", "cod_att_"}},
+                                                    {6, {"key1", "rf004001"}},
+                                                    {7, {"key1", "key2", "rs044002"}}};
+    for (int id : kTabelleXml)
+        ok = ok && GetUniDB()->InserisciRighe(GetNomeTabellaRes(id), colonne.at(id), righe[id]);
     ok = ok && ConsolidaTransazione();
     FineTransazione();
     return ok;
@@ -149,6 +157,7 @@ Scenario scenarioImportaXml()
                            "tabelle del programma: ognuna intera, com'era o come nei file, ogni confermata come nei file"),
             50, 900, verificaXml);
     s.partenza = Partenza::Impiantata;
+    s.passi = 3;
     return s;
 }
 
