@@ -439,13 +439,17 @@ QStringList verifica(const Scenario& s, const Motore& m, const Esito& e)
 }
 
 // The steps after which a scenario's workers are killed, one per run: none,
-// one and `massimo` among them, the rest at random, never none in the first
-// run (it measures the step within which a run with none is killed).
-std::vector<int> passiDelleUccisioni(int uccisioni, int massimo, std::mt19937& rnd)
+// one and `massimo` among them (and `lunghi` when given), the rest at random,
+// never none in the first run (it measures the step within which a run with
+// none is killed).
+std::vector<int> passiDelleUccisioni(int uccisioni, int massimo, int lunghi, std::mt19937& rnd)
 {
     std::vector<int> k;
     for (int i = 0; i < uccisioni; ++i)
-        k.push_back(i < 2 ? i : i == 2 ? massimo : std::uniform_int_distribution<int>(0, massimo)(rnd));
+        k.push_back(i < 2 ? i
+                    : i == 2 ? massimo
+                    : i == 3 && lunghi > 0 ? lunghi
+                             : std::uniform_int_distribution<int>(0, massimo)(rnd));
     std::shuffle(k.begin(), k.end(), rnd);
     if (!k.empty() && k[0] == 0) {
         const auto altro = std::find_if(k.begin(), k.end(), [](int n) { return n > 0; });
@@ -478,7 +482,7 @@ int corri(const std::vector<Scenario>& scenari, const std::vector<Motore>& motor
             Riga r{s.nome, m.nome};
             bool salvata = false;  // the starting state is kept aside
             QStringList impianto;  // what the run that made it told
-            const std::vector<int> passi = s.passi > 0 ? passiDelleUccisioni(uccisioni, s.passi, rnd) : std::vector<int>();
+            const std::vector<int> passi = s.passi > 0 ? passiDelleUccisioni(uccisioni, s.passi, m.sqlite() ? s.passiLunghi : 0, rnd) : std::vector<int>();
             // The first steps the runs saw in their windows: how many, how long in all.
             int primi = 0;
             qint64 usPrimi = 0;

@@ -104,6 +104,10 @@ struct Scenario {
     // from 0..passi, at a random moment of the step that follows. 0: by the
     // clock, in the window above.
     int passi = 0;
+    // On SQLite, one of the runs killed after this many steps instead (0:
+    // none): only a long run of writes makes the engine fold its log back
+    // into the database file (a checkpoint, every thousand pages or so).
+    int passiLunghi = 0;
 };
 
 // When a run's worker is killed, counted from the start of the kill window

@@ -762,7 +762,7 @@ std::vector<Scenario> scenari()
     return {
         {QStringLiteral("righe"),
          QStringLiteral("dichiarazioni scritte una per transazione con i loro stati: ogni confermata intera, nessuna a metà"),
-         preparaRighe, comando("righe"), 300, 2500, verificaRighe, {}, Partenza::Preparata, 3},
+         preparaRighe, comando("righe"), 300, 2500, verificaRighe, {}, Partenza::Preparata, 3, 1000},
         {QStringLiteral("ristruttura"),
          QStringLiteral("tabella ricostruita da due descrizioni a turno: tutte le righe con i loro valori"),
          preparaRistruttura, comando("ristruttura"), 0, 3000, verificaRistruttura, {}, Partenza::Impiantata, 2},
