@@ -354,6 +354,7 @@ TContenutoXML LeggiContenutoXML(const QString& NomeFileXML, const TProgressCallB
     }
     QXmlStreamReader x(&f);
     QStringList nomiXml;
+    QHash<QStringView, int> posizioni;  // of nomiXml's names, whose characters it views
     bool inSchema = false, inDati = false;
     bool schemaVisto = false;
     bool tipoVisto = true;  // of the column being described
@@ -390,13 +391,21 @@ TContenutoXML LeggiContenutoXML(const QString& NomeFileXML, const TProgressCallB
                                         QStringLiteral("Size: %1").arg(t.size)};
             } else if (q == QLatin1String("rs:data")) {
                 inDati = true;
+                // Each row names its columns: found by name in a hash rather
+                // than by going through the whole list for every value (a
+                // section's table has hundreds of columns).
+                posizioni.clear();
+                for (qsizetype i = 0; i < nomiXml.size(); ++i)
+                    if (!posizioni.contains(QStringView(nomiXml.at(i))))
+                        posizioni.insert(QStringView(nomiXml.at(i)), int(i));
             } else if (inDati && q == QLatin1String("z:row")) {
                 std::vector<QVariant> riga(r.Campi.size());
                 bool rigaValida = true;
                 for (const QXmlStreamAttribute& at : a) {
-                    const int i = int(nomiXml.indexOf(at.qualifiedName().toString()));
-                    if (i < 0)
+                    const auto trovato = posizioni.constFind(at.qualifiedName());
+                    if (trovato == posizioni.constEnd())
                         continue;
+                    const int i = *trovato;
                     bool ok = true;
                     riga[size_t(i)] = valoreDaXml(at.value().toString(), r.Campi[size_t(i)], r.Binarie[size_t(i)], ok);
                     if (!ok && rigaValida) {
