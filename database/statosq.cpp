@@ -92,9 +92,24 @@ enum class Esito { Ok, NessunaRiga, Errore };
 // commit. `cambia` works on the normalised texts (and may read section rows
 // under the same lock); false from it leaves everything as it was. Without
 // scriviStato only relazsq is stored: statosq stays as it was stored.
+// Without timbra, texts that `cambia` leaves as they are stored are not
+// written at all: they are first read without the lock, and only a change
+// takes it (and reads and changes them again under it). Skipping a write
+// loses nobody's update, and a write made after that read was made under the
+// lock on what was then stored.
 Esito modificaStati(const QString& tabella, const QString& cf,
-                    const std::function<bool(QString& stato, QString& relazioni)>& cambia, bool scriviStato = true)
+                    const std::function<bool(QString& stato, QString& relazioni)>& cambia, bool scriviStato = true,
+                    bool timbra = true)
 {
+    if (!timbra) {
+        QString stato, relazioni;
+        if (!leggiColonna(tabella, cf, QStringLiteral("statosq"), stato) ||
+            !leggiColonna(tabella, cf, QStringLiteral("relazsq"), relazioni))
+            return Esito::Errore;
+        QString nuovoStato = normalizzaStatus(stato), nuoveRelazioni = normalizzaRelazioni(relazioni);
+        if (cambia(nuovoStato, nuoveRelazioni) && nuoveRelazioni == relazioni && (!scriviStato || nuovoStato == stato))
+            return Esito::Ok;
+    }
     if (!InizioTransazione())
         return Esito::Errore;
     Esito esito = Esito::Errore;
@@ -239,7 +254,7 @@ QString GetStatusCompilazione(int IdRes, const QString& CodiceFiscale)
     return risultato;
 }
 
-bool UpdateStatusSQ(int IdRes, const QString& CodiceFiscale)
+bool UpdateStatusSQ(int IdRes, const QString& CodiceFiscale, bool Timbra)
 {
     if (CodiceFiscale.isEmpty())
         return true;
@@ -267,7 +282,7 @@ bool UpdateStatusSQ(int IdRes, const QString& CodiceFiscale)
                 applicaStato(stato, relazioni, i, GetStatusCompilazione(i, CodiceFiscale).at(0), false);
             }
             return true;
-        });
+        }, true, Timbra);
         FreeProgressForm(progress);
         // A return without frontispiece has nothing to store: the states are
         // as computed and the update succeeds; only a failed read or write fails.
