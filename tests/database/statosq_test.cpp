@@ -290,10 +290,13 @@ TEST_P(StatoSQ, AnUnchangedStateIsNotWrittenAgainWithoutTheStamp)
     struct {
         const char* prima;  // run before the update
         int idRes;
+        const char* stato;  // the section's letter then stored
     } casi[] = {
-        {R"(insert into sez_12 (key1, key2, newstatus) values ("RSSMRA80A01H501U", 1, ""))", 12},  // V to C
-        {R"(update qrv_2025_fd set statosq = "VVVVC")", 5},                                         // short text
-        {R"(update qrv_2025_fd set relazsq = "")", 5},                                              // empty marks
+        {R"(insert into sez_12 (key1, key2, newstatus) values ("RSSMRA80A01H501U", 1, ""))", 12, "C"},  // V to C
+        {R"(update sez_12 set newstatus = "xr")", 12, "R"},                                             // C to R
+        {R"(delete from sez_12)", 12, "V"},                                                              // R to V
+        {R"(update qrv_2025_fd set statosq = "VVVVC")", 5, "C"},                                         // short text
+        {R"(update qrv_2025_fd set relazsq = "")", 5, "C"},                                              // empty marks
     };
     for (const auto& c : casi) {
         vecchioTimbro();
@@ -302,8 +305,13 @@ TEST_P(StatoSQ, AnUnchangedStateIsNotWrittenAgainWithoutTheStamp)
         EXPECT_EQ(colonna("username"), "mario") << c.prima;
         EXPECT_EQ(colonna("statosq").size(), 100) << c.prima;
         EXPECT_EQ(colonna("relazsq").size(), 100) << c.prima;
-        EXPECT_EQ(pos(colonna("statosq"), c.idRes), "C") << c.prima;
+        EXPECT_EQ(pos(colonna("statosq"), c.idRes), c.stato) << c.prima;
     }
+    // A section of another return's rows changes nothing here.
+    vecchioTimbro();
+    exec(R"(insert into sez_12 (key1, key2, newstatus) values ("BNCLGU70B02F205X", 1, "R"))");
+    ASSERT_TRUE(UpdateStatusSQ(12, cf, false));
+    EXPECT_EQ(colonna("username"), "luigi");
     MainForm = nullptr;
 }
 
