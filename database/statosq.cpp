@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "database/dataapi.h"
+#include "database/dbconnection.h"
 #include "database/dbresources.h"
 #include "database/locks.h"
 #include "framework/resinfochiavi.h"
@@ -131,6 +132,45 @@ Esito modificaStati(const QString& tabella, const QString& cf,
     return esito;
 }
 
+// Whether the stored texts are already those UpdateStatusSQ(idRes) would
+// store. One statement, without the lock, reads them with what the section's
+// rows say (a row flagged to review, any row at all: GetStatusCompilazione's
+// two questions). Skipping a write that would store the same texts loses
+// nobody's update; a change still goes the locked way, which reads and
+// computes everything again under the lock. Nothing known (no frontispiece
+// row, a statement that cannot run): false, and the update goes its way.
+bool statoGiaScritto(const QString& tabella, const QString& cf, int idRes)
+{
+    const bool quadro = idRes >= 1 && idRes <= kUltimoQuadro;
+    const QString sezione = quadro ? tabellaRes(idRes, false) : QString();
+    if (quadro && sezione.isEmpty())
+        return false;
+    QString sql = QStringLiteral("select statosq, relazsq");
+    QVariantList valori;
+    if (quadro) {
+        const QString righe = QStringLiteral("select 1 from ") + sezione + QStringLiteral(" where key1 = ?");
+        sql += QStringLiteral(", case when exists (") + righe + QStringLiteral(" and ") +
+               SQLCondizioneLike(QStringLiteral("newstatus"), 1 /* contains */, QStringLiteral("R")) +
+               QStringLiteral(") then 1 else 0 end, case when exists (") + righe + QStringLiteral(") then 1 else 0 end");
+        valori << cf << cf;
+    }
+    sql += QStringLiteral(" from ") + tabella + QStringLiteral(" where key1 = ?");
+    valori << cf;
+    qrv::ResultSet r;
+    if (!EseguiSelectParametri(sql, valori, r, false) || r.rows.size() != 1)
+        return false;
+    const qrv::Row& riga = r.rows.front();
+    if (riga.size() < (quadro ? 4u : 2u))
+        return false;
+    const QString stato = riga[0].toString(), relazioni = riga[1].toString();
+    QString nuovoStato = normalizzaStatus(stato), nuoveRelazioni = normalizzaRelazioni(relazioni);
+    if (quadro) {
+        const QChar righe = riga[2].toInt() != 0 ? QChar('R') : riga[3].toInt() != 0 ? QChar('C') : QChar('V');
+        applicaStato(nuovoStato, nuoveRelazioni, idRes, righe, true);
+    }
+    return nuovoStato == stato && nuoveRelazioni == relazioni;
+}
+
 void notificaMainForm()
 {
     if (MainForm)
@@ -239,7 +279,7 @@ QString GetStatusCompilazione(int IdRes, const QString& CodiceFiscale)
     return risultato;
 }
 
-bool UpdateStatusSQ(int IdRes, const QString& CodiceFiscale)
+bool UpdateStatusSQ(int IdRes, const QString& CodiceFiscale, bool Timbra)
 {
     if (CodiceFiscale.isEmpty())
         return true;
@@ -250,6 +290,10 @@ bool UpdateStatusSQ(int IdRes, const QString& CodiceFiscale)
         const QString tabella = tabellaRes(kFrontespizio, true);
         if (tabella.isEmpty())
             return false;
+        if (!Timbra && IdRes != 0 && statoGiaScritto(tabella, CodiceFiscale, IdRes)) {
+            notificaMainForm();
+            return true;
+        }
         if (IdRes == 0)
             progress = CreateProgressForm(QStringLiteral("Aggiornamento stato compilazione"));
         const Esito esito = modificaStati(tabella, CodiceFiscale, [&](QString& stato, QString& relazioni) {

@@ -34,8 +34,10 @@ bool WriteRelazioniQuadri(const QString& CodiceFiscale, const QString& Relazioni
 QString GetStatusCompilazione(int IdRes, const QString& CodiceFiscale);
 // Recomputes and stores the state of one section (IdRes 0: every section 3
 // to 99 that has a description) and notifies the main window. A return
-// without frontispiece row has nothing to store: true.
-bool UpdateStatusSQ(int IdRes, const QString& CodiceFiscale);
+// without frontispiece row has nothing to store: true. Without Timbra, texts
+// already stored as computed are not written again, so the row keeps its
+// time and user: a section closed as it was opened changed nothing.
+bool UpdateStatusSQ(int IdRes, const QString& CodiceFiscale, bool Timbra = true);
 // Marks sections to recalculate (positive ids) or clears them (negative).
 bool SetQuadriDaRivedere(const QString& CodiceFiscale, const QList<int>& Quadri);
 bool EsisteQuadroDaRivedere(const QString& CodiceFiscale);

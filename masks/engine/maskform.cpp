@@ -144,6 +144,7 @@ void TMaskForm::SetQuadroDaRivedere(bool v)
 void TMaskForm::SetQuadroModificato(bool v)
 {
     FQuadroModificato = v;
+    FToccatoInApertura = FToccatoInApertura || v;
     ImpostaPannelloStato(PannelloModificato, v ? QStringLiteral("Modificato") : QString());
 }
 
@@ -330,6 +331,7 @@ void TMaskForm::notificaAltreMaschere()
 
 bool TMaskForm::righeQuadroCambiate()
 {
+    FToccatoInApertura = true;
     const auto& slot = ServiziMaschere().RigheQuadroCambiate;
     return !slot || CurrKey1.isEmpty() || slot(CurrIdRes, CurrKey1);
 }

@@ -362,6 +362,9 @@ private:
     TTipoQuadro FTipoQuadro = tqSingolo;
     bool FQuadroDaRivedere = false;
     bool FQuadroModificato = false;
+    // Something was changed or written in this opening: its close stamps the
+    // return's status row with time and user even when the state is the same.
+    bool FToccatoInApertura = false;
     bool FFlagCtrlF2 = false;
     TEditMode FEditMode = emInserimento;
     bool FCalcoloManuale = false;

@@ -202,7 +202,7 @@ void TMaskForm::FormClose()
     if (FRicalcolo)
         return;
     if (!FQuadroSolaConsultazione && !IsFuoriRangeQuadri(CurrIdRes) && !CurrKey1.isEmpty())
-        UpdateStatusSQ(CurrIdRes, CurrKey1);
+        UpdateStatusSQ(CurrIdRes, CurrKey1, FToccatoInApertura);
 }
 
 void TMaskForm::FormDestroy()

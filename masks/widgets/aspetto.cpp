@@ -271,5 +271,23 @@ QIcon IconaImmagine(int indice, int dimensione)
     }
     if (indice < 0)
         return QIcon();
-    return QIcon(new IconaDifferita([indice, dimensione] { return Numerata(indice, dimensione); }));
+    // A numbered square depends on its index and size only: each is drawn
+    // once and shared by every button that shows it, in every opening.
+    // Emptied by the application's clean-up, as pixmaps are not to outlive it.
+    static QHash<QPair<int, int>, QIcon> numerate;
+    static bool pulizia = false;
+    if (!pulizia) {
+        qAddPostRoutine([] {
+            numerate.clear();
+            pulizia = false;
+        });
+        pulizia = true;
+    }
+    const QPair<int, int> chiave(indice, dimensione);
+    if (const auto it = numerate.constFind(chiave); it != numerate.constEnd())
+        return *it;
+    QIcon icona(new IconaDifferita([indice, dimensione] { return Numerata(indice, dimensione); }));
+    if (numerate.size() < 4096)
+        numerate.insert(chiave, icona);
+    return icona;
 }

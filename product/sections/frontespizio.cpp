@@ -191,9 +191,11 @@ void Informa(const QString& Testo)
 // non-resident company. Asked of the property table itself; the work table
 // is built only when that cannot be asked, so that an opening makes and
 // drops no table.
-void BoxImmobili(int Tipo, const QString& Tabella, int Box)
+void BoxImmobili(int Tipo, const QString& Tabella, int Box, std::optional<bool> righe = std::nullopt)
 {
-    if (const std::optional<bool> righe = EsistonoImmobiliIrpef(Tipo)) {
+    if (!righe)
+        righe = EsistonoImmobiliIrpef(Tipo);
+    if (righe) {
         if (*righe && IsNonResidenteDal2015())
             SetIdMaskAsString(Box, X);
         return;
@@ -205,13 +207,22 @@ void BoxImmobili(int Tipo, const QString& Tabella, int Box)
     EliminaTabella(Tabella);
 }
 
-// The sections, among those with a box, that hold rows of the current
-// return: one statement for all of them rather than one a section. Nothing
-// when it cannot run (a table not there): each is then asked alone.
+// What the carry-in asks of the return's rows in one statement rather than
+// one a table: the sections, among those with a box, that hold rows of the
+// current return, and (as the negative tags below) whether it has flagged
+// land and buildings, when those tables are described. Nothing when it
+// cannot run (a table not there): each is then asked alone.
+constexpr int kTagImmobili = -1;  // kTagImmobili - Tipo: tiTerreni, tiFabbricati
+
 std::optional<QSet<int>> QuadriConRighe()
 {
     QStringList parti;
     QVariantList valori;
+    for (const int tipo : {int(tiTerreni), int(tiFabbricati)})
+        if (const std::optional<TDomandaImmobili> d = DomandaImmobiliIrpef(tipo)) {
+            parti << QStringLiteral("select %1 where exists (%2)").arg(kTagImmobili - tipo).arg(d->Sql);
+            valori << d->Valori;
+        }
     for (const TBoxQuadro& b : BoxQuadri) {
         const QString tabella = GetNomeTabellaRes(b.IdRes, 0);
         if (tabella.isEmpty())
@@ -432,9 +443,15 @@ void RipresaFrontespizio()
     for (int box : BoxDaAzzerare)
         SetIdMaskAsString(box, QString());
     LeggiNaturaGiuridica();
-    BoxImmobili(tiTerreni, QStringLiteral("#TerreniIrpef"), FD(2000));
-    BoxImmobili(tiFabbricati, QStringLiteral("#FabbricatiIrpef"), FD(2001));
     const std::optional<QSet<int>> conRighe = QuadriConRighe();
+    // A property table not described is asked (and its work table made) alone.
+    const auto immobili = [&conRighe](int tipo) -> std::optional<bool> {
+        if (!conRighe || !DomandaImmobiliIrpef(tipo))
+            return std::nullopt;
+        return conRighe->contains(kTagImmobili - tipo);
+    };
+    BoxImmobili(tiTerreni, QStringLiteral("#TerreniIrpef"), FD(2000), immobili(tiTerreni));
+    BoxImmobili(tiFabbricati, QStringLiteral("#FabbricatiIrpef"), FD(2001), immobili(tiFabbricati));
     for (const TBoxQuadro& b : BoxQuadri)
         if (conRighe ? conRighe->contains(b.IdRes) : EsistonoRigheQuadro(b.IdRes))
             SetIdMaskAsString(b.Box, X);

@@ -89,18 +89,26 @@ bool GeneraTabellaImmobiliIrpef(int Tipo, const QString& NomeTabellaTemp)
 }
 
 
-std::optional<bool> EsistonoImmobiliIrpef(int Tipo)
+std::optional<TDomandaImmobili> DomandaImmobiliIrpef(int Tipo)
 {
     const QString tabella = GetNomeTabellaRes(Tipo == tiTerreni ? IdResTerreni : IdResFabbricati, 0, FileInfImmobili);
     if (tabella.isEmpty())
         return std::nullopt;
     // The main elements the work table starts from: no continuation, flagged.
     const QString flag = Tipo == tiFabbricatiSocieta ? QStringLiteral("soggimpr") : QStringLiteral("soggirpef");
+    return TDomandaImmobili{QStringLiteral("select 1 from ") + tabella +
+                                QStringLiteral(" where key1 = ? and (idcontinua is null or idcontinua = ?) and ") + flag +
+                                QStringLiteral(" = ? limit 1"),
+                            {PrgConf.CurrDich.CodFiscEsteso, QString(QLatin1String("")), QStringLiteral("X")}};
+}
+
+std::optional<bool> EsistonoImmobiliIrpef(int Tipo)
+{
+    const std::optional<TDomandaImmobili> d = DomandaImmobiliIrpef(Tipo);
+    if (!d)
+        return std::nullopt;
     qrv::ResultSet r;
-    if (!EseguiSelectParametri(QStringLiteral("select 1 from ") + tabella +
-                                   QStringLiteral(" where key1 = ? and (idcontinua is null or idcontinua = ?) and ") + flag +
-                                   QStringLiteral(" = ? limit 1"),
-                               {PrgConf.CurrDich.CodFiscEsteso, QString(QLatin1String("")), QStringLiteral("X")}, r, false))
+    if (!EseguiSelectParametri(d->Sql, d->Valori, r, false))
         return std::nullopt;
     return !r.rows.empty();
 }

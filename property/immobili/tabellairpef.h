@@ -25,6 +25,14 @@ bool GeneraTabellaImmobiliIrpef(int Tipo, const QString& NomeTabellaTemp);
 // taxpayer), asked of the land or buildings table in one statement without
 // building it; nothing when the table is not described or cannot be read.
 std::optional<bool> EsistonoImmobiliIrpef(int Tipo);
+// That question as a select of one row when there are such elements, with
+// its values, for a caller that asks it together with others; nothing when
+// the table is not described.
+struct TDomandaImmobili {
+    QString Sql;
+    QVariantList Valori;
+};
+std::optional<TDomandaImmobili> DomandaImmobiliIrpef(int Tipo);
 // True only when that read says there are none: the work table would then
 // have no row, and need not be made.
 bool SenzaImmobiliIrpef(int Tipo);

@@ -264,6 +264,57 @@ TEST_P(StatoSQ, EveryStoredUpdateNotifiesTheMainWindowOnce)
     MainForm = nullptr;
 }
 
+// Without the stamp, a state already stored as computed is not written
+// again: the row keeps the time and user of its last change. A state that
+// changes, or texts stored in another shape, are written and stamped as ever;
+// the main window hears of every update all the same.
+TEST_P(StatoSQ, AnUnchangedStateIsNotWrittenAgainWithoutTheStamp)
+{
+    MainFormSpia spia;
+    MainForm = &spia;
+    exec(R"(insert into sez_5 (key1, newstatus) values ("RSSMRA80A01H501U", ""))");
+    ASSERT_TRUE(UpdateStatusSQ(5, cf));
+    const QString st = colonna("statosq"), rel = colonna("relazsq");
+    auto vecchioTimbro = [&] { exec(R"(update qrv_2025_fd set ultmoddate = "202401010000", username = "luigi")"); };
+    vecchioTimbro();
+    spia.ricevuti.clear();
+    ASSERT_TRUE(UpdateStatusSQ(5, cf, false));
+    EXPECT_EQ(spia.ricevuti.size(), 1u);
+    EXPECT_EQ(colonna("statosq"), st);
+    EXPECT_EQ(colonna("relazsq"), rel);
+    EXPECT_EQ(colonna("ultmoddate"), "202401010000");
+    EXPECT_EQ(colonna("username"), "luigi");
+    ASSERT_TRUE(UpdateStatusSQ(5, cf, true));  // asked for: stamped
+    EXPECT_EQ(colonna("username"), "mario");
+
+    struct {
+        const char* prima;  // run before the update
+        int idRes;
+        const char* stato;  // the section's letter then stored
+    } casi[] = {
+        {R"(insert into sez_12 (key1, key2, newstatus) values ("RSSMRA80A01H501U", 1, ""))", 12, "C"},  // V to C
+        {R"(update sez_12 set newstatus = "xr")", 12, "R"},                                             // C to R
+        {R"(delete from sez_12)", 12, "V"},                                                              // R to V
+        {R"(update qrv_2025_fd set statosq = "VVVVC")", 5, "C"},                                         // short text
+        {R"(update qrv_2025_fd set relazsq = "")", 5, "C"},                                              // empty marks
+    };
+    for (const auto& c : casi) {
+        vecchioTimbro();
+        exec(c.prima);
+        ASSERT_TRUE(UpdateStatusSQ(c.idRes, cf, false)) << c.prima;
+        EXPECT_EQ(colonna("username"), "mario") << c.prima;
+        EXPECT_EQ(colonna("statosq").size(), 100) << c.prima;
+        EXPECT_EQ(colonna("relazsq").size(), 100) << c.prima;
+        EXPECT_EQ(pos(colonna("statosq"), c.idRes), c.stato) << c.prima;
+    }
+    // A section of another return's rows changes nothing here.
+    vecchioTimbro();
+    exec(R"(insert into sez_12 (key1, key2, newstatus) values ("BNCLGU70B02F205X", 1, "R"))");
+    ASSERT_TRUE(UpdateStatusSQ(12, cf, false));
+    EXPECT_EQ(colonna("username"), "luigi");
+    MainForm = nullptr;
+}
+
 TEST_P(StatoSQ, VerifiedFlag)
 {
     EXPECT_FALSE(IsDichiarazioneVerificata(cf));

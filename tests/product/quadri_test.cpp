@@ -351,6 +351,41 @@ TEST_P(Quadri, FrontispieceCarriesInTheBoxesOfFilledSectionsAndSavesWhateverItsC
         EXPECT_EQ(valore(QStringLiteral("select ") + colonna + riga).toString(), atteso) << colonna;
 }
 
+// The land and buildings boxes of a non-resident company: each is marked
+// when the taxpayer has a flagged main element of that kind, asked of the
+// property tables together with the sections' rows.
+TEST_P(Quadri, FrontispieceMarksTheFlaggedPropertyOfANonResidentCompany)
+{
+    inserisci(GetNomeTabellaRes(0), {"key1", "cogn_rag_s"}, {Contribuente, QStringLiteral("ACME SRL")});
+    inserisci(GetNomeTabellaRes(500), {"key1", "cod_nat_gi"}, {Contribuente, QStringLiteral("35")});
+    ASSERT_TRUE(CreaTabella(QStringLiteral("tbgen_giuridica_2005"), CampiTabellaGenerale(QStringLiteral("tbgen_giuridica_2005"))));
+    inserisci(QStringLiteral("tbgen_giuridica_2005"), {"key1", "descr"}, {"35", QStringLiteral("Società non residente")});
+    aggiorna(GetNomeTabellaRes(3), {"daperiodo", "aperiodo"}, {QDate(2024, 1, 1), QDate(2024, 12, 31)});
+    struct {
+        const char* terreno;    // soggirpef of the land element
+        const char* fabbricato; // ... of the building
+        const char* box2000;
+        const char* box2001;
+    } casi[] = {{"X", "", "X", ""}, {"", "X", "", "X"}, {"", "", "", ""}};
+    for (const auto& c : casi) {
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from ") + GetNomeTabellaRes(50)));
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from ") + GetNomeTabellaRes(51)));
+        inserisci(GetNomeTabellaRes(50), {"key1", "key2", "idterreno", "soggirpef"}, {Contribuente, 1, 1, c.terreno});
+        inserisci(GetNomeTabellaRes(51), {"key1", "key2", "idfabbrica", "soggirpef"}, {Contribuente, 1, 1, c.fabbricato});
+        QString box2000, box2001;
+        ServiziMaschere().EseguiMaskForm = [&](TMaskForm& f) {
+            f.FormShow();
+            box2000 = GetIdMaskAsString(2000);
+            box2001 = GetIdMaskAsString(2001);
+            f.Esci(0);
+            return f.ExitResult();
+        };
+        ASSERT_TRUE(ApriFrontespizio());
+        EXPECT_EQ(box2000, c.box2000) << c.terreno << '/' << c.fabbricato;
+        EXPECT_EQ(box2001, c.box2001) << c.terreno << '/' << c.fabbricato;
+    }
+}
+
 TEST_P(Quadri, FrontispieceFieldRules)
 {
     const QString errata = QStringLiteral("Data errata");

@@ -354,6 +354,29 @@ TEST_P(Sezione, ClosingAModifiedSectionAsksToSaveWhenTheSettingSaysSo)
     EXPECT_EQ(scalare("select qt001001 from qrv_2025_qt").toString(), "DA TENERE");
 }
 
+// The return's status row keeps its time and user when a section is opened
+// and closed untouched; a save stamps it even when the state stays the same.
+TEST_P(Sezione, ClosingAnUntouchedSectionLeavesTheStatusRowAsItWas)
+{
+    inserisci(QStringLiteral("qrv_2025_qt"), {"key1", "qt001001"}, {CodiceFiscale, "VECCHIO"});
+    ASSERT_TRUE(apri(ResQT, nullptr));
+    ASSERT_EQ(ReadStatusSQ(CodiceFiscale).mid(ResQT - 1, 1), "C");
+    const auto timbro = [&] {
+        return scalare("select ultmoddate from qrv_2025_fd").toString() + ' ' + scalare("select username from qrv_2025_fd").toString();
+    };
+    ASSERT_TRUE(SetValoreCampo(QStringLiteral("qrv_2025_fd"), {"key1"}, {CodiceFiscale}, {"ultmoddate", "username"},
+                               {"202401010000", "luigi"}, 0));
+    ASSERT_TRUE(apri(ResQT, nullptr));
+    EXPECT_EQ(timbro(), "202401010000 luigi");
+    ASSERT_TRUE(apri(ResQT, [&](TMaskForm& f) {
+        digita(f, 101, QStringLiteral("NUOVO"));
+        f.PremiComando(cmSalva);
+    }));
+    EXPECT_EQ(scalare("select username from qrv_2025_fd").toString(), Utente);
+    EXPECT_NE(scalare("select ultmoddate from qrv_2025_fd").toString(), "202401010000");
+    EXPECT_EQ(ReadStatusSQ(CodiceFiscale).mid(ResQT - 1, 1), "C");
+}
+
 TEST_P(Sezione, RefusalsOfTheOpening)
 {
     dialoghi().expect(QStringLiteral("HandleEvent = nil"));
