@@ -279,7 +279,7 @@ bool TEstrattoAliquoteImu::apriDatiDiLavoro()
                                + QStringLiteral(" order by key1 asc"));
     if (!q)
         return false;
-    for (const TRiga& r : LeggiRigheAliquote(q))
+    for (const TRiga& r : LeggiRigheColonne(q))
         anagrafica_.insert(TestoAliquota(r, "key1").trimmed().toUpper(), {TestoAliquota(r, "cogn_rag_s"), TestoAliquota(r, "nome")});
     ChiudiQuery(q);
 
@@ -287,7 +287,7 @@ bool TEstrattoAliquoteImu::apriDatiDiLavoro()
     QCfDati = EseguiQuery(QStringLiteral("select key1,comune,prov from ") + TabellaComuni + QStringLiteral(" order by key1 asc"));
     if (!QCfDati)
         return false;
-    for (const TRiga& r : LeggiRigheAliquote(QCfDati))
+    for (const TRiga& r : LeggiRigheColonne(QCfDati))
         comuni_.insert(TestoAliquota(r, "key1").trimmed().toUpper(), {TestoAliquota(r, "comune"), TestoAliquota(r, "prov")});
 
     riga(QStringLiteral("Caricamento tabella: Terreni"));
@@ -328,7 +328,7 @@ bool TEstrattoAliquoteImu::leggiImmobili(const QString& NomeTabella, bool Fabbri
                                + NomeTabella + QStringLiteral(" order by key1 asc, key2 asc"));
     if (!q)
         return false;
-    for (const TRiga& r : LeggiRigheAliquote(q))
+    for (const TRiga& r : LeggiRigheColonne(q))
         Elenco.push_back({TestoAliquota(r, "key1"), TestoAliquota(r, "key2"), TestoAliquota(r, comune).trimmed(),
                           TestoAliquota(r, codice).trimmed(), TestoAliquota(r, sottocodice).trimmed(),
                           detrazione.isEmpty() ? QString() : TestoAliquota(r, detrazione).trimmed()});
@@ -362,7 +362,13 @@ void TEstrattoAliquoteImu::verificaComune(const QString& CodiceComune, int Numer
 
 void TEstrattoAliquoteImu::indicizzaEstratto()
 {
-    estratto_ = LeggiRigheAliquote(TAliquoteXML);
+    if (!colonneEstratto_) {
+        QStringList nomi;
+        for (int i = 0; i < TAliquoteXML->FieldCount(); ++i)
+            nomi << TAliquoteXML->Field(i)->FieldName().toLower();
+        colonneEstratto_ = TRiga::Colonne(nomi);
+    }
+    estratto_ = LeggiRigheColonne(TAliquoteXML, colonneEstratto_);
     indice_.clear();
     daVerificare_.clear();
     for (int i = 0; i < int(estratto_.size()); ++i) {
