@@ -184,13 +184,9 @@ bool TEstrattoAliquoteImu::ElaboraEstratto()
         // update, and each commit waits for the server's disk); the
         // municipalities of a transaction whose commit fails are reported.
         TBloccoTransazioni blocco(false, kComuniPerTransazione);
-        const auto comune = [&](const QString&, int Numero, int Totale) {
+        const auto comune = [&](const QString&, int Numero, int Totale, std::vector<qrv::Row>& Righe) {
             try {
-                indicizzaEstratto();
-                while (!TAliquoteXML->IsEmpty()) {
-                    TAliquoteXML->Last();
-                    TAliquoteXML->Delete();
-                }
+                indicizzaEstratto(Righe);
                 for (const QString& codice : std::as_const(daVerificare_)) {
                     // A municipality met again is compared with what its
                     // first passage wrote.
@@ -205,7 +201,7 @@ bool TEstrattoAliquoteImu::ElaboraEstratto()
                 return false;
             }
         };
-        const bool letto = CaricaFileXMLPerComune(fileEstratto, TAliquoteXML, QCfDati, CodiceComuniDaEstrarre, nullptr, comune);
+        const bool letto = CaricaRigheXMLPerComune(fileEstratto, TAliquoteXML, QCfDati, CodiceComuniDaEstrarre, nullptr, comune);
         // What was compared before an interruption is written too.
         scriviBlocco(blocco, variati);
         blocco.Chiudi();
@@ -360,7 +356,7 @@ void TEstrattoAliquoteImu::verificaComune(const QString& CodiceComune, int Numer
     inSospeso_.push_back(std::move(comune));
 }
 
-void TEstrattoAliquoteImu::indicizzaEstratto()
+void TEstrattoAliquoteImu::indicizzaEstratto(std::vector<qrv::Row>& Righe)
 {
     if (!colonneEstratto_) {
         QStringList nomi;
@@ -368,7 +364,10 @@ void TEstrattoAliquoteImu::indicizzaEstratto()
             nomi << TAliquoteXML->Field(i)->FieldName().toLower();
         colonneEstratto_ = TRiga::Colonne(nomi);
     }
-    estratto_ = LeggiRigheColonne(TAliquoteXML, colonneEstratto_);
+    estratto_.clear();
+    estratto_.reserve(Righe.size());
+    for (qrv::Row& r : Righe)
+        estratto_.emplace_back(colonneEstratto_, QVariantList(std::make_move_iterator(r.begin()), std::make_move_iterator(r.end())));
     indice_.clear();
     daVerificare_.clear();
     for (int i = 0; i < int(estratto_.size()); ++i) {

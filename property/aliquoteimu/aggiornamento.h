@@ -111,9 +111,9 @@ private:
 
     bool apriDatiDiLavoro();
     bool leggiImmobili(const QString& NomeTabella, bool Fabbricati, std::vector<TImmobile>& Elenco);
-    // The extract's rows the checks compare: those of the in-memory table
-    // (one municipality at a time while the update reads the extract).
-    void indicizzaEstratto();
+    // The extract's rows the checks compare: those of one municipality, in
+    // the in-memory table's columns, as the update reads the extract.
+    void indicizzaEstratto(std::vector<qrv::Row>& Righe);
     std::vector<TRiga> righeEstratto(const QString& CodiceComune, TTipo Tipo) const;
     bool righeMemorizzate(const QString& CodiceComune, TTipo Tipo, std::vector<TRiga>& Righe);
     void anticipaMemorizzate(const QString& Codice);
