@@ -340,9 +340,25 @@ void TEstrattoAliquoteImu::aggiornaStatistiche()
     TUniDB* db = GetUniDB();
     if (scritti_ < TBloccoTransazioni::kAmpiezza || !db || db->dialetto().Statistiche.isEmpty())
         return;
+    // Those reads go by the code's values, each a few rows of thousands: the
+    // smallest sample tells them so, and takes a tenth of the default's time.
+    qrv::DbConnection& conn = db->connection();
+    const QString campione = db->dialetto().StatisticheCampioneRidotto;
     try {
-        db->connection().exec(db->dialetto().Statistiche + db->connection().quote(NomeTabellaAliquoteImu) + QStringLiteral(" (key1)"));
+        if (!campione.isEmpty()) {
+            conn.begin();
+            conn.exec(campione);
+        }
+        conn.exec(db->dialetto().Statistiche + conn.quote(NomeTabellaAliquoteImu) + QStringLiteral(" (key1)"));
+        if (!campione.isEmpty())
+            conn.commit();
     } catch (...) {
         // Statistics only steer the server's plans: the update stands without them.
+        if (!campione.isEmpty()) {
+            try {
+                conn.rollback();
+            } catch (...) {
+            }
+        }
     }
 }
