@@ -56,6 +56,10 @@ struct TDialetto {
     // an engine whose plans go by samples taken in the background (empty:
     // none is needed).
     QString Statistiche;
+    // Set in the transaction of Statistiche when a small sample is enough (a
+    // column read by its values through an index): sampling fewer rows
+    // (empty: the engine's own sample).
+    QString StatisticheCampioneRidotto;
     // Added to a statement that makes a temporary table outside a
     // transaction: a change that dies with the session need not wait for
     // the disk at its commit (empty: the engine does not wait for it).

@@ -96,6 +96,7 @@ const TDialetto& PgConnection::dialetto()
         d.Domini = true;
         d.Reindex = QStringLiteral("reindex index ");
         d.Statistiche = QStringLiteral("analyze ");
+        d.StatisticheCampioneRidotto = QStringLiteral("set local default_statistics_target = 10");
         d.SenzaAttesaDisco = QStringLiteral("; set local synchronous_commit to off");
         d.SessioneSenzaAttesaDisco = QStringLiteral("set synchronous_commit to off");
         d.SessioneConAttesaDisco = QStringLiteral("reset synchronous_commit");

@@ -184,13 +184,9 @@ bool TEstrattoAliquoteImu::ElaboraEstratto()
         // update, and each commit waits for the server's disk); the
         // municipalities of a transaction whose commit fails are reported.
         TBloccoTransazioni blocco(false, kComuniPerTransazione);
-        const auto comune = [&](const QString&, int Numero, int Totale) {
+        const auto comune = [&](const QString&, int Numero, int Totale, std::vector<qrv::Row>& Righe) {
             try {
-                indicizzaEstratto();
-                while (!TAliquoteXML->IsEmpty()) {
-                    TAliquoteXML->Last();
-                    TAliquoteXML->Delete();
-                }
+                indicizzaEstratto(Righe);
                 for (const QString& codice : std::as_const(daVerificare_)) {
                     // A municipality met again is compared with what its
                     // first passage wrote.
@@ -205,7 +201,7 @@ bool TEstrattoAliquoteImu::ElaboraEstratto()
                 return false;
             }
         };
-        const bool letto = CaricaFileXMLPerComune(fileEstratto, TAliquoteXML, QCfDati, CodiceComuniDaEstrarre, nullptr, comune);
+        const bool letto = CaricaRigheXMLPerComune(fileEstratto, TAliquoteXML, QCfDati, CodiceComuniDaEstrarre, nullptr, comune);
         // What was compared before an interruption is written too.
         scriviBlocco(blocco, variati);
         blocco.Chiudi();
@@ -279,7 +275,7 @@ bool TEstrattoAliquoteImu::apriDatiDiLavoro()
                                + QStringLiteral(" order by key1 asc"));
     if (!q)
         return false;
-    for (const TRiga& r : LeggiRigheAliquote(q))
+    for (const TRiga& r : LeggiRigheColonne(q))
         anagrafica_.insert(TestoAliquota(r, "key1").trimmed().toUpper(), {TestoAliquota(r, "cogn_rag_s"), TestoAliquota(r, "nome")});
     ChiudiQuery(q);
 
@@ -287,7 +283,7 @@ bool TEstrattoAliquoteImu::apriDatiDiLavoro()
     QCfDati = EseguiQuery(QStringLiteral("select key1,comune,prov from ") + TabellaComuni + QStringLiteral(" order by key1 asc"));
     if (!QCfDati)
         return false;
-    for (const TRiga& r : LeggiRigheAliquote(QCfDati))
+    for (const TRiga& r : LeggiRigheColonne(QCfDati))
         comuni_.insert(TestoAliquota(r, "key1").trimmed().toUpper(), {TestoAliquota(r, "comune"), TestoAliquota(r, "prov")});
 
     riga(QStringLiteral("Caricamento tabella: Terreni"));
@@ -328,7 +324,7 @@ bool TEstrattoAliquoteImu::leggiImmobili(const QString& NomeTabella, bool Fabbri
                                + NomeTabella + QStringLiteral(" order by key1 asc, key2 asc"));
     if (!q)
         return false;
-    for (const TRiga& r : LeggiRigheAliquote(q))
+    for (const TRiga& r : LeggiRigheColonne(q))
         Elenco.push_back({TestoAliquota(r, "key1"), TestoAliquota(r, "key2"), TestoAliquota(r, comune).trimmed(),
                           TestoAliquota(r, codice).trimmed(), TestoAliquota(r, sottocodice).trimmed(),
                           detrazione.isEmpty() ? QString() : TestoAliquota(r, detrazione).trimmed()});
@@ -360,9 +356,18 @@ void TEstrattoAliquoteImu::verificaComune(const QString& CodiceComune, int Numer
     inSospeso_.push_back(std::move(comune));
 }
 
-void TEstrattoAliquoteImu::indicizzaEstratto()
+void TEstrattoAliquoteImu::indicizzaEstratto(std::vector<qrv::Row>& Righe)
 {
-    estratto_ = LeggiRigheAliquote(TAliquoteXML);
+    if (!colonneEstratto_) {
+        QStringList nomi;
+        for (int i = 0; i < TAliquoteXML->FieldCount(); ++i)
+            nomi << TAliquoteXML->Field(i)->FieldName().toLower();
+        colonneEstratto_ = TRiga::Colonne(nomi);
+    }
+    estratto_.clear();
+    estratto_.reserve(Righe.size());
+    for (qrv::Row& r : Righe)
+        estratto_.emplace_back(colonneEstratto_, QVariantList(std::make_move_iterator(r.begin()), std::make_move_iterator(r.end())));
     indice_.clear();
     daVerificare_.clear();
     for (int i = 0; i < int(estratto_.size()); ++i) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "database/bloccotransazioni.h"
+#include "property/aliquoteimu/righealiquote.h"
 
 class TWaitForm;
 namespace qrv {
@@ -95,7 +96,7 @@ public:
     QString FileReport, FileReportImporti;
 
     // A row as the checks see it: the values by lower-case column name.
-    using TRiga = QHash<QString, QVariant>;  // TRigaAliquote
+    using TRiga = TRigaColonne;
 
 private:
     // A land or building element, as the lists of affected elements need it.
@@ -110,9 +111,9 @@ private:
 
     bool apriDatiDiLavoro();
     bool leggiImmobili(const QString& NomeTabella, bool Fabbricati, std::vector<TImmobile>& Elenco);
-    // The extract's rows the checks compare: those of the in-memory table
-    // (one municipality at a time while the update reads the extract).
-    void indicizzaEstratto();
+    // The extract's rows the checks compare: those of one municipality, in
+    // the in-memory table's columns, as the update reads the extract.
+    void indicizzaEstratto(std::vector<qrv::Row>& Righe);
     std::vector<TRiga> righeEstratto(const QString& CodiceComune, TTipo Tipo) const;
     bool righeMemorizzate(const QString& CodiceComune, TTipo Tipo, std::vector<TRiga>& Righe);
     void anticipaMemorizzate(const QString& Codice);
@@ -141,6 +142,7 @@ private:
     std::vector<TImmobile> terreni_, fabbricati_;
     QStringList colonne_;                                 // of the in-memory table, lower case
     std::vector<TRiga> estratto_;                         // the in-memory table's rows
+    std::shared_ptr<const TRiga::TColonne> colonneEstratto_;  // their columns, the in-memory table's
     QHash<QString, std::vector<int>> indice_;             // code (upper) + "|" + type -> rows of estratto_
     QStringList estratti_;                                // codes of the C rows read, in order
     QStringList daVerificare_;                            // those of the municipality just read

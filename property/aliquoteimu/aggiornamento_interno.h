@@ -15,7 +15,8 @@ inline const QString kAsterischi = QString(40, QLatin1Char('*'));
 
 // A rate the service maintains: code below 11 (a rate without a code is none,
 // as for the statement's comparison).
-inline bool aliquotaDelServizio(const TRigaAliquote& Riga)
+template <typename TRiga>
+inline bool aliquotaDelServizio(const TRiga& Riga)
 {
     const QString codice = TestoAliquota(Riga, "a_codaliq").trimmed();
     return !codice.isEmpty() && codice.toInt() < 11;

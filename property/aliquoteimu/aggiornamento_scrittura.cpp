@@ -82,11 +82,10 @@ void TEstrattoAliquoteImu::anticipaMemorizzate(const QString& Codice)
     QStringList nomi;
     for (const qrv::ColumnInfo& c : rs.columns)
         nomi << c.name.toLower();
+    const auto posizioni = TRigaColonne::Colonne(nomi);
     for (const qrv::Row& r : rs.rows) {
-        TRiga riga;
-        riga.reserve(nomi.size());
-        for (size_t i = 0; i < r.size() && i < size_t(nomi.size()); ++i)
-            riga.insert(nomi.at(qsizetype(i)), r[i]);
+        const auto fine = r.begin() + qsizetype(std::min(r.size(), size_t(nomi.size())));
+        TRiga riga(posizioni, QVariantList(r.begin(), fine));
         anticipate_[TestoAliquota(riga, "key1").trimmed().toUpper()].push_back(std::move(riga));
     }
 }
@@ -220,6 +219,11 @@ void TEstrattoAliquoteImu::righeNuove(const TSostituzione& Sostituzione, std::ve
     for (int i = 0; i < TAliquoteXML->FieldCount(); ++i)
         colonne << TAliquoteXML->Field(i)->FieldName().toLower();
     for (const TRiga& r : Sostituzione.Nuove) {
+        // A row of the extract holds the in-memory table's columns in its order.
+        if (r.colonne() == colonneEstratto_ && r.valori().size() == colonne.size()) {
+            Righe.emplace_back(r.valori().begin(), r.valori().end());
+            continue;
+        }
         qrv::Row riga;
         riga.reserve(size_t(colonne.size()));
         for (const QString& c : std::as_const(colonne))
@@ -336,9 +340,25 @@ void TEstrattoAliquoteImu::aggiornaStatistiche()
     TUniDB* db = GetUniDB();
     if (scritti_ < TBloccoTransazioni::kAmpiezza || !db || db->dialetto().Statistiche.isEmpty())
         return;
+    // Those reads go by the code's values, each a few rows of thousands: the
+    // smallest sample tells them so, and takes a tenth of the default's time.
+    qrv::DbConnection& conn = db->connection();
+    const QString campione = db->dialetto().StatisticheCampioneRidotto;
     try {
-        db->connection().exec(db->dialetto().Statistiche + db->connection().quote(NomeTabellaAliquoteImu) + QStringLiteral(" (key1)"));
+        if (!campione.isEmpty()) {
+            conn.begin();
+            conn.exec(campione);
+        }
+        conn.exec(db->dialetto().Statistiche + conn.quote(NomeTabellaAliquoteImu) + QStringLiteral(" (key1)"));
+        if (!campione.isEmpty())
+            conn.commit();
     } catch (...) {
         // Statistics only steer the server's plans: the update stands without them.
+        if (!campione.isEmpty()) {
+            try {
+                conn.rollback();
+            } catch (...) {
+            }
+        }
     }
 }

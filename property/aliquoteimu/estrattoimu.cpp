@@ -6,9 +6,12 @@
 #include <QHash>
 #include <QSet>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <optional>
 
 #include "database/dataapi.h"
 #include "database/dataset.h"
+#include "database/dbvalue.h"
 #include "framework/messages.h"
 #include "framework/waitform.h"
 #include "platform/fileesterno.h"
@@ -205,8 +208,108 @@ bool CaricaFileXML(const QString& NomeFile, qrv::TDataSet* Tabella, qrv::TDataSe
     return CaricaFileXMLPerComune(NomeFile, Tabella, QComuni, Comuni, WaitForm, {});
 }
 
+namespace {
+
+// The rows of a municipality made as the table would hold them once
+// appended, without appending them: one new row of the table is kept open,
+// its values set by the table's fields as an append sets them, read off
+// whole, and the values set put back as a new row starts.
+class Compositore {
+public:
+    explicit Compositore(qrv::TDataSet* Tabella) : tabella_(Tabella) {}
+    ~Compositore()
+    {
+        if (aperta_)
+            tabella_->Cancel();
+    }
+    Compositore(const Compositore&) = delete;
+    Compositore& operator=(const Compositore&) = delete;
+
+    // The row of the columns' values into Righe; false (said as appending it
+    // says it) when a column is missing or a field refuses its value.
+    bool aggiungi(const QStringList& Colonne, const QVariantList& Valori, std::vector<qrv::Row>& Righe)
+    {
+        if (!aperta_) {
+            tabella_->Append();
+            aperta_ = true;
+            for (int i = 0; i < tabella_->FieldCount(); ++i)
+                iniziali_.push_back(tabella_->valueAt(i));
+        }
+        std::vector<TField*>& campi = campi_[&Colonne];
+        if (campi.empty())
+            for (const QString& c : Colonne)
+                campi.push_back(tabella_->FindField(c));
+        bool fatto = Colonne.size() == Valori.size() && std::find(campi.begin(), campi.end(), nullptr) == campi.end();
+        if (fatto) {
+            try {
+                for (qsizetype i = 0; i < Valori.size(); ++i) {
+                    TField* f = campi[size_t(i)];
+                    const QVariant& v = Valori[i];
+                    switch (f->DataType()) {
+                    case qrv::FieldKind::BCD:
+                    case qrv::FieldKind::FMTBCD: f->SetValue(qrv::isValoreVuoto(v) ? QVariant(0) : v); break;
+                    case qrv::FieldKind::Date: f->SetValue(qrv::testoValore(v)); break;
+                    default: f->SetValue(v); break;
+                    }
+                }
+            } catch (...) {
+                fatto = false;
+            }
+        }
+        if (fatto) {
+            qrv::Row riga;
+            riga.reserve(iniziali_.size());
+            for (int i = 0; i < tabella_->FieldCount(); ++i)
+                riga.push_back(tabella_->valueAt(i));
+            Righe.push_back(std::move(riga));
+        }
+        for (const TField* f : campi)
+            if (f)
+                tabella_->setValueAt(f->FieldNo() - 1, iniziali_[size_t(f->FieldNo() - 1)]);
+        if (fatto)
+            return true;
+        // The refusal said as the append of the row says it.
+        tabella_->Cancel();
+        aperta_ = false;
+        iniziali_.clear();
+        tabella_->Append();
+        if (SetValoreCampo(tabella_, Colonne, Valori, true)) {
+            tabella_->Cancel();
+            return true;
+        }
+        tabella_->Cancel();
+        return false;
+    }
+
+private:
+    qrv::TDataSet* tabella_;
+    bool aperta_ = false;
+    qrv::Row iniziali_;
+    QHash<const QStringList*, std::vector<TField*>> campi_;
+};
+
+bool caricaPerComune(const QString& NomeFile, qrv::TDataSet* Tabella, qrv::TDataSet* QComuni, const QString& Comuni,
+                     TWaitForm* WaitForm, const TComuneCaricato& Comune, const TRigheComuneCaricato& Righe);
+
+} // namespace
+
 bool CaricaFileXMLPerComune(const QString& NomeFile, qrv::TDataSet* Tabella, qrv::TDataSet* QComuni,
                             const QString& Comuni, TWaitForm* WaitForm, const TComuneCaricato& Comune)
+{
+    return caricaPerComune(NomeFile, Tabella, QComuni, Comuni, WaitForm, Comune, {});
+}
+
+bool CaricaRigheXMLPerComune(const QString& NomeFile, qrv::TDataSet* Tabella, qrv::TDataSet* QComuni,
+                             const QString& Comuni, TWaitForm* WaitForm, const TRigheComuneCaricato& Comune)
+{
+    return caricaPerComune(NomeFile, Tabella, QComuni, Comuni, WaitForm, {}, Comune);
+}
+
+namespace {
+
+// The load of CaricaFileXMLPerComune (Comune) or CaricaRigheXMLPerComune (Righe).
+bool caricaPerComune(const QString& NomeFile, qrv::TDataSet* Tabella, qrv::TDataSet* QComuni, const QString& Comuni,
+                     TWaitForm* WaitForm, const TComuneCaricato& Comune, const TRigheComuneCaricato& Righe)
 {
     struct RigaAttesa {
         TWaitForm* w;
@@ -267,7 +370,13 @@ bool CaricaFileXMLPerComune(const QString& NomeFile, qrv::TDataSet* Tabella, qrv
         const Lettore l(ultimo);
         int k = 0;
         bool scritto = true;
+        std::optional<Compositore> compositore;
+        if (Righe)
+            compositore.emplace(Tabella);
+        std::vector<qrv::Row> righe;
         auto aggiungi = [&](const QStringList& colonne, const QVariantList& valori) {
+            if (compositore)
+                return compositore->aggiungi(colonne, valori, righe);
             Tabella->Append();
             if (!SetValoreCampo(Tabella, colonne, valori, true)) {
                 Tabella->Cancel();
@@ -319,6 +428,12 @@ bool CaricaFileXMLPerComune(const QString& NomeFile, qrv::TDataSet* Tabella, qrv
                     return scritto = false;
             if (Comune && !Comune(codice, k, inFile))
                 return !(fermato = true);
+            if (Righe) {
+                const bool avanti = Righe(codice, k, inFile, righe);
+                righe.clear();
+                if (!avanti)
+                    return !(fermato = true);
+            }
             return true;
         };
         if (!LeggiEstrattoImu(f, scegli, comune, errore)) {
@@ -335,3 +450,5 @@ bool CaricaFileXMLPerComune(const QString& NomeFile, qrv::TDataSet* Tabella, qrv
         return false;
     }
 }
+
+} // namespace

@@ -6,6 +6,7 @@
 // C, A, D and P (see the table's description, ici-2025-aliquote-imu.res).
 
 #include <QString>
+#include <QVariant>
 #include <QXmlStreamAttributes>
 #include <functional>
 #include <vector>
@@ -55,6 +56,14 @@ bool CaricaFileXML(const QString& NomeFile, qrv::TDataSet* Tabella, qrv::TDataSe
 using TComuneCaricato = std::function<bool(const QString& Codice, int Numero, int Totale)>;
 bool CaricaFileXMLPerComune(const QString& NomeFile, qrv::TDataSet* Tabella, qrv::TDataSet* QComuni,
                             const QString& Comuni, TWaitForm* WaitForm, const TComuneCaricato& Comune);
+
+// As CaricaFileXMLPerComune, but the rows of each chosen municipality are
+// handed to Comune instead of being appended to Tabella: each one value per
+// field of Tabella, in the fields' order, as Tabella would hold it once
+// appended (Tabella only converts them, and is left without rows of them).
+using TRigheComuneCaricato = std::function<bool(const QString& Codice, int Numero, int Totale, std::vector<std::vector<QVariant>>& Righe)>;
+bool CaricaRigheXMLPerComune(const QString& NomeFile, qrv::TDataSet* Tabella, qrv::TDataSet* QComuni,
+                             const QString& Comuni, TWaitForm* WaitForm, const TRigheComuneCaricato& Comune);
 
 // One municipality of an extract as read: its 0-based position among the
 // municipality elements, its code, and the attributes of its element, of its

@@ -31,14 +31,75 @@ std::vector<TRigaAliquote> LeggiRigheAliquote(qrv::TDataSet* DataSet)
     return righe;
 }
 
-QString TestoAliquota(const TRigaAliquote& Riga, const QString& Colonna)
+namespace {
+
+QString testo(const QVariant& v)
 {
-    const QVariant v = Riga.value(Colonna);
     if (v.isNull())
         return QString();
     if (v.typeId() == QMetaType::QDate)
         return qrv::formatDateIt(v.toDate());
     return v.toString();
+}
+
+} // namespace
+
+QString TestoAliquota(const TRigaAliquote& Riga, const QString& Colonna)
+{
+    return testo(Riga.value(Colonna));
+}
+
+QString TestoAliquota(const TRigaColonne& Riga, const QString& Colonna)
+{
+    return testo(Riga.value(Colonna));
+}
+
+void TRigaColonne::insert(const QString& Colonna, const QVariant& Valore)
+{
+    const int i = colonne_ ? colonne_->value(Colonna, -1) : -1;
+    if (i >= 0 && i < valori_.size()) {
+        valori_[i] = Valore;
+        return;
+    }
+    auto colonne = std::make_shared<TColonne>(colonne_ ? *colonne_ : TColonne());
+    colonne->insert(Colonna, int(valori_.size()));
+    valori_.append(Valore);
+    colonne_ = std::move(colonne);
+}
+
+std::shared_ptr<const TRigaColonne::TColonne> TRigaColonne::Colonne(const QStringList& Nomi)
+{
+    auto colonne = std::make_shared<TColonne>();
+    colonne->reserve(Nomi.size());
+    // the last of two columns of the same name is the one read, as in a row by name
+    for (int i = 0; i < Nomi.size(); ++i)
+        colonne->insert(Nomi.at(i), i);
+    return colonne;
+}
+
+std::vector<TRigaColonne> LeggiRigheColonne(qrv::TDataSet* DataSet)
+{
+    QStringList nomi;
+    for (int i = 0; i < DataSet->FieldCount(); ++i)
+        nomi << DataSet->Field(i)->FieldName().toLower();
+    return LeggiRigheColonne(DataSet, TRigaColonne::Colonne(nomi));
+}
+
+std::vector<TRigaColonne> LeggiRigheColonne(qrv::TDataSet* DataSet, const std::shared_ptr<const TRigaColonne::TColonne>& colonne)
+{
+    std::vector<TRigaColonne> righe;
+    std::vector<const TField*> campi;
+    for (int i = 0; i < DataSet->FieldCount(); ++i)
+        campi.push_back(DataSet->Field(i));
+    righe.reserve(size_t(DataSet->RecordCount()));
+    for (DataSet->First(); !DataSet->Eof(); DataSet->Next()) {
+        QVariantList valori;
+        valori.reserve(qsizetype(campi.size()));
+        for (const TField* f : campi)
+            valori.append(f->Value());
+        righe.emplace_back(colonne, std::move(valori));
+    }
+    return righe;
 }
 
 QString TabellaImmobili(int IdRes)

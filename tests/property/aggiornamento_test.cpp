@@ -278,6 +278,53 @@ TEST_P(AggiornamentoAliquote, ARefusedMunicipalityLeavesTheRestOfItsBlockWritten
     EXPECT_EQ(testo.count(QStringLiteral("Aliquota variata: ")), 4) << testo.toStdString();
 }
 
+// A commit the server refuses takes back every municipality written in its
+// transaction, whichever block wrote it: each keeps its old rates and marks
+// nobody, and the report names each one as not updated.
+TEST_P(AggiornamentoAliquote, ARefusedCommitNamesEveryMunicipalityItHeld)
+{
+    if (GetParam() == qrv::DbEngine::SQLite)
+        GTEST_SKIP() << "a check deferred to the commit is the server's";
+    qrv::ResultSet rs;
+    ASSERT_TRUE(EseguiSelectParametri(QStringLiteral("select key1 from tbgen_cfdati15 where key1 > ? order by key1"),
+                                      {QStringLiteral("A")}, rs));
+    ASSERT_GE(rs.rows.size(), size_t(60));
+    QStringList codici;
+    std::vector<TComuneProva> comuni;
+    for (size_t i = 0; i < 60; ++i) {
+        codici << rs.rows[i][0].toString();
+        comuni.push_back(ComuneDiProva(codici.back()));
+    }
+    servizioRisponde(EstrattoProva(comuni));
+    ASSERT_TRUE(aggiorna(codici));
+
+    // The server refuses the commit of a transaction that wrote the rate 9,99.
+    tdb->db()->connection().exec(QStringLiteral(
+        "create function guasto_imu() returns trigger language plpgsql as $$ begin "
+        "if new.a_aliquota = '9,99' then raise exception 'aliquota rifiutata al commit'; end if; return new; end $$"));
+    tdb->db()->connection().exec(QStringLiteral(
+        "create constraint trigger guasto_imu after insert on ici_2025_aliquote_imu deferrable initially deferred "
+        "for each row execute function guasto_imu()"));
+    exec(QStringLiteral("insert into qrv_2025_fabbricati (key1, key2, codicecomu, soggici) values "
+                        "(\"RSSMRA80A01H501U\", 1, \"%1\", \"X\")")
+             .arg(codici.at(3)));
+    svuotaDocumenti();
+    // in the first block and in the second: one transaction holds both
+    for (const int i : {3, 54, 55, 56})
+        comuni[size_t(i)].Aliquote[0].Valore = i == 55 ? QStringLiteral("9,99") : QStringLiteral("1,14");
+    servizioRisponde(EstrattoProva(comuni));
+    dialogs().expect(QStringLiteral("ConsolidaTransazione"));
+    ASSERT_TRUE(aggiorna(codici));
+    const QString testo = report();
+    for (const int i : {3, 54, 55, 56}) {
+        EXPECT_EQ(valore(codici.at(i), "A", "a_aliquota", "a_codaliq = 1"), QStringLiteral("1,06")) << i;
+        EXPECT_EQ(righe(codici.at(i), "A"), 3) << i;
+        EXPECT_TRUE(testo.contains(QStringLiteral("Aggiornamento non riuscito: ") + codici.at(i))) << i << testo.toStdString();
+    }
+    EXPECT_EQ(testo.count(QStringLiteral("Aggiornamento non riuscito")), 4) << testo.toStdString();
+    EXPECT_FALSE(EsisteTraceLog(MarcaRicalcoloImu(QStringLiteral("RSSMRA80A01H501U"))));
+}
+
 // A municipality whose rates change marks, under the real tax code, every
 // taxpayer with a land or building row there subject to IMU, for his screens'
 // recomputation; a change of its documents alone marks nobody.

@@ -180,6 +180,50 @@ TEST_P(CaricaEstratto, MunicipalitiesAreHandedOverOneAtATime)
     EXPECT_EQ(visti, QStringList({"A001 1/3: A001 A 1,A001 A 2,A001 C 1,A001 D 1,A001 P 1,A001 P 2", "C003 2/3: C003 C 3"}));
 }
 
+// The update's own reading: the rows handed over are, value for value and
+// type for type, those the table holds after the same municipalities are
+// appended to it, and the table is left without them.
+TEST_P(CaricaEstratto, RowsHandedOverAreThoseTheTableWouldHold)
+{
+    const QString tutti = "A001,B002,C003,Z999";
+    std::vector<qrv::Row> appese;
+    const auto appeso = [&](const QString&, int, int) {
+        for (tabella->First(); !tabella->Eof(); tabella->Next()) {
+            qrv::Row r;
+            for (int i = 0; i < tabella->FieldCount(); ++i)
+                r.push_back(tabella->valueAt(i));
+            appese.push_back(std::move(r));
+        }
+        while (!tabella->IsEmpty()) {
+            tabella->Last();
+            tabella->Delete();
+        }
+        return true;
+    };
+    ASSERT_TRUE(CaricaFileXMLPerComune(fixture("estratto_piccolo.xml"), tabella, comuni, tutti, nullptr, appeso));
+    std::vector<qrv::Row> consegnate;
+    QStringList visti;
+    const auto consegnato = [&](const QString& Codice, int Numero, int Totale, std::vector<qrv::Row>& Righe) {
+        visti << QStringLiteral("%1 %2/%3 %4").arg(Codice).arg(Numero).arg(Totale).arg(Righe.size());
+        consegnate.insert(consegnate.end(), Righe.begin(), Righe.end());
+        return true;
+    };
+    ASSERT_TRUE(CaricaRigheXMLPerComune(fixture("estratto_piccolo.xml"), tabella, comuni, tutti, nullptr, consegnato));
+    EXPECT_EQ(visti, QStringList({"A001 1/4 6", "B002 2/4 3", "C003 3/4 1", "Z999 4/4 2"}));
+    EXPECT_EQ(tabella->RecordCount(), 0);
+    ASSERT_EQ(consegnate.size(), appese.size());
+    const QStringList nomi = tabella->FieldNames();
+    for (size_t r = 0; r < appese.size(); ++r) {
+        ASSERT_EQ(consegnate[r].size(), appese[r].size());
+        for (size_t c = 0; c < appese[r].size(); ++c) {
+            const QVariant &a = appese[r][c], &b = consegnate[r][c];
+            EXPECT_TRUE(a.typeId() == b.typeId() && a.isNull() == b.isNull() && a == b)
+                << "row " << r << " " << nomi.value(qsizetype(c)).toStdString() << ": " << a.toString().toStdString() << " / "
+                << b.toString().toStdString();
+        }
+    }
+}
+
 TEST_P(CaricaEstratto, AnEmptyExtractLoadsNothingAndSucceeds)
 {
     EXPECT_TRUE(CaricaFileXML(fixture("estratto_vuoto.xml"), tabella, comuni, "A001", nullptr));
@@ -215,6 +259,22 @@ TEST_P(CaricaEstratto, AValueTheTableCannotHoldStopsTheLoadAfterWhatWasWritten)
     EXPECT_FALSE(CaricaFileXML(nome, tabella, comuni, "A001,B002,C003", nullptr));
     EXPECT_EQ(dialoghi.pendingExpectations(), 0);
     EXPECT_EQ(righe().keys(), QStringList({"A001 C 1"}));
+
+    // Rows handed over instead: the refusal is said alike, after the rows of the municipality before.
+    while (!tabella->IsEmpty()) {
+        tabella->Last();
+        tabella->Delete();
+    }
+    QStringList consegnati;
+    dialoghi.expect("SetValoreCampo");
+    EXPECT_FALSE(CaricaRigheXMLPerComune(nome, tabella, comuni, "A001,B002,C003", nullptr,
+                                         [&](const QString& Codice, int, int, std::vector<qrv::Row>& Righe) {
+                                             consegnati << Codice + QString::number(Righe.size());
+                                             return true;
+                                         }));
+    EXPECT_EQ(dialoghi.pendingExpectations(), 0);
+    EXPECT_EQ(consegnati, QStringList({"A0011"}));
+    EXPECT_EQ(tabella->RecordCount(), 0);
 }
 
 QRV_DB_SUITE(CaricaEstratto);
