@@ -133,9 +133,10 @@ const TCampiTabella::TValore* TCampiTabella::TValori::trova(int id) const
 
 TCampiTabella::TValore& TCampiTabella::TValori::poni(int id)
 {
-    // at most three quarters full, so that a search always meets an empty slot
-    if ((usate_ + 1) * 4 > caselle_.size() * 3)
-        allarga(caselle_.empty() ? 64 : caselle_.size() * 2);
+    // at most half full: a computation mostly asks for fields it never wrote,
+    // and a search for a missing id stops at the first empty slot
+    if ((usate_ + 1) * 2 > caselle_.size())
+        allarga(caselle_.empty() ? 128 : caselle_.size() * 2);
     for (size_t i = posto(id);; i = (i + 1) & (caselle_.size() - 1)) {
         TCasella& c = caselle_[i];
         if (c.id == id)
@@ -201,8 +202,15 @@ TImporto TCampiTabella::Importo(int idMask) const
 
 void TCampiTabella::SetImporto(int idMask, TImporto valore)
 {
-    if (Esiste(idMask))
-        scrivi(idMask, TValore{QString(), valore.Arrotonda(decimali_.value(idMask, 0)), true});
+    if (!Esiste(idMask))
+        return;
+    // written in place: a computation writes hundreds of amounts a return
+    TValore& v = valori_.poni(idMask);
+    v.importo = valore.Arrotonda(decimali_.isEmpty() ? 0 : decimali_.value(idMask, 0));
+    v.numero = true;
+    if (!v.testo.isNull())
+        v.testo = QString();
+    testiValidi_ = false;
 }
 
 QString TCampiTabella::Testo(int idMask) const
