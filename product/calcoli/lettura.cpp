@@ -209,6 +209,18 @@ bool TLettoreQuadri::Riga(int idRes, const QStringList& colonne, QStringList& va
     });
 }
 
+bool TLettoreQuadri::RigaImporti(int idRes, const QStringList& colonne, QList<TImporto>& valori) const
+{
+    valori = QList<TImporto>(colonne.size());
+    const QString tabella = Tabella(idRes);
+    if (tabella.isEmpty())
+        return true;
+    return PerOgniRiga(TestoLettura(tabella, colonne, TLettura::Riga), cf_, 1, [&](const qrv::Row& r) {
+        for (qsizetype i = 0; i < colonne.size() && i < qsizetype(r.size()); ++i)
+            valori[i] = ImportoValoreLetto(r[size_t(i)]);
+    });
+}
+
 bool TLettoreQuadri::Righe(int idRes, const QStringList& colonne, QList<QStringList>& righe) const
 {
     righe.clear();
