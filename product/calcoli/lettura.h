@@ -40,6 +40,8 @@ public:
 
 private:
     QString cf_;
+    // The values of a read of the taxpayer's rows: its code, made once.
+    QVariantList chiave_;
     std::function<QString(int)> nomeTabella_;
 };
 
