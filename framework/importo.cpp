@@ -202,6 +202,9 @@ TImporto TImporto::Arrotonda(int decimali) const
 {
     if (decimali >= Decimali)
         return *this;
+    // a whole amount to whole units, as most fields are written, is already so
+    if (decimali == 0 && v_ % Scala == 0)
+        return *this;
     std::int64_t passo = 1;
     for (int i = decimali; i < Decimali; ++i)
         passo *= 10;

@@ -120,56 +120,60 @@ int TCampiForm::IdRes() const
 
 const TCampiTabella::TValore* TCampiTabella::TValori::trova(int id) const
 {
-    if (caselle_.empty())
+    if (ids_.empty())
         return nullptr;
-    for (size_t i = posto(id);; i = (i + 1) & (caselle_.size() - 1)) {
-        const TCasella& c = caselle_[i];
-        if (c.id == id)
-            return &c.valore;
-        if (c.id == kVuota)
+    const size_t maschera = ids_.size() - 1;
+    const int* const ids = ids_.data();
+    for (size_t i = posto(id);; i = (i + 1) & maschera) {
+        if (ids[i] == id)
+            return &valori_[i];
+        if (ids[i] == kVuota)
             return nullptr;
     }
 }
 
 TCampiTabella::TValore& TCampiTabella::TValori::poni(int id)
 {
-    // at most three quarters full, so that a search always meets an empty slot
-    if ((usate_ + 1) * 4 > caselle_.size() * 3)
-        allarga(caselle_.empty() ? 64 : caselle_.size() * 2);
-    for (size_t i = posto(id);; i = (i + 1) & (caselle_.size() - 1)) {
-        TCasella& c = caselle_[i];
-        if (c.id == id)
-            return c.valore;
-        if (c.id == kVuota) {
-            c.id = id;
+    // at most half full: a computation mostly asks for fields it never wrote,
+    // and a search for a missing id stops at the first empty slot
+    if ((usate_ + 1) * 2 > ids_.size())
+        allarga(ids_.empty() ? 128 : ids_.size() * 2);
+    const size_t maschera = ids_.size() - 1;
+    for (size_t i = posto(id);; i = (i + 1) & maschera) {
+        if (ids_[i] == id)
+            return valori_[i];
+        if (ids_[i] == kVuota) {
+            ids_[i] = id;
             ++usate_;
-            return c.valore;
+            return valori_[i];
         }
     }
 }
 
 void TCampiTabella::TValori::allarga(size_t capienza)
 {
-    std::vector<TCasella> vecchie = std::exchange(caselle_, std::vector<TCasella>(capienza));
+    std::vector<int> vecchiId = std::exchange(ids_, std::vector<int>(capienza, kVuota));
+    std::vector<TValore> vecchi = std::exchange(valori_, std::vector<TValore>(capienza));
     usate_ = 0;
-    for (TCasella& c : vecchie)
-        if (c.id != kVuota)
-            poni(c.id) = std::move(c.valore);
+    for (size_t i = 0; i < vecchiId.size(); ++i)
+        if (vecchiId[i] != kVuota)
+            poni(vecchiId[i]) = std::move(vecchi[i]);
 }
 
 bool TCampiTabella::TValori::togli(int da, int a)
 {
     bool tolti = false;
-    for (const TCasella& c : caselle_)
-        tolti = tolti || (c.id != kVuota && c.id >= da && c.id <= a);
+    for (int id : ids_)
+        tolti = tolti || (id != kVuota && id >= da && id <= a);
     if (!tolti)
         return false;
     // the others placed again: a slot emptied in a run would hide the ones after it
-    std::vector<TCasella> vecchie = std::exchange(caselle_, std::vector<TCasella>(caselle_.size()));
+    std::vector<int> vecchiId = std::exchange(ids_, std::vector<int>(ids_.size(), kVuota));
+    std::vector<TValore> vecchi = std::exchange(valori_, std::vector<TValore>(valori_.size()));
     usate_ = 0;
-    for (TCasella& c : vecchie)
-        if (c.id != kVuota && (c.id < da || c.id > a))
-            poni(c.id) = std::move(c.valore);
+    for (size_t i = 0; i < vecchiId.size(); ++i)
+        if (vecchiId[i] != kVuota && (vecchiId[i] < da || vecchiId[i] > a))
+            poni(vecchiId[i]) = std::move(vecchi[i]);
     return true;
 }
 
@@ -201,8 +205,15 @@ TImporto TCampiTabella::Importo(int idMask) const
 
 void TCampiTabella::SetImporto(int idMask, TImporto valore)
 {
-    if (Esiste(idMask))
-        scrivi(idMask, TValore{QString(), valore.Arrotonda(decimali_.value(idMask, 0)), true});
+    if (!Esiste(idMask))
+        return;
+    // written in place: a computation writes hundreds of amounts a return
+    TValore& v = valori_.poni(idMask);
+    v.importo = valore.Arrotonda(decimali_.isEmpty() ? 0 : decimali_.value(idMask, 0));
+    v.numero = true;
+    if (!v.testo.isNull())
+        v.testo = QString();
+    testiValidi_ = false;
 }
 
 QString TCampiTabella::Testo(int idMask) const

@@ -70,7 +70,7 @@ public:
 
 // Fields held in memory: every mask id exists unless a set of ids is given;
 // amounts are whole euros unless a field is given its decimals.
-class TCampiTabella : public TCampiSezione {
+class TCampiTabella final : public TCampiSezione {
 public:
     explicit TCampiTabella(int idRes = 0) : idRes_(idRes) {}
 
@@ -109,7 +109,9 @@ private:
         bool numero = false;  // `importo` is the value; `testo` empty until made
     };
     // The values by mask id, open addressing over a power-of-two table: a
-    // computation looks a field up hundreds of times a return.
+    // computation looks a field up hundreds of times a return, most often
+    // one it never wrote. The ids are probed in an array of their own, a few
+    // cache lines, and only a found one's value is touched.
     class TValori {
     public:
         const TValore* trova(int id) const;
@@ -120,20 +122,17 @@ private:
         template <class F>
         void perOgni(F f) const
         {
-            for (const TCasella& c : caselle_)
-                if (c.id != kVuota)
-                    f(c.id, c.valore);
+            for (size_t i = 0; i < ids_.size(); ++i)
+                if (ids_[i] != kVuota)
+                    f(ids_[i], valori_[i]);
         }
 
     private:
         static constexpr int kVuota = std::numeric_limits<int>::min();
-        struct TCasella {
-            int id = kVuota;
-            TValore valore;
-        };
-        size_t posto(int id) const { return (quint32(id) * 2654435761u) & (caselle_.size() - 1); }
+        size_t posto(int id) const { return (quint32(id) * 2654435761u) & (ids_.size() - 1); }
         void allarga(size_t capienza);
-        std::vector<TCasella> caselle_;
+        std::vector<int> ids_;
+        std::vector<TValore> valori_;
         size_t usate_ = 0;
     };
     void scrivi(int idMask, TValore v);

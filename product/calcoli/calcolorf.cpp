@@ -264,12 +264,12 @@ TDatiCP LeggiDatiCP(const TContestoRF& ctx)
 {
     TDatiCP cp;
     const TLettoreQuadri db(ctx.CodFiscEsteso, ctx.NomeTabella);
-    QStringList t;
+    QList<TImporto> v;
     static const QStringList colonne27{QRV_COL(27, "cp001001"), QRV_COL(27, "cp007001"), QRV_COL(27, "cp007005")};
-    cp.Letto = db.Riga(27, colonne27, t);
-    cp.Cp001001 = TImporto::Da(t.value(0));
-    cp.Cp007001 = TImporto::Da(t.value(1));
-    cp.Cp007005 = TImporto::Da(t.value(2));
+    cp.Letto = db.RigaImporti(27, colonne27, v);
+    cp.Cp001001 = v.value(0);
+    cp.Cp007001 = v.value(1);
+    cp.Cp007005 = v.value(2);
     return cp;
 }
 
@@ -289,12 +289,13 @@ bool RipresaQuadroRF(TCampiSezione& c, const TContestoRF& ctx, TStatoRF& st)
     if (prec.Tabella(6).isEmpty())
         return true;
     static const QStringList colonne6{QRV_COL(6, "rf120002"), QRV_COL(6, "rf121006")};
-    if (!prec.Riga(6, colonne6, t))
+    QList<TImporto> p;
+    if (!prec.RigaImporti(6, colonne6, p))
         return true;
     if (c.Importo(K(1432)).Zero())
-        c.SetImporto(K(1432), TImporto::Da(t.value(0)));
+        c.SetImporto(K(1432), p.value(0));
     if (c.Importo(K(1429)).Zero()) {
-        c.SetImporto(K(1429), TImporto::Da(t.value(1)));
+        c.SetImporto(K(1429), p.value(1));
         c.SetImporto(K(429), TImporto());
     }
     QList<TImporto> s;

@@ -408,38 +408,37 @@ bool RipresaQuadroRN(TCampiSezione& c, const TContestoRN& ctx, TRipresaRN& r)
     r.rf87impmin = rf[3];
     // Single values of other sections and the frontispiece.
     static const QStringList colonne36{QRV_COL(36, "ce026001")};
-    if (!db.Riga(36, colonne36, t))
+    if (!db.RigaImporti(36, colonne36, v))
         return false;
-    r.ce026001 = TImporto::Da(t[0]);
+    r.ce026001 = v[0];
     static const QStringList colonne38{QRV_COL(38, "rq013002")};
-    if (!db.Riga(38, colonne38, t))
+    if (!db.RigaImporti(38, colonne38, v))
         return false;
-    r.rq013002 = TImporto::Da(t[0]);
+    r.rq013002 = v[0];
     // The income of the tonnage tax (RJ15) stands for the business income;
     // RT's line 15 is an excess of substitute tax and is not read here.
     static const QStringList colonne70{QRV_COL(70, "rj015001")};
-    if (!db.Riga(70, colonne70, t))
+    if (!db.RigaImporti(70, colonne70, v))
         return false;
-    r.rt015001 = TImporto::Da(t[0]);
+    r.rt015001 = v[0];
     static const QStringList colonne3{QRV_COL(3, "trust")};
     if (!db.Riga(3, colonne3, t))
         return false;
     r.Trust = t[0].trimmed();
     // The RF row.
     static const QStringList colonne6Riga{QRV_COL(6, "rf062001"), QRV_COL(6, "rf073002"), QRV_COL(6, "rf059001"), QRV_COL(6, "rf072001"), QRV_COL(6, "rf063002"), QRV_COL(6, "rf057003"), QRV_COL(6, "rf065005"), QRV_COL(6, "rf065003"), QRV_COL(6, "rf063003")};
-    if (!db.Riga(6, colonne6Riga,
-                 t))
+    if (!db.RigaImporti(6, colonne6Riga, v))
         return false;
-    r.RF062001 = TImporto::Da(t[0]);
-    r.RF073002 = TImporto::Da(t[1]);
-    r.RF059001 = TImporto::Da(t[2]);
-    r.RF072001 = TImporto::Da(t[3]);
-    r.rf063002 = TImporto::Da(t[4]);
-    r.RF057003 = TImporto::Da(t[5]);
-    r.RF065005 = TImporto::Da(t[6]);
-    r.rf065003 = TImporto::Da(t[7]);
+    r.RF062001 = v[0];
+    r.RF073002 = v[1];
+    r.RF059001 = v[2];
+    r.RF072001 = v[3];
+    r.rf063002 = v[4];
+    r.RF057003 = v[5];
+    r.RF065005 = v[6];
+    r.rf065003 = v[7];
     r.RF063002 = r.rf063002;
-    r.RF063003 = TImporto::Da(t[8]);
+    r.RF063003 = v[8];
     // The advances page counts the decreases of code "50" of line rf054 in
     // the income.
     if (r.PaginaAcconti) {

@@ -80,29 +80,34 @@ const QString& TestoLettura(const QString& tabella, const QStringList& colonne, 
         TLettura tipo = TLettura::Somme;
         QString testo;
     };
-    static TVoce voci[64];
-    const size_t h = (size_t(reinterpret_cast<quintptr>(colonne.constData())) >> 4) * 31 + size_t(tabella.size()) * 7 +
-                     size_t(tipo);
-    TVoce& v = voci[h % 64];
-    if (!v.testo.isNull() && v.tipo == tipo && v.colonne.size() == colonne.size() &&
-        (colonne.isEmpty() || v.colonne.constData() == colonne.constData()) && v.tabella == tabella)
-        return v.testo;
+    // Sets of four entries, the address mixed so that the lists a run uses
+    // spread over the sets whatever the addresses the allocator gave them.
+    constexpr size_t insiemi = 64, vie = 4;
+    static TVoce voci[insiemi * vie];
+    static unsigned turno = 0;
+    const std::uint64_t chiave = std::uint64_t(reinterpret_cast<quintptr>(colonne.constData())) ^
+                                 (std::uint64_t(tabella.size()) << 3) ^ std::uint64_t(tipo);
+    TVoce* insieme = voci + ((chiave * 0x9E3779B97F4A7C15ull) >> 58) * vie;
+    for (size_t i = 0; i < vie; ++i) {
+        const TVoce& v = insieme[i];
+        if (!v.testo.isNull() && v.tipo == tipo && v.colonne.size() == colonne.size() &&
+            (colonne.isEmpty() || v.colonne.constData() == colonne.constData()) && v.tabella == tabella)
+            return v.testo;
+    }
     const QString& testo = TestoLetturaCostruito(tabella, colonne, tipo);
+    TVoce& v = insieme[turno++ % vie];
     v = TVoce{tabella, colonne, tipo, testo};
     return v.testo;
 }
 
 // Runs the read `sql` on the taxpayer's rows and hands each row, up to
 // `massimo`, to `riga`; false when the statement fails. The taxpayer's code
-// (and any further value) goes as a parameter: the text is the same for
-// every taxpayer, so the engine prepares it once for a run over many
-// returns.
+// (and any further value) goes as a parameter, `valori`: the text is the
+// same for every taxpayer, so the engine prepares it once for a run over
+// many returns.
 template <class Riga>
-bool PerOgniRiga(const QString& sql, const QString& cf, qsizetype massimo, const Riga& riga,
-                 const QVariantList& altriValori = {})
+bool PerOgniRiga(const QString& sql, const QVariantList& valori, qsizetype massimo, const Riga& riga)
 {
-    QVariantList valori{cf};
-    valori += altriValori;
     qrv::ResultSet rs;
     if (!EseguiSelectParametri(sql, valori, rs, false))
         return false;
@@ -137,6 +142,15 @@ TImporto ImportoValoreLetto(const QVariant& v)
     return TImporto::Da(TestoValoreLetto(v));
 }
 
+// `n` empty values in `valori`, its storage kept: a carry-in reads into the
+// same list read after read.
+template <class T>
+void Vuoti(QList<T>& valori, qsizetype n)
+{
+    valori.resize(n);
+    std::fill(valori.begin(), valori.end(), T());
+}
+
 } // namespace
 
 QString TestoValoreLetto(const QVariant& v)
@@ -158,7 +172,7 @@ QString TestoCampo(TField* f)
 }
 
 TLettoreQuadri::TLettoreQuadri(const QString& codFiscEsteso, std::function<QString(int)> nomeTabella)
-    : cf_(codFiscEsteso), nomeTabella_(std::move(nomeTabella))
+    : cf_(codFiscEsteso), chiave_{codFiscEsteso}, nomeTabella_(std::move(nomeTabella))
 {
 }
 
@@ -179,33 +193,43 @@ bool TLettoreQuadri::Somme(int idRes, const QStringList& colonne, QList<TImporto
 
 bool TLettoreQuadri::SommeAltriModuli(int idRes, const QStringList& colonne, int escluso, QList<TImporto>& valori) const
 {
-    valori = QList<TImporto>(colonne.size());
+    Vuoti(valori, colonne.size());
     const QString tabella = Tabella(idRes);
     if (tabella.isEmpty())
         return true;
     const bool altri = escluso > 0;
-    return PerOgniRiga(
-        TestoLettura(tabella, colonne, altri ? TLettura::SommeAltri : TLettura::Somme), cf_, 1,
-        [&](const qrv::Row& r) {
-            for (qsizetype i = 0; i < colonne.size() && i < qsizetype(r.size()); ++i)
-                valori[i] = ImportoValoreLetto(r[size_t(i)]);
-        },
-        altri ? QVariantList{escluso} : QVariantList{});
+    return PerOgniRiga(TestoLettura(tabella, colonne, altri ? TLettura::SommeAltri : TLettura::Somme),
+                       altri ? QVariantList{cf_, escluso} : chiave_, 1, [&](const qrv::Row& r) {
+                           for (qsizetype i = 0; i < colonne.size() && i < qsizetype(r.size()); ++i)
+                               valori[i] = ImportoValoreLetto(r[size_t(i)]);
+                       });
 }
 
 bool TLettoreQuadri::Riga(int idRes, const QStringList& colonne, QStringList& valori, bool* trovata) const
 {
-    valori = QStringList(colonne.size());
+    Vuoti(valori, colonne.size());
     if (trovata)
         *trovata = false;
     const QString tabella = Tabella(idRes);
     if (tabella.isEmpty())
         return true;
-    return PerOgniRiga(TestoLettura(tabella, colonne, TLettura::Riga), cf_, 1, [&](const qrv::Row& r) {
+    return PerOgniRiga(TestoLettura(tabella, colonne, TLettura::Riga), chiave_, 1, [&](const qrv::Row& r) {
         for (qsizetype i = 0; i < colonne.size() && i < qsizetype(r.size()); ++i)
             valori[i] = TestoValoreLetto(r[size_t(i)]);
         if (trovata)
             *trovata = true;
+    });
+}
+
+bool TLettoreQuadri::RigaImporti(int idRes, const QStringList& colonne, QList<TImporto>& valori) const
+{
+    Vuoti(valori, colonne.size());
+    const QString tabella = Tabella(idRes);
+    if (tabella.isEmpty())
+        return true;
+    return PerOgniRiga(TestoLettura(tabella, colonne, TLettura::Riga), chiave_, 1, [&](const qrv::Row& r) {
+        for (qsizetype i = 0; i < colonne.size() && i < qsizetype(r.size()); ++i)
+            valori[i] = ImportoValoreLetto(r[size_t(i)]);
     });
 }
 
@@ -215,7 +239,7 @@ bool TLettoreQuadri::Righe(int idRes, const QStringList& colonne, QList<QStringL
     const QString tabella = Tabella(idRes);
     if (tabella.isEmpty())
         return true;
-    return PerOgniRiga(TestoLettura(tabella, colonne, TLettura::Riga), cf_, std::numeric_limits<qsizetype>::max(),
+    return PerOgniRiga(TestoLettura(tabella, colonne, TLettura::Riga), chiave_, std::numeric_limits<qsizetype>::max(),
                        [&](const qrv::Row& r) {
                            QStringList riga;
                            for (qsizetype i = 0; i < colonne.size() && i < qsizetype(r.size()); ++i)
@@ -230,7 +254,7 @@ bool TLettoreQuadri::EsistonoRighe(int idRes) const
     if (tabella.isEmpty())
         return false;
     bool si = false;
-    return PerOgniRiga(TestoLettura(tabella, {}, TLettura::Conteggio), cf_, 1,
+    return PerOgniRiga(TestoLettura(tabella, {}, TLettura::Conteggio), chiave_, 1,
                        [&](const qrv::Row& r) { si = !r.empty() && r[0].toLongLong() > 0; }) &&
            si;
 }

@@ -30,6 +30,9 @@ public:
     // The columns of the taxpayer's first row, as text (empty without a row).
     // `trovata` tells whether the row exists. False when the statement failed.
     bool Riga(int idRes, const QStringList& colonne, QStringList& valori, bool* trovata = nullptr) const;
+    // The same row's columns as amounts, as TImporto::Da of their texts
+    // gives them (0 without a row).
+    bool RigaImporti(int idRes, const QStringList& colonne, QList<TImporto>& valori) const;
     // Every row of the taxpayer, the columns as text, in key2 order when asked.
     bool Righe(int idRes, const QStringList& colonne, QList<QStringList>& righe) const;
     // Whether the taxpayer has rows in the section.
@@ -37,6 +40,8 @@ public:
 
 private:
     QString cf_;
+    // The values of a read of the taxpayer's rows: its code, made once.
+    QVariantList chiave_;
     std::function<QString(int)> nomeTabella_;
 };
 

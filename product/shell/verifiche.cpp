@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "database/dataapi.h"
+#include "database/dbvalue.h"
 #include "database/resinfo.h"
 #include "filing/anagraficaunica.h"
 #include "framework/globals.h"
@@ -43,16 +44,31 @@ bool LeggiRigaDichiarante(const QString& NomeTabella, const QString& Codice, con
     Trovata = false;
     if (NomeTabella.isEmpty())
         return false;
-    TUniQuery* q = EseguiQuery(SQLSelect(Campi) + SQLFrom(NomeTabella) + SQLWhere(SQLCondizione(QStringLiteral("key1"), 0, Codice)));
-    if (!q)
+    // The code goes as a value: the text is the same for every taxpayer, so
+    // a run over many returns has it translated and prepared once.
+    qrv::ResultSet rs;
+    if (!EseguiSelectParametri(SQLSelect(Campi) + SQLFrom(NomeTabella) + QStringLiteral("where key1 = ?"),
+                               {Codice.isNull() ? QString(QLatin1String("")) : Codice}, rs))
         return false;
-    if (!q->IsEmpty()) {
-        q->First();
-        for (const QString& c : Campi)
-            Valori << GetValoreCampo(q, c, QVariant());
-        Trovata = true;
+    if (rs.rows.empty())
+        return true;
+    // Each field as a dataset's reading gives it: found by its name, a date
+    // as its text, an empty value as none.
+    const qrv::Row& riga = rs.rows.front();
+    for (const QString& c : Campi) {
+        QVariant v;
+        for (size_t i = 0; i < rs.columns.size() && i < riga.size(); ++i) {
+            const qrv::ColumnInfo& col = rs.columns[i];
+            if (col.rowId || col.name.size() != c.size() || col.name.compare(c, Qt::CaseInsensitive) != 0)
+                continue;
+            v = col.kind == qrv::FieldKind::Date ? QVariant(qrv::testoValore(riga[i])) : riga[i];
+            if (qrv::isValoreVuoto(v))
+                v = QVariant();
+            break;
+        }
+        Valori << v;
     }
-    ChiudiQuery(q);
+    Trovata = true;
     return true;
 }
 

@@ -66,6 +66,40 @@ TEST_P(Verifiche, NonResidentSinceOctober2015NeedsBothThePeriodAndTheLegalNature
     EXPECT_FALSE(IsNonResidenteDal2015());
 }
 
+TEST_P(Verifiche, ATaxpayersRowReadsAsADatasetOfItsTextReadsIt)
+{
+    // The values of the row as a query of the text with the code written in
+    // gives them through GetValoreCampo: a date, a text, an empty column and
+    // a name in capitals.
+    anagrafica(QString());
+    const QString fd = GetNomeTabellaRes(3);
+    aggiorna(fd, {QStringLiteral("daperiodo"), QStringLiteral("denominazi"), QStringLiteral("situazione")},
+             {QStringLiteral("07/10/2015"), QStringLiteral("ROSSI SRL"), QVariant()});
+    const QStringList campi{QStringLiteral("daperiodo"), QStringLiteral("denominazi"), QStringLiteral("situazione"),
+                            QStringLiteral("DENOMINAZI")};
+    QVariantList letti;
+    bool trovata = false;
+    ASSERT_TRUE(LeggiRigaDichiarante(fd, Contribuente, campi, letti, trovata));
+    EXPECT_TRUE(trovata);
+    TUniQuery* q = EseguiQuery(QStringLiteral("select ") + campi.join(QLatin1Char(',')) + QStringLiteral(" from ") + fd +
+                               QStringLiteral(" where key1 = ") + Virgolette(Contribuente));
+    ASSERT_NE(q, nullptr);
+    ASSERT_EQ(letti.size(), campi.size());
+    for (qsizetype i = 0; i < campi.size(); ++i) {
+        const QVariant atteso = GetValoreCampo(q, campi[i], QVariant());
+        EXPECT_EQ(letti[i].typeId(), atteso.typeId()) << qPrintable(campi[i]);
+        EXPECT_EQ(letti[i], atteso) << qPrintable(campi[i]);
+    }
+    ChiudiQuery(q);
+    EXPECT_EQ(TestoValore(letti[0]), QStringLiteral("07/10/2015"));
+    EXPECT_FALSE(letti[2].isValid());
+    // Another code has no row; a table without a name is no read.
+    ASSERT_TRUE(LeggiRigaDichiarante(fd, QStringLiteral("ALTRO"), campi, letti, trovata));
+    EXPECT_FALSE(trovata);
+    EXPECT_TRUE(letti.isEmpty());
+    EXPECT_FALSE(LeggiRigaDichiarante(QString(), Contribuente, campi, letti, trovata));
+}
+
 TEST_P(Verifiche, RS78DataAndAMissingRowReadAsAnEmptySection)
 {
     const QString rs = GetNomeTabellaRes(7);
