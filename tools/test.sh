@@ -29,8 +29,12 @@ qrv_pg_start
 # In a full run the PostgreSQL cases must run: a missing server is a failure.
 export QRV_REQUIRE_PG=1
 
+# Many cases wait rather than compute (a server's answer, another process's
+# lock, a time limit): twice as many cases as processors keep the processors
+# busy. On two cores the suite took 485 s two at a time, 370 s three at a
+# time and 281 s four at a time.
 suite_rc=0
-ctest --preset default -j "$(nproc)" "$@" || suite_rc=$?
+ctest --preset default -j "$(( $(nproc) * 2 ))" "$@" || suite_rc=$?
 
 fuzz_rc=0
 wait "$fuzz_pid" || fuzz_rc=$?
