@@ -45,6 +45,22 @@ QString Virgolette(const QString& valore)
     return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
+QVariant ValoreLegato(QString Testo)
+{
+    if (Testo.size() == 10 && Testo[4] == QLatin1Char('/') && Testo[7] == QLatin1Char('/')) {
+        bool cifre = true;
+        for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+            cifre = cifre && Testo[i] >= QLatin1Char('0') && Testo[i] <= QLatin1Char('9');
+        if (cifre) {
+            Testo[4] = QLatin1Char('-');
+            Testo[7] = QLatin1Char('-');
+        }
+    }
+    if (Testo.isNull())
+        Testo = QLatin1String("");
+    return Testo;
+}
+
 QString RaddoppiaApici(const QString& Testo)
 {
     QString out;
@@ -260,6 +276,15 @@ bool EseguiSelectTestoCompatto(const QString& SQL, const QVariantList& Parametri
 bool EseguiSQLParametri(const QString& SQL, const QVariantList& Parametri, const QStringList& NomeTabelleLock,
                         const QString& InfoLock, bool ViewError)
 {
+    int righe = 0;
+    return EseguiSQLParametriRighe(SQL, Parametri, righe, NomeTabelleLock, InfoLock, ViewError);
+}
+
+bool EseguiSQLParametriRighe(const QString& SQL, const QVariantList& Parametri, int& RowsAffected,
+                             const QStringList& NomeTabelleLock, const QString& InfoLock, bool ViewError,
+                             const std::function<QString()>& Segnalato)
+{
+    RowsAffected = 0;
     TUniDB* db = GetUniDB();
     if (!db || !db->Connesso())
         return false;
@@ -272,9 +297,8 @@ bool EseguiSQLParametri(const QString& SQL, const QVariantList& Parametri, const
                                    {QStringLiteral("SQL: ") + SQL, QStringLiteral("Parametri: ") + righeValori(Parametri)});
         return false;
     }
-    int righe = 0;
     return db->EseguiSQLNativoParametri(nativo, std::vector<QVariant>(Parametri.begin(), Parametri.end()),
-                                        NomeTabelleLock, righe, InfoLock, ViewError, SQL);
+                                        NomeTabelleLock, RowsAffected, InfoLock, ViewError, SQL, Segnalato);
 }
 
 bool EseguiSQL(const QString& SQL, const QStringList& NomeTabelleLock, const QString& InfoLock, bool ViewError)

@@ -9,6 +9,8 @@
 // engine's apostrophe literals before a text is run, and the database object
 // translates what remains of the program's SQL for the engine.
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -42,6 +44,12 @@ QString RaddoppiaApici(const QString& Testo);
 // A value as a double-quoted literal of the program's SQL: "l'anno ""x""".
 QString Virgolette(const QString& valore);
 
+// The value bound in place of a literal that holds this text, so that what is
+// stored is what the literal stored: the same text, never a null (an empty
+// text stays empty), a date written year/month/day as the engines' ISO date,
+// as the translation of a statement turns such a literal.
+QVariant ValoreLegato(QString Testo);
+
 TUniQuery* EseguiQuery(const QString& SQL, bool AbilitaLock = false, const QString& InfoLock = QString(),
                        bool ViewError = true);
 bool EseguiSQL(const QString& SQL, const QStringList& NomeTabelleLock = {}, const QString& InfoLock = QString(),
@@ -70,6 +78,13 @@ bool EseguiSelectTestoCompatto(const QString& SQL, const QVariantList& Parametri
 // row after row. Locks, trace and the report of a failure as EseguiSQL's.
 bool EseguiSQLParametri(const QString& SQL, const QVariantList& Parametri, const QStringList& NomeTabelleLock = {},
                         const QString& InfoLock = QString(), bool ViewError = true);
+// As EseguiSQLParametri, giving the number of rows the statement touched. With
+// Segnalato, a failure is reported naming its text (the statement with its
+// values written in, as it was run before its values were bound) instead of
+// the statement and its parameters.
+bool EseguiSQLParametriRighe(const QString& SQL, const QVariantList& Parametri, int& RowsAffected,
+                             const QStringList& NomeTabelleLock = {}, const QString& InfoLock = QString(),
+                             bool ViewError = true, const std::function<QString()>& Segnalato = {});
 // As EseguiSQL, giving the number of rows the statement touched.
 bool EseguiSQLRighe(const QString& SQL, int& RowsAffected, const QStringList& NomeTabelleLock = {},
                     const QString& InfoLock = QString(), bool ViewError = true);

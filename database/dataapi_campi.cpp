@@ -1,6 +1,7 @@
 // The data API: fields read and written by key, counts, sums and maxima.
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "database/dataapi.h"
 #include "database/dbvalue.h"
@@ -30,10 +31,11 @@ QString condizioniChiavi(const QStringList& chiavi, const QVariantList& valori)
     return out;
 }
 
-// The literal of a value for a column: the value is converted to the
-// column's kind and refused when it is not of that kind, so that no text can
-// end up in a number or date column, nor be cut to a column's length.
-QString letterale(const QVariant& v, const TUniDB::TipoColonna& col, const QString& campo)
+// The text a value takes for a column, or none for a null: the value is
+// converted to the column's kind and refused when it is not of that kind, so
+// that no text can end up in a number or date column, nor be cut to a
+// column's length.
+std::optional<QString> testoPerColonna(const QVariant& v, const TUniDB::TipoColonna& col, const QString& campo)
 {
     switch (col.tipo) {
     case tcFloat:
@@ -41,11 +43,13 @@ QString letterale(const QVariant& v, const TUniDB::TipoColonna& col, const QStri
     case tcPercent:
     case tcExtended: {
         auto d = valorePerNumero(v, campo);
-        return Virgolette(d ? testoSqlValore(arrotondaScala(*d, scalaTipoCampo(col.tipo))) : QStringLiteral("0"));
+        return d ? testoSqlValore(arrotondaScala(*d, scalaTipoCampo(col.tipo))) : QStringLiteral("0");
     }
     case tcDate: {
         const QDate d = valorePerData(v, campo);
-        return d.isValid() ? Virgolette(d.toString(QStringLiteral("yyyy-MM-dd"))) : QStringLiteral("null");
+        if (!d.isValid())
+            return std::nullopt;
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
     }
     case tcText:
     case tcMemo: {
@@ -57,11 +61,24 @@ QString letterale(const QVariant& v, const TUniDB::TipoColonna& col, const QStri
                                                            .arg(campo)
                                                            .arg(col.size)
                                                            .arg(t));
-        return Virgolette(t);
+        return t;
     }
     default:
-        return Virgolette(testoSqlValore(v));
+        return testoSqlValore(v);
     }
+}
+
+// The literal of a value for a column, as a statement written out holds it.
+QString letterale(const QVariant& v, const TUniDB::TipoColonna& col, const QString& campo)
+{
+    const auto t = testoPerColonna(v, col, campo);
+    return t ? Virgolette(*t) : QStringLiteral("null");
+}
+
+QVariant legatoPerColonna(const QVariant& v, const TUniDB::TipoColonna& col, const QString& campo)
+{
+    const auto t = testoPerColonna(v, col, campo);
+    return t ? ValoreLegato(*t) : QVariant();
 }
 
 QHash<QString, TUniDB::TipoColonna> colonne(const QString& tabella)
@@ -624,11 +641,56 @@ bool SetValoreCampo(const QString& NomeTabella, const QStringList& CampiChiave, 
 
 namespace {
 
+// A statement with "?" for its values and the values bound to them.
+struct TScrittura {
+    QString sql;
+    QVariantList valori;
+};
+
+TScrittura scritturaUpdate(const QString& tabella, const QString& chiave, const QVariant& valore, const QStringList& campi,
+                           const QVariantList& valori)
+{
+    const auto cols = colonne(tabella);
+    TScrittura w;
+    w.sql = QStringLiteral("update ") + tabella + QStringLiteral(" set ");
+    w.valori.reserve(campi.size() + 1);
+    for (int i = 0; i < campi.size(); ++i) {
+        if (i > 0)
+            w.sql += QStringLiteral(", ");
+        w.sql += campi[i] + QStringLiteral("=?");
+        w.valori << legatoPerColonna(valori.value(i), cols.value(campi[i].toLower()), campi[i]);
+    }
+    w.sql += QStringLiteral(" where ") + chiave + QStringLiteral("=?");
+    w.valori << ValoreLegato(testoSqlValore(valore));
+    return w;
+}
+
+TScrittura scritturaInsert(const QString& tabella, const QStringList& campi, const QVariantList& valori)
+{
+    const auto cols = colonne(tabella);
+    TScrittura w;
+    w.sql = QStringLiteral("insert into ") + tabella + QStringLiteral(" (") + campi.join(QStringLiteral(", ")) +
+            QStringLiteral(") values(");
+    w.valori.reserve(valori.size());
+    for (int i = 0; i < valori.size(); ++i) {
+        if (i > 0)
+            w.sql += QStringLiteral(", ");
+        w.sql += QLatin1Char('?');
+        w.valori << legatoPerColonna(valori[i], cols.value(campi.value(i).toLower()), campi.value(i));
+    }
+    w.sql += QLatin1Char(')');
+    return w;
+}
+
 // A write by key through one statement: the names and values are checked,
-// the statement composed by `testo` and run under the table's lock. Every
-// message names the routine; `chiave` adds the lines about the key.
+// the statement composed by `scrittura` (its text the same whatever the
+// values, which are bound: the engine prepares it once) and run under the
+// table's lock. Every message names the routine; `chiave` adds the lines
+// about the key; a failure of the statement names it with its values written
+// in, as `testo` composes it.
 bool scriviPerChiave(const QString& routine, const QString& tabella, const QStringList& chiave, const QStringList& campi,
-                     const QVariantList& valori, const QStringList& nomi, const std::function<QString()>& testo)
+                     const QVariantList& valori, const QStringList& nomi, const std::function<TScrittura()>& scrittura,
+                     const std::function<QString()>& testo)
 {
     auto sbagliata = [&](const QString& motivo) {
         ViewMessaggio(QStringList{QStringLiteral("Funzione: ") + routine, motivo, QStringLiteral("Nome tabella: ") + tabella} +
@@ -645,16 +707,18 @@ bool scriviPerChiave(const QString& routine, const QString& tabella, const QStri
         sbagliata(QStringLiteral("Size NomeCampi <> Valori"));
         return false;
     }
-    QString sql;
+    TScrittura w;
     try {
         controllaNomi(tabella, nomi);
-        sql = testo();
+        w = scrittura();
     } catch (...) {
         GestisciEccezioneRighe(routine, {QStringLiteral("Nome tabella: ") + tabella, QStringLiteral("Nome campo: ") + righe(campi),
                                          QStringLiteral("Valore campo: ") + righeValori(valori)});
         return false;
     }
-    return EseguiSQL(sql, {tabella}, QString(), true);
+    int righe = 0;
+    return EseguiSQLParametriRighe(w.sql, w.valori, righe, {tabella}, QString(), true,
+                                   [&] { return PreparaSQL(testo()); });
 }
 
 } // namespace
@@ -662,18 +726,20 @@ bool scriviPerChiave(const QString& routine, const QString& tabella, const QStri
 bool UpdateValoreCampo(const QString& NomeTabella, const QString& CampoChiave, const QVariant& ValoreChiave,
                        const QStringList& NomiCampi, const QVariantList& Valori)
 {
-    return scriviPerChiave(QStringLiteral("UpdateValoreCampo"), NomeTabella,
-                           {QStringLiteral("Nome campo chiave: ") + CampoChiave,
-                            QStringLiteral("Valore campo chiave: ") + testoValore(ValoreChiave)},
-                           NomiCampi, Valori, NomiCampi + QStringList{CampoChiave}, [&] {
-                               return testi::sqlUpdateValoreCampo(NomeTabella, CampoChiave, ValoreChiave, NomiCampi, Valori);
-                           });
+    return scriviPerChiave(
+        QStringLiteral("UpdateValoreCampo"), NomeTabella,
+        {QStringLiteral("Nome campo chiave: ") + CampoChiave, QStringLiteral("Valore campo chiave: ") + testoValore(ValoreChiave)},
+        NomiCampi, Valori, NomiCampi + QStringList{CampoChiave},
+        [&] { return scritturaUpdate(NomeTabella, CampoChiave, ValoreChiave, NomiCampi, Valori); },
+        [&] { return testi::sqlUpdateValoreCampo(NomeTabella, CampoChiave, ValoreChiave, NomiCampi, Valori); });
 }
 
 bool InsertValoreCampo(const QString& NomeTabella, const QStringList& NomiCampi, const QVariantList& Valori)
 {
-    return scriviPerChiave(QStringLiteral("InsertValoreCampo"), NomeTabella, {}, NomiCampi, Valori, NomiCampi,
-                           [&] { return testi::sqlInsertValoreCampo(NomeTabella, NomiCampi, Valori); });
+    return scriviPerChiave(
+        QStringLiteral("InsertValoreCampo"), NomeTabella, {}, NomiCampi, Valori, NomiCampi,
+        [&] { return scritturaInsert(NomeTabella, NomiCampi, Valori); },
+        [&] { return testi::sqlInsertValoreCampo(NomeTabella, NomiCampi, Valori); });
 }
 
 // ---------------------------------------------------------------- counts and sums

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -190,10 +191,12 @@ public:
     bool EseguiSQL(const QString& SQL, const QString& NomeFunzione, bool ViewError);
     // One statement already in the engine's SQL (TestoSQLParametri's) with
     // its values bound, under the locks of the listed tables; a failure is
-    // reported as EseguiSQL reports it, naming `testo` and the values.
+    // reported as EseguiSQL reports it, naming `testo` and the values, or
+    // only the text `segnalato` gives when there is one.
     bool EseguiSQLNativoParametri(const QString& nativo, const std::vector<QVariant>& valori,
                                   const QStringList& NomeTabelleLock, int& RowsAffected, const QString& InfoLock,
-                                  bool ViewError, const QString& testo);
+                                  bool ViewError, const QString& testo,
+                                  const std::function<QString()>& segnalato = {});
     bool EseguiScript(const QString& Script, int& RowsAffected, bool Preconnetti, const QString& NomeFunzione);
     bool EseguiScript(const QString& Script, bool Preconnetti, const QString& NomeFunzione);
     bool LoadFromDataSet(const QString& NomeTabellaDest, TDataSet* DataSet);
@@ -344,7 +347,7 @@ private:
     // as EseguiSQL does for the program's SQL.
     bool eseguiNativo(const QStringList& statements, const QStringList& NomeTabelleLock, int& RowsAffected,
                       const QString& InfoLock, const QString& NomeFunzione, bool ViewError, const QString& testo,
-                      const std::vector<QVariant>& valori = {});
+                      const std::vector<QVariant>& valori = {}, const std::function<QString()>& segnalato = {});
     // The report of a statement that failed, as EseguiSQL gives it.
     static void segnalaEseguiSQL(const QString& testo, const QStringList& NomeTabelleLock, const QString& InfoLock,
                                  const QString& NomeFunzione);
