@@ -121,6 +121,44 @@ TUniQuery* EseguiQuery(const QString& SQL, bool AbilitaLock, const QString& Info
     return db->EseguiQuery(prepared, AbilitaLock, InfoLock, ViewError);
 }
 
+TUniQuery* EseguiQueryParametri(const QString& SQL, const QVariantList& Parametri, bool ViewError,
+                                const std::function<QString()>& Segnalato)
+{
+    TUniDB* db = GetUniDB();
+    if (!db || !db->Connesso())
+        return nullptr;
+    QString prepared;
+    try {
+        prepared = PreparaSQL(SQL);
+    } catch (...) {
+        if (ViewError)
+            GestisciEccezioneRighe(QStringLiteral("EseguiQuery"), {QStringLiteral("SQL: ") + SQL});
+        return nullptr;
+    }
+    // Without a text of its own, a failure names the query with its values
+    // written in, as it was written before they were bound.
+    auto conValori = [&] {
+        QString t;
+        QChar aperto;  // the quote of the literal the character is in
+        qsizetype n = 0;
+        for (const QChar c : SQL) {
+            if (aperto.isNull() && (c == QLatin1Char('"') || c == QLatin1Char('\'')))
+                aperto = c;
+            else if (c == aperto)
+                aperto = QChar();
+            if (c == QLatin1Char('?') && aperto.isNull()) {
+                const QVariant& v = Parametri.value(n++);
+                t += v.isNull() ? QStringLiteral("null") : Virgolette(testoSqlValore(v));
+            } else {
+                t += c;
+            }
+        }
+        return PreparaSQL(t);
+    };
+    return db->EseguiQuery(prepared, std::vector<QVariant>(Parametri.begin(), Parametri.end()), false, QString(),
+                           ViewError, Segnalato ? Segnalato : std::function<QString()>(conValori));
+}
+
 bool EseguiSQLRighe(const QString& SQL, int& RowsAffected, const QStringList& NomeTabelleLock, const QString& InfoLock,
                     bool ViewError)
 {

@@ -52,6 +52,14 @@ QVariant ValoreLegato(QString Testo);
 
 TUniQuery* EseguiQuery(const QString& SQL, bool AbilitaLock = false, const QString& InfoLock = QString(),
                        bool ViewError = true);
+// A query whose values come as parameters: "?" in the text (outside its
+// literals) for each value of Parametri, in order. The text stays the same
+// whatever the values, so the engine prepares it once and keeps it: for the
+// reads by key repeated taxpayer after taxpayer. No locks. A failure is
+// reported as EseguiQuery reports it, naming the text Segnalato gives (the
+// query with its values written in) when there is one.
+TUniQuery* EseguiQueryParametri(const QString& SQL, const QVariantList& Parametri, bool ViewError = true,
+                                const std::function<QString()>& Segnalato = {});
 bool EseguiSQL(const QString& SQL, const QStringList& NomeTabelleLock = {}, const QString& InfoLock = QString(),
                bool ViewError = true);
 // A select whose values come as parameters: "?" in the text (outside its
@@ -195,9 +203,12 @@ bool UpdateValoreCampo(const QString& NomeTabella, const QString& CampoChiave, c
                        const QStringList& NomiCampi, const QVariantList& Valori);
 bool InsertValoreCampo(const QString& NomeTabella, const QStringList& NomiCampi, const QVariantList& Valori);
 int GetNumeroRecord(const QString& NomeTabella);
-QVariant SQLGetCount(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default);
+// Condizione may have "?" for values given in Parametri (EseguiQueryParametri).
+QVariant SQLGetCount(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default,
+                     const QVariantList& Parametri = {});
 QVariant SQLGetSum(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default);
-QVariant SQLGetMax(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default);
+QVariant SQLGetMax(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default,
+                   const QVariantList& Parametri = {});
 bool EseguiSQLSum(const QString& NomeTabella, const QStringList& NomiCampi, const QString& Condizione, QVariantList& Risultati);
 
 // The statement texts of the routines above, for whoever needs to show or

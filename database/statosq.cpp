@@ -503,7 +503,7 @@ bool EsisteKey1(const QString& Codice, int IdRes)
     const QString tabella = tabellaRes(IdRes, false);
     if (tabella.isEmpty())
         return false;
-    return SQLGetCount(tabella, QStringLiteral("key1"), condizioneKey1(Codice), 0).toInt() > 0;
+    return SQLGetCount(tabella, QStringLiteral("key1"), QStringLiteral("key1 = ?"), 0, {ValoreLegato(Codice)}).toInt() > 0;
 }
 
 bool SetValoriAnagraficaUnica(const QString& CodiceFiscale, const QStringList& NomiCampi, const QVariantList& Valori)

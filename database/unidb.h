@@ -178,6 +178,10 @@ public:
 
     // ------------------------------------------------ datasets and statements
     TUniQuery* EseguiQuery(const QString& SQL, bool AbilitaLock, const QString& InfoLock, bool ViewError);
+    // The same with values for the "?" of SQL (TUniQuery::Parametri); a
+    // failure is reported naming the text `segnalato` gives, when there is one.
+    TUniQuery* EseguiQuery(const QString& SQL, const std::vector<QVariant>& Parametri, bool AbilitaLock,
+                           const QString& InfoLock, bool ViewError, const std::function<QString()>& segnalato = {});
     TUniTable* ApriTabella(const QString& NomeTabella, const QString& InfoLock, bool Apri, bool AbortLockOp,
                            bool AbilitaLock, bool CheckExists);
     void ChiudiDataSet(TUniQuery*& Q);
@@ -308,6 +312,9 @@ public:
     qrv::PackedText runPacked(const QString& nativeSql, const std::vector<QVariant>& params,
                               const QString& componente = QStringLiteral("TUniSQL"),
                               const QString& operazione = QStringLiteral("Execute"));
+    // A statement in the engine's SQL with each "?" outside its literals
+    // turned into the engine's placeholder.
+    QString segnaposti(const QString& nativeSql) const;
     // Translates a statement of the program's SQL for the engine.
     QString translate(const QString& sql) const;
     // Translates a select and, when it reads one table, adds the row identity so

@@ -114,6 +114,12 @@ void TUniDB::SvuotaListaItem()
 
 TUniQuery* TUniDB::EseguiQuery(const QString& SQL, bool AbilitaLock, const QString& InfoLock, bool ViewError)
 {
+    return EseguiQuery(SQL, {}, AbilitaLock, InfoLock, ViewError);
+}
+
+TUniQuery* TUniDB::EseguiQuery(const QString& SQL, const std::vector<QVariant>& Parametri, bool AbilitaLock,
+                               const QString& InfoLock, bool ViewError, const std::function<QString()>& segnalato)
+{
     if (!requireConnected())
         return nullptr;
     if (SQL.contains('#'))
@@ -127,14 +133,23 @@ TUniQuery* TUniDB::EseguiQuery(const QString& SQL, bool AbilitaLock, const QStri
     auto* q = new TUniQuery(this);
     try {
         q->SQL = SQL;
+        q->Parametri = Parametri;
         q->Open();
         AggiungiElemento(q, AbilitaLock && !table.isEmpty());
         return q;
     } catch (...) {
         RimuoviElemento(q);
         delete q;
-        if (ViewError)
-            GestisciEccezioneRighe(QStringLiteral("EseguiQuery"), {QStringLiteral("SQL: ") + SQL});
+        if (ViewError) {
+            QString testo = SQL;
+            if (segnalato) {
+                try {
+                    testo = segnalato();
+                } catch (...) {
+                }
+            }
+            GestisciEccezioneRighe(QStringLiteral("EseguiQuery"), {QStringLiteral("SQL: ") + testo});
+        }
         if (AbilitaLock && !table.isEmpty())
             EndLockTab(table);
         return nullptr;

@@ -258,7 +258,7 @@ bool TMaskForm::LeggiRecord()
     }
     if (FTipoQuadro == tqElementi) {
         MaxInputElemento =
-            SQLGetMax(CurrNomeTabella, QStringLiteral("key2"), QStringLiteral("key1=") + Virgolette(k), 0).toInt() + 1;
+            SQLGetMax(CurrNomeTabella, QStringLiteral("key2"), QStringLiteral("key1=?"), 0, {ValoreLegato(k)}).toInt() + 1;
         TestoElementi = QStringLiteral("Totale elementi: %1").arg(MaxInputElemento - 1);
         if (CurrKey2 == 0 && MaxInputElemento > 1) {
             CurrKey2 = 1;

@@ -43,7 +43,9 @@ bool LeggiRigaDichiarante(const QString& NomeTabella, const QString& Codice, con
     Trovata = false;
     if (NomeTabella.isEmpty())
         return false;
-    TUniQuery* q = EseguiQuery(SQLSelect(Campi) + SQLFrom(NomeTabella) + SQLWhere(SQLCondizione(QStringLiteral("key1"), 0, Codice)));
+    // The key bound: the same query for every taxpayer.
+    TUniQuery* q = EseguiQueryParametri(SQLSelect(Campi) + SQLFrom(NomeTabella) + SQLWhere(QStringLiteral("( key1 = ? ) ")),
+                                        {ValoreLegato(Codice)});
     if (!q)
         return false;
     if (!q->IsEmpty()) {

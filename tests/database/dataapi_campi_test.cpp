@@ -387,6 +387,10 @@ TEST_P(FieldApiTest, BoundWritesStoreWhatStatementsWithTheValuesStored)
             ASSERT_TRUE(EseguiSQL(qrv::testi::sqlUpdateValoreCampo(tabella, QStringLiteral("key1"), vecchiaU, {campo}, {c.valore}),
                                   {tabella}));
             ASSERT_TRUE(UpdateValoreCampo(tabella, QStringLiteral("key1"), nuovaU, {campo}, {c.valore}));
+            // The reads by key find the rows by keys with quotes.
+            EXPECT_EQ(SQLGetValoreCampo(tabella, QStringLiteral("key1"), nuova, campo, QStringLiteral("<d>")),
+                      SQLGetValoreCampo(tabella, QStringLiteral("key1"), vecchia, campo, QStringLiteral("<d>")));
+            EXPECT_EQ(SQLGetCount(tabella, QStringLiteral("key1"), QStringLiteral("key1 = ?"), 0, {nuovaU}).toInt(), 1);
             for (const auto& [v, b] : {std::pair{vecchia, nuova}, std::pair{vecchiaU, nuovaU}}) {
                 const qrv::Row attesa = riga(tabella, v), scritta = riga(tabella, b);
                 ASSERT_EQ(scritta.size(), attesa.size());
