@@ -121,8 +121,8 @@ TUniQuery* EseguiQuery(const QString& SQL, bool AbilitaLock, const QString& Info
     return db->EseguiQuery(prepared, AbilitaLock, InfoLock, ViewError);
 }
 
-TUniQuery* EseguiQueryParametri(const QString& SQL, const QVariantList& Parametri, bool ViewError,
-                                const std::function<QString()>& Segnalato)
+TUniQuery* EseguiQueryParametri(const QString& SQL, const QVariantList& Parametri, bool AbilitaLock,
+                                const QString& InfoLock, bool ViewError, const std::function<QString()>& Segnalato)
 {
     TUniDB* db = GetUniDB();
     if (!db || !db->Connesso())
@@ -155,7 +155,7 @@ TUniQuery* EseguiQueryParametri(const QString& SQL, const QVariantList& Parametr
         }
         return PreparaSQL(t);
     };
-    return db->EseguiQuery(prepared, std::vector<QVariant>(Parametri.begin(), Parametri.end()), false, QString(),
+    return db->EseguiQuery(prepared, std::vector<QVariant>(Parametri.begin(), Parametri.end()), AbilitaLock, InfoLock,
                            ViewError, Segnalato ? Segnalato : std::function<QString()>(conValori));
 }
 

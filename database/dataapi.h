@@ -55,10 +55,11 @@ TUniQuery* EseguiQuery(const QString& SQL, bool AbilitaLock = false, const QStri
 // A query whose values come as parameters: "?" in the text (outside its
 // literals) for each value of Parametri, in order. The text stays the same
 // whatever the values, so the engine prepares it once and keeps it: for the
-// reads by key repeated taxpayer after taxpayer. No locks. A failure is
+// reads by key repeated taxpayer after taxpayer. Locks as EseguiQuery's. A failure is
 // reported as EseguiQuery reports it, naming the text Segnalato gives (the
 // query with its values written in) when there is one.
-TUniQuery* EseguiQueryParametri(const QString& SQL, const QVariantList& Parametri, bool ViewError = true,
+TUniQuery* EseguiQueryParametri(const QString& SQL, const QVariantList& Parametri, bool AbilitaLock = false,
+                                const QString& InfoLock = QString(), bool ViewError = true,
                                 const std::function<QString()>& Segnalato = {});
 bool EseguiSQL(const QString& SQL, const QStringList& NomeTabelleLock = {}, const QString& InfoLock = QString(),
                bool ViewError = true);

@@ -340,7 +340,7 @@ QVariant leggiPerChiave(const QString& tabella, const QStringList& nomi, const s
     try {
         const TIstruzione i = istruzione();
         controllaNomi(tabella, nomi);
-        q = EseguiQueryParametri(i.sql, i.valori, true, [&] { return PreparaSQL(testo()); });
+        q = EseguiQueryParametri(i.sql, i.valori, false, QString(), true, [&] { return PreparaSQL(testo()); });
         if (q) {
             if (q->IsEmpty()) {
                 if (ShowError)
@@ -451,7 +451,7 @@ bool leggiCampi(const QString& funzione, const TIstruzione& istruzione, const st
     bool ok = false;
     try {
         controllaNomi(tabella, nomi);
-        q = EseguiQueryParametri(istruzione.sql, istruzione.valori, true, [&] { return PreparaSQL(testo()); });
+        q = EseguiQueryParametri(istruzione.sql, istruzione.valori, false, QString(), true, [&] { return PreparaSQL(testo()); });
         if (!q)
             return false;
         q->First();
