@@ -45,6 +45,22 @@ QString Virgolette(const QString& valore)
     return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
+QVariant ValoreLegato(QString Testo)
+{
+    if (Testo.size() == 10 && Testo[4] == QLatin1Char('/') && Testo[7] == QLatin1Char('/')) {
+        bool cifre = true;
+        for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+            cifre = cifre && Testo[i] >= QLatin1Char('0') && Testo[i] <= QLatin1Char('9');
+        if (cifre) {
+            Testo[4] = QLatin1Char('-');
+            Testo[7] = QLatin1Char('-');
+        }
+    }
+    if (Testo.isNull())
+        Testo = QLatin1String("");
+    return Testo;
+}
+
 QString RaddoppiaApici(const QString& Testo)
 {
     QString out;
@@ -103,6 +119,44 @@ TUniQuery* EseguiQuery(const QString& SQL, bool AbilitaLock, const QString& Info
         return nullptr;
     }
     return db->EseguiQuery(prepared, AbilitaLock, InfoLock, ViewError);
+}
+
+TUniQuery* EseguiQueryParametri(const QString& SQL, const QVariantList& Parametri, bool AbilitaLock,
+                                const QString& InfoLock, bool ViewError, const std::function<QString()>& Segnalato)
+{
+    TUniDB* db = GetUniDB();
+    if (!db || !db->Connesso())
+        return nullptr;
+    QString prepared;
+    try {
+        prepared = PreparaSQL(SQL);
+    } catch (...) {
+        if (ViewError)
+            GestisciEccezioneRighe(QStringLiteral("EseguiQuery"), {QStringLiteral("SQL: ") + SQL});
+        return nullptr;
+    }
+    // Without a text of its own, a failure names the query with its values
+    // written in, as it was written before they were bound.
+    auto conValori = [&] {
+        QString t;
+        QChar aperto;  // the quote of the literal the character is in
+        qsizetype n = 0;
+        for (const QChar c : SQL) {
+            if (aperto.isNull() && (c == QLatin1Char('"') || c == QLatin1Char('\'')))
+                aperto = c;
+            else if (c == aperto)
+                aperto = QChar();
+            if (c == QLatin1Char('?') && aperto.isNull()) {
+                const QVariant& v = Parametri.value(n++);
+                t += v.isNull() ? QStringLiteral("null") : Virgolette(testoSqlValore(v));
+            } else {
+                t += c;
+            }
+        }
+        return PreparaSQL(t);
+    };
+    return db->EseguiQuery(prepared, std::vector<QVariant>(Parametri.begin(), Parametri.end()), AbilitaLock, InfoLock,
+                           ViewError, Segnalato ? Segnalato : std::function<QString()>(conValori));
 }
 
 bool EseguiSQLRighe(const QString& SQL, int& RowsAffected, const QStringList& NomeTabelleLock, const QString& InfoLock,
@@ -260,6 +314,15 @@ bool EseguiSelectTestoCompatto(const QString& SQL, const QVariantList& Parametri
 bool EseguiSQLParametri(const QString& SQL, const QVariantList& Parametri, const QStringList& NomeTabelleLock,
                         const QString& InfoLock, bool ViewError)
 {
+    int righe = 0;
+    return EseguiSQLParametriRighe(SQL, Parametri, righe, NomeTabelleLock, InfoLock, ViewError);
+}
+
+bool EseguiSQLParametriRighe(const QString& SQL, const QVariantList& Parametri, int& RowsAffected,
+                             const QStringList& NomeTabelleLock, const QString& InfoLock, bool ViewError,
+                             const std::function<QString()>& Segnalato)
+{
+    RowsAffected = 0;
     TUniDB* db = GetUniDB();
     if (!db || !db->Connesso())
         return false;
@@ -272,9 +335,8 @@ bool EseguiSQLParametri(const QString& SQL, const QVariantList& Parametri, const
                                    {QStringLiteral("SQL: ") + SQL, QStringLiteral("Parametri: ") + righeValori(Parametri)});
         return false;
     }
-    int righe = 0;
     return db->EseguiSQLNativoParametri(nativo, std::vector<QVariant>(Parametri.begin(), Parametri.end()),
-                                        NomeTabelleLock, righe, InfoLock, ViewError, SQL);
+                                        NomeTabelleLock, RowsAffected, InfoLock, ViewError, SQL, Segnalato);
 }
 
 bool EseguiSQL(const QString& SQL, const QStringList& NomeTabelleLock, const QString& InfoLock, bool ViewError)

@@ -9,6 +9,8 @@
 // engine's apostrophe literals before a text is run, and the database object
 // translates what remains of the program's SQL for the engine.
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -42,8 +44,23 @@ QString RaddoppiaApici(const QString& Testo);
 // A value as a double-quoted literal of the program's SQL: "l'anno ""x""".
 QString Virgolette(const QString& valore);
 
+// The value bound in place of a literal that holds this text, so that what is
+// stored is what the literal stored: the same text, never a null (an empty
+// text stays empty), a date written year/month/day as the engines' ISO date,
+// as the translation of a statement turns such a literal.
+QVariant ValoreLegato(QString Testo);
+
 TUniQuery* EseguiQuery(const QString& SQL, bool AbilitaLock = false, const QString& InfoLock = QString(),
                        bool ViewError = true);
+// A query whose values come as parameters: "?" in the text (outside its
+// literals) for each value of Parametri, in order. The text stays the same
+// whatever the values, so the engine prepares it once and keeps it: for the
+// reads by key repeated taxpayer after taxpayer. Locks as EseguiQuery's. A failure is
+// reported as EseguiQuery reports it, naming the text Segnalato gives (the
+// query with its values written in) when there is one.
+TUniQuery* EseguiQueryParametri(const QString& SQL, const QVariantList& Parametri, bool AbilitaLock = false,
+                                const QString& InfoLock = QString(), bool ViewError = true,
+                                const std::function<QString()>& Segnalato = {});
 bool EseguiSQL(const QString& SQL, const QStringList& NomeTabelleLock = {}, const QString& InfoLock = QString(),
                bool ViewError = true);
 // A select whose values come as parameters: "?" in the text (outside its
@@ -70,6 +87,13 @@ bool EseguiSelectTestoCompatto(const QString& SQL, const QVariantList& Parametri
 // row after row. Locks, trace and the report of a failure as EseguiSQL's.
 bool EseguiSQLParametri(const QString& SQL, const QVariantList& Parametri, const QStringList& NomeTabelleLock = {},
                         const QString& InfoLock = QString(), bool ViewError = true);
+// As EseguiSQLParametri, giving the number of rows the statement touched. With
+// Segnalato, a failure is reported naming its text (the statement with its
+// values written in, as it was run before its values were bound) instead of
+// the statement and its parameters.
+bool EseguiSQLParametriRighe(const QString& SQL, const QVariantList& Parametri, int& RowsAffected,
+                             const QStringList& NomeTabelleLock = {}, const QString& InfoLock = QString(),
+                             bool ViewError = true, const std::function<QString()>& Segnalato = {});
 // As EseguiSQL, giving the number of rows the statement touched.
 bool EseguiSQLRighe(const QString& SQL, int& RowsAffected, const QStringList& NomeTabelleLock = {},
                     const QString& InfoLock = QString(), bool ViewError = true);
@@ -180,9 +204,12 @@ bool UpdateValoreCampo(const QString& NomeTabella, const QString& CampoChiave, c
                        const QStringList& NomiCampi, const QVariantList& Valori);
 bool InsertValoreCampo(const QString& NomeTabella, const QStringList& NomiCampi, const QVariantList& Valori);
 int GetNumeroRecord(const QString& NomeTabella);
-QVariant SQLGetCount(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default);
+// Condizione may have "?" for values given in Parametri (EseguiQueryParametri).
+QVariant SQLGetCount(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default,
+                     const QVariantList& Parametri = {});
 QVariant SQLGetSum(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default);
-QVariant SQLGetMax(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default);
+QVariant SQLGetMax(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default,
+                   const QVariantList& Parametri = {});
 bool EseguiSQLSum(const QString& NomeTabella, const QStringList& NomiCampi, const QString& Condizione, QVariantList& Risultati);
 
 // The statement texts of the routines above, for whoever needs to show or

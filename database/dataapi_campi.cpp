@@ -1,6 +1,7 @@
 // The data API: fields read and written by key, counts, sums and maxima.
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "database/dataapi.h"
 #include "database/dbvalue.h"
@@ -30,10 +31,11 @@ QString condizioniChiavi(const QStringList& chiavi, const QVariantList& valori)
     return out;
 }
 
-// The literal of a value for a column: the value is converted to the
-// column's kind and refused when it is not of that kind, so that no text can
-// end up in a number or date column, nor be cut to a column's length.
-QString letterale(const QVariant& v, const TUniDB::TipoColonna& col, const QString& campo)
+// The text a value takes for a column, or none for a null: the value is
+// converted to the column's kind and refused when it is not of that kind, so
+// that no text can end up in a number or date column, nor be cut to a
+// column's length.
+std::optional<QString> testoPerColonna(const QVariant& v, const TUniDB::TipoColonna& col, const QString& campo)
 {
     switch (col.tipo) {
     case tcFloat:
@@ -41,11 +43,13 @@ QString letterale(const QVariant& v, const TUniDB::TipoColonna& col, const QStri
     case tcPercent:
     case tcExtended: {
         auto d = valorePerNumero(v, campo);
-        return Virgolette(d ? testoSqlValore(arrotondaScala(*d, scalaTipoCampo(col.tipo))) : QStringLiteral("0"));
+        return d ? testoSqlValore(arrotondaScala(*d, scalaTipoCampo(col.tipo))) : QStringLiteral("0");
     }
     case tcDate: {
         const QDate d = valorePerData(v, campo);
-        return d.isValid() ? Virgolette(d.toString(QStringLiteral("yyyy-MM-dd"))) : QStringLiteral("null");
+        if (!d.isValid())
+            return std::nullopt;
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
     }
     case tcText:
     case tcMemo: {
@@ -57,11 +61,42 @@ QString letterale(const QVariant& v, const TUniDB::TipoColonna& col, const QStri
                                                            .arg(campo)
                                                            .arg(col.size)
                                                            .arg(t));
-        return Virgolette(t);
+        return t;
     }
     default:
-        return Virgolette(testoSqlValore(v));
+        return testoSqlValore(v);
     }
+}
+
+// The literal of a value for a column, as a statement written out holds it.
+QString letterale(const QVariant& v, const TUniDB::TipoColonna& col, const QString& campo)
+{
+    const auto t = testoPerColonna(v, col, campo);
+    return t ? Virgolette(*t) : QStringLiteral("null");
+}
+
+QVariant legatoPerColonna(const QVariant& v, const TUniDB::TipoColonna& col, const QString& campo)
+{
+    const auto t = testoPerColonna(v, col, campo);
+    return t ? ValoreLegato(*t) : QVariant();
+}
+
+// A statement with "?" for its values and the values bound to them.
+struct TIstruzione {
+    QString sql;
+    QVariantList valori;
+};
+
+// The condition on keys of condizioniChiavi with the values bound.
+TIstruzione chiaviLegate(const QStringList& chiavi, const QVariantList& valori)
+{
+    TIstruzione c;
+    for (int i = 0; i < chiavi.size(); ++i) {
+        c.sql += QStringLiteral("(") + chiavi[i] + QStringLiteral(" = ?) and ");
+        c.valori << ValoreLegato(testoSqlValore(valori.value(i)));
+    }
+    c.sql.chop(4);  // the last "and "
+    return c;
 }
 
 QHash<QString, TUniDB::TipoColonna> colonne(const QString& tabella)
@@ -294,18 +329,18 @@ using Righe = std::function<QStringList()>;
 // One field of the row a statement selects, for both forms of
 // SQLGetValoreCampo: the names are checked first, a missing row is told
 // (with `nonTrovato`) when asked, a failure is reported (with `errore` and
-// the statement).
-QVariant leggiPerChiave(const QString& tabella, const QStringList& nomi, const std::function<QString()>& testo,
-                        const QString& campo, const QVariant& Default, bool ShowError, int TipoVar, const Righe& nonTrovato,
-                        const Righe& errore)
+// the statement as `testo` writes it, its values written in). The query
+// `istruzione` binds its values.
+QVariant leggiPerChiave(const QString& tabella, const QStringList& nomi, const std::function<TIstruzione()>& istruzione,
+                        const std::function<QString()>& testo, const QString& campo, const QVariant& Default,
+                        bool ShowError, int TipoVar, const Righe& nonTrovato, const Righe& errore)
 {
-    QString sql;
     TUniQuery* q = nullptr;
     QVariant result = Default;
     try {
-        sql = testo();
+        const TIstruzione i = istruzione();
         controllaNomi(tabella, nomi);
-        q = EseguiQuery(sql, false, QString(), true);
+        q = EseguiQueryParametri(i.sql, i.valori, false, QString(), true, [&] { return PreparaSQL(testo()); });
         if (q) {
             if (q->IsEmpty()) {
                 if (ShowError)
@@ -318,7 +353,7 @@ QVariant leggiPerChiave(const QString& tabella, const QStringList& nomi, const s
             }
         }
     } catch (...) {
-        GestisciEccezioneRighe(QStringLiteral("SQLGetValoreCampo"), errore() << QStringLiteral("SQL Text: ") + sql);
+        GestisciEccezioneRighe(QStringLiteral("SQLGetValoreCampo"), errore() << QStringLiteral("SQL Text: ") + testo());
         result = Default;
     }
     ChiudiQuery(q);
@@ -334,6 +369,11 @@ QVariant SQLGetValoreCampo(const QString& NomeTabella, const QString& CampoChiav
         return Default;
     return leggiPerChiave(
         NomeTabella, {CampoChiave, NomeCampo},
+        [&] {
+            return TIstruzione{SQLSelect({NomeCampo}) + SQLFrom(NomeTabella) +
+                                   SQLWhere(QStringLiteral("( ") + CampoChiave + QStringLiteral(" = ? ) ")),
+                               {ValoreLegato(testoSqlValore(ValoreChiave))}};
+        },
         [&] { return testi::sqlGetValoreCampo(NomeTabella, CampoChiave, ValoreChiave, NomeCampo); }, NomeCampo, Default,
         ShowError, TipoVar,
         [&] {
@@ -369,6 +409,11 @@ QVariant SQLGetValoreCampo(const QString& NomeTabella, const QStringList& CampiC
     }
     return leggiPerChiave(
         NomeTabella, CampiChiave + QStringList{NomeCampo},
+        [&] {
+            TIstruzione i = chiaviLegate(CampiChiave, ValoriChiave);
+            i.sql = QStringLiteral("select ") + NomeCampo + QStringLiteral(" from ") + NomeTabella + QStringLiteral(" where ") + i.sql;
+            return i;
+        },
         [&] { return testi::sqlGetValoreCampoChiavi(NomeTabella, CampiChiave, ValoriChiave, NomeCampo); }, NomeCampo,
         Default, ShowError, TipoVar,
         [&] {
@@ -386,9 +431,12 @@ QVariant SQLGetValoreCampo(const QString& NomeTabella, const QStringList& CampiC
 namespace {
 
 // Both forms of GetValoreCampi, once the key is checked: the values are
-// emptied, the names checked, the row read and its fields given.
-bool leggiCampi(const QString& funzione, const QString& sql, const QString& tabella, const QString& valoreChiave,
-                const QStringList& nomi, const QStringList& campi, QVariantList& valori, bool showError)
+// emptied, the names checked, the row read (the query `istruzione`, its
+// values bound) and its fields given. The messages name the statement as
+// `sql` writes it, its values written in.
+bool leggiCampi(const QString& funzione, const TIstruzione& istruzione, const std::function<QString()>& testo,
+                const QString& tabella, const QString& valoreChiave, const QStringList& nomi, const QStringList& campi,
+                QVariantList& valori, bool showError)
 {
     if (campi.size() != valori.size()) {
         ViewMessaggio({QStringLiteral("Funzione: ") + funzione, QStringLiteral("Size campi <> valori"),
@@ -403,7 +451,7 @@ bool leggiCampi(const QString& funzione, const QString& sql, const QString& tabe
     bool ok = false;
     try {
         controllaNomi(tabella, nomi);
-        q = EseguiQuery(sql, false, QString(), true);
+        q = EseguiQueryParametri(istruzione.sql, istruzione.valori, false, QString(), true, [&] { return PreparaSQL(testo()); });
         if (!q)
             return false;
         q->First();
@@ -415,14 +463,14 @@ bool leggiCampi(const QString& funzione, const QString& sql, const QString& tabe
             ViewMessaggio({QStringLiteral("Funzione: ") + funzione, QStringLiteral("Dato inesistente in tabella: ") + tabella,
                            QStringLiteral("Nome tabella: ") + tabella, QStringLiteral("Valore campo chiave: ") + valoreChiave,
                            QStringLiteral("Nome campi: ") + righe(campi), QStringLiteral("Valore campi: ") + righeValori(valori),
-                           QStringLiteral("SQL: ") + sql},
+                           QStringLiteral("SQL: ") + testo()},
                           QString(), mtWarning);
         }
     } catch (...) {
         GestisciEccezioneRighe(funzione, {QStringLiteral("Nome tabella: ") + tabella,
                                           QStringLiteral("Valore campo chiave: ") + valoreChiave,
                                           QStringLiteral("Nome campi: ") + righe(campi),
-                                          QStringLiteral("Valore campi: ") + righeValori(valori), QStringLiteral("SQL: ") + sql});
+                                          QStringLiteral("Valore campi: ") + righeValori(valori), QStringLiteral("SQL: ") + testo()});
         ok = false;
     }
     ChiudiQuery(q);
@@ -436,8 +484,11 @@ bool GetValoreCampi(const QString& NomeTabella, const QString& CampoChiave, cons
 {
     if (!sessioneAperta() || isValoreVuoto(ValoreChiave))
         return false;
-    return leggiCampi(QStringLiteral("GetValoreCampi"), testi::sqlGetValoreCampi(NomeTabella, CampoChiave, ValoreChiave),
-                      NomeTabella, testoValore(ValoreChiave), NomiCampi + QStringList{CampoChiave}, NomiCampi, Valori,
+    return leggiCampi(QStringLiteral("GetValoreCampi"),
+                      {QStringLiteral("select * from ") + NomeTabella + QStringLiteral(" where ") + CampoChiave +
+                           QStringLiteral("=?"),
+                       {ValoreLegato(testoSqlValore(ValoreChiave))}},
+                      [&] { return testi::sqlGetValoreCampi(NomeTabella, CampoChiave, ValoreChiave); }, NomeTabella, testoValore(ValoreChiave), NomiCampi + QStringList{CampoChiave}, NomiCampi, Valori,
                       ShowError);
 }
 
@@ -461,8 +512,10 @@ bool SQLGetValoreCampi(const QString& NomeTabella, const QStringList& CampiChiav
         sbagliata(QStringLiteral("Size nome campo chiave <> Valore campo chiave"));
         return false;
     }
-    return leggiCampi(QStringLiteral("SQLGetValoreCampi"),
-                      testi::sqlGetValoreCampiChiavi(NomeTabella, CampiChiave, ValoriChiave), NomeTabella,
+    TIstruzione istruzione = chiaviLegate(CampiChiave, ValoriChiave);
+    istruzione.sql = QStringLiteral("select * from ") + NomeTabella + QStringLiteral(" where ") + istruzione.sql;
+    return leggiCampi(QStringLiteral("SQLGetValoreCampi"), istruzione,
+                      [&] { return testi::sqlGetValoreCampiChiavi(NomeTabella, CampiChiave, ValoriChiave); }, NomeTabella,
                       righeValori(ValoriChiave), NomiCampi + CampiChiave, NomiCampi, Valori, ShowError);
 }
 
@@ -624,11 +677,50 @@ bool SetValoreCampo(const QString& NomeTabella, const QStringList& CampiChiave, 
 
 namespace {
 
+TIstruzione scritturaUpdate(const QString& tabella, const QString& chiave, const QVariant& valore, const QStringList& campi,
+                           const QVariantList& valori)
+{
+    const auto cols = colonne(tabella);
+    TIstruzione w;
+    w.sql = QStringLiteral("update ") + tabella + QStringLiteral(" set ");
+    w.valori.reserve(campi.size() + 1);
+    for (int i = 0; i < campi.size(); ++i) {
+        if (i > 0)
+            w.sql += QStringLiteral(", ");
+        w.sql += campi[i] + QStringLiteral("=?");
+        w.valori << legatoPerColonna(valori.value(i), cols.value(campi[i].toLower()), campi[i]);
+    }
+    w.sql += QStringLiteral(" where ") + chiave + QStringLiteral("=?");
+    w.valori << ValoreLegato(testoSqlValore(valore));
+    return w;
+}
+
+TIstruzione scritturaInsert(const QString& tabella, const QStringList& campi, const QVariantList& valori)
+{
+    const auto cols = colonne(tabella);
+    TIstruzione w;
+    w.sql = QStringLiteral("insert into ") + tabella + QStringLiteral(" (") + campi.join(QStringLiteral(", ")) +
+            QStringLiteral(") values(");
+    w.valori.reserve(valori.size());
+    for (int i = 0; i < valori.size(); ++i) {
+        if (i > 0)
+            w.sql += QStringLiteral(", ");
+        w.sql += QLatin1Char('?');
+        w.valori << legatoPerColonna(valori[i], cols.value(campi.value(i).toLower()), campi.value(i));
+    }
+    w.sql += QLatin1Char(')');
+    return w;
+}
+
 // A write by key through one statement: the names and values are checked,
-// the statement composed by `testo` and run under the table's lock. Every
-// message names the routine; `chiave` adds the lines about the key.
+// the statement composed by `scrittura` (its text the same whatever the
+// values, which are bound: the engine prepares it once) and run under the
+// table's lock. Every message names the routine; `chiave` adds the lines
+// about the key; a failure of the statement names it with its values written
+// in, as `testo` composes it.
 bool scriviPerChiave(const QString& routine, const QString& tabella, const QStringList& chiave, const QStringList& campi,
-                     const QVariantList& valori, const QStringList& nomi, const std::function<QString()>& testo)
+                     const QVariantList& valori, const QStringList& nomi, const std::function<TIstruzione()>& scrittura,
+                     const std::function<QString()>& testo)
 {
     auto sbagliata = [&](const QString& motivo) {
         ViewMessaggio(QStringList{QStringLiteral("Funzione: ") + routine, motivo, QStringLiteral("Nome tabella: ") + tabella} +
@@ -645,16 +737,18 @@ bool scriviPerChiave(const QString& routine, const QString& tabella, const QStri
         sbagliata(QStringLiteral("Size NomeCampi <> Valori"));
         return false;
     }
-    QString sql;
+    TIstruzione w;
     try {
         controllaNomi(tabella, nomi);
-        sql = testo();
+        w = scrittura();
     } catch (...) {
         GestisciEccezioneRighe(routine, {QStringLiteral("Nome tabella: ") + tabella, QStringLiteral("Nome campo: ") + righe(campi),
                                          QStringLiteral("Valore campo: ") + righeValori(valori)});
         return false;
     }
-    return EseguiSQL(sql, {tabella}, QString(), true);
+    int righe = 0;
+    return EseguiSQLParametriRighe(w.sql, w.valori, righe, {tabella}, QString(), true,
+                                   [&] { return PreparaSQL(testo()); });
 }
 
 } // namespace
@@ -662,18 +756,20 @@ bool scriviPerChiave(const QString& routine, const QString& tabella, const QStri
 bool UpdateValoreCampo(const QString& NomeTabella, const QString& CampoChiave, const QVariant& ValoreChiave,
                        const QStringList& NomiCampi, const QVariantList& Valori)
 {
-    return scriviPerChiave(QStringLiteral("UpdateValoreCampo"), NomeTabella,
-                           {QStringLiteral("Nome campo chiave: ") + CampoChiave,
-                            QStringLiteral("Valore campo chiave: ") + testoValore(ValoreChiave)},
-                           NomiCampi, Valori, NomiCampi + QStringList{CampoChiave}, [&] {
-                               return testi::sqlUpdateValoreCampo(NomeTabella, CampoChiave, ValoreChiave, NomiCampi, Valori);
-                           });
+    return scriviPerChiave(
+        QStringLiteral("UpdateValoreCampo"), NomeTabella,
+        {QStringLiteral("Nome campo chiave: ") + CampoChiave, QStringLiteral("Valore campo chiave: ") + testoValore(ValoreChiave)},
+        NomiCampi, Valori, NomiCampi + QStringList{CampoChiave},
+        [&] { return scritturaUpdate(NomeTabella, CampoChiave, ValoreChiave, NomiCampi, Valori); },
+        [&] { return testi::sqlUpdateValoreCampo(NomeTabella, CampoChiave, ValoreChiave, NomiCampi, Valori); });
 }
 
 bool InsertValoreCampo(const QString& NomeTabella, const QStringList& NomiCampi, const QVariantList& Valori)
 {
-    return scriviPerChiave(QStringLiteral("InsertValoreCampo"), NomeTabella, {}, NomiCampi, Valori, NomiCampi,
-                           [&] { return testi::sqlInsertValoreCampo(NomeTabella, NomiCampi, Valori); });
+    return scriviPerChiave(
+        QStringLiteral("InsertValoreCampo"), NomeTabella, {}, NomiCampi, Valori, NomiCampi,
+        [&] { return scritturaInsert(NomeTabella, NomiCampi, Valori); },
+        [&] { return testi::sqlInsertValoreCampo(NomeTabella, NomiCampi, Valori); });
 }
 
 // ---------------------------------------------------------------- counts and sums
@@ -704,13 +800,14 @@ namespace {
 // One aggregate of a field; a failure is reported under the name of the
 // routine that asked for it.
 QVariant aggregato(const char* funzione, const QString& routine, const QString& tabella, const QString& campo,
-                   const QString& condizione, const QVariant& def, bool soloConRighe)
+                   const QString& condizione, const QVariant& def, bool soloConRighe, const QVariantList& parametri)
 {
     QVariant result = def;
     TUniQuery* q = nullptr;
     try {
         controllaNomi(tabella, {campo}, true);
-        q = EseguiQuery(testi::sqlAggregato(funzione, tabella, campo, condizione), false, QString(), true);
+        const QString sql = testi::sqlAggregato(funzione, tabella, campo, condizione);
+        q = parametri.isEmpty() ? EseguiQuery(sql, false, QString(), true) : EseguiQueryParametri(sql, parametri);
         if (q && (!soloConRighe || !q->IsEmpty()))
             result = GetValoreCampo(q, 1, 1, def, true, varVariant);
     } catch (...) {
@@ -723,19 +820,21 @@ QVariant aggregato(const char* funzione, const QString& routine, const QString& 
 
 } // namespace
 
-QVariant SQLGetCount(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default)
+QVariant SQLGetCount(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default,
+                     const QVariantList& Parametri)
 {
-    return aggregato("count", QStringLiteral("SQLGetCount"), NomeTabella, NomeCampo, Condizione, Default, false);
+    return aggregato("count", QStringLiteral("SQLGetCount"), NomeTabella, NomeCampo, Condizione, Default, false, Parametri);
 }
 
 QVariant SQLGetSum(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default)
 {
-    return aggregato("sum", QStringLiteral("SQLGetSum"), NomeTabella, NomeCampo, Condizione, Default, false);
+    return aggregato("sum", QStringLiteral("SQLGetSum"), NomeTabella, NomeCampo, Condizione, Default, false, {});
 }
 
-QVariant SQLGetMax(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default)
+QVariant SQLGetMax(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default,
+                   const QVariantList& Parametri)
 {
-    return aggregato("max", QStringLiteral("SQLGetMax"), NomeTabella, NomeCampo, Condizione, Default, true);
+    return aggregato("max", QStringLiteral("SQLGetMax"), NomeTabella, NomeCampo, Condizione, Default, true, Parametri);
 }
 
 bool EseguiSQLSum(const QString& NomeTabella, const QStringList& NomiCampi, const QString& Condizione, QVariantList& Risultati)

@@ -485,8 +485,10 @@ void TUniQuery::doOpen()
 {
     const QString text = filteredText();
     QString table;
-    const QString sql = db_->prepareSelect(text, &table);
-    ResultSet rs = db_->run(sql, {}, className(), QStringLiteral("Open"));
+    QString sql = db_->prepareSelect(text, &table);
+    if (!Parametri.empty())
+        sql = db_->segnaposti(sql);
+    ResultSet rs = db_->run(sql, Parametri, className(), QStringLiteral("Open"));
     table_ = table;
     columns_ = std::move(rs.columns);
     rows_ = std::move(rs.rows);

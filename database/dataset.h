@@ -177,6 +177,10 @@ public:
     QString className() const override { return QStringLiteral("TUniQuery"); }
     QString SQL;            // as given by the caller
     QString FilterSQL;      // an extra condition added when opened
+    // The values of the "?" of SQL (outside its literals), in order, bound
+    // when it is opened: the text stays the same whatever the values, so the
+    // engine prepares it once and keeps it.
+    std::vector<QVariant> Parametri;
     // The table that posts write to (empty: read-only).
     const QString& UpdatingTable() const { return table_; }
     TUniDB* Database() const { return db_; }

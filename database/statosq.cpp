@@ -71,17 +71,32 @@ bool leggiColonna(const QString& tabella, const QString& cf, const QString& colo
 }
 
 // Writes one or both texts with the audit columns; true when the row was there.
+// The values are bound: the statement is the same for every taxpayer. A
+// failure is reported with the values written in.
 bool scriviTesti(const QString& tabella, const QString& cf, const QStringList& colonne, const QStringList& valori)
 {
+    const QString ora = adesso();
     QString set;
-    for (int i = 0; i < colonne.size(); ++i)
-        set += colonne[i] + QStringLiteral(" = ") + Virgolette(valori.value(i)) + QStringLiteral(", ");
-    set += QStringLiteral("ultmoddate = ") + Virgolette(adesso()) + QStringLiteral(", username = ") +
-           Virgolette(PrgConf.AppInfo.UserName);
+    QVariantList legati;
+    for (int i = 0; i < colonne.size(); ++i) {
+        set += colonne[i] + QStringLiteral(" = ?, ");
+        legati << ValoreLegato(valori.value(i));
+    }
+    set += QStringLiteral("ultmoddate = ?, username = ?");
+    legati << ValoreLegato(ora) << ValoreLegato(PrgConf.AppInfo.UserName) << ValoreLegato(cf);
+    auto scritto = [&] {
+        QString testo;
+        for (int i = 0; i < colonne.size(); ++i)
+            testo += colonne[i] + QStringLiteral(" = ") + Virgolette(valori.value(i)) + QStringLiteral(", ");
+        testo += QStringLiteral("ultmoddate = ") + Virgolette(ora) + QStringLiteral(", username = ") +
+                 Virgolette(PrgConf.AppInfo.UserName);
+        return PreparaSQL(QStringLiteral("update ") + tabella + QStringLiteral(" set ") + testo + QStringLiteral(" where ") +
+                          condizioneKey1(cf));
+    };
     int righe = 0;
-    const bool ok = EseguiSQLRighe(QStringLiteral("update ") + tabella + QStringLiteral(" set ") + set +
-                                       QStringLiteral(" where ") + condizioneKey1(cf),
-                                   righe, {}, QString(), true);
+    const bool ok = EseguiSQLParametriRighe(QStringLiteral("update ") + tabella + QStringLiteral(" set ") + set +
+                                                QStringLiteral(" where key1 = ?"),
+                                            legati, righe, {}, QString(), true, scritto);
     return ok && righe > 0;
 }
 
@@ -101,9 +116,11 @@ Esito modificaStati(const QString& tabella, const QString& cf,
     Esito esito = Esito::Errore;
     try {
         int righe = 0;
-        if (EseguiSQLRighe(QStringLiteral("update ") + tabella + QStringLiteral(" set statosq = statosq where ") +
-                               condizioneKey1(cf),
-                           righe, {}, QString(), true)) {
+        if (EseguiSQLParametriRighe(QStringLiteral("update ") + tabella + QStringLiteral(" set statosq = statosq where key1 = ?"),
+                                    {ValoreLegato(cf)}, righe, {}, QString(), true, [&] {
+                                        return PreparaSQL(QStringLiteral("update ") + tabella +
+                                                          QStringLiteral(" set statosq = statosq where ") + condizioneKey1(cf));
+                                    })) {
             if (righe == 0) {
                 // Nothing was changed: a transaction of the caller goes on.
                 if (ConsolidaTransazione())
@@ -530,7 +547,7 @@ bool EsisteKey1(const QString& Codice, int IdRes)
     const QString tabella = tabellaRes(IdRes, false);
     if (tabella.isEmpty())
         return false;
-    return SQLGetCount(tabella, QStringLiteral("key1"), condizioneKey1(Codice), 0).toInt() > 0;
+    return SQLGetCount(tabella, QStringLiteral("key1"), QStringLiteral("key1 = ?"), 0, {ValoreLegato(Codice)}).toInt() > 0;
 }
 
 bool SetValoriAnagraficaUnica(const QString& CodiceFiscale, const QStringList& NomiCampi, const QVariantList& Valori)

@@ -409,6 +409,23 @@ QString TUniDB::translate(const QString& sql) const
     return traduzioni_.insert(sql, translateSql(sql, params_.Engine));
 }
 
+QString TUniDB::segnaposti(const QString& nativeSql) const
+{
+    QString out;
+    out.reserve(nativeSql.size() + 8);
+    bool literal = false;
+    int n = 0;
+    for (const QChar c : nativeSql) {
+        if (c == QLatin1Char('\''))
+            literal = !literal;
+        if (c == QLatin1Char('?') && !literal)
+            out += conn_->placeholder(++n);
+        else
+            out += c;
+    }
+    return out;
+}
+
 QString TUniDB::prepareSelect(const QString& sql, QString* table) const
 {
     const SelectPreparata* done = selectPreparate_.find(sql);

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -177,6 +178,10 @@ public:
 
     // ------------------------------------------------ datasets and statements
     TUniQuery* EseguiQuery(const QString& SQL, bool AbilitaLock, const QString& InfoLock, bool ViewError);
+    // The same with values for the "?" of SQL (TUniQuery::Parametri); a
+    // failure is reported naming the text `segnalato` gives, when there is one.
+    TUniQuery* EseguiQuery(const QString& SQL, const std::vector<QVariant>& Parametri, bool AbilitaLock,
+                           const QString& InfoLock, bool ViewError, const std::function<QString()>& segnalato = {});
     TUniTable* ApriTabella(const QString& NomeTabella, const QString& InfoLock, bool Apri, bool AbortLockOp,
                            bool AbilitaLock, bool CheckExists);
     void ChiudiDataSet(TUniQuery*& Q);
@@ -190,10 +195,12 @@ public:
     bool EseguiSQL(const QString& SQL, const QString& NomeFunzione, bool ViewError);
     // One statement already in the engine's SQL (TestoSQLParametri's) with
     // its values bound, under the locks of the listed tables; a failure is
-    // reported as EseguiSQL reports it, naming `testo` and the values.
+    // reported as EseguiSQL reports it, naming `testo` and the values, or
+    // only the text `segnalato` gives when there is one.
     bool EseguiSQLNativoParametri(const QString& nativo, const std::vector<QVariant>& valori,
                                   const QStringList& NomeTabelleLock, int& RowsAffected, const QString& InfoLock,
-                                  bool ViewError, const QString& testo);
+                                  bool ViewError, const QString& testo,
+                                  const std::function<QString()>& segnalato = {});
     bool EseguiScript(const QString& Script, int& RowsAffected, bool Preconnetti, const QString& NomeFunzione);
     bool EseguiScript(const QString& Script, bool Preconnetti, const QString& NomeFunzione);
     bool LoadFromDataSet(const QString& NomeTabellaDest, TDataSet* DataSet);
@@ -305,6 +312,9 @@ public:
     qrv::PackedText runPacked(const QString& nativeSql, const std::vector<QVariant>& params,
                               const QString& componente = QStringLiteral("TUniSQL"),
                               const QString& operazione = QStringLiteral("Execute"));
+    // A statement in the engine's SQL with each "?" outside its literals
+    // turned into the engine's placeholder.
+    QString segnaposti(const QString& nativeSql) const;
     // Translates a statement of the program's SQL for the engine.
     QString translate(const QString& sql) const;
     // Translates a select and, when it reads one table, adds the row identity so
@@ -344,7 +354,7 @@ private:
     // as EseguiSQL does for the program's SQL.
     bool eseguiNativo(const QStringList& statements, const QStringList& NomeTabelleLock, int& RowsAffected,
                       const QString& InfoLock, const QString& NomeFunzione, bool ViewError, const QString& testo,
-                      const std::vector<QVariant>& valori = {});
+                      const std::vector<QVariant>& valori = {}, const std::function<QString()>& segnalato = {});
     // The report of a statement that failed, as EseguiSQL gives it.
     static void segnalaEseguiSQL(const QString& testo, const QStringList& NomeTabelleLock, const QString& InfoLock,
                                  const QString& NomeFunzione);

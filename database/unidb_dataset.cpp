@@ -114,6 +114,12 @@ void TUniDB::SvuotaListaItem()
 
 TUniQuery* TUniDB::EseguiQuery(const QString& SQL, bool AbilitaLock, const QString& InfoLock, bool ViewError)
 {
+    return EseguiQuery(SQL, {}, AbilitaLock, InfoLock, ViewError);
+}
+
+TUniQuery* TUniDB::EseguiQuery(const QString& SQL, const std::vector<QVariant>& Parametri, bool AbilitaLock,
+                               const QString& InfoLock, bool ViewError, const std::function<QString()>& segnalato)
+{
     if (!requireConnected())
         return nullptr;
     if (SQL.contains('#'))
@@ -127,14 +133,23 @@ TUniQuery* TUniDB::EseguiQuery(const QString& SQL, bool AbilitaLock, const QStri
     auto* q = new TUniQuery(this);
     try {
         q->SQL = SQL;
+        q->Parametri = Parametri;
         q->Open();
         AggiungiElemento(q, AbilitaLock && !table.isEmpty());
         return q;
     } catch (...) {
         RimuoviElemento(q);
         delete q;
-        if (ViewError)
-            GestisciEccezioneRighe(QStringLiteral("EseguiQuery"), {QStringLiteral("SQL: ") + SQL});
+        if (ViewError) {
+            QString testo = SQL;
+            if (segnalato) {
+                try {
+                    testo = segnalato();
+                } catch (...) {
+                }
+            }
+            GestisciEccezioneRighe(QStringLiteral("EseguiQuery"), {QStringLiteral("SQL: ") + testo});
+        }
         if (AbilitaLock && !table.isEmpty())
             EndLockTab(table);
         return nullptr;
@@ -230,14 +245,15 @@ void TUniDB::segnalaEseguiSQL(const QString& testo, const QStringList& NomeTabel
 
 bool TUniDB::EseguiSQLNativoParametri(const QString& nativo, const std::vector<QVariant>& valori,
                                       const QStringList& NomeTabelleLock, int& RowsAffected, const QString& InfoLock,
-                                      bool ViewError, const QString& testo)
+                                      bool ViewError, const QString& testo,
+                                      const std::function<QString()>& segnalato)
 {
-    return eseguiNativo({nativo}, NomeTabelleLock, RowsAffected, InfoLock, QString(), ViewError, testo, valori);
+    return eseguiNativo({nativo}, NomeTabelleLock, RowsAffected, InfoLock, QString(), ViewError, testo, valori, segnalato);
 }
 
 bool TUniDB::eseguiNativo(const QStringList& statements, const QStringList& NomeTabelleLock, int& RowsAffected,
                           const QString& InfoLock, const QString& NomeFunzione, bool ViewError, const QString& testo,
-                          const std::vector<QVariant>& valori)
+                          const std::vector<QVariant>& valori, const std::function<QString()>& segnalato)
 {
     RowsAffected = 0;
     if (!requireConnected())
@@ -264,11 +280,21 @@ bool TUniDB::eseguiNativo(const QStringList& statements, const QStringList& Nome
         RowsAffected = int(rows);
         ok = true;
     } catch (...) {
-        if (ViewError)
-            segnalaEseguiSQL(valori.empty() ? testo
-                                            : testo + QStringLiteral("\nParametri: ") +
-                                                  righeValori(QVariantList(valori.begin(), valori.end())),
-                             NomeTabelleLock, InfoLock, NomeFunzione);
+        if (ViewError) {
+            QString t;
+            if (segnalato) {
+                try {
+                    t = segnalato();
+                } catch (...) {
+                    t = testo;
+                }
+            } else {
+                t = valori.empty() ? testo
+                                   : testo + QStringLiteral("\nParametri: ") +
+                                         righeValori(QVariantList(valori.begin(), valori.end()));
+            }
+            segnalaEseguiSQL(t, NomeTabelleLock, InfoLock, NomeFunzione);
+        }
     }
     EndLockTabelle(taken);
     return ok;

@@ -137,7 +137,7 @@ bool RicalcoloMaskForm(int IdRes, const QString& VersioneQuadro, THandleEventCal
     if (tabella.isEmpty())
         return false;
     const QString codice = PrgConf.CurrDich.CodFiscEsteso;
-    if (SQLGetCount(tabella, QStringLiteral("key1"), QStringLiteral("key1=") + Virgolette(codice), 0).toInt() == 0)
+    if (SQLGetCount(tabella, QStringLiteral("key1"), QStringLiteral("key1=?"), 0, {ValoreLegato(codice)}).toInt() == 0)
         return true;
     return ricalcola("RicalcoloMaskForm",
                      {IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, 0, 0, CompattaElementi, true, tabella},
@@ -160,7 +160,7 @@ bool RicalcoloQuadroAdElementi(int IdRes, const QList<int>& Elementi, const QStr
         "RicalcoloQuadroAdElementi",
         {IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, 0, 0, CompattaElementi, true, tabella}, [&](TMaskForm& f) {
             const int n =
-                SQLGetMax(tabella, QStringLiteral("key2"), QStringLiteral("key1=") + Virgolette(codice), 0).toInt();
+                SQLGetMax(tabella, QStringLiteral("key2"), QStringLiteral("key1=?"), 0, {ValoreLegato(codice)}).toInt();
             if (Elementi.isEmpty()) {
                 for (int i = 1; i <= n; ++i) {
                     f.CurrKey1 = codice;

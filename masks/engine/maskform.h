@@ -22,6 +22,7 @@ class TProgressForm;
 
 namespace qrv {
 class TDataSet;
+class TUniQuery;
 }
 
 // Where the form's focus is.
@@ -259,6 +260,10 @@ public:
     QString ChiaveRiga() const;
     // The statement that reads the shown row.
     QString SQLRiga() const;
+    // The shown row opened (its key bound, the same query for every row),
+    // under the table's lock with AbilitaLock; a failure is reported naming
+    // SQLRiga().
+    qrv::TUniQuery* ApriRiga(bool AbilitaLock, const QString& InfoLock) const;
 
     // ---------------------------------------------------------------- events
     int DoHandleEvent(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);

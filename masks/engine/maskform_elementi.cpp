@@ -127,7 +127,7 @@ bool TMaskForm::CancellaRecord()
         DoHandleEventNoParams(MSG_ON_AFTER_DELETE_DB, 0, 0);
         return true;
     }
-    const int ultimo = SQLGetMax(CurrNomeTabella, QStringLiteral("key2"), QStringLiteral("key1=") + Virgolette(k), 0).toInt();
+    const int ultimo = SQLGetMax(CurrNomeTabella, QStringLiteral("key2"), QStringLiteral("key1=?"), 0, {ValoreLegato(k)}).toInt();
     bool ok = true;
     if (ultimo > CurrKey2)
         ok = EseguiSQL(QStringLiteral("update ") + CurrNomeTabella + QStringLiteral(" set key2=") + QString::number(CurrKey2) +
@@ -290,7 +290,7 @@ bool TMaskForm::Duplica()
     int elemento = 0;
     if (FTipoQuadro == tqElementi) {
         elemento = stesso ? MaxInputElemento
-                          : SQLGetMax(CurrNomeTabella, QStringLiteral("key2"), QStringLiteral("key1=") + Virgolette(destinazione), 0)
+                          : SQLGetMax(CurrNomeTabella, QStringLiteral("key2"), QStringLiteral("key1=?"), 0, {ValoreLegato(destinazione)})
                                     .toInt() +
                                 1;
     } else if (stesso) {

@@ -78,6 +78,17 @@ QString TMaskForm::SQLRiga() const
     return sql;
 }
 
+TUniQuery* TMaskForm::ApriRiga(bool AbilitaLock, const QString& InfoLock) const
+{
+    QString sql = QStringLiteral("select * from ") + CurrNomeTabella + QStringLiteral(" where key1=?");
+    QVariantList valori{ValoreLegato(ChiaveRiga())};
+    if (FTipoQuadro == tqElementi) {
+        sql += QStringLiteral(" and key2=?");
+        valori << CurrKey2;
+    }
+    return EseguiQueryParametri(sql, valori, AbilitaLock, InfoLock, true, [this] { return PreparaSQL(SQLRiga()); });
+}
+
 // ================================================================ binding
 
 namespace {
@@ -258,7 +269,7 @@ bool TMaskForm::LeggiRecord()
     }
     if (FTipoQuadro == tqElementi) {
         MaxInputElemento =
-            SQLGetMax(CurrNomeTabella, QStringLiteral("key2"), QStringLiteral("key1=") + Virgolette(k), 0).toInt() + 1;
+            SQLGetMax(CurrNomeTabella, QStringLiteral("key2"), QStringLiteral("key1=?"), 0, {ValoreLegato(k)}).toInt() + 1;
         TestoElementi = QStringLiteral("Totale elementi: %1").arg(MaxInputElemento - 1);
         if (CurrKey2 == 0 && MaxInputElemento > 1) {
             CurrKey2 = 1;
@@ -273,8 +284,7 @@ bool TMaskForm::LeggiRecord()
             return true;
         }
     }
-    const QString sql = SQLRiga();
-    TUniQuery* q = EseguiQuery(sql, false, QString(), true);
+    TUniQuery* q = ApriRiga(false, QString());
     if (!q)
         return false;
     ChiudiAllaFine chiudi{q};
@@ -284,7 +294,7 @@ bool TMaskForm::LeggiRecord()
         return false;
     }
     if (FTipoQuadro == tqElementi && q->IsEmpty()) {
-        ViewMessaggio({QStringLiteral("Numero elementi = 0"), QStringLiteral("SQL: ") + sql});
+        ViewMessaggio({QStringLiteral("Numero elementi = 0"), QStringLiteral("SQL: ") + SQLRiga()});
         return false;
     }
     SetEditMode(q->RecordCount() == 1 ? emModifica : emInserimento);
@@ -346,7 +356,7 @@ bool TMaskForm::CaricaQuadro(bool Ripresa)
 bool TMaskForm::ScriviRecord()
 {
     const QString k = ChiaveRiga();
-    TUniQuery* q = EseguiQuery(SQLRiga(), true, QStringLiteral("Aggiornamento record: ") + k, true);
+    TUniQuery* q = ApriRiga(true, QStringLiteral("Aggiornamento record: ") + k);
     if (!q)
         return false;
     ChiudiAllaFine chiudi{q};

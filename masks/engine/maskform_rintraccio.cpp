@@ -76,7 +76,7 @@ bool TMaskForm::RintraccioImmobili(int Comando)
         if (!s.AggiungiDaRintraccioImmobili(CurrKey1, nuovo ? 0 : CurrKey2, CurrIdRes, aggiornato))
             return false;
         const int massimo =
-            SQLGetMax(CurrNomeTabella, QStringLiteral("key2"), QStringLiteral("key1=") + Virgolette(ChiaveRiga()), 0)
+            SQLGetMax(CurrNomeTabella, QStringLiteral("key2"), QStringLiteral("key1=?"), 0, {ValoreLegato(ChiaveRiga())})
                 .toInt();
         MaxInputElemento = massimo + 1;
         TestoElementi = QStringLiteral("Totale elementi: ") + QString::number(massimo);

@@ -1,6 +1,7 @@
 // Fields read and written by key, aggregates, and the record routines, on
 // both engines.
 #include <QDate>
+#include <QDateTime>
 #include <functional>
 #include <map>
 
@@ -304,6 +305,117 @@ TEST_P(FieldApiTest, TextColumnsHoldTheTextFormOfValues)
         EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t"), keys, {QStringLiteral("CF1"), 1}, QStringLiteral("rf004"), QString()).toString(),
                   atteso);
     }
+}
+
+// InsertValoreCampo and UpdateValoreCampo bind their values: each kind of
+// value, into each kind of column, is stored as the statement with the value
+// written in stored it (the same value, of the same type), and a key with
+// quotes still finds its row.
+TEST_P(FieldApiTest, BoundWritesStoreWhatStatementsWithTheValuesStored)
+{
+    // A table made by a statement: columns the program does not make.
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("create table vv (key1 varchar(24), testo varchar(40), nota text, data date, quando timestamp)")));
+    ASSERT_TRUE(CreaTabella(QStringLiteral("vt"), {{QStringLiteral("key1"), tcText, 24}, {QStringLiteral("testo"), tcText, 40},
+                                                   {QStringLiteral("nota"), tcMemo, 0}, {QStringLiteral("intero"), tcInteger, 0},
+                                                   {QStringLiteral("importo"), tcFloat, 0}, {QStringLiteral("quota"), tcPercent, 0},
+                                                   {QStringLiteral("grande"), tcExtended, 0}, {QStringLiteral("data"), tcDate, 0}}));
+    const QString lungo = QString(3000, QLatin1Char('x')) + QStringLiteral("\nfine");
+    struct Caso {
+        const char* campo;
+        QVariant valore;
+    } casi[] = {
+        {"testo", QStringLiteral("l'anno \"x\" c:\\dir\\ ?")},
+        {"testo", QStringLiteral("")},
+        {"testo", QString()},
+        {"testo", QVariant()},
+        {"testo", 12.5},
+        {"testo", -7},
+        {"testo", true},
+        {"testo", QDate(2025, 3, 5)},
+        {"testo", QDateTime(QDate(2025, 3, 5), QTime(10, 30, 15))},
+        {"testo", QStringLiteral("2024/01/31")},
+        {"testo", QStringLiteral("àè € Ünï")},
+        {"testo", QStringLiteral("0042")},
+        {"nota", lungo},
+        {"nota", QStringLiteral("a; b -- c /* d */ 'e'")},
+        {"intero", 42},
+        {"intero", QStringLiteral("17")},
+        {"intero", 3.7},
+        {"intero", QStringLiteral("")},
+        {"intero", QVariant()},
+        {"intero", false},
+        {"importo", 1234.565},
+        {"importo", QStringLiteral("1.234,5")},
+        {"importo", -0.1},
+        {"importo", 9999999999.5},
+        {"quota", 12.3456},
+        {"grande", 123456789.123456},
+        {"data", QDate(2024, 2, 29)},
+        {"data", QStringLiteral("05/03/2025")},
+        {"data", QDateTime(QDate(2025, 3, 5), QTime(23, 59))},
+        {"data", QVariant()},
+        {"data", QStringLiteral("")},
+        {"quando", QDateTime(QDate(2025, 3, 5), QTime(10, 30, 15))},
+        {"quando", QStringLiteral("2025-03-05 10:30:15")},
+    };
+    auto riga = [&](const QString& tabella, const QString& chiave) {
+        qrv::ResultSet r;
+        EXPECT_TRUE(EseguiSelectParametri(QStringLiteral("select * from ") + tabella + QStringLiteral(" where key1 = ?"), {chiave}, r));
+        return r.rows.size() == 1 ? r.rows[0] : qrv::Row();
+    };
+    int n = 0;
+    for (const QString& tabella : {QStringLiteral("vv"), QStringLiteral("vt")}) {
+        for (const Caso& c : casi) {
+            const QString campo = QString::fromLatin1(c.campo);
+            if (!(tabella == QLatin1String("vv") ? QStringList{QStringLiteral("testo"), QStringLiteral("nota"), QStringLiteral("data"),
+                                                                QStringLiteral("quando")}
+                                                 : QStringList{QStringLiteral("testo"), QStringLiteral("nota"), QStringLiteral("intero"),
+                                                               QStringLiteral("importo"), QStringLiteral("quota"),
+                                                               QStringLiteral("grande"), QStringLiteral("data")})
+                     .contains(campo))
+                continue;
+            ++n;
+            SCOPED_TRACE(tabella.toStdString() + " " + c.campo + " " + qrv::testoValore(c.valore).left(40).toStdString());
+            // The key too has quotes and a backslash.
+            const QString vecchia = QStringLiteral("V'\"\\%1").arg(n), nuova = QStringLiteral("N'\"\\%1").arg(n);
+            const QString vecchiaU = QStringLiteral("VU'\"\\%1").arg(n), nuovaU = QStringLiteral("NU'\"\\%1").arg(n);
+            const QStringList campi{QStringLiteral("key1"), campo};
+            ASSERT_TRUE(EseguiSQL(qrv::testi::sqlInsertValoreCampo(tabella, campi, {vecchia, c.valore}), {tabella}));
+            ASSERT_TRUE(InsertValoreCampo(tabella, campi, {nuova, c.valore}));
+            for (const QString& k : {vecchiaU, nuovaU})
+                ASSERT_TRUE(InsertValoreCampo(tabella, {QStringLiteral("key1")}, {k}));
+            ASSERT_TRUE(EseguiSQL(qrv::testi::sqlUpdateValoreCampo(tabella, QStringLiteral("key1"), vecchiaU, {campo}, {c.valore}),
+                                  {tabella}));
+            ASSERT_TRUE(UpdateValoreCampo(tabella, QStringLiteral("key1"), nuovaU, {campo}, {c.valore}));
+            // The reads by key find the rows by keys with quotes.
+            EXPECT_EQ(SQLGetValoreCampo(tabella, QStringLiteral("key1"), nuova, campo, QStringLiteral("<d>")),
+                      SQLGetValoreCampo(tabella, QStringLiteral("key1"), vecchia, campo, QStringLiteral("<d>")));
+            EXPECT_EQ(SQLGetCount(tabella, QStringLiteral("key1"), QStringLiteral("key1 = ?"), 0, {nuovaU}).toInt(), 1);
+            for (const auto& [v, b] : {std::pair{vecchia, nuova}, std::pair{vecchiaU, nuovaU}}) {
+                const qrv::Row attesa = riga(tabella, v), scritta = riga(tabella, b);
+                ASSERT_EQ(scritta.size(), attesa.size());
+                ASSERT_FALSE(attesa.empty());
+                for (size_t i = 1; i < attesa.size(); ++i) {  // the key apart
+                    EXPECT_EQ(scritta[i].typeId(), attesa[i].typeId()) << i;
+                    EXPECT_EQ(scritta[i].isNull(), attesa[i].isNull()) << i;
+                    EXPECT_EQ(scritta[i], attesa[i]) << i << " " << qrv::testoValore(scritta[i]).left(40).toStdString()
+                                                     << " / " << qrv::testoValore(attesa[i]).left(40).toStdString();
+                }
+            }
+        }
+    }
+    // What the texts are, written either way.
+    auto testo = [&](const QString& chiave, const char* campo) {
+        return SQLGetValoreCampo(QStringLiteral("vt"), QStringLiteral("key1"), chiave, QString::fromLatin1(campo), QStringLiteral("<d>"));
+    };
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("vt"), {QStringLiteral("key1"), QStringLiteral("testo"), QStringLiteral("nota")},
+                                  {QStringLiteral("T1"), QStringLiteral("l'anno \"x\" c:\\dir\\ ?"), lungo}));
+    EXPECT_EQ(testo(QStringLiteral("T1"), "testo"), QStringLiteral("l'anno \"x\" c:\\dir\\ ?"));
+    EXPECT_EQ(testo(QStringLiteral("T1"), "nota"), lungo);
+    ASSERT_TRUE(UpdateValoreCampo(QStringLiteral("vt"), QStringLiteral("key1"), QStringLiteral("T1"),
+                                  {QStringLiteral("testo"), QStringLiteral("nota")}, {QStringLiteral("2024/01/31"), QStringLiteral("")}));
+    EXPECT_EQ(testo(QStringLiteral("T1"), "testo"), QStringLiteral("2024-01-31"));
+    EXPECT_EQ(SQLGetCount(QStringLiteral("vt"), QStringLiteral("key1"), QStringLiteral("key1 = \"T1\" and nota = \"\""), 0).toInt(), 1);
 }
 
 // A date goes to a statement as yyyy-mm-dd: written digit by digit for
