@@ -13,7 +13,6 @@
 #include "mainwindow/finestraprincipale.h"
 #include "masks/engine/createmaskform.h"
 #include "masks/widgets/lockforms.h"
-#include "tests/support/db/modellodb.h"
 
 namespace qrvtest {
 

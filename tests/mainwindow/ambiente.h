@@ -17,6 +17,7 @@
 #include "database/resinfo.h"
 #include "framework/events.h"
 #include "platform/dialogs.h"
+#include "tests/support/db/modellodb.h"
 #include "tests/support/db/testdb.h"
 
 class TFinestraPrincipale;
