@@ -67,7 +67,6 @@ QStringList rigaErrore(TLockType t, const QString& nome)
     return {};
 }
 
-
 // How often the lock wait window tries again: every second, or every
 // QRV_INTERVALLO_BLOCCHI milliseconds (read once, at least 50), which the
 // tests of the window lower so as not to wait a second for each attempt.
@@ -80,6 +79,7 @@ int intervalloFinestraLock()
     }();
     return ms;
 }
+
 } // namespace
 
 QString NomeLock(const QString& Nome, TLockType Tipo)
