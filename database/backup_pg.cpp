@@ -25,6 +25,19 @@ namespace qrv::backup {
 
 namespace {
 
+// How long a restore gives the sessions on its database to leave the
+// server's list: 5 seconds, or the milliseconds of QRV_ATTESA_SESSIONI (read
+// once), which a test of a session that stays lowers.
+int attesaSessioniMs()
+{
+    static const int ms = [] {
+        bool ok = false;
+        const int v = qEnvironmentVariableIntValue("QRV_ATTESA_SESSIONI", &ok);
+        return ok && v > 0 ? v : 5000;
+    }();
+    return ms;
+}
+
 [[noreturn]] void fail(const QString& text) { throw EEccezione(text); }
 
 // A libpq connection to the maintenance database, closed on every path out.
@@ -406,10 +419,12 @@ void pgRestore(const PgServer& server, const QString& database, const QString& b
         // them) leaves the server's list a moment later: a few seconds' grace.
         Admin a(server);
         QStringList n;
-        for (int i = 0; i < 50; ++i) {
+        QElapsedTimer attesa;
+        attesa.start();
+        for (;;) {
             n.clear();
             a.must(QStringLiteral("select count(*) from pg_stat_activity where datname = $1"), {database}, &n);
-            if (n.value(0).toInt() == 0)
+            if (n.value(0).toInt() == 0 || attesa.elapsed() >= attesaSessioniMs())
                 break;
             QThread::msleep(100);
         }

@@ -136,6 +136,16 @@ std::optional<ResultSet> DbConnection::takeAhead(const QString& sql)
     return std::nullopt;
 }
 
+int DbConnection::attesaServerMuto()
+{
+    static const int secondi = [] {
+        bool ok = false;
+        const int s = qEnvironmentVariableIntValue("QRV_ATTESA_SERVER", &ok);
+        return ok && s > 0 ? std::max(s, 2) : 10;
+    }();
+    return secondi;
+}
+
 void DbConnection::prepare(const ConnectParams& params, const QStringList& ahead)
 {
     // A statement of a wide row takes and gives back a few megabytes of
@@ -159,7 +169,7 @@ void DbConnection::prepare(const ConnectParams& params, const QStringList& ahead
     // The open() that finds it failed connects again, with its own wait.
     const int attesa = params.connectTimeoutSeconds;
     ConnectParams anticipata = params;
-    anticipata.connectTimeoutSeconds = std::min(attesa, kAttesaAnticipataSecondi);
+    anticipata.connectTimeoutSeconds = std::min(attesa, attesaServerMuto());
     preparate().push_back({params, std::async(std::launch::async, [params = anticipata, attesa, ahead, chiesta]() -> std::unique_ptr<DbConnection> {
                                std::unique_ptr<DbConnection> c;
                                if (params.engine == DbEngine::SQLite) {

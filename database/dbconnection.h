@@ -250,9 +250,13 @@ public:
     // is handed on only while its name is still the same file. The
     // statements of `ahead` (reads) are run on the new connection as soon as
     // it is open, for takeAhead().
-    // A server that does not answer is given kAttesaAnticipataSecondi at most.
+    // A server that does not answer is given attesaServerMuto() at most.
     static void prepare(const ConnectParams& params, const QStringList& ahead = {});
-    static constexpr int kAttesaAnticipataSecondi = 10;
+    // The seconds the start's sessions wait for a server that does not
+    // answer: 10, or those of QRV_ATTESA_SERVER (read once, at least 2, the
+    // least the server's library waits), which tests of a silent server
+    // lower so as not to wait the whole time.
+    static int attesaServerMuto();
     // The connection prepare() made for exactly these parameters, taken out of
     // the prepared ones; nullptr when there is none or it failed (with
     // `failureThrown`, its failure is thrown instead, as connecting now would).

@@ -112,7 +112,7 @@ const QString kApplicazioneAvvio = QStringLiteral("qrv-avvio");
 qrv::ConnectParams sessioneVerifica(const TServerParams& s, const QString& database = QString())
 {
     qrv::ConnectParams cp = ParametriConnessione(s, database);
-    cp.connectTimeoutSeconds = 10;
+    cp.connectTimeoutSeconds = qrv::DbConnection::attesaServerMuto();
     return cp;
 }
 

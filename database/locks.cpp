@@ -1,6 +1,7 @@
 #include "database/locks.h"
 
 #include <QSysInfo>
+#include <algorithm>
 
 #include "database/dataapi.h"
 #include "database/dbui.h"
@@ -64,6 +65,19 @@ QStringList rigaErrore(TLockType t, const QString& nome)
     case ltFull: return {};
     }
     return {};
+}
+
+// How often the lock wait window tries again: every second, or every
+// QRV_INTERVALLO_BLOCCHI milliseconds (read once, at least 50), which the
+// tests of the window lower so as not to wait a second for each attempt.
+int intervalloFinestraLock()
+{
+    static const int ms = [] {
+        bool ok = false;
+        const int v = qEnvironmentVariableIntValue("QRV_INTERVALLO_BLOCCHI", &ok);
+        return ok && v > 0 ? std::max(v, 50) : 1000;
+    }();
+    return ms;
 }
 
 } // namespace
@@ -503,7 +517,7 @@ bool StartLock(const QString& Nome, TLockType Tipo, const QString& Info, bool Ab
     const QString nome = NomeLock(Nome, Tipo);
     if (locks->StartOperazione(Tipo, nome, Info, 1000) == 0)
         return true;
-    const bool ok = ExecuteLockForm(nome, Info, Tipo, 1000, AbortAllowed, [locks, Tipo, nome, Info](TFinestraLock* w) {
+    const bool ok = ExecuteLockForm(nome, Info, Tipo, intervalloFinestraLock(), AbortAllowed, [locks, Tipo, nome, Info](TFinestraLock* w) {
         if (w)
             w->SvuotaRighe();
         const int r = locks->StartOperazione(Tipo, nome, Info, 0);

@@ -3,6 +3,7 @@
 // unidb_dataset.cpp).
 #include "database/unidb.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QCoreApplication>
@@ -145,6 +146,14 @@ TUniDB::TUniDB() : FNomeProvider(kNomeProvider)
     const int secondi = qEnvironmentVariableIntValue("QRV_ATTESA_BLOCCHI", &ok);
     if (ok && secondi > 0)
         attesaSenzaRispostaMs_ = secondi * 1000;
+    // The tests of batch runs under a lock lower a statement's wait and the
+    // pause between attempts as well, so that their bounded wait is not
+    // mostly a statement's.
+    const int ms = qEnvironmentVariableIntValue("QRV_ATTESA_ISTRUZIONE", &ok);
+    if (ok && ms > 0) {
+        lockTimeoutMs_ = ms;
+        retryIntervalMs_ = std::min(retryIntervalMs_, ms);
+    }
 }
 
 TUniDB::~TUniDB()

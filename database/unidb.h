@@ -277,7 +277,9 @@ public:
     bool TransazioneCompromessa() const { return doomed_; }
 
     // ------------------------------------------------ the lock time-out retry
-    // Time a statement waits for another connection's lock before retrying.
+    // Time a statement waits for another connection's lock before retrying:
+    // 2 seconds, or the milliseconds of QRV_ATTESA_ISTRUZIONE (which also
+    // bounds the pause between attempts).
     void SetLockTimeout(int ms);
     int LockTimeout() const { return lockTimeoutMs_; }
     // After this many attempts the user is asked whether to go on waiting.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -245,8 +246,14 @@ TEST(BackupEnginePg, RestoreRefusedWhileAnotherSessionUsesTheDatabase)
     const QString f = dir.filePath("b.bak");
     pgBackup(s, fx.name(), f);
     fx.exec("insert into t values (2)");
-    // fx keeps its connection open: the swap cannot happen.
+    // fx keeps its connection open: the swap cannot happen. The grace for
+    // sessions that are closing is shortened from its 5 seconds (in a process
+    // where no restore read it yet).
+    qputenv("QRV_ATTESA_SESSIONI", "1000");
+    QElapsedTimer attesa;
+    attesa.start();
     EXPECT_THROW(pgRestore(s, fx.name(), f), EEccezione);
+    EXPECT_GE(attesa.elapsed(), 1000);
     EXPECT_EQ(fx.rows("select a from t order by a"), (QStringList{"1", "2"}));
     // No work database is left behind, and work databases are never listed.
     PGconn* a = fx.open("postgres");

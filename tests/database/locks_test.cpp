@@ -49,9 +49,11 @@ protected:
         return m;
     }
     // The wait windows are the widgets layer's; the lock manager reaches them
-    // through their slot.
+    // through their slot. They try again every 200 ms instead of every second
+    // (read at the first wait of the process).
     void SetUp() override
     {
+        qputenv("QRV_INTERVALLO_BLOCCHI", "200");
         DbTest::SetUp();
         InstallaLockForm();
     }

@@ -664,13 +664,19 @@ TEST(ConnessioneServer, AStartOnASilentServerEndsWithItsCheck)
     p.Username = QStringLiteral("qrv");
     p.Authentication = QStringLiteral("auServer");
     p.Database = QStringLiteral("qrv_muto");
+    // The check's wait shortened from its 10 seconds (in a process where no
+    // start read it yet); the bound below follows the wait in force.
+    qputenv("QRV_ATTESA_SERVER", "2");
+    const int attesa = qrv::DbConnection::attesaServerMuto();
     QElapsedTimer t;
     t.start();
     PreparaSessioniAvvio(p);
     EXPECT_FALSE(VerificaConnessioneSQLServer(p));
     qrv::DbConnection::dropPrepared();
-    // the check waits 10 seconds; a session made ahead used to wait 60
-    EXPECT_LT(t.elapsed(), 30000);
+    // the sessions are asked side by side and given the check's wait; one
+    // made ahead used to wait 60 seconds
+    EXPECT_GE(t.elapsed(), attesa * 1000 - 200);
+    EXPECT_LT(t.elapsed(), 3 * attesa * 1000);
     EXPECT_EQ(muta.connessioni(), 2);
 }
 

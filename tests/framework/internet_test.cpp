@@ -191,28 +191,31 @@ TEST_F(Internet, GetInetFileURLMostraPercheNonHaScaricato)
 TEST_F(Internet, OgniTrasferimentoHaUnLimiteDiDimensioneEDiTempo)
 {
     TLimitiRete l = LimitiRete();
-    l.TotaleRispostaMs = l.TotaleDownloadMs = 1500;
     l.MaxByteRisposta = l.MaxByteDownload = 1 << 20;
-    ImpostaLimitiRete(l);
     server.Imposta("/breve.txt", QByteArray(100, 'a'), "text/plain");
     struct Caso {
         const char* nome;
         ServerProva::Modo modo;
         const char* percorso;
         const char* errore;
+        int totaleMs;  // the whole transfer's limit
     };
+    // The dripping server is a stalled one well before its time limit; the
+    // steady one, never stalled, ends on it.
     const Caso casi[] = {
         {"corpo senza fine", ServerProva::Modo::Infinita, "/setup.bin",
-         "Risposta del server troppo grande: ricevuti più di 1048576 byte"},
+         "Risposta del server troppo grande: ricevuti più di 1048576 byte", 1500},
         {"lunghezza enorme dichiarata", ServerProva::Modo::LunghezzaEnorme, "/setup.bin",
-         "Risposta del server troppo grande: il server dichiara 10737418240 byte"},
-        {"un byte ogni 20 ms", ServerProva::Modo::Gocciolante, "/breve.txt", "byte in 0.8 secondi"},
+         "Risposta del server troppo grande: il server dichiara 10737418240 byte", 1500},
+        {"un byte ogni 20 ms", ServerProva::Modo::Gocciolante, "/breve.txt", "byte in 0.8 secondi", 1500},
         {"costante ma senza fine in tempo", ServerProva::Modo::Lenta, "/setup.bin",
-         "Tempo massimo di attesa superato"},
+         "Tempo massimo di attesa superato", 1000},
     };
     const QString target = dir.filePath("setup.bin");
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
+        l.TotaleRispostaMs = l.TotaleDownloadMs = c.totaleMs;
+        ImpostaLimitiRete(l);
         {
             QFile f(target);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -93,15 +93,25 @@ bool PreparaDefinizioni(FonteFinestra& fonte, bool creaTabelle, QString* why)
         *why = QStringLiteral("resource list");
         return false;
     }
-    if (!creaTabelle)
-        return true;
+    return !creaTabelle || CreaTabelleFinestra(why);
+}
+
+namespace {
+QString testoAlbero()
+{
+    return leggi(qEnvironmentVariable("QRV_FIXTURES") + QStringLiteral("/mainwindow/qrv-2025-sq.msk"));
+}
+} // namespace
+
+bool CreaTabelleFinestra(QString* why)
+{
     for (int id : {3, 0, 498, 10, 11, 12})
         if (!CreaTabellaDaIdRes(id, QString(), QString(), false, false)) {
             *why = QStringLiteral("table of %1").arg(id);
             return false;
         }
     const QString tabella = GetNomeFileTabella(kFileAlbero);
-    const QString testo = leggi(qEnvironmentVariable("QRV_FIXTURES") + QStringLiteral("/mainwindow/qrv-2025-sq.msk"));
+    const QString testo = testoAlbero();
     if (testo.isEmpty() || !CreaFileTabella(tabella) ||
         !AggiornaFileTabella(tabella, kFileAlbero.toLower(), testo, QStringLiteral("20250101000000"))) {
         *why = QStringLiteral("tree file");
@@ -160,19 +170,30 @@ std::unique_ptr<TFinestraPrincipale> CreaFinestra()
 void MainWindowTest::SetUp()
 {
     QRV_REQUIRE_ENGINE(GetParam());
-    db_ = std::make_unique<TestDatabase>(GetParam());
-    ASSERT_TRUE(db_->ok()) << db_->why().toStdString();
-    SetUniDB(db_->db());
     TLockIdentita id;
     id.NomeUtente = QStringLiteral("Mario.Rossi");
     id.Computer = QStringLiteral("PC-STUDIO");
     id.Sigla = QStringLiteral("QRV");
     id.Applicazione = QStringLiteral("Redditi SC");
     SetIdentitaLocks(id);
-    ASSERT_TRUE(InitLocks(db_->name()));
     ImpostaConfigurazione();
     QString why;
-    ASSERT_TRUE(PreparaDefinizioni(fonte_, true, &why)) << why.toStdString();
+    ASSERT_TRUE(PreparaDefinizioni(fonte_, false, &why)) << why.toStdString();
+    // The tables are the same in every test of a run (the fixtures' files
+    // and the tree file shape them): each starts from a copy of them.
+    const QByteArray chiave = "MainWindowTest\n" + definizioniDiverse({}, fonte_.file) + '\n' + testoAlbero().toUtf8();
+    db_ = databaseDaModello(
+        GetParam(), chiave,
+        [](TestDatabase& t) {
+            QString perche;
+            if (!InitLocks(t.name()))
+                return QStringLiteral("the lock manager cannot be opened");
+            return CreaTabelleFinestra(&perche) ? QString() : perche;
+        },
+        &why);
+    ASSERT_TRUE(db_) << why.toStdString();
+    SetUniDB(db_->db());
+    ASSERT_TRUE(InitLocks(db_->name()));
     eventi().clear();
     risposta() = nullptr;
 }

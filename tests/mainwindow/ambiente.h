@@ -17,6 +17,7 @@
 #include "database/resinfo.h"
 #include "framework/events.h"
 #include "platform/dialogs.h"
+#include "tests/support/db/modellodb.h"
 #include "tests/support/db/testdb.h"
 
 class TFinestraPrincipale;
@@ -39,6 +40,9 @@ QString PartitaIva(qint64 base);
 // Prepares the process's database (already connected): resource list, tables,
 // tree file and settings; false with the reason in `why`.
 bool PreparaDefinizioni(FonteFinestra& fonte, bool creaTabelle, QString* why);
+// The tables and the tree file of PreparaDefinizioni(), on the process's
+// database once the resource list is built.
+bool CreaTabelleFinestra(QString* why);
 // The product's selection settings and identity.
 void ImpostaConfigurazione();
 // A company in the central registry and, when conReturn, its return.

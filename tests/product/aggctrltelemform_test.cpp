@@ -223,7 +223,11 @@ TEST_P(AggCtrlTelemForm, TheStartUpCheckAsksAndIsSilentWhenTheServerFails)
     EXPECT_EQ(colonna("versione"), "9");
 
     const TLimitiRete limiti = LimitiRete();
-    ImpostaLimitiRete({2000, 300});
+    // The silent server is given up by the time limit of the whole answer
+    // rather than by the start's 5 seconds of waiting.
+    TLimitiRete brevi{2000, 300};
+    brevi.TotaleRispostaMs = 1500;
+    ImpostaLimitiRete(brevi);
     for (const auto modo : {ServerProva::Modo::Silenzio, ServerProva::Modo::PaginaHtml, ServerProva::Modo::NonTrovato}) {
         server.modo = modo;
         CheckAggiornamentoControlliTelematici();  // no dialog: an unexpected one fails the test

@@ -608,10 +608,11 @@ TEST(Programma, TwoWorkstationsStartingTogetherOnANewServerDatabase)
 }
 
 // A batch run meets a lock another program holds on its database: it waits
-// a bounded time (QRV_ATTESA_BLOCCHI seconds here) on every path, the daily
-// backup's dump among them, then ends with a failure code, naming the holder
-// where the engine tells it, on the screen and in the error log. A lock met
-// by the export, after the start, ends the run as a failure too.
+// a bounded time (QRV_ATTESA_BLOCCHI seconds here, a statement's wait for
+// the lock and the pause between attempts half a second) on every path, the
+// daily backup's dump among them, then ends with a failure code, naming the
+// holder where the engine tells it, on the screen and in the error log. A
+// lock met by the export, after the start, ends the run as a failure too.
 namespace {
 
 // A batch run of an installation that started once already, while `altro`
@@ -622,7 +623,10 @@ void batchSottoBlocco(Programma& prg, qrv::DbConnection& altro, const QStringLis
     for (const QString& f : QDir(prg.root + "/Backup").entryList({"*.bak"}, QDir::Files))
         QFile::remove(prg.root + "/Backup/" + f);
     const Esito e = prg.avvia({"/EXPOSV=TRUE"}, prg.schermo(1280, 800),
-                              [](QProcessEnvironment& env) { env.insert("QRV_ATTESA_BLOCCHI", "2"); });
+                              [](QProcessEnvironment& env) {
+                                  env.insert("QRV_ATTESA_BLOCCHI", "2");
+                                  env.insert("QRV_ATTESA_ISTRUZIONE", "500");
+                              });
     altro.rollback();
     EXPECT_EQ(e.codice, 1) << e.dialoghi.toStdString();  // -1: still waiting after a minute
     const QString log = leggiFile(prg.root + "/Configs/ErrorLog_QRV_2025.txt");

@@ -12,6 +12,7 @@
 #include "masks/engine/createmaskform.h"
 #include "masks/engine/fieldapi.h"
 #include "masks/engine/maskform.h"
+#include "tests/support/db/modellodb.h"
 
 namespace qrvtest {
 
@@ -85,16 +86,26 @@ std::vector<std::uint32_t> codiciEventi()
 void MaskTest::SetUp()
 {
     QRV_REQUIRE_ENGINE(GetParam());
-    db_ = std::make_unique<TestDatabase>(GetParam());
-    ASSERT_TRUE(db_->ok()) << db_->why().toStdString();
-    SetUniDB(db_->db());
-    ASSERT_TRUE(InitLocks(db_->name()));
-
     ImpostaFonteDefinizioni(&fonte_);
     InstallaServiziRisorse();
     ASSERT_TRUE(CreaResInfoList(QStringLiteral("test-maschere.inf")));
-    for (int id : std::initializer_list<int>{ResFrontespizio, ResQT, ResQE, ResQM, 0})
-        ASSERT_TRUE(CreaTabellaDaIdRes(id, QString(), QString(), false, false)) << id;
+    // The sections' tables are the same in every test of a run (the
+    // fixtures' files shape them): each starts from a copy of them.
+    QString why;
+    db_ = databaseDaModello(
+        GetParam(), "MaskTest\n" + definizioniDiverse({}, fonte_.file),
+        [](TestDatabase& t) {
+            if (!InitLocks(t.name()))
+                return QStringLiteral("the lock manager cannot be opened");
+            for (int id : std::initializer_list<int>{ResFrontespizio, ResQT, ResQE, ResQM, 0})
+                if (!CreaTabellaDaIdRes(id, QString(), QString(), false, false))
+                    return QStringLiteral("the table of %1 cannot be made").arg(id);
+            return QString();
+        },
+        &why);
+    ASSERT_TRUE(db_) << why.toStdString();
+    SetUniDB(db_->db());
+    ASSERT_TRUE(InitLocks(db_->name()));
 
     AzzeraPrgConf();
     PrgConf.AppInfo.UserName = Utente;

@@ -119,11 +119,8 @@ public:
         if (GetUniDB() == db_.get())
             SetUniDB(nullptr);
         db_->DisconnettiServer();
-        if (engine_ == DbEngine::PostgreSQL && ok_) {
-            TUniDB admin;
-            if (admin.ConnettiServer(params_))
-                admin.connection().exec(QStringLiteral("drop database if exists \"%1\" with (force)").arg(name_));
-        }
+        if (engine_ == DbEngine::PostgreSQL && ok_)
+            dropSulServer();
     }
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -136,6 +133,19 @@ public:
     QString dataFolder() const { return dir_.path(); }
 
 private:
+    // The drop is sent and not waited for: the server carries it out whole
+    // after the session has gone (a drop of a database commits before its
+    // answer is sent, and nothing of it waits on the client), while the test
+    // ends. The test server's own connection string names its maintenance
+    // database.
+    void dropSulServer()
+    {
+        PGconn* c = PQconnectdb(qgetenv("QRV_TEST_PG").constData());
+        if (PQstatus(c) == CONNECTION_OK)
+            PQsendQuery(c, QStringLiteral("drop database if exists \"%1\" with (force)").arg(name_).toUtf8().constData());
+        PQfinish(c);
+    }
+
     // A test's database on the server is a copy of the files of `copiaDi`
     // or of an empty one, the test cluster's template with the text type
     // the program installs (tools/pg.sh), or else the server's own empty

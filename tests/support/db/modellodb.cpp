@@ -70,8 +70,9 @@ private:
 };
 
 // A template's tables made by `crea` on a new database, the process's while
-// it runs. The database is left closed and holds nothing of the lock
-// manager's: a copy gets its own at its first start.
+// it runs. The database is left closed and holds no lock and no session of
+// the lock manager; on the server its list stays made, as a start leaves it,
+// so that a copy's first start only reads its version.
 std::unique_ptr<TestDatabase> fai(DbEngine engine, const CreaModello& crea, QString* why)
 {
     auto t = std::make_unique<TestDatabase>(engine);
@@ -83,13 +84,6 @@ std::unique_ptr<TestDatabase> fai(DbEngine engine, const CreaModello& crea, QStr
     SetUniDB(t->db());
     QString errore = crea(*t);
     DoneLocks();
-    if (errore.isEmpty() && engine == DbEngine::PostgreSQL) {
-        try {
-            t->db()->connection().exec(QStringLiteral("drop schema if exists qrv_locks cascade"));
-        } catch (const std::exception& e) {
-            errore = QString::fromUtf8(e.what());
-        }
-    }
     t->db()->DisconnettiServer();
     SetUniDB(prima);
     if (!errore.isEmpty()) {
@@ -152,6 +146,10 @@ std::unique_ptr<TestDatabase> daModelloServer(const QByteArray& chiave, const Cr
         return nullptr;
     const QByteArray impronta = sha1(improntaEseguibile() + '\n' + chiave);
     const QString nome = QStringLiteral("qrv_m_") + QString::fromLatin1(impronta.toHex().left(20));
+    // A template found under its name is whole: its copy needs no other
+    // session. Only the first test of a set of tables goes on to make it.
+    if (auto db = std::make_unique<TestDatabase>(DbEngine::PostgreSQL, TestDatabase::Waits::Short, nome); db->ok())
+        return db;
     qint64 numero = 0;
     std::memcpy(&numero, impronta.constData(), sizeof numero);
     TUniDB admin;
