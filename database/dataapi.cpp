@@ -105,12 +105,15 @@ QString PreparaSQL(const QString& SQL)
 
 // ---------------------------------------------------------------- datasets and statements
 
-TUniQuery* EseguiQuery(const QString& SQL, bool AbilitaLock, const QString& InfoLock, bool ViewError)
+namespace {
+
+// The connected database and the engine-ready text of a query; null when
+// there is no connection or the text cannot be prepared (said when asked).
+TUniDB* preparaQuery(const QString& SQL, bool ViewError, QString& prepared)
 {
     TUniDB* db = GetUniDB();
     if (!db || !db->Connesso())
         return nullptr;
-    QString prepared;
     try {
         prepared = PreparaSQL(SQL);
     } catch (...) {
@@ -118,23 +121,25 @@ TUniQuery* EseguiQuery(const QString& SQL, bool AbilitaLock, const QString& Info
             GestisciEccezioneRighe(QStringLiteral("EseguiQuery"), {QStringLiteral("SQL: ") + SQL});
         return nullptr;
     }
-    return db->EseguiQuery(prepared, AbilitaLock, InfoLock, ViewError);
+    return db;
+}
+
+} // namespace
+
+TUniQuery* EseguiQuery(const QString& SQL, bool AbilitaLock, const QString& InfoLock, bool ViewError)
+{
+    QString prepared;
+    TUniDB* db = preparaQuery(SQL, ViewError, prepared);
+    return db ? db->EseguiQuery(prepared, AbilitaLock, InfoLock, ViewError) : nullptr;
 }
 
 TUniQuery* EseguiQueryParametri(const QString& SQL, const QVariantList& Parametri, bool AbilitaLock,
                                 const QString& InfoLock, bool ViewError, const std::function<QString()>& Segnalato)
 {
-    TUniDB* db = GetUniDB();
-    if (!db || !db->Connesso())
-        return nullptr;
     QString prepared;
-    try {
-        prepared = PreparaSQL(SQL);
-    } catch (...) {
-        if (ViewError)
-            GestisciEccezioneRighe(QStringLiteral("EseguiQuery"), {QStringLiteral("SQL: ") + SQL});
+    TUniDB* db = preparaQuery(SQL, ViewError, prepared);
+    if (!db)
         return nullptr;
-    }
     // Without a text of its own, a failure names the query with its values
     // written in, as it was written before they were bound.
     auto conValori = [&] {
@@ -197,20 +202,11 @@ const TTestoParametri& testoParametri(const QString& SQL)
     static QHash<QString, TTestoParametri> testiMotore[2];
     const DbEngine engine = db->connection().engine();
     QHash<QString, TTestoParametri>& testi = testiMotore[static_cast<int>(engine)];
-    // A text the caller keeps comes again as the same string: found by its
-    // characters' address while a shared copy of it holds them (so that they
-    // can be neither freed nor changed), without hashing the whole text.
-    struct TRapido {
-        QString sql;
-        TTestoParametri testo;
-    };
-    static TRapido rapidi[2][16];
-    TRapido* rapido = nullptr;
-    if (SQL.data_ptr().isMutable()) {
-        rapido = &rapidi[static_cast<int>(engine)][(quintptr(SQL.constData()) >> 4) % 16];
-        if (rapido->sql.constData() == SQL.constData() && rapido->sql.size() == SQL.size())
-            return rapido->testo;
-    }
+    // A text the caller keeps is found by its characters' address.
+    static qrv::PostiPerIndirizzo<TTestoParametri> rapidi[2];
+    auto* rapido = rapidi[static_cast<int>(engine)].posto(SQL);
+    if (rapidi[static_cast<int>(engine)].tiene(rapido, SQL))
+        return rapido->valore;
     auto it = testi.constFind(SQL);
     if (it == testi.constEnd()) {
         const QString tradotto = db->translate(PreparaSQL(SQL));
@@ -229,8 +225,8 @@ const TTestoParametri& testoParametri(const QString& SQL)
         it = testi.insert(SQL, t);
     }
     if (rapido) {
-        *rapido = TRapido{SQL, *it};
-        return rapido->testo;
+        *rapido = {SQL, *it};
+        return rapido->valore;
     }
     return *it;
 }

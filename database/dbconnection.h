@@ -116,6 +116,49 @@ struct ConnectParams {
     bool tipiColonne = true;
 };
 
+// Values found by the address of the characters of a text the caller keeps.
+// A caller that keeps its text hands the same string again and again: while
+// a slot holds a shared copy of it, its characters can be neither freed nor
+// changed, so the same characters are the same text, found without hashing
+// it (statements run thousands of times are hundreds of characters long).
+// Only strings that own their characters: a raw one's may change under it.
+template <class V, size_t N = 16>
+class PostiPerIndirizzo {
+public:
+    struct Posto {
+        QString chiave;
+        V valore{};
+    };
+    // The slot of a text, null for a raw string; it holds the text when
+    // tiene() says so, and the caller may put the text there once found.
+    Posto* posto(const QString& testo)
+    {
+        if (!testo.data_ptr().isMutable())
+            return nullptr;
+        return &posti_[(quintptr(testo.constData()) >> 4) % N];
+    }
+    static bool tiene(const Posto* p, const QString& testo)
+    {
+        return p && p->chiave.constData() == testo.constData() && p->chiave.size() == testo.size();
+    }
+    // Empties the slots whose value the predicate names.
+    template <class F>
+    void togliSe(F&& togli)
+    {
+        for (Posto& p : posti_)
+            if (!p.chiave.isNull() && togli(p.valore))
+                p = Posto{};
+    }
+    void svuota()
+    {
+        for (Posto& p : posti_)
+            p = Posto{};
+    }
+
+private:
+    Posto posti_[N];
+};
+
 // What was built for a statement text (a prepared statement, a translation),
 // kept for when the same text comes again. Past its capacity (a number of
 // entries, and a total of their weights, such as the memory they hold) the
@@ -136,26 +179,18 @@ public:
     // The entry of a text, or null; valid until the next insert or removal.
     V* find(const QString& key)
     {
-        // A caller that keeps its text hands the same string again and
-        // again: while a slot holds a shared copy of it, its characters can
-        // be neither freed nor changed, so the same characters are the same
-        // text, found without hashing it (statements run thousands of times
-        // are hundreds of characters long). Only strings that own their
-        // characters: a raw one's may change under it.
-        Rapido* r = nullptr;
-        if (key.data_ptr().isMutable()) {
-            r = &rapidi_[(quintptr(key.constData()) >> 4) % kRapidi];
-            if (r->chiave.constData() == key.constData() && r->chiave.size() == key.size()) {
-                order_.splice(order_.begin(), order_, r->it);
-                return &order_.front().value;
-            }
+        // A text the caller keeps is found by its characters' address.
+        auto* r = rapidi_.posto(key);
+        if (rapidi_.tiene(r, key)) {
+            order_.splice(order_.begin(), order_, r->valore);
+            return &order_.front().value;
         }
         auto it = index_.constFind(key);
         if (it == index_.constEnd())
             return nullptr;
         order_.splice(order_.begin(), order_, *it);  // now the most recent
         if (r)
-            *r = Rapido{key, *it};
+            *r = {key, *it};
         return &order_.front().value;
     }
     V& insert(const QString& key, V value, qsizetype weight = 1)
@@ -186,8 +221,7 @@ public:
         order_.clear();
         index_.clear();
         total_ = 0;
-        for (Rapido& r : rapidi_)
-            r = Rapido{};
+        rapidi_.svuota();
     }
     qsizetype size() const { return qsizetype(order_.size()); }
 
@@ -199,17 +233,10 @@ private:
     };
     using Iter = typename std::list<Entry>::iterator;
     // The texts found last by their characters' address.
-    struct Rapido {
-        QString chiave;
-        Iter it;
-    };
-    static constexpr size_t kRapidi = 16;
-    Rapido rapidi_[kRapidi];
+    PostiPerIndirizzo<Iter> rapidi_;
     void release(Iter it)
     {
-        for (Rapido& r : rapidi_)
-            if (!r.chiave.isNull() && r.it == it)
-                r = Rapido{};
+        rapidi_.togliSe([&](const Iter& i) { return i == it; });
         V value = std::move(it->value);
         total_ -= it->weight;
         index_.remove(it->key);

@@ -46,6 +46,19 @@ protected:
         const QStringList f = pdf(QStringLiteral("EstrattoAliquoteImu_"));
         return f.size() == 1 ? testoPdf(f.front()) : QStringLiteral("<%1 report>").arg(f.size());
     }
+    // Sixty municipalities of the shipped table, with rates of their own:
+    // more than one block of the update.
+    void sessantaComuni(QStringList& codici, std::vector<TComuneProva>& comuni)
+    {
+        qrv::ResultSet rs;
+        ASSERT_TRUE(EseguiSelectParametri(QStringLiteral("select key1 from tbgen_cfdati15 where key1 > ? order by key1"),
+                                          {QStringLiteral("A")}, rs));
+        ASSERT_GE(rs.rows.size(), size_t(60));
+        for (size_t i = 0; i < 60; ++i) {
+            codici << rs.rows[i][0].toString();
+            comuni.push_back(ComuneDiProva(codici.back()));
+        }
+    }
 };
 
 TEST_P(AggiornamentoAliquote, OneMunicipalityIsLoadedWithTheInstallationsLogin)
@@ -221,16 +234,9 @@ TEST_P(AggiornamentoAliquote, FailureHalfWayLeavesTheOldRatesWhole)
 // own lines, before the next municipality's.
 TEST_P(AggiornamentoAliquote, ARefusedMunicipalityLeavesTheRestOfItsBlockWritten)
 {
-    qrv::ResultSet rs;
-    ASSERT_TRUE(EseguiSelectParametri(QStringLiteral("select key1 from tbgen_cfdati15 where key1 > ? order by key1"),
-                                      {QStringLiteral("A")}, rs));
-    ASSERT_GE(rs.rows.size(), size_t(60));
     QStringList codici;
     std::vector<TComuneProva> comuni;
-    for (size_t i = 0; i < 60; ++i) {
-        codici << rs.rows[i][0].toString();
-        comuni.push_back(ComuneDiProva(codici.back()));
-    }
+    ASSERT_NO_FATAL_FAILURE(sessantaComuni(codici, comuni));
     servizioRisponde(EstrattoProva(comuni));
     ASSERT_TRUE(aggiorna(codici));
     for (const QString& c : {codici.front(), codici.at(55), codici.back()})
@@ -285,16 +291,9 @@ TEST_P(AggiornamentoAliquote, ARefusedCommitNamesEveryMunicipalityItHeld)
 {
     if (GetParam() == qrv::DbEngine::SQLite)
         GTEST_SKIP() << "a check deferred to the commit is the server's";
-    qrv::ResultSet rs;
-    ASSERT_TRUE(EseguiSelectParametri(QStringLiteral("select key1 from tbgen_cfdati15 where key1 > ? order by key1"),
-                                      {QStringLiteral("A")}, rs));
-    ASSERT_GE(rs.rows.size(), size_t(60));
     QStringList codici;
     std::vector<TComuneProva> comuni;
-    for (size_t i = 0; i < 60; ++i) {
-        codici << rs.rows[i][0].toString();
-        comuni.push_back(ComuneDiProva(codici.back()));
-    }
+    ASSERT_NO_FATAL_FAILURE(sessantaComuni(codici, comuni));
     servizioRisponde(EstrattoProva(comuni));
     ASSERT_TRUE(aggiorna(codici));
 
