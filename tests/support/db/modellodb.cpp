@@ -160,6 +160,10 @@ std::unique_ptr<TestDatabase> daModelloServer(const QByteArray& chiave, const Cr
     try {
         qrv::DbConnection& c = admin.connection();
         // Held by this session: the server lets it go if the process dies.
+        // Another test may be making the same template: it is waited for as
+        // long as its making takes (on a busy machine longer than the
+        // connection's usual wait for a lock).
+        c.exec(QStringLiteral("set lock_timeout = 0"));
         c.exec(QStringLiteral("select pg_advisory_lock(%1)").arg(numero));
         const bool esiste = !c.exec(QStringLiteral("select 1 from pg_database where datname = '%1'").arg(nome)).rows.empty();
         if (!esiste) {
