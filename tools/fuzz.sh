@@ -21,6 +21,11 @@ mode=${1:-ci}
 [ $# -gt 0 ] && shift
 
 tools/deps.sh
+# The fuzz build compiles without precompiled headers: clang's records the
+# absolute paths of the folder it was made in, so that a clone in another
+# folder never found its units in the compiler cache (a warm CI compiled the
+# whole fuzz build again, about 700 s of processor time; without them a warm
+# build is about 30 s, a cold one about 850 s instead of 700).
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
