@@ -5,7 +5,9 @@
 #   tools/fuzz.sh                      every target over its corpus, then a short
 #                                      fresh run of each (QRV_FUZZ_SECONDS, 15 s)
 #   tools/fuzz.sh replay               every target over its corpus once, under
-#                                      its sanitizers, no fresh inputs (the CI's)
+#                                      its sanitizers, no fresh inputs (the CI's;
+#                                      unoptimised: preset "fuzz-replay",
+#                                      build-fuzz-replay/)
 #   tools/fuzz.sh long [SECONDS] [TARGET...]
 #                                      a long run (default 600 s) of each target,
 #                                      QRV_FUZZ_JOBS (3) at a time; what it finds
@@ -26,10 +28,16 @@ tools/deps.sh
 # folder never found its units in the compiler cache (a warm CI compiled the
 # whole fuzz build again, about 700 s of processor time; without them a warm
 # build is about 30 s, a cold one about 850 s instead of 700).
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
+# A single pass over each corpus (the CI's) runs each input once: its build is
+# unoptimised, which compiles in about 60 % of the processor time (a cold
+# build about 550 s instead of 940) and finds the same faults; the runs that
+# look for fresh inputs need the optimised build's speed.
+preset=fuzz
+[ "$mode" = replay ] && preset=fuzz-replay
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"
 
-bin=build-fuzz/fuzz
+bin=build-$preset/fuzz
 runs=build-fuzz/fuzz-runs
 mkdir -p "$runs"
 targets=()
