@@ -29,8 +29,8 @@ tools/deps.sh
 # whole fuzz build again, about 700 s of processor time; without them a warm
 # build is about 30 s, a cold one about 850 s instead of 700).
 # A single pass over each corpus (the CI's) runs each input once: its build is
-# unoptimised, which compiles in about 60 % of the processor time (a cold
-# build about 550 s instead of 940) and finds the same faults; the runs that
+# unoptimised, which compiles in about 70 % of the processor time (a cold
+# build about 670 s instead of 940) and finds the same faults; the runs that
 # look for fresh inputs need the optimised build's speed.
 preset=fuzz
 [ "$mode" = replay ] && preset=fuzz-replay
