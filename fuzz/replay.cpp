@@ -1,16 +1,21 @@
 // A fuzz target's entry run over given files and folders, without libFuzzer:
 // the suite replays every corpus this way with the compiler it is built with,
 // so a stored input that crashes a parser fails the suite. The empty input
-// comes first, as libFuzzer runs it too.
+// comes first, as libFuzzer runs it too. The fuzz build's single pass under
+// the sanitizers runs the same way, with QRV_FUZZ_TIMEOUT seconds per input
+// as libFuzzer's -timeout: an input that takes longer ends the run by its
+// alarm, the last name printed being that input's.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n);
 
@@ -36,6 +41,8 @@ int main(int argc, char** argv)
         return 2;
     }
     std::sort(file.begin(), file.end());
+    const char* limite = std::getenv("QRV_FUZZ_TIMEOUT");
+    const unsigned secondi = limite ? static_cast<unsigned>(std::strtoul(limite, nullptr, 10)) : 0;
 
     LLVMFuzzerTestOneInput(nullptr, 0);
     for (const fs::path& p : file) {
@@ -43,7 +50,9 @@ int main(int argc, char** argv)
         const std::string dati((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::printf("%s (%zu bytes)\n", p.c_str(), dati.size());
         std::fflush(stdout);
+        alarm(secondi);
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(dati.data()), dati.size());
+        alarm(0);
     }
     std::printf("%zu inputs, no crash\n", file.size());
     return 0;

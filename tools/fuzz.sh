@@ -28,10 +28,12 @@ tools/deps.sh
 # folder never found its units in the compiler cache (a warm CI compiled the
 # whole fuzz build again, about 700 s of processor time; without them a warm
 # build is about 30 s, a cold one about 850 s instead of 700).
-# A single pass over each corpus (the CI's) runs each input once: its build is
-# unoptimised, which compiles in about 70 % of the processor time (a cold
-# build about 670 s instead of 940) and finds the same faults; the runs that
-# look for fresh inputs need the optimised build's speed.
+# A single pass over each corpus (the CI's) runs each input once: its build
+# links the replay main instead of libFuzzer, without the coverage
+# instrumentation that only the search for fresh inputs uses, and is
+# unoptimised; the sanitizers, the time limit per input and the memory limit
+# are the same. It compiles in about 60 % of the processor time of the
+# optimised libFuzzer build, which the runs looking for fresh inputs need.
 preset=fuzz
 [ "$mode" = replay ] && preset=fuzz-replay
 cmake --preset "$preset" >/dev/null
@@ -56,6 +58,12 @@ run_target() {
   local t=$1 secs=$2 log=$3
   local work=$runs/$t
   mkdir -p "$work/corpus" "$work/artifacts"
+  if [ "$preset" = fuzz-replay ]; then
+    QRV_FUZZ_TIMEOUT=10 \
+    ASAN_OPTIONS="$ASAN_OPTIONS:max_allocation_size_mb=2048:hard_rss_limit_mb=2048" \
+      "$bin/$t" "fuzz/corpus/$t" >"$log" 2>&1
+    return
+  fi
   "$bin/$t" "${common[@]}" -runs=0 -artifact_prefix="$work/artifacts/" "fuzz/corpus/$t" >"$log" 2>&1 || return 1
   [ "$secs" -gt 0 ] || return 0
   "$bin/$t" "${common[@]}" -max_total_time="$secs" -artifact_prefix="$work/artifacts/" \
@@ -66,6 +74,12 @@ run_target() {
 summary() {
   local t=$1 log=$2
   local execs cov rate
+  if [ "$preset" = fuzz-replay ]; then
+    # The replay main's last line counts the corpus; the empty input ran too.
+    execs=$(awk '/ inputs, no crash$/ {print $1 + 1}' "$log")
+    printf '%-20s executions %s\n' "$t" "${execs:-?}"
+    return
+  fi
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -n 1 | awk '{print $2}')
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | awk '{print $2}')
   rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | tail -n 1 | awk '{print $2}')
