@@ -264,6 +264,10 @@ public:
     // under the table's lock with AbilitaLock; a failure is reported naming
     // SQLRiga().
     qrv::TUniQuery* ApriRiga(bool AbilitaLock, const QString& InfoLock) const;
+    // Whether the return is verified (its sections are then only shown). The
+    // frontispiece's own row says so: read here once, it is the row the load
+    // that follows takes (FRigaLetta) instead of reading it again.
+    bool DichiarazioneVerificata();
 
     // ---------------------------------------------------------------- events
     int DoHandleEvent(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
@@ -370,6 +374,8 @@ private:
     // Something was changed or written in this opening: its close stamps the
     // return's status row with time and user even when the state is the same.
     bool FToccatoInApertura = false;
+    // The shown row as the start read it, for its load; dropped when Start ends.
+    qrv::TUniQuery* FRigaLetta = nullptr;
     bool FFlagCtrlF2 = false;
     TEditMode FEditMode = emInserimento;
     bool FCalcoloManuale = false;

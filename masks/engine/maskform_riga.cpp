@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QVariant>
 #include <cmath>
+#include <utility>
 
 #include "database/dataapi.h"
 #include "database/locks.h"
@@ -87,6 +88,35 @@ TUniQuery* TMaskForm::ApriRiga(bool AbilitaLock, const QString& InfoLock) const
         valori << CurrKey2;
     }
     return EseguiQueryParametri(sql, valori, AbilitaLock, InfoLock, true, [this] { return PreparaSQL(SQLRiga()); });
+}
+
+bool TMaskForm::DichiarazioneVerificata()
+{
+    const int frontespizio = PrgConf.SelDich.IdRes;
+    if (FTipoQuadro == tqSingolo && CurrIdRes == frontespizio && ChiaveRiga() == CurrKey1 &&
+        CurrNomeTabella.compare(GetNomeTabellaRes(frontespizio, 0), Qt::CaseInsensitive) == 0) {
+        // Read quietly: a row that cannot be read here is read the usual way,
+        // which tells its failure.
+        TUniQuery* q = nullptr;
+        try {
+            q = EseguiQueryParametri(QStringLiteral("select * from ") + CurrNomeTabella + QStringLiteral(" where key1=?"),
+                                     {ValoreLegato(ChiaveRiga())}, false, QString(), false);
+        } catch (const qrv::EAbort&) {
+            throw;
+        } catch (...) {
+            q = nullptr;
+        }
+        const QString colonna = QStringLiteral("key20");
+        if (q && (q->IsEmpty() || q->FindField(colonna))) {
+            if (FRigaLetta)
+                ChiudiQuery(FRigaLetta);
+            FRigaLetta = q;
+            return !q->IsEmpty() && GetValoreCampo(q, colonna, QString()).toString() == QLatin1String("X");
+        }
+        if (q)
+            ChiudiQuery(q);
+    }
+    return IsDichiarazioneVerificata(CurrKey1);
 }
 
 // ================================================================ binding
@@ -284,7 +314,7 @@ bool TMaskForm::LeggiRecord()
             return true;
         }
     }
-    TUniQuery* q = ApriRiga(false, QString());
+    TUniQuery* q = FRigaLetta ? std::exchange(FRigaLetta, nullptr) : ApriRiga(false, QString());
     if (!q)
         return false;
     ChiudiAllaFine chiudi{q};

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "database/dataapi.h"
+#include "database/dbconnection.h"
 #include "framework/globals.h"
 #include "framework/inputtypes.h"
 #include "tests/support/db/mainformspia.h"
@@ -566,6 +567,43 @@ TEST_P(Sezione, CarryInOnRequestSkipsFormsInManualCalculationOrReadOnly)
         EXPECT_EQ(riprese(), prima + 1);
         f.Esci(0);
     }));
+}
+
+// The frontispiece's own row says whether the return is verified: the opening
+// reads it once, for that and for the fields, verified or not.
+TEST_P(Sezione, TheFrontispieceReadsItsRowOnceForTheVerifiedFlagAndItsFields)
+{
+    const struct {
+        const char* key20;
+        bool soloLettura;
+    } casi[] = {{"", false}, {"X", true}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.key20);
+        ASSERT_TRUE(SetValoreCampo(QStringLiteral("qrv_2025_fd"), {"key1"}, {CodiceFiscale}, {"key20", "denominazi"},
+                                   {c.key20, "ACME SPA"}, 0));
+        if (c.soloLettura)
+            dialoghi().expect(QStringLiteral("Per riattivare il quadro agire sul flag di Verificata"));
+        QStringList letture;
+        qrv::DbConnection::setMonitor([&letture](const QString& sql) {
+            if (sql.contains(QLatin1String("qrv_2025_fd"), Qt::CaseInsensitive))
+                letture << sql;
+        });
+        bool soloLettura = !c.soloLettura;
+        QString denominazione;
+        int lettureAperta = -1;
+        const bool aperta = apri(ResFrontespizio, [&](TMaskForm& f) {
+            lettureAperta = int(letture.size());
+            soloLettura = f.QuadroSolaConsultazione();
+            denominazione = GetIdMaskAsString(101);
+            f.Esci(0);
+        });
+        qrv::DbConnection::setMonitor(nullptr);
+        ASSERT_TRUE(aperta);
+        EXPECT_EQ(soloLettura, c.soloLettura);
+        EXPECT_EQ(denominazione, "ACME SPA");
+        EXPECT_EQ(lettureAperta, 1) << letture.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(dialoghi().pendingExpectations(), 0);
+    }
 }
 
 TEST_P(Sezione, AVerifiedReturnShowsItsNoticeAlsoWhenOpenedReadOnly)
