@@ -207,7 +207,11 @@ void TMaskForm::FormClose()
 {
     if (FRicalcolo)
         return;
-    if (!FQuadroSolaConsultazione && !IsFuoriRangeQuadri(CurrIdRes) && !CurrKey1.isEmpty())
+    if (FQuadroSolaConsultazione || IsFuoriRangeQuadri(CurrIdRes) || CurrKey1.isEmpty())
+        return;
+    if (FStatoLetto && FStatoLettoRighe)
+        UpdateStatusSQ(CurrIdRes, CurrKey1, FToccatoInApertura, *FStatoLetto);
+    else
         UpdateStatusSQ(CurrIdRes, CurrKey1, FToccatoInApertura);
 }
 

@@ -8,12 +8,14 @@
 #include <utility>
 
 #include "database/dataapi.h"
+#include "database/dbconnection.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
 #include "database/systables_lookup.h"
 #include "framework/globals.h"
 #include "framework/inputtypes.h"
 #include "framework/messages.h"
+#include "framework/statosqregole.h"
 #include "database/statosq.h"
 #include "masks/core/valoricolonna.h"
 #include "masks/engine/createmaskform.h"
@@ -90,33 +92,88 @@ TUniQuery* TMaskForm::ApriRiga(bool AbilitaLock, const QString& InfoLock) const
     return EseguiQueryParametri(sql, valori, AbilitaLock, InfoLock, true, [this] { return PreparaSQL(SQLRiga()); });
 }
 
+namespace {
+
+// A select read quietly: one that cannot be read here is read the usual way
+// afterwards, which tells its failure.
+TUniQuery* leggiInSilenzio(const QString& sql, const QVariantList& valori)
+{
+    try {
+        return EseguiQueryParametri(sql, valori, false, QString(), false);
+    } catch (const qrv::EAbort&) {
+        throw;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+bool haCampi(TUniQuery* q, std::initializer_list<const char*> nomi)
+{
+    for (const char* n : nomi)
+        if (!q->FindField(QLatin1String(n)))
+            return false;
+    return true;
+}
+
+QString testoCampo(TUniQuery* q, const char* nome)
+{
+    return q->FieldByName(QLatin1String(nome))->Value().toString();
+}
+
+} // namespace
+
 bool TMaskForm::DichiarazioneVerificata()
 {
+    FStatoLetto.reset();
+    FStatoLettoRighe = false;
     const int frontespizio = PrgConf.SelDich.IdRes;
-    if (FTipoQuadro == tqSingolo && CurrIdRes == frontespizio && ChiaveRiga() == CurrKey1 &&
-        CurrNomeTabella.compare(GetNomeTabellaRes(frontespizio, 0), Qt::CaseInsensitive) == 0) {
-        // Read quietly: a row that cannot be read here is read the usual way,
-        // which tells its failure.
-        TUniQuery* q = nullptr;
-        try {
-            q = EseguiQueryParametri(QStringLiteral("select * from ") + CurrNomeTabella + QStringLiteral(" where key1=?"),
-                                     {ValoreLegato(ChiaveRiga())}, false, QString(), false);
-        } catch (const qrv::EAbort&) {
-            throw;
-        } catch (...) {
-            q = nullptr;
-        }
-        const QString colonna = QStringLiteral("key20");
-        if (q && (q->IsEmpty() || q->FindField(colonna))) {
+    const QString tabella = GetNomeTabellaRes(frontespizio, 0);
+    // The return's state is what the section's close compares with its rows.
+    const bool stato = FTipoQuadro == tqSingolo && frontespizio == IdResFrontespizio && CurrIdRes >= 1 &&
+                       CurrIdRes <= qrv::statosq::kUltimoQuadro && ChiaveRiga() == CurrKey1 && !tabella.isEmpty();
+    const quint64 generazione = qrv::DbConnection::writeGeneration();
+    if (stato && CurrIdRes == frontespizio && CurrNomeTabella.compare(tabella, Qt::CaseInsensitive) == 0) {
+        // The frontispiece's own row: read once, it is then the row loaded.
+        TUniQuery* q = leggiInSilenzio(QStringLiteral("select * from ") + CurrNomeTabella + QStringLiteral(" where key1=?"),
+                                       {ValoreLegato(ChiaveRiga())});
+        if (q && (q->IsEmpty() || haCampi(q, {"key20"}))) {
             if (FRigaLetta)
                 ChiudiQuery(FRigaLetta);
             FRigaLetta = q;
-            return !q->IsEmpty() && GetValoreCampo(q, colonna, QString()).toString() == QLatin1String("X");
+            if (q->RecordCount() == 1 && haCampi(q, {"statosq", "relazsq"}))
+                FStatoLetto = TStatoLetto{CurrKey1, testoCampo(q, "statosq"), testoCampo(q, "relazsq"), false, false, generazione};
+            return !q->IsEmpty() && GetValoreCampo(q, QStringLiteral("key20"), QString()).toString() == QLatin1String("X");
         }
         if (q)
             ChiudiQuery(q);
+    } else if (stato) {
+        // Another section: the verified flag and the state in one read.
+        TUniQuery* q = leggiInSilenzio(QStringLiteral("select key20, statosq, relazsq from ") + tabella +
+                                           QStringLiteral(" where key1=?"),
+                                       {ValoreLegato(CurrKey1)});
+        if (q) {
+            if (q->RecordCount() == 1)
+                FStatoLetto = TStatoLetto{CurrKey1, testoCampo(q, "statosq"), testoCampo(q, "relazsq"), false, false, generazione};
+            const bool verificata =
+                !q->IsEmpty() && GetValoreCampo(q, QStringLiteral("key20"), QString()).toString() == QLatin1String("X");
+            ChiudiQuery(q);
+            return verificata;
+        }
     }
     return IsDichiarazioneVerificata(CurrKey1);
+}
+
+void TMaskForm::StatoLettoDaRiga(TUniQuery* Riga)
+{
+    FStatoLettoRighe = false;
+    if (!FStatoLetto || FStatoLetto->Generazione != qrv::DbConnection::writeGeneration() ||
+        FStatoLetto->CodiceFiscale != CurrKey1 || Riga->RecordCount() > 1 || (!Riga->IsEmpty() && !haCampi(Riga, {"newstatus"}))) {
+        FStatoLetto.reset();
+        return;
+    }
+    FStatoLetto->Righe = !Riga->IsEmpty();
+    FStatoLetto->DaRivedere = FStatoLetto->Righe && qrv::statosq::daRivedere(testoCampo(Riga, "newstatus"));
+    FStatoLettoRighe = true;
 }
 
 // ================================================================ binding
@@ -292,6 +349,7 @@ void TMaskForm::abilitaCampiPrimoElemento()
 
 bool TMaskForm::LeggiRecord()
 {
+    FStatoLettoRighe = false;
     const QString k = ChiaveRiga();
     if (FTipoQuadro == tqFuoriSQ && k.isEmpty()) {
         SetEditMode(emInserimento);
@@ -330,7 +388,10 @@ bool TMaskForm::LeggiRecord()
     SetEditMode(q->RecordCount() == 1 ? emModifica : emInserimento);
     if (q->RecordCount() == 1) {
         q->First();
+        StatoLettoDaRiga(q);
         LeggiStatoRecord(q);
+    } else {
+        StatoLettoDaRiga(q);
     }
     if (Vista)
         Vista->AggiornaTestata();
