@@ -50,6 +50,25 @@ std::atomic<quint64>& generazioneSchema()
     return g;
 }
 
+std::atomic<quint64>& generazioneScritture()
+{
+    static std::atomic<quint64> g{0};
+    return g;
+}
+
+// A single select: it starts with "select" and holds no ";" before its end
+// (a literal with one makes it count as a write, which only costs a read).
+bool soloLettura(const QString& sql)
+{
+    qsizetype i = 0, n = sql.size();
+    while (i < n && sql.at(i).isSpace())
+        ++i;
+    while (n > i && (sql.at(n - 1).isSpace() || sql.at(n - 1) == QLatin1Char(';')))
+        --n;
+    return QStringView(sql).sliced(i, n - i).startsWith(QLatin1String("select"), Qt::CaseInsensitive) &&
+           !QStringView(sql).sliced(i, n - i).contains(QLatin1Char(';'));
+}
+
 std::unique_ptr<DbConnection>& parcheggiata()
 {
     static std::unique_ptr<DbConnection> c;
@@ -110,6 +129,11 @@ std::unique_ptr<DbConnection> DbConnection::takeParkedOnServer(const ConnectPara
     if (!stessoServer(c->params_, suo))
         return nullptr;
     return std::move(c);
+}
+
+quint64 DbConnection::writeGeneration()
+{
+    return generazioneScritture().load();
 }
 
 quint64 DbConnection::schemaGeneration()
@@ -374,6 +398,8 @@ void DbConnection::setMonitor(std::function<void(const QString&)> sink)
 
 void DbConnection::monitor(const QString& sql)
 {
+    if (!soloLettura(sql))
+        ++generazioneScritture();
     // The monitor is the main thread's; a connection made beforehand in the
     // background (the lock list's, at start) sends only its session settings.
     if (const auto* app = QCoreApplication::instance(); app && QThread::currentThread() != app->thread())

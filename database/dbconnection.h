@@ -367,6 +367,11 @@ public:
     // (a change inside a transaction counts again when the transaction ends).
     // What was read before a change may no longer hold after it.
     static quint64 schemaGeneration();
+    // Counts the statements handed to the engines by any connection of this
+    // process that may change something: all but a lone select. The same
+    // count before and after means this process wrote nothing in between,
+    // so what it read then still holds as far as its own writes go.
+    static quint64 writeGeneration();
 
     // The result of a statement that prepare() ran ahead on this connection,
     // handed once; nothing when it was not run ahead, failed, or this process

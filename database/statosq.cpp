@@ -149,6 +149,16 @@ Esito modificaStati(const QString& tabella, const QString& cf,
     return esito;
 }
 
+// Whether the texts as read are those UpdateStatusSQ(idRes) would store,
+// given what the section's rows say.
+bool statoCoerente(const QString& stato, const QString& relazioni, int idRes, bool daRivedere, bool righe)
+{
+    QString nuovoStato = normalizzaStatus(stato), nuoveRelazioni = normalizzaRelazioni(relazioni);
+    if (idRes >= 1 && idRes <= kUltimoQuadro)
+        applicaStato(nuovoStato, nuoveRelazioni, idRes, daRivedere ? QChar('R') : righe ? QChar('C') : QChar('V'), true);
+    return nuovoStato == stato && nuoveRelazioni == relazioni;
+}
+
 // Whether the stored texts are already those UpdateStatusSQ(idRes) would
 // store. One statement, without the lock, reads them with what the section's
 // rows say (a row flagged to review, any row at all: GetStatusCompilazione's
@@ -179,13 +189,8 @@ bool statoGiaScritto(const QString& tabella, const QString& cf, int idRes)
     const qrv::Row& riga = r.rows.front();
     if (riga.size() < (quadro ? 4u : 2u))
         return false;
-    const QString stato = riga[0].toString(), relazioni = riga[1].toString();
-    QString nuovoStato = normalizzaStatus(stato), nuoveRelazioni = normalizzaRelazioni(relazioni);
-    if (quadro) {
-        const QChar righe = riga[2].toInt() != 0 ? QChar('R') : riga[3].toInt() != 0 ? QChar('C') : QChar('V');
-        applicaStato(nuovoStato, nuoveRelazioni, idRes, righe, true);
-    }
-    return nuovoStato == stato && nuoveRelazioni == relazioni;
+    return statoCoerente(riga[0].toString(), riga[1].toString(), quadro ? idRes : 0, quadro && riga[2].toInt() != 0,
+                         quadro && riga[3].toInt() != 0);
 }
 
 void notificaMainForm()
@@ -296,7 +301,27 @@ QString GetStatusCompilazione(int IdRes, const QString& CodiceFiscale)
     return risultato;
 }
 
+namespace {
+
+bool aggiornaStato(int IdRes, const QString& CodiceFiscale, bool Timbra, const TStatoLetto* Letto);
+
+} // namespace
+
 bool UpdateStatusSQ(int IdRes, const QString& CodiceFiscale, bool Timbra)
+{
+    return aggiornaStato(IdRes, CodiceFiscale, Timbra, nullptr);
+}
+
+bool UpdateStatusSQ(int IdRes, const QString& CodiceFiscale, bool Timbra, const TStatoLetto& Letto)
+{
+    const bool valido = IdRes >= 1 && IdRes <= kUltimoQuadro && Letto.CodiceFiscale == CodiceFiscale &&
+                        Letto.Generazione == qrv::DbConnection::writeGeneration();
+    return aggiornaStato(IdRes, CodiceFiscale, Timbra, valido ? &Letto : nullptr);
+}
+
+namespace {
+
+bool aggiornaStato(int IdRes, const QString& CodiceFiscale, bool Timbra, const TStatoLetto* Letto)
 {
     if (CodiceFiscale.isEmpty())
         return true;
@@ -307,7 +332,9 @@ bool UpdateStatusSQ(int IdRes, const QString& CodiceFiscale, bool Timbra)
         const QString tabella = tabellaRes(kFrontespizio, true);
         if (tabella.isEmpty())
             return false;
-        if (!Timbra && IdRes != 0 && statoGiaScritto(tabella, CodiceFiscale, IdRes)) {
+        if (!Timbra && IdRes != 0 &&
+            (Letto ? statoCoerente(Letto->Stato, Letto->Relazioni, IdRes, Letto->DaRivedere, Letto->Righe)
+                   : statoGiaScritto(tabella, CodiceFiscale, IdRes))) {
             notificaMainForm();
             return true;
         }
@@ -345,6 +372,8 @@ bool UpdateStatusSQ(int IdRes, const QString& CodiceFiscale, bool Timbra)
         return false;
     }
 }
+
+} // namespace
 
 bool SetQuadriDaRivedere(const QString& CodiceFiscale, const QList<int>& Quadri)
 {

@@ -38,6 +38,20 @@ QString GetStatusCompilazione(int IdRes, const QString& CodiceFiscale);
 // already stored as computed are not written again, so the row keeps its
 // time and user: a section closed as it was opened changed nothing.
 bool UpdateStatusSQ(int IdRes, const QString& CodiceFiscale, bool Timbra = true);
+// What a section's opening read of the return's status row (statosq and
+// relazsq of the frontispiece row) and of the section's own rows (any row,
+// any flagged to review), with the process's write count at the time
+// (DbConnection::writeGeneration()).
+struct TStatoLetto {
+    QString CodiceFiscale;
+    QString Stato, Relazioni;
+    bool Righe = false, DaRivedere = false;
+    quint64 Generazione = 0;
+};
+// UpdateStatusSQ of one section that takes, when this process has written
+// nothing since, what the opening read in place of reading it again:
+// another workstation's change of the section keeps the state itself.
+bool UpdateStatusSQ(int IdRes, const QString& CodiceFiscale, bool Timbra, const TStatoLetto& Letto);
 // Marks sections to recalculate (positive ids) or clears them (negative).
 bool SetQuadriDaRivedere(const QString& CodiceFiscale, const QList<int>& Quadri);
 bool EsisteQuadroDaRivedere(const QString& CodiceFiscale);

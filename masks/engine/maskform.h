@@ -11,8 +11,10 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "database/statosq.h"
 #include "framework/events.h"
 #include "masks/core/layoutmask.h"
 #include "masks/engine/maskdefs.h"
@@ -264,6 +266,13 @@ public:
     // under the table's lock with AbilitaLock; a failure is reported naming
     // SQLRiga().
     qrv::TUniQuery* ApriRiga(bool AbilitaLock, const QString& InfoLock) const;
+    // Whether the return is verified (its sections are then only shown). The
+    // frontispiece's own row says so: read here once, it is the row the load
+    // that follows takes (FRigaLetta) instead of reading it again.
+    bool DichiarazioneVerificata();
+    // Completes FStatoLetto with the section's rows as loaded (Riga: every
+    // row of the key), or drops it when something was written since.
+    void StatoLettoDaRiga(qrv::TUniQuery* Riga);
 
     // ---------------------------------------------------------------- events
     int DoHandleEvent(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);
@@ -370,6 +379,12 @@ private:
     // Something was changed or written in this opening: its close stamps the
     // return's status row with time and user even when the state is the same.
     bool FToccatoInApertura = false;
+    // The shown row as the start read it, for its load; dropped when Start ends.
+    qrv::TUniQuery* FRigaLetta = nullptr;
+    // What the opening read of the return's state and of this section's rows,
+    // for its close (UpdateStatusSQ); whole once the row is loaded.
+    std::optional<TStatoLetto> FStatoLetto;
+    bool FStatoLettoRighe = false;
     bool FFlagCtrlF2 = false;
     TEditMode FEditMode = emInserimento;
     bool FCalcoloManuale = false;

@@ -60,8 +60,14 @@ void TMaskForm::Start(const QString& ValoreSelezione, bool QuadroDiSolaConsultaz
 {
     struct Fine {
         bool& f;
-        ~Fine() { f = true; }
-    } fine{FStartInizializzata};
+        qrv::TUniQuery*& riga;
+        ~Fine()
+        {
+            f = true;
+            if (riga)
+                ChiudiQuery(riga);
+        }
+    } fine{FStartInizializzata, FRigaLetta};
     const bool primo = !FStartInizializzata;
     if (primo)
         CollegaEventiCampi();
@@ -69,7 +75,7 @@ void TMaskForm::Start(const QString& ValoreSelezione, bool QuadroDiSolaConsultaz
     bool solaConsultazione = QuadroDiSolaConsultazione;
     // A verified return's sections are locked; the archives kept beside the
     // returns (the F24 debts) are not part of it and stay open.
-    if (FTipoQuadro != tqFuoriSQ && !CurrKey1.isEmpty() && IsDichiarazioneVerificata(CurrKey1)
+    if (FTipoQuadro != tqFuoriSQ && !CurrKey1.isEmpty() && DichiarazioneVerificata()
         && IsRisorsaDichiarazione(CurrIdRes)) {
         if (!FRicalcolo && primo)
             ViewMessaggio({QStringLiteral("Quadro di sola consultazione"), QString(),
@@ -201,7 +207,11 @@ void TMaskForm::FormClose()
 {
     if (FRicalcolo)
         return;
-    if (!FQuadroSolaConsultazione && !IsFuoriRangeQuadri(CurrIdRes) && !CurrKey1.isEmpty())
+    if (FQuadroSolaConsultazione || IsFuoriRangeQuadri(CurrIdRes) || CurrKey1.isEmpty())
+        return;
+    if (FStatoLetto && FStatoLettoRighe)
+        UpdateStatusSQ(CurrIdRes, CurrKey1, FToccatoInApertura, *FStatoLetto);
+    else
         UpdateStatusSQ(CurrIdRes, CurrKey1, FToccatoInApertura);
 }
 

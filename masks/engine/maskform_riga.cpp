@@ -5,14 +5,17 @@
 #include <QDateTime>
 #include <QVariant>
 #include <cmath>
+#include <utility>
 
 #include "database/dataapi.h"
+#include "database/dbconnection.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
 #include "database/systables_lookup.h"
 #include "framework/globals.h"
 #include "framework/inputtypes.h"
 #include "framework/messages.h"
+#include "framework/statosqregole.h"
 #include "database/statosq.h"
 #include "masks/core/valoricolonna.h"
 #include "masks/engine/createmaskform.h"
@@ -87,6 +90,90 @@ TUniQuery* TMaskForm::ApriRiga(bool AbilitaLock, const QString& InfoLock) const
         valori << CurrKey2;
     }
     return EseguiQueryParametri(sql, valori, AbilitaLock, InfoLock, true, [this] { return PreparaSQL(SQLRiga()); });
+}
+
+namespace {
+
+// A select read quietly: one that cannot be read here is read the usual way
+// afterwards, which tells its failure.
+TUniQuery* leggiInSilenzio(const QString& sql, const QVariantList& valori)
+{
+    try {
+        return EseguiQueryParametri(sql, valori, false, QString(), false);
+    } catch (const qrv::EAbort&) {
+        throw;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+bool haCampi(TUniQuery* q, std::initializer_list<const char*> nomi)
+{
+    for (const char* n : nomi)
+        if (!q->FindField(QLatin1String(n)))
+            return false;
+    return true;
+}
+
+QString testoCampo(TUniQuery* q, const char* nome)
+{
+    return q->FieldByName(QLatin1String(nome))->Value().toString();
+}
+
+} // namespace
+
+bool TMaskForm::DichiarazioneVerificata()
+{
+    FStatoLetto.reset();
+    FStatoLettoRighe = false;
+    const int frontespizio = PrgConf.SelDich.IdRes;
+    const QString tabella = GetNomeTabellaRes(frontespizio, 0);
+    // The return's state is what the section's close compares with its rows.
+    const bool stato = FTipoQuadro == tqSingolo && frontespizio == IdResFrontespizio && CurrIdRes >= 1 &&
+                       CurrIdRes <= qrv::statosq::kUltimoQuadro && ChiaveRiga() == CurrKey1 && !tabella.isEmpty();
+    const quint64 generazione = qrv::DbConnection::writeGeneration();
+    if (stato && CurrIdRes == frontespizio && CurrNomeTabella.compare(tabella, Qt::CaseInsensitive) == 0) {
+        // The frontispiece's own row: read once, it is then the row loaded.
+        TUniQuery* q = leggiInSilenzio(QStringLiteral("select * from ") + CurrNomeTabella + QStringLiteral(" where key1=?"),
+                                       {ValoreLegato(ChiaveRiga())});
+        if (q && (q->IsEmpty() || haCampi(q, {"key20"}))) {
+            if (FRigaLetta)
+                ChiudiQuery(FRigaLetta);
+            FRigaLetta = q;
+            if (q->RecordCount() == 1 && haCampi(q, {"statosq", "relazsq"}))
+                FStatoLetto = TStatoLetto{CurrKey1, testoCampo(q, "statosq"), testoCampo(q, "relazsq"), false, false, generazione};
+            return !q->IsEmpty() && GetValoreCampo(q, QStringLiteral("key20"), QString()).toString() == QLatin1String("X");
+        }
+        if (q)
+            ChiudiQuery(q);
+    } else if (stato) {
+        // Another section: the verified flag and the state in one read.
+        TUniQuery* q = leggiInSilenzio(QStringLiteral("select key20, statosq, relazsq from ") + tabella +
+                                           QStringLiteral(" where key1=?"),
+                                       {ValoreLegato(CurrKey1)});
+        if (q) {
+            if (q->RecordCount() == 1)
+                FStatoLetto = TStatoLetto{CurrKey1, testoCampo(q, "statosq"), testoCampo(q, "relazsq"), false, false, generazione};
+            const bool verificata =
+                !q->IsEmpty() && GetValoreCampo(q, QStringLiteral("key20"), QString()).toString() == QLatin1String("X");
+            ChiudiQuery(q);
+            return verificata;
+        }
+    }
+    return IsDichiarazioneVerificata(CurrKey1);
+}
+
+void TMaskForm::StatoLettoDaRiga(TUniQuery* Riga)
+{
+    FStatoLettoRighe = false;
+    if (!FStatoLetto || FStatoLetto->Generazione != qrv::DbConnection::writeGeneration() ||
+        FStatoLetto->CodiceFiscale != CurrKey1 || Riga->RecordCount() > 1 || (!Riga->IsEmpty() && !haCampi(Riga, {"newstatus"}))) {
+        FStatoLetto.reset();
+        return;
+    }
+    FStatoLetto->Righe = !Riga->IsEmpty();
+    FStatoLetto->DaRivedere = FStatoLetto->Righe && qrv::statosq::daRivedere(testoCampo(Riga, "newstatus"));
+    FStatoLettoRighe = true;
 }
 
 // ================================================================ binding
@@ -262,6 +349,7 @@ void TMaskForm::abilitaCampiPrimoElemento()
 
 bool TMaskForm::LeggiRecord()
 {
+    FStatoLettoRighe = false;
     const QString k = ChiaveRiga();
     if (FTipoQuadro == tqFuoriSQ && k.isEmpty()) {
         SetEditMode(emInserimento);
@@ -284,7 +372,7 @@ bool TMaskForm::LeggiRecord()
             return true;
         }
     }
-    TUniQuery* q = ApriRiga(false, QString());
+    TUniQuery* q = FRigaLetta ? std::exchange(FRigaLetta, nullptr) : ApriRiga(false, QString());
     if (!q)
         return false;
     ChiudiAllaFine chiudi{q};
@@ -300,7 +388,10 @@ bool TMaskForm::LeggiRecord()
     SetEditMode(q->RecordCount() == 1 ? emModifica : emInserimento);
     if (q->RecordCount() == 1) {
         q->First();
+        StatoLettoDaRiga(q);
         LeggiStatoRecord(q);
+    } else {
+        StatoLettoDaRiga(q);
     }
     if (Vista)
         Vista->AggiornaTestata();

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "database/dataapi.h"
+#include "database/dbconnection.h"
 #include "framework/globals.h"
 #include "framework/inputtypes.h"
 #include "tests/support/db/mainformspia.h"
@@ -566,6 +567,88 @@ TEST_P(Sezione, CarryInOnRequestSkipsFormsInManualCalculationOrReadOnly)
         EXPECT_EQ(riprese(), prima + 1);
         f.Esci(0);
     }));
+}
+
+// A section closed as it was opened takes the return's state and its rows
+// from what the opening read, unless this process wrote something since:
+// a row written meanwhile, or a state stored wrong, still comes out right.
+TEST_P(Sezione, ClosingComparesTheStateWithWhatTheOpeningReadUnlessSomethingWasWritten)
+{
+    const struct {
+        const char* nome;
+        const char* statoPrima;    // QT's letter in statosq before the opening
+        bool riga;                 // QT has a row before the opening
+        bool scriveDurante;        // the opening inserts QT's row by SQL
+        const char* statoDopo;
+        int lettureAllaChiusura;   // statements naming statosq after the script
+    } casi[] = {
+        {"untouched, state as stored", "C", true, false, "C", 0},
+        {"untouched, no row", "V", false, false, "V", 0},
+        {"a row written meanwhile", "V", false, true, "C", 1},
+        {"state stored wrong", "C", false, false, "V", 1},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from qrv_2025_qt")));
+        if (c.riga)
+            inserisci(QStringLiteral("qrv_2025_qt"), {"key1", "qt001001"}, {CodiceFiscale, "VECCHIO"});
+        QString stato = ReadStatusSQ(CodiceFiscale);
+        stato[ResQT - 1] = QLatin1Char(*c.statoPrima);
+        ASSERT_TRUE(WriteStatusSQ(CodiceFiscale, stato));
+        ASSERT_TRUE(WriteRelazioniQuadri(CodiceFiscale, ReadRelazioniQuadri(CodiceFiscale)));
+        QStringList chiusura;
+        bool inChiusura = false;
+        qrv::DbConnection::setMonitor([&](const QString& sql) {
+            if (inChiusura && sql.contains(QLatin1String("statosq"), Qt::CaseInsensitive))
+                chiusura << sql;
+        });
+        const bool aperta = apri(ResQT, [&](TMaskForm&) {
+            if (c.scriveDurante)
+                inserisci(QStringLiteral("qrv_2025_qt"), {"key1", "qt001001"}, {CodiceFiscale, "NUOVO"});
+            inChiusura = true;
+        });
+        qrv::DbConnection::setMonitor(nullptr);
+        ASSERT_TRUE(aperta);
+        EXPECT_EQ(ReadStatusSQ(CodiceFiscale).mid(ResQT - 1, 1), c.statoDopo);
+        EXPECT_EQ(std::min(int(chiusura.size()), 1), c.lettureAllaChiusura) << chiusura.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// The frontispiece's own row says whether the return is verified: the opening
+// reads it once, for that and for the fields, verified or not.
+TEST_P(Sezione, TheFrontispieceReadsItsRowOnceForTheVerifiedFlagAndItsFields)
+{
+    const struct {
+        const char* key20;
+        bool soloLettura;
+    } casi[] = {{"", false}, {"X", true}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.key20);
+        ASSERT_TRUE(SetValoreCampo(QStringLiteral("qrv_2025_fd"), {"key1"}, {CodiceFiscale}, {"key20", "denominazi"},
+                                   {c.key20, "ACME SPA"}, 0));
+        if (c.soloLettura)
+            dialoghi().expect(QStringLiteral("Per riattivare il quadro agire sul flag di Verificata"));
+        QStringList letture;
+        qrv::DbConnection::setMonitor([&letture](const QString& sql) {
+            if (sql.contains(QLatin1String("qrv_2025_fd"), Qt::CaseInsensitive))
+                letture << sql;
+        });
+        bool soloLettura = !c.soloLettura;
+        QString denominazione;
+        int lettureAperta = -1;
+        const bool aperta = apri(ResFrontespizio, [&](TMaskForm& f) {
+            lettureAperta = int(letture.size());
+            soloLettura = f.QuadroSolaConsultazione();
+            denominazione = GetIdMaskAsString(101);
+            f.Esci(0);
+        });
+        qrv::DbConnection::setMonitor(nullptr);
+        ASSERT_TRUE(aperta);
+        EXPECT_EQ(soloLettura, c.soloLettura);
+        EXPECT_EQ(denominazione, "ACME SPA");
+        EXPECT_EQ(lettureAperta, 1) << letture.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(dialoghi().pendingExpectations(), 0);
+    }
 }
 
 TEST_P(Sezione, AVerifiedReturnShowsItsNoticeAlsoWhenOpenedReadOnly)
