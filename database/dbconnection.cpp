@@ -320,6 +320,24 @@ void DbConnection::insertRows(const QString& table, const QStringList& columns, 
         exec(QStringLiteral("release savepoint qrv_righe"));
 }
 
+void DbConnection::iniziaInserimento(const QString& table, const QStringList& columns, const std::vector<Row>& rows)
+{
+    caricati_ = 0;
+    caricoFallito_ = nullptr;
+    try {
+        insertRows(table, columns, rows, caricati_);
+    } catch (...) {
+        caricoFallito_ = std::current_exception();
+    }
+}
+
+void DbConnection::concludiInserimento(size_t& done)
+{
+    if (std::exception_ptr e = std::exchange(caricoFallito_, nullptr))
+        std::rethrow_exception(e);
+    done = std::exchange(caricati_, 0);
+}
+
 size_t DbConnection::insertEach(const QString& sql, const std::vector<Row>& rows, size_t& done)
 {
     size_t inseriti = 0;

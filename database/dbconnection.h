@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <QVariant>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <list>
@@ -317,6 +318,19 @@ public:
     // The failure of a load the engine took short (a row a trigger passed
     // over): it counts as a row that failed.
     static QString caricoIncompleto(size_t caricati, size_t righe);
+    // insertRows of every row in two halves, so that a server can load them
+    // while the caller goes on with its own work: iniziaInserimento hands
+    // the rows over, concludiInserimento waits for the load and ends as
+    // insertRows would (`done` the rows in the table, or its failure thrown).
+    // Between the two the connection runs other statements as usual (the
+    // first one waits for the load), but no other load. Here the rows are
+    // loaded at once and the outcome kept for concludiInserimento.
+    virtual void iniziaInserimento(const QString& table, const QStringList& columns, const std::vector<Row>& rows);
+    virtual void concludiInserimento(size_t& done);
+
+private:
+    size_t caricati_ = 0;
+    std::exception_ptr caricoFallito_;
 
 protected:
     // insertRows' loop: runs `sql` (one insert) for rows[done...], moving

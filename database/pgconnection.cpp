@@ -152,8 +152,10 @@ PgConnection::PgConnection(const ConnectParams& p)
 PgConnection::~PgConnection()
 {
     prepared_.forget();
-    if (conn_)
+    if (conn_) {
+        attendiCarico();
         PQfinish(conn_);
+    }
 }
 
 bool PgConnection::isOpen() const
@@ -252,6 +254,7 @@ bool PgConnection::isCitext(unsigned type)
         return false;
     const QByteArray oid = QByteArray::number(type);
     const char* vals[] = {oid.constData()};
+    attendiCarico();
     PGresult* r = PQexecParams(conn_, "select typname from pg_type where oid = $1::oid", 1, nullptr, vals, nullptr,
                                nullptr, 0);
     const bool letto = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
@@ -276,6 +279,7 @@ void PgConnection::setKeepalives(int idle, int interval, int count)
 
 void PgConnection::simple(const char* sql)
 {
+    attendiCarico();
     if (!conn_)
         throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Database non connesso"), QStringLiteral("08003"));
     PGresult* r = PQexec(conn_, sql);
@@ -351,6 +355,7 @@ int PgConnection::varcharSize(unsigned tableOid, int column)
         static const QRegularExpression domainRe(QStringLiteral("^qrv_varchar_(\\d+)$"));
         const QByteArray oid = QByteArray::number(tableOid);
         const char* vals[] = {oid.constData()};
+        attendiCarico();
         PGresult* r = PQexecParams(conn_,
                                    "select a.attnum, t.typname from pg_attribute a join pg_type t on t.oid = a.atttypid "
                                    "where a.attrelid = $1::oid and a.attnum > 0",
@@ -470,6 +475,7 @@ void PgConnection::readRows(PGresult* r, ResultSet& into)
 
 void PgConnection::dropPrepared(QByteArray& name)
 {
+    attendiCarico();
     // Not in a failed transaction, where the server would refuse it (and the
     // name, never used again, goes with the session).
     if (conn_ && PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_INERROR)
@@ -479,6 +485,7 @@ void PgConnection::dropPrepared(QByteArray& name)
 PGresult* PgConnection::run(const QString& sql, const std::vector<QVariant>& params, ResultSet* into, bool* kept,
                             const char* prefix, int savepoint)
 {
+    attendiCarico();
     const QByteArray text = prefix && params.empty() ? QByteArray(prefix) + sql.toUtf8() : sql.toUtf8();
     int ok;
     *kept = false;
@@ -649,6 +656,41 @@ void PgConnection::insertRows(const QString& table, const QStringList& columns, 
         throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Connessione al server persa"), QStringLiteral("08003"));
     if (done >= rows.size())
         return;
+    attendiCarico();
+    carico_ = {};
+    inviaCopia(table, columns, rows, done);
+    attendiCarico();
+    if (std::exception_ptr e = std::exchange(carico_.errore, nullptr))
+        std::rethrow_exception(e);
+    done = rows.size();
+}
+
+void PgConnection::iniziaInserimento(const QString& table, const QStringList& columns, const std::vector<Row>& rows)
+{
+    attendiCarico();
+    carico_ = {};
+    if (rows.empty())
+        return;
+    try {
+        if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+            throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Connessione al server persa"), QStringLiteral("08003"));
+        inviaCopia(table, columns, rows, 0);
+    } catch (...) {
+        carico_.errore = std::current_exception();
+    }
+}
+
+void PgConnection::concludiInserimento(size_t& done)
+{
+    attendiCarico();
+    if (std::exception_ptr e = std::exchange(carico_.errore, nullptr))
+        std::rethrow_exception(e);
+    done = carico_.attese;
+    carico_ = {};
+}
+
+void PgConnection::inviaCopia(const QString& table, const QStringList& columns, const std::vector<Row>& rows, size_t da)
+{
     const QString sql = QStringLiteral("copy %1 (%2) from stdin").arg(table, columns.join(QStringLiteral(", ")));
     monitor(sql);
     const bool guard = savepoints_ && inTransaction();
@@ -710,7 +752,7 @@ void PgConnection::insertRows(const QString& table, const QStringList& columns, 
         return true;
     };
     bool inviati = true;
-    for (size_t i = done; i < rows.size(); ++i) {
+    for (size_t i = da; i < rows.size(); ++i) {
         const Row& riga = rows[i];
         for (size_t c = 0; c < riga.size(); ++c) {
             if (c > 0)
@@ -748,6 +790,18 @@ void PgConnection::insertRows(const QString& table, const QStringList& columns, 
             PQclear(res);
         fallita(nullptr);
     }
+    carico_.inCorso = true;
+    carico_.inviato = inviati;
+    carico_.guard = guard;
+    carico_.sql = sql;
+    carico_.attese = rows.size() - da;
+}
+
+void PgConnection::attendiCarico()
+{
+    if (!carico_.inCorso)
+        return;
+    carico_.inCorso = false;
     PGresult* error = nullptr;
     // The rows the server says it copied: a row a trigger passed over is not counted.
     size_t copiate = 0;
@@ -760,20 +814,25 @@ void PgConnection::insertRows(const QString& table, const QStringList& columns, 
             copiate += size_t(std::strtoull(PQcmdTuples(res), nullptr, 10));
         PQclear(res);
     }
-    if (error || !inviati)
-        fallita(error);
-    if (copiate != rows.size() - done) {
-        if (guard && PQstatus(conn_) == CONNECTION_OK)
-            PQclear(PQexec(conn_, kTornaAlSavepoint));
-        throw DbError(DbErrorKind::Generic, caricoIncompleto(copiate, rows.size() - done));
+    carico_.copiate = copiate;
+    try {
+        if (error || !carico_.inviato || copiate != carico_.attese) {
+            if (carico_.guard && PQstatus(conn_) == CONNECTION_OK)
+                PQclear(PQexec(conn_, kTornaAlSavepoint));
+            if (error || !carico_.inviato)
+                fail(error, carico_.sql);
+            throw DbError(DbErrorKind::Generic, caricoIncompleto(copiate, carico_.attese));
+        }
+    } catch (...) {
+        carico_.errore = std::current_exception();
     }
-    done = rows.size();
 }
 
 std::vector<ResultSet> PgConnection::execBatch(const QString& sql)
 {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
         throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Connessione al server persa"), QStringLiteral("08003"));
+    attendiCarico();
     monitor(sql);
     if (!PQsendQuery(conn_, sql.toUtf8().constData()))
         fail(nullptr, sql);
@@ -823,6 +882,7 @@ QString PgConnection::literal(const QString& value) const
 
 void PgConnection::forgetPrepared()
 {
+    attendiCarico();
     if (prepared_.size() == 0)
         return;
     prepared_.forget();
@@ -848,6 +908,7 @@ void PgConnection::endTransaction()
 
 void PgConnection::commit()
 {
+    attendiCarico();
     endTransaction();
     registra(QStringLiteral("COMMIT"));
     PGresult* r = PQexec(conn_, "COMMIT");
@@ -913,6 +974,7 @@ bool PgConnection::reconnect()
 {
     if (!conn_)
         return false;
+    carico_ = {};
     PQreset(conn_);
     if (PQstatus(conn_) != CONNECTION_OK)
         return false;

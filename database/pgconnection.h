@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QSet>
+#include <exception>
 #include <functional>
 
 #include "database/dbconnection.h"
@@ -22,6 +23,10 @@ public:
     ResultSet exec(const QString& sql, const std::vector<QVariant>& params = {}) override;
     // The rows in one COPY, under the statement's savepoint.
     void insertRows(const QString& table, const QStringList& columns, const std::vector<Row>& rows, size_t& done) override;
+    // The COPY sent whole and ended, not waited for: the server loads the
+    // rows while the caller goes on.
+    void iniziaInserimento(const QString& table, const QStringList& columns, const std::vector<Row>& rows) override;
+    void concludiInserimento(size_t& done) override;
     void begin() override;
     void commit() override;
     void rollback() override;
@@ -90,6 +95,22 @@ private:
     // Whether a column type is the case-insensitive text the program's text
     // type is made of.
     bool isCitext(unsigned type);
+
+    // Sends rows[da...] in one COPY and ends it; its result is read by
+    // attendiCarico. A failure before the rows could be sent is thrown here.
+    void inviaCopia(const QString& table, const QStringList& columns, const std::vector<Row>& rows, size_t da);
+    // Reads the result of a COPY sent and not yet read (every statement does
+    // so first): its failure, the statement's savepoint rolled back, is kept
+    // for concludiInserimento.
+    void attendiCarico();
+    struct TCarico {
+        bool inCorso = false;  // sent, its result not read yet
+        bool inviato = true;   // every row reached the server
+        bool guard = false;    // under the statement's savepoint
+        QString sql;
+        size_t attese = 0, copiate = 0;
+        std::exception_ptr errore;
+    } carico_;
 
     pg_conn* conn_ = nullptr;
     bool savepoints_ = true;

@@ -132,6 +132,12 @@ TEstrattoAliquoteImu::~TEstrattoAliquoteImu()
 
 void TEstrattoAliquoteImu::chiudi()
 {
+    // A block still in writing is ended (a failure on the way out).
+    try {
+        QStringList variati;
+        concludiBlocco(variati);
+    } catch (...) {
+    }
     ChiudiTabella(TAliquote);
     ChiudiTabella(TAliquoteXML);
     ChiudiQuery(QCfDati);
@@ -190,7 +196,8 @@ bool TEstrattoAliquoteImu::ElaboraEstratto()
                 for (const QString& codice : std::as_const(daVerificare_)) {
                     // A municipality met again is compared with what its
                     // first passage wrote.
-                    if (codiciInSospeso_.contains(codice.trimmed().toUpper()))
+                    if (codiciInSospeso_.contains(codice.trimmed().toUpper())
+                        || codiciInScrittura_.contains(codice.trimmed().toUpper()))
                         scriviBlocco(blocco, variati);
                     verificaComune(codice, Numero, Totale);
                     if (inSospeso_.size() >= size_t(TBloccoTransazioni::kAmpiezza))
@@ -204,6 +211,7 @@ bool TEstrattoAliquoteImu::ElaboraEstratto()
         const bool letto = CaricaRigheXMLPerComune(fileEstratto, TAliquoteXML, QCfDati, CodiceComuniDaEstrarre, nullptr, comune);
         // What was compared before an interruption is written too.
         scriviBlocco(blocco, variati);
+        concludiBlocco(variati);
         blocco.Chiudi();
         aggiornaStatistiche();
         for (const QString& codice : blocco.Persi())

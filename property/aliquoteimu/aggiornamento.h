@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "database/bloccotransazioni.h"
@@ -123,7 +124,9 @@ private:
     void verificaComune(const QString& CodiceComune, int Numero, int Totale);
     // Writes the municipalities set down, in a transaction of Blocco, and
     // puts their lines into the report (and those whose write failed, said
-    // below their lines); the municipalities reported go into Variati.
+    // below their lines); the municipalities reported go into Variati. The
+    // engine may still be loading their rows when it returns: the next
+    // block's write, or concludiBlocco, ends it.
     void scriviBlocco(TBloccoTransazioni& Blocco, QStringList& Variati);
     QString etichetta(const std::vector<TRiga>& Nuove, const QString& CodiceComune) const;
     bool reportImmobili(bool Fabbricati, const QString& CodiceComune, const QString& CodiceAliquota,
@@ -162,9 +165,27 @@ private:
     QSet<QString> codiciInSospeso_;                       // upper case
     // The block's writes in one level: the old rows of each record type of
     // all its municipalities deleted by one statement, the new rows in one
-    // load, the taxpayers marked by one read. False (nothing of it kept, and
-    // nothing shown) when the engine refused any of it.
-    bool scriviInsieme(const std::vector<TInSospeso>& Blocco);
+    // load, the taxpayers marked by one read; in two halves, so that the
+    // engine loads the block's rows while the next block is read and
+    // compared: avviaInsieme opens the level, deletes and hands the rows
+    // over; concludiInsieme waits for them, marks the taxpayers and closes
+    // the level, false (nothing of it kept, and nothing shown) when the
+    // engine refused any of it.
+    struct TInScrittura {
+        std::vector<TInSospeso> Blocco;
+        QStringList Marcati;      // municipalities whose taxpayers are marked
+        bool Livello = false;     // its level is open
+        bool Carico = false;      // rows handed over to the engine
+        bool Fallito = false;     // a statement of the first half failed
+    };
+    void avviaInsieme(std::vector<TInSospeso>&& Blocco);
+    bool concludiInsieme(TInScrittura& Scrittura);
+    // Ends the block in writing, if any, and puts its lines into the report
+    // (the municipalities whose write failed written again one at a time).
+    void concludiBlocco(QStringList& Variati);
+    void riportaBlocco(std::vector<TInSospeso>& Blocco, bool Scritto, QStringList& Variati);
+    std::optional<TInScrittura> inScrittura_;
+    QSet<QString> codiciInScrittura_;                     // upper case
     // The new rows of the replacements, in the in-memory table's columns.
     void righeNuove(const TSostituzione& Sostituzione, std::vector<qrv::Row>& Righe) const;
     QString memorizzateDi_;                               // the municipality whose stored rows are read

@@ -234,6 +234,9 @@ void TEstrattoAliquoteImu::righeNuove(const TSostituzione& Sostituzione, std::ve
 
 void TEstrattoAliquoteImu::scriviBlocco(TBloccoTransazioni& Blocco, QStringList& Variati)
 {
+    // The block before ends first: its rows are in the table, and its lines
+    // in the report, before this one's.
+    concludiBlocco(Variati);
     std::vector<TInSospeso> blocco = std::exchange(inSospeso_, {});
     codiciInSospeso_.clear();
     // The stored rows read for the checks are no longer those of the table.
@@ -255,14 +258,32 @@ void TEstrattoAliquoteImu::scriviBlocco(TBloccoTransazioni& Blocco, QStringList&
             Blocco.Avanza(c.Codice);
             ++scritti_;
         }
-    // Should the engine refuse any row, each municipality is written again
-    // alone, in a level of its own that fails alone: the others' new rows
-    // are kept and the check whose rows were refused is named.
-    const bool insieme = scrive && scriviInsieme(blocco);
-    for (TInSospeso& c : blocco) {
+    if (scrive)
+        avviaInsieme(std::move(blocco));
+    else
+        riportaBlocco(blocco, true, Variati);
+}
+
+void TEstrattoAliquoteImu::concludiBlocco(QStringList& Variati)
+{
+    if (!inScrittura_)
+        return;
+    TInScrittura scrittura = std::move(*inScrittura_);
+    inScrittura_.reset();
+    codiciInScrittura_.clear();
+    const bool scritto = concludiInsieme(scrittura);
+    riportaBlocco(scrittura.Blocco, scritto, Variati);
+}
+
+void TEstrattoAliquoteImu::riportaBlocco(std::vector<TInSospeso>& Blocco, bool Scritto, QStringList& Variati)
+{
+    // Should the engine have refused any row, each municipality is written
+    // again alone, in a level of its own that fails alone: the others' new
+    // rows are kept and the check whose rows were refused is named.
+    for (TInSospeso& c : Blocco) {
         const qsizetype prima = Report.size();
         Report << c.Righe;
-        if (!insieme && !c.Sostituzioni.empty()) {
+        if (!Scritto && !c.Sostituzioni.empty()) {
             sostituzioni_ = std::move(c.Sostituzioni);
             ApplicaVariazioni(c.Codice, c.Etichetta);
         }
@@ -273,55 +294,75 @@ void TEstrattoAliquoteImu::scriviBlocco(TBloccoTransazioni& Blocco, QStringList&
     }
 }
 
-bool TEstrattoAliquoteImu::scriviInsieme(const std::vector<TInSospeso>& Blocco)
+void TEstrattoAliquoteImu::avviaInsieme(std::vector<TInSospeso>&& Blocco)
 {
     // A fixed number of codes bound in each statement, so that the engine
     // prepares each shape once for the whole update.
     constexpr int kCodici = TBloccoTransazioni::kAmpiezza;
     static const QString segnaposti = QStringLiteral(",?").repeated(kCodici).mid(1);
+    TInScrittura s;
+    s.Blocco = std::move(Blocco);
+    for (const TInSospeso& c : s.Blocco)
+        codiciInScrittura_.insert(c.Codice.trimmed().toUpper());
     TUniDB* db = GetUniDB();
     qrv::DbConnection& conn = db->connection();
-    if (!InizioTransazioneRipristinabile())
-        return false;
-    bool fatto = false;
-    try {
-        // The old rows of every record type that changed, one statement per
-        // record type for the whole block.
-        for (const TTipo tipo : {TTipo::Comune, TTipo::Aliquota, TTipo::Detrazione, TTipo::Documento}) {
-            QStringList codici;
-            for (const TInSospeso& c : Blocco)
-                for (const TSostituzione& s : c.Sostituzioni)
-                    if (s.Tipo == tipo && s.Sostituisce)
-                        codici << c.Codice.trimmed().toUpper();
-            for (qsizetype da = 0; da < codici.size(); da += kCodici) {
-                std::vector<QVariant> valori{lettera(int(tipo))};
-                for (qsizetype i = 0; i < kCodici; ++i)
-                    valori.push_back(codici.at(std::min(da + i, codici.size() - 1)));
-                db->run(TestoSQLParametri(QStringLiteral("delete from ") + NomeTabellaAliquoteImu
-                                          + QStringLiteral(" where upper(tiporec) = ? and key1 in (") + segnaposti
-                                          + QLatin1Char(')')
-                                          + (tipo == TTipo::Aliquota ? QStringLiteral(" and a_codaliq < 11") : QString())),
-                        valori);
+    s.Livello = InizioTransazioneRipristinabile();
+    if (s.Livello) {
+        try {
+            // The old rows of every record type that changed, one statement per
+            // record type for the whole block.
+            for (const TTipo tipo : {TTipo::Comune, TTipo::Aliquota, TTipo::Detrazione, TTipo::Documento}) {
+                QStringList codici;
+                for (const TInSospeso& c : s.Blocco)
+                    for (const TSostituzione& r : c.Sostituzioni)
+                        if (r.Tipo == tipo && r.Sostituisce)
+                            codici << c.Codice.trimmed().toUpper();
+                for (qsizetype da = 0; da < codici.size(); da += kCodici) {
+                    std::vector<QVariant> valori{lettera(int(tipo))};
+                    for (qsizetype i = 0; i < kCodici; ++i)
+                        valori.push_back(codici.at(std::min(da + i, codici.size() - 1)));
+                    db->run(TestoSQLParametri(QStringLiteral("delete from ") + NomeTabellaAliquoteImu
+                                              + QStringLiteral(" where upper(tiporec) = ? and key1 in (") + segnaposti
+                                              + QLatin1Char(')')
+                                              + (tipo == TTipo::Aliquota ? QStringLiteral(" and a_codaliq < 11") : QString())),
+                            valori);
+                }
             }
+            // The new rows in one load, municipality after municipality.
+            QStringList quotate;
+            for (int i = 0; i < TAliquoteXML->FieldCount(); ++i)
+                quotate << conn.quote(TAliquoteXML->Field(i)->FieldName().toLower());
+            std::vector<qrv::Row> tutte;
+            for (const TInSospeso& c : s.Blocco) {
+                for (const TSostituzione& r : c.Sostituzioni)
+                    righeNuove(r, tutte);
+                // A change of the documents alone changes no figure.
+                if (std::any_of(c.Sostituzioni.begin(), c.Sostituzioni.end(),
+                                [](const TSostituzione& r) { return r.Tipo != TTipo::Documento; }))
+                    s.Marcati << c.Codice;
+            }
+            if (!tutte.empty()) {
+                conn.iniziaInserimento(conn.quote(NomeTabellaAliquoteImu), quotate, tutte);
+                s.Carico = true;
+            }
+        } catch (...) {
+            s.Fallito = true;
         }
-        // The new rows in one load, municipality after municipality.
-        QStringList quotate;
-        for (int i = 0; i < TAliquoteXML->FieldCount(); ++i)
-            quotate << conn.quote(TAliquoteXML->Field(i)->FieldName().toLower());
-        std::vector<qrv::Row> tutte;
-        QStringList marcati;
-        for (const TInSospeso& c : Blocco) {
-            for (const TSostituzione& s : c.Sostituzioni)
-                righeNuove(s, tutte);
-            // A change of the documents alone changes no figure.
-            if (std::any_of(c.Sostituzioni.begin(), c.Sostituzioni.end(),
-                            [](const TSostituzione& s) { return s.Tipo != TTipo::Documento; }))
-                marcati << c.Codice;
+    }
+    inScrittura_ = std::move(s);
+}
+
+bool TEstrattoAliquoteImu::concludiInsieme(TInScrittura& Scrittura)
+{
+    if (!Scrittura.Livello)
+        return false;
+    bool fatto = !Scrittura.Fallito;
+    try {
+        if (fatto && Scrittura.Carico) {
+            size_t scritte = 0;
+            GetUniDB()->connection().concludiInserimento(scritte);
         }
-        size_t scritte = 0;
-        if (!tutte.empty())
-            conn.insertRows(conn.quote(NomeTabellaAliquoteImu), quotate, tutte, scritte);
-        fatto = SegnalaRicalcoloImuComuni(marcati) && ConsolidaTransazione();
+        fatto = fatto && SegnalaRicalcoloImuComuni(Scrittura.Marcati) && ConsolidaTransazione();
     } catch (...) {
         fatto = false;
     }

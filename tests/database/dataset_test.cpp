@@ -598,6 +598,41 @@ TEST_P(DatasetTest, ALongLoadIntoATableTheProgramMadeChecksItsTriggersOnce)
     EXPECT_FALSE(inviati.contains(QStringLiteral("rollback to savepoint qrv_righe_differite")));
 }
 
+// A load in two halves ends as the load in one would, whatever runs on the
+// connection between them: the statement between sees the rows when the load
+// takes them, a refused row takes the whole load back at its end only, and
+// the transaction goes on as after a failed load.
+TEST_P(DatasetTest, ALoadInTwoHalvesEndsAsALoadInOne)
+{
+    qrv::DbConnection& conn = db()->connection();
+    const QStringList colonne{QStringLiteral("\"key1\""), QStringLiteral("\"rf003\"")};
+    for (const bool rifiutata : {false, true}) {
+        SCOPED_TRACE(rifiutata ? "a row refused" : "every row taken");
+        const QString t = rifiutata ? QStringLiteral("d_meta_rifiutata") : QStringLiteral("d_meta_presa");
+        creaTabellaSezione(t);
+        std::vector<qrv::Row> r;
+        for (int i = 0; i < 300; ++i)
+            r.push_back({rifiutata && i == 150 ? QString(17, QLatin1Char('K')) : QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')),
+                         QVariant(QDate(2000, 1, 1).addDays(i % 7))});
+        conn.begin();
+        conn.iniziaInserimento(conn.quote(t), colonne, r);
+        const int tra = conn.exec(QStringLiteral("select count(*) from %1").arg(t)).rows.at(0).at(0).toInt();
+        size_t fatte = 0;
+        if (rifiutata) {
+            EXPECT_EQ(tra, 0);
+            EXPECT_THROW(conn.concludiInserimento(fatte), qrv::DbError);
+            EXPECT_EQ(fatte, 0u);
+            conn.exec(QStringLiteral("insert into %1 (key1) values ('Y')").arg(t));
+        } else {
+            EXPECT_EQ(tra, 300);
+            conn.concludiInserimento(fatte);
+            EXPECT_EQ(fatte, 300u);
+        }
+        conn.commit();
+        EXPECT_EQ(conta(t), rifiutata ? 1 : 300);
+    }
+}
+
 // SQLite's date triggers act on a load of any length, into an empty table or
 // not: a date is stored as yyyy-mm-dd whatever form it came in, one that is
 // no date refuses the load with the triggers' own error and leaves no row,

@@ -244,6 +244,17 @@ TEST_P(CaricaEstratto, AMissingOrDamagedFileAddsNoRow)
     EXPECT_EQ(dialoghi.pendingExpectations(), 0);
     EXPECT_EQ(tabella->RecordCount(), 0);
     EXPECT_EQ(attesa.Righe().value(3), "");
+    // Rows handed over instead: not even the whole first municipality is.
+    QStringList consegnati;
+    dialoghi.expect("estratto_troncato.xml");
+    EXPECT_FALSE(CaricaRigheXMLPerComune(fixture("estratto_troncato.xml"), tabella, comuni, "A001,B002", &attesa,
+                                         [&](const QString& Codice, int, int, std::vector<qrv::Row>&) {
+                                             consegnati << Codice;
+                                             return true;
+                                         }));
+    EXPECT_EQ(dialoghi.pendingExpectations(), 0);
+    EXPECT_EQ(consegnati, QStringList());
+    EXPECT_EQ(tabella->RecordCount(), 0);
 }
 
 TEST_P(CaricaEstratto, AValueTheTableCannotHoldStopsTheLoadAfterWhatWasWritten)
