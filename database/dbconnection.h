@@ -122,24 +122,37 @@ struct ConnectParams {
 // changed, so the same characters are the same text, found without hashing
 // it (statements run thousands of times are hundreds of characters long).
 // Only strings that own their characters: a raw one's may change under it.
-template <class V, size_t N = 16>
+// Sets of a few slots, the address mixed to choose the set: the twenty-odd
+// texts a batch runs for each return all stay, wherever the allocator put
+// them.
+template <class V, size_t Insiemi = 32, size_t Vie = 4>
 class PostiPerIndirizzo {
 public:
-    struct Posto {
-        QString chiave;
-        V valore{};
-    };
-    // The slot of a text, null for a raw string; it holds the text when
-    // tiene() says so, and the caller may put the text there once found.
-    Posto* posto(const QString& testo)
+    // The value kept for a text, or null (always for a raw string).
+    V* trova(const QString& testo)
     {
         if (!testo.data_ptr().isMutable())
             return nullptr;
-        return &posti_[(quintptr(testo.constData()) >> 4) % N];
+        Posto* s = insieme(testo);
+        for (size_t i = 0; i < Vie; ++i)
+            if (s[i].chiave.constData() == testo.constData() && s[i].chiave.size() == testo.size())
+                return &s[i].valore;
+        return nullptr;
     }
-    static bool tiene(const Posto* p, const QString& testo)
+    // Keeps the value of a text (nothing for a raw string): in a free slot
+    // of its set, else in the slots' turn.
+    void metti(const QString& testo, V valore)
     {
-        return p && p->chiave.constData() == testo.constData() && p->chiave.size() == testo.size();
+        if (!testo.data_ptr().isMutable())
+            return;
+        Posto* s = insieme(testo);
+        Posto* p = nullptr;
+        for (size_t i = 0; i < Vie && !p; ++i)
+            if (s[i].chiave.isNull())
+                p = &s[i];
+        if (!p)
+            p = &s[turno_++ % Vie];
+        *p = Posto{testo, std::move(valore)};
     }
     // Empties the slots whose value the predicate names.
     template <class F>
@@ -156,7 +169,17 @@ public:
     }
 
 private:
-    Posto posti_[N];
+    struct Posto {
+        QString chiave;
+        V valore{};
+    };
+    Posto* insieme(const QString& testo)
+    {
+        const quint64 a = quint64(quintptr(testo.constData())) * 0x9E3779B97F4A7C15ull;
+        return posti_ + (a >> 40) % Insiemi * Vie;
+    }
+    Posto posti_[Insiemi * Vie];
+    unsigned turno_ = 0;
 };
 
 // What was built for a statement text (a prepared statement, a translation),
@@ -180,17 +203,15 @@ public:
     V* find(const QString& key)
     {
         // A text the caller keeps is found by its characters' address.
-        auto* r = rapidi_.posto(key);
-        if (rapidi_.tiene(r, key)) {
-            order_.splice(order_.begin(), order_, r->valore);
+        if (Iter* r = rapidi_.trova(key)) {
+            order_.splice(order_.begin(), order_, *r);
             return &order_.front().value;
         }
         auto it = index_.constFind(key);
         if (it == index_.constEnd())
             return nullptr;
         order_.splice(order_.begin(), order_, *it);  // now the most recent
-        if (r)
-            *r = {key, *it};
+        rapidi_.metti(key, *it);
         return &order_.front().value;
     }
     V& insert(const QString& key, V value, qsizetype weight = 1)
