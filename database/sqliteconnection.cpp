@@ -453,7 +453,9 @@ void SqliteConnection::bind(sqlite3_stmt* st, const QString& sql, const std::vec
                                                .arg(params.size())
                                                .arg(expected)
                                                .arg(sql));
-    if (testi)
+    // The buffers stay for the next statement, whatever its number of
+    // values: a run alternates statements of one value and of many.
+    if (testi && testi->size() < size_t(expected))
         testi->resize(size_t(expected));
     for (int i = 0; i < expected; ++i)
         bindValue(st, i + 1, params[size_t(i)], testi ? &(*testi)[size_t(i)] : nullptr);
