@@ -266,6 +266,23 @@ bool EseguiSelectParametri(const QString& SQL, const QVariantList& Parametri, Re
     }
 }
 
+bool EseguiSelectRighe(const QString& SQL, const std::vector<QVariant>& Parametri, const qrv::LettoreRiga& Riga,
+                       bool ViewError)
+{
+    TUniDB* db = GetUniDB();
+    if (!db || !db->Connesso())
+        return false;
+    try {
+        db->runRighe(testoPerValori(SQL, qsizetype(Parametri.size())), Parametri, Riga, QStringLiteral("TUniQuery"),
+                     QStringLiteral("Open"));
+        return true;
+    } catch (...) {
+        if (ViewError)
+            GestisciEccezioneRighe(QStringLiteral("EseguiSelectParametri"), {QStringLiteral("SQL: ") + SQL});
+        return false;
+    }
+}
+
 namespace {
 
 // A select read as texts, plain or packed: the same failures either way.

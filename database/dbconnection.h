@@ -13,6 +13,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,27 @@ struct ColumnInfo {
 };
 
 using Row = std::vector<QVariant>;
+
+// Who reads a select's rows one by one: called with each row's index (from
+// 0) and values, which sit in storage that serves again for the next row;
+// returns false when it wants no more rows. It refers to the caller's
+// function without a copy of it, so the call made for every statement of a
+// batch allocates nothing; the function must outlive the call it is given to.
+class LettoreRiga {
+public:
+    template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, LettoreRiga>)
+    LettoreRiga(F&& f)  // NOLINT(google-explicit-constructor): a function is handed as it is
+        : f_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+          chiama_([](void* g, size_t i, const Row& r) { return bool((*static_cast<std::remove_reference_t<F>*>(g))(i, r)); })
+    {
+    }
+    bool operator()(size_t indice, const Row& valori) const { return chiama_(f_, indice, valori); }
+
+private:
+    void* f_;
+    bool (*chiama_)(void*, size_t, const Row&);
+};
 
 struct ResultSet {
     std::vector<ColumnInfo> columns;
@@ -324,6 +346,11 @@ public:
     virtual TextResult execText(const QString& sql, const std::vector<QVariant>& params = {});
     // The same rows and texts packed. Here made from execText().
     virtual PackedText execPacked(const QString& sql, const std::vector<QVariant>& params = {});
+    // One select whose rows go one by one to `riga`, with the values exec()
+    // gives, without a result set; `riga` runs no statement of this
+    // connection. Here made from exec(); an engine that can read its rows
+    // in place does so.
+    virtual void execRighe(const QString& sql, const std::vector<QVariant>& params, const LettoreRiga& riga);
 
     // Appends rows[done...] to a table: `columns` quoted already, each row one
     // value per column, converted as statement parameters are; `done` then

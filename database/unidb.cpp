@@ -378,6 +378,25 @@ TextResult TUniDB::runText(const QString& nativeSql, const std::vector<QVariant>
     return rs;
 }
 
+void TUniDB::runRighe(const QString& nativeSql, const std::vector<QVariant>& params, const qrv::LettoreRiga& riga,
+                      const QString& componente, const QString& operazione)
+{
+    // What the step needs, behind one reference: the function it is handed
+    // as is then kept without an allocation.
+    struct Lettura {
+        TUniDB* db;
+        const QString& sql;
+        const std::vector<QVariant>& valori;
+        const qrv::LettoreRiga& riga;
+    } l{this, nativeSql, params, riga};
+    conRipresa(
+        [&l] {
+            l.db->prepareRun(l.sql);
+            l.db->connection().execRighe(l.sql, l.valori, l.riga);
+        },
+        componente, operazione);
+}
+
 qrv::PackedText TUniDB::runPacked(const QString& nativeSql, const std::vector<QVariant>& params,
                                   const QString& componente, const QString& operazione)
 {
