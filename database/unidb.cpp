@@ -361,7 +361,15 @@ ResultSet TUniDB::run(const QString& nativeSql, const std::vector<QVariant>& par
                       const QString& operazione)
 {
     ResultSet rs;
-    conRipresa([&] { rs = runOnce(nativeSql, params); }, componente, operazione);
+    // What the run needs, behind one reference: the function it is handed
+    // as is then kept without an allocation (a batch runs thousands).
+    struct Esecuzione {
+        TUniDB* db;
+        ResultSet& rs;
+        const QString& sql;
+        const std::vector<QVariant>& valori;
+    } e{this, rs, nativeSql, params};
+    conRipresa([&e] { e.rs = e.db->runOnce(e.sql, e.valori); }, componente, operazione);
     return rs;
 }
 
