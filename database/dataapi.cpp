@@ -204,9 +204,8 @@ const TTestoParametri& testoParametri(const QString& SQL)
     QHash<QString, TTestoParametri>& testi = testiMotore[static_cast<int>(engine)];
     // A text the caller keeps is found by its characters' address.
     static qrv::PostiPerIndirizzo<TTestoParametri> rapidi[2];
-    auto* rapido = rapidi[static_cast<int>(engine)].posto(SQL);
-    if (rapidi[static_cast<int>(engine)].tiene(rapido, SQL))
-        return rapido->valore;
+    if (const TTestoParametri* rapido = rapidi[static_cast<int>(engine)].trova(SQL))
+        return *rapido;
     auto it = testi.constFind(SQL);
     if (it == testi.constEnd()) {
         const QString tradotto = db->translate(PreparaSQL(SQL));
@@ -224,10 +223,7 @@ const TTestoParametri& testoParametri(const QString& SQL)
             testi.clear();
         it = testi.insert(SQL, t);
     }
-    if (rapido) {
-        *rapido = {SQL, *it};
-        return rapido->valore;
-    }
+    rapidi[static_cast<int>(engine)].metti(SQL, *it);
     return *it;
 }
 
@@ -262,6 +258,23 @@ bool EseguiSelectParametri(const QString& SQL, const QVariantList& Parametri, Re
         std::vector<QVariant> valori(Parametri.begin(), Parametri.end());
         Risultato = db->run(testoPerValori(SQL, Parametri.size()), valori, QStringLiteral("TUniQuery"),
                             QStringLiteral("Open"));
+        return true;
+    } catch (...) {
+        if (ViewError)
+            GestisciEccezioneRighe(QStringLiteral("EseguiSelectParametri"), {QStringLiteral("SQL: ") + SQL});
+        return false;
+    }
+}
+
+bool EseguiSelectRighe(const QString& SQL, const std::vector<QVariant>& Parametri, const qrv::LettoreRiga& Riga,
+                       bool ViewError)
+{
+    TUniDB* db = GetUniDB();
+    if (!db || !db->Connesso())
+        return false;
+    try {
+        db->runRighe(testoPerValori(SQL, qsizetype(Parametri.size())), Parametri, Riga, QStringLiteral("TUniQuery"),
+                     QStringLiteral("Open"));
         return true;
     } catch (...) {
         if (ViewError)

@@ -71,6 +71,11 @@ bool EseguiSQL(const QString& SQL, const QStringList& NomeTabelleLock = {}, cons
 // "EseguiSelectParametri" when ViewError, and gives false.
 bool EseguiSelectParametri(const QString& SQL, const QVariantList& Parametri, qrv::ResultSet& Risultato,
                            bool ViewError = true);
+// The same with each row handed to `Riga` as it is read (its index and
+// values, see qrv::LettoreRiga) instead of a result set: the reads a batch
+// makes for every return, without a set of rows made and freed for each.
+bool EseguiSelectRighe(const QString& SQL, const std::vector<QVariant>& Parametri, const qrv::LettoreRiga& Riga,
+                       bool ViewError = true);
 // The same with every value as text (testoValore's), for readers of many rows
 // that want nothing else: the engine hands its texts over without a typed
 // value made for each. Failures as EseguiSelectParametri's.

@@ -426,6 +426,14 @@ void DbConnection::monitor(const QString& sql)
         monitorSink()(sql);
 }
 
+void DbConnection::execRighe(const QString& sql, const std::vector<QVariant>& params, const LettoreRiga& riga)
+{
+    const ResultSet rs = exec(sql, params);
+    for (size_t i = 0; i < rs.rows.size(); ++i)
+        if (!riga(i, rs.rows[i]))
+            return;
+}
+
 PackedText DbConnection::execPacked(const QString& sql, const std::vector<QVariant>& params)
 {
     return PackedText::from(execText(sql, params));

@@ -14,6 +14,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,27 @@ struct ColumnInfo {
 };
 
 using Row = std::vector<QVariant>;
+
+// Who reads a select's rows one by one: called with each row's index (from
+// 0) and values, which sit in storage that serves again for the next row;
+// returns false when it wants no more rows. It refers to the caller's
+// function without a copy of it, so the call made for every statement of a
+// batch allocates nothing; the function must outlive the call it is given to.
+class LettoreRiga {
+public:
+    template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, LettoreRiga>)
+    LettoreRiga(F&& f)  // NOLINT(google-explicit-constructor): a function is handed as it is
+        : f_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+          chiama_([](void* g, size_t i, const Row& r) { return bool((*static_cast<std::remove_reference_t<F>*>(g))(i, r)); })
+    {
+    }
+    bool operator()(size_t indice, const Row& valori) const { return chiama_(f_, indice, valori); }
+
+private:
+    void* f_;
+    bool (*chiama_)(void*, size_t, const Row&);
+};
 
 struct ResultSet {
     std::vector<ColumnInfo> columns;
@@ -123,24 +145,37 @@ struct ConnectParams {
 // changed, so the same characters are the same text, found without hashing
 // it (statements run thousands of times are hundreds of characters long).
 // Only strings that own their characters: a raw one's may change under it.
-template <class V, size_t N = 16>
+// Sets of a few slots, the address mixed to choose the set: the twenty-odd
+// texts a batch runs for each return all stay, wherever the allocator put
+// them.
+template <class V, size_t Insiemi = 32, size_t Vie = 4>
 class PostiPerIndirizzo {
 public:
-    struct Posto {
-        QString chiave;
-        V valore{};
-    };
-    // The slot of a text, null for a raw string; it holds the text when
-    // tiene() says so, and the caller may put the text there once found.
-    Posto* posto(const QString& testo)
+    // The value kept for a text, or null (always for a raw string).
+    V* trova(const QString& testo)
     {
         if (!testo.data_ptr().isMutable())
             return nullptr;
-        return &posti_[(quintptr(testo.constData()) >> 4) % N];
+        Posto* s = insieme(testo);
+        for (size_t i = 0; i < Vie; ++i)
+            if (s[i].chiave.constData() == testo.constData() && s[i].chiave.size() == testo.size())
+                return &s[i].valore;
+        return nullptr;
     }
-    static bool tiene(const Posto* p, const QString& testo)
+    // Keeps the value of a text (nothing for a raw string): in a free slot
+    // of its set, else in the slots' turn.
+    void metti(const QString& testo, V valore)
     {
-        return p && p->chiave.constData() == testo.constData() && p->chiave.size() == testo.size();
+        if (!testo.data_ptr().isMutable())
+            return;
+        Posto* s = insieme(testo);
+        Posto* p = nullptr;
+        for (size_t i = 0; i < Vie && !p; ++i)
+            if (s[i].chiave.isNull())
+                p = &s[i];
+        if (!p)
+            p = &s[turno_++ % Vie];
+        *p = Posto{testo, std::move(valore)};
     }
     // Empties the slots whose value the predicate names.
     template <class F>
@@ -157,7 +192,17 @@ public:
     }
 
 private:
-    Posto posti_[N];
+    struct Posto {
+        QString chiave;
+        V valore{};
+    };
+    Posto* insieme(const QString& testo)
+    {
+        const quint64 a = quint64(quintptr(testo.constData())) * 0x9E3779B97F4A7C15ull;
+        return posti_ + (a >> 40) % Insiemi * Vie;
+    }
+    Posto posti_[Insiemi * Vie];
+    unsigned turno_ = 0;
 };
 
 // What was built for a statement text (a prepared statement, a translation),
@@ -181,17 +226,15 @@ public:
     V* find(const QString& key)
     {
         // A text the caller keeps is found by its characters' address.
-        auto* r = rapidi_.posto(key);
-        if (rapidi_.tiene(r, key)) {
-            order_.splice(order_.begin(), order_, r->valore);
+        if (Iter* r = rapidi_.trova(key)) {
+            order_.splice(order_.begin(), order_, *r);
             return &order_.front().value;
         }
         auto it = index_.constFind(key);
         if (it == index_.constEnd())
             return nullptr;
         order_.splice(order_.begin(), order_, *it);  // now the most recent
-        if (r)
-            *r = {key, *it};
+        rapidi_.metti(key, *it);
         return &order_.front().value;
     }
     V& insert(const QString& key, V value, qsizetype weight = 1)
@@ -304,6 +347,11 @@ public:
     virtual TextResult execText(const QString& sql, const std::vector<QVariant>& params = {});
     // The same rows and texts packed. Here made from execText().
     virtual PackedText execPacked(const QString& sql, const std::vector<QVariant>& params = {});
+    // One select whose rows go one by one to `riga`, with the values exec()
+    // gives, without a result set; `riga` runs no statement of this
+    // connection. Here made from exec(); an engine that can read its rows
+    // in place does so.
+    virtual void execRighe(const QString& sql, const std::vector<QVariant>& params, const LettoreRiga& riga);
 
     // Appends rows[done...] to a table: `columns` quoted already, each row one
     // value per column, converted as statement parameters are; `done` then

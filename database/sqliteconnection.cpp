@@ -434,6 +434,18 @@ struct StatementUse {
     }
 };
 
+// A buffer of the connection taken by one statement: the flag given back
+// by its taker when the statement is done.
+struct Rilascio {
+    bool& inUso;
+    bool proprio;
+    ~Rilascio()
+    {
+        if (proprio)
+            inUso = false;
+    }
+};
+
 bool onlyBlanks(const char* p, const char* end)
 {
     for (; p < end; ++p)
@@ -453,7 +465,9 @@ void SqliteConnection::bind(sqlite3_stmt* st, const QString& sql, const std::vec
                                                .arg(params.size())
                                                .arg(expected)
                                                .arg(sql));
-    if (testi)
+    // The buffers stay for the next statement, whatever its number of
+    // values: a run alternates statements of one value and of many.
+    if (testi && testi->size() < size_t(expected))
         testi->resize(size_t(expected));
     for (int i = 0; i < expected; ++i)
         bindValue(st, i + 1, params[size_t(i)], testi ? &(*testi)[size_t(i)] : nullptr);
@@ -646,6 +660,57 @@ PackedText SqliteConnection::execPacked(const QString& sql, const std::vector<QV
     return result;
 }
 
+void SqliteConnection::execRighe(const QString& sql, const std::vector<QVariant>& params, const LettoreRiga& riga)
+{
+    // Only a statement already kept is read here; the first time, and any
+    // text exec() would treat otherwise, goes through exec().
+    sqlite3_stmt** kept = db_ && !changesSchema(sql) ? statements_.find(sql) : nullptr;
+    if (!kept) {
+        DbConnection::execRighe(sql, params, riga);
+        return;
+    }
+    monitor(sql);
+    registra(sql, params);
+    sqlite3_stmt* st = *kept;
+    const bool testi = !std::exchange(testiInUso_, true);
+    const Rilascio rilascioTesti{testiInUso_, testi};
+    const bool propria = !std::exchange(rigaInUso_, true);
+    const Rilascio rilascioRiga{rigaInUso_, propria};
+    Row altra;
+    Row& valori = propria ? rigaLetta_ : altra;
+    // declared after the texts' release: the statement is reset first
+    StatementUse use{st, true};
+    bind(st, sql, params, testi ? &testiLegati_ : nullptr);
+    // The columns as the statement's first run described them, while the
+    // library has not prepared it again since: each value is read as
+    // exec() reads it, by the column's declared type.
+    DescrizioneColonne& nota = descrizioni_[st];
+    for (size_t i = 0;; ++i) {
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            fail(rc, sql);
+        if (i == 0) {
+            const int preparazioni = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+            if (nota.preparazioni != preparazioni) {
+                std::vector<DeclType> decls;
+                std::vector<ColumnInfo> columns;
+                describeColumns(st, decls, columns);
+                nota = DescrizioneColonne{preparazioni, std::move(columns)};
+            }
+        }
+        if (rc == SQLITE_DONE)
+            return;
+        const size_t n = nota.columns.size();
+        valori.resize(n);
+        for (size_t c = 0; c < n; ++c) {
+            const ColumnInfo& ci = nota.columns[c];
+            valori[c] = readValue(st, int(c), DeclType{ci.kind, ci.size, ci.precision, ci.scale});
+        }
+        if (!riga(i, valori))
+            return;
+    }
+}
+
 bool SqliteConnection::tabellaInMemoria(const QString& sql, const std::vector<QVariant>& params, ResultSet& result)
 {
     if (params.size() != 1 || sql != dialetto().SqlEsisteTabella)
@@ -719,15 +784,7 @@ ResultSet SqliteConnection::eseguiPreparata(const QString& sql, const std::vecto
     ResultSet result;
     if (sqlite3_stmt** st = structure ? nullptr : statements_.find(sql)) {
         const bool testi = !std::exchange(testiInUso_, true);
-        struct Rilascio {
-            bool& inUso;
-            bool proprio;
-            ~Rilascio()
-            {
-                if (proprio)
-                    inUso = false;
-            }
-        } rilascio{testiInUso_, testi};
+        const Rilascio rilascio{testiInUso_, testi};
         // declared after the texts' release: the statement is reset first
         StatementUse use{*st, true};
         bind(*st, sql, params, testi ? &testiLegati_ : nullptr);

@@ -42,6 +42,7 @@ public:
     ResultSet exec(const QString& sql, const std::vector<QVariant>& params = {}) override;
     TextResult execText(const QString& sql, const std::vector<QVariant>& params = {}) override;
     PackedText execPacked(const QString& sql, const std::vector<QVariant>& params = {}) override;
+    void execRighe(const QString& sql, const std::vector<QVariant>& params, const LettoreRiga& riga) override;
     void begin() override;
     void commit() override;
     void rollback() override;
@@ -114,6 +115,10 @@ private:
     // statement at a time; one run inside another copies its values.
     std::vector<QByteArray> testiLegati_;
     bool testiInUso_ = false;
+    // The values of the row execRighe() hands over, their storage kept from
+    // one statement to the next (a read inside another's has its own).
+    Row rigaLetta_;
+    bool rigaInUso_ = false;
 };
 
 } // namespace qrv

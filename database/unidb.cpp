@@ -361,7 +361,15 @@ ResultSet TUniDB::run(const QString& nativeSql, const std::vector<QVariant>& par
                       const QString& operazione)
 {
     ResultSet rs;
-    conRipresa([&] { rs = runOnce(nativeSql, params); }, componente, operazione);
+    // What the run needs, behind one reference: the function it is handed
+    // as is then kept without an allocation (a batch runs thousands).
+    struct Esecuzione {
+        TUniDB* db;
+        ResultSet& rs;
+        const QString& sql;
+        const std::vector<QVariant>& valori;
+    } e{this, rs, nativeSql, params};
+    conRipresa([&e] { e.rs = e.db->runOnce(e.sql, e.valori); }, componente, operazione);
     return rs;
 }
 
@@ -376,6 +384,25 @@ TextResult TUniDB::runText(const QString& nativeSql, const std::vector<QVariant>
         },
         componente, operazione);
     return rs;
+}
+
+void TUniDB::runRighe(const QString& nativeSql, const std::vector<QVariant>& params, const qrv::LettoreRiga& riga,
+                      const QString& componente, const QString& operazione)
+{
+    // What the step needs, behind one reference: the function it is handed
+    // as is then kept without an allocation.
+    struct Lettura {
+        TUniDB* db;
+        const QString& sql;
+        const std::vector<QVariant>& valori;
+        const qrv::LettoreRiga& riga;
+    } l{this, nativeSql, params, riga};
+    conRipresa(
+        [&l] {
+            l.db->prepareRun(l.sql);
+            l.db->connection().execRighe(l.sql, l.valori, l.riga);
+        },
+        componente, operazione);
 }
 
 qrv::PackedText TUniDB::runPacked(const QString& nativeSql, const std::vector<QVariant>& params,

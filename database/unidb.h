@@ -310,6 +310,12 @@ public:
     qrv::TextResult runText(const QString& nativeSql, const std::vector<QVariant>& params,
                             const QString& componente = QStringLiteral("TUniSQL"),
                             const QString& operazione = QStringLiteral("Execute"));
+    // The same for a select whose rows go one by one to `riga` (see
+    // DbConnection::execRighe). A failure tried again comes before the first
+    // row: the engine takes its locks at the first step.
+    void runRighe(const QString& nativeSql, const std::vector<QVariant>& params, const qrv::LettoreRiga& riga,
+                  const QString& componente = QStringLiteral("TUniSQL"),
+                  const QString& operazione = QStringLiteral("Execute"));
     // The same with the texts packed.
     qrv::PackedText runPacked(const QString& nativeSql, const std::vector<QVariant>& params,
                               const QString& componente = QStringLiteral("TUniSQL"),

@@ -101,20 +101,22 @@ const QString& TestoLettura(const QString& tabella, const QStringList& colonne, 
 }
 
 // Runs the read `sql` on the taxpayer's rows and hands each row, up to
-// `massimo`, to `riga`; false when the statement fails. The taxpayer's code
-// (and any further value) goes as a parameter, `valori`: the text is the
-// same for every taxpayer, so the engine prepares it once for a run over
-// many returns.
+// `massimo`, to `riga` as it is read; false when the statement fails. The
+// taxpayer's code (and any further value) goes as a parameter, `valori`:
+// the text is the same for every taxpayer, so the engine prepares it once
+// for a run over many returns.
 template <class Riga>
-bool PerOgniRiga(const QString& sql, const QVariantList& valori, qsizetype massimo, const Riga& riga)
+bool PerOgniRiga(const QString& sql, const std::vector<QVariant>& valori, qsizetype massimo, const Riga& riga)
 {
-    qrv::ResultSet rs;
-    if (!EseguiSelectParametri(sql, valori, rs, false))
-        return false;
-    const qsizetype n = std::min<qsizetype>(massimo, qsizetype(rs.rows.size()));
-    for (qsizetype i = 0; i < n; ++i)
-        riga(rs.rows[size_t(i)]);
-    return true;
+    if (massimo <= 0)
+        return EseguiSelectRighe(sql, valori, [](size_t, const qrv::Row&) { return false; }, false);
+    return EseguiSelectRighe(
+        sql, valori,
+        [&](size_t i, const qrv::Row& r) {
+            riga(r);
+            return qsizetype(i) + 1 < massimo;
+        },
+        false);
 }
 
 // A value read as an amount, as TImporto::Da(TestoValoreLetto(v)) gives it,
@@ -172,7 +174,7 @@ QString TestoCampo(TField* f)
 }
 
 TLettoreQuadri::TLettoreQuadri(const QString& codFiscEsteso, std::function<QString(int)> nomeTabella)
-    : cf_(codFiscEsteso), chiave_{codFiscEsteso}, nomeTabella_(std::move(nomeTabella))
+    : cf_(codFiscEsteso), chiave_{QVariant(codFiscEsteso)}, nomeTabella_(std::move(nomeTabella))
 {
 }
 
@@ -198,8 +200,9 @@ bool TLettoreQuadri::SommeAltriModuli(int idRes, const QStringList& colonne, int
     if (tabella.isEmpty())
         return true;
     const bool altri = escluso > 0;
+    const std::vector<QVariant> altriModuli = altri ? std::vector<QVariant>{cf_, escluso} : std::vector<QVariant>();
     return PerOgniRiga(TestoLettura(tabella, colonne, altri ? TLettura::SommeAltri : TLettura::Somme),
-                       altri ? QVariantList{cf_, escluso} : chiave_, 1, [&](const qrv::Row& r) {
+                       altri ? altriModuli : chiave_, 1, [&](const qrv::Row& r) {
                            for (qsizetype i = 0; i < colonne.size() && i < qsizetype(r.size()); ++i)
                                valori[i] = ImportoValoreLetto(r[size_t(i)]);
                        });

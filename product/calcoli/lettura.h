@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <vector>
 
 #include "framework/importo.h"
 
@@ -41,7 +42,7 @@ public:
 private:
     QString cf_;
     // The values of a read of the taxpayer's rows: its code, made once.
-    QVariantList chiave_;
+    std::vector<QVariant> chiave_;
     std::function<QString(int)> nomeTabella_;
 };
 

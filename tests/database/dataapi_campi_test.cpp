@@ -493,6 +493,69 @@ TEST_P(FieldApiTest, ReadingAsTextGivesTheTextsOfTheValues)
     EXPECT_EQ(nessunoCompatto.rowCount(), 0u);
 }
 
+// A select read row by row hands each row the values the general read gives
+// (same types, nulls, decimals, dates, texts and aggregates), the first
+// time its text is run and when it comes back kept; a reader that wants no
+// more rows gets no more, and a statement that cannot run fails.
+TEST_P(FieldApiTest, ReadingRowByRowGivesTheValuesOfTheGeneralRead)
+{
+    TListaCampiDef defs{{QStringLiteral("key1"), tcText, 16},     {QStringLiteral("key2"), tcInteger, 0},
+                        {QStringLiteral("importo"), tcFloat, 0},  {QStringLiteral("quota"), tcPercent, 0},
+                        {QStringLiteral("testo"), tcText, 20},    {QStringLiteral("data"), tcDate, 0},
+                        {QStringLiteral("nota"), tcMemo, 0}};
+    ASSERT_TRUE(CreaTabella(QStringLiteral("tr"), defs));
+    const QStringList campi{QStringLiteral("key1"),  QStringLiteral("key2"), QStringLiteral("importo"), QStringLiteral("quota"),
+                            QStringLiteral("testo"), QStringLiteral("data"), QStringLiteral("nota")};
+    const QVariantList righe[] = {
+        {QStringLiteral("K1"), 1, 1234.5, 12.25, QStringLiteral("àè l'anno"), QDate(2024, 12, 31), QStringLiteral("una\nnota")},
+        {QStringLiteral("K1"), 2, QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+        {QStringLiteral("K1"), 3, -0.1, 0, 42, QDate(2025, 1, 1), QString()},
+    };
+    for (const QVariantList& r : righe)
+        ASSERT_TRUE(InsertValoreCampo(QStringLiteral("tr"), campi, r));
+    const QString testi[] = {
+        QStringLiteral("select * from tr where key1 = ? order by key2"),
+        QStringLiteral("select sum(importo), sum(key2), count(*), max(data), sum(quota) from tr where key1 = ? and key2 <> ?"),
+    };
+    const std::vector<QVariant> valori[] = {{QStringLiteral("K1")}, {QStringLiteral("K1"), 2}};
+    for (size_t t = 0; t < std::size(testi); ++t) {
+        SCOPED_TRACE(testi[t].toStdString());
+        // read row by row first, so that the first run is the statement's first
+        std::vector<qrv::Row> lette[2];
+        for (auto& l : lette) {
+            size_t atteso = 0;
+            ASSERT_TRUE(EseguiSelectRighe(testi[t], valori[t], [&](size_t i, const qrv::Row& r) {
+                EXPECT_EQ(i, atteso++);
+                l.push_back(r);
+                return true;
+            }));
+        }
+        qrv::ResultSet generale;
+        ASSERT_TRUE(EseguiSelectParametri(testi[t], QVariantList(valori[t].begin(), valori[t].end()), generale));
+        for (const auto& l : lette) {
+            ASSERT_EQ(l.size(), generale.rows.size());
+            for (size_t r = 0; r < l.size(); ++r) {
+                ASSERT_EQ(l[r].size(), generale.rows[r].size());
+                for (size_t c = 0; c < l[r].size(); ++c) {
+                    SCOPED_TRACE(std::to_string(r) + " " + std::to_string(c));
+                    EXPECT_EQ(l[r][c].typeId(), generale.rows[r][c].typeId());
+                    EXPECT_EQ(l[r][c].isNull(), generale.rows[r][c].isNull());
+                    EXPECT_EQ(l[r][c], generale.rows[r][c]);
+                }
+            }
+        }
+    }
+    // Two rows asked of three.
+    size_t viste = 0;
+    ASSERT_TRUE(EseguiSelectRighe(testi[0], valori[0], [&](size_t i, const qrv::Row&) {
+        ++viste;
+        return i + 1 < 2;
+    }));
+    EXPECT_EQ(viste, 2u);
+    EXPECT_FALSE(EseguiSelectRighe(QStringLiteral("select * from manca where key1 = ?"), valori[0],
+                                   [&](size_t, const qrv::Row&) { return true; }, false));
+}
+
 TEST_P(FieldApiTest, WritingByKeyOnAnOpenTable)
 {
     TUniTable* t = ApriTabella(QStringLiteral("t"), QString(), true, false, false, true);
