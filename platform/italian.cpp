@@ -1,6 +1,7 @@
 #include "platform/italian.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <charconv>
 #include <cmath>
 
@@ -184,18 +185,49 @@ QDate parseDateIt(const QString& text)
 
 std::optional<double> parseNumberTyped(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d+(?:,\\d*)?|,\\d+)(?:[eE]([+-]?\\d+))?$"));
-    const auto m = re.match(text.trimmed());
-    if (!m.hasMatch())
+    // Read by hand, without an expression: every number field of every form
+    // is read here many times over. The text, trimmed, is a sign, digits with
+    // an optional comma and decimals (or a comma and decimals), and an
+    // optional exponent; it is converted as the same number written with a
+    // point.
+    const QStringView t = QStringView(text).trimmed();
+    const qsizetype n = t.size();
+    const auto cifra = [&t](qsizetype i) { return t[i] >= u'0' && t[i] <= u'9'; };
+    QVarLengthArray<char16_t, 48> semplice;
+    qsizetype i = 0;
+    if (i < n && (t[i] == u'+' || t[i] == u'-'))
+        semplice.append(t[i++].unicode());
+    const qsizetype inizio = i;
+    for (; i < n && cifra(i); ++i)
+        semplice.append(t[i].unicode());
+    const bool intera = i > inizio;
+    bool decimali = false;
+    if (i < n && t[i] == u',') {
+        ++i;
+        const qsizetype primo = i;
+        for (; i < n && cifra(i); ++i)
+            semplice.append(t[i].unicode());
+        decimali = i > primo;
+        if (decimali)
+            semplice.insert(semplice.size() - (i - primo), u'.');
+    }
+    if (!intera && !decimali)
         return std::nullopt;
-    QString plain = m.captured(1) + m.captured(2);
-    plain.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (plain.endsWith(QLatin1Char('.')))
-        plain.chop(1);
-    if (!m.captured(3).isEmpty())
-        plain += QLatin1Char('e') + m.captured(3);
+    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+        semplice.append(u'e');
+        ++i;
+        if (i < n && (t[i] == u'+' || t[i] == u'-'))
+            semplice.append(t[i++].unicode());
+        const qsizetype primo = i;
+        for (; i < n && cifra(i); ++i)
+            semplice.append(t[i].unicode());
+        if (i == primo)
+            return std::nullopt;
+    }
+    if (i != n)
+        return std::nullopt;
     bool ok = false;
-    const double v = plain.toDouble(&ok);
+    const double v = QStringView(semplice.constData(), semplice.size()).toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;

@@ -2,7 +2,6 @@
 
 #include "platform/italian.h"
 
-#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 
@@ -18,10 +17,14 @@ double TestoANumero(const QString& testo, double def)
 
 int TestoAIntero(const QString& testo, int def)
 {
-    static const QRegularExpression re(QStringLiteral("^[+-]?\\d+$"));
-    const QString t = testo.trimmed();
-    if (!re.match(t).hasMatch())
+    // A sign and digits, nothing else (checked by hand: many fields a form).
+    const QStringView t = QStringView(testo).trimmed();
+    qsizetype i = !t.isEmpty() && (t[0] == u'+' || t[0] == u'-') ? 1 : 0;
+    if (i == t.size())
         return def;
+    for (; i < t.size(); ++i)
+        if (t[i] < u'0' || t[i] > u'9')
+            return def;
     bool ok = false;
     const int v = t.toInt(&ok);
     return ok ? v : def;
