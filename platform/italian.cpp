@@ -183,6 +183,14 @@ QDate parseDateIt(const QString& text)
     return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
 }
 
+namespace {
+
+// The powers of ten a double holds exactly.
+constexpr double kPotenzeEsatte[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+} // namespace
+
 std::optional<double> parseNumberTyped(const QString& text)
 {
     // Read by hand, without an expression: every number field of every form
@@ -194,26 +202,47 @@ std::optional<double> parseNumberTyped(const QString& text)
     const qsizetype n = t.size();
     const auto cifra = [&t](qsizetype i) { return t[i] >= u'0' && t[i] <= u'9'; };
     QVarLengthArray<char16_t, 48> semplice;
+    // The digits as a whole number and the decimals' count: up to 15
+    // significant digits and 22 decimals, that number divided by a power of
+    // ten is the double nearest the text, as any exact conversion gives it.
+    quint64 intero = 0;
+    int significative = 0, decimaliContati = 0;
+    const auto conta = [&](char16_t c) {
+        if (significative > 0 || c != u'0')
+            ++significative;
+        if (significative <= 15)
+            intero = intero * 10 + quint64(c - u'0');
+    };
     qsizetype i = 0;
-    if (i < n && (t[i] == u'+' || t[i] == u'-'))
+    bool negativo = false;
+    if (i < n && (t[i] == u'+' || t[i] == u'-')) {
+        negativo = t[i] == u'-';
         semplice.append(t[i++].unicode());
+    }
     const qsizetype inizio = i;
-    for (; i < n && cifra(i); ++i)
+    for (; i < n && cifra(i); ++i) {
         semplice.append(t[i].unicode());
+        conta(t[i].unicode());
+    }
     const bool intera = i > inizio;
     bool decimali = false;
     if (i < n && t[i] == u',') {
         ++i;
         const qsizetype primo = i;
-        for (; i < n && cifra(i); ++i)
+        for (; i < n && cifra(i); ++i) {
             semplice.append(t[i].unicode());
+            conta(t[i].unicode());
+        }
+        decimaliContati = int(i - primo);
         decimali = i > primo;
         if (decimali)
             semplice.insert(semplice.size() - (i - primo), u'.');
     }
     if (!intera && !decimali)
         return std::nullopt;
+    bool esponente = false;
     if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+        esponente = true;
         semplice.append(u'e');
         ++i;
         if (i < n && (t[i] == u'+' || t[i] == u'-'))
@@ -226,6 +255,10 @@ std::optional<double> parseNumberTyped(const QString& text)
     }
     if (i != n)
         return std::nullopt;
+    if (!esponente && significative <= 15 && decimaliContati < int(std::size(kPotenzeEsatte))) {
+        const double v = double(intero) / kPotenzeEsatte[decimaliContati];
+        return negativo ? -v : v;
+    }
     bool ok = false;
     const double v = QStringView(semplice.constData(), semplice.size()).toDouble(&ok);
     if (!ok || !std::isfinite(v))
