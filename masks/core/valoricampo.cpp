@@ -489,7 +489,7 @@ void TCampoMaschera::AssignDefaultValues(const QDate& oggi)
         break;
     case dpDateOggi:
         SetStringRange(inizioDate, fineDate);
-        SetAsString(qrv::formatDateIt(oggi));
+        SetAsString(qrv::formatDateIt(oggi.isValid() ? oggi : QDate::currentDate()));
         break;
     case dpInteroMinimoZero:
         minInt_ = 0;
