@@ -686,7 +686,14 @@ int GetIdResDaNomeTabella(const QString& NomeTabella)
         if (!ri)
             continue;
         QString nome = ri->GetNomeTabella();
-        nome = QFileInfo(nome).completeBaseName().isEmpty() ? nome : QFileInfo(nome).completeBaseName();
+        // A plain name (no folder, no extension: every table's) is its own
+        // base name; asked hundreds of times a return, the file name's
+        // parsing is kept for the others.
+        if (nome.contains(QLatin1Char('/')) || nome.contains(QLatin1Char('.'))) {
+            const QString base = QFileInfo(nome).completeBaseName();
+            if (!base.isEmpty())
+                nome = base;
+        }
         if (nome.compare(cercato, Qt::CaseInsensitive) == 0)
             return int(i);
     }
