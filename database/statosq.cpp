@@ -476,8 +476,12 @@ bool IsDichiarazioneVerificata(const QString& CodiceFiscale)
     const QString tabella = tabellaRes(PrgConf.SelDich.IdRes, true);
     if (tabella.isEmpty())
         return false;
-    return SQLGetValoreCampo(tabella, QStringLiteral("key1"), CodiceFiscale, QStringLiteral("key20"), QString(), false)
-               .toString() == QLatin1String("X");
+    // Asked at every opening of a section: the row read by its bound code,
+    // without a dataset.
+    qrv::ResultSet r;
+    return EseguiSelectParametri(QStringLiteral("select key20 from ") + tabella + QStringLiteral(" where key1 = ?"),
+                                 {ValoreLegato(CodiceFiscale)}, r, false) &&
+           !r.rows.empty() && !r.rows.front().empty() && r.rows.front().front().toString() == QLatin1String("X");
 }
 
 bool GetDichiarazioneVerificata(const QString& CodiceFiscale, bool& Verificata, QString& DataVerifica, QString& Utente)
@@ -547,7 +551,11 @@ bool EsisteKey1(const QString& Codice, int IdRes)
     const QString tabella = tabellaRes(IdRes, false);
     if (tabella.isEmpty())
         return false;
-    return SQLGetCount(tabella, QStringLiteral("key1"), QStringLiteral("key1 = ?"), 0, {ValoreLegato(Codice)}).toInt() > 0;
+    // Whether a row is there, read by its bound code without a dataset.
+    qrv::ResultSet r;
+    return EseguiSelectParametri(QStringLiteral("select key1 from ") + tabella + QStringLiteral(" where key1 = ?"),
+                                 {ValoreLegato(Codice)}, r, true) &&
+           !r.rows.empty();
 }
 
 bool SetValoriAnagraficaUnica(const QString& CodiceFiscale, const QStringList& NomiCampi, const QVariantList& Valori)
