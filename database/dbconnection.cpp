@@ -434,6 +434,66 @@ void DbConnection::execRighe(const QString& sql, const std::vector<QVariant>& pa
             return;
 }
 
+void DbConnection::monitor(const QString& sql, const std::vector<QVariant>& params) const
+{
+    // Writes are counted whether or not a monitor shows them: the values are
+    // written in only for one that does.
+    if (!monitorSink() || params.empty()) {
+        monitor(sql);
+        return;
+    }
+    monitor(withValuesWrittenIn(sql, params, dialetto().SegnapostoNumerati));
+}
+
+namespace {
+
+QString literal(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("null");
+    if (isValoreNumerico(v) || v.typeId() == QMetaType::Bool)
+        return testoSqlValore(v);
+    if (v.typeId() == QMetaType::QByteArray)
+        return QStringLiteral("X'") + QString::fromLatin1(v.toByteArray().toHex()) + QLatin1Char('\'');
+    QString t = testoSqlValore(v);
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+} // namespace
+
+QString DbConnection::withValuesWrittenIn(const QString& sql, const std::vector<QVariant>& params, bool numbered)
+{
+    QString out;
+    out.reserve(sql.size() + 16 * qsizetype(params.size()));
+    QChar aperto;  // the quote of the literal or name the character is in
+    size_t prossimo = 0;
+    const auto valore = [&](size_t i) { return i < params.size() ? literal(params[i]) : QStringLiteral("?"); };
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (aperto.isNull() && (c == QLatin1Char('\'') || c == QLatin1Char('"'))) {
+            aperto = c;
+        } else if (c == aperto) {
+            aperto = QChar();
+        } else if (aperto.isNull() && !numbered && c == QLatin1Char('?')) {
+            out += valore(prossimo++);
+            continue;
+        } else if (aperto.isNull() && numbered && c == QLatin1Char('$') && i + 1 < sql.size() && sql[i + 1].isDigit()) {
+            qsizetype j = i + 1;
+            size_t n = 0;
+            while (j < sql.size() && sql[j].isDigit())
+                n = n * 10 + size_t(sql[j++].digitValue());
+            if (n >= 1 && n <= params.size()) {
+                out += valore(n - 1);
+                i = j - 1;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
 PackedText DbConnection::execPacked(const QString& sql, const std::vector<QVariant>& params)
 {
     return PackedText::from(execText(sql, params));

@@ -446,6 +446,15 @@ public:
     // Statements handed to the engine are echoed here while the SQL monitor is on.
     static void setMonitor(std::function<void(const QString&)> sink);
     static void monitor(const QString& sql);
+    // A statement with bound values is echoed with each value written in
+    // place of its placeholder, as the statement read before its values were
+    // bound; nothing is written while the monitor is off.
+    void monitor(const QString& sql, const std::vector<QVariant>& params) const;
+    // The engine's text `sql` with each placeholder outside its literals and
+    // quoted names ("?", or "$n" where they are numbered) replaced by its
+    // value as an SQL literal: texts quoted with their apostrophes doubled,
+    // numbers as they are, null as null.
+    static QString withValuesWrittenIn(const QString& sql, const std::vector<QVariant>& params, bool numbered);
     // Statements the engine runs, each with its values, and the steps of the
     // transactions ("BEGIN", "COMMIT", "ROLLBACK", "SAVEPOINT ...") while a
     // recorder is set (the benchmarks replay them on the bare engine). The

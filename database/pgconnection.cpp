@@ -601,7 +601,7 @@ ResultSet PgConnection::exec(const QString& sql, const std::vector<QVariant>& pa
 {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
         throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Connessione al server persa"), QStringLiteral("08003"));
-    monitor(sql);
+    monitor(sql, params);
     registra(sql, params);
     const bool guard = savepoints_ && inTransaction();
     for (int attempt = 0;; ++attempt) {

@@ -21,6 +21,12 @@
 std::unique_ptr<TResInfoList> ResInfoList;
 
 namespace {
+// Counts the lists made and freed (and each list once loaded): what was
+// worked out of a list holds while it stays the same.
+quint64 generazioneLista = 0;
+} // namespace
+
+namespace {
 
 // What tells a description's text from any other: it decides whether the
 // tables are compared again with their descriptions at a start and whether a
@@ -473,6 +479,7 @@ bool CreaResInfoList(const QString& NomeFileInf)
 
         const QStringList sezioni = inf.ReadSections();
         ResInfoList = std::make_unique<TResInfoList>();
+        ++generazioneLista;
         int massimo = -1;
         for (const QString& s : sezioni)
             massimo = std::max(massimo, idDaSezione(s));
@@ -495,6 +502,7 @@ bool CreaResInfoList(const QString& NomeFileInf)
                            + QString::number(pos + 1) + QStringLiteral(" di ") + QString::number(totale));
             (*ResInfoList)[size_t(id)] = CreaResInfo(fileRes, id, NomeFileInf);
         }
+        ++generazioneLista;
 
         // The frontispiece carries the compilation state of every return.
         if (massimo < 0) {
@@ -520,6 +528,7 @@ bool CreaResInfoList(const QString& NomeFileInf)
 void FreeResInfoList()
 {
     ResInfoList.reset();
+    ++generazioneLista;
     gIniLetti.clear();
 }
 
@@ -676,21 +685,50 @@ bool IsTabellaMultiElemento(int IdRes)
     return ri->SectionCount() >= 3 && ri->GetSection(2) == RES_KEY2;
 }
 
+namespace {
+
+// The base name of a description's table, as a file name's base name: a
+// plain name (no folder, no extension: every table's) is its own.
+QString nomeBaseTabella(QString nome)
+{
+    if (nome.contains(QLatin1Char('/')) || nome.contains(QLatin1Char('.'))) {
+        const QString base = QFileInfo(nome).completeBaseName();
+        if (!base.isEmpty())
+            nome = base;
+    }
+    return nome;
+}
+
+// Each table's first description by its base name without regard to case,
+// made once per list: a table's name is fixed when its description is
+// loaded, and the list changes only as a whole.
+struct TIndiceTabelle {
+    quint64 generazione = ~quint64(0);
+    QHash<QString, int> ids;
+};
+
+const QHash<QString, int>& indiceTabelle()
+{
+    static TIndiceTabelle indice;
+    if (indice.generazione != generazioneLista) {
+        indice.ids.clear();
+        // backwards: the first description of a name is the one kept
+        for (size_t i = ResInfoList->size(); i-- > 0;)
+            if (const auto& ri = (*ResInfoList)[i])
+                indice.ids.insert(nomeBaseTabella(ri->GetNomeTabella()).toCaseFolded(), int(i));
+        indice.generazione = generazioneLista;
+    }
+    return indice.ids;
+}
+
+} // namespace
+
 int GetIdResDaNomeTabella(const QString& NomeTabella)
 {
     if (!ResInfoList)
         return -1;
     const QString cercato = QFileInfo(QString(NomeTabella).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
-    for (size_t i = 0; i < ResInfoList->size(); ++i) {
-        const auto& ri = (*ResInfoList)[i];
-        if (!ri)
-            continue;
-        QString nome = ri->GetNomeTabella();
-        nome = QFileInfo(nome).completeBaseName().isEmpty() ? nome : QFileInfo(nome).completeBaseName();
-        if (nome.compare(cercato, Qt::CaseInsensitive) == 0)
-            return int(i);
-    }
-    return -1;
+    return indiceTabelle().value(cercato.toCaseFolded(), -1);
 }
 
 QString GetListaNomiCampiRes(int IdRes, int Count)

@@ -599,7 +599,7 @@ TextResult SqliteConnection::execText(const QString& sql, const std::vector<QVar
     sqlite3_stmt** kept = db_ && !changesSchema(sql) ? statements_.find(sql) : nullptr;
     if (!kept)
         return DbConnection::execText(sql, params);
-    monitor(sql);
+    monitor(sql, params);
     registra(sql, params);
     sqlite3_stmt* st = *kept;
     StatementUse use{st, true};
@@ -634,7 +634,7 @@ PackedText SqliteConnection::execPacked(const QString& sql, const std::vector<QV
     sqlite3_stmt** kept = db_ && !changesSchema(sql) ? statements_.find(sql) : nullptr;
     if (!kept)
         return DbConnection::execPacked(sql, params);
-    monitor(sql);
+    monitor(sql, params);
     registra(sql, params);
     sqlite3_stmt* st = *kept;
     StatementUse use{st, true};
@@ -759,7 +759,7 @@ ResultSet SqliteConnection::exec(const QString& sql, const std::vector<QVariant>
 {
     if (!db_)
         throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Database non connesso"));
-    monitor(sql);
+    monitor(sql, params);
     // Whether a table exists, asked hundreds of times while tables are
     // created, each time after a change of structure that would make the
     // statement be prepared again: inside a write transaction the library
@@ -1009,7 +1009,7 @@ size_t SqliteConnection::insertLoop(const QString& sql, const std::vector<Row>& 
     StatementUse use{st, false};
     size_t inseriti = 0;
     for (; done < rows.size(); ++done) {
-        monitor(sql);
+        monitor(sql, rows[done]);
         registra(sql, rows[done]);
         bind(st, sql, rows[done], &testi);
         if (const int rc = sqlite3_step(st); rc != SQLITE_DONE && rc != SQLITE_ROW)

@@ -58,15 +58,15 @@ QString adesso() { return QDateTime::currentDateTime().toString(QStringLiteral("
 QString condizioneKey1(const QString& cf) { return QStringLiteral("key1 = ") + Virgolette(cf); }
 
 // Reads one text column of the taxpayer's frontispiece row ("" when no row).
+// The code is bound: the statement is the same for every taxpayer.
 bool leggiColonna(const QString& tabella, const QString& cf, const QString& colonna, QString& valore)
 {
-    TUniQuery* q = EseguiQuery(QStringLiteral("select ") + colonna + QStringLiteral(" from ") + tabella +
-                                   QStringLiteral(" where key1=") + Virgolette(cf),
-                               false, QString(), true);
-    if (!q)
+    qrv::ResultSet r;
+    if (!EseguiSelectParametri(QStringLiteral("select ") + colonna + QStringLiteral(" from ") + tabella +
+                                   QStringLiteral(" where key1=?"),
+                               {ValoreLegato(cf)}, r, true))
         return false;
-    valore = GetValoreCampo(q, colonna, QString()).toString();
-    ChiudiQuery(q);
+    valore = r.rows.empty() || r.rows.front().empty() ? QString() : r.rows.front().front().toString();
     return true;
 }
 
@@ -126,11 +126,13 @@ Esito modificaStati(const QString& tabella, const QString& cf,
                 if (ConsolidaTransazione())
                     esito = Esito::NessunaRiga;
             } else {
-                QString stato, relazioni;
-                if (leggiColonna(tabella, cf, QStringLiteral("statosq"), stato) &&
-                    leggiColonna(tabella, cf, QStringLiteral("relazsq"), relazioni)) {
-                    stato = normalizzaStatus(stato);
-                    relazioni = normalizzaRelazioni(relazioni);
+                qrv::ResultSet letti;
+                if (EseguiSelectParametri(QStringLiteral("select statosq, relazsq from ") + tabella +
+                                              QStringLiteral(" where key1=?"),
+                                          {ValoreLegato(cf)}, letti, true) &&
+                    !letti.rows.empty() && letti.rows.front().size() == 2) {
+                    QString stato = normalizzaStatus(letti.rows.front()[0].toString());
+                    QString relazioni = normalizzaRelazioni(letti.rows.front()[1].toString());
                     const bool scritto =
                         cambia(stato, relazioni) &&
                         (scriviStato ? scriviTesti(tabella, cf, {QStringLiteral("statosq"), QStringLiteral("relazsq")},
@@ -270,34 +272,32 @@ QString GetStatusCompilazione(int IdRes, const QString& CodiceFiscale)
     QString risultato = QStringLiteral("V");
     if (CodiceFiscale.isEmpty())
         return risultato;
-    TUniQuery* q = nullptr;
     try {
         const QString tabella = tabellaRes(IdRes, true);
         if (tabella.isEmpty())
             return risultato;
-        const QString base = SQLSelect({QStringLiteral("newstatus")}) + SQLFrom(tabella) +
-                             SQLWhere(SQLCondizione(QStringLiteral("key1"), 0 /* = */, CodiceFiscale));
+        // The code is bound: the same two statements for every taxpayer.
+        const QString base =
+            SQLSelect({QStringLiteral("newstatus")}) + SQLFrom(tabella) + SQLWhere(QStringLiteral("( key1 = ? ) "));
+        const QVariantList chiave{ValoreLegato(CodiceFiscale)};
+        qrv::ResultSet r;
         // Any row flagged to review (text columns compare without regard to
         // case, as daRivedere does)...
-        q = EseguiQuery(base + SQLAnd(SQLCondizioneLike(QStringLiteral("newstatus"), 1 /* contains */, QStringLiteral("R"))),
-                        false, QString(), true);
-        if (q && !q->IsEmpty()) {
+        if (EseguiSelectParametri(
+                base + SQLAnd(SQLCondizioneLike(QStringLiteral("newstatus"), 1 /* contains */, QStringLiteral("R"))),
+                chiave, r, true) &&
+            !r.rows.empty()) {
             risultato = QStringLiteral("R");
-        } else {
+        } else if (EseguiSelectParametri(base, chiave, r, true) && !r.rows.empty()) {
             // ...otherwise any row at all.
-            ChiudiQuery(q);
-            q = EseguiQuery(base, false, QString(), true);
-            if (q && !q->IsEmpty())
-                risultato = QStringLiteral("C");
+            risultato = QStringLiteral("C");
         }
     } catch (const qrv::EAbort&) {
-        ChiudiQuery(q);
         throw;
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("GetStatusCompilazione"),
                                {QStringLiteral("IdRes: ") + QString::number(IdRes), QStringLiteral("CodFisc: ") + CodiceFiscale});
     }
-    ChiudiQuery(q);
     return risultato;
 }
 
@@ -505,8 +505,12 @@ bool IsDichiarazioneVerificata(const QString& CodiceFiscale)
     const QString tabella = tabellaRes(PrgConf.SelDich.IdRes, true);
     if (tabella.isEmpty())
         return false;
-    return SQLGetValoreCampo(tabella, QStringLiteral("key1"), CodiceFiscale, QStringLiteral("key20"), QString(), false)
-               .toString() == QLatin1String("X");
+    // Asked at every opening of a section: the row read by its bound code,
+    // without a dataset.
+    qrv::ResultSet r;
+    return EseguiSelectParametri(QStringLiteral("select key20 from ") + tabella + QStringLiteral(" where key1 = ?"),
+                                 {ValoreLegato(CodiceFiscale)}, r, false) &&
+           !r.rows.empty() && !r.rows.front().empty() && r.rows.front().front().toString() == QLatin1String("X");
 }
 
 bool GetDichiarazioneVerificata(const QString& CodiceFiscale, bool& Verificata, QString& DataVerifica, QString& Utente)
@@ -576,7 +580,11 @@ bool EsisteKey1(const QString& Codice, int IdRes)
     const QString tabella = tabellaRes(IdRes, false);
     if (tabella.isEmpty())
         return false;
-    return SQLGetCount(tabella, QStringLiteral("key1"), QStringLiteral("key1 = ?"), 0, {ValoreLegato(Codice)}).toInt() > 0;
+    // Whether a row is there, read by its bound code without a dataset.
+    qrv::ResultSet r;
+    return EseguiSelectParametri(QStringLiteral("select key1 from ") + tabella + QStringLiteral(" where key1 = ?"),
+                                 {ValoreLegato(Codice)}, r, true) &&
+           !r.rows.empty();
 }
 
 bool SetValoriAnagraficaUnica(const QString& CodiceFiscale, const QStringList& NomiCampi, const QVariantList& Valori)

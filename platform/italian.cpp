@@ -1,6 +1,7 @@
 #include "platform/italian.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <charconv>
 #include <cmath>
 
@@ -182,20 +183,84 @@ QDate parseDateIt(const QString& text)
     return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
 }
 
+namespace {
+
+// The powers of ten a double holds exactly.
+constexpr double kPotenzeEsatte[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+} // namespace
+
 std::optional<double> parseNumberTyped(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d+(?:,\\d*)?|,\\d+)(?:[eE]([+-]?\\d+))?$"));
-    const auto m = re.match(text.trimmed());
-    if (!m.hasMatch())
+    // Read by hand, without an expression: every number field of every form
+    // is read here many times over. The text, trimmed, is a sign, digits with
+    // an optional comma and decimals (or a comma and decimals), and an
+    // optional exponent; it is converted as the same number written with a
+    // point.
+    const QStringView t = QStringView(text).trimmed();
+    const qsizetype n = t.size();
+    const auto cifra = [&t](qsizetype i) { return t[i] >= u'0' && t[i] <= u'9'; };
+    QVarLengthArray<char16_t, 48> semplice;
+    // The digits as a whole number and the decimals' count: up to 15
+    // significant digits and 22 decimals, that number divided by a power of
+    // ten is the double nearest the text, as any exact conversion gives it.
+    quint64 intero = 0;
+    int significative = 0, decimaliContati = 0;
+    const auto conta = [&](char16_t c) {
+        if (significative > 0 || c != u'0')
+            ++significative;
+        if (significative <= 15)
+            intero = intero * 10 + quint64(c - u'0');
+    };
+    qsizetype i = 0;
+    bool negativo = false;
+    if (i < n && (t[i] == u'+' || t[i] == u'-')) {
+        negativo = t[i] == u'-';
+        semplice.append(t[i++].unicode());
+    }
+    const qsizetype inizio = i;
+    for (; i < n && cifra(i); ++i) {
+        semplice.append(t[i].unicode());
+        conta(t[i].unicode());
+    }
+    const bool intera = i > inizio;
+    bool decimali = false;
+    if (i < n && t[i] == u',') {
+        ++i;
+        const qsizetype primo = i;
+        for (; i < n && cifra(i); ++i) {
+            semplice.append(t[i].unicode());
+            conta(t[i].unicode());
+        }
+        decimaliContati = int(i - primo);
+        decimali = i > primo;
+        if (decimali)
+            semplice.insert(semplice.size() - (i - primo), u'.');
+    }
+    if (!intera && !decimali)
         return std::nullopt;
-    QString plain = m.captured(1) + m.captured(2);
-    plain.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (plain.endsWith(QLatin1Char('.')))
-        plain.chop(1);
-    if (!m.captured(3).isEmpty())
-        plain += QLatin1Char('e') + m.captured(3);
+    bool esponente = false;
+    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+        esponente = true;
+        semplice.append(u'e');
+        ++i;
+        if (i < n && (t[i] == u'+' || t[i] == u'-'))
+            semplice.append(t[i++].unicode());
+        const qsizetype primo = i;
+        for (; i < n && cifra(i); ++i)
+            semplice.append(t[i].unicode());
+        if (i == primo)
+            return std::nullopt;
+    }
+    if (i != n)
+        return std::nullopt;
+    if (!esponente && significative <= 15 && decimaliContati < int(std::size(kPotenzeEsatte))) {
+        const double v = double(intero) / kPotenzeEsatte[decimaliContati];
+        return negativo ? -v : v;
+    }
     bool ok = false;
-    const double v = plain.toDouble(&ok);
+    const double v = QStringView(semplice.constData(), semplice.size()).toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;

@@ -2,7 +2,6 @@
 
 #include "platform/italian.h"
 
-#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 
@@ -18,10 +17,14 @@ double TestoANumero(const QString& testo, double def)
 
 int TestoAIntero(const QString& testo, int def)
 {
-    static const QRegularExpression re(QStringLiteral("^[+-]?\\d+$"));
-    const QString t = testo.trimmed();
-    if (!re.match(t).hasMatch())
+    // A sign and digits, nothing else (checked by hand: many fields a form).
+    const QStringView t = QStringView(testo).trimmed();
+    qsizetype i = !t.isEmpty() && (t[0] == u'+' || t[0] == u'-') ? 1 : 0;
+    if (i == t.size())
         return def;
+    for (; i < t.size(); ++i)
+        if (t[i] < u'0' || t[i] > u'9')
+            return def;
     bool ok = false;
     const int v = t.toInt(&ok);
     return ok ? v : def;
@@ -32,7 +35,30 @@ QString NumeroATesto(double x)
     if (!std::isfinite(x))
         return QStringLiteral("0");
     // Fifteen significant digits as the locale's general format, then the
-    // shortest plain text of that value.
+    // shortest plain text of that value. A value whose shortest text has no
+    // more than fifteen significant digits is that text already: rounding
+    // to fifteen digits gives the same value back.
+    {
+        QString s = qrv::shortestDecimal(x);
+        int significative = 0, zeriInCoda = 0;
+        bool iniziate = false;
+        for (const QChar c : s) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                continue;
+            iniziate = iniziate || c != QLatin1Char('0');
+            if (!iniziate)
+                continue;
+            ++significative;
+            zeriInCoda = c == QLatin1Char('0') ? zeriInCoda + 1 : 0;
+        }
+        // The zeros that end a whole number are no significant digits of it.
+        if (!s.contains(QLatin1Char('.')))
+            significative -= zeriInCoda;
+        if (significative <= 15) {
+            s.replace(QLatin1Char('.'), QLatin1Char(','));
+            return s;
+        }
+    }
     const double quindici = QString::number(x, 'g', 15).toDouble();
     QString s = qrv::shortestDecimal(quindici);
     s.replace(QLatin1Char('.'), QLatin1Char(','));
@@ -59,7 +85,8 @@ QString FormaBreve(const QString& testo)
 
 double ArrotondaSeiDecimaliPari(double x)
 {
-    if (!std::isfinite(x))
+    // A whole number has no decimals to round (most values a form writes).
+    if (!std::isfinite(x) || x == std::trunc(x))
         return x;
     const QString testo = qrv::shortestDecimal(x);
     const int punto = int(testo.indexOf(QLatin1Char('.')));

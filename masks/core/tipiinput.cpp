@@ -77,12 +77,29 @@ static_assert(trattiSeguonoTabella(), "the input-type traits must follow framewo
 
 } // namespace
 
+namespace {
+
+// The row of each code, found by the code itself: every read and write of a
+// field asks for its traits.
+constexpr int kCodiceMassimo = TipiInputCodici[std::size(TipiInputCodici) - 1];
+constexpr std::array<signed char, kCodiceMassimo + 1> kRigaDelCodice = [] {
+    std::array<signed char, kCodiceMassimo + 1> r{};
+    for (auto& x : r)
+        x = -1;
+    for (std::size_t i = 0; i < std::size(kTratti); ++i)
+        r[std::size_t(kTratti[i].codice)] = static_cast<signed char>(i);
+    return r;
+}();
+static_assert(std::size(kTratti) < 128, "a row number must fit the index");
+
+} // namespace
+
 const TTrattiTipoInput* GetTrattiTipoInput(int tipoInput)
 {
-    for (const auto& t : kTratti)
-        if (t.codice == tipoInput)
-            return &t;
-    return nullptr;
+    if (tipoInput < 0 || tipoInput > kCodiceMassimo)
+        return nullptr;
+    const int riga = kRigaDelCodice[std::size_t(tipoInput)];
+    return riga < 0 ? nullptr : &kTratti[riga];
 }
 
 const TTrattiTipoInput& TrattiTipoInputOEccezione(int tipoInput)

@@ -235,8 +235,12 @@ double TCampoMaschera::AsFloat() const
     const TTrattiTipoInput* t = Tratti();
     if (!t || tipoInput_ == 0)
         return 0.0;
-    if (letturaNumerica(t->classe))
+    if (letturaNumerica(t->classe)) {
+        // An empty number reads 0 (most fields of a form are empty).
+        if (testo_.isEmpty() && t->controllo == coNumeroEdit)
+            return 0.0;
         return TestoANumero(testoNumero());
+    }
     switch (t->classe) {
     case cvData: {
         const QString d = NormalizzaData(TestoControllo());
@@ -485,7 +489,7 @@ void TCampoMaschera::AssignDefaultValues(const QDate& oggi)
         break;
     case dpDateOggi:
         SetStringRange(inizioDate, fineDate);
-        SetAsString(qrv::formatDateIt(oggi));
+        SetAsString(qrv::formatDateIt(oggi.isValid() ? oggi : QDate::currentDate()));
         break;
     case dpInteroMinimoZero:
         minInt_ = 0;

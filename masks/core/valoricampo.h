@@ -28,8 +28,10 @@ public:
 
     // Back to the defaults: ranges, empty value, flags from the description and
     // the defaults of the input type (minimum 0, percentage range, date range,
-    // today's date, the M/F, S/N and month lists). `oggi` fills type 11.
-    void AssignDefaultValues(const QDate& oggi = QDate::currentDate());
+    // today's date, the M/F, S/N and month lists). `oggi` fills type 11;
+    // without it the clock is asked then, and only for that type (a form sets
+    // every field's defaults each time it opens).
+    void AssignDefaultValues(const QDate& oggi = QDate());
 
     const TResInfoData& ResInfoData() const { return dati_; }
     void SetResInfoData(const TResInfoData& dati);

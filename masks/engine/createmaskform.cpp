@@ -137,7 +137,12 @@ bool RicalcoloMaskForm(int IdRes, const QString& VersioneQuadro, THandleEventCal
     if (tabella.isEmpty())
         return false;
     const QString codice = PrgConf.CurrDich.CodFiscEsteso;
-    if (SQLGetCount(tabella, QStringLiteral("key1"), QStringLiteral("key1=?"), 0, {ValoreLegato(codice)}).toInt() == 0)
+    // A taxpayer without a row has nothing to recompute (the row is read by
+    // its bound code, without a dataset: once for every return of a batch).
+    qrv::ResultSet righe;
+    if (!EseguiSelectParametri(QStringLiteral("select key1 from ") + tabella + QStringLiteral(" where key1=?"),
+                               {ValoreLegato(codice)}, righe, true) ||
+        righe.rows.empty())
         return true;
     return ricalcola("RicalcoloMaskForm",
                      {IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, 0, 0, CompattaElementi, true, tabella},

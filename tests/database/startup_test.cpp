@@ -367,6 +367,54 @@ TEST(MonitorSQL, TracesStatementsOnlyWhileOn)
     EXPECT_FALSE(senza.Abilita());
 }
 
+// A statement with bound values reaches the monitor as the same statement
+// written with its values as literals read, on either engine: texts with
+// their quotes, numbers, null, a date, and a "?" inside a literal left alone.
+class MonitorSQLValori : public DbTest {};
+QRV_DB_SUITE(MonitorSQLValori);
+
+TEST_P(MonitorSQLValori, BoundValuesAreShownWrittenIn)
+{
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    creaTabellaSezione(QStringLiteral("rf_monitor"));
+    const struct {
+        const char* legata;
+        QVariantList valori;
+        const char* scritta;
+    } casi[] = {
+        {"insert into rf_monitor (key1, key2, rf001, rf002, rf003) values (?, ?, ?, ?, ?)",
+         {QStringLiteral("l'anno \"x\""), 3, 12.5, QVariant(), ValoreLegato(QStringLiteral("2025/03/05"))},
+         R"(insert into rf_monitor (key1, key2, rf001, rf002, rf003) values ("l'anno ""x""", 3, 12.5, null, "2025/03/05"))"},
+        {"select key1 from rf_monitor where rf002 = \"a?b\" or key1 = ? or key2 = ?",
+         {QStringLiteral("l'anno \"x\""), 3},
+         R"(select key1 from rf_monitor where rf002 = "a?b" or key1 = "l'anno ""x""" or key2 = 3)"},
+    };
+    for (const auto& c : casi) {
+        QStringList visti;
+        {
+            TDBMonitor m;
+            m.SQLMonitor()->OnSQL = [&](TSQLMonitor*, const QString& t, int) { visti << t; };
+            m.SetAbilita(true);
+            qrv::ResultSet r;
+            ASSERT_TRUE(QString::fromLatin1(c.legata).startsWith("select")
+                            ? EseguiSelectParametri(QString::fromLatin1(c.legata), c.valori, r)
+                            : EseguiSQLParametri(QString::fromLatin1(c.legata), c.valori))
+                << c.legata;
+            m.SetAbilita(false);
+            exec(QStringLiteral("delete from rf_monitor"));
+            m.SetAbilita(true);
+            if (QString::fromLatin1(c.scritta).startsWith("select"))
+                ASSERT_TRUE(EseguiSelectParametri(QString::fromLatin1(c.scritta), {}, r));
+            else
+                exec(QString::fromLatin1(c.scritta));
+        }
+        ASSERT_EQ(visti.size(), 2) << visti.join('\n').toStdString();
+        EXPECT_EQ(visti[0], visti[1]) << c.legata;
+        EXPECT_FALSE(visti[0].contains('$')) << visti[0].toStdString();
+    }
+}
+
 // The start-up's database steps: connect, create the lock manager, find or
 // create the database, switch to it.
 class AvvioTest : public ::testing::TestWithParam<DbEngine> {};

@@ -42,6 +42,25 @@ TEST(Italian, FormatsAndParsesNumbers)
         EXPECT_EQ(parseNumberIt(QString::fromLatin1(c.text)), c.value) << c.text;
 }
 
+// A number as a field's text holds it: a comma for decimals, no thousands
+// points, an exponent allowed; anything else is no number.
+TEST(Italian, ParsesTypedNumbers)
+{
+    struct Case { const char* text; std::optional<double> value; };
+    const Case cases[] = {
+        {"1234,56", 1234.56}, {"-12", -12.0}, {"+3", 3.0}, {",5", 0.5}, {"-,25", -0.25}, {"12,", 12.0},
+        {" 7 ", 7.0}, {"1,5e3", 1500.0}, {"2E-2", 0.02}, {"0,1", 0.1}, {"007", 7.0},
+        {"123456789012,345678", 123456789012.345678}, {"0,30000000000000004", 0.30000000000000004},
+        {"1234567890123456,5", 1234567890123456.5}, {"0,1234567890123456789012345", 0.1234567890123456789012345},
+        {"-0", -0.0}, {"9007199254740993", 9007199254740993.0},
+        {"", std::nullopt}, {"  ", std::nullopt}, {",", std::nullopt}, {"-", std::nullopt}, {"1.234,56", std::nullopt},
+        {"1,2,3", std::nullopt}, {"12a", std::nullopt}, {"1e", std::nullopt}, {"1e+", std::nullopt},
+        {"e5", std::nullopt}, {"1 2", std::nullopt}, {"1e999", std::nullopt}, {"--1", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseNumberTyped(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
 TEST(Italian, DatesAndTimes)
 {
     EXPECT_EQ(formatDateIt(QDate(2025, 3, 7)), "07/03/2025");

@@ -340,6 +340,8 @@ TEST(TipiInput, KeyAndChangeFiltersAndRequiredRule)
         }
     }
     EXPECT_EQ(GetTrattiTipoInput(18), nullptr);
+    for (const int fuori : {-1, 123, 1000})
+        EXPECT_EQ(GetTrattiTipoInput(fuori), nullptr) << fuori;
     EXPECT_EQ(LunghezzaMassimaInput(15, 40), 2);
     EXPECT_EQ(LunghezzaMassimaInput(1, 0), 0);
     EXPECT_EQ(GetTrattiTipoInput(9)->decimali, -1);
@@ -352,6 +354,13 @@ TEST(FormatiCampo, NumbersAsFieldsShowThem)
     EXPECT_EQ(NumeroATesto(0.1 + 0.2), "0,3");
     EXPECT_EQ(NumeroATesto(-5), "-5");
     EXPECT_EQ(NumeroATesto(1e20), "100000000000000000000");
+    // Fifteen significant digits at most, a whole number's final zeros not counted.
+    EXPECT_EQ(NumeroATesto(1234567890123456.0), "1234567890123460");
+    EXPECT_EQ(NumeroATesto(123456789.123456789), "123456789,123457");
+    EXPECT_EQ(NumeroATesto(123456789012345.0), "123456789012345");
+    EXPECT_EQ(NumeroATesto(1.5e15), "1500000000000000");
+    EXPECT_EQ(NumeroATesto(0.05), "0,05");
+    EXPECT_EQ(NumeroATesto(-0.0), "0");
     EXPECT_EQ(TestoANumero("1,5"), 1.5);
     EXPECT_EQ(TestoANumero("1.5", -1), -1);
     EXPECT_EQ(TestoANumero(",5"), 0.5);
