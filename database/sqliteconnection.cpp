@@ -646,50 +646,6 @@ PackedText SqliteConnection::execPacked(const QString& sql, const std::vector<QV
     return result;
 }
 
-bool SqliteConnection::tabellaInMemoria(const QString& sql, const std::vector<QVariant>& params, ResultSet& result)
-{
-    if (params.size() != 1 || sql != dialetto().SqlEsisteTabella)
-        return false;
-    if (sqlite3_txn_state(db_, "main") != SQLITE_TXN_WRITE) {
-        return false;
-    }
-    if (schemaVerificato_ != transazioni_) {
-        // asked by the statement once in the transaction: the structure
-        // the library holds is then the file's, and nobody else can
-        // change it before the transaction ends
-        result = eseguiPreparata(sql, params);
-        if (sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE)
-            schemaVerificato_ = transazioni_;
-        return true;
-    }
-    const QString nome = params[0].toString();
-    // the catalogue's own tables are no rows of it
-    if (nome.isEmpty() || nome.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-        return false;
-    const QByteArray n = nome.toUtf8();
-    bool esiste = false;
-    for (const char* schema : {"main", "temp"}) {
-        const int rc = sqlite3_table_column_metadata(db_, schema, n.constData(), nullptr, nullptr, nullptr, nullptr,
-                                                     nullptr, nullptr);
-        if (rc == SQLITE_OK) {
-            esiste = true;
-            break;
-        }
-        // anything but a table that is not there is asked of the catalogue
-        if (rc != SQLITE_ERROR || !QByteArray(sqlite3_errmsg(db_)).startsWith("no such table column"))
-            return false;
-    }
-    // the rows and columns the statement gives
-    result = ResultSet();
-    ColumnInfo uno;
-    uno.name = QStringLiteral("1");
-    uno.kind = esiste ? FieldKind::Integer : FieldKind::String;
-    result.columns.push_back(uno);
-    if (esiste)
-        result.rows.push_back(Row{QVariant(qlonglong(1))});
-    return true;
-}
-
 ResultSet SqliteConnection::exec(const QString& sql, const std::vector<QVariant>& params)
 {
     if (!db_)
@@ -697,8 +653,8 @@ ResultSet SqliteConnection::exec(const QString& sql, const std::vector<QVariant>
     monitor(sql);
     // Whether a table exists, asked hundreds of times while tables are
     // created, each time after a change of structure that would make the
-    // statement be prepared again: inside a write transaction the library
-    // answers from the structure it holds.
+    // statement be prepared again, and by every start for every table: the
+    // library answers from the structure it holds, checked against the file's.
     if (ResultSet r; tabellaInMemoria(sql, params, r))
         return r;
     return eseguiPreparata(sql, params);

@@ -1,5 +1,5 @@
 // Whether a database file is in use by another connection (see
-// sqliteconnection.h), and what a connection tells of itself.
+// sqliteconnection.h), and what a connection tells of itself and of its tables.
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -64,6 +64,55 @@ QString SqliteConnection::currentDatabase() const
 int SqliteConnection::sessionId() const
 {
     return int(::getpid());
+}
+
+bool SqliteConnection::tabellaInMemoria(const QString& sql, const std::vector<QVariant>& params, ResultSet& result)
+{
+    if (params.size() != 1 || sql != dialetto().SqlEsisteTabella)
+        return false;
+    if (sqlite3_txn_state(db_, "main") != SQLITE_TXN_WRITE) {
+        // Outside a write transaction a statement on the catalogue that
+        // reads no row makes the library compare the structure it holds
+        // with the file's (and read it again when another connection
+        // changed it): that structure answers then, as the statement's scan
+        // of the whole catalogue would, at a fraction of its cost.
+        static const QString verifica = QStringLiteral("select 1 from sqlite_master limit 0");
+        eseguiPreparata(verifica, {});
+    } else if (schemaVerificato_ != transazioni_) {
+        // asked by the statement once in the transaction: the structure
+        // the library holds is then the file's, and nobody else can
+        // change it before the transaction ends
+        result = eseguiPreparata(sql, params);
+        if (sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE)
+            schemaVerificato_ = transazioni_;
+        return true;
+    }
+    const QString nome = params[0].toString();
+    // the catalogue's own tables are no rows of it
+    if (nome.isEmpty() || nome.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        return false;
+    const QByteArray n = nome.toUtf8();
+    bool esiste = false;
+    for (const char* schema : {"main", "temp"}) {
+        const int rc = sqlite3_table_column_metadata(db_, schema, n.constData(), nullptr, nullptr, nullptr, nullptr,
+                                                     nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            esiste = true;
+            break;
+        }
+        // anything but a table that is not there is asked of the catalogue
+        if (rc != SQLITE_ERROR || !QByteArray(sqlite3_errmsg(db_)).startsWith("no such table column"))
+            return false;
+    }
+    // the rows and columns the statement gives
+    result = ResultSet();
+    ColumnInfo uno;
+    uno.name = QStringLiteral("1");
+    uno.kind = esiste ? FieldKind::Integer : FieldKind::String;
+    result.columns.push_back(uno);
+    if (esiste)
+        result.rows.push_back(Row{QVariant(qlonglong(1))});
+    return true;
 }
 
 } // namespace qrv
