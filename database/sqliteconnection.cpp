@@ -341,6 +341,11 @@ void SqliteConnection::configuraLibreria()
     // every execution. Possible only before the library's first use.
     static const int configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
     Q_UNUSED(configured);
+    // No count of the library's memory is kept (nothing asks for it): each
+    // of its allocations took a lock of the whole process and updated the
+    // counts, a fifth of the reading of a large structure at every open.
+    static const int senzaConteggio = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    Q_UNUSED(senzaConteggio);
 }
 
 void SqliteConnection::openDb(bool impostazioni)
