@@ -19,6 +19,7 @@
 #include "database/dblogin.h"
 #include "database/libpq.h"
 #include "database/locks.h"
+#include "database/resinfo.h"
 #include "database/lockstore.h"
 #include "database/unidb.h"
 #include "framework/files.h"
@@ -508,6 +509,8 @@ void InstallaServiziDatabase()
     // start's first steps run, with the parameters the settings file holds
     // now; a step that asks with others makes its own.
     s.PreparaMotoreDatabase = [] {
+        // The descriptions the list will load are read meanwhile too.
+        LeggiDescrizioniInAnticipo();
         TDBParams p;
         if (LeggiParametriDatabase(p, PrgConf.Impostazioni.NomeFileSuDisco))
             PreparaSessioniAvvio(p);

@@ -1,11 +1,16 @@
 #include "database/resinfo.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <charconv>
+#include <future>
 #include <set>
+#include <system_error>
+#include <unordered_map>
 #include <sodium.h>
 
 #include "database/dataapi.h"
@@ -146,6 +151,59 @@ std::shared_ptr<const TMemIniFile> iniDallaFonte(const QString& NomeFile)
     return letto.ini;
 }
 
+// The shipped descriptions read ahead, by lower-case file name, each beside
+// the text it was read from.
+struct TDescrizioneAnticipata {
+    QString testo;
+    std::unique_ptr<TResInfo> ri;
+};
+using TDescrizioniAnticipate = std::unordered_map<QString, TDescrizioneAnticipata>;
+std::future<TDescrizioniAnticipate>& letturaAnticipata()
+{
+    static std::future<TDescrizioniAnticipate> f;
+    return f;
+}
+TDescrizioniAnticipate& descrizioniAnticipate()
+{
+    static TDescrizioniAnticipate d;
+    return d;
+}
+
+TDescrizioniAnticipate leggiDescrizioniSpedite()
+{
+    TDescrizioniAnticipate d;
+    QDirIterator it(QStringLiteral(":/definizioni"), {QStringLiteral("*.res")}, QDir::Files);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        // as the file tables hold a shipped text
+        QString testo = qrv::fromCp1252(f.readAll());
+        const QString nome = it.fileName();
+        auto ri = std::make_unique<TResInfo>(nome, testo);
+        d[nome.toLower()] = {std::move(testo), std::move(ri)};
+    }
+    return d;
+}
+
+// The description read ahead from the text the source holds for the file,
+// under the file's name; nullptr when none was read from that text.
+std::unique_ptr<TResInfo> descrizioneAnticipata(const QString& NomeFile)
+{
+    if (auto& f = letturaAnticipata(); f.valid())
+        descrizioniAnticipate() = f.get();
+    auto& d = descrizioniAnticipate();
+    const auto it = d.find(NomeFile.toLower());
+    if (it == d.end() || !it->second.ri)
+        return nullptr;
+    auto& fonte = FonteDefinizioni();
+    if (!fonte.Esiste(NomeFile) || fonte.Testo(NomeFile) != it->second.testo)
+        return nullptr;
+    auto ri = std::make_unique<TResInfo>(NomeFile, std::move(*it->second.ri));
+    d.erase(it);
+    return ri;
+}
+
 // A section name that reads as a whole number; -1 otherwise (as the index's
 // numbered sections are read).
 int idDaSezione(const QString& s)
@@ -211,6 +269,11 @@ TResInfo::TResInfo(const QString& ANomeFileRes) : FNomeFileRes(ANomeFileRes)
     FMemIniFile = std::make_unique<TMemIniFile>();
     FMemIniFile->SetText(testo);
     FSections = FMemIniFile->ReadSections();
+}
+
+TResInfo::TResInfo(const QString& ANomeFileRes, TResInfo&& Letta) : TResInfo(std::move(Letta))
+{
+    FNomeFileRes = ANomeFileRes;
 }
 
 TResInfo::TResInfo(const QString& ANomeFileRes, const QString& Testo) : FNomeFileRes(ANomeFileRes)
@@ -420,9 +483,25 @@ std::unique_ptr<TResInfo> controllaResInfo(std::unique_ptr<TResInfo> ri, const Q
 
 } // namespace
 
+void LeggiDescrizioniInAnticipo()
+{
+    auto& f = letturaAnticipata();
+    if (f.valid())
+        f.wait();
+    descrizioniAnticipate().clear();
+    try {
+        f = std::async(std::launch::async, leggiDescrizioniSpedite);
+    } catch (const std::system_error&) {
+        // no thread to spare: each description is read when the list is loaded
+        f = {};
+    }
+}
+
 std::unique_ptr<TResInfo> CreaResInfo(const QString& res, int IdRes, const QString& inf)
 {
-    auto ri = std::make_unique<TResInfo>(res);
+    auto ri = descrizioneAnticipata(res);
+    if (!ri)
+        ri = std::make_unique<TResInfo>(res);
     ri->SetIdRes(IdRes);
     return controllaResInfo(std::move(ri), res, IdRes, inf, true);
 }

@@ -43,6 +43,9 @@ public:
     explicit TResInfo(const QString& ANomeFileRes);
     // A description given as text (tools and tests).
     TResInfo(const QString& ANomeFileRes, const QString& Testo);
+    // A description read before from the same text, under the name the
+    // index gives it.
+    TResInfo(const QString& ANomeFileRes, TResInfo&& Letta);
 
     const QStringList& Sections() const { return FSections; }
     int IdRes() const { return FIdRes; }
@@ -80,6 +83,12 @@ using TResInfoList = std::vector<std::unique_ptr<TResInfo>>;
 extern std::unique_ptr<TResInfoList> ResInfoList;
 
 // Loading and freeing.
+// The descriptions the program ships are read on a thread of their own while
+// the start opens its database: loading the list then takes, for each
+// description whose stored text is the shipped one, the description read
+// ahead instead of reading the text again. Asked again, the earlier reading
+// is let go.
+void LeggiDescrizioniInAnticipo();
 bool CreaResInfoList(const QString& NomeFileInf);
 void FreeResInfoList();
 std::unique_ptr<TResInfo> CreaResInfo(const QString& NomeFileRes, int IdRes, const QString& NomeFileInf);

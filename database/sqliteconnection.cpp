@@ -247,53 +247,6 @@ DbErrorKind classify(int ext, const QString& msg)
 
 } // namespace
 
-const TDialetto& SqliteConnection::dialetto()
-{
-    static const TDialetto d = [] {
-        TDialetto d;
-        d.Nome = QStringLiteral("SQLite");
-        d.RowId = QStringLiteral("rowid");
-        d.DatabaseSuFile = true;
-        // The library is the engine: its version is the "server's" too.
-        d.Versioni = {QStringLiteral("SQLite"), QStringLiteral("SQLite"), 3, 35, 3, 35,
-                      QStringLiteral("Installare SQLite 3.35 o superiore"),
-                      QStringLiteral("Installare SQLite 3.35 o superiore")};
-        // SQLite keeps what it is given: the checks keep a number a number
-        // and a text within its length.
-        d.ColonnaNumero = QStringLiteral("%1 %2 default 0 check (typeof(%1) in ('integer','real') or %1 is null)");
-        d.ColonnaTesto = QStringLiteral("%1 varchar(%2) collate nocase default '' check (length(%1) <= %2)");
-        d.ColonnaMemo = QStringLiteral("%1 text collate nocase default ''");
-        d.TipoBinario = QStringLiteral("blob");
-        d.TriggerDate = true;
-        d.VincoliRicostruendo = true;
-        d.Reindex = QStringLiteral("reindex ");
-        d.Adesso = QStringLiteral("datetime('now','localtime')");
-        d.ParteData = QStringLiteral("cast(strftime('%1',");
-        d.ParteNomi = {{QStringLiteral("year"), QStringLiteral("%Y")},
-                       {QStringLiteral("month"), QStringLiteral("%m")},
-                       {QStringLiteral("day"), QStringLiteral("%d")}};
-        d.Posizione = QStringLiteral("instr(lower(%1), lower(%2))");
-        // Dates are kept as yyyy-mm-dd texts.
-        d.DataComeTesto = QStringLiteral("(substr(%1, 9, 2) || \"/\" || substr(%1, 6, 2) || \"/\" || substr(%1, 1, 4))");
-        d.SqlEsisteTabella = QStringLiteral(
-            "select 1 from sqlite_master where type = 'table' and name = ?1 collate nocase "
-            "union all select 1 from sqlite_temp_master where type = 'table' and name = ?1 collate nocase");
-        d.SqlIndici = QStringLiteral(
-            "select '\"' || replace(name, '\"', '\"\"') || '\"' from sqlite_master where type = 'index' and sql is not null "
-            "and tbl_name = ?1 collate nocase union all select '\"' || replace(name, '\"', '\"\"') || '\"' "
-            "from sqlite_temp_master where type = 'index' and sql is not null and tbl_name = ?1 collate nocase");
-        d.SqlElencoTabelle = QStringLiteral(
-            "select name from sqlite_master where type = 'table' and name not like 'sqlite\\_%' escape '\\' "
-            "and name <> 'sysdiagrams'");
-        d.OrdineElencoTabelle = QStringLiteral(" order by name collate nocase asc");
-        d.SqlNumeroDefault = QStringLiteral("select count(*) from pragma_table_info(?1) where dflt_value is not null");
-        d.SqlSchema = QStringLiteral(
-            "select tbl_name, type, name, sql from sqlite_master where sql is not null order by tbl_name, type, name");
-        return d;
-    }();
-    return d;
-}
-
 SqliteConnection::SqliteConnection(const ConnectParams& p)
     : DbConnection(p, DbEngine::SQLite),
       statements_(kStatementsKept,
@@ -341,6 +294,11 @@ void SqliteConnection::configuraLibreria()
     // every execution. Possible only before the library's first use.
     static const int configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
     Q_UNUSED(configured);
+    // No count of the library's memory is kept (nothing asks for it): each
+    // of its allocations took a lock of the whole process and updated the
+    // counts, a fifth of the reading of a large structure at every open.
+    static const int senzaConteggio = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    Q_UNUSED(senzaConteggio);
 }
 
 void SqliteConnection::openDb(bool impostazioni)
@@ -669,7 +627,7 @@ void SqliteConnection::execRighe(const QString& sql, const std::vector<QVariant>
         DbConnection::execRighe(sql, params, riga);
         return;
     }
-    monitor(sql);
+    monitor(sql, params);
     registra(sql, params);
     sqlite3_stmt* st = *kept;
     const bool testi = !std::exchange(testiInUso_, true);
@@ -711,50 +669,6 @@ void SqliteConnection::execRighe(const QString& sql, const std::vector<QVariant>
     }
 }
 
-bool SqliteConnection::tabellaInMemoria(const QString& sql, const std::vector<QVariant>& params, ResultSet& result)
-{
-    if (params.size() != 1 || sql != dialetto().SqlEsisteTabella)
-        return false;
-    if (sqlite3_txn_state(db_, "main") != SQLITE_TXN_WRITE) {
-        return false;
-    }
-    if (schemaVerificato_ != transazioni_) {
-        // asked by the statement once in the transaction: the structure
-        // the library holds is then the file's, and nobody else can
-        // change it before the transaction ends
-        result = eseguiPreparata(sql, params);
-        if (sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE)
-            schemaVerificato_ = transazioni_;
-        return true;
-    }
-    const QString nome = params[0].toString();
-    // the catalogue's own tables are no rows of it
-    if (nome.isEmpty() || nome.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-        return false;
-    const QByteArray n = nome.toUtf8();
-    bool esiste = false;
-    for (const char* schema : {"main", "temp"}) {
-        const int rc = sqlite3_table_column_metadata(db_, schema, n.constData(), nullptr, nullptr, nullptr, nullptr,
-                                                     nullptr, nullptr);
-        if (rc == SQLITE_OK) {
-            esiste = true;
-            break;
-        }
-        // anything but a table that is not there is asked of the catalogue
-        if (rc != SQLITE_ERROR || !QByteArray(sqlite3_errmsg(db_)).startsWith("no such table column"))
-            return false;
-    }
-    // the rows and columns the statement gives
-    result = ResultSet();
-    ColumnInfo uno;
-    uno.name = QStringLiteral("1");
-    uno.kind = esiste ? FieldKind::Integer : FieldKind::String;
-    result.columns.push_back(uno);
-    if (esiste)
-        result.rows.push_back(Row{QVariant(qlonglong(1))});
-    return true;
-}
-
 ResultSet SqliteConnection::exec(const QString& sql, const std::vector<QVariant>& params)
 {
     if (!db_)
@@ -762,8 +676,8 @@ ResultSet SqliteConnection::exec(const QString& sql, const std::vector<QVariant>
     monitor(sql, params);
     // Whether a table exists, asked hundreds of times while tables are
     // created, each time after a change of structure that would make the
-    // statement be prepared again: inside a write transaction the library
-    // answers from the structure it holds.
+    // statement be prepared again, and by every start for every table: the
+    // library answers from the structure it holds, checked against the file's.
     if (ResultSet r; tabellaInMemoria(sql, params, r))
         return r;
     return eseguiPreparata(sql, params);

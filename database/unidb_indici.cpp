@@ -1,10 +1,10 @@
 // The database object: the indexes and constraints of its tables, and the
 // fingerprint of their structure.
-#include <QCryptographicHash>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <charconv>
+#include <sodium.h>
 
 #include "database/dataapi.h"
 #include "database/dbui.h"
@@ -34,12 +34,43 @@ bool TUniDB::EsisteIndice(const QString& NomeTabella)
     }
 }
 
+namespace {
+
+// The digest of a structure: a fast one (BLAKE2b, 20 bytes), since a start
+// passes the whole schema through it, the text of every table's checks and
+// triggers on SQLite.
+class DigestStruttura {
+public:
+    DigestStruttura()
+    {
+        static const bool pronto = sodium_init() >= 0;
+        Q_UNUSED(pronto);
+        crypto_generichash_init(&stato_, nullptr, 0, kByte);
+    }
+    void addData(QByteArrayView dati)
+    {
+        crypto_generichash_update(&stato_, reinterpret_cast<const unsigned char*>(dati.data()), size_t(dati.size()));
+    }
+    QByteArray result()
+    {
+        QByteArray r(kByte, Qt::Uninitialized);
+        crypto_generichash_final(&stato_, reinterpret_cast<unsigned char*>(r.data()), kByte);
+        return r;
+    }
+
+private:
+    static constexpr int kByte = 20;
+    crypto_generichash_state stato_;
+};
+
+} // namespace
+
 QByteArray TUniDB::ImprontaStruttura(const QStringList& NomiTabelle)
 {
     if (!requireConnected())
         return QByteArray();
     try {
-        QCryptographicHash h(QCryptographicHash::Sha1);
+        DigestStruttura h;
         auto aggiungi = [&h](const QString& parte) {
             h.addData(parte.toUtf8());
             h.addData(QByteArrayView("\n", 1));

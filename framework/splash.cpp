@@ -1,5 +1,6 @@
 #include "framework/splash.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -149,7 +150,16 @@ void SetSplashDescr(const QString& Text)
     if (!SplashForm)
         return;
     SplashForm->LabelDescr->setText(Text);
+    // A run of descriptions (one for each file read or table checked, a
+    // fraction of a millisecond apart) is painted at most twenty times a
+    // second, more than anyone can read: painting each cost a start more
+    // than reading its files. One not painted now is painted with the next
+    // that is, or with the next step's caption.
+    static QElapsedTimer dipinta;
+    if (dipinta.isValid() && dipinta.elapsed() < 50)
+        return;
     SplashForm->LabelDescr->repaint();
+    dipinta.start();
 }
 
 void SetSplashFooter(const QString& Text)

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -298,6 +300,40 @@ TEST_F(ResInfo, RaisesTheFaultsOfOneDescriptionWithTheirExactLines)
     dialoghi().expect("Nome tabella non valida: q12_tab.dbf");
     fonte.file["q.res"] = "[globale]\nFileDBF=Q12_Tab.DBF\n" + ok4;
     EXPECT_EQ(CreaResInfo("q.res", 150, "x.inf")->GetNomeTabella(), "q12_tab");
+}
+
+// The shipped descriptions read ahead load as reading them at the load
+// would (under the names the index gives them); a stored description whose
+// text is not the shipped one is read from the store.
+TEST_F(ResInfo, DescriptionsReadAheadAreTakenOnlyForTheTextTheyWereReadFrom)
+{
+    FonteMemoria spediti;
+    ASSERT_TRUE(spediti.AggiungiSpediti());
+    ImpostaFonteDefinizioni(&spediti);
+    auto descritte = [] {
+        std::map<int, std::tuple<QString, QString, QByteArray, QStringList>> d;
+        for (int id = 0; id <= MAX_ID_RES; ++id)
+            if (EsisteIdRes(id)) {
+                const TResInfo* ri = GetResInfo(id);
+                d[id] = {ri->NomeFileRes(), ri->GetNomeTabella(), ri->Impronta(), ri->Sections()};
+            }
+        return d;
+    };
+    ASSERT_TRUE(CreaResInfoList("QRV-2025.INF"));
+    auto attese = descritte();
+    ASSERT_GT(attese.size(), 50u);
+    FreeResInfoList();
+
+    spediti.file["trace.res"] = descrizione("log_trace_altra");
+    LeggiDescrizioniInAnticipo();
+    ASSERT_TRUE(CreaResInfoList("QRV-2025.INF"));
+    const auto lette = descritte();
+    EXPECT_EQ(GetNomeTabellaRes(495), "log_trace_altra");
+    attese.erase(495);
+    for (const auto& [id, d] : attese) {
+        ASSERT_TRUE(lette.count(id)) << id;
+        EXPECT_TRUE(lette.at(id) == d) << id << " " << std::get<0>(d).toStdString();
+    }
 }
 
 TEST_F(ResInfo, ReadsTheDescriptionsOfAnExternalIndex)

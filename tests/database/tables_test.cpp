@@ -567,13 +567,13 @@ TEST_P(TablesTest, TheSessionsTemporaryTablesAreKnownWithoutAskingUntilItMakesOn
     EXPECT_TRUE(EsisteTabella(QStringLiteral("#tx")));
 }
 
-// Inside a write transaction SQLite answers whether a table exists from the
-// structure it holds: the same answers, rows and columns as the catalogue's
-// statement gives, for tables of the file and temporary ones, views, the
-// catalogue's own names, names in another case, tables made, dropped or
-// rolled back to a savepoint in the transaction, and tables another
-// connection made before it.
-TEST(TablesSqlite, InsideAWriteTransactionTheAnswerIsTheCatalogues)
+// SQLite answers whether a table exists from the structure it holds: the
+// same answers, rows and columns as the catalogue's statement gives, for
+// tables of the file and temporary ones, views, the catalogue's own names,
+// names in another case, tables made, dropped or rolled back to a savepoint
+// in a transaction, and tables another connection made or dropped before
+// the question, inside a transaction or outside.
+TEST(TablesSqlite, TheAnswerIsTheCatalogues)
 {
     QTemporaryDir dir;
     qrv::ConnectParams cp;
@@ -604,6 +604,13 @@ TEST(TablesSqlite, InsideAWriteTransactionTheAnswerIsTheCatalogues)
     c.exec(QStringLiteral("create table rf_tolta (a)"));
     c.exec(QStringLiteral("create temp table rf_temp (a)"));
     confronta("outside a transaction");
+    // outside a transaction, what another connection made or dropped since
+    // this one last read the structure
+    altra.exec(QStringLiteral("create table rf_fuori (a)"));
+    EXPECT_FALSE(c.exec(domanda, {QStringLiteral("rf_fuori")}).rows.empty());
+    altra.exec(QStringLiteral("drop table rf_fuori"));
+    EXPECT_TRUE(c.exec(domanda, {QStringLiteral("rf_fuori")}).rows.empty());
+    confronta("outside a transaction, after another connection's changes");
     // another connection makes a table this one has not seen yet
     altra.exec(QStringLiteral("create table rf_altra (a)"));
     c.begin();

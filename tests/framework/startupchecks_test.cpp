@@ -241,7 +241,8 @@ TEST(Splash, SettersWithoutAWindowDoNothingAndTheWindowShowsTheIdentity)
 
 // Each step is on the screen as soon as it is set, bar and caption drawn as
 // a fresh drawing of the whole splash shows them (the steps that follow may
-// hold the event loop, so nothing may wait for it).
+// hold the event loop, so nothing may wait for it), with the last
+// description of a run set too quickly to be painted one by one.
 TEST(Splash, EachStepIsOnTheScreenAsSoonAsItIsSet)
 {
     StatoPulito s;
@@ -258,6 +259,8 @@ TEST(Splash, EachStepIsOnTheScreenAsSoonAsItIsSet)
         {"Oltre", 12, 10},                               {"Nessun massimo", 3, 0},
     };
     for (const auto& [testo, posizione, massimo] : passi) {
+        for (int i = 1; i <= 3; ++i)
+            SetSplashDescr(QStringLiteral("%1 %2 di 3").arg(QString::fromUtf8(testo)).arg(i));
         SetSplashProgress(QString::fromUtf8(testo), posizione, massimo);
         const QImage visto = schermo();
         ASSERT_FALSE(visto.isNull());
