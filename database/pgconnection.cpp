@@ -772,11 +772,21 @@ void PgConnection::insertRows(const QString& table, const QStringList& columns, 
 
 std::vector<ResultSet> PgConnection::execBatch(const QString& sql)
 {
+    inviaBatch(sql);
+    return attendiBatch(sql);
+}
+
+void PgConnection::inviaBatch(const QString& sql)
+{
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
         throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Connessione al server persa"), QStringLiteral("08003"));
     monitor(sql);
     if (!PQsendQuery(conn_, sql.toUtf8().constData()))
         fail(nullptr, sql);
+}
+
+std::vector<ResultSet> PgConnection::attendiBatch(const QString& sql)
+{
     std::vector<PGresult*> results;
     while (PGresult* r = PQgetResult(conn_))
         results.push_back(r);

@@ -41,6 +41,11 @@ public:
     // gives each statement's result, in order. The first error is thrown and
     // the statements after it are not run.
     std::vector<ResultSet> execBatch(const QString& sql);
+    // The same in two halves: the text sent without waiting for its end (so
+    // that other sessions' texts run on the server meanwhile), then its
+    // results awaited, given the same text.
+    void inviaBatch(const QString& sql);
+    std::vector<ResultSet> attendiBatch(const QString& sql);
     // A value as a text literal of this server, for execBatch.
     QString literal(const QString& value) const;
 

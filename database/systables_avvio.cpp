@@ -46,11 +46,13 @@ void InstallaServiziDefinizioni()
         // The files of the general tables to load are read while the
         // tables are created.
         TLettureTabelleGenerali lette;
+        PreparaTabelleDiPartenza();
         const bool ok = CreaTabelleDiPartenza(true, nullptr);
         // The general tables' reference data; a table that could not be
         // loaded is reported and does not stop the start.
         if (ok)
             AggiornaTabelleGenerali(&lette);
+        ScartaTabelleDiPartenza();
         return ok;
     };
     // 96, 98

@@ -79,6 +79,8 @@ bool TUniDB::ConnettiDatabase(const QString& NomeDatabase)
             senzaAttesaDisco_.compare(nome, Qt::CaseInsensitive) == 0) {
             run(dialetto().SessioneSenzaAttesaDisco, {});
             senzaAttesaAttiva_ = true;
+            // the sessions that will make its tables, opened meanwhile
+            PreparaSessioniTabelle();
         }
         if (!CheckDatabaseCollate(nome, QStringLiteral("Latin1_General_CI_AS")))
             ChangeDatabaseCollate(nome, QStringLiteral("Latin1_General_CI_AS"));
