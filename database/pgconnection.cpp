@@ -818,6 +818,18 @@ std::vector<ResultSet> PgConnection::attendiBatch(const QString& sql)
     return out;
 }
 
+int PgConnection::esitoSuccessivo()
+{
+    PGresult* r = conn_ ? PQgetResult(conn_) : nullptr;
+    if (!r)
+        return -1;
+    const auto st = PQresultStatus(r);
+    PQclear(r);
+    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK)
+        return 0;
+    return 1;
+}
+
 QString PgConnection::literal(const QString& value) const
 {
     // A NUL cannot travel in a statement's text: it would end it there.

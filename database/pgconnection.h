@@ -46,6 +46,10 @@ public:
     // results awaited, given the same text.
     void inviaBatch(const QString& sql);
     std::vector<ResultSet> attendiBatch(const QString& sql);
+    // The next statement's end of a text sent by inviaBatch, awaited: 1 when
+    // it succeeded, 0 when it failed (the server runs none after it), -1
+    // when the text is over.
+    int esitoSuccessivo();
     // A value as a text literal of this server, for execBatch.
     QString literal(const QString& value) const;
 

@@ -37,7 +37,13 @@ void InstallaServiziDefinizioni()
     // 80
     s.AggiornaFileTabelleDiSistema = &AggiornaFileTabelleDiSistema;
     // 85
-    s.CreaResInfoList = [] { return CreaResInfoList(PrgConf.NomeFileRes); };
+    s.CreaResInfoList = [] {
+        if (!CreaResInfoList(PrgConf.NomeFileRes))
+            return false;
+        // A database created by this start: its tables are made meanwhile.
+        PreparaTabelleDiPartenza();
+        return true;
+    };
     // 90
     s.VerificaTabelleDiSistema = &VerificaTabelleDiSistema;
     s.CreaTabellaInfoPC = &CreaTabellaInfoPC;
@@ -46,7 +52,6 @@ void InstallaServiziDefinizioni()
         // The files of the general tables to load are read while the
         // tables are created.
         TLettureTabelleGenerali lette;
-        PreparaTabelleDiPartenza();
         const bool ok = CreaTabelleDiPartenza(true, nullptr);
         // The general tables' reference data; a table that could not be
         // loaded is reported and does not stop the start.

@@ -251,9 +251,13 @@ void PreparaTabelleDiPartenza()
             if (!nome.isEmpty())
                 tabelle.push_back({nome, db->GetListaCampiTabella(id)});
         }
+        // Only those made empty: a table the start loads is made in the
+        // transaction that loads it, so that its rows lie in its pages as
+        // such a load lays them.
         for (const TTabellaGenerale& g : TabelleGenerali()) {
             const QString nome = QString::fromLatin1(g.Nome);
-            tabelle.push_back({nome, CampiTabellaGenerale(nome)});
+            if (!g.Spedita)
+                tabelle.push_back({nome, CampiTabellaGenerale(nome)});
         }
         db->PreparaTabelleNuove(tabelle);
     } catch (...) {

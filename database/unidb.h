@@ -105,9 +105,10 @@ public:
     // In a database the start created on a server (PreparaSenzaAttesaDisco),
     // the tables it is about to create are made beforehand, each with the
     // index CreaIndice would give it, side by side on sessions of their own,
-    // one text and one transaction a session: the server works at them all
-    // at once instead of one after the other. A table made so stays unseen
-    // until the start creates it (CreaTabella with the same columns, then
+    // one text a session and one transaction a table: the server works at
+    // them all at once instead of one after the other, while the start goes
+    // on. A table made so stays unseen until the start creates it
+    // (CreaTabella with the same columns, which waits for it, then
     // CreaIndice), which then only takes it; a creation rolled back drops it
     // again, as the table it made would be gone. Elsewhere nothing is made.
     void PreparaTabelleNuove(const std::vector<TTabellaNuova>& Tabelle);
@@ -421,6 +422,13 @@ private:
     // Drops the tables taken at `livello` or deeper of the transaction.
     void scartaPrese(int livello);
     void eliminaPreparate(const QStringList& nomi);
+    // The sessions still at work on the tables (unidb_preparate.cpp).
+    struct TPreparazioneTabelle;
+    std::shared_ptr<TPreparazioneTabelle> inPreparazione_;
+    QSet<QString> inAttesa_;  // tables a session is making (lower case)
+    // Waits until the sessions have made `chiave` (or gave up on it); every
+    // table when empty.
+    void attendiPreparate(const QString& chiave = QString());
     QHash<QString, TListaCampiDef> preparate_;  // lower-case name -> columns, not created yet
     QSet<QString> indiciPreparati_;             // tables made beforehand with their index
     std::vector<std::pair<QString, int>> prese_;  // taken inside the open transaction, at its level

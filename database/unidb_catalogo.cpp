@@ -170,7 +170,7 @@ const TUniDB::TabellaCatalogo* TUniDB::tabellaCatalogo(const QString& nome)
         leggiCatalogo(QString());
     const QString chiave = nome.toLower();
     // made beforehand, not created yet
-    if (!preparate_.isEmpty() && preparate_.contains(chiave))
+    if ((!preparate_.isEmpty() && preparate_.contains(chiave)) || (!inAttesa_.isEmpty() && inAttesa_.contains(chiave)))
         return nullptr;
     if (auto it = catalogo_.constFind(chiave); it != catalogo_.constEnd())
         return &*it;

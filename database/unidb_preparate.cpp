@@ -1,6 +1,7 @@
 // The database object: the tables of a database the start has just created,
 // made beforehand side by side on sessions of their own.
 #include <algorithm>
+#include <deque>
 
 #include "database/pgconnection.h"
 #include "database/unidb.h"
@@ -14,7 +15,7 @@ namespace {
 // on a busy machine each gets its share of the processors, and each waits
 // for the disk (an index is written through at its creation) while the
 // others work.
-constexpr int kSessioniTabelle = 4;
+constexpr int kSessioniTabelle = 6;
 
 ConnectParams sessioneTabelle(const TServerParams& server, const QString& database, int n)
 {
@@ -43,30 +44,44 @@ void TUniDB::PreparaSessioniTabelle()
         DbConnection::prepare(sessioneTabelle(params_, currentDb_, n));
 }
 
+// A session at work: its text, and the tables it makes in their order, each
+// with the number of statements that end it.
+struct TUniDB::TPreparazioneTabelle {
+    struct Tabella {
+        QString nome;  // lower case
+        TListaCampiDef campi;
+        bool indice = false;
+        int istruzioni = 0;
+    };
+    struct Sessione {
+        std::unique_ptr<DbConnection> connessione;
+        PgConnection* pg = nullptr;
+        std::deque<Tabella> tabelle;  // not yet known made
+        int daSaltare = 0;            // statements before the first table
+    };
+    std::vector<Sessione> sessioni;
+    QHash<QString, size_t> sessioneDi;  // a table in the making -> its session
+};
+
 void TUniDB::PreparaTabelleNuove(const std::vector<TTabellaNuova>& Tabelle)
 {
     // Only while the commits do not wait for the disk: a database this
     // start created, before anything but the program's own files is in it.
-    if (!senzaAttesaAttiva_ || dialetto().DatabaseSuFile || !dialetto().Domini || depth_ > 0 || !conn_)
+    if (!senzaAttesaAttiva_ || dialetto().DatabaseSuFile || !dialetto().Domini || depth_ > 0 || !conn_ ||
+        inPreparazione_)
         return;
-    struct Lavoro {
-        QString nome;  // lower case
-        TListaCampiDef campi;
-        QString testo;
-        bool indice = false;
-        qsizetype peso = 0;
-    };
-    std::vector<Lavoro> lavori;
+    using Tabella = TPreparazioneTabelle::Tabella;
+    std::vector<std::pair<Tabella, QString>> lavori;  // in the order the start creates them, with their text
     try {
         // what is there now, in one statement
         azzeraCatalogo();
         leggiCatalogo(QString());
+        QSet<QString> viste;
         for (const TTabellaNuova& t : Tabelle) {
             const QString plain = stripOwner(t.Nome);
             const QString chiave = plain.toLower();
             if (t.Campi.empty() || IsTabellaTemporanea(plain) || !NomeValido(plain) || preparate_.contains(chiave) ||
-                std::any_of(lavori.begin(), lavori.end(), [&chiave](const Lavoro& l) { return l.nome == chiave; }) ||
-                catalogo_.contains(chiave))
+                viste.contains(chiave) || catalogo_.contains(chiave))
                 continue;
             QStringList cols;
             bool valida = true;
@@ -81,17 +96,21 @@ void TUniDB::PreparaTabelleNuove(const std::vector<TTabellaNuova>& Tabelle)
             }
             if (!valida)
                 continue;
-            Lavoro l;
+            viste.insert(chiave);
+            Tabella l;
             l.nome = chiave;
             l.campi = t.Campi;
-            l.testo = QStringLiteral("create table if not exists %1 (%2)")
-                          .arg(engineTableName(plain), cols.join(QStringLiteral(", ")));
+            // each table in a transaction of its own: the start takes it as soon as it is there
+            QString testo = QStringLiteral("begin;\ncreate table if not exists %1 (%2)")
+                                .arg(engineTableName(plain), cols.join(QStringLiteral(", ")));
+            l.istruzioni = 3;
             if (const QString indice = indiceNuovaTabella(plain, t.Campi); !indice.isEmpty()) {
-                l.testo += QStringLiteral(";\n") + indice;
+                testo += QStringLiteral(";\n") + indice;
                 l.indice = true;
+                ++l.istruzioni;
             }
-            l.peso = l.testo.size();
-            lavori.push_back(std::move(l));
+            testo += QStringLiteral(";\ncommit");
+            lavori.emplace_back(std::move(l), std::move(testo));
         }
     } catch (...) {
         // each table is then created on its own, where a failure is reported
@@ -99,68 +118,113 @@ void TUniDB::PreparaTabelleNuove(const std::vector<TTabellaNuova>& Tabelle)
     }
     if (lavori.empty())
         return;
-    // The heaviest first, each to the lightest share so far.
-    std::sort(lavori.begin(), lavori.end(), [](const Lavoro& a, const Lavoro& b) { return a.peso > b.peso; });
-    const int n = std::min<int>(kSessioniTabelle, int(lavori.size()));
-    const size_t quante = static_cast<size_t>(n);
+    // One table after the other to each session in turn: they go on side by
+    // side through the tables in the order the start takes them.
+    const size_t quante = std::min(size_t(kSessioniTabelle), lavori.size());
+    auto p = std::make_shared<TPreparazioneTabelle>();
+    p->sessioni.resize(quante);
     std::vector<QStringList> testi(quante);
-    std::vector<std::vector<const Lavoro*>> quote(quante);
-    std::vector<qsizetype> pesi(quante, 0);
-    for (const Lavoro& l : lavori) {
-        const size_t i = size_t(std::min_element(pesi.begin(), pesi.end()) - pesi.begin());
-        pesi[i] += l.peso;
-        testi[i] << l.testo;
-        quote[i].push_back(&l);
+    for (size_t i = 0; i < lavori.size(); ++i) {
+        testi[i % quante] << lavori[i].second;
+        p->sessioni[i % quante].tabelle.push_back(std::move(lavori[i].first));
     }
-    struct Sessione {
-        std::unique_ptr<DbConnection> connessione;
-        PgConnection* pg = nullptr;
-        QString testo;
-        bool inviato = false;
-    };
-    std::vector<Sessione> sessioni(quante);
-    for (int i = 0; i < n; ++i) {
-        Sessione& s = sessioni[size_t(i)];
-        // One text, one transaction: either all of a share is there, or none.
-        s.testo = dialetto().SessioneSenzaAttesaDisco + QStringLiteral(";\nbegin;\n") +
-                  testi[size_t(i)].join(QStringLiteral(";\n")) + QStringLiteral(";\ncommit");
+    for (size_t i = 0; i < quante; ++i) {
+        auto& s = p->sessioni[i];
         try {
-            const ConnectParams cp = sessioneTabelle(params_, currentDb_, i + 1);
+            const ConnectParams cp = sessioneTabelle(params_, currentDb_, int(i) + 1);
             s.connessione = DbConnection::takePrepared(cp);
             if (!s.connessione)
                 s.connessione = DbConnection::open(cp);
             s.pg = dynamic_cast<PgConnection*>(s.connessione.get());
             if (s.pg) {
-                s.pg->inviaBatch(s.testo);
-                s.inviato = true;
+                s.daSaltare = 1;
+                s.pg->inviaBatch(dialetto().SessioneSenzaAttesaDisco + QStringLiteral(";\n") +
+                                 testi[i].join(QStringLiteral(";\n")));
             }
         } catch (...) {
-            // the share is created by the start itself
+            s.pg = nullptr;
         }
-    }
-    for (int i = 0; i < n; ++i) {
-        Sessione& s = sessioni[size_t(i)];
-        if (!s.inviato)
+        if (!s.pg) {
+            // its tables are created by the start itself
+            s.tabelle.clear();
+            s.connessione.reset();
             continue;
-        try {
-            s.pg->attendiBatch(s.testo);
-            for (const Lavoro* l : quote[size_t(i)]) {
-                preparate_.insert(l->nome, l->campi);
-                if (l->indice)
-                    indiciPreparati_.insert(l->nome);
-            }
-        } catch (...) {
-            // nothing of the share was kept; the start creates it itself
+        }
+        for (const auto& t : s.tabelle) {
+            p->sessioneDi.insert(t.nome, i);
+            inAttesa_.insert(t.nome);
         }
     }
-    sessioni.clear();
-    // The catalogue is read again, with the new tables in it (unseen until created).
-    azzeraCatalogo();
+    inPreparazione_ = std::move(p);
+}
+
+void TUniDB::attendiPreparate(const QString& chiave)
+{
+    if (!inPreparazione_)
+        return;
+    auto& p = *inPreparazione_;
+    auto avanza = [this, &p](size_t i) {
+        auto& s = p.sessioni[i];
+        // a session that failed or ended: what it did not make is made by the start
+        auto abbandona = [this, &p, &s] {
+            for (const auto& t : s.tabelle) {
+                p.sessioneDi.remove(t.nome);
+                inAttesa_.remove(t.nome);
+            }
+            s.tabelle.clear();
+            if (s.pg)
+                while (s.pg->esitoSuccessivo() >= 0) {
+                }
+            s.pg = nullptr;
+            s.connessione.reset();
+        };
+        if (!s.pg || s.tabelle.empty()) {
+            abbandona();
+            return;
+        }
+        try {
+            while (s.daSaltare > 0) {
+                if (s.pg->esitoSuccessivo() != 1) {
+                    abbandona();
+                    return;
+                }
+                --s.daSaltare;
+            }
+            auto t = std::move(s.tabelle.front());
+            s.tabelle.pop_front();
+            p.sessioneDi.remove(t.nome);
+            inAttesa_.remove(t.nome);
+            for (int n = 0; n < t.istruzioni; ++n)
+                if (s.pg->esitoSuccessivo() != 1) {
+                    abbandona();
+                    return;
+                }
+            preparate_.insert(t.nome, t.campi);
+            if (t.indice)
+                indiciPreparati_.insert(t.nome);
+            if (s.tabelle.empty())
+                abbandona();
+        } catch (...) {
+            abbandona();
+        }
+    };
+    if (!chiave.isEmpty()) {
+        while (p.sessioneDi.contains(chiave))
+            avanza(p.sessioneDi.value(chiave));
+        return;
+    }
+    for (size_t i = 0; i < p.sessioni.size(); ++i)
+        while (p.sessioni[i].pg)
+            avanza(i);
+    inAttesa_.clear();
+    inPreparazione_.reset();
 }
 
 bool TUniDB::prendiPreparata(const QString& plain, const TListaCampiDef& defs)
 {
     const QString chiave = plain.toLower();
+    if (inAttesa_.contains(chiave))
+        attendiPreparate(chiave);
     const auto it = preparate_.constFind(chiave);
     if (it == preparate_.constEnd())
         return false;
@@ -173,6 +237,8 @@ bool TUniDB::prendiPreparata(const QString& plain, const TListaCampiDef& defs)
     }
     if (depth_ > 0)
         prese_.push_back({chiave, depth_});
+    // read from the server at the first question, as the start's own would be
+    toccate_.insert(chiave);
     return true;
 }
 
@@ -194,6 +260,7 @@ void TUniDB::scartaPrese(int livello)
 
 void TUniDB::ScartaTabellePreparate()
 {
+    attendiPreparate();
     if (preparate_.isEmpty())
         return;
     const QStringList nomi = preparate_.keys();

@@ -508,7 +508,7 @@ bool TUniDB::CreaTabella(const QString& NomeTabella, const TListaCampiDef& Lista
 {
     if (!requireConnected())
         return false;
-    if (!preparate_.isEmpty() && prendiPreparata(stripOwner(NomeTabella), ListaCampi))
+    if ((!preparate_.isEmpty() || !inAttesa_.isEmpty()) && prendiPreparata(stripOwner(NomeTabella), ListaCampi))
         return true;
     if (EsisteTabella(NomeTabella, false))
         return false;

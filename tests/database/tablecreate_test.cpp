@@ -340,11 +340,14 @@ TEST_P(TableCreate, TablesMadeBeforehandAreTakenByThePassAsItsOwn)
     comeAppenaCreato();
     const bool server = !GetUniDB()->dialetto().DatabaseSuFile;
     PreparaTabelleDiPartenza();
-    EXPECT_EQ(sulServer("qrv_2025_fd"), server);
-    EXPECT_EQ(sulServer("tbgen_coiva"), server);  // a general table, not created by the pass
     EXPECT_FALSE(EsisteTabella("qrv_2025_fd", false));
     EXPECT_FALSE(EsisteIndice("qrv_2025_fd"));
-    ASSERT_TRUE(CreaTabelleDiPartenza(true, nullptr));
+    int create = 0;
+    qrv::DbConnection::setMonitor([&create](const QString& sql) { create += sql.contains(QLatin1String("create table")); });
+    const bool ok = CreaTabelleDiPartenza(true, nullptr);
+    qrv::DbConnection::setMonitor(nullptr);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(create == 0, server);  // on a server the pass only took what the sessions made
     const int tabelle = int(ResIncorporate().size()) + sezioniConTabellaPropria() + kArchivioF24;
     EXPECT_EQ(conta(MSG_BEFORE_CREATE_FILE_DBF), tabelle - kGiaFatte);
     EXPECT_EQ(conta(MSG_AFTER_CREATE_FILE_DBF), tabelle - kGiaFatte);
