@@ -41,15 +41,14 @@ public:
     // gives each statement's result, in order. The first error is thrown and
     // the statements after it are not run.
     std::vector<ResultSet> execBatch(const QString& sql);
-    // The same in two halves: the text sent without waiting for its end (so
-    // that other sessions' texts run on the server meanwhile), then its
-    // results awaited, given the same text.
-    void inviaBatch(const QString& sql);
-    std::vector<ResultSet> attendiBatch(const QString& sql);
-    // The next statement's end of a text sent by inviaBatch, awaited: 1 when
-    // it succeeded, 0 when it failed (the server runs none after it), -1
-    // when the text is over.
-    int esitoSuccessivo();
+    // Groups of statements (no parameters) sent at once in a pipeline, each
+    // group run by the server as one transaction whose end it reports as
+    // soon as it is there, while the next groups are still under way.
+    void inviaGruppi(const std::vector<QStringList>& gruppi);
+    // The end of the next group sent, awaited: true when all of it was done
+    // (a group that fails leaves nothing of itself, the next ones still run).
+    // Throws when the session is lost.
+    bool esitoGruppo();
     // A value as a text literal of this server, for execBatch.
     QString literal(const QString& value) const;
 

@@ -242,9 +242,15 @@ void PreparaTabelleDiPartenza()
     if (!db || !Connesso())
         return;
     try {
+        // In the order the start creates them: the trace table first
+        // (VerificaTabelleDiSistema), then the pass's.
         std::vector<TUniDB::TTabellaNuova> tabelle;
         const int totale = ResInfoList ? int(ResInfoList->size()) : 0;
-        for (int id = 0; id < totale; ++id) {
+        std::vector<int> ids{kIdResTabellaTrace};
+        for (int id = 0; id < totale; ++id)
+            if (id != kIdResTabellaTrace)
+                ids.push_back(id);
+        for (const int id : ids) {
             if (!EsisteIdRes(id))
                 continue;
             const QString nome = GetResInfo(id, 2)->GetNomeTabella();

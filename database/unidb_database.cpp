@@ -109,6 +109,9 @@ void TUniDB::PreparaSenzaAttesaDisco(const QString& NomeDatabase)
 void TUniDB::ConcludiPreparazione()
 {
     senzaAttesaDisco_.clear();
+    // A start that ends before it created the tables made for it (a failure,
+    // a carry-over that must wait for the disk) leaves none of them.
+    ScartaTabellePreparate();
     if (!senzaAttesaAttiva_)
         return;
     try {

@@ -51,13 +51,12 @@ struct TUniDB::TPreparazioneTabelle {
         QString nome;  // lower case
         TListaCampiDef campi;
         bool indice = false;
-        int istruzioni = 0;
     };
     struct Sessione {
         std::unique_ptr<DbConnection> connessione;
         PgConnection* pg = nullptr;
         std::deque<Tabella> tabelle;  // not yet known made
-        int daSaltare = 0;            // statements before the first table
+        int daSaltare = 0;            // groups before the first table
     };
     std::vector<Sessione> sessioni;
     QHash<QString, size_t> sessioneDi;  // a table in the making -> its session
@@ -71,7 +70,7 @@ void TUniDB::PreparaTabelleNuove(const std::vector<TTabellaNuova>& Tabelle)
         inPreparazione_)
         return;
     using Tabella = TPreparazioneTabelle::Tabella;
-    std::vector<std::pair<Tabella, QString>> lavori;  // in the order the start creates them, with their text
+    std::vector<std::pair<Tabella, QStringList>> lavori;  // in the order the start creates them, with their statements
     try {
         // what is there now, in one statement
         azzeraCatalogo();
@@ -101,16 +100,13 @@ void TUniDB::PreparaTabelleNuove(const std::vector<TTabellaNuova>& Tabelle)
             l.nome = chiave;
             l.campi = t.Campi;
             // each table in a transaction of its own: the start takes it as soon as it is there
-            QString testo = QStringLiteral("begin;\ncreate table if not exists %1 (%2)")
-                                .arg(engineTableName(plain), cols.join(QStringLiteral(", ")));
-            l.istruzioni = 3;
+            QStringList istruzioni{QStringLiteral("create table if not exists %1 (%2)")
+                                       .arg(engineTableName(plain), cols.join(QStringLiteral(", ")))};
             if (const QString indice = indiceNuovaTabella(plain, t.Campi); !indice.isEmpty()) {
-                testo += QStringLiteral(";\n") + indice;
+                istruzioni << indice;
                 l.indice = true;
-                ++l.istruzioni;
             }
-            testo += QStringLiteral(";\ncommit");
-            lavori.emplace_back(std::move(l), std::move(testo));
+            lavori.emplace_back(std::move(l), std::move(istruzioni));
         }
     } catch (...) {
         // each table is then created on its own, where a failure is reported
@@ -123,9 +119,9 @@ void TUniDB::PreparaTabelleNuove(const std::vector<TTabellaNuova>& Tabelle)
     const size_t quante = std::min(size_t(kSessioniTabelle), lavori.size());
     auto p = std::make_shared<TPreparazioneTabelle>();
     p->sessioni.resize(quante);
-    std::vector<QStringList> testi(quante);
+    std::vector<std::vector<QStringList>> gruppi(quante, {{dialetto().SessioneSenzaAttesaDisco}});
     for (size_t i = 0; i < lavori.size(); ++i) {
-        testi[i % quante] << lavori[i].second;
+        gruppi[i % quante].push_back(std::move(lavori[i].second));
         p->sessioni[i % quante].tabelle.push_back(std::move(lavori[i].first));
     }
     for (size_t i = 0; i < quante; ++i) {
@@ -138,8 +134,7 @@ void TUniDB::PreparaTabelleNuove(const std::vector<TTabellaNuova>& Tabelle)
             s.pg = dynamic_cast<PgConnection*>(s.connessione.get());
             if (s.pg) {
                 s.daSaltare = 1;
-                s.pg->inviaBatch(dialetto().SessioneSenzaAttesaDisco + QStringLiteral(";\n") +
-                                 testi[i].join(QStringLiteral(";\n")));
+                s.pg->inviaGruppi(gruppi[i]);
             }
         } catch (...) {
             s.pg = nullptr;
@@ -172,11 +167,8 @@ void TUniDB::attendiPreparate(const QString& chiave)
                 inAttesa_.remove(t.nome);
             }
             s.tabelle.clear();
-            if (s.pg)
-                while (s.pg->esitoSuccessivo() >= 0) {
-                }
             s.pg = nullptr;
-            s.connessione.reset();
+            s.connessione.reset();  // what it had still to do goes with it
         };
         if (!s.pg || s.tabelle.empty()) {
             abbandona();
@@ -184,7 +176,7 @@ void TUniDB::attendiPreparate(const QString& chiave)
         }
         try {
             while (s.daSaltare > 0) {
-                if (s.pg->esitoSuccessivo() != 1) {
+                if (!s.pg->esitoGruppo()) {
                     abbandona();
                     return;
                 }
@@ -194,14 +186,12 @@ void TUniDB::attendiPreparate(const QString& chiave)
             s.tabelle.pop_front();
             p.sessioneDi.remove(t.nome);
             inAttesa_.remove(t.nome);
-            for (int n = 0; n < t.istruzioni; ++n)
-                if (s.pg->esitoSuccessivo() != 1) {
-                    abbandona();
-                    return;
-                }
-            preparate_.insert(t.nome, t.campi);
-            if (t.indice)
-                indiciPreparati_.insert(t.nome);
+            // one that failed is created by the start itself
+            if (s.pg->esitoGruppo()) {
+                preparate_.insert(t.nome, t.campi);
+                if (t.indice)
+                    indiciPreparati_.insert(t.nome);
+            }
             if (s.tabelle.empty())
                 abbandona();
         } catch (...) {
