@@ -392,10 +392,15 @@ TEST_P(TableCreate, ATakenTableGoesWithTheCreationRolledBack)
         EXPECT_EQ(VerificaStruttura(id), 0) << id;
     EXPECT_EQ(GetUniDB()->ProfonditaTransazione(), 0);
 
-    const TListaCampiDef altre{{QStringLiteral("key1"), tcText, 7}, {QStringLiteral("nota"), tcMemo, 0}};
-    ASSERT_TRUE(CreaTabella(QStringLiteral("tbgen_coiva"), altre));
-    EXPECT_EQ(GetListaCampiTabella(QStringLiteral("tbgen_coiva")).size(), altre.size());
-    EXPECT_TRUE(EsisteCampo(QStringLiteral("tbgen_coiva"), {QStringLiteral("nota")}));
     ScartaTabelleDiPartenza();
-    EXPECT_TRUE(sulServer("tbgen_coiva"));
+
+    // a table of the test's own
+    const TListaCampiDef fatte{{QStringLiteral("key1"), tcText, 7}, {QStringLiteral("descr"), tcText, 20}};
+    const TListaCampiDef altre{{QStringLiteral("key1"), tcText, 7}, {QStringLiteral("nota"), tcMemo, 0}};
+    GetUniDB()->PreparaTabelleNuove({{QStringLiteral("q_prova"), fatte}});
+    ASSERT_TRUE(CreaTabella(QStringLiteral("q_prova"), altre));
+    EXPECT_TRUE(EsisteCampo(QStringLiteral("q_prova"), {QStringLiteral("nota")}));
+    EXPECT_FALSE(EsisteCampo(QStringLiteral("q_prova"), {QStringLiteral("descr")}));
+    ScartaTabelleDiPartenza();
+    EXPECT_TRUE(sulServer("q_prova"));
 }
