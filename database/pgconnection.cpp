@@ -867,6 +867,50 @@ std::vector<ResultSet> PgConnection::execBatch(const QString& sql)
     return out;
 }
 
+void PgConnection::inviaGruppi(const std::vector<QStringList>& gruppi)
+{
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+        throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Connessione al server persa"), QStringLiteral("08003"));
+    if (PQenterPipelineMode(conn_) != 1)
+        fail(nullptr, QString());
+    for (const QStringList& g : gruppi) {
+        for (const QString& sql : g) {
+            monitor(sql);
+            if (!PQsendQueryParams(conn_, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
+                fail(nullptr, sql);
+        }
+        if (PQpipelineSync(conn_) != 1)
+            fail(nullptr, QString());
+    }
+}
+
+bool PgConnection::esitoGruppo()
+{
+    bool ok = true;
+    int vuoti = 0;
+    for (;;) {
+        PGresult* r = PQgetResult(conn_);
+        if (!r) {
+            // one between the statements' results; more in a row: nothing comes
+            if (++vuoti > 1 && PQstatus(conn_) != CONNECTION_OK)
+                throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Connessione al server persa"),
+                              QStringLiteral("08003"));
+            if (vuoti > 2)
+                throw DbError(DbErrorKind::Generic, QStringLiteral("Nessun esito dal server"));
+            continue;
+        }
+        vuoti = 0;
+        const auto st = PQresultStatus(r);
+        PQclear(r);
+        if (st == PGRES_PIPELINE_SYNC) {
+            schemaChanged();
+            return ok;
+        }
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
+            ok = false;
+    }
+}
+
 QString PgConnection::literal(const QString& value) const
 {
     // A NUL cannot travel in a statement's text: it would end it there.

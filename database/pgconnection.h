@@ -46,6 +46,14 @@ public:
     // gives each statement's result, in order. The first error is thrown and
     // the statements after it are not run.
     std::vector<ResultSet> execBatch(const QString& sql);
+    // Groups of statements (no parameters) sent at once in a pipeline, each
+    // group run by the server as one transaction whose end it reports as
+    // soon as it is there, while the next groups are still under way.
+    void inviaGruppi(const std::vector<QStringList>& gruppi);
+    // The end of the next group sent, awaited: true when all of it was done
+    // (a group that fails leaves nothing of itself, the next ones still run).
+    // Throws when the session is lost.
+    bool esitoGruppo();
     // A value as a text literal of this server, for execBatch.
     QString literal(const QString& value) const;
 

@@ -37,7 +37,13 @@ void InstallaServiziDefinizioni()
     // 80
     s.AggiornaFileTabelleDiSistema = &AggiornaFileTabelleDiSistema;
     // 85
-    s.CreaResInfoList = [] { return CreaResInfoList(PrgConf.NomeFileRes); };
+    s.CreaResInfoList = [] {
+        if (!CreaResInfoList(PrgConf.NomeFileRes))
+            return false;
+        // A database created by this start: its tables are made meanwhile.
+        PreparaTabelleDiPartenza();
+        return true;
+    };
     // 90
     s.VerificaTabelleDiSistema = &VerificaTabelleDiSistema;
     s.CreaTabellaInfoPC = &CreaTabellaInfoPC;
@@ -51,6 +57,7 @@ void InstallaServiziDefinizioni()
         // loaded is reported and does not stop the start.
         if (ok)
             AggiornaTabelleGenerali(&lette);
+        ScartaTabelleDiPartenza();
         return ok;
     };
     // 96, 98

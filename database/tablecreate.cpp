@@ -9,6 +9,7 @@
 #include "database/restructure.h"
 #include "database/systables.h"
 #include "database/systables_trace.h"
+#include "database/tabellegenerali.h"
 #include "database/unidb.h"
 #include "framework/events.h"
 #include "framework/messages.h"
@@ -233,6 +234,47 @@ bool CreaTabelleDiPartenza(bool GeneraMessaggio, const TProgressCallBack& P)
         GestisciEccezioneRighe(QStringLiteral("CreaTabelleDiPartenza"), {QStringLiteral("IdRes: ") + QString::number(corrente)});
         return false;
     }
+}
+
+void PreparaTabelleDiPartenza()
+{
+    TUniDB* db = GetUniDB();
+    if (!db || !Connesso())
+        return;
+    try {
+        // In the order the start creates them: the trace table first
+        // (VerificaTabelleDiSistema), then the pass's.
+        std::vector<TUniDB::TTabellaNuova> tabelle;
+        const int totale = ResInfoList ? int(ResInfoList->size()) : 0;
+        std::vector<int> ids{kIdResTabellaTrace};
+        for (int id = 0; id < totale; ++id)
+            if (id != kIdResTabellaTrace)
+                ids.push_back(id);
+        for (const int id : ids) {
+            if (!EsisteIdRes(id))
+                continue;
+            const QString nome = GetResInfo(id, 2)->GetNomeTabella();
+            if (!nome.isEmpty())
+                tabelle.push_back({nome, db->GetListaCampiTabella(id)});
+        }
+        // Only those made empty: a table the start loads is made in the
+        // transaction that loads it, so that its rows lie in its pages as
+        // such a load lays them.
+        for (const TTabellaGenerale& g : TabelleGenerali()) {
+            const QString nome = QString::fromLatin1(g.Nome);
+            if (!g.Spedita)
+                tabelle.push_back({nome, CampiTabellaGenerale(nome)});
+        }
+        db->PreparaTabelleNuove(tabelle);
+    } catch (...) {
+        // each table is created on its own then
+    }
+}
+
+void ScartaTabelleDiPartenza()
+{
+    if (TUniDB* db = GetUniDB())
+        db->ScartaTabellePreparate();
 }
 
 bool VerificaTabelleDiSistema()

@@ -11,6 +11,14 @@
 
 bool CreaTabelleDiPartenza(bool GeneraMessaggio, const TProgressCallBack& ProgressCallBack);
 bool CreaTabellaDiPartenza(int IdRes, bool GeneraMessaggio, const TProgressCallBack& ProgressCallBack, int Totale);
+// In a database this start created on a server, the tables of the
+// descriptions and the general tables it is about to create are made side by
+// side on sessions of their own while the start goes on (TUniDB::
+// PreparaTabelleNuove); the pass and the general tables' load then take each
+// as they create it. Elsewhere nothing.
+void PreparaTabelleDiPartenza();
+// Drops what was made beforehand and not created.
+void ScartaTabelleDiPartenza();
 // The trace table and the table of saved property lists.
 bool VerificaTabelleDiSistema();
 // The progress shown while a table is rebuilt: the text and its percentage.

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "database/dataset.h"
@@ -95,6 +97,25 @@ public:
     // inside a transaction, the waiting is back for that transaction's
     // commit, and asked again by the next call should it be rolled back.
     void ConcludiPreparazione();
+    // A table a start is about to create, with its columns.
+    struct TTabellaNuova {
+        QString Nome;
+        TListaCampiDef Campi;
+    };
+    // In a database the start created on a server (PreparaSenzaAttesaDisco),
+    // the tables it is about to create are made beforehand, each with the
+    // index CreaIndice would give it, side by side on sessions of their own,
+    // one text a session and one transaction a table: the server works at
+    // them all at once instead of one after the other, while the start goes
+    // on. A table made so stays unseen until the start creates it
+    // (CreaTabella with the same columns, which waits for it, then
+    // CreaIndice), which then only takes it; a creation rolled back drops it
+    // again, as the table it made would be gone. Elsewhere nothing is made.
+    void PreparaTabelleNuove(const std::vector<TTabellaNuova>& Tabelle);
+    // Drops the tables made beforehand that the start did not create.
+    void ScartaTabellePreparate();
+    // The sessions PreparaTabelleNuove works on, asked for in the background.
+    void PreparaSessioniTabelle();
     bool EliminaDatabase(const QString& NomeDatabase);
     bool SvuotaDatabase(const QString& NomeDatabase);
     bool CheckDatabaseCollate(const QString& NomeDatabase, const QString& Collate);
@@ -393,6 +414,31 @@ private:
     bool createTableFromDefs(const QString& name, const TListaCampiDef& defs, const QString& lockInfo,
                              const QString& routine);
     bool creaIndiceColonne(const QString& table, bool unique, const QStringList& columns);
+    QString testoIndiceColonne(const QString& table, bool unique, const QStringList& columns) const;
+    // The index a description asks for (unique, its columns); none when it asks for none.
+    static std::optional<std::pair<bool, QStringList>> indiceDaDescrizione(const TMemIniFile& res);
+    // The index of a table no description names, from its columns.
+    static std::pair<bool, QStringList> indiceDaColonne(const QStringList& names);
+    // The index CreaIndice gives `table` once created with `defs`, as its
+    // statement; empty when it cannot be told beforehand.
+    QString indiceNuovaTabella(const QString& table, const TListaCampiDef& defs);
+    // A table made beforehand taken by its creation (true), or dropped when
+    // asked with other columns.
+    bool prendiPreparata(const QString& plain, const TListaCampiDef& defs);
+    // Drops the tables taken at `livello` or deeper of the transaction.
+    void scartaPrese(int livello);
+    void eliminaPreparate(const QStringList& nomi);
+    // The sessions still at work on the tables (unidb_preparate.cpp).
+    struct TPreparazioneTabelle;
+    std::shared_ptr<TPreparazioneTabelle> inPreparazione_;
+    QSet<QString> inAttesa_;  // tables a session is making (lower case)
+    // Waits until the sessions have made `chiave` (or gave up on it); every
+    // table when empty.
+    void attendiPreparate(const QString& chiave = QString());
+    QHash<QString, TListaCampiDef> preparate_;  // lower-case name -> columns, not created yet
+    QSet<QString> indiciPreparati_;             // tables made beforehand with their index
+    std::vector<std::pair<QString, int>> prese_;  // taken inside the open transaction, at its level
+    int sessioniTabelle_ = 0;                     // sessions asked for by PreparaSessioniTabelle
     bool rimuoviIndiceEsistente(const QString& table);
     bool creaIndiceDaDescrizione(const TMemIniFile& res, const QString& table, const QString& routine, int idRes);
     QString engineTableName(const QString& name) const;

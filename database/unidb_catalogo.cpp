@@ -169,6 +169,9 @@ const TUniDB::TabellaCatalogo* TUniDB::tabellaCatalogo(const QString& nome)
     if (!catalogoLetto_)
         leggiCatalogo(QString());
     const QString chiave = nome.toLower();
+    // made beforehand, not created yet
+    if ((!preparate_.isEmpty() && preparate_.contains(chiave)) || (!inAttesa_.isEmpty() && inAttesa_.contains(chiave)))
+        return nullptr;
     if (auto it = catalogo_.constFind(chiave); it != catalogo_.constEnd())
         return &*it;
     if ((temporaneeNote_ && IsTabellaTempLocale(nome)) || chiave == mancante_)

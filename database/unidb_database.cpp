@@ -79,6 +79,8 @@ bool TUniDB::ConnettiDatabase(const QString& NomeDatabase)
             senzaAttesaDisco_.compare(nome, Qt::CaseInsensitive) == 0) {
             run(dialetto().SessioneSenzaAttesaDisco, {});
             senzaAttesaAttiva_ = true;
+            // the sessions that will make its tables, opened meanwhile
+            PreparaSessioniTabelle();
         }
         if (!CheckDatabaseCollate(nome, QStringLiteral("Latin1_General_CI_AS")))
             ChangeDatabaseCollate(nome, QStringLiteral("Latin1_General_CI_AS"));
@@ -107,6 +109,9 @@ void TUniDB::PreparaSenzaAttesaDisco(const QString& NomeDatabase)
 void TUniDB::ConcludiPreparazione()
 {
     senzaAttesaDisco_.clear();
+    // A start that ends before it created the tables made for it (a failure,
+    // a carry-over that must wait for the disk) leaves none of them.
+    ScartaTabellePreparate();
     if (!senzaAttesaAttiva_)
         return;
     try {

@@ -181,16 +181,30 @@ bool TUniDB::rimuoviIndiceEsistente(const QString& table)
                         QStringLiteral("drop index %1_idx on %1").arg(table));
 }
 
-bool TUniDB::creaIndiceColonne(const QString& table, bool unique, const QStringList& columns)
+std::pair<bool, QStringList> TUniDB::indiceDaColonne(const QStringList& names)
+{
+    const bool key1 = names.contains(QStringLiteral("key1"), Qt::CaseInsensitive);
+    const bool key2 = names.contains(QStringLiteral("key2"), Qt::CaseInsensitive);
+    if (key1 && key2 && names.size() >= 2)
+        return {false, {names[0], names[1]}};
+    return {false, {names[0]}};
+}
+
+QString TUniDB::testoIndiceColonne(const QString& table, bool unique, const QStringList& columns) const
 {
     const QString plain = stripOwner(table);
     QStringList cols;
     for (const QString& c : columns)
         cols << quoteIdent(c, params_.Engine) + QStringLiteral(" asc");
-    const QString native = QStringLiteral("create %1index %2 on %3 (%4)")
-                               .arg(unique ? QStringLiteral("unique ") : QString(),
-                                    quoteIdent(CreaNomeIndice(plain), params_.Engine), engineTableName(plain),
-                                    cols.join(QStringLiteral(", ")));
+    return QStringLiteral("create %1index %2 on %3 (%4)")
+        .arg(unique ? QStringLiteral("unique ") : QString(), quoteIdent(CreaNomeIndice(plain), params_.Engine),
+             engineTableName(plain), cols.join(QStringLiteral(", ")));
+}
+
+bool TUniDB::creaIndiceColonne(const QString& table, bool unique, const QStringList& columns)
+{
+    const QString plain = stripOwner(table);
+    const QString native = testoIndiceColonne(table, unique, columns);
     QStringList shown;
     for (const QString& c : columns)
         shown << c + QStringLiteral(" asc");
@@ -211,17 +225,48 @@ bool TUniDB::creaIndiceDaDescrizione(const TMemIniFile& res, const QString& tabl
     Q_UNUSED(idRes);
     if (!rimuoviIndiceEsistente(table))
         return false;
+    const auto indice = indiceDaDescrizione(res);
+    return indice && creaIndiceColonne(table, indice->first, indice->second);
+}
+
+std::optional<std::pair<bool, QStringList>> TUniDB::indiceDaDescrizione(const TMemIniFile& res)
+{
     const QStringList sez = res.ReadSections();
     if (sez.size() < 2 || sez[1].compare(QLatin1String("key1"), Qt::CaseInsensitive) != 0)
-        return false;
+        return std::nullopt;
     const QString first = sez[1];
     const QString second = sez.size() > 2 ? sez[2] : QString();
     if (second.compare(QLatin1String("key2"), Qt::CaseInsensitive) == 0)
-        return creaIndiceColonne(table, false, {first, second});
+        return std::pair<bool, QStringList>{false, {first, second}};
     const bool unique = res.ReadBool(QStringLiteral("globale"), QStringLiteral("Index"), true);
     if (unique || second.isEmpty())
-        return creaIndiceColonne(table, true, {first});
-    return creaIndiceColonne(table, false, {first, second});
+        return std::pair<bool, QStringList>{true, {first}};
+    return std::pair<bool, QStringList>{false, {first, second}};
+}
+
+QString TUniDB::indiceNuovaTabella(const QString& table, const TListaCampiDef& defs)
+{
+    if (defs.empty())
+        return QString();
+    const QString plain = stripOwner(table);
+    if (dbResources().idResDaNomeTabella) {
+        const int idRes = dbResources().idResDaNomeTabella(plain);
+        if (idRes >= 0) {
+            if (!dbResources().descrizione || !dbResources().nomeTabella)
+                return QString();
+            auto res = dbResources().descrizione(idRes, true);
+            // CreaIndiceDaIdRes makes it on the description's table
+            if (!res || dbResources().nomeTabella(idRes, true, QString()).compare(plain, Qt::CaseInsensitive) != 0)
+                return QString();
+            const auto indice = indiceDaDescrizione(*res);
+            return indice ? testoIndiceColonne(plain, indice->first, indice->second) : QString();
+        }
+    }
+    QStringList names;
+    for (const TCampoDef& d : defs)
+        names << d.Nome;
+    const auto [unique, columns] = indiceDaColonne(names);
+    return testoIndiceColonne(plain, unique, columns);
 }
 
 bool TUniDB::CreaIndiceDaIdRes(int IdRes)
@@ -267,7 +312,12 @@ bool TUniDB::CreaIndiceDaFileRes(const QString& NomeFileRes)
 
 bool TUniDB::CreaIndice(const QString& NomeTabella)
 {
-    if (!requireConnected() || !EsisteTabella(NomeTabella, false))
+    if (!requireConnected())
+        return false;
+    // made beforehand with its table, which was just taken
+    if (!indiciPreparati_.isEmpty() && indiciPreparati_.remove(stripOwner(NomeTabella).toLower()))
+        return true;
+    if (!EsisteTabella(NomeTabella, false))
         return false;
     try {
         if (dbResources().idResDaNomeTabella) {
@@ -279,13 +329,10 @@ bool TUniDB::CreaIndice(const QString& NomeTabella)
         const QStringList names = GetListaNomeCampi(NomeTabella, &ok);
         if (!ok || names.isEmpty())
             return false;
-        const bool key1 = names.contains(QStringLiteral("key1"), Qt::CaseInsensitive);
-        const bool key2 = names.contains(QStringLiteral("key2"), Qt::CaseInsensitive);
         if (!rimuoviIndiceEsistente(NomeTabella))
             return false;
-        if (key1 && key2 && names.size() >= 2)
-            return creaIndiceColonne(NomeTabella, false, {names[0], names[1]});
-        return creaIndiceColonne(NomeTabella, false, {names[0]});
+        const auto [unique, columns] = indiceDaColonne(names);
+        return creaIndiceColonne(NomeTabella, unique, columns);
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("CreaIndice"), {QStringLiteral("Nome tabella: ") + NomeTabella});
         return false;

@@ -106,6 +106,7 @@ bool TUniDB::ConsolidaTransazione()
         conn_->commit();
         fineBlocco();
         strutturaInTransazione_ = false;
+        prese_.clear();
         levelCommitted_.back() = true;
         StatoTransazione = stTransazioneCompletata;
         return true;
@@ -142,6 +143,7 @@ bool TUniDB::FineTransazione()
             doomed_ = false;
             if (strutturaInTransazione_)
                 DimenticaStruttura();
+            scartaPrese(livello);
         } catch (...) {
             doomed_ = true;
             GestisciEccezione(QStringLiteral("FineTransazione"));
@@ -163,6 +165,7 @@ bool TUniDB::FineTransazione()
             DimenticaStruttura();
         StatoTransazione = stNessunaTransazione;
         doomed_ = false;
+        scartaPrese(1);
         return true;
     } catch (...) {
         StatoTransazione = stNessunaTransazione;

@@ -506,7 +506,11 @@ QStringList TUniDB::GetListaTabelle(const QString& NomeDatabase, bool Sorted, bo
 
 bool TUniDB::CreaTabella(const QString& NomeTabella, const TListaCampiDef& ListaCampi)
 {
-    if (!requireConnected() || EsisteTabella(NomeTabella, false))
+    if (!requireConnected())
+        return false;
+    if ((!preparate_.isEmpty() || !inAttesa_.isEmpty()) && prendiPreparata(stripOwner(NomeTabella), ListaCampi))
+        return true;
+    if (EsisteTabella(NomeTabella, false))
         return false;
     QString cols;
     try {

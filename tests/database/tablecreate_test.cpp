@@ -305,3 +305,102 @@ TEST(TableCreateProgress, ShowsThePercentage)
     EXPECT_EQ(Percentuale(200, 50), 25);
     EXPECT_EQ(MostraProgressoPercentuale("T", 50, 200), 0);  // no splash: nothing shown, nothing raised
 }
+
+namespace {
+
+// Whether the server (or the file) holds the table, asked past the catalogue
+// the database object keeps.
+bool sulServer(const char* tabella)
+{
+    const auto esiste = [] {
+        return GetUniDB()->dialetto().DatabaseSuFile
+                   ? QStringLiteral("select 1 from sqlite_master where type = 'table' and name = '%1'")
+                   : QStringLiteral("select 1 where to_regclass('%1') is not null");
+    };
+    return !GetUniDB()->connection().exec(esiste().arg(QLatin1String(tabella))).rows.empty();
+}
+
+// The database the test runs on, as the start has it once it has created it.
+void comeAppenaCreato()
+{
+    const QString nome = GetNomeDatabase();
+    GetUniDB()->PreparaSenzaAttesaDisco(nome);
+    ASSERT_TRUE(ConnettiDatabase(nome));
+}
+
+} // namespace
+
+// In a database the start has just created, the tables are made beforehand
+// side by side, and the pass creates them as its own: unseen until then, the
+// same events, structures and indexes, and what it did not create dropped
+// at the end. The embedded engine makes nothing beforehand and ends the same.
+TEST_P(TableCreate, TablesMadeBeforehandAreTakenByThePassAsItsOwn)
+{
+    caricaDaMemoria();
+    comeAppenaCreato();
+    const bool server = !GetUniDB()->dialetto().DatabaseSuFile;
+    PreparaTabelleDiPartenza();
+    EXPECT_FALSE(EsisteTabella("qrv_2025_fd", false));
+    EXPECT_FALSE(EsisteIndice("qrv_2025_fd"));
+    int create = 0;
+    qrv::DbConnection::setMonitor([&create](const QString& sql) { create += sql.contains(QLatin1String("create table")); });
+    const bool ok = CreaTabelleDiPartenza(true, nullptr);
+    qrv::DbConnection::setMonitor(nullptr);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(create == 0, server);  // on a server the pass only took what the sessions made
+    const int tabelle = int(ResIncorporate().size()) + sezioniConTabellaPropria() + kArchivioF24;
+    EXPECT_EQ(conta(MSG_BEFORE_CREATE_FILE_DBF), tabelle - kGiaFatte);
+    EXPECT_EQ(conta(MSG_AFTER_CREATE_FILE_DBF), tabelle - kGiaFatte);
+    EXPECT_EQ(conta(MSG_AFTER_CHECK_FILE_DBF), kGiaFatte);
+    for (int id : {0, 2, 3, 98, 99, 201, 493, 494, 495, 496, 497, 498, 500})
+        EXPECT_EQ(VerificaStruttura(id), 0) << id;
+    for (const auto& s : qrv::def::sezioni) {
+        const QString t = QString::fromLatin1(s.tabella.data(), int(s.tabella.size()));
+        EXPECT_TRUE(EsisteTabella(t, false)) << s.idres;
+        EXPECT_EQ(VerificaStruttura(s.idres), 0) << s.idres;
+    }
+    EXPECT_TRUE(EsisteIndice("qrv_2025_fd"));
+    ScartaTabelleDiPartenza();
+    EXPECT_FALSE(sulServer("tbgen_coiva"));
+    EXPECT_TRUE(sulServer("qrv_2025_fd"));
+    // The next pass finds every table as described.
+    eventi().clear();
+    ASSERT_TRUE(CreaTabelleDiPartenza(true, nullptr));
+    EXPECT_EQ(conta(MSG_BEFORE_CREATE_FILE_DBF) + conta(MSG_BEFORE_RESTRUCTURE_FILE_DBF), 0);
+}
+
+// A creation rolled back takes away the table made beforehand that it took,
+// as it would its own: the pass made again table by table makes it anew; a
+// table asked for with other columns than those made beforehand has those.
+TEST_P(TableCreate, ATakenTableGoesWithTheCreationRolledBack)
+{
+    caricaDaMemoria();
+    comeAppenaCreato();
+    PreparaTabelleDiPartenza();
+    gFallisceUnaVolta = 1;
+    GlobalHandleEvent = &ripresaFallita;
+    int eliminate = 0;
+    qrv::DbConnection::setMonitor([&eliminate](const QString& sql) { eliminate += sql.startsWith(QLatin1String("drop table")); });
+    const bool ok = CreaTabelleDiPartenza(true, nullptr);
+    qrv::DbConnection::setMonitor(nullptr);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(gFallisceUnaVolta, -1);
+    EXPECT_EQ(eliminate > 0, !GetUniDB()->dialetto().DatabaseSuFile);
+    for (const char* t : {"au_2025", "qrv_2025_fd", "au_2025_altro"})
+        EXPECT_TRUE(EsisteTabella(t, false)) << t;
+    for (int id : {0, 3, 98})
+        EXPECT_EQ(VerificaStruttura(id), 0) << id;
+    EXPECT_EQ(GetUniDB()->ProfonditaTransazione(), 0);
+
+    ScartaTabelleDiPartenza();
+
+    // a table of the test's own
+    const TListaCampiDef fatte{{QStringLiteral("key1"), tcText, 7}, {QStringLiteral("descr"), tcText, 20}};
+    const TListaCampiDef altre{{QStringLiteral("key1"), tcText, 7}, {QStringLiteral("nota"), tcMemo, 0}};
+    GetUniDB()->PreparaTabelleNuove({{QStringLiteral("q_prova"), fatte}});
+    ASSERT_TRUE(CreaTabella(QStringLiteral("q_prova"), altre));
+    EXPECT_TRUE(EsisteCampo(QStringLiteral("q_prova"), {QStringLiteral("nota")}));
+    EXPECT_FALSE(EsisteCampo(QStringLiteral("q_prova"), {QStringLiteral("descr")}));
+    ScartaTabelleDiPartenza();
+    EXPECT_TRUE(sulServer("q_prova"));
+}
