@@ -248,16 +248,18 @@ QString TestoSQLParametri(const QString& SQL)
     return testoParametri(SQL).nativo;
 }
 
-bool EseguiSelectParametri(const QString& SQL, const QVariantList& Parametri, ResultSet& Risultato, bool ViewError)
+namespace {
+
+// A select on the program's connection; a failure is reported under the
+// general select's name, whichever way its rows are taken.
+template <class Leggi>
+bool eseguiSelect(const QString& SQL, bool ViewError, Leggi&& leggi)
 {
-    Risultato = ResultSet();
     TUniDB* db = GetUniDB();
     if (!db || !db->Connesso())
         return false;
     try {
-        std::vector<QVariant> valori(Parametri.begin(), Parametri.end());
-        Risultato = db->run(testoPerValori(SQL, Parametri.size()), valori, QStringLiteral("TUniQuery"),
-                            QStringLiteral("Open"));
+        leggi(*db);
         return true;
     } catch (...) {
         if (ViewError)
@@ -266,21 +268,25 @@ bool EseguiSelectParametri(const QString& SQL, const QVariantList& Parametri, Re
     }
 }
 
+} // namespace
+
+bool EseguiSelectParametri(const QString& SQL, const QVariantList& Parametri, ResultSet& Risultato, bool ViewError)
+{
+    Risultato = ResultSet();
+    return eseguiSelect(SQL, ViewError, [&](TUniDB& db) {
+        std::vector<QVariant> valori(Parametri.begin(), Parametri.end());
+        Risultato = db.run(testoPerValori(SQL, Parametri.size()), valori, QStringLiteral("TUniQuery"),
+                           QStringLiteral("Open"));
+    });
+}
+
 bool EseguiSelectRighe(const QString& SQL, const std::vector<QVariant>& Parametri, const qrv::LettoreRiga& Riga,
                        bool ViewError)
 {
-    TUniDB* db = GetUniDB();
-    if (!db || !db->Connesso())
-        return false;
-    try {
-        db->runRighe(testoPerValori(SQL, qsizetype(Parametri.size())), Parametri, Riga, QStringLiteral("TUniQuery"),
-                     QStringLiteral("Open"));
-        return true;
-    } catch (...) {
-        if (ViewError)
-            GestisciEccezioneRighe(QStringLiteral("EseguiSelectParametri"), {QStringLiteral("SQL: ") + SQL});
-        return false;
-    }
+    return eseguiSelect(SQL, ViewError, [&](TUniDB& db) {
+        db.runRighe(testoPerValori(SQL, qsizetype(Parametri.size())), Parametri, Riga, QStringLiteral("TUniQuery"),
+                    QStringLiteral("Open"));
+    });
 }
 
 namespace {
