@@ -415,6 +415,25 @@ TEST_P(MonitorSQLValori, BoundValuesAreShownWrittenIn)
     }
 }
 
+// A section's close trusts what its opening read while no write was made
+// since: a write with bound values counts, monitor shown or not, and a read
+// does not.
+TEST_P(MonitorSQLValori, AWriteWithValuesCountsWithoutAMonitor)
+{
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    creaTabellaSezione(QStringLiteral("rf_scritture"));
+    const QString inserisci = QStringLiteral("insert into rf_scritture (key1, key2, rf001) values (?, ?, ?)");
+    const quint64 prima = qrv::DbConnection::writeGeneration();
+    ASSERT_TRUE(EseguiSQLParametri(inserisci, {QStringLiteral("A"), 1, 2.5}));
+    const quint64 dopo = qrv::DbConnection::writeGeneration();
+    EXPECT_GT(dopo, prima);
+    qrv::ResultSet r;
+    ASSERT_TRUE(EseguiSelectParametri(QStringLiteral("select rf001 from rf_scritture where key1 = ?"),
+                                      {QStringLiteral("A")}, r));
+    EXPECT_EQ(qrv::DbConnection::writeGeneration(), dopo);
+}
+
 // The start-up's database steps: connect, create the lock manager, find or
 // create the database, switch to it.
 class AvvioTest : public ::testing::TestWithParam<DbEngine> {};
