@@ -7,6 +7,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <vector>
 
@@ -183,9 +184,29 @@ void DbConnection::prepare(const ConnectParams& params, const QStringList& ahead
             return;
         SqliteConnection::configuraLibreria();  // before any thread uses the library
     }
-    for (const Preparata& p : preparate())
-        if (stessaRichiesta(p.params, params))
+    auto& lista = preparate();
+    for (auto it = lista.begin(); it != lista.end(); ++it) {
+        if (!stessaRichiesta(it->params, params))
+            continue;
+        // One on its way, or made, serves. One that failed is asked again:
+        // a session on a database asked for before the start made it.
+        if (it->connessione.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
             return;
+        std::unique_ptr<DbConnection> fatta;
+        try {
+            fatta = it->connessione.get();
+        } catch (...) {
+            // made again below
+        }
+        if (fatta && fatta->isOpen()) {
+            std::promise<std::unique_ptr<DbConnection>> pronta;
+            pronta.set_value(std::move(fatta));
+            it->connessione = pronta.get_future();
+            return;
+        }
+        lista.erase(it);
+        break;
+    }
     const quint64 chiesta = schemaGeneration();
     // Whoever lets a session made ahead go waits for its attempt to end (a
     // start that failed its check, before it closes): a server that does not
@@ -194,7 +215,7 @@ void DbConnection::prepare(const ConnectParams& params, const QStringList& ahead
     const int attesa = params.connectTimeoutSeconds;
     ConnectParams anticipata = params;
     anticipata.connectTimeoutSeconds = std::min(attesa, attesaServerMuto());
-    preparate().push_back({params, std::async(std::launch::async, [params = anticipata, attesa, ahead, chiesta]() -> std::unique_ptr<DbConnection> {
+    lista.push_back({params, std::async(std::launch::async, [params = anticipata, attesa, ahead, chiesta]() -> std::unique_ptr<DbConnection> {
                                std::unique_ptr<DbConnection> c;
                                if (params.engine == DbEngine::SQLite) {
                                    // the file it opened, unless the name changed file meanwhile

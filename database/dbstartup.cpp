@@ -589,8 +589,13 @@ void InstallaServiziDatabase()
         }
         if (creato && !CreaDatabase(database))
             return false;
-        if (creato && dbAvvio())
+        if (creato && dbAvvio()) {
             dbAvvio()->PreparaSenzaAttesaDisco(database);
+            // the lock list's connection to the new database, and the list,
+            // made while this start connects to it
+            if (server)
+                qrv::LockStore::prepare(*dbAvvio(), database.trimmed(), true);
+        }
         return EsisteDatabase(database);
     };
     // The commits wait for the disk again from the first write that the

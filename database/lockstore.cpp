@@ -271,12 +271,10 @@ public:
                               "'', '', 'qrv-avvio'); rollback");
     }
 
-    void crea()
+    // The list's structure, made in a transaction under the semaphore.
+    static QString sqlStruttura()
     {
-        conn_->begin();
-        try {
-            conn_->exec(QStringLiteral("select pg_advisory_xact_lock(%1, 0)").arg(kNamespace));
-            conn_->exec(QStringLiteral(
+        return QStringLiteral(
                 "create schema if not exists qrv_locks;"
                 "create sequence if not exists qrv_locks.lock_session_seq as integer cycle;"
                 "create unlogged table if not exists qrv_locks.lock_sessions (id integer primary key, host text, pid integer, "
@@ -311,7 +309,24 @@ public:
                 "return true; end $f$;"
                 "comment on function %2 is '%3'")
                             .arg(kNamespace)
-                            .arg(QLatin1String(kTakeIfFree), QLatin1String(kVersione)));
+                            .arg(QLatin1String(kTakeIfFree), QLatin1String(kVersione));
+    }
+
+    // The list of a database the start has just created, made as soon as
+    // the session made ahead is open, while the start connects to the
+    // database; open() then finds it at this version.
+    static QString sqlCreazione()
+    {
+        return QStringLiteral("SET synchronous_commit = off; begin; select pg_advisory_xact_lock(%1, 0); ").arg(kNamespace) +
+               sqlStruttura() + QStringLiteral("; commit");
+    }
+
+    void crea()
+    {
+        conn_->begin();
+        try {
+            conn_->exec(QStringLiteral("select pg_advisory_xact_lock(%1, 0)").arg(kNamespace));
+            conn_->exec(sqlStruttura());
             conn_->commit();
         } catch (...) {
             conn_->rollback();
@@ -548,21 +563,24 @@ ConnectParams parametriServer(const TServerParams& sp, const QString& database)
 
 } // namespace
 
-void LockStore::prepare(TUniDB& db, const QString& database)
+void LockStore::prepare(TUniDB& db, const QString& database, bool databaseNuovo)
 {
     // Only a server's lock store has a connection worth opening ahead.
     if (db.dialetto().DatabaseSuFile)
         return;
-    prepare(db.ServerParams(), database);
+    prepare(db.ServerParams(), database, databaseNuovo);
 }
 
-void LockStore::prepare(const TServerParams& server, const QString& database)
+void LockStore::prepare(const TServerParams& server, const QString& database, bool databaseNuovo)
 {
     if (Dialetto(server.Engine).DatabaseSuFile)
         return;
     // The store's session is made beside the start's other sessions; its
     // open below takes it when it is ready.
-    DbConnection::prepare(parametriServer(server, database), {PgLockStore::sqlVersione(), PgLockStore::sqlRiscaldamento()});
+    QStringList avanti{PgLockStore::sqlVersione(), PgLockStore::sqlRiscaldamento()};
+    if (databaseNuovo)
+        avanti.prepend(PgLockStore::sqlCreazione());
+    DbConnection::prepare(parametriServer(server, database), avanti);
 }
 
 std::unique_ptr<LockStore> LockStore::create(TUniDB& db, const QString& database)

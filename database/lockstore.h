@@ -23,11 +23,13 @@ public:
     // Starts making the store's connection to `database` in the background,
     // for the create() that follows (at start the database connection and the
     // lock list's are made at the same time). Nothing on an engine without one.
-    static void prepare(TUniDB& db, const QString& database);
+    // For a database the start has just created (`databaseNuovo`) the
+    // session also makes the list as soon as it is open.
+    static void prepare(TUniDB& db, const QString& database, bool databaseNuovo = false);
     // The same for a server known by its parameters only, before the database
     // object exists (the database may not exist either: the create() that
     // follows then makes the connection again, and reports its failure).
-    static void prepare(const TServerParams& server, const QString& database);
+    static void prepare(const TServerParams& server, const QString& database, bool databaseNuovo = false);
 
     // Creates the tables when missing and opens this process's session.
     virtual void open(const TLockIdentita& identita) = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <deque>
 
+#include <QThread>
+
 #include "database/pgconnection.h"
 #include "database/unidb.h"
 #include "framework/messages.h"
@@ -14,8 +16,14 @@ namespace {
 // The sessions that make the tables. A server gives each its own process:
 // on a busy machine each gets its share of the processors, and each waits
 // for the disk (an index is written through at its creation) while the
-// others work.
-constexpr int kSessioniTabelle = 6;
+// others work. No more than the processors this program may use, at least
+// two: on two processors shared with the server, six sessions made a first
+// start slower than two.
+int sessioniTabelle()
+{
+    static const int n = std::clamp(QThread::idealThreadCount(), 2, 6);
+    return n;
+}
 
 ConnectParams sessioneTabelle(const TServerParams& server, const QString& database, int n)
 {
@@ -39,7 +47,7 @@ void TUniDB::PreparaSessioniTabelle()
 {
     if (!senzaAttesaAttiva_ || dialetto().DatabaseSuFile || sessioniTabelle_ > 0)
         return;
-    sessioniTabelle_ = kSessioniTabelle;
+    sessioniTabelle_ = sessioniTabelle();
     for (int n = 1; n <= sessioniTabelle_; ++n)
         DbConnection::prepare(sessioneTabelle(params_, currentDb_, n));
 }
@@ -116,7 +124,7 @@ void TUniDB::PreparaTabelleNuove(const std::vector<TTabellaNuova>& Tabelle)
         return;
     // One table after the other to each session in turn: they go on side by
     // side through the tables in the order the start takes them.
-    const size_t quante = std::min(size_t(kSessioniTabelle), lavori.size());
+    const size_t quante = std::min(size_t(sessioniTabelle()), lavori.size());
     auto p = std::make_shared<TPreparazioneTabelle>();
     p->sessioni.resize(quante);
     std::vector<std::vector<QStringList>> gruppi(quante, {{dialetto().SessioneSenzaAttesaDisco}});

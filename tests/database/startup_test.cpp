@@ -468,12 +468,29 @@ TEST_P(AvvioTest, StepsFortyToSeventy)
     bool creato = false;
     ASSERT_TRUE(s.VerificaDatabase(p.Database, creato));
     EXPECT_TRUE(creato);
+    const bool server = GetParam() == DbEngine::PostgreSQL;
+    if (server) {
+        // The lock list's session, asked for at the check when the database
+        // was not there, is asked again once it is made, and makes the list
+        // before the start connects to the database.
+        qrv::ConnectParams cp = ParametriConnessione(sp, p.Database);
+        cp.applicationName = QStringLiteral("qrv-verifica");
+        auto c = qrv::DbConnection::open(cp);
+        bool fatta = false;
+        for (int i = 0; i < 200 && !fatta; ++i) {
+            fatta = !c->exec(QStringLiteral("select 1 from pg_proc where oid = to_regprocedure('qrv_locks.take_if_free("
+                                            "integer, integer, text, text, boolean, text, text, text, text, text, text, text)')"))
+                         .rows.empty();
+            if (!fatta)
+                QThread::msleep(50);
+        }
+        EXPECT_TRUE(fatta);
+    }
     ASSERT_TRUE(s.ConnettiDatabase(p.Database));
     EXPECT_EQ(GetNomeDatabase().compare(p.Database, Qt::CaseInsensitive), 0);
     // The commits on a database the start has just made wait for the disk
     // again before the first rows the start did not make from the program's
     // files, or once the start is over, and a start that found it waits at once.
-    const bool server = GetParam() == DbEngine::PostgreSQL;
     const auto attesa = [] {
         return GetUniDB()->connection().exec(QStringLiteral("show synchronous_commit")).rows.at(0).at(0).toString();
     };
