@@ -97,6 +97,11 @@ public:
     // inside a transaction, the waiting is back for that transaction's
     // commit, and asked again by the next call should it be rolled back.
     void ConcludiPreparazione();
+    // SQLite: the date triggers of the earlier, longer form made again in the
+    // present one (sqliteDateTriggers), which refuses and stores the same,
+    // in one transaction; no row is touched. False when they could not be:
+    // the earlier ones stay and keep working.
+    bool AggiornaTriggerDate();
     // A table a start is about to create, with its columns.
     struct TTabellaNuova {
         QString Nome;

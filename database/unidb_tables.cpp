@@ -363,6 +363,14 @@ QString TUniDB::columnSql(const TCampoDef& d) const
 // that refuse what is not a date and store every date as yyyy-mm-dd, so that
 // dates typed day/month/year or given with a time are stored as dates and
 // compare and sort as dates.
+//
+// Every connection that opens the file parses these texts, and they were
+// most of the schema: each says no more than it must. A date is refused
+// when the first ten characters, read as the form they have (day/month/year,
+// year/month/day, or yyyy-mm-dd), are not a day of the calendar written back
+// in that same form; what follows them must start with a space or a T. Only a
+// date the check let through reaches the rewrite, and it differs from its
+// yyyy-mm-dd form exactly when it is longer than ten characters or has a slash.
 QStringList TUniDB::sqliteDateTriggers(const QString& table, const TListaCampiDef& defs) const
 {
     QStringList dates;
@@ -371,20 +379,27 @@ QStringList TUniDB::sqliteDateTriggers(const QString& table, const TListaCampiDe
             dates << dialetto().Quota(d.Nome);
     if (dates.isEmpty())
         return {};
+    static const QString dmy = QStringLiteral("'[0-9][0-9]/[0-9][0-9]/[0-9][0-9][0-9][0-9]*'");
+    static const QString ymd = QStringLiteral("'[0-9][0-9][0-9][0-9]/[0-9][0-9]/[0-9][0-9]*'");
     auto norm = [](const QString& c) {
-        return QStringLiteral("(case when %1 glob '[0-9][0-9]/[0-9][0-9]/[0-9][0-9][0-9][0-9]*' then "
-                              "substr(%1,7,4)||'-'||substr(%1,4,2)||'-'||substr(%1,1,2) "
-                              "when %1 glob '[0-9][0-9][0-9][0-9]/[0-9][0-9]/[0-9][0-9]*' then replace(substr(%1,1,10),'/','-') "
-                              "else substr(%1,1,10) end)")
-            .arg(c);
+        return QStringLiteral("(case when %1 glob %2 then substr(%1,7,4)||'-'||substr(%1,4,2)||'-'||substr(%1,1,2) "
+                              "when %1 glob %3 then replace(substr(%1,1,10),'/','-') else substr(%1,1,10) end)")
+            .arg(c, dmy, ymd);
+    };
+    // the first ten characters as the day they name, in their own form; null when they name none
+    auto giorno = [](const QString& c) {
+        return QStringLiteral("(case when %1 glob %2 then strftime('%d/%m/%Y',julianday(substr(%1,7,4)||'-'||substr(%1,4,2)||'-'||substr(%1,1,2))) "
+                              "when %1 glob %3 then strftime('%Y/%m/%d',julianday(replace(substr(%1,1,10),'/','-'))) "
+                              "else date(julianday(substr(%1,1,10))) end)")
+            .arg(c, dmy, ymd);
     };
     QStringList invalid, noncanonical, sets;
     for (const QString& c : dates) {
         const QString n = QStringLiteral("NEW.") + c;
-        invalid << QStringLiteral("(%1 is not null and (typeof(%1) <> 'text' or date(julianday(%2)) is not %2 or "
+        invalid << QStringLiteral("(%1 is not null and (typeof(%1) <> 'text' or %2 is not substr(%1,1,10) or "
                                   "(length(%1) > 10 and substr(%1,11,1) not in (' ','T'))))")
-                       .arg(n, norm(n));
-        noncanonical << QStringLiteral("(%1 is not null and %1 is not %2)").arg(n, norm(n));
+                       .arg(n, giorno(n));
+        noncanonical << QStringLiteral("(length(%1) > 10 or %1 glob '*/*')").arg(n);
         sets << QStringLiteral("%1 = %2").arg(c, norm(c));
     }
     const QString t = dialetto().Quota(table);
@@ -399,6 +414,57 @@ QStringList TUniDB::sqliteDateTriggers(const QString& table, const TListaCampiDe
                         QLatin1String(ev), t, noncanonical.join(QStringLiteral(" or ")), sets.join(QStringLiteral(", ")));
     }
     return out;
+}
+
+bool TUniDB::AggiornaTriggerDate()
+{
+    if (!requireConnected() || !dialetto().TriggerDate)
+        return true;
+    try {
+        // The earlier form compared every date with its rewritten form in the
+        // conditions of both its triggers; the present one never does. Every
+        // start asks: only the rewriting triggers, and only the start of their
+        // text, where the earlier form's condition begins.
+        if (run(QStringLiteral("select 1 from sqlite_master where type = 'trigger' and name like 'qrv\\_%\\_iso\\_%' escape '\\' "
+                               "and instr(substr(sql, 1, 1000), ' is not (case when ') > 0 limit 1"),
+                {})
+                .rows.empty())
+            return true;
+        const auto vecchi = run(QStringLiteral("select name, tbl_name, sql from sqlite_master where type = 'trigger' "
+                                               "and name like 'qrv\\_%' escape '\\' and instr(sql, ' is not (case when ') > 0"),
+                                {})
+                                .rows;
+        if (vecchi.empty())
+            return true;
+        // the columns a trigger guards, in its order
+        static const QRegularExpression colonna(QStringLiteral("\\(NEW\\.\"((?:[^\"]|\"\")+)\" is not null and "));
+        QStringList statements;
+        for (const Row& r : vecchi) {
+            const QString nome = r[0].toString();
+            const QString tabella = r[1].toString();
+            TListaCampiDef defs;
+            for (auto m = colonna.globalMatch(r[2].toString()); m.hasNext();)
+                defs.push_back({m.next().captured(1).replace(QLatin1String("\"\""), QLatin1String("\"")), tcDate, 0});
+            const QString inizio = QStringLiteral("create trigger ") + dialetto().Quota(nome) + QLatin1Char(' ');
+            for (const QString& nuovo : sqliteDateTriggers(tabella, defs))
+                if (nuovo.startsWith(inizio))
+                    statements << QStringLiteral("drop trigger ") + dialetto().Quota(nome) << nuovo;
+        }
+        if (statements.isEmpty())
+            return true;
+        // one transaction: a database has all its date triggers of one form or the other
+        if (!InizioTransazione())
+            return false;
+        int rows = 0;
+        const bool ok = eseguiNativo(statements, {}, rows, QString(), QStringLiteral("AggiornaTriggerDate"), false,
+                                     statements.join(QStringLiteral("; "))) &&
+                        ConsolidaTransazione();
+        FineTransazione();
+        return ok;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("AggiornaTriggerDate"), {});
+        return false;
+    }
 }
 
 bool TUniDB::createTableFromDefs(const QString& name, const TListaCampiDef& defs, const QString& lockInfo,
