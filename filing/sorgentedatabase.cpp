@@ -4,6 +4,7 @@
 #include "database/resinfo.h"
 
 #include <algorithm>
+#include <mutex>
 #include <numeric>
 
 TSorgenteDatabase::Struttura& TSorgenteDatabase::struttura(const QString& Tabella)
@@ -65,6 +66,25 @@ void TSorgenteDatabase::mappaColonne(Struttura& st, const std::vector<qrv::Colum
     Mappatura& m = st.Mappa;
     if (campi == m.Campi)
         return;
+    // A source made for one read (a registry card of each return) starts
+    // without a mapping: the last mappings worked out are kept for all of
+    // them, by the description's columns and the result's.
+    struct Fatta {
+        QStringList Colonne;
+        Mappatura Mappa;
+        TTabellaDati Modello;
+    };
+    static std::mutex guardia;
+    static std::vector<Fatta> fatte;
+    {
+        const std::lock_guard<std::mutex> l(guardia);
+        for (const Fatta& f : fatte)
+            if (f.Mappa.Campi == campi && f.Colonne == st.Colonne) {
+                m = f.Mappa;
+                st.Modello = f.Modello;
+                return;
+            }
+    }
     QHash<QString, int> posti;
     QStringList colonne = st.Colonne;
     for (int j = 0; j < colonne.size(); ++j)
@@ -89,6 +109,10 @@ void TSorgenteDatabase::mappaColonne(Struttura& st, const std::vector<qrv::Colum
     st.Modello = TTabellaDati();
     st.Modello.Colonne = colonne;
     st.Modello.Indice(QString());
+    const std::lock_guard<std::mutex> l(guardia);
+    if (fatte.size() >= 16)
+        fatte.erase(fatte.begin());
+    fatte.push_back({st.Colonne, m, st.Modello});
 }
 
 QStringList TSorgenteDatabase::riga(const Mappatura& m, QStringList&& r)

@@ -76,6 +76,7 @@ TCampoMaschera::TCampoMaschera(const TResInfoData& dati) : dati_(dati), tipoInpu
 void TCampoMaschera::SetResInfoData(const TResInfoData& dati)
 {
     dati_ = dati;
+    predefinito_ = false;
 }
 
 // ---- the control's text -----------------------------------------------------
@@ -98,6 +99,7 @@ QString TCampoMaschera::TestoControllo() const
 
 void TCampoMaschera::SetTestoDigitato(const QString& testo)
 {
+    predefinito_ = false;
     if (haControllo())
         testo_ = testo;
 }
@@ -121,18 +123,21 @@ TCampoMaschera::TLettura TCampoMaschera::LetturaNumero() const
 
 void TCampoMaschera::RipristinaValore()
 {
+    predefinito_ = false;
     if (haControllo())
         testo_ = valore_;
 }
 
 void TCampoMaschera::SetSpuntato(bool spuntato)
 {
+    predefinito_ = false;
     if (haControllo() && Tratti()->controllo == coCheckBox)
         spuntato_ = spuntato;
 }
 
 void TCampoMaschera::scriviTesto(const QString& testo)
 {
+    predefinito_ = false;
     const TTrattiTipoInput* t = Tratti();
     if (!t || tipoInput_ == 0)
         return;
@@ -163,6 +168,7 @@ void TCampoMaschera::scriviTesto(const QString& testo)
 
 void TCampoMaschera::colora(bool negativo)
 {
+    predefinito_ = false;
     const TTrattiTipoInput* t = Tratti();
     if (!t || t->controllo == coCheckBox || t->controllo == coBottone || t->controllo == coNessuno)
         return;
@@ -178,6 +184,7 @@ QString TCampoMaschera::testoNumero() const
 
 void TCampoMaschera::PreparaModifica()
 {
+    predefinito_ = false;
     if (!haControllo())
         return;
     colora(false);
@@ -372,6 +379,7 @@ void TCampoMaschera::SetAsInteger(int n)
         scriviIntero(n, n < 0);
         return;
     case cvCheckBox:
+        predefinito_ = false;
         spuntato_ = n != 0;
         return;
     case cvMese:
@@ -409,6 +417,7 @@ void TCampoMaschera::SetAsFloat(double x)
         scriviIntero(troncaIntero(x), x < 0);
         return;
     case cvCheckBox:
+        predefinito_ = false;
         spuntato_ = x != 0.0;
         return;
     case cvMese:
@@ -516,6 +525,7 @@ void TCampoMaschera::AssignDefaultValues(const QDate& oggi)
     case dpNessuno:
         break;
     }
+    predefinito_ = true;
 }
 
 // ---- value list --------------------------------------------------------------

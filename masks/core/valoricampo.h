@@ -32,6 +32,9 @@ public:
     // without it the clock is asked then, and only for that type (a form sets
     // every field's defaults each time it opens).
     void AssignDefaultValues(const QDate& oggi = QDate());
+    // Nothing wrote the value since AssignDefaultValues gave it (a lookup's
+    // code never counts: its description is asked again with each write).
+    bool ValorePredefinito() const { return predefinito_ && !OnCodiceLookup; }
 
     const TResInfoData& ResInfoData() const { return dati_; }
     void SetResInfoData(const TResInfoData& dati);
@@ -40,7 +43,11 @@ public:
 
     // The input type in force (the builder sets 0 on a field it does not place).
     int TipoInput() const { return tipoInput_; }
-    void SetTipoInput(int tipo) { tipoInput_ = tipo; }
+    void SetTipoInput(int tipo)
+    {
+        tipoInput_ = tipo;
+        predefinito_ = false;
+    }
     const TTrattiTipoInput* Tratti() const { return GetTrattiTipoInput(tipoInput_); }
     int LunghezzaMassima() const { return LunghezzaMassimaInput(tipoInput_, dati_.LenCampo); }
 
@@ -156,6 +163,8 @@ private:
     QString valore_;  // the text of the last value written (not typed)
     bool spuntato_ = false;
     bool rosso_ = false;
+    // The value is the one AssignDefaultValues gave: nothing wrote it since.
+    bool predefinito_ = false;
     int minInt_ = MinIntDefault, maxInt_ = MaxIntDefault;
     double minFloat_ = MinFloatDefault, maxFloat_ = MaxFloatDefault;
     QStringList comboValore_, comboDescrizione_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "database/dataapi.h"
 #include "database/resinfo.h"
@@ -137,18 +138,40 @@ bool RicalcoloMaskForm(int IdRes, const QString& VersioneQuadro, THandleEventCal
     if (tabella.isEmpty())
         return false;
     const QString codice = PrgConf.CurrDich.CodFiscEsteso;
-    // A taxpayer without a row has nothing to recompute (the row is read by
-    // its bound code, without a dataset: once for every return of a batch).
-    qrv::ResultSet righe;
-    if (!EseguiSelectParametri(QStringLiteral("select key1 from ") + tabella + QStringLiteral(" where key1=?"),
-                               {ValoreLegato(codice)}, righe, true) ||
-        righe.rows.empty())
-        return true;
+    // A taxpayer without a row has nothing to recompute. A section of one
+    // row per return (not the frontispiece, whose verified flag reads it)
+    // reads its row here as the load would, and the load takes it: the row
+    // is read once a return. Others ask only whether the row is there.
+    const bool unaRiga = tipoQuadro(IdRes) == tqSingolo && IdRes != IdResFrontespizio;
+    qrv::TUniQuery* riga = nullptr;
+    if (unaRiga) {
+        riga = EseguiQueryParametri(QStringLiteral("select * from ") + tabella + QStringLiteral(" where key1=?"),
+                                    {ValoreLegato(codice)}, false, QString(), true, [&] {
+                                        return PreparaSQL(QStringLiteral("select * from ") + tabella +
+                                                          QStringLiteral(" where key1=") + Virgolette(codice));
+                                    });
+        if (!riga || riga->IsEmpty()) {
+            ChiudiQuery(riga);
+            return true;
+        }
+    } else {
+        qrv::ResultSet righe;
+        if (!EseguiSelectParametri(QStringLiteral("select key1 from ") + tabella + QStringLiteral(" where key1=?"),
+                                   {ValoreLegato(codice)}, righe, true) ||
+            righe.rows.empty())
+            return true;
+    }
+    struct Chiudi {
+        qrv::TUniQuery*& q;
+        ~Chiudi() { ChiudiQuery(q); }
+    } chiudi{riga};
     return ricalcola("RicalcoloMaskForm",
                      {IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, 0, 0, CompattaElementi, true, tabella},
                      [&](TMaskForm& f) {
                          f.CurrKey1 = codice;
                          f.CurrKey2 = 0;
+                         if (riga && f.ChiaveRiga() == codice)
+                             f.ImpostaRigaLetta(std::exchange(riga, nullptr));
                          f.Start(ValoreSelezione, QuadroDiSolaConsultazione);
                      });
 }

@@ -270,6 +270,9 @@ public:
     // frontispiece's own row says so: read here once, it is the row the load
     // that follows takes (FRigaLetta) instead of reading it again.
     bool DichiarazioneVerificata();
+    // The shown row read by the caller with ApriRiga's statement, for the
+    // next load to take instead of reading it again (the form closes it).
+    void ImpostaRigaLetta(qrv::TUniQuery* Riga);
     // Completes FStatoLetto with the section's rows as loaded (Riga: every
     // row of the key), or drops it when something was written since.
     void StatoLettoDaRiga(qrv::TUniQuery* Riga);

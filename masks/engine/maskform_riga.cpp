@@ -163,6 +163,13 @@ bool TMaskForm::DichiarazioneVerificata()
     return IsDichiarazioneVerificata(CurrKey1);
 }
 
+void TMaskForm::ImpostaRigaLetta(TUniQuery* Riga)
+{
+    if (FRigaLetta)
+        ChiudiQuery(FRigaLetta);
+    FRigaLetta = Riga;
+}
+
 void TMaskForm::StatoLettoDaRiga(TUniQuery* Riga)
 {
     FStatoLettoRighe = false;
@@ -187,7 +194,10 @@ TMaskObj* campoColonna(const std::vector<std::unique_ptr<TMaskObj>>& lista, TDat
     TMaskObj* o = lista[size_t(i)].get();
     if (o->NomeCampo().isEmpty() || o->TipoInput() == 0)
         return nullptr;
-    if (o->ResInfoData().Posizione != i + 1 || o->NomeCampo().compare(ds->Field(i)->FieldName(), Qt::CaseInsensitive) != 0)
+    // The names mostly match as they are: the comparison without case only when not.
+    const QString& colonna = ds->Field(i)->FieldName();
+    if (o->ResInfoData().Posizione != i + 1 ||
+        (o->NomeCampo() != colonna && o->NomeCampo().compare(colonna, Qt::CaseInsensitive) != 0))
         RaiseEccezioneRighe({QStringLiteral("Nome campo disallineato: ") + o->NomeCampo(), QStringLiteral("Posizione Res: %1").arg(i)});
     return o;
 }
@@ -330,7 +340,9 @@ void TMaskForm::AssegnaValoriDefault()
     // section gave its fields at MSG_INIT_MASK_FORM stay.
     const QString oggi = qrv::formatDateIt(QDate::currentDate());
     for (auto& o : MaskObjList) {
-        if (o->TipoInput() == 0)
+        // A field of a form just built holds its defaults already (each
+        // return of a batch builds the form again).
+        if (o->TipoInput() == 0 || (o->Campo().ValorePredefinito() && !o->Vista))
             continue;
         o->SetAsString(QString());
         if (const TTrattiTipoInput* t = o->Campo().Tratti(); t && t->predefinito == dpDateOggi)

@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "database/bloccotransazioni.h"
 #include "database/dataapi.h"
 #include "database/resinfo.h"
 #include "database/statosq.h"
@@ -214,4 +215,37 @@ TEST_P(RicalcoloRN, AFailedReturnIsNamedAndTheOthersGoOn)
     EXPECT_EQ(rn(Beta) + " | " + ReadStatusSQ(Beta) + ReadRelazioniQuadri(Beta), beta);
     EXPECT_TRUE(dialoghi().shown().back().text.contains(Beta));
     EXPECT_FALSE(dialoghi().shown().back().text.contains(Alfa));
+}
+
+// Returns recomputed one after the other in one run, as the batch runs them:
+// each gets the figures of its own data, whatever came before it; a return
+// whose RN row holds nothing is told of and left as it was, wherever it comes.
+TEST_P(RicalcoloRN, EachReturnOfARunGetsItsOwnFigures)
+{
+    ASSERT_NO_FATAL_FAILURE(preparaArchivi());
+    societa(Alfa, QStringLiteral("ALFA SRL"), "100000", "30000");
+    societa(Beta, QStringLiteral("BETA SRL"), "50000", "");
+    nuovaSocieta(Gamma, QStringLiteral("GAMMA SRL"));
+    frontespizioDaTrasmettere();
+    ASSERT_TRUE(InsertValoreCampo(GetNomeTabellaRes(5), {QStringLiteral("key1")}, {Gamma}));
+    ASSERT_TRUE(UpdateValoreCampo(GetNomeTabellaRes(6), QStringLiteral("key1"), Alfa, {QStringLiteral("rf062001")}, {200000}));
+    ASSERT_TRUE(UpdateValoreCampo(GetNomeTabellaRes(6), QStringLiteral("key1"), Beta, {QStringLiteral("rf062001")}, {80000}));
+    auto esito = [this](const QString& Cf) { return rn(Cf) + " | " + ReadStatusSQ(Cf) + ReadRelazioniQuadri(Cf); };
+    const QString gamma = esito(Gamma);
+    for (const QStringList& ordine : {QStringList{Alfa, Gamma, Beta}, QStringList{Gamma, Beta, Alfa}}) {
+        SCOPED_TRACE(ordine.join(QLatin1Char(' ')).toStdString());
+        dialoghi().expect(QStringLiteral("Nessun campo compilato."));
+        TBloccoTransazioni blocco;
+        for (const QString& cf : ordine) {
+            scegli(cf);
+            EXPECT_EQ(RicalcolaQuadroRNDichiarante(cf, &blocco), TEsitoRicalcoloRN::Ricalcolato) << cf.toStdString();
+        }
+        blocco.Chiudi();
+        EXPECT_TRUE(blocco.Persi().isEmpty());
+        EXPECT_EQ(dialoghi().pendingExpectations(), 0);
+        // 200,000 less 30,000 of losses at 24 %; 80,000 at 24 %.
+        EXPECT_EQ(rn(Alfa), "200000 170000 40800");
+        EXPECT_EQ(rn(Beta), "80000 80000 19200");
+        EXPECT_EQ(esito(Gamma), gamma);
+    }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "stampa_qt.h"
 
 #include "masks/core/formaticampo.h"
@@ -436,4 +438,39 @@ TEST(ValoriCampo, ZeroShowsTheSameHoweverItIsWritten)
                 EXPECT_DOUBLE_EQ(c.AsFloat(), 0.0) << tipo;
             }
         }
+}
+
+// A form's load skips the fields whose value is still the default: every way
+// of writing a value, even the default's own text, ends that.
+TEST(ValoriCampo, EveryWriteEndsTheDefaultValue)
+{
+    struct Scrittura {
+        const char* nome;
+        std::function<void(TCampoMaschera&)> scrivi;
+    };
+    const Scrittura scritture[] = {
+        {"string", [](TCampoMaschera& c) { c.SetAsString(QStringLiteral("7")); }},
+        {"empty string", [](TCampoMaschera& c) { c.SetAsString(QString()); }},
+        {"integer", [](TCampoMaschera& c) { c.SetAsInteger(7); }},
+        {"float", [](TCampoMaschera& c) { c.SetAsFloat(0); }},
+        {"typed", [](TCampoMaschera& c) { c.SetTestoDigitato(QStringLiteral("7")); }},
+        {"restored", [](TCampoMaschera& c) { c.RipristinaValore(); }},
+        {"checked", [](TCampoMaschera& c) { c.SetSpuntato(true); }},
+        {"prepared for editing", [](TCampoMaschera& c) { c.PreparaModifica(); }},
+        {"another type", [](TCampoMaschera& c) { c.SetTipoInput(1); }},
+        {"another description", [](TCampoMaschera& c) { c.SetResInfoData(c.ResInfoData()); }},
+    };
+    for (int tipo : {1, 2, 5, 7, 9, 12})
+        for (const Scrittura& s : scritture) {
+            TCampoMaschera c = campo(tipo);
+            EXPECT_TRUE(c.ValorePredefinito()) << tipo;
+            s.scrivi(c);
+            EXPECT_FALSE(c.ValorePredefinito()) << tipo << ' ' << s.nome;
+            c.AssignDefaultValues(QDate(2025, 3, 7));
+            EXPECT_TRUE(c.ValorePredefinito()) << tipo << ' ' << s.nome;
+        }
+    // A lookup's code asks for its description at each write: never skipped.
+    TCampoMaschera l = campo(101);
+    l.OnCodiceLookup = [](const QString&) {};
+    EXPECT_FALSE(l.ValorePredefinito());
 }
