@@ -10,6 +10,7 @@
 // opening is printed beside twice a plain Qt window with the same pages and
 // controls, measured in the same run (FormaSemplice_*; its goal, limite_ms).
 #include <algorithm>
+#include <cstdio>
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QDirIterator>
@@ -24,6 +25,7 @@
 #include "bench/dbbench.h"
 #include "bench/formasemplice.h"
 #include "tests/support/db/fontememoria.h"
+#include "database/dbconnection.h"
 #include "database/deffiles.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
@@ -154,6 +156,16 @@ void apri(benchmark::State& state, qrv::DbEngine e, const TSezione& sezione)
         state.counters["x_forma_semplice"] = totale / double(state.iterations()) / semplice;
     }
     qrvbench::ContaMediane(state, aperture, semplici);
+    // The statements one more opening hands the engines (each a round trip
+    // to the server on PostgreSQL), off the clock; QRV_BENCH_SQL prints them.
+    QStringList comandi;
+    qrv::DbConnection::setMonitor([&comandi](const QString& sql) { comandi << sql; });
+    sezione.Apri();
+    qrv::DbConnection::setMonitor(nullptr);
+    state.counters["comandi_sql"] = double(comandi.size());
+    if (qEnvironmentVariableIsSet("QRV_BENCH_SQL"))
+        for (const QString& c : comandi)
+            fprintf(stderr, "%s\n", qPrintable(c.left(400)));
 }
 
 // The yardstick: the section's pages and controls in a plain Qt window,

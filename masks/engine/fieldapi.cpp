@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "database/dbconnection.h"
 #include "framework/inputtypes.h"
 #include "framework/messages.h"
 #include "masks/core/formaticampo.h"
@@ -528,6 +529,21 @@ void AssignIdMaskToAnagrUnica(int IdMask, const QStringList& NomeCampiAU, const 
     else
         o->AddEditButton(QStringLiteral("Forza ripresa da anagrafica"), 143, 116);
     o->LinkAnagrUnica = true;
+}
+
+bool LetturaAnagrUnicaForm(QString& Tabella, QString& Chiave, QStringList& Colonne)
+{
+    const TMaskForm* f = form();
+    if (!f || !f->LetturaAnagrUnica(Tabella, Chiave))
+        return false;
+    Colonne = f->NomeCampiAUExt;
+    return true;
+}
+
+void AnagrUnicaLettaForm(const QString& Chiave, const std::optional<QVariantList>& Valori)
+{
+    if (TMaskForm* f = form())
+        f->AnagrUnicaLetta = TMaskForm::TAnagrUnicaLetta{Chiave, Valori, qrv::DbConnection::writeGeneration()};
 }
 
 // ================================================================ commands

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <optional>
 
 class TMaskForm;
 class TMaskObj;
@@ -91,6 +93,14 @@ void FocusDisplayInfoMask(const QString& Codice);
 // ---------------------------------------------------------------- links to the central registry
 void AssignIdMaskToAnagrUnica(int IdMask, const QStringList& NomeCampiAU, const QList<int>& IdMaskDest);
 void AssignIdMaskExtToAnagrUnica(const QStringList& NomeCampiAU, const QList<int>& IdMaskDest);
+// What the form's load will read of the central registry for the fields
+// linked by AssignIdMaskExtToAnagrUnica (its table, key and columns), so that
+// a carry-in can read that row in its own statement; false when the load
+// reads nothing there, or values that a text would not give back the same.
+bool LetturaAnagrUnicaForm(QString& Tabella, QString& Chiave, QStringList& Colonne);
+// Hands the load the registry row read that way, in the columns' order
+// (Valori empty: the key has no row); taken only while nothing was written.
+void AnagrUnicaLettaForm(const QString& Chiave, const std::optional<QVariantList>& Valori);
 
 // ---------------------------------------------------------------- commands of the form (TComandoMaskForm)
 void SetBottoniMaskFormEnabled(const QList<int>& Comandi, bool Enabled);

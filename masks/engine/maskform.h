@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <array>
 #include <memory>
 #include <optional>
@@ -148,6 +149,19 @@ public:
     TMaskObj* PrevMaskObj = nullptr;
     QStringList NomeCampiAUExt;
     QList<int> IdMaskDestAUExt;
+    // The registry row's values (NomeCampiAUExt) for key Chiave, read by the
+    // carry-in beside its own reads (Valori empty: no row); the load that
+    // follows takes them instead of reading the row again, unless this
+    // process wrote something since (Generazione).
+    struct TAnagrUnicaLetta {
+        QString Chiave;
+        std::optional<QVariantList> Valori;
+        quint64 Generazione = 0;
+    };
+    std::optional<TAnagrUnicaLetta> AnagrUnicaLetta;
+    // What the load reads of the registry (its table, key and columns), when
+    // it reads something whose values stand as texts.
+    bool LetturaAnagrUnica(QString& Tabella, QString& Chiave) const;
     bool ShowButtonCreaCodFisc = false;
 
     // The first field with that mask id (the current field first); nullptr

@@ -15,6 +15,7 @@
 #include "framework/globals.h"
 #include "framework/inputtypes.h"
 #include "framework/messages.h"
+#include "framework/resinfochiavi.h"
 #include "framework/statosqregole.h"
 #include "database/statosq.h"
 #include "masks/core/valoricolonna.h"
@@ -413,6 +414,8 @@ bool TMaskForm::LeggiRecord()
 bool TMaskForm::CaricaQuadro(bool Ripresa)
 {
     try {
+        // Only this load's carry-in reads the registry for it.
+        AnagrUnicaLetta.reset();
         AssegnaValoriDefault();
         SetQuadroDaRivedere(false);
         FChangeTextColor = false;
@@ -628,15 +631,37 @@ bool TMaskForm::EseguiSalva(bool Esci, bool Ricarica)
 
 // ================================================================ central registry
 
+bool TMaskForm::LetturaAnagrUnica(QString& Tabella, QString& Chiave) const
+{
+    // A recalculation's load reads nothing there.
+    if (FRicalcolo || FQuadroSolaConsultazione || CurrKey1.isEmpty() || NomeCampiAUExt.isEmpty())
+        return false;
+    Tabella = nomeTabellaAnagrafica();
+    Chiave = PrefissoUnderscore(CurrKey1);
+    // A date or a number reads otherwise from a row than as a text.
+    for (const QString& c : NomeCampiAUExt)
+        if (!ReadStringRes(0, c, RES_TIPOCAMPO, QString()).startsWith(QLatin1Char('A'), Qt::CaseInsensitive))
+            return false;
+    return !Tabella.isEmpty() && !Chiave.isEmpty();
+}
+
 void TMaskForm::LeggiAnagrUnica()
 {
+    std::optional<TAnagrUnicaLetta> letta;
+    letta.swap(AnagrUnicaLetta);
     if (FQuadroSolaConsultazione || CurrKey1.isEmpty() || NomeCampiAUExt.isEmpty())
         return;
     QVariantList valori(NomeCampiAUExt.size());
     try {
-        if (!GetValoreCampi(nomeTabellaAnagrafica(), QStringLiteral("key1"), PrefissoUnderscore(CurrKey1), NomeCampiAUExt,
-                            valori, false))
+        const QString chiave = PrefissoUnderscore(CurrKey1);
+        if (letta && letta->Chiave == chiave && letta->Generazione == qrv::DbConnection::writeGeneration() &&
+            (!letta->Valori || letta->Valori->size() == valori.size())) {
+            if (!letta->Valori)
+                return;
+            valori = *letta->Valori;
+        } else if (!GetValoreCampi(nomeTabellaAnagrafica(), QStringLiteral("key1"), chiave, NomeCampiAUExt, valori, false)) {
             return;
+        }
         for (int i = 0; i < NomeCampiAUExt.size() && i < valori.size() && i < IdMaskDestAUExt.size(); ++i) {
             const QString v = valori[i].toString();
             if (v.isEmpty())

@@ -1,7 +1,7 @@
 #include "product/sections/frontespizio.h"
 
 #include <QDate>
-#include <QSet>
+#include <QHash>
 #include <optional>
 #include <vector>
 
@@ -207,39 +207,62 @@ void BoxImmobili(int Tipo, const QString& Tabella, int Box, std::optional<bool> 
     EliminaTabella(Tabella);
 }
 
-// What the carry-in asks of the return's rows in one statement rather than
-// one a table: the sections, among those with a box, that hold rows of the
-// current return, and (as the negative tags below) whether it has flagged
-// land and buildings, when those tables are described. Nothing when it
-// cannot run (a table not there): each is then asked alone.
+// What the carry-in asks in one statement rather than one a table: the
+// sections, among those with a box, that hold rows of the current return;
+// (as the negative tags below) whether it has flagged land and buildings,
+// when those tables are described; the legal form in the registry's other
+// data, when the form shows none; the registry's values that the form's load
+// shows. A tag with a value comes first, so that its column gives the value
+// column its type. Nothing when it cannot run (a table not there): each is
+// then asked alone.
 constexpr int kTagImmobili = -1;  // kTagImmobili - Tipo: tiTerreni, tiFabbricati
+constexpr int kTagNatura = -10;
+constexpr int kTagAnagrafica = -100;  // kTagAnagrafica - i: the i-th column read for the load
 
-std::optional<QSet<int>> QuadriConRighe()
+struct TLettureRipresa {
+    QString TabellaNatura;  // empty: the legal form is not asked
+    QString TabellaAnagrafica, ChiaveAnagrafica;
+    QStringList ColonneAnagrafica;  // empty: the load's registry row is not asked
+};
+
+std::optional<QHash<int, QVariant>> LettureRipresa(const TLettureRipresa& l)
 {
     QStringList parti;
     QVariantList valori;
+    if (!l.TabellaNatura.isEmpty()) {
+        parti << QStringLiteral("select %1, %2 from %3 where key1 = ?")
+                     .arg(kTagNatura)
+                     .arg(QLatin1String(QRV_COL(500, "cod_nat_gi")), l.TabellaNatura);
+        valori << PrgConf.CurrDich.CodFiscReale;
+    }
+    for (int i = 0; i < l.ColonneAnagrafica.size(); ++i) {
+        parti << QStringLiteral("select %1, %2 from %3 where key1 = ?")
+                     .arg(kTagAnagrafica - i)
+                     .arg(l.ColonneAnagrafica[i], l.TabellaAnagrafica);
+        valori << l.ChiaveAnagrafica;
+    }
     for (const int tipo : {int(tiTerreni), int(tiFabbricati)})
         if (const std::optional<TDomandaImmobili> d = DomandaImmobiliIrpef(tipo)) {
-            parti << QStringLiteral("select %1 where exists (%2)").arg(kTagImmobili - tipo).arg(d->Sql);
+            parti << QStringLiteral("select %1, null where exists (%2)").arg(kTagImmobili - tipo).arg(d->Sql);
             valori << d->Valori;
         }
     for (const TBoxQuadro& b : BoxQuadri) {
         const QString tabella = GetNomeTabellaRes(b.IdRes, 0);
         if (tabella.isEmpty())
             continue;
-        parti << QStringLiteral("select %1 where exists (select 1 from %2 where key1 = ?)").arg(b.IdRes).arg(tabella);
+        parti << QStringLiteral("select %1, null where exists (select 1 from %2 where key1 = ?)").arg(b.IdRes).arg(tabella);
         valori << PrgConf.CurrDich.CodFiscEsteso;
     }
-    QSet<int> quadri;
+    QHash<int, QVariant> lette;
     if (parti.isEmpty())
-        return quadri;
+        return lette;
     qrv::ResultSet r;
     if (!EseguiSelectParametri(parti.join(QStringLiteral(" union all ")), valori, r, false))
         return std::nullopt;
     for (const qrv::Row& riga : r.rows)
-        if (!riga.empty())
-            quadri.insert(riga.front().toInt());
-    return quadri;
+        if (riga.size() == 2 && !lette.contains(riga.front().toInt()))
+            lette.insert(riga.front().toInt(), riga.back());
+    return lette;
 }
 
 // The pick of a table's rows: column NumeroColonna (1 the first) of the
@@ -294,13 +317,20 @@ void UscitaEsclusioni(int IdMask)
 // The legal form comes from the registry's other data (keyed by the real tax
 // code, the same for every return of the taxpayer), read directly so that a
 // taxpayer missing from the registry is not announced at every carry-in; a
-// form typed on the frontispiece is kept.
+// form typed on the frontispiece is kept. The table to read it from; empty
+// when it is not read.
+QString TabellaNaturaGiuridica()
+{
+    if (!GetIdMaskAsString(FD(138)).trimmed().isEmpty() || PrgConf.CurrDich.CodFiscReale.isEmpty())
+        return {};
+    const QString tabella = GetNomeTabellaRes(ResAltriDati, 0);
+    return tabella.isEmpty() || !EsisteTabella(tabella) ? QString() : tabella;
+}
+
 void LeggiNaturaGiuridica()
 {
-    if (!GetIdMaskAsString(FD(138)).trimmed().isEmpty())
-        return;
-    const QString tabella = GetNomeTabellaRes(ResAltriDati, 0);
-    if (tabella.isEmpty() || !EsisteTabella(tabella))
+    const QString tabella = TabellaNaturaGiuridica();
+    if (tabella.isEmpty())
         return;
     QVariantList v(1);
     if (GetValoreCampi(tabella, QStringLiteral("key1"), PrgConf.CurrDich.CodFiscReale, {QRV_COL(500, "cod_nat_gi")}, v) &&
@@ -442,8 +472,25 @@ void RipresaFrontespizio()
     }
     for (int box : BoxDaAzzerare)
         SetIdMaskAsString(box, QString());
-    LeggiNaturaGiuridica();
-    const std::optional<QSet<int>> conRighe = QuadriConRighe();
+    TLettureRipresa letture{TabellaNaturaGiuridica()};
+    const bool anagrafica =
+        LetturaAnagrUnicaForm(letture.TabellaAnagrafica, letture.ChiaveAnagrafica, letture.ColonneAnagrafica) &&
+        EsisteTabella(letture.TabellaAnagrafica);
+    if (!anagrafica)
+        letture.ColonneAnagrafica.clear();
+    const std::optional<QHash<int, QVariant>> conRighe = LettureRipresa(letture);
+    if (!conRighe)
+        LeggiNaturaGiuridica();
+    else if (!letture.TabellaNatura.isEmpty() && conRighe->contains(kTagNatura))
+        SetIdMaskAsString(FD(138), conRighe->value(kTagNatura).toString().trimmed());
+    if (conRighe && anagrafica) {
+        // The registry row has a value (null or not) for each column, or none.
+        std::optional<QVariantList> riga;
+        if (conRighe->contains(kTagAnagrafica))
+            for (riga.emplace(); riga->size() < letture.ColonneAnagrafica.size();)
+                riga->append(conRighe->value(kTagAnagrafica - int(riga->size())));
+        AnagrUnicaLettaForm(letture.ChiaveAnagrafica, riga);
+    }
     // A property table not described is asked (and its work table made) alone.
     const auto immobili = [&conRighe](int tipo) -> std::optional<bool> {
         if (!conRighe || !DomandaImmobiliIrpef(tipo))

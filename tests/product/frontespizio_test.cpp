@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "database/dataapi.h"
+#include "database/dbconnection.h"
 #include "database/resinfo.h"
 #include "database/tabellegenerali.h"
 #include "framework/globals.h"
@@ -80,4 +82,57 @@ TEST_P(FrontespizioForm, F12BuildsTheSignatorysTaxCode)
     EXPECT_EQ(valore(QStringLiteral("select cfrappr from %1 where key1 = \"%2\"").arg(GetNomeTabellaRes(3), Contribuente))
                   .toString(),
               QStringLiteral("RSSMRA80A01H501U"));
+}
+
+// The carry-in takes the legal form from the registry's other data when the
+// frontispiece shows none, and the load the name from the registry (when the
+// registry has the taxpayer): both are read in the carry-in's one statement
+// with the sections' rows, whether the registry has the rows or not.
+TEST_P(FrontespizioForm, TheRegistrysNameAndLegalFormComeWithTheCarryInsStatement)
+{
+    const QString au = GetNomeTabellaRes(0), altri = GetNomeTabellaRes(500), fd = GetNomeTabellaRes(3);
+    // The legal form's field shows the form's name.
+    ASSERT_TRUE(CreaTabella(QStringLiteral("tbgen_giuridica_2005"), CampiTabellaGenerale(QStringLiteral("tbgen_giuridica_2005"))));
+    inserisci(QStringLiteral("tbgen_giuridica_2005"), {"key1", "descr"}, {"35", QStringLiteral("Società non residente")});
+    const struct {
+        const char* nome;
+        const char* ragione;   // the registry's name; nullptr: no registry row
+        const char* natura;    // the other data's legal form; nullptr: no row
+        const char* scritta;   // the legal form the frontispiece's row holds
+        const char* nome101;   // shown after the opening
+        const char* natura138;
+    } casi[] = {
+        {"both in the registry", "ACME SRL", "35", "", "ACME SRL", "35"},
+        {"no registry rows", nullptr, nullptr, "", "VECCHIA SPA", ""},
+        {"a form on the frontispiece is kept, an empty name is not taken", "", "35", "12", "VECCHIA SPA", "12"},
+        {"the other data's form empty", "ACME SRL", "", "", "ACME SRL", ""},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from ") + au));
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from ") + altri));
+        aggiorna(fd, {"denominazi", "natgiur"}, {QStringLiteral("VECCHIA SPA"), QString::fromLatin1(c.scritta)});
+        if (c.ragione)
+            inserisci(au, {"key1", "cogn_rag_s"}, {Contribuente, QString::fromLatin1(c.ragione)});
+        if (c.natura)
+            inserisci(altri, {"key1", "cod_nat_gi"}, {Contribuente, QString::fromLatin1(c.natura)});
+        QStringList letture;
+        qrv::DbConnection::setMonitor([&](const QString& sql) {
+            if (sql.contains(QStringLiteral(" from ") + au, Qt::CaseInsensitive))
+                letture << sql;
+        });
+        QString nome, natura;
+        std::vector<Aperta> aperte;
+        scriptSezioni(aperte, [&](TMaskForm& f) {
+            nome = GetIdMaskAsString(101).trimmed();
+            natura = GetIdMaskAsString(138).trimmed();
+            f.Esci(0);
+        });
+        const bool aperto = ApriFrontespizio();
+        qrv::DbConnection::setMonitor(nullptr);
+        ASSERT_TRUE(aperto);
+        EXPECT_EQ(nome, c.nome101);
+        EXPECT_EQ(natura, c.natura138);
+        EXPECT_EQ(letture.size(), 1) << letture.join(QLatin1Char('\n')).toStdString();
+    }
 }
