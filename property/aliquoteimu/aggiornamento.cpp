@@ -367,24 +367,28 @@ void TEstrattoAliquoteImu::verificaComune(const QString& CodiceComune, int Numer
 void TEstrattoAliquoteImu::indicizzaEstratto(std::vector<qrv::Row>& Righe)
 {
     if (!colonneEstratto_) {
-        QStringList nomi;
         for (int i = 0; i < TAliquoteXML->FieldCount(); ++i)
-            nomi << TAliquoteXML->Field(i)->FieldName().toLower();
-        colonneEstratto_ = TRiga::Colonne(nomi);
+            nomiEstratto_ << TAliquoteXML->Field(i)->FieldName().toLower();
+        colonneEstratto_ = TRiga::Colonne(nomiEstratto_);
     }
+    // The columns every row is judged by, found once for all the rows.
+    const auto posizione = [this](const char* Nome) { return colonneEstratto_->value(QLatin1String(Nome), -1); };
+    static constexpr char kTipo[] = "tiporec", kCodice[] = "key1", kAliquota[] = "a_codaliq";
+    const int tipoRec = posizione(kTipo), key1 = posizione(kCodice), codAliq = posizione(kAliquota);
+    const auto testo = [](const qrv::Row& r, int i) { return i >= 0 && size_t(i) < r.size() ? TestoValoreAliquota(r[size_t(i)]) : QString(); };
     estratto_.clear();
     estratto_.reserve(Righe.size());
-    for (qrv::Row& r : Righe)
-        estratto_.emplace_back(colonneEstratto_, QVariantList(std::make_move_iterator(r.begin()), std::make_move_iterator(r.end())));
     indice_.clear();
     daVerificare_.clear();
-    for (int i = 0; i < int(estratto_.size()); ++i) {
-        const TRiga& r = estratto_[size_t(i)];
-        const QString tipo = TestoAliquota(r, "tiporec").trimmed().toUpper();
+    for (qrv::Row& r : Righe) {
+        const QString tipo = testo(r, tipoRec).trimmed().toUpper();
+        const int i = int(estratto_.size());
+        const QString codice = testo(r, key1).trimmed();
         // Rates from code 11 on are the office's own: the service never touches them.
-        if (tipo == QLatin1String("A") && !aliquotaDelServizio(r))
+        const QString aliquota = tipo == QLatin1String("A") ? testo(r, codAliq) : QString();
+        estratto_.emplace_back(colonneEstratto_, QVariantList(std::make_move_iterator(r.begin()), std::make_move_iterator(r.end())));
+        if (tipo == QLatin1String("A") && !codiceDelServizio(aliquota))
             continue;
-        const QString codice = TestoAliquota(r, "key1").trimmed();
         indice_[codice.toUpper() + QLatin1Char('|') + tipo].push_back(i);
         if (tipo == QLatin1String("C")) {
             estratti_ << codice;
