@@ -48,6 +48,9 @@ QString TestoValoreAliquota(const QVariant& v)
 {
     if (v.isNull())
         return QString();
+    // most values are texts, handed back as they are
+    if (v.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(v.constData());
     if (v.typeId() == QMetaType::QDate)
         return qrv::formatDateIt(v.toDate());
     return v.toString();
