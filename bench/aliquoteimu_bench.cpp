@@ -14,7 +14,8 @@
 //   municipalities and all of them) show that its peak memory does not grow
 //   with the number of municipalities.
 // Goal: under 20 s from the ZIP to the table. "update" as the argument runs
-// the update alone, "load" the loader alone.
+// the update alone, "load" the loader alone; "update N" updates the first N
+// municipalities only, and "update N pg" on PostgreSQL only (for a profile).
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -285,9 +286,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "shipped municipality file not found\n");
         return 1;
     }
+    const qsizetype solo = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 0;
     std::vector<qrv::DbEngine> motori{qrv::DbEngine::SQLite};
     if (!qEnvironmentVariableIsEmpty("QRV_TEST_PG"))
         motori.push_back(qrv::DbEngine::PostgreSQL);
+    if (argc > 3 && qstrcmp(argv[3], "pg") == 0)
+        motori = {qrv::DbEngine::PostgreSQL};
     double picchi[2] = {0, 0};
     int r = 0;
     if (quale != QLatin1String("update")) {
@@ -311,7 +315,7 @@ int main(int argc, char** argv)
     if (quale != QLatin1String("load"))
         for (size_t i = 0; r == 0 && i < motori.size(); ++i)
             for (const qsizetype n : {qsizetype(2000), codici.size()})
-                if (r == 0)
-                    r = aggiornamento(motori[i], codici.mid(0, n), picchi[i]);
+                if (r == 0 && (solo <= 0 || n == 2000))
+                    r = aggiornamento(motori[i], codici.mid(0, solo > 0 ? solo : n), picchi[i]);
     return r;
 }

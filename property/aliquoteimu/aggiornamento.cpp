@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <utility>
 
@@ -36,6 +37,29 @@ namespace {
 const QString kTabellaBollettini = QStringLiteral("ici_2025_bollettino_28");
 
 using TRiga = TEstrattoAliquoteImu::TRiga;
+
+// The texts of the key columns of each stored row, read once for the
+// comparisons with every new row of the municipality.
+template <size_t N>
+std::vector<std::array<QString, N>> testiChiave(const std::vector<TRiga>& Righe, const char* const (&Colonne)[N])
+{
+    std::vector<std::array<QString, N>> testi(Righe.size());
+    for (size_t r = 0; r < Righe.size(); ++r)
+        for (size_t c = 0; c < N; ++c)
+            testi[r][c] = TestoAliquota(Righe[r], Colonne[c]);
+    return testi;
+}
+
+// The first stored row whose key texts equal Chiave's, without regard to case.
+template <size_t N>
+std::vector<TRiga>::const_iterator trovaChiave(const std::vector<TRiga>& Righe, const std::vector<std::array<QString, N>>& Testi,
+                                             const std::array<QString, N>& Chiave)
+{
+    for (size_t r = 0; r < Righe.size(); ++r)
+        if (std::equal(Testi[r].begin(), Testi[r].end(), Chiave.begin(), UgualiAliquota))
+            return Righe.begin() + qsizetype(r);
+    return Righe.end();
+}
 
 } // namespace
 
@@ -367,24 +391,28 @@ void TEstrattoAliquoteImu::verificaComune(const QString& CodiceComune, int Numer
 void TEstrattoAliquoteImu::indicizzaEstratto(std::vector<qrv::Row>& Righe)
 {
     if (!colonneEstratto_) {
-        QStringList nomi;
         for (int i = 0; i < TAliquoteXML->FieldCount(); ++i)
-            nomi << TAliquoteXML->Field(i)->FieldName().toLower();
-        colonneEstratto_ = TRiga::Colonne(nomi);
+            nomiEstratto_ << TAliquoteXML->Field(i)->FieldName().toLower();
+        colonneEstratto_ = TRiga::Colonne(nomiEstratto_);
     }
+    // The columns every row is judged by, found once for all the rows.
+    const auto posizione = [this](const char* Nome) { return colonneEstratto_->value(QLatin1String(Nome), -1); };
+    static constexpr char kTipo[] = "tiporec", kCodice[] = "key1", kAliquota[] = "a_codaliq";
+    const int tipoRec = posizione(kTipo), key1 = posizione(kCodice), codAliq = posizione(kAliquota);
+    const auto testo = [](const qrv::Row& r, int i) { return i >= 0 && size_t(i) < r.size() ? TestoValoreAliquota(r[size_t(i)]) : QString(); };
     estratto_.clear();
     estratto_.reserve(Righe.size());
-    for (qrv::Row& r : Righe)
-        estratto_.emplace_back(colonneEstratto_, QVariantList(std::make_move_iterator(r.begin()), std::make_move_iterator(r.end())));
     indice_.clear();
     daVerificare_.clear();
-    for (int i = 0; i < int(estratto_.size()); ++i) {
-        const TRiga& r = estratto_[size_t(i)];
-        const QString tipo = TestoAliquota(r, "tiporec").trimmed().toUpper();
+    for (qrv::Row& r : Righe) {
+        const QString tipo = testo(r, tipoRec).trimmed().toUpper();
+        const int i = int(estratto_.size());
+        const QString codice = testo(r, key1).trimmed();
         // Rates from code 11 on are the office's own: the service never touches them.
-        if (tipo == QLatin1String("A") && !aliquotaDelServizio(r))
+        const QString aliquota = tipo == QLatin1String("A") ? testo(r, codAliq) : QString();
+        estratto_.emplace_back(colonneEstratto_, QVariantList(std::make_move_iterator(r.begin()), std::make_move_iterator(r.end())));
+        if (tipo == QLatin1String("A") && !codiceDelServizio(aliquota))
             continue;
-        const QString codice = TestoAliquota(r, "key1").trimmed();
         indice_[codice.toUpper() + QLatin1Char('|') + tipo].push_back(i);
         if (tipo == QLatin1String("C")) {
             estratti_ << codice;
@@ -481,13 +509,13 @@ bool TEstrattoAliquoteImu::CheckVariazioneAliquota(const QString& CodiceComune)
             return false;
         if (vecchie.empty())
             return sostituisci(CodiceComune, TTipo::Aliquota, nuove);
+        static const char* const chiave[] = {"a_codaliq", "a_subaliq"};
+        const auto chiaviVecchie = testiChiave(vecchie, chiave);
         bool variato = false;
         for (const TRiga& nuova : nuove) {
             const QString codice = TestoAliquota(nuova, "a_codaliq"), sub = TestoAliquota(nuova, "a_subaliq");
             const QString rigaCodice = QStringLiteral("Codice: ") + codice + QStringLiteral(" - Sub codice: ") + sub;
-            const auto vecchia = std::find_if(vecchie.begin(), vecchie.end(), [&](const TRiga& v) {
-                return UgualiAliquota(TestoAliquota(v, "a_codaliq"), codice) && UgualiAliquota(TestoAliquota(v, "a_subaliq"), sub);
-            });
+            const auto vecchia = trovaChiave(vecchie, chiaviVecchie, {codice, sub});
             if (vecchia == vecchie.end()) {
                 variato = true;
                 Report << QString() << QStringLiteral("Nuova aliquota: ") + t << rigaCodice;
@@ -531,16 +559,15 @@ bool TEstrattoAliquoteImu::CheckVariazioneDetrazione(const QString& CodiceComune
             return false;
         if (vecchie.empty())
             return sostituisci(CodiceComune, TTipo::Detrazione, nuove);
+        static const char* const chiave[] = {"d_coddetraz", "d_codaliq", "d_subaliq"};
+        const auto chiaviVecchie = testiChiave(vecchie, chiave);
         bool variato = false;
         for (const TRiga& nuova : nuove) {
             const QString codice = TestoAliquota(nuova, "d_coddetraz"), aliquota = TestoAliquota(nuova, "d_codaliq"),
                           sub = TestoAliquota(nuova, "d_subaliq");
             const QString rigaCodice = QStringLiteral("Codice: ") + codice + QStringLiteral(" Codice aliquota: ") + aliquota
                                        + QStringLiteral(" Sub codice aliquota: ") + sub;
-            const auto vecchia = std::find_if(vecchie.begin(), vecchie.end(), [&](const TRiga& v) {
-                return UgualiAliquota(TestoAliquota(v, "d_coddetraz"), codice) && UgualiAliquota(TestoAliquota(v, "d_codaliq"), aliquota)
-                       && UgualiAliquota(TestoAliquota(v, "d_subaliq"), sub);
-            });
+            const auto vecchia = trovaChiave(vecchie, chiaviVecchie, {codice, aliquota, sub});
             if (vecchia == vecchie.end()) {
                 variato = true;
                 Report << QString() << QStringLiteral("Nuova detrazione: ") + t << rigaCodice;
@@ -586,6 +613,7 @@ bool TEstrattoAliquoteImu::CheckVariazioneDocumento(const QString& CodiceComune)
         if (vecchie.empty())
             return sostituisci(CodiceComune, TTipo::Documento, nuove);
         static const char* const chiave[] = {"p_tipo", "p_datadoc", "p_ndocum", "p_datapub", "p_ident", "p_stato"};
+        const auto chiaviVecchie = testiChiave(vecchie, chiave);
         bool variato = false;
         for (const TRiga& nuova : nuove) {
             const QString tipo = TestoAliquota(nuova, "p_tipo").trimmed().toUpper();
@@ -601,9 +629,7 @@ bool TEstrattoAliquoteImu::CheckVariazioneDocumento(const QString& CodiceComune)
             else
                 d += TestoAliquota(nuova, "p_ndocum") + QStringLiteral("; Data doc.=") + TestoAliquota(nuova, "p_datadoc")
                      + QStringLiteral("; Data pubb.=") + TestoAliquota(nuova, "p_datapub");
-            const auto vecchia = std::find_if(vecchie.begin(), vecchie.end(), [&](const TRiga& v) {
-                return std::all_of(std::begin(chiave), std::end(chiave), [&](const char* c) { return UgualiAliquota(TestoAliquota(v, c), TestoAliquota(nuova, c)); });
-            });
+            const auto vecchia = trovaChiave(vecchie, chiaviVecchie, testiChiave({nuova}, chiave).front());
             if (vecchia == vecchie.end()) {
                 variato = true;
                 Report << QString() << QStringLiteral("Nuovo documento: ") + t << d;

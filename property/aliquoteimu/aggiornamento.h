@@ -143,7 +143,7 @@ private:
     QHash<QString, QPair<QString, QString>> anagrafica_;  // tax code (upper case) -> surname, name
     QHash<QString, TComune> comuni_;                      // cadastral code (upper case)
     std::vector<TImmobile> terreni_, fabbricati_;
-    QStringList colonne_;                                 // of the in-memory table, lower case
+    QStringList nomiEstratto_;                            // of the in-memory table, lower case
     std::vector<TRiga> estratto_;                         // the in-memory table's rows
     std::shared_ptr<const TRiga::TColonne> colonneEstratto_;  // their columns, the in-memory table's
     QHash<QString, std::vector<int>> indice_;             // code (upper) + "|" + type -> rows of estratto_

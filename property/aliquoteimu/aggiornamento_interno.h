@@ -15,11 +15,15 @@ inline const QString kAsterischi = QString(40, QLatin1Char('*'));
 
 // A rate the service maintains: code below 11 (a rate without a code is none,
 // as for the statement's comparison).
+inline bool codiceDelServizio(const QString& CodiceAliquota)
+{
+    const QString codice = CodiceAliquota.trimmed();
+    return !codice.isEmpty() && codice.toInt() < 11;
+}
 template <typename TRiga>
 inline bool aliquotaDelServizio(const TRiga& Riga)
 {
-    const QString codice = TestoAliquota(Riga, "a_codaliq").trimmed();
-    return !codice.isEmpty() && codice.toInt() < 11;
+    return codiceDelServizio(TestoAliquota(Riga, "a_codaliq"));
 }
 
 // A failed replacement is said in the report below the lines of the change,

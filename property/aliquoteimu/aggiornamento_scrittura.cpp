@@ -215,9 +215,11 @@ bool TEstrattoAliquoteImu::ApplicaVariazioni(const QString& CodiceComune, const 
 
 void TEstrattoAliquoteImu::righeNuove(const TSostituzione& Sostituzione, std::vector<qrv::Row>& Righe) const
 {
-    QStringList colonne;
-    for (int i = 0; i < TAliquoteXML->FieldCount(); ++i)
-        colonne << TAliquoteXML->Field(i)->FieldName().toLower();
+    // The in-memory table's columns, named once the first municipality is read.
+    QStringList colonne = nomiEstratto_;
+    if (colonne.isEmpty())
+        for (int i = 0; i < TAliquoteXML->FieldCount(); ++i)
+            colonne << TAliquoteXML->Field(i)->FieldName().toLower();
     for (const TRiga& r : Sostituzione.Nuove) {
         // A row of the extract holds the in-memory table's columns in its order.
         if (r.colonne() == colonneEstratto_ && r.valori().size() == colonne.size()) {

@@ -212,8 +212,9 @@ namespace {
 
 // The rows of a municipality made as the table would hold them once
 // appended, without appending them: one new row of the table is kept open,
-// its values set by the table's fields as an append sets them, read off
-// whole, and the values set put back as a new row starts.
+// each value converted by the table's field as an append converts it, and
+// the row made of the new row's initial values with the converted ones in
+// their columns (a field's conversion touches its own column alone).
 class Compositore {
 public:
     explicit Compositore(qrv::TDataSet* Tabella) : tabella_(Tabella) {}
@@ -234,6 +235,7 @@ public:
             aperta_ = true;
             for (int i = 0; i < tabella_->FieldCount(); ++i)
                 iniziali_.push_back(tabella_->valueAt(i));
+            convertiti_.assign(iniziali_.size(), {});
         }
         std::vector<TField*>& campi = campi_[&Colonne];
         if (campi.empty())
@@ -241,31 +243,18 @@ public:
                 campi.push_back(tabella_->FindField(c));
         bool fatto = Colonne.size() == Valori.size() && std::find(campi.begin(), campi.end(), nullptr) == campi.end();
         if (fatto) {
+            qrv::Row riga = iniziali_;
             try {
                 for (qsizetype i = 0; i < Valori.size(); ++i) {
                     TField* f = campi[size_t(i)];
-                    const QVariant& v = Valori[i];
-                    switch (f->DataType()) {
-                    case qrv::FieldKind::BCD:
-                    case qrv::FieldKind::FMTBCD: f->SetValue(qrv::isValoreVuoto(v) ? QVariant(0) : v); break;
-                    case qrv::FieldKind::Date: f->SetValue(qrv::testoValore(v)); break;
-                    default: f->SetValue(v); break;
-                    }
+                    const size_t n = size_t(f->FieldNo() - 1);
+                    riga[n] = converti(f, n, Valori[i]);
                 }
+                Righe.push_back(std::move(riga));
             } catch (...) {
                 fatto = false;
             }
         }
-        if (fatto) {
-            qrv::Row riga;
-            riga.reserve(iniziali_.size());
-            for (int i = 0; i < tabella_->FieldCount(); ++i)
-                riga.push_back(tabella_->valueAt(i));
-            Righe.push_back(std::move(riga));
-        }
-        for (const TField* f : campi)
-            if (f)
-                tabella_->setValueAt(f->FieldNo() - 1, iniziali_[size_t(f->FieldNo() - 1)]);
         if (fatto)
             return true;
         // The refusal said as the append of the row says it.
@@ -282,9 +271,47 @@ public:
     }
 
 private:
+    // The value as the field N keeps it once set. The texts of a column
+    // repeat over the extract's rows (codes, rates, dates, descriptions), and
+    // most columns of a record type are empty: each text, and nothing, is
+    // converted once per field (the texts let go should they grow many); a
+    // value the field refuses is refused each time.
+    QVariant converti(TField* f, size_t N, const QVariant& v)
+    {
+        TConvertiti& c = convertiti_[N];
+        // (an empty text is not taken for a null one: it is converted each time)
+        const bool testo = v.typeId() == QMetaType::QString && !static_cast<const QString*>(v.constData())->isEmpty();
+        const bool nullo = !v.isValid();
+        if (testo)
+            if (const auto t = c.Testi.constFind(*static_cast<const QString*>(v.constData())); t != c.Testi.constEnd())
+                return *t;
+        if (nullo && c.Nullo)
+            return *c.Nullo;
+        switch (f->DataType()) {
+        case qrv::FieldKind::BCD:
+        case qrv::FieldKind::FMTBCD: f->SetValue(qrv::isValoreVuoto(v) ? QVariant(0) : v); break;
+        case qrv::FieldKind::Date: f->SetValue(qrv::testoValore(v)); break;
+        default: f->SetValue(v); break;
+        }
+        QVariant valore = tabella_->valueAt(int(N));
+        if (testo) {
+            if (c.Testi.size() >= 1024)
+                c.Testi.clear();
+            c.Testi.insert(*static_cast<const QString*>(v.constData()), valore);
+        } else if (nullo) {
+            c.Nullo = valore;
+        }
+        return valore;
+    }
+
+    struct TConvertiti {
+        QHash<QString, QVariant> Testi;
+        std::optional<QVariant> Nullo;
+    };
     qrv::TDataSet* tabella_;
     bool aperta_ = false;
     qrv::Row iniziali_;
+    std::vector<TConvertiti> convertiti_;  // per field
     QHash<const QStringList*, std::vector<TField*>> campi_;
 };
 

@@ -31,27 +31,39 @@ std::vector<TRigaAliquote> LeggiRigheAliquote(qrv::TDataSet* DataSet)
     return righe;
 }
 
-namespace {
+QString NomeColonnaAliquota(const char* Colonna)
+{
+    // By the letters' address, checked against the letters: an address
+    // used again for other letters makes its text anew.
+    thread_local QHash<const char*, QString> nomi;
+    if (nomi.size() >= 1024 && !nomi.contains(Colonna))
+        nomi.clear();
+    QString& nome = nomi[Colonna];
+    if (nome.isNull() || nome != QLatin1String(Colonna))
+        nome = QString::fromLatin1(Colonna);
+    return nome;
+}
 
-QString testo(const QVariant& v)
+QString TestoValoreAliquota(const QVariant& v)
 {
     if (v.isNull())
         return QString();
+    // most values are texts, handed back as they are
+    if (v.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(v.constData());
     if (v.typeId() == QMetaType::QDate)
         return qrv::formatDateIt(v.toDate());
     return v.toString();
 }
 
-} // namespace
-
 QString TestoAliquota(const TRigaAliquote& Riga, const QString& Colonna)
 {
-    return testo(Riga.value(Colonna));
+    return TestoValoreAliquota(Riga.value(Colonna));
 }
 
 QString TestoAliquota(const TRigaColonne& Riga, const QString& Colonna)
 {
-    return testo(Riga.value(Colonna));
+    return TestoValoreAliquota(Riga.value(Colonna));
 }
 
 void TRigaColonne::insert(const QString& Colonna, const QVariant& Valore)

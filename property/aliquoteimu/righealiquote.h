@@ -18,11 +18,16 @@ using TRigaAliquote = QHash<QString, QVariant>;
 
 // Every row of an open dataset, from the first.
 std::vector<TRigaAliquote> LeggiRigheAliquote(qrv::TDataSet* DataSet);
+// A value as the rows' texts show it: dates as dd/mm/yyyy, empty for none.
+QString TestoValoreAliquota(const QVariant& Valore);
+// A column named by its letters, as a text made once for those letters (the
+// checks name their columns thousands of times a municipality).
+QString NomeColonnaAliquota(const char* Colonna);
 // A value as text: dates as dd/mm/yyyy, empty for none.
 QString TestoAliquota(const TRigaAliquote& Riga, const QString& Colonna);
 inline QString TestoAliquota(const TRigaAliquote& Riga, const char* Colonna)
 {
-    return TestoAliquota(Riga, QString::fromLatin1(Colonna));
+    return TestoAliquota(Riga, NomeColonnaAliquota(Colonna));
 }
 // Texts of the table compare without regard to case.
 inline bool UgualiAliquota(const QString& a, const QString& b)
@@ -67,7 +72,7 @@ std::vector<TRigaColonne> LeggiRigheColonne(qrv::TDataSet* DataSet, const std::s
 QString TestoAliquota(const TRigaColonne& Riga, const QString& Colonna);
 inline QString TestoAliquota(const TRigaColonne& Riga, const char* Colonna)
 {
-    return TestoAliquota(Riga, QString::fromLatin1(Colonna));
+    return TestoAliquota(Riga, NomeColonnaAliquota(Colonna));
 }
 
 // The land (IdRes 50) or buildings (51) table of the property index; empty
