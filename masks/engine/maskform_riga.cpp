@@ -138,9 +138,7 @@ bool TMaskForm::DichiarazioneVerificata()
         TUniQuery* q = leggiInSilenzio(QStringLiteral("select * from ") + CurrNomeTabella + QStringLiteral(" where key1=?"),
                                        {ValoreLegato(ChiaveRiga())});
         if (q && (q->IsEmpty() || haCampi(q, {"key20"}))) {
-            if (FRigaLetta)
-                ChiudiQuery(FRigaLetta);
-            FRigaLetta = q;
+            ImpostaRigaLetta(q);
             if (q->RecordCount() == 1 && haCampi(q, {"statosq", "relazsq"}))
                 FStatoLetto = TStatoLetto{CurrKey1, testoCampo(q, "statosq"), testoCampo(q, "relazsq"), false, false, generazione};
             return !q->IsEmpty() && GetValoreCampo(q, QStringLiteral("key20"), QString()).toString() == QLatin1String("X");
@@ -166,8 +164,7 @@ bool TMaskForm::DichiarazioneVerificata()
 
 void TMaskForm::ImpostaRigaLetta(TUniQuery* Riga)
 {
-    if (FRigaLetta)
-        ChiudiQuery(FRigaLetta);
+    ChiudiQuery(FRigaLetta);
     FRigaLetta = Riga;
 }
 
