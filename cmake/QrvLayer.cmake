@@ -226,7 +226,14 @@ function(qrv_write_layer_map file)
 endfunction()
 
 # qrv_add_test(<target> DIR <folder> [DEPS <targets...>])
-# One GoogleTest executable per folder of tests; every TEST becomes a CTest case.
+# One GoogleTest executable per folder of tests; its TESTs become CTest cases
+# a few at a time (QRV_TEST_GROUP of a suite, QRV_TEST_GROUP_PARAM of a
+# parametrised one), each group one process. QRV_TEST_GROUP=1 gives every
+# TEST a CTest case of its own.
+set(QRV_TEST_GROUP 8 CACHE STRING "GoogleTest cases of a plain suite run by one process of the suite")
+set(QRV_TEST_GROUP_PARAM 4 CACHE STRING "Cases of a parametrised suite run by one process of the suite")
+# Suites whose every case starts the whole program and waits on it.
+set(QRV_TEST_ALONE "Programma" CACHE STRING "Suites whose cases each run in a process of their own")
 function(qrv_add_test target)
   cmake_parse_arguments(T "" "DIR" "DEPS" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS "${T_DIR}/*.cpp" "${T_DIR}/*.h")
@@ -248,11 +255,28 @@ function(qrv_add_test target)
   # The tests' environment (offscreen platform, where the sources, fixtures
   # and build are) is set by the test executables' own entry when missing: no
   # launcher process in front of each of the suite's cases.
-  # A parametrised test is named by its suffix alone ("Engines/Suite.Test/SQLite"),
-  # without gtest's "# GetParam() = ..." note after it.
-  gtest_discover_tests(${target}
-    NO_PRETTY_VALUES
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+  # The cases are declared to CTest a few at a time, when CTest starts and
+  # finds the executable newer than its list (cmake/QrvTestGroups.cmake).
+  set(_list "${CMAKE_CURRENT_BINARY_DIR}/${target}_groups.cmake")
+  set(_include "${CMAKE_CURRENT_BINARY_DIR}/${target}_groups_include.cmake")
+  set(_script "${CMAKE_SOURCE_DIR}/cmake/QrvTestGroups.cmake")
+  file(GENERATE OUTPUT "${_include}" CONTENT
+"if(EXISTS \"$<TARGET_FILE:${target}>\")
+  if(NOT EXISTS \"${_list}\" OR NOT \"${_list}\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\"
+     OR NOT \"${_list}\" IS_NEWER_THAN \"${_script}\")
+    set(EXE \"$<TARGET_FILE:${target}>\")
+    set(WORKDIR \"${CMAKE_CURRENT_BINARY_DIR}\")
+    set(OUT \"${_list}\")
+    set(GROUP ${QRV_TEST_GROUP})
+    set(GROUP_PARAM ${QRV_TEST_GROUP_PARAM})
+    set(ALONE \"${QRV_TEST_ALONE}\")
+    set(TIMEOUT 300)
+    include(\"${_script}\")
+  endif()
+  include(\"${_list}\")
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")
 endfunction()

@@ -33,8 +33,21 @@ export QRV_REQUIRE_PG=1
 # lock, a time limit): twice as many cases as processors keep the processors
 # busy. On two cores the suite took 485 s two at a time, 370 s three at a
 # time and 281 s four at a time.
+# The cases' temporary files (their SQLite databases, the lock lists, the
+# installations of the program's runs) go to a memory file system when there
+# is one with room: there a sync of the file returns at once, where on a disk
+# the SQLite cases waited on about a dozen of them each. The suite held 24 MB
+# there at most; its own PostgreSQL cluster stays in /tmp.
+qrv_tmp=""
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] &&
+   [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -gt $(( 2 * 1024 * 1024 )) ]; then
+  qrv_tmp=$(mktemp -d /dev/shm/qrv-test.XXXXXX)
+  chmod 1777 "$qrv_tmp"  # as /tmp: the server's own user reaches what a case shares with it
+  trap 'qrv_pg_stop; rm -rf "$qrv_tmp"' EXIT
+fi
+
 suite_rc=0
-ctest --preset default -j "$(( $(nproc) * 2 ))" "$@" || suite_rc=$?
+TMPDIR=${qrv_tmp:-${TMPDIR:-/tmp}} ctest --preset default -j "$(( $(nproc) * 2 ))" "$@" || suite_rc=$?
 
 fuzz_rc=0
 wait "$fuzz_pid" || fuzz_rc=$?

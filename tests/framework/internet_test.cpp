@@ -80,8 +80,11 @@ TEST_F(Internet, ScaricaFileVerificatoScriveIlFileInteroConProgresso)
     EXPECT_EQ(0, posizioni.first());
     EXPECT_TRUE(std::is_sorted(posizioni.begin(), posizioni.end()));
     EXPECT_EQ(dati.size(), posizioni.last());
-    for (int m : massimi)
-        EXPECT_EQ(dati.size(), m);
+    // Asked before the answer's header came (a slow server or a busy
+    // machine), the callback is told nothing yet and no size.
+    for (qsizetype i = 0; i < massimi.size(); ++i)
+        if (massimi[i] != 0 || posizioni[i] != 0)
+            EXPECT_EQ(dati.size(), massimi[i]) << i;
 }
 
 TEST_F(Internet, OgniRispostaSbagliataLasciaIlFilePrecedenteENientAltro)

@@ -37,6 +37,17 @@ protected:
         while (t.elapsed() < ms)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+    // Runs the event loop until `fatto` holds or `maxMs` have gone by: on a
+    // busy machine a timer may fire late, and a fixed wait then fails a test
+    // whose window behaves.
+    template <typename F>
+    static void giraFinche(F fatto, int maxMs = 5000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!fatto() && t.elapsed() < maxMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     QTemporaryDir dir_;
     QString nome() const { return PrgConf.FileSemaforo.NomeFile; }
 };

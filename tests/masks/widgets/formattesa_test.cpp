@@ -31,12 +31,12 @@ TEST_F(SemaforoTest, WindowCountsAttemptsAndClosesOnSuccess)
     EXPECT_EQ(form.ButtonAbort->text(), "Interrompi operazione");
     EXPECT_TRUE(form.LabelCount->text().isEmpty());
     form.show();
-    gira(350);
+    giraFinche([&] { return form.Tentativo >= 2; });
     EXPECT_TRUE(form.isVisible());
     EXPECT_GE(form.Tentativo, 2);
     EXPECT_EQ(form.LabelCount->text(), QString("Tentativo numero: %1").arg(form.Tentativo));
     altro.release();
-    gira(300);
+    giraFinche([&] { return !form.isVisible(); });
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.LabelCount->text(), QString("Tentativo numero: %1").arg(form.Tentativo));
