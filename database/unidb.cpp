@@ -447,6 +447,9 @@ QString TUniDB::translate(const QString& sql) const
 
 QString TUniDB::segnaposti(const QString& nativeSql) const
 {
+    // An engine whose placeholder is the bare "?" takes the text as it is.
+    if (!conn_->dialetto().SegnapostoNumerati)
+        return nativeSql;
     QString out;
     out.reserve(nativeSql.size() + 8);
     bool literal = false;

@@ -646,7 +646,20 @@ bool TUniDB::FilterSQL(TDataSet* DataSet, const QString& Filter)
 
 QString TUniDB::GetNomeTabellaFromQuery(const QString& SQL)
 {
-    return tableOfStatement(SQL);
+    // A dataset asks for its table when it opens and when it closes, and the
+    // same few texts come back return after return: the last ones are kept.
+    struct Letta {
+        QString sql, tabella;
+    };
+    thread_local Letta lette[8];
+    thread_local unsigned prossima = 0;
+    for (const Letta& l : lette)
+        if (!l.sql.isNull() && l.sql == SQL)
+            return l.tabella;
+    Letta& l = lette[prossima++ % 8];
+    l.tabella = tableOfStatement(SQL);
+    l.sql = SQL;
+    return l.tabella;
 }
 
 QString TUniDB::GetSQLFromDataSet(TDataSet* DataSet)

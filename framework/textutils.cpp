@@ -384,7 +384,40 @@ int ConfrontaStampe(const QString& A, const QString& B)
 
 QString FormattaMigliaia(const QString& Testo)
 {
-    QString s = FiltraCaratteri(Testo, TSetCaratteri("+,-") + TSetCaratteri::Intervallo('0', '9'));
+    // The usual text, digits with an optional leading minus and at most one
+    // comma, is written in one pass: the general way below gives the same.
+    {
+        const qsizetype n = Testo.size();
+        const qsizetype inizio = n > 0 && Testo[0] == QLatin1Char('-') ? 1 : 0;
+        qsizetype virgola = -1;
+        bool semplice = inizio < n;
+        for (qsizetype i = inizio; semplice && i < n; ++i) {
+            const char16_t c = Testo[i].unicode();
+            if (c == u',' && virgola < 0)
+                virgola = i;
+            else if (c < u'0' || c > u'9')
+                semplice = false;
+        }
+        if (semplice) {
+            const qsizetype fine = virgola < 0 ? n : virgola;
+            const qsizetype cifre = fine - inizio;
+            if (cifre < 4 || cifre > 12)
+                return Testo;
+            QString out;
+            out.reserve(n + cifre / 3);
+            if (inizio)
+                out += QLatin1Char('-');
+            for (qsizetype i = inizio; i < fine; ++i) {
+                if (i > inizio && (fine - i) % 3 == 0)
+                    out += QLatin1Char('.');
+                out += Testo[i];
+            }
+            out += QStringView(Testo).mid(fine);
+            return out;
+        }
+    }
+    static const TSetCaratteri ammessi = TSetCaratteri("+,-") + TSetCaratteri::Intervallo('0', '9');
+    QString s = FiltraCaratteri(Testo, ammessi);
     QString segno;
     qsizetype p = s.indexOf('-');
     if (p >= 0) {

@@ -150,6 +150,7 @@ void BuildMaskForm(TMaskForm& Form, int IdRes)
     footer(Form, "Elabora descrizioni", 40);
     footer(Form, "Elabora campi", 80);
     Form.MaskObjList.clear();
+    Form.DimenticaIndiceCampi();
     Form.MaskObjList.reserve(modello->campi.size());
     for (const TResInfoData& d : modello->campi)
         Form.MaskObjList.push_back(std::make_unique<TMaskObj>(d));

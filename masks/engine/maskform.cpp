@@ -227,9 +227,24 @@ TMaskObj* TMaskForm::GetMaskObj(int IdMask, bool Segnala) const
 
 int TMaskForm::GetIndiceMaskObj(int IdMask) const
 {
-    for (size_t i = 0; i < MaskObjList.size(); ++i)
-        if (MaskObjList[i]->IdMask() == IdMask)
-            return int(i);
+    // The fields are asked for by id a hundred times and more a load and
+    // computation: an index of the first position of each id, made again
+    // when the list changed or a position found holds another id.
+    for (int prova = 0; prova < 2; ++prova) {
+        if (FIndiceDati != MaskObjList.data() || FIndiceConta != MaskObjList.size() || prova > 0) {
+            FIndiceCampi.clear();
+            FIndiceCampi.reserve(MaskObjList.size());
+            for (size_t i = 0; i < MaskObjList.size(); ++i)
+                FIndiceCampi.try_emplace(MaskObjList[i]->IdMask(), int(i));
+            FIndiceDati = MaskObjList.data();
+            FIndiceConta = MaskObjList.size();
+        }
+        const auto it = FIndiceCampi.find(IdMask);
+        if (it == FIndiceCampi.end())
+            return -1;
+        if (MaskObjList[size_t(it->second)]->IdMask() == IdMask)
+            return it->second;
+    }
     return -1;
 }
 

@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "database/statosq.h"
@@ -169,6 +170,8 @@ public:
     TMaskObj* GetMaskObj(int IdMask, bool Segnala) const;
     int GetIndiceMaskObj(int IdMask) const;
     TMaskObj* GetMaskObjByNomeCampo(const QString& NomeCampo) const;
+    // A field took another mask id: the index by id is made again.
+    void DimenticaIndiceCampi() { FIndiceCampi.clear(); FIndiceDati = nullptr; }
 
     // ---------------------------------------------------------------- flags and properties
     bool QuadroDaRivedere() const { return FQuadroDaRivedere; }
@@ -419,6 +422,11 @@ private:
     bool FHaFocusRichiesto = false;
     TMaskObj* FCampoBloccato = nullptr;  // locked read-only by MSG_ON_ENTER until left
     bool FReadOnlyPrima = false;
+    // Each mask id's first position in MaskObjList, for the list as it stood
+    // (its storage and length) when the index was made.
+    mutable std::unordered_map<int, int> FIndiceCampi;
+    mutable const void* FIndiceDati = nullptr;
+    mutable size_t FIndiceConta = 0;
 };
 
 // ---------------------------------------------------------------- the open forms

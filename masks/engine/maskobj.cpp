@@ -90,6 +90,8 @@ void TMaskObj::AssignDefaultValues()
 void TMaskObj::SetResInfoData(const TResInfoData& dati)
 {
     campo_.SetResInfoData(dati);
+    if (form_)
+        form_->DimenticaIndiceCampi();
     Notifica(avStato);
 }
 
