@@ -515,6 +515,11 @@ void InstallaServiziDatabase()
         if (LeggiParametriDatabase(p, PrgConf.Impostazioni.NomeFileSuDisco))
             PreparaSessioniAvvio(p);
     };
+    s.AnticipaMotoreDatabase = [](const QString& FileImpostazioni) {
+        TDBParams p;
+        if (LeggiParametriDatabase(p, FileImpostazioni))
+            PreparaSessioniAvvio(p);
+    };
     s.SalvaParametriDatabase = [](const TDBParams& p) { return SalvaParametriDatabase(p); };
     s.VerificaConnessioneSQLServer = [](const TDBParams& p) { return VerificaConnessioneSQLServer(p); };
     s.MotivoConnessioneFallita = [] { return motivoConnessione(); };

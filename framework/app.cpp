@@ -125,6 +125,34 @@ void ControllaSchermo()
         ViewMessaggio({QStringLiteral("Font non trovato: ") + font}, QString(), mtInformation);
 }
 
+// The database's connections, asked for before the application object is
+// made: an embedded database's file reads its whole structure as it opens,
+// the start's longest wait, and the server's sessions are the slowest part
+// of a start on a server. The settings file is named as the start names it
+// below (the installation folder, the configuration file); nothing is shown
+// and nothing kept: what fails here fails again, and is told, where the start
+// does it, and the record is left clean.
+void AnticipaDatabase()
+{
+    const auto& anticipa = qrv::services().AnticipaMotoreDatabase;
+    if (!anticipa)
+        return;
+    QString file;
+    try {
+        ImpostaInfoApplicazione();
+        CaricaConfigurazione();
+        PrgConf.AppInfo.RootInst = GetRootInst();
+        ImpostaCartelleProgramma();
+        ImpostaNomiFileConfigurazione();
+        file = PrgConf.Impostazioni.NomeFileSuDisco;
+    } catch (...) {
+        // the start finds the same fault in its own place
+    }
+    AzzeraPrgConf();
+    if (!file.isEmpty())
+        anticipa(file);
+}
+
 // Runs a piece of the start on a thread of its own; where no thread can be
 // made, the piece runs when its answer is asked for, as it did on one thread.
 template <class F>
@@ -303,6 +331,7 @@ bool InitApplication()
         // 1-2: a clean record, the application object and the fixed conventions.
         AzzeraPrgConf();
         std::srand(unsigned(std::time(nullptr)));
+        AnticipaDatabase();
         // Creating the application object is the longest wait before the
         // splash, and two checks that follow it need nothing of it: the look
         // through the processes for the database monitor and for the program

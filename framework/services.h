@@ -131,6 +131,11 @@ struct Services {
     // the embedded engine's database file) may be opened in the background
     // meanwhile, without delaying the start. Empty: each step opens its own.
     std::function<void()> PreparaMotoreDatabase;
+    // The same from the process's first moment, before the application
+    // object is made: `FileImpostazioni` is the settings file the start will
+    // read, named as the start names it. PreparaMotoreDatabase asks again
+    // later; what was asked here with the same parameters is not made twice.
+    std::function<void(const QString& FileImpostazioni)> AnticipaMotoreDatabase;
     std::function<bool(const TDBParams& Params)> SalvaParametriDatabase;
     // Tests a connection with the given parameters. Empty: an embedded data
     // folder that exists or can be created passes; a server fails.

@@ -191,15 +191,27 @@ TEST(Avvio, CompleteOrderWithEveryStepFilled)
         // The engine's sessions are asked for once, before the splash's first step.
         int preparazioni = 0;
         bool primaDeiPassi = false;
+        // Asked for ahead too, before the first event, with the very settings
+        // file the start reads, and on a record the start then fills itself.
+        QString anticipato, letto;
+        bool primaDegliEventi = false;
+        services().AnticipaMotoreDatabase = [&](const QString& file) {
+            anticipato = file;
+            primaDegliEventi = leggiFile(trace).isEmpty() && PrgConf.Impostazioni.NomeFileSuDisco.isEmpty();
+        };
         services().PreparaMotoreDatabase = [&] {
             ++preparazioni;
             primaDeiPassi = !leggiFile(trace).contains("splash\t");
+            letto = PrgConf.Impostazioni.NomeFileSuDisco;
         };
         qputenv("QRV_EVENT_TRACE", trace.toUtf8());
         ImpostaArgomentiProgramma({"/EXPOSV=true"});
         EXPECT_EQ(StartApplication(HookDiProva), 0);
         EXPECT_EQ(preparazioni, 1);
         EXPECT_TRUE(primaDeiPassi);
+        EXPECT_TRUE(primaDegliEventi);
+        EXPECT_EQ(anticipato, letto);
+        EXPECT_FALSE(letto.isEmpty());
         EXPECT_EQ(a.eventi(), (std::vector<std::uint32_t>{1, 6, 5, 4, 2, 10, 20, 13, 50, 11, 200, 12, 51, 3}));
         const QStringList attesi = nuovo ? QStringList{"0", "5", "20", "30", "0", "100", "40", "50", "60", "70", "78",
                                                        "80", "85", "90", "95", "96", "98", "100", "75"}
