@@ -244,6 +244,15 @@ void DbConnection::prepare(const ConnectParams& params, const QStringList& ahead
                                        }
                                    }
                                }
+                               // a statement run ahead may have made the text type it found missing
+                               if (auto* pg = dynamic_cast<PgConnection*>(c.get());
+                                   pg && params.tipiColonne && !ahead.isEmpty() && pg->citextOid() == 0) {
+                                   try {
+                                       pg->refreshTypes();
+                                   } catch (const DbError&) {
+                                       return nullptr;
+                                   }
+                               }
                                return c;
                            })});
 }

@@ -20,6 +20,7 @@
 #include "database/libpq.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
+#include "database/systables.h"
 #include "database/lockstore.h"
 #include "database/unidb.h"
 #include "framework/files.h"
@@ -626,6 +627,8 @@ void InstallaServiziDatabase()
         // own is still opening: the first table asked for needs it anyway.
         if (TUniDB* db = GetUniDB())
             db->PreparaCatalogo();
+        // on a database just created, the system tables are made meanwhile
+        PreparaTabelleDiSistema();
         TLockIdentita id;
         id.NomeUtente = PrgConf.AppInfo.UserName;
         id.Computer = PrgConf.AppInfo.NomeComputer;

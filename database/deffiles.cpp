@@ -296,6 +296,13 @@ bool IsFileBinario(const QString& NomeFile, const QByteArray& Dati)
     return false;
 }
 
+TListaCampiDef CampiFileTabella()
+{
+    return CreaListaCampi({{QStringLiteral("key1"), tcText, MAX_NOME_FILE_TABELLA},
+                           {QStringLiteral("testofile"), tcMemo, 0},
+                           {QStringLiteral("ultmod"), tcText, 18}});
+}
+
 bool CreaFileTabella(const QString& NomeTabella)
 {
     bool r = false;
@@ -304,10 +311,8 @@ bool CreaFileTabella(const QString& NomeTabella)
             r = AggiungiColonnaBinaria(NomeTabella, kColonnaDati);
         } else {
             SetSplashDescr(QStringLiteral("Creazione tabella: ") + NomeTabella + QStringLiteral(" in corso.."));
-            const TListaCampiDef campi = CreaListaCampi(
-                {{QStringLiteral("key1"), tcText, MAX_NOME_FILE_TABELLA}, {QStringLiteral("testofile"), tcMemo, 0},
-                 {QStringLiteral("ultmod"), tcText, 18}});
-            r = CreaTabella(NomeTabella, campi) && CreaIndice(NomeTabella) && AggiungiColonnaBinaria(NomeTabella, kColonnaDati);
+            r = CreaTabella(NomeTabella, CampiFileTabella()) && CreaIndice(NomeTabella)
+                && AggiungiColonnaBinaria(NomeTabella, kColonnaDati);
         }
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("CreaFileTabella"), {QStringLiteral("Nome tabella: ") + NomeTabella});

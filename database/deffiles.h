@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "database/dbtypes.h"
 #include "framework/memini.h"
 
 inline constexpr int MAX_NOME_FILE_TABELLA = 50;
@@ -28,6 +29,8 @@ QString GetNomeFileTabella(const QString& NomeFile);
 bool IsFileTabella(const QString& NomeTabella);
 QStringList FileTabelleDiSistema();
 
+// The columns a file table is created with (the bytes' column is added after).
+TListaCampiDef CampiFileTabella();
 bool CreaFileTabella(const QString& NomeTabella);
 // Stores one file when its stamp (14 digits) is newer than the stored one.
 bool AggiornaFileTabella(const QString& NomeTabella, const QString& NomeFile, const QString& Testo,

@@ -156,13 +156,14 @@ void PgConnection::setupSession()
 {
     savepointOpen_ = false;
     prepared_.forget();  // a new session knows none of the old one's statements
-    simple("SET client_min_messages = warning");
-    simple("SET DateStyle = 'ISO, DMY'");
-    simple("SET standard_conforming_strings = on");
-    // The program's tables live in public whatever the login is called: with
-    // the default path a schema named after the user would take them.
-    simple("SET search_path = public");
-    simple(QStringLiteral("SET lock_timeout = %1").arg(lockTimeoutMs_).toUtf8().constData());
+    // In one round trip. The program's tables live in public whatever the
+    // login is called: with the default path a schema named after the user
+    // would take them.
+    simple(QStringLiteral("SET client_min_messages = warning; SET DateStyle = 'ISO, DMY'; "
+                          "SET standard_conforming_strings = on; SET search_path = public; SET lock_timeout = %1")
+               .arg(lockTimeoutMs_)
+               .toUtf8()
+               .constData());
     if (params_.tipiColonne)
         refreshTypes();
 }

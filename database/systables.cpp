@@ -282,40 +282,84 @@ bool compatta(Attesa& attesa)
 // ---------------------------------------------------------------------------
 // System tables
 
+namespace {
+
+TListaCampiDef campiVersioneApplicazione()
+{
+    return CreaListaCampi({{"key1", tcText, 20},
+                           {"anno", tcText, 10},
+                           {"build", tcText, 30},
+                           {"firstrun", tcDate, 0},
+                           {"username", tcText, 30},
+                           {"computer", tcText, 30},
+                           {"reserved", tcText, 50}});
+}
+
+TListaCampiDef campiImpostazioni()
+{
+    return CreaListaCampi({{"key1", tcText, 20},
+                           {"key2", tcInteger, 0},
+                           {"applicazione", tcText, 20},
+                           {"utente", tcText, 30},
+                           {"identificativo", tcText, 80},
+                           {"valore", tcMemo, 0},
+                           {"info", tcText, 50},
+                           {"reserved", tcText, 50}});
+}
+
+TListaCampiDef campiInfoPC()
+{
+    return CreaListaCampi({{"key1", tcText, 30},
+                           {"key2", tcText, 18},
+                           {"versione", tcText, 1},
+                           {"info", tcText, 200},
+                           {"reserved", tcText, 50},
+                           {"ultmod", tcText, 18}});
+}
+
+TListaCampiDef campiElencoImmobili()
+{
+    return CreaListaCampi({{"key1", tcText, 20}, {"filexml", tcMemo, 0}, {"ultmod", tcText, 18}});
+}
+
+const QString kImpostazioni = QStringLiteral("tbl_impostazioni_2025");
+const QString kVersioni = QStringLiteral("tbl_app_version");
+const QString kInfoPC = QStringLiteral("tbl_info_pc");
+
+} // namespace
+
 bool CreaTabellaVersioneApplicazione()
 {
-    return creaTabellaSistema(QStringLiteral("CreaTabellaVersioneApplicazione"), QStringLiteral("tbl_app_version"),
-                              CreaListaCampi({{"key1", tcText, 20},
-                                              {"anno", tcText, 10},
-                                              {"build", tcText, 30},
-                                              {"firstrun", tcDate, 0},
-                                              {"username", tcText, 30},
-                                              {"computer", tcText, 30},
-                                              {"reserved", tcText, 50}}));
+    return creaTabellaSistema(QStringLiteral("CreaTabellaVersioneApplicazione"), kVersioni, campiVersioneApplicazione());
 }
 
 bool CreaTabellaImpostazioni()
 {
-    return creaTabellaSistema(QStringLiteral("CreaTabellaImpostazioni"), QStringLiteral("tbl_impostazioni_2025"),
-                              CreaListaCampi({{"key1", tcText, 20},
-                                              {"key2", tcInteger, 0},
-                                              {"applicazione", tcText, 20},
-                                              {"utente", tcText, 30},
-                                              {"identificativo", tcText, 80},
-                                              {"valore", tcMemo, 0},
-                                              {"info", tcText, 50},
-                                              {"reserved", tcText, 50}}));
+    return creaTabellaSistema(QStringLiteral("CreaTabellaImpostazioni"), kImpostazioni, campiImpostazioni());
 }
 
 bool CreaTabellaInfoPC()
 {
-    return creaTabellaSistema(QStringLiteral("CreaTabellaInfoPC"), QStringLiteral("tbl_info_pc"),
-                              CreaListaCampi({{"key1", tcText, 30},
-                                              {"key2", tcText, 18},
-                                              {"versione", tcText, 1},
-                                              {"info", tcText, 200},
-                                              {"reserved", tcText, 50},
-                                              {"ultmod", tcText, 18}}));
+    return creaTabellaSistema(QStringLiteral("CreaTabellaInfoPC"), kInfoPC, campiInfoPC());
+}
+
+void PreparaTabelleDiSistema()
+{
+    TUniDB* db = GetUniDB();
+    if (!db || !Connesso())
+        return;
+    try {
+        // in the order the start creates them
+        std::vector<TUniDB::TTabellaNuova> tabelle{{kImpostazioni, campiImpostazioni()},
+                                                   {kVersioni, campiVersioneApplicazione()}};
+        for (const QString& t : FileTabelleDiSistema())
+            tabelle.push_back({t, CampiFileTabella()});
+        tabelle.push_back({kElencoImm, campiElencoImmobili()});
+        tabelle.push_back({kInfoPC, campiInfoPC()});
+        db->PreparaTabelleNuove(tabelle);
+    } catch (...) {
+        // each is created on its own then
+    }
 }
 
 bool CreaTabellaAccounts()
@@ -346,8 +390,7 @@ bool CreaTabellaTentativiAccounts()
 
 bool CreaTabellaElencoImmobili()
 {
-    return creaTabellaSistema(QStringLiteral("CreaTabellaElencoImmobili"), kElencoImm,
-                              CreaListaCampi({{"key1", tcText, 20}, {"filexml", tcMemo, 0}, {"ultmod", tcText, 18}}));
+    return creaTabellaSistema(QStringLiteral("CreaTabellaElencoImmobili"), kElencoImm, campiElencoImmobili());
 }
 
 bool AggiornaTabellaElencoImmobili(const QString& CodiceFiscale, const QString& FileXML, const QString& UltimaModifica)

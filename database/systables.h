@@ -19,6 +19,12 @@ bool CreaTabellaVersioneApplicazione();
 bool CreaTabellaImpostazioni();
 bool CreaTabellaInfoPC();
 bool CreaTabellaElencoImmobili();
+// In a database this start has just created on a server, the system tables
+// it creates before it reads its descriptions (the settings, the version, the
+// definition files' tables, the property lists, the workstation's info) are
+// made beforehand on the sessions of its tables (TUniDB::PreparaTabelleNuove)
+// while it goes on; elsewhere nothing.
+void PreparaTabelleDiSistema();
 // The user accounts (systables_accounts.h).
 bool CreaTabellaAccounts();
 // The wrong logins of each account name, seen by every workstation.

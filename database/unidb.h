@@ -116,11 +116,13 @@ public:
     // (CreaTabella with the same columns, which waits for it, then
     // CreaIndice), which then only takes it; a creation rolled back drops it
     // again, as the table it made would be gone. Elsewhere nothing is made.
+    // Asked again while the sessions work, the tables not asked for before
+    // follow on the same sessions.
     void PreparaTabelleNuove(const std::vector<TTabellaNuova>& Tabelle);
     // Drops the tables made beforehand that the start did not create.
     void ScartaTabellePreparate();
     // The sessions PreparaTabelleNuove works on, asked for in the background.
-    void PreparaSessioniTabelle();
+    void PreparaSessioniTabelle(const QString& NomeDatabase);
     bool EliminaDatabase(const QString& NomeDatabase);
     bool SvuotaDatabase(const QString& NomeDatabase);
     bool CheckDatabaseCollate(const QString& NomeDatabase, const QString& Collate);
@@ -415,6 +417,8 @@ private:
     static QString nomeDominio(const TCampoDef& def);
     static Dominio dominioColonna(const TCampoDef& def);
     void ensureDomain(const TCampoDef& def);
+    // Those of all the columns, the missing ones made in one statement.
+    void ensureDomains(const TListaCampiDef& defs);
     QStringList sqliteDateTriggers(const QString& table, const TListaCampiDef& defs) const;
     bool createTableFromDefs(const QString& name, const TListaCampiDef& defs, const QString& lockInfo,
                              const QString& routine);

@@ -79,8 +79,6 @@ bool TUniDB::ConnettiDatabase(const QString& NomeDatabase)
             senzaAttesaDisco_.compare(nome, Qt::CaseInsensitive) == 0) {
             run(dialetto().SessioneSenzaAttesaDisco, {});
             senzaAttesaAttiva_ = true;
-            // the sessions that will make its tables, opened meanwhile
-            PreparaSessioniTabelle();
         }
         if (!CheckDatabaseCollate(nome, QStringLiteral("Latin1_General_CI_AS")))
             ChangeDatabaseCollate(nome, QStringLiteral("Latin1_General_CI_AS"));
@@ -104,6 +102,19 @@ bool TUniDB::ConnettiDatabase(const QString& NomeDatabase)
 void TUniDB::PreparaSenzaAttesaDisco(const QString& NomeDatabase)
 {
     senzaAttesaDisco_ = NomeDatabase.trimmed();
+    if (senzaAttesaDisco_.isEmpty() || dialetto().DatabaseSuFile || dialetto().SessioneSenzaAttesaDisco.isEmpty())
+        return;
+    // On a server, the start's own session on the database, with the text
+    // type of its columns installed, and the sessions that will make its
+    // tables are opened side by side while the start goes on to it. The
+    // type is installed on that one session alone: two installing it at
+    // once could collide, and the others need it only once the start has
+    // made the domains on it.
+    QStringList prima;
+    if (const QString estensione = dialetto().SqlEstensioneCollazione; !estensione.isEmpty())
+        prima << QStringLiteral("create extension if not exists ") + estensione;
+    DbConnection::prepare(ParametriConnessione(params_, senzaAttesaDisco_), prima);
+    PreparaSessioniTabelle(senzaAttesaDisco_);
 }
 
 void TUniDB::ConcludiPreparazione()

@@ -43,13 +43,13 @@ bool stesseColonne(const TListaCampiDef& a, const TListaCampiDef& b)
 
 } // namespace
 
-void TUniDB::PreparaSessioniTabelle()
+void TUniDB::PreparaSessioniTabelle(const QString& NomeDatabase)
 {
-    if (!senzaAttesaAttiva_ || dialetto().DatabaseSuFile || sessioniTabelle_ > 0)
+    if (NomeDatabase.isEmpty() || dialetto().DatabaseSuFile || sessioniTabelle_ > 0)
         return;
     sessioniTabelle_ = sessioniTabelle();
     for (int n = 1; n <= sessioniTabelle_; ++n)
-        DbConnection::prepare(sessioneTabelle(params_, currentDb_, n));
+        DbConnection::prepare(sessioneTabelle(params_, NomeDatabase, n));
 }
 
 // A session at work: its text, and the tables it makes in their order, each
@@ -74,8 +74,7 @@ void TUniDB::PreparaTabelleNuove(const std::vector<TTabellaNuova>& Tabelle)
 {
     // Only while the commits do not wait for the disk: a database this
     // start created, before anything but the program's own files is in it.
-    if (!senzaAttesaAttiva_ || dialetto().DatabaseSuFile || !dialetto().Domini || depth_ > 0 || !conn_ ||
-        inPreparazione_)
+    if (!senzaAttesaAttiva_ || dialetto().DatabaseSuFile || !dialetto().Domini || depth_ > 0 || !conn_)
         return;
     using Tabella = TPreparazioneTabelle::Tabella;
     std::vector<std::pair<Tabella, QStringList>> lavori;  // in the order the start creates them, with their statements
@@ -84,26 +83,33 @@ void TUniDB::PreparaTabelleNuove(const std::vector<TTabellaNuova>& Tabelle)
         azzeraCatalogo();
         leggiCatalogo(QString());
         QSet<QString> viste;
+        std::vector<const TTabellaNuova*> valide;
         for (const TTabellaNuova& t : Tabelle) {
             const QString plain = stripOwner(t.Nome);
             const QString chiave = plain.toLower();
             if (t.Campi.empty() || IsTabellaTemporanea(plain) || !NomeValido(plain) || preparate_.contains(chiave) ||
-                viste.contains(chiave) || catalogo_.contains(chiave))
+                inAttesa_.contains(chiave) || viste.contains(chiave) || catalogo_.contains(chiave))
                 continue;
-            QStringList cols;
-            bool valida = true;
-            for (const TCampoDef& d : t.Campi) {
-                if (!NomeValido(d.Nome) || (d.Tipo == tcText && d.Size <= 0)) {
-                    valida = false;
-                    break;
-                }
-                // the domains are made here, committed before the sessions use them
-                ensureDomain(d);
-                cols << columnSql(d);
-            }
+            const bool valida = std::all_of(t.Campi.begin(), t.Campi.end(), [](const TCampoDef& d) {
+                return NomeValido(d.Nome) && (d.Tipo != tcText || d.Size > 0);
+            });
             if (!valida)
                 continue;
             viste.insert(chiave);
+            valide.push_back(&t);
+        }
+        // the domains are made here, all in one statement, committed before the sessions use them
+        TListaCampiDef campi;
+        for (const TTabellaNuova* t : valide)
+            campi.insert(campi.end(), t->Campi.begin(), t->Campi.end());
+        ensureDomains(campi);
+        for (const TTabellaNuova* pt : valide) {
+            const TTabellaNuova& t = *pt;
+            const QString plain = stripOwner(t.Nome);
+            const QString chiave = plain.toLower();
+            QStringList cols;
+            for (const TCampoDef& d : t.Campi)
+                cols << columnSql(d);
             Tabella l;
             l.nome = chiave;
             l.campi = t.Campi;
@@ -122,6 +128,42 @@ void TUniDB::PreparaTabelleNuove(const std::vector<TTabellaNuova>& Tabelle)
     }
     if (lavori.empty())
         return;
+    // Asked again while the sessions are at work, the new tables follow
+    // those they have in hand, on the same sessions.
+    if (inPreparazione_) {
+        auto& p = *inPreparazione_;
+        std::vector<size_t> vive;
+        for (size_t i = 0; i < p.sessioni.size(); ++i)
+            if (p.sessioni[i].pg)
+                vive.push_back(i);
+        if (!vive.empty()) {
+            std::vector<std::vector<QStringList>> gruppi(vive.size());
+            std::vector<std::vector<Tabella>> tabelle(vive.size());
+            for (size_t i = 0; i < lavori.size(); ++i) {
+                gruppi[i % vive.size()].push_back(std::move(lavori[i].second));
+                tabelle[i % vive.size()].push_back(std::move(lavori[i].first));
+            }
+            for (size_t k = 0; k < vive.size(); ++k) {
+                auto& s = p.sessioni[vive[k]];
+                if (tabelle[k].empty())
+                    continue;
+                try {
+                    s.pg->inviaGruppi(gruppi[k]);
+                } catch (...) {
+                    // what it had in hand is created by the start itself
+                    s.pg = nullptr;
+                    continue;
+                }
+                for (auto& t : tabelle[k]) {
+                    p.sessioneDi.insert(t.nome, vive[k]);
+                    inAttesa_.insert(t.nome);
+                    s.tabelle.push_back(std::move(t));
+                }
+            }
+            return;
+        }
+        attendiPreparate();
+    }
     // One table after the other to each session in turn: they go on side by
     // side through the tables in the order the start takes them.
     const size_t quante = std::min(size_t(sessioniTabelle()), lavori.size());
@@ -200,8 +242,7 @@ void TUniDB::attendiPreparate(const QString& chiave)
                 if (t.indice)
                     indiciPreparati_.insert(t.nome);
             }
-            if (s.tabelle.empty())
-                abbandona();
+            // with nothing in hand it stays open for tables asked for later
         } catch (...) {
             abbandona();
         }

@@ -297,12 +297,16 @@ TUniDB::Dominio TUniDB::dominioColonna(const TCampoDef& d)
 
 void TUniDB::ensureDomain(const TCampoDef& campo)
 {
-    if (const QString nome = nomeDominio(campo); nome.isEmpty() || domains_.contains(nome))
-        return;
-    const Dominio d = dominioColonna(campo);
+    ensureDomains({campo});
+}
+
+void TUniDB::ensureDomains(const TListaCampiDef& campi)
+{
     // The program's domains the database has already, asked for once per
     // connection; one made by an earlier version has no default yet.
-    if (!dominiLetti_) {
+    const auto letti = [this] {
+        if (dominiLetti_)
+            return;
         static const QRegularExpression nome(QStringLiteral("^qrv_(varchar_\\d+|decimal_\\d+_\\d+|memo)$"));
         for (const Row& r : run(QStringLiteral("select typname, typdefault is not null from pg_type "
                                                "where typtype = 'd' and typname like 'qrv\\_%'"),
@@ -311,18 +315,31 @@ void TUniDB::ensureDomain(const TCampoDef& campo)
             if (nome.match(r[0].toString()).hasMatch())
                 (r[1].toBool() ? domains_ : dominiSenzaDefault_).insert(r[0].toString());
         dominiLetti_ = true;
-        if (domains_.contains(d.nome))
-            return;
+    };
+    // Those missing, made in one statement.
+    QStringList istruzioni, nomi;
+    for (const TCampoDef& campo : campi) {
+        const QString n = nomeDominio(campo);
+        if (n.isEmpty() || domains_.contains(n) || nomi.contains(n))
+            continue;
+        letti();
+        if (domains_.contains(n))
+            continue;
+        const Dominio d = dominioColonna(campo);
+        const QString predefinito = QStringLiteral("alter domain %1 set default %2").arg(d.nome, d.predefinito);
+        istruzioni << (dominiSenzaDefault_.contains(d.nome)
+                           ? predefinito
+                           : QStringLiteral("do $$ begin create domain %1 as %2; exception when duplicate_object then %3; end $$")
+                                 .arg(d.nome, d.definizione, predefinito));
+        nomi << d.nome;
     }
-    const QString predefinito = QStringLiteral("alter domain %1 set default %2").arg(d.nome, d.predefinito);
-    if (dominiSenzaDefault_.contains(d.nome))
-        run(predefinito, {});
-    else
-        run(QStringLiteral("do $$ begin create domain %1 as %2; exception when duplicate_object then %3; end $$")
-                .arg(d.nome, d.definizione, predefinito),
-            {});
-    dominiSenzaDefault_.remove(d.nome);
-    domains_.insert(d.nome);
+    if (istruzioni.isEmpty())
+        return;
+    run(istruzioni.join(QStringLiteral("; ")), {});
+    for (const QString& n : nomi) {
+        dominiSenzaDefault_.remove(n);
+        domains_.insert(n);
+    }
 }
 
 QString TUniDB::columnSql(const TCampoDef& d) const

@@ -404,3 +404,32 @@ TEST_P(TableCreate, ATakenTableGoesWithTheCreationRolledBack)
     ScartaTabelleDiPartenza();
     EXPECT_TRUE(sulServer("q_prova"));
 }
+
+// Tables asked for while the sessions are still at the earlier ones follow
+// on the same sessions: the start takes every one without a statement of
+// its own, a table asked for twice is made once, and what it did not create
+// goes at the end as before.
+TEST_P(TableCreate, TablesAskedForWhileTheSessionsWorkFollowOnThem)
+{
+    caricaDaMemoria();
+    comeAppenaCreato();
+    const bool server = !GetUniDB()->dialetto().DatabaseSuFile;
+    const TListaCampiDef campi{{QStringLiteral("key1"), tcText, 7}, {QStringLiteral("descr"), tcText, 20}};
+    GetUniDB()->PreparaTabelleNuove({{QStringLiteral("q_prima"), campi}});
+    PreparaTabelleDiPartenza();
+    GetUniDB()->PreparaTabelleNuove({{QStringLiteral("q_prima"), campi}, {QStringLiteral("q_dopo"), campi}});
+    EXPECT_FALSE(EsisteTabella("q_dopo", false));
+    int create = 0;
+    qrv::DbConnection::setMonitor([&create](const QString& sql) { create += sql.contains(QLatin1String("create table")); });
+    const bool ok = CreaTabella(QStringLiteral("q_dopo"), campi) && CreaTabella(QStringLiteral("q_prima"), campi) &&
+                    CreaTabelleDiPartenza(true, nullptr);
+    qrv::DbConnection::setMonitor(nullptr);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(create == 0, server);
+    for (const auto& s : qrv::def::sezioni)
+        EXPECT_EQ(VerificaStruttura(s.idres), 0) << s.idres;
+    ScartaTabelleDiPartenza();
+    EXPECT_TRUE(sulServer("q_prima"));
+    EXPECT_TRUE(sulServer("q_dopo"));
+    EXPECT_FALSE(sulServer("tbgen_coiva"));
+}
