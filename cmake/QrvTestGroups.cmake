@@ -3,7 +3,7 @@
 # at a time. Starting a test executable (mapping it and Qt, making the
 # application object, loading the platform plugin) costs more processor time
 # than most cases themselves: run one process per case, the suite spent about
-# half of its processor time on starts. A group is a few cases of one suite,
+# a third of its processor time on starts. A group is a few cases of one suite,
 # run one after the other by one process (--gtest_filter naming each case),
 # so that a failure still names its case in the output and a suite of slow
 # cases is still spread over the processors.
