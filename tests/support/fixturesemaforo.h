@@ -32,10 +32,7 @@ protected:
     // Runs the event loop for ms milliseconds.
     static void gira(int ms)
     {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        giraFinche([] { return false; }, ms);
     }
     // Runs the event loop until `fatto` holds or `maxMs` have gone by: on a
     // busy machine a timer may fire late, and a fixed wait then fails a test
