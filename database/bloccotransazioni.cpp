@@ -18,6 +18,9 @@ bool TBloccoTransazioni::Avanza(const QString& chiave)
         if (!InizioTransazioneBlocco())
             return false;
         aperto_ = true;
+        // The block's locks stay until its writes are committed.
+        if ((locks_ = GetLocks()))
+            locks_->InizioRilasciRimandati();
     }
     chiavi_ << chiave;
     if (trattieniChiavi_ && StartLock(chiave, ltKey, QString(), false))
@@ -36,4 +39,6 @@ void TBloccoTransazioni::Chiudi()
     chiavi_.clear();
     for (const QString& k : std::exchange(trattenute_, {}))
         EndLock(k, ltKey);
+    if (TLocks* l = std::exchange(locks_, nullptr); l && l == GetLocks())
+        l->FineRilasciRimandati();
 }

@@ -3,10 +3,14 @@
 // of returns instead of one for each return, each return's work in a level
 // of the block that fails alone (InizioTransazioneRipristinabile). A return
 // that fails leaves nothing written and the others' work stands; a block
-// whose commit fails names its returns as lost.
+// whose commit fails names its returns as lost. The locks the block's
+// returns take and release are held until the block is committed, and
+// released together then (TLocks::InizioRilasciRimandati).
 
 #include <QString>
 #include <QStringList>
+
+class TLocks;
 
 class TBloccoTransazioni {
 public:
@@ -43,6 +47,7 @@ private:
     bool trattieniChiavi_;
     bool aperto_ = false;
     QStringList trattenute_;
+    TLocks* locks_ = nullptr;  // whose releases the open block keeps back
     QStringList chiavi_;
     QStringList persi_;
 };

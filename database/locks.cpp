@@ -2,6 +2,7 @@
 
 #include <QSysInfo>
 #include <algorithm>
+#include <utility>
 
 #include "database/dataapi.h"
 #include "database/dbui.h"
@@ -195,6 +196,16 @@ int TLocks::StartOperazione(TLockType tipo, const QString& nomeDato, const QStri
         ++counts_[key];
         return 0;
     }
+    // Its row kept back after its last release: it is still ours.
+    if (const auto k = std::find(rimandati_.begin(), rimandati_.end(), key); k != rimandati_.end()) {
+        rimandati_.erase(k);
+        counts_[key] = 1;
+        return 0;
+    }
+    // This process's own rows stand in the way of the exclusive lock: those
+    // kept back go first.
+    if (tipo == ltFull && !RilasciaRimandati())
+        return -1;
     bool open = false;
     // Only the locks of the name and the exclusive ones can stand in the way
     // (every lock, for the exclusive lock).
@@ -270,6 +281,11 @@ bool TLocks::EndOperazione(TLockType tipo, const QString& nomeDato, unsigned tim
         --it->second;
         return true;
     }
+    if (rimanda_ > 0 && (tipo == ltKey || tipo == ltTabella)) {
+        it->second = 0;
+        rimandati_.push_back(key);
+        return true;
+    }
     try {
         if (!store_->release(QString::fromLatin1(tipoRiga(tipo)), tipo == ltFull ? QStringLiteral("FULL_LOCK") : nome,
                              tipo == ltShareKey, int(timeout)))
@@ -330,6 +346,7 @@ bool TLocks::RimuoviUser(unsigned TimeOut)
         store_->commit();
         open = false;
         counts_.clear();
+        rimandati_.clear();
         return true;
     } catch (...) {
         if (open) {
@@ -517,6 +534,8 @@ bool StartLock(const QString& Nome, TLockType Tipo, const QString& Info, bool Ab
     const QString nome = NomeLock(Nome, Tipo);
     if (locks->StartOperazione(Tipo, nome, Info, 1000) == 0)
         return true;
+    // Whoever waits for a lock of ours kept back gets it before we wait.
+    locks->RilasciaRimandati();
     const bool ok = ExecuteLockForm(nome, Info, Tipo, intervalloFinestraLock(), AbortAllowed, [locks, Tipo, nome, Info](TFinestraLock* w) {
         if (w)
             w->SvuotaRighe();
@@ -535,12 +554,10 @@ bool StartLock(const QString& Nome, TLockType Tipo, const QString& Info, bool Ab
     return ok;
 }
 
-bool EndLock(const QString& Nome, TLockType Tipo)
+namespace {
+// A release, with its wait window while the list is busy.
+bool rilascioConAttesa(TLocks* locks, const QString& nome, TLockType Tipo)
 {
-    TLocks* locks = GetLocks();
-    if (!locks || !locks->FActive)
-        return false;
-    const QString nome = NomeLock(Nome, Tipo);
     if (locks->EndOperazione(Tipo, nome, 1000))
         return true;
     static const char* prima[] = {"Identificativo: %1", "Tabella: %1", "Identificativo condiviso: %1", "Full-Lock"};
@@ -557,6 +574,54 @@ bool EndLock(const QString& Nome, TLockType Tipo)
     if (ApplicazioneInizializzata)
         dbProcessaMessaggi();
     return ok;
+}
+} // namespace
+
+bool EndLock(const QString& Nome, TLockType Tipo)
+{
+    TLocks* locks = GetLocks();
+    if (!locks || !locks->FActive)
+        return false;
+    return rilascioConAttesa(locks, NomeLock(Nome, Tipo), Tipo);
+}
+
+bool TLocks::RilasciaRimandati()
+{
+    if (rimandati_.empty() || !store_)
+        return true;
+    std::vector<LockStore::Rilascio> rilasci;
+    for (const Chiave& k : rimandati_)
+        rilasci.push_back({QString::fromLatin1(tipoRiga(TLockType(std::get<0>(k)))), std::get<1>(k), false});
+    int fatti = 0;
+    try {
+        fatti = store_->releaseMany(rilasci, 1000);
+    } catch (...) {
+        const Chiave& k = rimandati_.front();
+        GestisciEccezioneRighe(nomeOperazione(TLockType(std::get<0>(k)), false),
+                               rigaErrore(TLockType(std::get<0>(k)), std::get<1>(k)));
+        TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
+        return false;
+    }
+    for (int i = 0; i < fatti; ++i)
+        counts_.erase(rimandati_[size_t(i)]);
+    rimandati_.erase(rimandati_.begin(), rimandati_.begin() + fatti);
+    // Those the list did not take now are released one at a time, each with
+    // its wait window, as any release.
+    const int rimanda = std::exchange(rimanda_, 0);
+    bool ok = true;
+    for (const Chiave& k : std::exchange(rimandati_, {})) {
+        counts_[k] = 1;
+        ok = rilascioConAttesa(this, std::get<1>(k), TLockType(std::get<0>(k))) && ok;
+    }
+    rimanda_ = rimanda;
+    return ok;
+}
+
+bool TLocks::FineRilasciRimandati()
+{
+    if (rimanda_ > 0)
+        --rimanda_;
+    return rimanda_ > 0 || RilasciaRimandati();
 }
 
 namespace {

@@ -99,6 +99,22 @@ public:
     // How many times this process holds a lock (0: not held).
     int Conteggio(TLockType tipo, const QString& nome) const;
 
+    // Between these two calls (nested ones counted) the last release of a
+    // record key or table lock keeps its row in the list, and a new request
+    // for it by this process takes that row again without touching the list;
+    // the outermost FineRilasciRimandati releases every row kept back in one
+    // change of the list. A batch writing its returns in one transaction a
+    // block opens them around the block: its locks are then held until the
+    // block's writes are committed, as no other program should write what
+    // the block has not committed yet, and the list is changed once a block
+    // instead of twice a return. Before this process waits for a lock held
+    // by another, the rows kept back are released, so that two programs
+    // never wait for each other.
+    void InizioRilasciRimandati() { ++rimanda_; }
+    bool FineRilasciRimandati();
+    // Releases the rows kept back now (true when none is left).
+    bool RilasciaRimandati();
+
     bool FActive = true;
     // Set while a pass that creates new tables holds its own lock: the table
     // locks of this process are then covered by it and not taken one by one.
@@ -117,6 +133,10 @@ private:
     QString FNomeTabellaLocks;
     std::unique_ptr<qrv::LockStore> store_;
     std::map<Chiave, int> counts_;
+    int rimanda_ = 0;
+    // The locks whose last release was kept back: their rows stand, their
+    // counts are 0.
+    std::vector<Chiave> rimandati_;
 };
 
 // The process's lock manager.

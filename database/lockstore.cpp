@@ -181,6 +181,30 @@ public:
         }
     }
 
+    // All in one transaction: one write of the list's file for all of them.
+    int releaseMany(const std::vector<Rilascio>& rilasci, int timeout) override
+    {
+        if (rilasci.size() < 2)
+            return LockStore::releaseMany(rilasci, timeout);
+        conn_->setLockTimeout(qMax(timeout, 1));
+        try {
+            conn_->exec(QStringLiteral("BEGIN IMMEDIATE"));
+        } catch (const DbError& e) {
+            if (e.isLockTimeout())
+                return 0;
+            throw;
+        }
+        try {
+            for (const Rilascio& r : rilasci)
+                remove(r.tipo, r.nome, r.shared);
+            conn_->exec(QStringLiteral("COMMIT"));
+            return int(rilasci.size());
+        } catch (...) {
+            conn_->rollback();
+            throw;
+        }
+    }
+
     int liveSessions() override
     {
         conn_->setLockTimeout(3000);
@@ -517,6 +541,17 @@ bool LockStore::beginAndRead(int attempts, const QString& name, std::vector<TLoc
 int LockStore::takeIfFree(const TLockRiga&, const QString&, int)
 {
     return 0;
+}
+
+int LockStore::releaseMany(const std::vector<Rilascio>& rilasci, int timeout)
+{
+    int fatti = 0;
+    for (const Rilascio& r : rilasci) {
+        if (!release(r.tipo, r.nome, r.shared, timeout))
+            break;
+        ++fatti;
+    }
+    return fatti;
 }
 
 void LockStore::insertAndCommit(const TLockRiga& riga)

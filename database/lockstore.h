@@ -65,6 +65,13 @@ public:
     // release decides nothing for others, who see the lock or its absence.
     // False when the store was busy for longer than `timeout` ms.
     virtual bool release(const QString& tipo, const QString& nome, bool shared, int timeout) = 0;
+    // Several releases (kind, name, shared) in one change where the store
+    // can: how many of them, from the first, are done.
+    struct Rilascio {
+        QString tipo, nome;
+        bool shared = false;
+    };
+    virtual int releaseMany(const std::vector<Rilascio>& rilasci, int timeout);
     virtual void removeAllOwn() = 0;
     // The sessions alive on the database (this one included).
     virtual int liveSessions() = 0;

@@ -1,9 +1,12 @@
 #include "platform/italian.h"
 
+#include <ctime>
+
 #include <QRegularExpression>
 #include <QVarLengthArray>
 #include <charconv>
 #include <cmath>
+#include <ctime>
 
 namespace qrv {
 
@@ -167,6 +170,17 @@ QString formatDateIt(const QDate& d)
 QString formatTimeIt(const QTime& t)
 {
     return t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : QString();
+}
+
+QDateTime adessoLocale()
+{
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const time_t secondi = time_t(ms / 1000);
+    struct tm locale {};
+    // localtime_r reads the zone's file only the first time.
+    if (!localtime_r(&secondi, &locale))
+        return QDateTime::currentDateTime();
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, int(locale.tm_gmtoff));
 }
 
 QString formatDateTimeIt(const QDateTime& dt)

@@ -50,6 +50,14 @@ QString emptyIfZero(const QString& text, std::optional<double> (*read)(const QSt
 // The number as SQL and the filing file want it: '.' decimals, no thousands.
 QString formatNumberSql(double v, int decimals);
 
+// The local date and time now, as QDateTime::currentDateTime() gives them,
+// without reading the time zone's file again: Qt has the C library look at
+// it at every call (a file status asked of the system each time), which a
+// batch stamping every return it saves paid thousands of times. The zone
+// is the one the library read last. Given as an offset from UTC: the same
+// date, time and instant.
+QDateTime adessoLocale();
+
 // Dates dd/mm/yyyy and times hh:mm:ss.
 QString formatDateIt(const QDate& d);
 QString formatTimeIt(const QTime& t);

@@ -233,17 +233,46 @@ int TMaskForm::GetIndiceMaskObj(int IdMask) const
     for (int prova = 0; prova < 2; ++prova) {
         if (FIndiceDati != MaskObjList.data() || FIndiceConta != MaskObjList.size() || prova > 0) {
             FIndiceCampi.clear();
-            FIndiceCampi.reserve(MaskObjList.size());
-            for (size_t i = 0; i < MaskObjList.size(); ++i)
-                FIndiceCampi.try_emplace(MaskObjList[i]->IdMask(), int(i));
+            FIndiceSparso.clear();
+            int minimo = 0, massimo = -1;
+            for (size_t i = 0; i < MaskObjList.size(); ++i) {
+                const int id = MaskObjList[i]->IdMask();
+                minimo = i == 0 ? id : std::min(minimo, id);
+                massimo = i == 0 ? id : std::max(massimo, id);
+            }
+            const qint64 ampiezza = qint64(massimo) - minimo + 1;
+            if (ampiezza > 0 && ampiezza <= qint64(MaskObjList.size()) * 8 + 1024) {
+                FIndiceBase = minimo;
+                FIndiceCampi.assign(size_t(ampiezza), -1);
+                for (size_t i = 0; i < MaskObjList.size(); ++i)
+                    if (int& p = FIndiceCampi[size_t(MaskObjList[i]->IdMask() - minimo)]; p < 0)
+                        p = int(i);
+            } else {
+                FIndiceSparso.reserve(MaskObjList.size());
+                for (size_t i = 0; i < MaskObjList.size(); ++i)
+                    FIndiceSparso.emplace_back(MaskObjList[i]->IdMask(), int(i));
+                // the first position of an id comes first among its equals
+                std::stable_sort(FIndiceSparso.begin(), FIndiceSparso.end(),
+                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+            }
             FIndiceDati = MaskObjList.data();
             FIndiceConta = MaskObjList.size();
         }
-        const auto it = FIndiceCampi.find(IdMask);
-        if (it == FIndiceCampi.end())
+        int posizione = -1;
+        if (!FIndiceCampi.empty()) {
+            const qint64 k = qint64(IdMask) - FIndiceBase;
+            if (k >= 0 && k < qint64(FIndiceCampi.size()))
+                posizione = FIndiceCampi[size_t(k)];
+        } else {
+            const auto it = std::lower_bound(FIndiceSparso.begin(), FIndiceSparso.end(), IdMask,
+                                             [](const auto& a, int id) { return a.first < id; });
+            if (it != FIndiceSparso.end() && it->first == IdMask)
+                posizione = it->second;
+        }
+        if (posizione < 0)
             return -1;
-        if (MaskObjList[size_t(it->second)]->IdMask() == IdMask)
-            return it->second;
+        if (MaskObjList[size_t(posizione)]->IdMask() == IdMask)
+            return posizione;
     }
     return -1;
 }

@@ -171,7 +171,7 @@ public:
     int GetIndiceMaskObj(int IdMask) const;
     TMaskObj* GetMaskObjByNomeCampo(const QString& NomeCampo) const;
     // A field took another mask id: the index by id is made again.
-    void DimenticaIndiceCampi() { FIndiceCampi.clear(); FIndiceDati = nullptr; }
+    void DimenticaIndiceCampi() { FIndiceCampi.clear(); FIndiceSparso.clear(); FIndiceDati = nullptr; }
 
     // ---------------------------------------------------------------- flags and properties
     bool QuadroDaRivedere() const { return FQuadroDaRivedere; }
@@ -424,7 +424,11 @@ private:
     bool FReadOnlyPrima = false;
     // Each mask id's first position in MaskObjList, for the list as it stood
     // (its storage and length) when the index was made.
-    mutable std::unordered_map<int, int> FIndiceCampi;
+    // The position of each id: by the id's distance from the least one when
+    // the ids are close together (a form's are), else sorted by id.
+    mutable std::vector<int> FIndiceCampi;
+    mutable int FIndiceBase = 0;
+    mutable std::vector<std::pair<int, int>> FIndiceSparso;
     mutable const void* FIndiceDati = nullptr;
     mutable size_t FIndiceConta = 0;
 };

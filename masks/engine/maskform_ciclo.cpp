@@ -246,7 +246,7 @@ void TMaskForm::FillMaskObjs()
 {
     SetCalcoloManuale(true);
     int contatore = 1;
-    const QString oggi = qrv::formatDateIt(QDate::currentDate());
+    const QString oggi = qrv::formatDateIt(qrv::adessoLocale().date());
     for (auto& o : MaskObjList) {
         switch (o->TipoInput()) {
         case 0:

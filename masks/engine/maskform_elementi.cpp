@@ -14,6 +14,7 @@
 #include "framework/statosqregole.h"
 #include "masks/engine/createmaskform.h"
 #include "masks/engine/maskform.h"
+#include "platform/italian.h"
 
 namespace {
 
@@ -331,7 +332,7 @@ bool TMaskForm::Duplica()
         if (FTipoQuadro == tqElementi)
             t->FieldByName(QStringLiteral("key2"))->SetValue(elemento);
         if (TField* f = t->FindField(QStringLiteral("ultmoddate")))
-            f->SetValue(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmm")));
+            f->SetValue(qrv::adessoLocale().toString(QStringLiteral("yyyyMMddhhmm")));
         if (TField* f = t->FindField(QStringLiteral("newstatus")))
             f->SetValue(QString(FQuadroDaRivedere ? QStringLiteral("R") : QString()) +
                         (FCalcoloManuale ? QStringLiteral("M") : QString()));

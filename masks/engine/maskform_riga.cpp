@@ -320,7 +320,7 @@ bool TMaskForm::AssegnaCampiRecord(TDataSet* DataSet)
         if (FCalcoloManuale)
             stato += QLatin1Char('M');
         nomi << QStringLiteral("ultmoddate") << QStringLiteral("newstatus") << QStringLiteral("username");
-        valori << QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmm")) << stato << PrgConf.AppInfo.UserName;
+        valori << qrv::adessoLocale().toString(QStringLiteral("yyyyMMddHHmm")) << stato << PrgConf.AppInfo.UserName;
     }
     if (!SetValoreCampo(DataSet, nomi, valori, true))
         RaiseEccezione(QStringLiteral("Colonne di stato del quadro non assegnate"));
@@ -336,7 +336,7 @@ void TMaskForm::AssegnaValoriDefault()
         return;
     // The default value only: ranges, value lists and states that the
     // section gave its fields at MSG_INIT_MASK_FORM stay.
-    const QString oggi = qrv::formatDateIt(QDate::currentDate());
+    const QString oggi = qrv::formatDateIt(qrv::adessoLocale().date());
     for (auto& o : MaskObjList) {
         // A field of a form just built holds its defaults already (each
         // return of a batch builds the form again).

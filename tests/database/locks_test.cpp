@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include "database/bloccotransazioni.h"
+#include "database/dataapi.h"
 #include "database/locks.h"
 #include "database/lockstore.h"
 #include "database/pgconnection.h"
@@ -123,6 +125,94 @@ TEST_P(LocksTest, RecordKeyAndSharedKeyAreSeparate)
     EXPECT_EQ(b->StartLockKey(x, QString(), 1000), 1);       // the taxpayer is still shown by a
     EXPECT_TRUE(a->EndLockShareKey(x, 1000));
     EXPECT_EQ(b->StartLockKey(x, QString(), 1000), 0);
+}
+
+// Releases kept back (a batch's block): the row stays for everyone else, the
+// same lock is taken again without touching the list, nested scopes end with
+// the outermost, and the exclusive lock asked meanwhile is not refused by this
+// program's own rows kept back.
+TEST_P(LocksTest, ReleasesKeptBackUntilTheOutermostEnd)
+{
+    auto a = manager(identita("mario", "pc1", "RSC"));
+    auto b = manager(identita("luigi", "pc2", "RSC"));
+    const QString t = QStringLiteral("T1"), x = QStringLiteral("CF");
+    a->InizioRilasciRimandati();
+    for (int giro = 0; giro < 3; ++giro) {
+        EXPECT_EQ(a->StartLockTabella(t, QString(), 1000), 0);
+        EXPECT_EQ(a->StartLockTabella(t, QString(), 1000), 0);  // counted as ever
+        EXPECT_TRUE(a->EndLockTabella(t, 1000));
+        EXPECT_EQ(a->Conteggio(ltTabella, t), 1);
+        EXPECT_EQ(a->StartLockKey(x, QString(), 1000), 0);
+        EXPECT_TRUE(a->EndLockKey(x, 1000));
+        EXPECT_TRUE(a->EndLockTabella(t, 1000));
+        EXPECT_EQ(a->Conteggio(ltTabella, t), 0);
+        EXPECT_TRUE(a->EndLockTabella(t, 1000));  // not held any more: nothing happens
+        EXPECT_EQ(b->StartLockTabella(t, QString(), 1000), 1) << giro;
+        EXPECT_EQ(b->StartLockKey(x, QString(), 1000), 1) << giro;
+        EXPECT_EQ(a->ListaLocks().size(), 2u) << giro;
+    }
+    a->InizioRilasciRimandati();
+    EXPECT_TRUE(a->FineRilasciRimandati());
+    EXPECT_EQ(a->ListaLocks().size(), 2u);
+    EXPECT_EQ(a->StartLockFull(QString(), 1000), 0);
+    ASSERT_EQ(a->ListaLocks().size(), 1u);
+    EXPECT_EQ(a->ListaLocks()[0].Tipo, QStringLiteral("FULL"));
+    EXPECT_TRUE(a->EndLockFull(1000));
+    EXPECT_EQ(a->StartLockTabella(t, QString(), 1000), 0);
+    EXPECT_TRUE(a->EndLockTabella(t, 1000));
+    EXPECT_TRUE(a->FineRilasciRimandati());
+    EXPECT_TRUE(a->ListaLocks().empty());
+    EXPECT_EQ(b->StartLockTabella(t, QString(), 1000), 0);
+    EXPECT_EQ(b->StartLockKey(x, QString(), 1000), 0);
+    EXPECT_TRUE(b->RimuoviUser(1000));
+}
+
+// A block of a batch holds the table locks its writes took until its commit,
+// and releases them then; a program that waits for another's lock first lets
+// go of those it kept back, so that the other, waiting for one of them, is
+// never stuck behind it.
+TEST_P(LocksTest, ABlockHoldsItsLocksUntilItsCommitAndNeverWaitsHoldingThem)
+{
+    SetIdentitaLocks(identita("mario", "pc1", "RSC"));
+    ASSERT_TRUE(InitLocks(db()->GetDatabase()));
+    creaTabellaSezione(QStringLiteral("t"));
+    auto other = manager(identita("luigi", "pc2", "RPF"));
+    {
+        TBloccoTransazioni blocco;
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_TRUE(blocco.Avanza(QString::number(k)));
+            EXPECT_TRUE(EseguiSQLParametri(QStringLiteral("insert into t (key1, key2) values (?, ?)"),
+                                           {QStringLiteral("CF"), k}, {QStringLiteral("t")}, QString(), false));
+            EXPECT_EQ(GetLocks()->Conteggio(ltTabella, QStringLiteral("t")), 0);
+            EXPECT_EQ(other->StartLockTabella(QStringLiteral("t"), QString(), 1000), 1) << k;
+        }
+        // another's lock waited for: ours kept back go first
+        ASSERT_EQ(other->StartLockTabella(QStringLiteral("altra"), QString(), 1000), 0);
+        int ticks = 0;
+        TLockForm::TickHook() = [&](TLockForm*) {
+            if (++ticks == 1) {
+                EXPECT_EQ(other->StartLockTabella(QStringLiteral("t"), QString(), 1000), 0);
+                other->EndLockTabella(QStringLiteral("t"), 1000);
+                other->EndLockTabella(QStringLiteral("altra"), 1000);
+            }
+        };
+        EXPECT_TRUE(StartLock(QStringLiteral("altra"), ltTabella, QString(), true));
+        EXPECT_GE(ticks, 1);
+        TLockForm::TickHook() = nullptr;
+        EXPECT_TRUE(EndLock(QStringLiteral("altra"), ltTabella));
+        ASSERT_TRUE(blocco.Avanza(QStringLiteral("3")));
+        EXPECT_TRUE(EseguiSQLParametri(QStringLiteral("insert into t (key1, key2) values (?, ?)"),
+                                       {QStringLiteral("CF"), 3}, {QStringLiteral("t")}, QString(), false));
+        EXPECT_EQ(other->StartLockTabella(QStringLiteral("t"), QString(), 1000), 1);
+        blocco.Chiudi();
+        EXPECT_TRUE(GetLocks()->ListaLocks().empty());
+        EXPECT_EQ(other->StartLockTabella(QStringLiteral("t"), QString(), 1000), 0);
+        EXPECT_TRUE(other->EndLockTabella(QStringLiteral("t"), 1000));
+    }
+    qrv::ResultSet r;
+    ASSERT_TRUE(EseguiSelectParametri(QStringLiteral("select count(*) from t where key1 = ?"), {QStringLiteral("CF")}, r));
+    EXPECT_EQ(r.rows.at(0).at(0).toInt(), 4);
+    DoneLocks();
 }
 
 TEST_P(LocksTest, PublicRoutinesNamesAndTheSwitch)
