@@ -22,6 +22,7 @@
 
 #include "database/dataapi.h"
 #include "database/dbconnection.h"
+#include "database/sqlitedate.h"
 
 namespace qrvbench {
 
@@ -82,6 +83,7 @@ public:
                     return -1;
                 continue;
             }
+            qrv::RegistraFunzioniDate(dbs[k]);  // the date triggers call them, as on the program's connection
             for (const char* p : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA cache_size=-16384"})
                 sqlite3_exec(dbs[k], p, nullptr, nullptr, nullptr);
         }
