@@ -22,7 +22,6 @@
 
 #include "database/dataapi.h"
 #include "database/dbconnection.h"
-#include "database/sqlitedate.h"
 
 namespace qrvbench {
 
@@ -83,7 +82,6 @@ public:
                     return -1;
                 continue;
             }
-            qrv::RegistraFunzioniDate(dbs[k]);  // the date triggers call them, as on the program's connection
             for (const char* p : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA cache_size=-16384"})
                 sqlite3_exec(dbs[k], p, nullptr, nullptr, nullptr);
         }

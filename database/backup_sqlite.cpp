@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "database/backup_engine.h"
-#include "database/sqlitedate.h"
 #include "platform/errors.h"
 
 namespace qrv::backup {
@@ -33,12 +32,6 @@ public:
         }
         sqlite3_busy_timeout(db_, 10000);
         sqlite3_extended_result_codes(db_, 1);
-        // a restored file's rows may be written on this connection: its date triggers call these
-        if (!RegistraFunzioniDate(db_)) {
-            sqlite3_close_v2(db_);
-            db_ = nullptr;
-            failSqlite(QStringLiteral("Impossibile aprire il database: ") + file + QStringLiteral(" (out of memory)"));
-        }
     }
     ~Db() { sqlite3_close_v2(db_); }
     Db(const Db&) = delete;

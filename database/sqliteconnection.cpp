@@ -16,7 +16,6 @@
 #include <utility>
 
 #include "database/dbvalue.h"
-#include "database/sqlitedate.h"
 #include "framework/files.h"
 
 namespace qrv {
@@ -320,12 +319,6 @@ void SqliteConnection::openDb(bool impostazioni)
                       QStringLiteral("Impossibile aprire il database %1: %2").arg(params_.file, msg), QString(), rc);
     }
     sqlite3_extended_result_codes(db_, 1);
-    if (!RegistraFunzioniDate(db_)) {
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-        throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Impossibile aprire il database %1: out of memory").arg(params_.file),
-                      QString(), SQLITE_NOMEM);
-    }
     // Double-quoted texts are names, never literals: a stray literal fails loudly.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);

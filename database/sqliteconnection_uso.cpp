@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include "database/sqliteconnection.h"
-#include "database/sqlitedate.h"
 
 namespace qrv {
 
@@ -67,7 +66,6 @@ bool SqliteConnection::fileInUso(const QString& file)
         return false;  // nobody can have open what cannot be opened
     }
     sqlite3_busy_timeout(h, 0);
-    RegistraFunzioniDate(h);  // every connection on the file has what its triggers call
     // In exclusive locking mode a write transaction on a WAL database takes
     // the exclusive lock of the file, which any other open connection's
     // shared lock refuses at once; rolled back, it wrote nothing.

@@ -6,7 +6,6 @@
 #include "database/dbui.h"
 #include "database/locks.h"
 #include "database/pgconnection.h"
-#include "database/sqlitedate.h"
 #include "database/unidb.h"
 #include "framework/messages.h"
 
@@ -382,28 +381,44 @@ QString TUniDB::columnSql(const TCampoDef& d) const
 // dates typed day/month/year or given with a time are stored as dates and
 // compare and sort as dates.
 //
-// Every connection that opens the file parses these texts, so they call
-// functions of the program (database/sqlitedate.h) instead of saying the
-// check in SQL, which made them most of the schema. A date is refused when
-// the first ten characters, read as the form they have (day/month/year,
+// Every connection that opens the file parses these texts, and they were
+// most of the schema: each says no more than it must. A date is refused
+// when the first ten characters, read as the form they have (day/month/year,
 // year/month/day, or yyyy-mm-dd), are not a day of the calendar written back
-// in that same form; what follows them must start with a space or a T. Only
-// a date the check let through reaches the rewrite, and it differs from its
+// in that same form; what follows them must start with a space or a T. Only a
+// date the check let through reaches the rewrite, and it differs from its
 // yyyy-mm-dd form exactly when it is longer than ten characters or has a slash.
 QStringList TUniDB::sqliteDateTriggers(const QString& table, const TListaCampiDef& defs) const
 {
-    QStringList invalid, noncanonical, sets;
-    for (const auto& d : defs) {
-        if (d.Tipo != tcDate)
-            continue;
-        const QString c = dialetto().Quota(d.Nome);
-        const QString n = QStringLiteral("NEW.") + c;
-        invalid << QStringLiteral("%1(%2)").arg(QLatin1String(kFunzioneDataErrata), n);
-        noncanonical << QStringLiteral("(length(%1) > 10 or %1 glob '*/*')").arg(n);
-        sets << QStringLiteral("%1 = %2(%1)").arg(c, QLatin1String(kFunzioneDataIso));
-    }
-    if (invalid.isEmpty())
+    QStringList dates;
+    for (const auto& d : defs)
+        if (d.Tipo == tcDate)
+            dates << dialetto().Quota(d.Nome);
+    if (dates.isEmpty())
         return {};
+    static const QString dmy = QStringLiteral("'[0-9][0-9]/[0-9][0-9]/[0-9][0-9][0-9][0-9]*'");
+    static const QString ymd = QStringLiteral("'[0-9][0-9][0-9][0-9]/[0-9][0-9]/[0-9][0-9]*'");
+    auto norm = [](const QString& c) {
+        return QStringLiteral("(case when %1 glob %2 then substr(%1,7,4)||'-'||substr(%1,4,2)||'-'||substr(%1,1,2) "
+                              "when %1 glob %3 then replace(substr(%1,1,10),'/','-') else substr(%1,1,10) end)")
+            .arg(c, dmy, ymd);
+    };
+    // the first ten characters as the day they name, in their own form; null when they name none
+    auto giorno = [](const QString& c) {
+        return QStringLiteral("(case when %1 glob %2 then strftime('%d/%m/%Y',julianday(substr(%1,7,4)||'-'||substr(%1,4,2)||'-'||substr(%1,1,2))) "
+                              "when %1 glob %3 then strftime('%Y/%m/%d',julianday(replace(substr(%1,1,10),'/','-'))) "
+                              "else date(julianday(substr(%1,1,10))) end)")
+            .arg(c, dmy, ymd);
+    };
+    QStringList invalid, noncanonical, sets;
+    for (const QString& c : dates) {
+        const QString n = QStringLiteral("NEW.") + c;
+        invalid << QStringLiteral("(%1 is not null and (typeof(%1) <> 'text' or %2 is not substr(%1,1,10) or "
+                                  "(length(%1) > 10 and substr(%1,11,1) not in (' ','T'))))")
+                       .arg(n, giorno(n));
+        noncanonical << QStringLiteral("(length(%1) > 10 or %1 glob '*/*')").arg(n);
+        sets << QStringLiteral("%1 = %2").arg(c, norm(c));
+    }
     const QString t = dialetto().Quota(table);
     const QString base = QString(table).replace('"', QString()).replace('#', QStringLiteral("_t_"));
     QStringList out;
@@ -423,41 +438,32 @@ bool TUniDB::AggiornaTriggerDate()
     if (!requireConnected() || !dialetto().TriggerDate)
         return true;
     try {
-        // The earlier forms said the check and the rewrite in SQL, with a
-        // case expression in both triggers of the first and in both of the
-        // second; the present one calls the program's functions and has
-        // none. Every start asks: only the start of the checking triggers'
-        // text, where both earlier forms' condition has one.
-        if (run(QStringLiteral("select 1 from sqlite_master where type = 'trigger' and name like 'qrv\\_%\\_data\\_%' escape '\\' "
-                               "and instr(substr(sql, 1, 1000), '(case when ') > 0 limit 1"),
+        // The earlier form compared every date with its rewritten form in the
+        // conditions of both its triggers; the present one never does. Every
+        // start asks: only the rewriting triggers, and only the start of their
+        // text, where the earlier form's condition begins.
+        if (run(QStringLiteral("select 1 from sqlite_master where type = 'trigger' and name like 'qrv\\_%\\_iso\\_%' escape '\\' "
+                               "and instr(substr(sql, 1, 1000), ' is not (case when ') > 0 limit 1"),
                 {})
                 .rows.empty())
             return true;
         const auto vecchi = run(QStringLiteral("select name, tbl_name, sql from sqlite_master where type = 'trigger' "
-                                               "and name like 'qrv\\_%' escape '\\' and instr(sql, '(case when ') > 0"),
+                                               "and name like 'qrv\\_%' escape '\\' and instr(sql, ' is not (case when ') > 0"),
                                 {})
                                 .rows;
         if (vecchi.empty())
             return true;
-        // the columns a table's triggers guard, in their order, from a
-        // checking trigger's text (the same in both earlier forms)
+        // the columns a trigger guards, in its order
         static const QRegularExpression colonna(QStringLiteral("\\(NEW\\.\"((?:[^\"]|\"\")+)\" is not null and "));
-        QHash<QString, TListaCampiDef> colonne;
-        for (const Row& r : vecchi) {
-            const QString tabella = r[1].toString();
-            if (colonne.contains(tabella))
-                continue;
-            TListaCampiDef defs;
-            for (auto m = colonna.globalMatch(r[2].toString()); m.hasNext();)
-                defs.push_back({m.next().captured(1).replace(QLatin1String("\"\""), QLatin1String("\"")), tcDate, 0});
-            if (!defs.empty())
-                colonne.insert(tabella, defs);
-        }
         QStringList statements;
         for (const Row& r : vecchi) {
             const QString nome = r[0].toString();
+            const QString tabella = r[1].toString();
+            TListaCampiDef defs;
+            for (auto m = colonna.globalMatch(r[2].toString()); m.hasNext();)
+                defs.push_back({m.next().captured(1).replace(QLatin1String("\"\""), QLatin1String("\"")), tcDate, 0});
             const QString inizio = QStringLiteral("create trigger ") + dialetto().Quota(nome) + QLatin1Char(' ');
-            for (const QString& nuovo : sqliteDateTriggers(r[1].toString(), colonne.value(r[1].toString())))
+            for (const QString& nuovo : sqliteDateTriggers(tabella, defs))
                 if (nuovo.startsWith(inizio))
                     statements << QStringLiteral("drop trigger ") + dialetto().Quota(nome) << nuovo;
         }

@@ -18,7 +18,6 @@
 #include "database/dataapi.h"
 #include "database/dbresources.h"
 #include "database/locks.h"
-#include "database/sqlitedate.h"
 #include "framework/globals.h"
 #include "platform/errors.h"
 
@@ -85,7 +84,6 @@ struct Lite : Connessione {
             sqlite3_close_v2(db);
             fail(QStringLiteral("database non apribile: ") + file);
         }
-        qrv::RegistraFunzioniDate(db);
         sqlite3_busy_timeout(db, 10000);
     }
     ~Lite() override { sqlite3_close_v2(db); }

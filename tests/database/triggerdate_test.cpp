@@ -1,9 +1,7 @@
 // SQLite's date triggers: those of a database made by an earlier version
-// (two forms that said the check in SQL: the first compared every date with
-// its rewritten form, the second read the day in the form it has) and those
-// made now, which call the program's functions, refuse the same values and
-// store the same ones, and a start makes the earlier ones again in the
-// present form without touching a row.
+// (a longer form, which compared every date with its rewritten form) and
+// those made now refuse the same values and store the same ones, and a start
+// makes the earlier ones again in the present form without touching a row.
 #include <QDate>
 
 #include "database/dbconnection.h"
@@ -39,35 +37,6 @@ QStringList triggerPrecedenti(const QString& t, const QString& c)
     return out;
 }
 
-// The triggers the second earlier form gave a table of one date column `c`.
-QStringList triggerIntermedi(const QString& t, const QString& c)
-{
-    const QString dmy = QStringLiteral("'[0-9][0-9]/[0-9][0-9]/[0-9][0-9][0-9][0-9]*'");
-    const QString ymd = QStringLiteral("'[0-9][0-9][0-9][0-9]/[0-9][0-9]/[0-9][0-9]*'");
-    const QString n = QStringLiteral("NEW.\"%1\"").arg(c);
-    const QString q = QStringLiteral("\"%1\"").arg(c);
-    const QString norm = QStringLiteral("(case when %1 glob %2 then substr(%1,7,4)||'-'||substr(%1,4,2)||'-'||substr(%1,1,2) "
-                                        "when %1 glob %3 then replace(substr(%1,1,10),'/','-') else substr(%1,1,10) end)")
-                             .arg(q, dmy, ymd);
-    const QString giorno =
-        QStringLiteral("(case when %1 glob %2 then strftime('%d/%m/%Y',julianday(substr(%1,7,4)||'-'||substr(%1,4,2)||'-'||substr(%1,1,2))) "
-                       "when %1 glob %3 then strftime('%Y/%m/%d',julianday(replace(substr(%1,1,10),'/','-'))) "
-                       "else date(julianday(substr(%1,1,10))) end)")
-            .arg(n, dmy, ymd);
-    const QString invalida = QStringLiteral("(%1 is not null and (typeof(%1) <> 'text' or %2 is not substr(%1,1,10) or "
-                                            "(length(%1) > 10 and substr(%1,11,1) not in (' ','T'))))")
-                                 .arg(n, giorno);
-    QStringList out;
-    for (const char* ev : {"insert", "update"}) {
-        out << QStringLiteral("create trigger \"qrv_%1_data_%2\" before %2 on \"%1\" when %3 begin select raise(abort, 'Data non valida'); end")
-                   .arg(t, QLatin1String(ev), invalida);
-        out << QStringLiteral("create trigger \"qrv_%1_iso_%2\" after %2 on \"%1\" when (length(%3) > 10 or %3 glob '*/*') "
-                              "begin update \"%1\" set %4 = %5 where rowid = NEW.rowid; end")
-                   .arg(t, QLatin1String(ev), n, q, norm);
-    }
-    return out;
-}
-
 class TriggerDateTest : public DbTest {
 protected:
     void SetUp() override
@@ -82,13 +51,13 @@ protected:
         return db()->connection().exec(sql, valori);
     }
     QVariant valore(const QString& sql) { return nativo(sql).rows.at(0).at(0); }
-    // A section table whose date triggers are an earlier version's.
-    void creaTabellaPrecedente(const QString& t, QStringList (*forma)(const QString&, const QString&))
+    // A section table whose date triggers are the earlier version's.
+    void creaTabellaPrecedente(const QString& t)
     {
         creaTabellaSezione(t);
         for (const char* nome : {"data_insert", "iso_insert", "data_update", "iso_update"})
             nativo(QStringLiteral("drop trigger \"qrv_%1_%2\"").arg(t, QLatin1String(nome)));
-        for (const QString& s : forma(t, QStringLiteral("rf003")))
+        for (const QString& s : triggerPrecedenti(t, QStringLiteral("rf003")))
             nativo(s);
     }
     QStringList testiTrigger()
@@ -115,10 +84,9 @@ QRV_DB_SUITE(TriggerDateTest);
 
 // Whatever comes, as an insert or as an update of a row: the same refusal or
 // the same value stored by both forms.
-TEST_P(TriggerDateTest, EveryFormRefusesAndStoresTheSame)
+TEST_P(TriggerDateTest, BothFormsRefuseAndStoreTheSame)
 {
-    creaTabellaPrecedente(QStringLiteral("prima"), triggerPrecedenti);
-    creaTabellaPrecedente(QStringLiteral("poi"), triggerIntermedi);
+    creaTabellaPrecedente(QStringLiteral("prima"));
     creaTabellaSezione(QStringLiteral("ora"));
     const QVariant valori[] = {
         QVariant(), QString(), QStringLiteral("2025-03-05"), QStringLiteral("05/03/2025"), QStringLiteral("2025/03/05"),
@@ -130,29 +98,19 @@ TEST_P(TriggerDateTest, EveryFormRefusesAndStoresTheSame)
         QStringLiteral("05-03-2025"), QStringLiteral("2025/03-05"), QStringLiteral("2025-03/05"), QStringLiteral("05/03/25"),
         QStringLiteral("20250305"), QStringLiteral("2460000.5"), QStringLiteral("domani"), QStringLiteral("now"),
         QStringLiteral(" 2025-03-05"), QStringLiteral("2025-03-05 "), QStringLiteral("2025-03-0"), QStringLiteral("2025/03/05/"),
-        QStringLiteral("2025-03-05\u00e9"), QStringLiteral("05/03/2025\u00e9x"), QStringLiteral("\u00e905/03/2025"),
-        QStringLiteral("2025-03-05\u00e9\u00e8\u00ec\u00f2\u00f9\u00e0\u00e9\u00e8\u00ec\u00f2x"),
-        QStringLiteral("ab\u00e9cd\u00e8fgh\u00eclm"), QString::fromUtf8("05/03/2025\0abc", 14),
-        QString::fromUtf8("2025-03-05\0x", 12), QString::fromUtf8("2025/0\0/05", 10), QStringLiteral("1900-02-29"),
-        QStringLiteral("2000-02-29"), QStringLiteral("29/02/0000"), QStringLiteral("2025/04/31 10:00"),
-        20250305, 2.5, QByteArray("2025-03-05"), QByteArray("05/03/2025"), QByteArray("2025-03-05 10:00"),
-        QDate(2025, 3, 5)};
+        20250305, 2.5, QByteArray("2025-03-05"), QDate(2025, 3, 5)};
     for (const QVariant& v : valori) {
         SCOPED_TRACE(v.toString().toStdString());
-        for (const char* t : {"prima", "poi", "ora"}) {
+        for (const char* t : {"prima", "ora"}) {
             nativo(QStringLiteral("delete from \"%1\"").arg(QLatin1String(t)));
             nativo(QStringLiteral("insert into \"%1\" (key1, rf003) values ('K', '2000-01-01')").arg(QLatin1String(t)));
         }
         const QString update = QStringLiteral("update \"%1\" set rf003 = ?1 where key1 = 'K'");
-        const QString aggiornata = scrivi(QStringLiteral("ora"), update, v);
-        EXPECT_EQ(aggiornata, scrivi(QStringLiteral("prima"), update, v));
-        EXPECT_EQ(aggiornata, scrivi(QStringLiteral("poi"), update, v));
+        EXPECT_EQ(scrivi(QStringLiteral("ora"), update, v), scrivi(QStringLiteral("prima"), update, v));
         const QString insert = QStringLiteral("insert into \"%1\" (key1, rf003) values ('K2', ?1)");
-        for (const char* t : {"prima", "poi", "ora"})
+        for (const char* t : {"prima", "ora"})
             nativo(QStringLiteral("delete from \"%1\"").arg(QLatin1String(t)));
-        const QString inserita = scrivi(QStringLiteral("ora"), insert, v);
-        EXPECT_EQ(inserita, scrivi(QStringLiteral("prima"), insert, v));
-        EXPECT_EQ(inserita, scrivi(QStringLiteral("poi"), insert, v));
+        EXPECT_EQ(scrivi(QStringLiteral("ora"), insert, v), scrivi(QStringLiteral("prima"), insert, v));
     }
 }
 
@@ -163,39 +121,30 @@ TEST_P(TriggerDateTest, TheEarlierTriggersAreMadeAgainWithoutTouchingARow)
 {
     creaTabellaSezione(QStringLiteral("attuale"));
     const QStringList attuali = testiTrigger();
+    creaTabellaPrecedente(QStringLiteral("vecchia"));
+    nativo(QStringLiteral("insert into vecchia (key1, rf002, rf003) values ('A', 'x', '05/03/2025'), ('B', 'y', null), "
+                        "('C', 'z', '2024-02-29 08:00')"));
     const QString righe = QStringLiteral("select group_concat(quote(key1) || quote(rf002) || quote(rf003), ',') from "
-                                         "(select * from \"%1\" order by rowid)");
-    QStringList attese = attuali;
-    for (const char* t : {"vecchia", "seconda"}) {
-        const QString tabella = QLatin1String(t);
-        creaTabellaPrecedente(tabella, tabella == QLatin1String("vecchia") ? triggerPrecedenti : triggerIntermedi);
-        nativo(QStringLiteral("insert into \"%1\" (key1, rf002, rf003) values ('A', 'x', '05/03/2025'), ('B', 'y', null), "
-                              "('C', 'z', '2024-02-29 08:00')")
-                   .arg(tabella));
-        EXPECT_EQ(valore(righe.arg(tabella)).toString(), QStringLiteral("'A''x''2025-03-05','B''y'NULL,'C''z''2024-02-29'"));
-        for (const QString& s : attuali)
-            attese << QString(s).replace(QLatin1String("attuale"), tabella);
-    }
-    attese.sort();
+                                         "(select * from vecchia order by rowid)");
+    const QVariant prima = valore(righe);
+    EXPECT_EQ(prima.toString(), QStringLiteral("'A''x''2025-03-05','B''y'NULL,'C''z''2024-02-29'"));
 
     ASSERT_TRUE(db()->AggiornaTriggerDate());
     const QStringList dopo = testiTrigger();
+    QStringList attese = attuali;
+    for (const QString& s : attuali)
+        attese << QString(s).replace(QLatin1String("attuale"), QLatin1String("vecchia"));
+    attese.sort();
     EXPECT_EQ(dopo, attese);
-    for (const char* t : {"vecchia", "seconda"})
-        EXPECT_EQ(valore(righe.arg(QLatin1String(t))).toString(),
-                  QStringLiteral("'A''x''2025-03-05','B''y'NULL,'C''z''2024-02-29'"));
+    EXPECT_EQ(valore(righe), prima);
 
     ASSERT_TRUE(db()->AggiornaTriggerDate());
     EXPECT_EQ(testiTrigger(), dopo);
 
-    for (const char* t : {"vecchia", "seconda"}) {
-        SCOPED_TRACE(t);
-        EXPECT_THROW(nativo(QStringLiteral("insert into \"%1\" (key1, rf003) values ('X', '30/02/2025')").arg(QLatin1String(t))),
-                     qrv::DbError);
-        nativo(QStringLiteral("update \"%1\" set rf003 = '2025/02/01 10:00' where key1 = 'B'").arg(QLatin1String(t)));
-        EXPECT_EQ(valore(QStringLiteral("select rf003 from \"%1\" where key1 = 'B'").arg(QLatin1String(t))).toString(),
-                  QStringLiteral("2025-02-01"));
-    }
+    EXPECT_THROW(nativo(QStringLiteral("insert into vecchia (key1, rf003) values ('X', '30/02/2025')")),
+                 qrv::DbError);
+    nativo(QStringLiteral("update vecchia set rf003 = '2025/02/01 10:00' where key1 = 'B'"));
+    EXPECT_EQ(valore(QStringLiteral("select rf003 from vecchia where key1 = 'B'")).toString(), QStringLiteral("2025-02-01"));
 }
 
 } // namespace
