@@ -516,10 +516,14 @@ void InstallaServiziDatabase()
         if (LeggiParametriDatabase(p, PrgConf.Impostazioni.NomeFileSuDisco))
             PreparaSessioniAvvio(p);
     };
-    s.AnticipaMotoreDatabase = [](const QString& FileImpostazioni) {
+    s.AnticipaMotoreDatabase = [](const QString& FileImpostazioni, const QString& CartellaDati) {
         TDBParams p;
-        if (LeggiParametriDatabase(p, FileImpostazioni))
-            PreparaSessioniAvvio(p);
+        if (!LeggiParametriDatabase(p, FileImpostazioni))
+            return;
+        // the record holds no folders yet: the default one, as the start will name it
+        if (p.CartellaDati.isEmpty())
+            p.CartellaDati = CartellaDati;
+        PreparaSessioniAvvio(p);
     };
     s.SalvaParametriDatabase = [](const TDBParams& p) { return SalvaParametriDatabase(p); };
     s.VerificaConnessioneSQLServer = [](const TDBParams& p) { return VerificaConnessioneSQLServer(p); };

@@ -137,7 +137,7 @@ void AnticipaDatabase()
     const auto& anticipa = qrv::services().AnticipaMotoreDatabase;
     if (!anticipa)
         return;
-    QString file;
+    QString file, dati;
     try {
         ImpostaInfoApplicazione();
         CaricaConfigurazione();
@@ -145,12 +145,13 @@ void AnticipaDatabase()
         ImpostaCartelleProgramma();
         ImpostaNomiFileConfigurazione();
         file = PrgConf.Impostazioni.NomeFileSuDisco;
+        dati = PrgConf.Dirs.DatiPredefinita;
     } catch (...) {
         // the start finds the same fault in its own place
     }
     AzzeraPrgConf();
     if (!file.isEmpty())
-        anticipa(file);
+        anticipa(file, dati);
 }
 
 // Runs a piece of the start on a thread of its own; where no thread can be

@@ -133,9 +133,10 @@ struct Services {
     std::function<void()> PreparaMotoreDatabase;
     // The same from the process's first moment, before the application
     // object is made: `FileImpostazioni` is the settings file the start will
-    // read, named as the start names it. PreparaMotoreDatabase asks again
-    // later; what was asked here with the same parameters is not made twice.
-    std::function<void(const QString& FileImpostazioni)> AnticipaMotoreDatabase;
+    // read and `CartellaDati` the data folder it takes when that file names
+    // none, both named as the start names them. PreparaMotoreDatabase asks
+    // again later; what was asked here with the same parameters is not made twice.
+    std::function<void(const QString& FileImpostazioni, const QString& CartellaDati)> AnticipaMotoreDatabase;
     std::function<bool(const TDBParams& Params)> SalvaParametriDatabase;
     // Tests a connection with the given parameters. Empty: an embedded data
     // folder that exists or can be created passes; a server fails.

@@ -366,27 +366,24 @@ const TMemIniFile::Sezione* TMemIniFile::trova(QAnyStringView nome) const
 
 const TMemIniFile::Riga* TMemIniFile::trovaRiga(const Sezione& s, QAnyStringView chiave) const
 {
-    // The keys of the text that are this one (without regard to case),
-    // found once; then the section's lines are told apart by number.
+    // The section's first line whose key is this one (without regard to
+    // case). A section has a few lines and a text hundreds of keys: each
+    // line's key is compared, by its hash first when both are ASCII.
     // Folding keeps a name's length in UTF-16 and Latin-1 characters, so a
     // key of another length is passed over without comparing it.
     const qsizetype n = lunghezzaUtf16(chiave);
     const qint64 h = hashChiave(chiave);
-    QVarLengthArray<qint32, 4> uguali;
-    for (size_t k = 0; k < chiavi_.size(); ++k) {
+    for (qsizetype i = s.inizio; i < s.fine; ++i) {
+        const Riga& r = righe_[size_t(i)];
+        if (r.chiave < 0)
+            continue;
+        const size_t k = size_t(r.chiave);
         if (h >= 0 && hashChiavi_[k] >= 0) {
             if (hashChiavi_[k] == h && asciiUgualeSenzaCaso(chiavi_[k], chiave))
-                uguali.append(qint32(k));
+                return &r;
             continue;
         }
         if ((n < 0 || chiavi_[k].size() == n) && QAnyStringView::compare(chiavi_[k], chiave, Qt::CaseInsensitive) == 0)
-            uguali.append(qint32(k));
-    }
-    if (uguali.isEmpty())
-        return nullptr;
-    for (qsizetype i = s.inizio; i < s.fine; ++i) {
-        const Riga& r = righe_[size_t(i)];
-        if (r.chiave >= 0 && (r.chiave == uguali[0] || std::find(uguali.begin(), uguali.end(), r.chiave) != uguali.end()))
             return &r;
     }
     return nullptr;

@@ -815,6 +815,32 @@ TEST(AperturaAnticipata, FileOfTheEmbeddedEngineOnlyWhileItIsTheSame)
     EXPECT_EQ(valore(*nuovo), 2);
 }
 
+// At the start's first moment the record holds no folders yet: a settings
+// file that names no data folder has the file of the default one, the one
+// the start's open then asks for, opened ahead all the same.
+TEST(AperturaAnticipata, TheFirstMomentOpensTheFileOfTheDefaultDataFolder)
+{
+    QTemporaryDir dir;
+    const QString dati = dir.filePath(QStringLiteral("Dati")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(dati));
+    qrv::ConnectParams p;
+    p.engine = DbEngine::SQLite;
+    p.file = TUniDB::FileDatabase(dati, QStringLiteral("Fiscali"));
+    qrv::ConnectParams crea = p;
+    crea.create = true;
+    qrv::DbConnection::open(crea)->exec(QStringLiteral("create table t (a integer)"));
+    const QString impostazioni = dir.filePath(QStringLiteral("Impostazioni_2025.txt"));
+    QFile f(impostazioni);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Globale]\nEseguiBackup=1\n");
+    f.close();
+    AzzeraPrgConf();
+    InstallaServiziDatabase();
+    qrv::services().AnticipaMotoreDatabase(impostazioni, dati);
+    qrv::services() = qrv::Services();
+    EXPECT_NE(qrv::DbConnection::takePrepared(p), nullptr);
+}
+
 // A session prepared in the background is taken by the open() with its
 // server, database, login and application name only; one that could not be
 // made is made again by that open(), which reports the failure.

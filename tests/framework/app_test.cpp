@@ -193,16 +193,19 @@ TEST(Avvio, CompleteOrderWithEveryStepFilled)
         bool primaDeiPassi = false;
         // Asked for ahead too, before the first event, with the very settings
         // file the start reads, and on a record the start then fills itself.
-        QString anticipato, letto;
+        QString anticipato, letto, datiAnticipati, dati;
         bool primaDegliEventi = false;
-        services().AnticipaMotoreDatabase = [&](const QString& file) {
+        services().AnticipaMotoreDatabase = [&](const QString& file, const QString& cartella) {
             anticipato = file;
-            primaDegliEventi = leggiFile(trace).isEmpty() && PrgConf.Impostazioni.NomeFileSuDisco.isEmpty();
+            datiAnticipati = cartella;
+            primaDegliEventi = leggiFile(trace).isEmpty() && PrgConf.Impostazioni.NomeFileSuDisco.isEmpty() &&
+                               PrgConf.Dirs.DatiPredefinita.isEmpty();
         };
         services().PreparaMotoreDatabase = [&] {
             ++preparazioni;
             primaDeiPassi = !leggiFile(trace).contains("splash\t");
             letto = PrgConf.Impostazioni.NomeFileSuDisco;
+            dati = PrgConf.Dirs.DatiPredefinita;
         };
         qputenv("QRV_EVENT_TRACE", trace.toUtf8());
         ImpostaArgomentiProgramma({"/EXPOSV=true"});
@@ -212,6 +215,8 @@ TEST(Avvio, CompleteOrderWithEveryStepFilled)
         EXPECT_TRUE(primaDegliEventi);
         EXPECT_EQ(anticipato, letto);
         EXPECT_FALSE(letto.isEmpty());
+        EXPECT_EQ(datiAnticipati, dati);
+        EXPECT_FALSE(dati.isEmpty());
         EXPECT_EQ(a.eventi(), (std::vector<std::uint32_t>{1, 6, 5, 4, 2, 10, 20, 13, 50, 11, 200, 12, 51, 3}));
         const QStringList attesi = nuovo ? QStringList{"0", "5", "20", "30", "0", "100", "40", "50", "60", "70", "78",
                                                        "80", "85", "90", "95", "96", "98", "100", "75"}
