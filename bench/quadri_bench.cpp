@@ -20,6 +20,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <map>
+#include <numeric>
 #include <vector>
 
 #include "bench/dbbench.h"
@@ -164,9 +165,14 @@ void apri(benchmark::State& state, qrv::DbEngine e, const TSezione& sezione)
     }
     qrv::DbConnection::setMonitor(nullptr);
     qrvbench::ContaMediane(state, aperture, semplici);
+    // The means side by side too: the plain window of the same minutes, where
+    // x_forma_semplice divides by the plain window's own benchmark, run first.
+    if (!semplici.empty())
+        state.counters["x_medie_accanto"] =
+            totale / double(aperture.size()) / (std::accumulate(semplici.begin(), semplici.end(), 0.0) / double(semplici.size()));
     // QRV_BENCH_TEMPI prints every opening beside its plain window, to tell
     // a first or periodic slow opening from the spread of the load.
-    if (qEnvironmentVariableIsSet("QRV_BENCH_TEMPI"))
+    if (tempi)
         for (size_t i = 0; i < aperture.size(); ++i)
             fprintf(stderr, "apertura %d %s %zu %.2f %.2f %d\n", sezione.IdRes,
                     e == qrv::DbEngine::SQLite ? "SQLite" : "PostgreSQL", i + 1, aperture[i],
