@@ -296,6 +296,12 @@ void LeggiAccantoAllaProssima(const QString& SQL, const QVariantList& Parametri)
     }
 }
 
+void DimenticaLettureAccanto()
+{
+    if (TUniDB* db = GetUniDB(); db && db->Connesso())
+        db->connection().forgetBeside();
+}
+
 bool EseguiSelectRighe(const QString& SQL, const std::vector<QVariant>& Parametri, const qrv::LettoreRiga& Riga,
                        bool ViewError)
 {

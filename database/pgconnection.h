@@ -42,6 +42,7 @@ public:
     // failed statement does not abort the statements that follow it.
     void setStatementSavepoints(bool on) override { savepoints_ = on; }
     void readBeside(const QString& sql, const std::vector<QVariant>& params) override;
+    void forgetBeside() override;
 
     // Runs a text of several statements (no parameters) in one round trip and
     // gives each statement's result, in order. The first error is thrown and

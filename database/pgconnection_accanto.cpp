@@ -12,6 +12,12 @@ void PgConnection::readBeside(const QString& sql, const std::vector<QVariant>& p
     daLeggereAccanto_ = DaLeggere{sql, params};
 }
 
+void PgConnection::forgetBeside()
+{
+    DbConnection::forgetBeside();
+    daLeggereAccanto_.reset();
+}
+
 bool PgConnection::inviaConAccanto(const QByteArray& name, const std::vector<const char*>& values,
                                    std::vector<PGresult*>& results, const DaLeggere& accanto)
 {

@@ -1,6 +1,7 @@
 // A select read beside the next one: a server answers it in that select's
 // round trip and the caller's own run of it takes those rows, unless this
-// process wrote something since; the embedded engine runs it when asked.
+// process wrote something since or the opening that asked for it ended; the
+// embedded engine runs it when asked.
 #include <QStringList>
 
 #include "database/dataapi.h"
@@ -14,7 +15,7 @@ namespace {
 class LetturaAccanto : public DbTest {};
 QRV_DB_SUITE(LetturaAccanto);
 
-TEST_P(LetturaAccanto, TheNextSelectCarriesItUnlessAWriteOrATransactionComesBetween)
+TEST_P(LetturaAccanto, TheNextSelectCarriesItUnlessAWriteATransactionOrTheOpeningsEndComesBetween)
 {
     if (IsSkipped() || HasFatalFailure())
         return;
@@ -28,6 +29,7 @@ TEST_P(LetturaAccanto, TheNextSelectCarriesItUnlessAWriteOrATransactionComesBetw
         const char* chiave;   // the caller's value
         bool presa;           // on a server, taken without a statement of its own
         const char* letto;    // the value the caller reads (empty: no row)
+        int fine = 0;         // the opening that asked ends: 1 before the next select, 2 after it
     } casi[] = {
         {"taken as read", "select rf002 from rf_accanto where key1 = ?", false, nullptr, "A", true, "uno"},
         {"a write since", "select rf002 from rf_accanto where key1 = ?", false,
@@ -36,6 +38,10 @@ TEST_P(LetturaAccanto, TheNextSelectCarriesItUnlessAWriteOrATransactionComesBetw
         {"in a transaction", "select rf002 from rf_accanto where key1 = ?", true, nullptr, "A", false, "uno"},
         {"one that fails leaves the next select whole", "select rf002 from rf_manca where key1 = ?", false, nullptr,
          "A", false, "uno"},
+        {"the opening ended before it was sent", "select rf002 from rf_accanto where key1 = ?", false, nullptr, "A",
+         false, "uno", 1},
+        {"the opening ended before it was taken", "select rf002 from rf_accanto where key1 = ?", false, nullptr, "A",
+         false, "uno", 2},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -44,9 +50,18 @@ TEST_P(LetturaAccanto, TheNextSelectCarriesItUnlessAWriteOrATransactionComesBetw
         LeggiAccantoAllaProssima(QString::fromLatin1(c.accanto), {QStringLiteral("A")});
         if (c.transazione)
             ASSERT_TRUE(InizioTransazione());
+        if (c.fine == 1)
+            DimenticaLettureAccanto();
+        QStringList conLaProssima;
+        qrv::DbConnection::setMonitor([&](const QString& sql) { conLaProssima << sql; });
         qrv::ResultSet prossima;
         ASSERT_TRUE(EseguiSelectParametri(QStringLiteral("select key2 from rf_accanto where key1 = ?"),
                                           {QStringLiteral("A")}, prossima));
+        qrv::DbConnection::setMonitor(nullptr);
+        // Sent beside it only on a server, outside a transaction, while asked for.
+        EXPECT_EQ(conLaProssima.size(), !sqlite() && !c.transazione && c.fine != 1 ? 2 : 1);
+        if (c.fine == 2)
+            DimenticaLettureAccanto();
         ASSERT_EQ(prossima.rows.size(), 1u);
         EXPECT_EQ(prossima.rows[0][0].toInt(), 1);
         if (c.transazione)
