@@ -302,7 +302,7 @@ void TMaskForm::LettureAccantoRiga()
     // statement in its turn, and asking what to read ahead would cost it.
     const TLettureAccantoRiga letture = lettureAccantoRiga().value(CurrIdRes);
     TUniDB* db = GetUniDB();
-    if (!letture || !db || !db->Connesso() || db->connection().engine() != qrv::DbEngine::PostgreSQL)
+    if (!letture || !db || !db->Connesso() || db->dialetto().DatabaseSuFile)
         return;
     // Only reads asked ahead: whatever fails here is read, and told, in its turn.
     GuardiaCallback guardia(this);
