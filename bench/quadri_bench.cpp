@@ -20,6 +20,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <map>
+#include <numeric>
 #include <vector>
 
 #include "bench/dbbench.h"
@@ -133,8 +134,14 @@ void apri(benchmark::State& state, qrv::DbEngine e, const TSezione& sezione)
     // one benchmark and the next. Their medians are printed side by side.
     const auto forma = forme.find(sezione.IdRes);
     std::vector<double> aperture, semplici;
+    std::vector<int> comandiApertura;
+    const bool tempi = qEnvironmentVariableIsSet("QRV_BENCH_TEMPI");
+    int contati = 0;
+    if (tempi)
+        qrv::DbConnection::setMonitor([&contati](const QString&) { ++contati; });
     double totale = 0;
     for (auto _ : state) {
+        contati = 0;
         QElapsedTimer t;
         t.start();
         if (!sezione.Apri())
@@ -142,6 +149,7 @@ void apri(benchmark::State& state, qrv::DbEngine e, const TSezione& sezione)
         const double ms = double(t.nsecsElapsed()) / 1e6;
         totale += ms;
         aperture.push_back(ms);
+        comandiApertura.push_back(contati);
         if (forma != forme.end()) {
             state.PauseTiming();
             t.restart();
@@ -155,7 +163,20 @@ void apri(benchmark::State& state, qrv::DbEngine e, const TSezione& sezione)
         state.counters["limite_ms"] = 2 * semplice;
         state.counters["x_forma_semplice"] = totale / double(state.iterations()) / semplice;
     }
+    qrv::DbConnection::setMonitor(nullptr);
     qrvbench::ContaMediane(state, aperture, semplici);
+    // The means side by side too: the plain window of the same minutes, where
+    // x_forma_semplice divides by the plain window's own benchmark, run first.
+    if (!semplici.empty())
+        state.counters["x_medie_accanto"] =
+            totale / double(aperture.size()) / (std::accumulate(semplici.begin(), semplici.end(), 0.0) / double(semplici.size()));
+    // QRV_BENCH_TEMPI prints every opening beside its plain window, to tell
+    // a first or periodic slow opening from the spread of the load.
+    if (tempi)
+        for (size_t i = 0; i < aperture.size(); ++i)
+            fprintf(stderr, "apertura %d %s %zu %.2f %.2f %d\n", sezione.IdRes,
+                    e == qrv::DbEngine::SQLite ? "SQLite" : "PostgreSQL", i + 1, aperture[i],
+                    i < semplici.size() ? semplici[i] : 0.0, comandiApertura[i]);
     // The statements one more opening hands the engines (each a round trip
     // to the server on PostgreSQL), off the clock; QRV_BENCH_SQL prints them.
     QStringList comandi;

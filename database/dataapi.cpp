@@ -275,9 +275,31 @@ bool EseguiSelectParametri(const QString& SQL, const QVariantList& Parametri, Re
     Risultato = ResultSet();
     return eseguiSelect(SQL, ViewError, [&](TUniDB& db) {
         std::vector<QVariant> valori(Parametri.begin(), Parametri.end());
-        Risultato = db.run(testoPerValori(SQL, Parametri.size()), valori, QStringLiteral("TUniQuery"),
-                           QStringLiteral("Open"));
+        const QString& nativo = testoPerValori(SQL, Parametri.size());
+        if (std::optional<ResultSet> letta = db.connection().takeBeside(nativo, valori))
+            Risultato = std::move(*letta);
+        else
+            Risultato = db.run(nativo, valori, QStringLiteral("TUniQuery"), QStringLiteral("Open"));
     });
+}
+
+void LeggiAccantoAllaProssima(const QString& SQL, const QVariantList& Parametri)
+{
+    TUniDB* db = GetUniDB();
+    if (!db || !db->Connesso())
+        return;
+    try {
+        db->connection().readBeside(testoPerValori(SQL, Parametri.size()),
+                                    std::vector<QVariant>(Parametri.begin(), Parametri.end()));
+    } catch (const DbError&) {
+        // a text the engine cannot take is run, and reported, by the caller's select
+    }
+}
+
+void DimenticaLettureAccanto()
+{
+    if (TUniDB* db = GetUniDB(); db && db->Connesso())
+        db->connection().forgetBeside();
 }
 
 bool EseguiSelectRighe(const QString& SQL, const std::vector<QVariant>& Parametri, const qrv::LettoreRiga& Riga,

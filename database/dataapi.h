@@ -71,6 +71,17 @@ bool EseguiSQL(const QString& SQL, const QStringList& NomeTabelleLock = {}, cons
 // "EseguiSelectParametri" when ViewError, and gives false.
 bool EseguiSelectParametri(const QString& SQL, const QVariantList& Parametri, qrv::ResultSet& Risultato,
                            bool ViewError = true);
+// A select that the caller will run shortly with EseguiSelectParametri:
+// a server is sent it beside the next select the program's connection runs
+// (one round trip for both), and that EseguiSelectParametri of the same text
+// and values takes its rows, unless this process wrote something since.
+// Nothing is sent ahead where it cannot be (no connection, a transaction
+// open, the embedded engine): the caller's select runs as ever.
+void LeggiAccantoAllaProssima(const QString& SQL, const QVariantList& Parametri);
+// The reads that asked for a select beside are over (a section's opening has
+// loaded its row and run its carry-in): its rows, taken or not, go, and a
+// later run of the same select reads the server again.
+void DimenticaLettureAccanto();
 // The same with each row handed to `Riga` as it is read (its index and
 // values, see qrv::LettoreRiga) instead of a result set: the reads a batch
 // makes for every return, without a set of rows made and freed for each.

@@ -161,6 +161,17 @@ std::optional<ResultSet> DbConnection::takeAhead(const QString& sql)
     return std::nullopt;
 }
 
+std::optional<ResultSet> DbConnection::takeBeside(const QString& sql, const std::vector<QVariant>& params)
+{
+    // Another select asked first leaves it for its own caller.
+    if (!beside_ || beside_->sql != sql || beside_->params != params)
+        return std::nullopt;
+    std::optional<Beside> letta = std::exchange(beside_, std::nullopt);
+    if (letta->writes != writeGeneration() || letta->schema != schemaGeneration())
+        return std::nullopt;
+    return std::move(letta->result);
+}
+
 int DbConnection::attesaServerMuto()
 {
     static const int secondi = [] {

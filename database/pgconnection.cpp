@@ -417,8 +417,23 @@ void PgConnection::dropPrepared(QByteArray& name)
         PQclear(PQexec(conn_, ("DEALLOCATE " + name).constData()));
 }
 
+void PgConnection::testiParametri(const std::vector<QVariant>& params, std::vector<QByteArray>& values,
+                                  std::vector<const char*>& ptrs)
+{
+    values.reserve(params.size());
+    for (const auto& v : params) {
+        if (!v.isValid() || v.isNull()) {
+            values.emplace_back();
+            ptrs.push_back(nullptr);
+        } else {
+            values.push_back(paramText(v));
+            ptrs.push_back(values.back().constData());
+        }
+    }
+}
+
 PGresult* PgConnection::run(const QString& sql, const std::vector<QVariant>& params, ResultSet* into, bool* kept,
-                            const char* prefix, int savepoint)
+                            const char* prefix, int savepoint, DaLeggere* accanto)
 {
     attendiCarico();
     const QByteArray text = prefix && params.empty() ? QByteArray(prefix) + sql.toUtf8() : sql.toUtf8();
@@ -429,16 +444,7 @@ PGresult* PgConnection::run(const QString& sql, const std::vector<QVariant>& par
     } else {
         std::vector<QByteArray> values;
         std::vector<const char*> ptrs;
-        values.reserve(params.size());
-        for (const auto& v : params) {
-            if (!v.isValid() || v.isNull()) {
-                values.emplace_back();
-                ptrs.push_back(nullptr);
-            } else {
-                values.push_back(paramText(v));
-                ptrs.push_back(values.back().constData());
-            }
-        }
+        testiParametri(params, values, ptrs);
         // A statement with parameters comes again with other values: the
         // server parses and plans it once, under a name of this session.
         const QByteArray* name = prepared_.find(sql);
@@ -460,6 +466,11 @@ PGresult* PgConnection::run(const QString& sql, const std::vector<QVariant>& par
             name = &prepared_.insert(sql, fresh);
         }
         *kept = true;
+        if (accanto) {
+            std::vector<PGresult*> results;
+            if (inviaConAccanto(*name, ptrs, results, *accanto))
+                return leggiRisultati(results, into);
+        }
         ok = PQsendQueryPrepared(conn_, name->constData(), int(params.size()), ptrs.data(), nullptr, nullptr, 0);
     }
     if (!ok)
@@ -536,9 +547,19 @@ ResultSet PgConnection::exec(const QString& sql, const std::vector<QVariant>& pa
 {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
         throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Connessione al server persa"), QStringLiteral("08003"));
+    const quint64 scritture = writeGeneration();
     monitor(sql, params);
     registra(sql, params);
+    // A select read beside goes with any statement that may write (its rows
+    // would not be taken after it anyway).
+    if (writeGeneration() != scritture)
+        beside_.reset();
     const bool guard = savepoints_ && inTransaction();
+    // A select asked to be read beside the next goes with this one when it
+    // is a lone select (it changed no count of writes) outside a transaction.
+    std::optional<DaLeggere> accanto = std::exchange(daLeggereAccanto_, std::nullopt);
+    if (guard || inTransaction() || params.empty() || writeGeneration() != scritture)
+        accanto.reset();
     for (int attempt = 0;; ++attempt) {
         // A statement without parameters carries the move of the savepoint
         // in its own round trip: the savepoint is set before it runs.
@@ -551,7 +572,7 @@ ResultSet PgConnection::exec(const QString& sql, const std::vector<QVariant>& pa
         ResultSet rs;
         bool kept = false;
         PGresult* error = run(sql, params, &rs, &kept, insieme ? kSpostaSavepointPrima : nullptr,
-                              params.empty() ? 0 : spostamento);
+                              params.empty() ? 0 : spostamento, attempt == 0 && accanto ? &*accanto : nullptr);
         if (guard)
             savepointOpen_ = true;
         if (!error) {

@@ -534,10 +534,16 @@ void AssignIdMaskToAnagrUnica(int IdMask, const QStringList& NomeCampiAU, const 
 bool LetturaAnagrUnicaForm(QString& Tabella, QString& Chiave, QStringList& Colonne)
 {
     const TMaskForm* f = form();
-    if (!f || !f->LetturaAnagrUnica(Tabella, Chiave))
+    if (!f || !f->LetturaAnagrUnica(Tabella, Chiave, f->NomeCampiAUExt))
         return false;
     Colonne = f->NomeCampiAUExt;
     return true;
+}
+
+bool LetturaAnagrUnicaPrevista(const QStringList& Colonne, QString& Tabella, QString& Chiave)
+{
+    const TMaskForm* f = form();
+    return f && f->LetturaAnagrUnica(Tabella, Chiave, Colonne);
 }
 
 void AnagrUnicaLettaForm(const QString& Chiave, const std::optional<QVariantList>& Valori)

@@ -98,6 +98,9 @@ void AssignIdMaskExtToAnagrUnica(const QStringList& NomeCampiAU, const QList<int
 // a carry-in can read that row in its own statement; false when the load
 // reads nothing there, or values that a text would not give back the same.
 bool LetturaAnagrUnicaForm(QString& Tabella, QString& Chiave, QStringList& Colonne);
+// The same for the columns Colonne, before the section links them (its
+// initialisation links them after the form has read the section's own row).
+bool LetturaAnagrUnicaPrevista(const QStringList& Colonne, QString& Tabella, QString& Chiave);
 // Hands the load the registry row read that way, in the columns' order
 // (Valori empty: the key has no row); taken only while nothing was written.
 void AnagrUnicaLettaForm(const QString& Chiave, const std::optional<QVariantList>& Valori);

@@ -4,9 +4,11 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QHash>
 #include <QTimer>
 #include <algorithm>
 
+#include "database/dataapi.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
 #include "framework/appinfo.h"
@@ -44,6 +46,12 @@ struct GuardiaCallback {
     explicit GuardiaCallback(TMaskForm* f) { inCallback().push_back(f); }
     ~GuardiaCallback() { inCallback().pop_back(); }
 };
+
+QHash<int, TMaskForm::TLettureAccantoRiga>& lettureAccantoRiga()
+{
+    static QHash<int, TMaskForm::TLettureAccantoRiga> l;
+    return l;
+}
 
 constexpr TDescrizioneComando kComandi[NumeroComandiMaskForm] = {
     {"ButtonNuovo", "Nuovo", "Nuovo (F2)"},
@@ -309,6 +317,29 @@ int TMaskForm::DoHandleEvent(std::uint32_t Msg, std::int32_t wParam, std::int32_
         }
         GestisciEccezioneRighe(QStringLiteral("DoHandleEvent (TMaskForm)"), righe);
         return 0;
+    }
+}
+
+void TMaskForm::ImpostaLettureAccantoRiga(int IdRes, TLettureAccantoRiga Letture)
+{
+    lettureAccantoRiga().insert(IdRes, Letture);
+}
+
+void TMaskForm::LettureAccantoRiga()
+{
+    // Only a server has a round trip to save: the embedded engine reads each
+    // statement in its turn, and asking what to read ahead would cost it.
+    const TLettureAccantoRiga letture = lettureAccantoRiga().value(CurrIdRes);
+    TUniDB* db = GetUniDB();
+    if (!letture || !db || !db->Connesso() || db->dialetto().DatabaseSuFile)
+        return;
+    // Only reads asked ahead: whatever fails here is read, and told, in its turn.
+    GuardiaCallback guardia(this);
+    try {
+        letture();
+    } catch (const qrv::EAbort&) {
+        throw;
+    } catch (...) {
     }
 }
 

@@ -160,9 +160,9 @@ public:
         quint64 Generazione = 0;
     };
     std::optional<TAnagrUnicaLetta> AnagrUnicaLetta;
-    // What the load reads of the registry (its table, key and columns), when
-    // it reads something whose values stand as texts.
-    bool LetturaAnagrUnica(QString& Tabella, QString& Chiave) const;
+    // What the load reads of the registry (its table and key) for the
+    // columns Colonne, when it reads something whose values stand as texts.
+    bool LetturaAnagrUnica(QString& Tabella, QString& Chiave, const QStringList& Colonne) const;
     bool ShowButtonCreaCodFisc = false;
 
     // The first field with that mask id (the current field first); nullptr
@@ -287,6 +287,14 @@ public:
     // frontispiece's own row says so: read here once, it is the row the load
     // that follows takes (FRigaLetta) instead of reading it again.
     bool DichiarazioneVerificata();
+    // What a section's handlers read right after its own row is read (its
+    // carry-in's statement), asked of the data API (LeggiAccantoAllaProssima)
+    // just before that read, so that a server answers both in one round trip;
+    // by section, set by the section's opener.
+    using TLettureAccantoRiga = void (*)();
+    static void ImpostaLettureAccantoRiga(int IdRes, TLettureAccantoRiga Letture);
+    // Asks the section's reads set that way, as its handlers would.
+    void LettureAccantoRiga();
     // The shown row read by the caller with ApriRiga's statement, for the
     // next load to take instead of reading it again (the form closes it).
     void ImpostaRigaLetta(qrv::TUniQuery* Riga);

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "database/dataapi.h"
 #include "database/eliminazione.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
@@ -66,6 +67,9 @@ void TMaskForm::Start(const QString& ValoreSelezione, bool QuadroDiSolaConsultaz
             f = true;
             if (riga)
                 ChiudiQuery(riga);
+            // The carry-in's rows read beside the section's row serve this
+            // opening only: a carry-in run later reads the server again.
+            DimenticaLettureAccanto();
         }
     } fine{FStartInizializzata, FRigaLetta};
     const bool primo = !FStartInizializzata;

@@ -135,6 +135,7 @@ bool TMaskForm::DichiarazioneVerificata()
     const quint64 generazione = qrv::DbConnection::writeGeneration();
     if (stato && CurrIdRes == frontespizio && CurrNomeTabella.compare(tabella, Qt::CaseInsensitive) == 0) {
         // The frontispiece's own row: read once, it is then the row loaded.
+        LettureAccantoRiga();
         TUniQuery* q = leggiInSilenzio(QStringLiteral("select * from ") + CurrNomeTabella + QStringLiteral(" where key1=?"),
                                        {ValoreLegato(ChiaveRiga())});
         if (q && (q->IsEmpty() || haCampi(q, {"key20"}))) {
@@ -628,15 +629,15 @@ bool TMaskForm::EseguiSalva(bool Esci, bool Ricarica)
 
 // ================================================================ central registry
 
-bool TMaskForm::LetturaAnagrUnica(QString& Tabella, QString& Chiave) const
+bool TMaskForm::LetturaAnagrUnica(QString& Tabella, QString& Chiave, const QStringList& Colonne) const
 {
     // A recalculation's load reads nothing there.
-    if (FRicalcolo || FQuadroSolaConsultazione || CurrKey1.isEmpty() || NomeCampiAUExt.isEmpty())
+    if (FRicalcolo || FQuadroSolaConsultazione || CurrKey1.isEmpty() || Colonne.isEmpty())
         return false;
     Tabella = nomeTabellaAnagrafica();
     Chiave = PrefissoUnderscore(CurrKey1);
     // A date or a number reads otherwise from a row than as a text.
-    for (const QString& c : NomeCampiAUExt)
+    for (const QString& c : Colonne)
         if (!ReadStringRes(0, c, RES_TIPOCAMPO, QString()).startsWith(QLatin1Char('A'), Qt::CaseInsensitive))
             return false;
     return !Tabella.isEmpty() && !Chiave.isEmpty();

@@ -35,7 +35,7 @@ TRibbonTab::TRibbonTab(QWidget* parent) : QWidget(parent)
     l->addStretch(1);
 }
 
-QToolBar* TRibbonTab::AggiungiGruppo(const QString& caption)
+QToolBar* TRibbonTab::AggiungiGruppo(const QString& caption, QToolBar* Prima)
 {
     auto* gruppo = new QFrame(this);
     gruppo->setFrameShape(QFrame::StyledPanel);
@@ -51,7 +51,9 @@ QToolBar* TRibbonTab::AggiungiGruppo(const QString& caption)
     v->addWidget(barra);
     v->addWidget(etichetta);
     auto* l = static_cast<QHBoxLayout*>(layout());
-    l->insertWidget(l->count() - 1, gruppo);
+    auto* prima = Prima ? qobject_cast<QWidget*>(Prima->property("gruppo").value<QObject*>()) : nullptr;
+    const int posto = prima ? l->indexOf(prima) : -1;
+    l->insertWidget(posto >= 0 ? posto : l->count() - 1, gruppo);
     // The group shows and hides with its toolbar.
     barra->setProperty("gruppo", QVariant::fromValue<QObject*>(gruppo));
     return barra;
@@ -264,11 +266,11 @@ TRibbonTab* AddRibbonTab(const QString& Caption, bool Visible, TBarManager* BarM
     return tab;
 }
 
-QToolBar* AddRibbonGroup(TRibbonTab* Tab, const QString& Caption, bool Visible)
+QToolBar* AddRibbonGroup(TRibbonTab* Tab, const QString& Caption, bool Visible, QToolBar* Prima)
 {
     if (!Tab)
         return nullptr;
-    QToolBar* barra = Tab->AggiungiGruppo(Caption);
+    QToolBar* barra = Tab->AggiungiGruppo(Caption, Prima);
     // A group made on a tab not shown yet shows with it: showing it now would
     // polish and lay it out before its buttons are there (and on every tab
     // the user has not opened), for nothing.

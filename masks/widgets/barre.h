@@ -51,8 +51,9 @@ class TRibbonTab : public QWidget {
     Q_OBJECT
 public:
     explicit TRibbonTab(QWidget* parent = nullptr);
-    // Adds a group: a toolbar over its caption.
-    QToolBar* AggiungiGruppo(const QString& caption);
+    // Adds a group: a toolbar over its caption, at the end or before the
+    // group of the toolbar Prima.
+    QToolBar* AggiungiGruppo(const QString& caption, QToolBar* Prima = nullptr);
 };
 
 // Glyph positions of large buttons.
@@ -74,7 +75,7 @@ bool IsBarItemSenzaDichiarante(const QAction* Item);
 TBarManager* GetBarManager(QWidget* Window = nullptr);
 TRibbonTab* GetRibbonTab(const QString& Caption, TBarManager* BarManager = nullptr);
 TRibbonTab* AddRibbonTab(const QString& Caption, bool Visible, TBarManager* BarManager = nullptr);
-QToolBar* AddRibbonGroup(TRibbonTab* Tab, const QString& Caption, bool Visible);
+QToolBar* AddRibbonGroup(TRibbonTab* Tab, const QString& Caption, bool Visible, QToolBar* Prima = nullptr);
 // Contenitore: a QToolBar (a new item at its end), a QAction (the item in its
 // place) or a QMenu (a small item in the drop-down).
 QAction* AddBarButton(QObject* Contenitore, const QString& Caption, int IdMenu, int ImageIndex = -1, bool Enabled = true,

@@ -23,6 +23,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 
 #include "framework/globals.h"
@@ -227,47 +228,64 @@ void TMaskWindow::creaRibbon()
     RibbonMaskForm = new TRibbon(this);
     RibbonMaskForm->setObjectName(QStringLiteral("RibbonMaskForm"));
     RibbonMaskForm->setFocusPolicy(Qt::NoFocus);
-    TRibbonTab* tab = AddRibbonTab(QStringLiteral("Maschera"), true, BarManagerMF);
-    BarComandi = AddRibbonGroup(tab, QStringLiteral("Elemento"), true);
-    BarOperazioni = AddRibbonGroup(tab, QStringLiteral("Operazioni"), true);
-    BarAvanzate = AddRibbonGroup(tab, QString(), true);
-    BarRintraccioImmobili = AddRibbonGroup(tab, QStringLiteral("Rintraccio immobili"), false);
-    BarNavigatore = AddRibbonGroup(tab, QStringLiteral("Navigatore"), true);
+    ribbonTab_ = AddRibbonTab(QStringLiteral("Maschera"), true, BarManagerMF);
+    BarComandi = AddRibbonGroup(ribbonTab_, QStringLiteral("Elemento"), true);
+    BarOperazioni = AddRibbonGroup(ribbonTab_, QStringLiteral("Operazioni"), true);
+    BarNavigatore = AddRibbonGroup(ribbonTab_, QStringLiteral("Navigatore"), true);
     BarComandi->setObjectName(QStringLiteral("BarComandi"));
     BarOperazioni->setObjectName(QStringLiteral("BarOperazioni"));
-    BarAvanzate->setObjectName(QStringLiteral("BarAvanzate"));
-    BarRintraccioImmobili->setObjectName(QStringLiteral("BarRintraccioImmobili"));
     BarNavigatore->setObjectName(QStringLiteral("BarNavigatore"));
 
     comandi_.assign(NumeroComandiMaskForm, nullptr);
-    auto bottone = [this](QToolBar* barra, int comando, bool nuovoGruppo, int immagine) {
-        const TDescrizioneComando& d = DescrizioneComando(comando);
-        QAction* a = AddBarButton(barra, QString::fromUtf8(d.caption).trimmed(), 0, immagine, true, false, !nuovoGruppo,
-                                  glTop, QString::fromUtf8(d.hint));
-        a->setObjectName(QString::fromLatin1(d.bottone));
-        connect(a, &QAction::triggered, this, [this, comando] { form_.EseguiComando(comando); });
-        comandi_[size_t(comando)] = a;
-    };
     // Images of the shared list: a few of them have pictures of their own.
-    bottone(BarComandi, cmSalva, false, ImmagineSalva);
-    bottone(BarComandi, cmSalvaEdEsci, false, ImmagineSalvaEdEsci);
-    bottone(BarComandi, cmElenco, true, ImmagineElenco);
-    bottone(BarComandi, cmElencoVariazioni, false, ImmagineElenco);
-    bottone(BarComandi, cmPrecedente, false, ImmaginePrecedente);
-    bottone(BarComandi, cmSuccessivo, false, ImmagineSuccessivo);
-    bottone(BarComandi, cmNuovo, true, ImmagineNuovo);
-    bottone(BarComandi, cmCancella, false, ImmagineCancella);
-    bottone(BarComandi, cmDuplica, false, ImmagineDuplica);
-    bottone(BarOperazioni, cmIstruzioni, false, ImmagineIstruzioni);
-    bottone(BarOperazioni, cmStampa, false, ImmagineStampa);
-    bottone(BarOperazioni, cmCalcolatrice, false, ImmagineCalcolatrice);
-    bottone(BarOperazioni, cmCreaCodFisc, false, ImmagineCreaCodFisc);
-    bottone(BarRintraccioImmobili, cmNuovaRichiestaRintraccio, false, ImmagineNuovo);
-    bottone(BarRintraccioImmobili, cmAggiornaDaRintraccio, false, ImmagineSalva);
-    bottone(BarRintraccioImmobili, cmAggiungiDaRintraccio, false, ImmagineDuplica);
+    creaBottone(BarComandi, cmSalva, false, ImmagineSalva);
+    creaBottone(BarComandi, cmSalvaEdEsci, false, ImmagineSalvaEdEsci);
+    creaBottone(BarComandi, cmElenco, true, ImmagineElenco);
+    creaBottone(BarComandi, cmElencoVariazioni, false, ImmagineElenco);
+    creaBottone(BarComandi, cmPrecedente, false, ImmaginePrecedente);
+    creaBottone(BarComandi, cmSuccessivo, false, ImmagineSuccessivo);
+    creaBottone(BarComandi, cmNuovo, true, ImmagineNuovo);
+    creaBottone(BarComandi, cmCancella, false, ImmagineCancella);
+    creaBottone(BarComandi, cmDuplica, false, ImmagineDuplica);
+    creaBottone(BarOperazioni, cmIstruzioni, false, ImmagineIstruzioni);
+    creaBottone(BarOperazioni, cmStampa, false, ImmagineStampa);
+    creaBottone(BarOperazioni, cmCalcolatrice, false, ImmagineCalcolatrice);
+    creaBottone(BarOperazioni, cmCreaCodFisc, false, ImmagineCreaCodFisc);
     PopupSezioni = AddBarSubItem(BarNavigatore, QStringLiteral("Sezioni"), 0, ImmagineSezioni, true, true, QString());
     PopupSezioni->setObjectName(QStringLiteral("PopupSezioni"));
     connect(PopupSezioni, &QMenu::aboutToShow, this, [this] { creaMenuSezioni(); });
+}
+
+void TMaskWindow::creaBottone(QToolBar* barra, int comando, bool nuovoGruppo, int immagine)
+{
+    const TDescrizioneComando& d = DescrizioneComando(comando);
+    QAction* a = AddBarButton(barra, QString::fromUtf8(d.caption).trimmed(), 0, immagine, true, false, !nuovoGruppo, glTop,
+                              QString::fromUtf8(d.hint));
+    a->setObjectName(QString::fromLatin1(d.bottone));
+    connect(a, &QAction::triggered, this, [this, comando] { form_.EseguiComando(comando); });
+    comandi_[size_t(comando)] = a;
+}
+
+// The section's own items and the tracing's commands show on few sections:
+// their groups, each a toolbar over a caption, are made the first time they
+// have something to show, in their places between the others.
+void TMaskWindow::creaGruppiRari()
+{
+    if (!BarAvanzate && !form_.VociAvanzate.empty()) {
+        BarAvanzate = AddRibbonGroup(ribbonTab_, QString(), true, BarRintraccioImmobili ? BarRintraccioImmobili : BarNavigatore);
+        BarAvanzate->setObjectName(QStringLiteral("BarAvanzate"));
+    }
+    if (BarRintraccioImmobili)
+        return;
+    const int rintraccio[] = {cmNuovaRichiestaRintraccio, cmAggiornaDaRintraccio, cmAggiungiDaRintraccio};
+    if (std::none_of(std::begin(rintraccio), std::end(rintraccio),
+                     [this](int c) { return form_.Comandi[size_t(c)].visibile; }))
+        return;
+    BarRintraccioImmobili = AddRibbonGroup(ribbonTab_, QStringLiteral("Rintraccio immobili"), false, BarNavigatore);
+    BarRintraccioImmobili->setObjectName(QStringLiteral("BarRintraccioImmobili"));
+    creaBottone(BarRintraccioImmobili, cmNuovaRichiestaRintraccio, false, ImmagineNuovo);
+    creaBottone(BarRintraccioImmobili, cmAggiornaDaRintraccio, false, ImmagineSalva);
+    creaBottone(BarRintraccioImmobili, cmAggiungiDaRintraccio, false, ImmagineDuplica);
 }
 
 void TMaskWindow::creaPannelloSinistro(QWidget* genitore)
@@ -507,11 +525,12 @@ void TMaskWindow::aggiornaBarre()
         return false;
     };
     for (QToolBar* b : {BarComandi, BarOperazioni, BarAvanzate, BarNavigatore})
-        if (auto* g = qobject_cast<QWidget*>(b->property("gruppo").value<QObject*>()))
+        if (auto* g = b ? qobject_cast<QWidget*>(b->property("gruppo").value<QObject*>()) : nullptr)
             g->setVisible(visibili(b));
     // The tracing's group shows only on the two property screens, under
     // the caption the form gives it.
-    if (auto* g = qobject_cast<QWidget*>(BarRintraccioImmobili->property("gruppo").value<QObject*>())) {
+    if (auto* g = BarRintraccioImmobili ? qobject_cast<QWidget*>(BarRintraccioImmobili->property("gruppo").value<QObject*>())
+                                        : nullptr) {
         g->setVisible(visibili(BarRintraccioImmobili));
         if (auto* etichetta = g->findChild<QLabel*>(); etichetta && !form_.CaptionBarraRintraccio.isEmpty())
             etichetta->setText(form_.CaptionBarraRintraccio);
@@ -520,8 +539,11 @@ void TMaskWindow::aggiornaBarre()
 
 void TMaskWindow::AggiornaComandi()
 {
+    creaGruppiRari();
     for (int i = 0; i < NumeroComandiMaskForm; ++i) {
         QAction* a = comandi_[size_t(i)];
+        if (!a)
+            continue;
         a->setVisible(form_.Comandi[size_t(i)].visibile);
         a->setEnabled(form_.Comandi[size_t(i)].abilitato);
         const QString& hint = form_.Comandi[size_t(i)].hint;

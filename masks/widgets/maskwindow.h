@@ -25,6 +25,7 @@ class QAction;
 class QMenu;
 class TBarManager;
 class TRibbon;
+class TRibbonTab;
 class TMaskLabel;
 class TVistaCampoQt;
 
@@ -53,7 +54,8 @@ public:
     bool StampaPagine(const QString& NomeFilePDF, const QString& Titolo, const QString& TestataSinistra,
                       const QString& PiedeSinistro) override;
 
-    // ---- the window's parts (tests and the field API reach them by name too)
+    // ---- the window's parts (tests and the field API reach them by name too);
+    // BarAvanzate and BarRintraccioImmobili are made when first needed
     TRibbon* RibbonMaskForm = nullptr;
     TBarManager* BarManagerMF = nullptr;
     QToolBar* BarComandi = nullptr;
@@ -77,6 +79,7 @@ public:
     const std::vector<TMaskLabel*>& Etichette() const { return etichette_; }
     TVistaCampoQt* VistaCampo(const TMaskObj* campo) const;
     QWidget* ControlloCampo(int idMask) const;
+    // nullptr for a command of a group not made yet.
     QAction* AzioneComando(int comando) const { return comandi_[size_t(comando)]; }
     // Scrolls the page area so that the page's top is at the top.
     void VaiAPagina(int indice);
@@ -89,6 +92,8 @@ protected:
 
 private:
     void creaRibbon();
+    void creaBottone(QToolBar* barra, int comando, bool nuovoGruppo, int immagine);
+    void creaGruppiRari();
     void creaPannelloSinistro(QWidget* genitore);
     void creaPagine();
     void creaEtichetta(QWidget* pannello, const TGeomEtichetta& g);
@@ -99,6 +104,7 @@ private:
     void creaMenuSezioni();
 
     TMaskForm& form_;
+    TRibbonTab* ribbonTab_ = nullptr;
     TGeometriaMaschera geometria_;
     std::vector<QWidget*> gruppi_;
     std::vector<QWidget*> pannelli_;

@@ -240,7 +240,7 @@ void TVistaCampoQt::aggiornaPulsanti()
     for (const TEditButton& b : eb) {
         auto* p = new QToolButton(pannello_);
         p->setFocusPolicy(Qt::NoFocus);
-        p->setFont(FontMaschera());
+        ImpostaFont(p, FontMaschera());
         p->setIcon(IconaImmagine(b.ImageIndex == -1 ? 0 : b.ImageIndex));
         p->setIconSize(QSize(14, 14));
         p->setToolTip(b.Hint);

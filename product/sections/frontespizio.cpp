@@ -15,6 +15,7 @@
 #include "masks/engine/createmaskform.h"
 #include "masks/engine/fieldapi.h"
 #include "masks/engine/maskdefs.h"
+#include "masks/engine/maskform.h"
 #include "masks/engine/maskobj.h"
 #include "product/shell/anni.h"
 #include "product/shell/immobili.h"
@@ -225,10 +226,10 @@ struct TLettureRipresa {
     QStringList ColonneAnagrafica;  // empty: the load's registry row is not asked
 };
 
-std::optional<QHash<int, QVariant>> LettureRipresa(const TLettureRipresa& l)
+// The statement of those reads and its values; false when it asks nothing.
+bool TestoLettureRipresa(const TLettureRipresa& l, QString& Sql, QVariantList& valori)
 {
     QStringList parti;
-    QVariantList valori;
     if (!l.TabellaNatura.isEmpty()) {
         parti << QStringLiteral("select %1, %2 from %3 where key1 = ?")
                      .arg(kTagNatura)
@@ -253,11 +254,19 @@ std::optional<QHash<int, QVariant>> LettureRipresa(const TLettureRipresa& l)
         parti << QStringLiteral("select %1, null where exists (select 1 from %2 where key1 = ?)").arg(b.IdRes).arg(tabella);
         valori << PrgConf.CurrDich.CodFiscEsteso;
     }
+    Sql = parti.join(QStringLiteral(" union all "));
+    return !parti.isEmpty();
+}
+
+std::optional<QHash<int, QVariant>> LettureRipresa(const TLettureRipresa& l)
+{
+    QString sql;
+    QVariantList valori;
     QHash<int, QVariant> lette;
-    if (parti.isEmpty())
+    if (!TestoLettureRipresa(l, sql, valori))
         return lette;
     qrv::ResultSet r;
-    if (!EseguiSelectParametri(parti.join(QStringLiteral(" union all ")), valori, r, false))
+    if (!EseguiSelectParametri(sql, valori, r, false))
         return std::nullopt;
     for (const qrv::Row& riga : r.rows)
         if (riga.size() == 2 && !lette.contains(riga.front().toInt()))
@@ -318,18 +327,23 @@ void UscitaEsclusioni(int IdMask)
 // code, the same for every return of the taxpayer), read directly so that a
 // taxpayer missing from the registry is not announced at every carry-in; a
 // form typed on the frontispiece is kept. The table to read it from; empty
-// when it is not read.
+// when it cannot be read.
 QString TabellaNaturaGiuridica()
 {
-    if (!GetIdMaskAsString(FD(138)).trimmed().isEmpty() || PrgConf.CurrDich.CodFiscReale.isEmpty())
+    if (PrgConf.CurrDich.CodFiscReale.isEmpty())
         return {};
     const QString tabella = GetNomeTabellaRes(ResAltriDati, 0);
     return tabella.isEmpty() || !EsisteTabella(tabella) ? QString() : tabella;
 }
 
+bool NaturaGiuridicaDaLeggere()
+{
+    return GetIdMaskAsString(FD(138)).trimmed().isEmpty();
+}
+
 void LeggiNaturaGiuridica()
 {
-    const QString tabella = TabellaNaturaGiuridica();
+    const QString tabella = NaturaGiuridicaDaLeggere() ? TabellaNaturaGiuridica() : QString();
     if (tabella.isEmpty())
         return;
     QVariantList v(1);
@@ -404,13 +418,54 @@ void Uscita(int IdMask)
 
 } // namespace
 
+namespace {
+
+// The registry's columns the form's code edit shows (the name).
+const QStringList& ColonneAnagrafica()
+{
+    static const QStringList c{QStringLiteral("cogn_rag_s")};
+    return c;
+}
+
+// The carry-in's reads for the current form: the legal form whenever it can
+// be read (the carry-in takes it only into a form without one), and the
+// registry's columns the form links for its load (Prevista: those that
+// InizializzaFrontespizio will link, asked before it has run).
+TLettureRipresa LettureDellaRipresa(bool Prevista)
+{
+    TLettureRipresa l{TabellaNaturaGiuridica()};
+    if (Prevista)
+        l.ColonneAnagrafica = ColonneAnagrafica();
+    const bool anagrafica =
+        (Prevista ? LetturaAnagrUnicaPrevista(l.ColonneAnagrafica, l.TabellaAnagrafica, l.ChiaveAnagrafica)
+                  : LetturaAnagrUnicaForm(l.TabellaAnagrafica, l.ChiaveAnagrafica, l.ColonneAnagrafica)) &&
+        EsisteTabella(l.TabellaAnagrafica);
+    if (!anagrafica)
+        l.ColonneAnagrafica.clear();
+    return l;
+}
+
+// The carry-in's statement, asked before the form reads the frontispiece's
+// own row, for a server to answer both in one round trip.
+void LettureAccantoRiga()
+{
+    QString sql;
+    QVariantList valori;
+    if (TestoLettureRipresa(LettureDellaRipresa(true), sql, valori))
+        LeggiAccantoAllaProssima(sql, valori);
+}
+
+} // namespace
+
 bool ApriFrontespizio()
 {
+    TMaskForm::ImpostaLettureAccantoRiga(SezioneFrontespizio.IdRes, LettureAccantoRiga);
     return ApriSezione(SezioneFrontespizio);
 }
 
 bool RicalcoloFrontespizio()
 {
+    TMaskForm::ImpostaLettureAccantoRiga(SezioneFrontespizio.IdRes, LettureAccantoRiga);
     return RicalcolaSezione(SezioneFrontespizio);
 }
 
@@ -426,7 +481,7 @@ void InizializzaFrontespizio()
     if (const TMaskObj* o = GetMaskObj(FD(127)); o && o->TipoInput() != TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA)
         AssignIdMaskToAnagrUnica(FD(127), {}, {});
     // The form's code edit takes the name from the registry.
-    AssignIdMaskToAnagrUnica(IdMaskSelezione, {QStringLiteral("cogn_rag_s")}, {FD(101)});
+    AssignIdMaskToAnagrUnica(IdMaskSelezione, ColonneAnagrafica(), {FD(101)});
     SetIdMaskVisibleList({FD(159)}, false);
 }
 
@@ -472,18 +527,13 @@ void RipresaFrontespizio()
     }
     for (int box : BoxDaAzzerare)
         SetIdMaskAsString(box, QString());
-    TLettureRipresa letture{TabellaNaturaGiuridica()};
-    const bool anagrafica =
-        LetturaAnagrUnicaForm(letture.TabellaAnagrafica, letture.ChiaveAnagrafica, letture.ColonneAnagrafica) &&
-        EsisteTabella(letture.TabellaAnagrafica);
-    if (!anagrafica)
-        letture.ColonneAnagrafica.clear();
+    const TLettureRipresa letture = LettureDellaRipresa(false);
     const std::optional<QHash<int, QVariant>> conRighe = LettureRipresa(letture);
     if (!conRighe)
         LeggiNaturaGiuridica();
-    else if (!letture.TabellaNatura.isEmpty() && conRighe->contains(kTagNatura))
+    else if (!letture.TabellaNatura.isEmpty() && conRighe->contains(kTagNatura) && NaturaGiuridicaDaLeggere())
         SetIdMaskAsString(FD(138), conRighe->value(kTagNatura).toString().trimmed());
-    if (conRighe && anagrafica) {
+    if (conRighe && !letture.ColonneAnagrafica.isEmpty()) {
         // The registry row has a value (null or not) for each column, or none.
         std::optional<QVariantList> riga;
         if (conRighe->contains(kTagAnagrafica))

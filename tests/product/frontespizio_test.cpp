@@ -87,7 +87,9 @@ TEST_P(FrontespizioForm, F12BuildsTheSignatorysTaxCode)
 // The carry-in takes the legal form from the registry's other data when the
 // frontispiece shows none, and the load the name from the registry (when the
 // registry has the taxpayer): both are read in the carry-in's one statement
-// with the sections' rows, whether the registry has the rows or not.
+// with the sections' rows, whether the registry has the rows or not. A
+// server is sent that statement right after the frontispiece's own row, in
+// the same round trip.
 TEST_P(FrontespizioForm, TheRegistrysNameAndLegalFormComeWithTheCarryInsStatement)
 {
     const QString au = GetNomeTabellaRes(0), altri = GetNomeTabellaRes(500), fd = GetNomeTabellaRes(3);
@@ -116,10 +118,11 @@ TEST_P(FrontespizioForm, TheRegistrysNameAndLegalFormComeWithTheCarryInsStatemen
             inserisci(au, {"key1", "cogn_rag_s"}, {Contribuente, QString::fromLatin1(c.ragione)});
         if (c.natura)
             inserisci(altri, {"key1", "cod_nat_gi"}, {Contribuente, QString::fromLatin1(c.natura)});
-        QStringList letture;
+        QStringList letture, inviate;
         qrv::DbConnection::setMonitor([&](const QString& sql) {
             if (sql.contains(QStringLiteral(" from ") + au, Qt::CaseInsensitive))
                 letture << sql;
+            inviate << sql;
         });
         QString nome, natura;
         std::vector<Aperta> aperte;
@@ -134,5 +137,12 @@ TEST_P(FrontespizioForm, TheRegistrysNameAndLegalFormComeWithTheCarryInsStatemen
         EXPECT_EQ(nome, c.nome101);
         EXPECT_EQ(natura, c.natura138);
         EXPECT_EQ(letture.size(), 1) << letture.join(QLatin1Char('\n')).toStdString();
+        if (GetParam() == qrv::DbEngine::PostgreSQL && letture.size() == 1) {
+            qsizetype riga = 0;
+            while (riga < inviate.size() && !inviate[riga].contains(QStringLiteral("* from ") + fd, Qt::CaseInsensitive))
+                ++riga;
+            ASSERT_LT(riga, inviate.size()) << inviate.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(inviate.value(riga + 1), letture.front()) << inviate.join(QLatin1Char('\n')).toStdString();
+        }
     }
 }

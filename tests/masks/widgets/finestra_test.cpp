@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -312,6 +314,44 @@ TEST_P(Finestra, AScreenshotOfTheSectionShowsItsPages)
         }
         EXPECT_EQ(edit(w, 104)->text(), "26.499,75");
         w.Form().Esci(0);
+    }));
+}
+
+// The section's own items and the tracing's commands have their groups made
+// the first time they show, in their places: the section's items after the
+// operations, the tracing after them, the navigator last.
+TEST_P(Finestra, TheRareGroupsOfTheRibbonStandInTheirPlacesWhenTheyShow)
+{
+    ASSERT_TRUE(apriFinestra(ResQT, [&](TMaskWindow& w) {
+        auto gruppo = [](QToolBar* b) { return qobject_cast<QWidget*>(b->property("gruppo").value<QObject*>()); };
+        auto posto = [&](QToolBar* b) { return gruppo(b)->parentWidget()->layout()->indexOf(gruppo(b)); };
+        EXPECT_FALSE(w.BarRintraccioImmobili && gruppo(w.BarRintraccioImmobili)->isVisibleTo(&w));
+        EXPECT_FALSE(w.BarAvanzate && gruppo(w.BarAvanzate)->isVisibleTo(&w));
+        TMaskForm& f = w.Form();
+        f.Comandi[cmAggiornaDaRintraccio].visibile = true;
+        f.CaptionBarraRintraccio = QStringLiteral("Elenco terreni da visura");
+        w.AggiornaComandi();
+        ASSERT_TRUE(w.BarRintraccioImmobili);
+        EXPECT_TRUE(gruppo(w.BarRintraccioImmobili)->isVisibleTo(&w));
+        EXPECT_EQ(gruppo(w.BarRintraccioImmobili)->findChild<QLabel*>()->text(), f.CaptionBarraRintraccio);
+        EXPECT_EQ(w.BarRintraccioImmobili->actions().size(), 3);
+        EXPECT_EQ(w.AzioneComando(cmAggiornaDaRintraccio)->objectName(), "ButtonAggiornaElemDaRintraccioImmobili");
+        EXPECT_TRUE(w.AzioneComando(cmAggiornaDaRintraccio)->isVisible());
+        EXPECT_FALSE(w.AzioneComando(cmNuovaRichiestaRintraccio)->isVisible());
+        EXPECT_GT(posto(w.BarRintraccioImmobili), posto(w.BarOperazioni));
+        EXPECT_LT(posto(w.BarRintraccioImmobili), posto(w.BarNavigatore));
+        f.VociAvanzate.push_back({});
+        f.VociAvanzate.back().Caption = QStringLiteral("Ricalcola");
+        w.AggiornaComandi();
+        ASSERT_TRUE(w.BarAvanzate);
+        EXPECT_TRUE(gruppo(w.BarAvanzate)->isVisibleTo(&w));
+        EXPECT_GT(posto(w.BarAvanzate), posto(w.BarOperazioni));
+        EXPECT_LT(posto(w.BarAvanzate), posto(w.BarRintraccioImmobili));
+        // Shown again, nothing is made twice.
+        w.AggiornaComandi();
+        EXPECT_EQ(w.BarRintraccioImmobili->actions().size(), 3);
+        EXPECT_EQ(w.BarAvanzate->actions().size(), 1);
+        f.Esci(0);
     }));
 }
 
