@@ -147,6 +147,28 @@ TEST_F(CampiPerId, ValuesRangesAndStates)
     f->CurrMaskObj = nullptr;
 }
 
+TEST_F(CampiPerId, IdsFarApartAreFoundAsIdsCloseTogether)
+{
+    // A field whose id lies far beyond the others makes the form index its
+    // ids another way: every id is still found at its first position.
+    const int primo103 = GetIndiceMaskObj(103);
+    ASSERT_GE(primo103, 0);
+    TResInfoData lontano = f->GetMaskObj(103, false)->ResInfoData();
+    lontano.IdMask = 50000000;
+    f->MaskObjList.push_back(std::make_unique<TMaskObj>(lontano));
+    f->MaskObjList.push_back(std::make_unique<TMaskObj>(f->GetMaskObj(103, false)->ResInfoData()));
+    const int ultimo = int(f->MaskObjList.size()) - 1;
+    EXPECT_EQ(GetIndiceMaskObj(50000000), ultimo - 1);
+    EXPECT_EQ(GetIndiceMaskObj(103), primo103);
+    EXPECT_EQ(f->GetMaskObj(102, false)->IdMask(), 102);
+    EXPECT_EQ(GetIndiceMaskObj(49999999), -1);
+    EXPECT_EQ(GetIndiceMaskObj(-5), -1);
+    // Back to ids close together: the index is made again.
+    f->MaskObjList.erase(f->MaskObjList.end() - 2);
+    EXPECT_EQ(GetIndiceMaskObj(50000000), -1);
+    EXPECT_EQ(GetIndiceMaskObj(103), primo103);
+}
+
 TEST_F(CampiPerId, PagesLabelsAndInformation)
 {
     // Hiding a visible page posts one relayout; hiding it again none.
