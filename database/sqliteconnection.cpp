@@ -581,7 +581,7 @@ TextResult SqliteConnection::execText(const QString& sql, const std::vector<QVar
                 d[c] = testoValore(readValue(st, c, decls[size_t(c)]));
         }
         result.rows.push_back(std::move(row));
-    });
+    }, &descrizioni_[st]);
     kindsLeft(result.columns);
     return result;
 }
@@ -613,7 +613,7 @@ PackedText SqliteConnection::execPacked(const QString& sql, const std::vector<QV
             else
                 result.append(testoValore(readValue(st, c, decls[size_t(c)])));
         }
-    });
+    }, &descrizioni_[st]);
     kindsLeft(result.columns);
     return result;
 }
