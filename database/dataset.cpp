@@ -229,9 +229,14 @@ TField* TDataSet::FindField(const QString& name) const
     // A few names are looked for one by one; a dataset asked for many of a
     // wide row makes an index of its names.
     if (fields_.size() <= kFieldsScanned || ++lookups_ <= kLookupsScanned) {
-        for (TField& f : fields_)
-            if (f.FieldName().size() == name.size() && f.FieldName().compare(name, Qt::CaseInsensitive) == 0)
+        // Names of the same length and last letter are compared in full.
+        const QChar ultima = name.isEmpty() ? QChar() : name.back().toCaseFolded();
+        for (TField& f : fields_) {
+            const QString& n = f.FieldName();
+            if (n.size() == name.size() && (n.isEmpty() || n.back().toCaseFolded() == ultima) &&
+                n.compare(name, Qt::CaseInsensitive) == 0)
                 return &f;
+        }
         return nullptr;
     }
     if (fieldIndex_.isEmpty())

@@ -86,6 +86,25 @@ void TMaskObj::collegaDescrizione()
     campo_.OnCodiceLookup = [this](const QString& codice) { aggiornaDescrizione(codice); };
 }
 
+namespace {
+
+// A text or list takes the other's value unless it holds it already (the
+// same storage): most of a field's texts are never written.
+template <class T>
+void copia(T& a, const T& b)
+{
+    if (a.constData() != b.constData() || a.size() != b.size())
+        a = b;
+}
+
+void copia(QString& a, const QString& b)
+{
+    if (a.isNull() != b.isNull() || a.constData() != b.constData() || a.size() != b.size())
+        a = b;
+}
+
+} // namespace
+
 void TMaskObj::Ripristina(const TMaskObj& I, TMaskForm* Form)
 {
     DestroyLookup();
@@ -97,15 +116,15 @@ void TMaskObj::Ripristina(const TMaskObj& I, TMaskForm* Form)
     form_ = I.form_ ? Form : nullptr;
     controllo_ = I.controllo_;
     editButtons_ = I.editButtons_;
-    colonnaTabellaDiControllo_ = I.colonnaTabellaDiControllo_;
-    valoriTabellaDiControllo_ = I.valoriTabellaDiControllo_;
+    copia(colonnaTabellaDiControllo_, I.colonnaTabellaDiControllo_);
+    copia(valoriTabellaDiControllo_, I.valoriTabellaDiControllo_);
     etichettaDescrizione_ = I.etichettaDescrizione_;
-    valoreDescrizione_ = I.valoreDescrizione_;
-    testoDescrizione_ = I.testoDescrizione_;
+    copia(valoreDescrizione_, I.valoreDescrizione_);
+    copia(testoDescrizione_, I.testoDescrizione_);
     avvisoDescrizione_ = I.avvisoDescrizione_;
-    lookupSQL_ = I.lookupSQL_;
-    lookupTabella_ = I.lookupTabella_;
-    lookupCampo_ = I.lookupCampo_;
+    copia(lookupSQL_, I.lookupSQL_);
+    copia(lookupTabella_, I.lookupTabella_);
+    copia(lookupCampo_, I.lookupCampo_);
     lookupDato_ = I.lookupDato_;
     lookupQuery_ = I.lookupQuery_;
     inOnEnter_ = I.inOnEnter_;
@@ -115,10 +134,10 @@ void TMaskObj::Ripristina(const TMaskObj& I, TMaskForm* Form)
     MaxWidth = I.MaxWidth;
     Ordine = I.Ordine;
     LinkAnagrUnica = I.LinkAnagrUnica;
-    NomeCampiAU = I.NomeCampiAU;
-    IdMaskDestAU = I.IdMaskDestAU;
-    HelpText = I.HelpText;
-    HelpCaption = I.HelpCaption;
+    copia(NomeCampiAU, I.NomeCampiAU);
+    copia(IdMaskDestAU, I.IdMaskDestAU);
+    copia(HelpText, I.HelpText);
+    copia(HelpCaption, I.HelpCaption);
     OnEnter = I.OnEnter;
     OnExit = I.OnExit;
     OnClick = I.OnClick;
