@@ -506,6 +506,7 @@ void scorriRighe(sqlite3_stmt* st, std::vector<DeclType>& decls, std::vector<Col
             if (nota && nota->preparazioni == preparazioni) {
                 columns = nota->columns;
                 decls.clear();
+                decls.reserve(columns.size());
                 for (const ColumnInfo& c : columns)
                     decls.push_back(DeclType{c.kind, c.size, c.precision, c.scale});
             } else {
