@@ -137,6 +137,7 @@ void TDataSet::setColumns(std::vector<ColumnInfo> columns)
 void TDataSet::rebuildFields()
 {
     fields_.clear();
+    fields_.reserve(columns_.size());
     fieldCols_.clear();
     rowIdCol_ = -1;
     for (size_t c = 0; c < columns_.size(); ++c) {
@@ -145,7 +146,7 @@ void TDataSet::rebuildFields()
             continue;
         }
         fieldCols_.push_back(int(c));
-        fields_.push_back(std::make_unique<TField>(this, int(fields_.size()), columns_[c]));
+        fields_.emplace_back(this, int(fields_.size()), columns_[c]);
     }
     fieldIndex_.clear();
     lookups_ = 0;
@@ -228,16 +229,21 @@ TField* TDataSet::FindField(const QString& name) const
     // A few names are looked for one by one; a dataset asked for many of a
     // wide row makes an index of its names.
     if (fields_.size() <= kFieldsScanned || ++lookups_ <= kLookupsScanned) {
-        for (const auto& f : fields_)
-            if (f->FieldName().size() == name.size() && f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
-                return f.get();
+        // Names of the same length and last letter are compared in full.
+        const QChar ultima = name.isEmpty() ? QChar() : name.back().toCaseFolded();
+        for (TField& f : fields_) {
+            const QString& n = f.FieldName();
+            if (n.size() == name.size() && (n.isEmpty() || n.back().toCaseFolded() == ultima) &&
+                n.compare(name, Qt::CaseInsensitive) == 0)
+                return &f;
+        }
         return nullptr;
     }
     if (fieldIndex_.isEmpty())
         for (int i = int(fields_.size()); i-- > 0;)
-            fieldIndex_.insert(fields_[size_t(i)]->FieldName().toCaseFolded(), i);
+            fieldIndex_.insert(fields_[size_t(i)].FieldName().toCaseFolded(), i);
     const int i = fieldIndex_.value(name.toCaseFolded(), -1);
-    return i < 0 ? nullptr : fields_[size_t(i)].get();
+    return i < 0 ? nullptr : &fields_[size_t(i)];
 }
 
 TField* TDataSet::FieldByName(const QString& name) const
@@ -250,8 +256,8 @@ TField* TDataSet::FieldByName(const QString& name) const
 QStringList TDataSet::FieldNames() const
 {
     QStringList out;
-    for (const auto& f : fields_)
-        out << f->FieldName();
+    for (const TField& f : fields_)
+        out << f.FieldName();
     return out;
 }
 

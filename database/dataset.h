@@ -76,7 +76,7 @@ public:
 
     // Fields.
     int FieldCount() const { return int(fields_.size()); }
-    TField* Field(int index) const { return fields_.at(size_t(index)).get(); }
+    TField* Field(int index) const { return &fields_.at(size_t(index)); }
     TField* FindField(const QString& name) const;
     TField* FieldByName(const QString& name) const;  // throws for a missing field
     QStringList FieldNames() const;
@@ -154,7 +154,9 @@ private:
     friend class ::TField;
     void rebuildFields();
 
-    std::vector<std::unique_ptr<TField>> fields_;
+    // Made together at each opening, in one block (a row has dozens of
+    // columns); a field's address holds until the next opening.
+    mutable std::vector<TField> fields_;
     std::vector<int> fieldCols_;  // visible field -> column
     static constexpr size_t kFieldsScanned = 16;
     static constexpr int kLookupsScanned = 32;

@@ -311,7 +311,11 @@ bool TResInfo::ValueExists(int Index, const QString& Ident) const
 
 QString TResInfo::GetNomeTabella() const
 {
-    return FMemIniFile->ReadString(RES_GLOBALE, RES_FILEDBF, QString()).toLower();
+    if (FRevisioneNome != FMemIniFile->Revisione()) {
+        FNomeTabella = FMemIniFile->ReadString(RES_GLOBALE, RES_FILEDBF, QString()).toLower();
+        FRevisioneNome = FMemIniFile->Revisione();
+    }
+    return FNomeTabella;
 }
 
 QString TResInfo::GetFileMSK() const

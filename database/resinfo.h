@@ -75,6 +75,10 @@ private:
     QString FNomeFileRes;
     bool FTestoVuoto = false;
     QByteArray FImpronta;
+    // The table's name as last read, and the text's revision then: a
+    // recalculation asks for section tables' names dozens of times a return.
+    mutable quint64 FRevisioneNome = 0;
+    mutable QString FNomeTabella;
 };
 
 // The process-wide list, indexed by resource id; slots without a description

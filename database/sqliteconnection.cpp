@@ -506,6 +506,7 @@ void scorriRighe(sqlite3_stmt* st, std::vector<DeclType>& decls, std::vector<Col
             if (nota && nota->preparazioni == preparazioni) {
                 columns = nota->columns;
                 decls.clear();
+                decls.reserve(columns.size());
                 for (const ColumnInfo& c : columns)
                     decls.push_back(DeclType{c.kind, c.size, c.precision, c.scale});
             } else {
@@ -581,7 +582,7 @@ TextResult SqliteConnection::execText(const QString& sql, const std::vector<QVar
                 d[c] = testoValore(readValue(st, c, decls[size_t(c)]));
         }
         result.rows.push_back(std::move(row));
-    });
+    }, &descrizioni_[st]);
     kindsLeft(result.columns);
     return result;
 }
@@ -613,7 +614,7 @@ PackedText SqliteConnection::execPacked(const QString& sql, const std::vector<QV
             else
                 result.append(testoValore(readValue(st, c, decls[size_t(c)])));
         }
-    });
+    }, &descrizioni_[st]);
     kindsLeft(result.columns);
     return result;
 }

@@ -5,13 +5,24 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <limits>
 #include <type_traits>
 
 #include "platform/encoding.h"
 
-TMemIniFile::TMemIniFile(const QString& FileName) : fileName_(FileName) {}
+namespace {
+
+// Revisions are numbered across every object, so that no two states of any
+// objects (a copy apart) share one.
+std::atomic<quint64> gRevisioni{0};
+
+} // namespace
+
+TMemIniFile::TMemIniFile(const QString& FileName) : fileName_(FileName), revisione_(++gRevisioni) {}
+
+void TMemIniFile::cambiato() { revisione_ = ++gRevisioni; }
 
 bool TMemIniFile::Load()
 {
@@ -191,6 +202,7 @@ constexpr qsizetype kValoreCondiviso = 4;
 
 void TMemIniFile::Clear()
 {
+    cambiato();
     testo_.clear();
     chiavi_.clear();
     hashChiavi_.clear();
@@ -253,6 +265,7 @@ void TMemIniFile::scrivi(Riga& r, const QString& valore)
 void TMemIniFile::SetText(const QString& Testo)
 {
     Clear();
+    cambiato();
     testo_ = Testo;
     const QStringView t(testo_);
     // Room for every line and every section at once.
@@ -446,6 +459,7 @@ bool TMemIniFile::ReadBool(QAnyStringView Section, QAnyStringView Ident, bool De
 
 void TMemIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value)
 {
+    cambiato();
     Sezione* s = trova(Section);
     if (!s)
         s = &aggiungiSezione(Section);
@@ -509,6 +523,7 @@ QStringList TMemIniFile::ReadSection(QAnyStringView Section) const
 
 void TMemIniFile::EraseSection(const QString& Section)
 {
+    cambiato();
     // Every section of the name goes, with its lines; the others close up.
     std::vector<Riga> righe;
     std::vector<Sezione> sezioni;
@@ -529,6 +544,7 @@ void TMemIniFile::EraseSection(const QString& Section)
 
 void TMemIniFile::DeleteKey(QAnyStringView Section, QAnyStringView Ident)
 {
+    cambiato();
     Sezione* s = trova(Section);
     if (!s)
         return;

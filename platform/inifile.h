@@ -30,6 +30,9 @@ public:
     QString GetText() const;
 
     QString ReadString(QAnyStringView Section, QAnyStringView Ident, const QString& Default) const;
+    // Changes with every change of the text (read, written, cleared): what
+    // was worked out from the text at one revision holds while it lasts.
+    quint64 Revisione() const { return revisione_; }
     int ReadInteger(QAnyStringView Section, QAnyStringView Ident, int Default) const;
     // "0" is false, any other integer true; anything else gives Default.
     bool ReadBool(QAnyStringView Section, QAnyStringView Ident, bool Default) const;
@@ -99,4 +102,6 @@ private:
     // The first section of each name, by its case-folded name: a description
     // has hundreds of sections, and each is looked up by name many times.
     QHash<QString, qsizetype> indice_;
+    quint64 revisione_ = 0;
+    void cambiato();
 };

@@ -65,7 +65,9 @@ void prepara(TMaskForm& f, const TApertura& a)
 }
 
 // Frees a form, whatever happened: MSG_FREE_MASK_FORM, its progress window.
-void libera(std::unique_ptr<TMaskForm>& f)
+// With Tenuti its fields are kept there when Tieni (and the form was freed
+// cleanly), else nothing is kept there.
+void libera(std::unique_ptr<TMaskForm>& f, TCampiTenuti* Tenuti = nullptr, bool Tieni = false)
 {
     if (!f)
         return;
@@ -74,7 +76,12 @@ void libera(std::unique_ptr<TMaskForm>& f)
         f->FormDestroy();
     } catch (...) {
         GestisciEccezione(QStringLiteral("FormDestroy"));
+        Tieni = false;
     }
+    if (Tenuti && Tieni)
+        RendiCampi(*f, *Tenuti);
+    else if (Tenuti)
+        Tenuti->Svuota();
     f.reset();
 }
 
@@ -96,29 +103,58 @@ QString tabellaQuadro(const char* funzione, int IdRes)
     return tabella;
 }
 
+// The fields of the last section recalculated, for the next recalculation:
+// a batch recalculates the same section return after return. A
+// recalculation started while another runs builds its own fields.
+struct TCampiRicalcolo {
+    TCampiTenuti campi;
+    bool inUso = false;
+};
+
+TCampiRicalcolo& campiRicalcolo()
+{
+    static TCampiRicalcolo c;
+    return c;
+}
+
 // A recalculation without a window: the form of the current taxpayer's
 // section is built, Lavoro runs it, and the form is freed in every case. An
 // abort goes on to the caller; any other failure is reported under Funzione.
+// The form's fields outlive it for the next recalculation, which sets them
+// back as newly built ones; after a failure they are not kept.
 bool ricalcola(const char* funzione, const TApertura& a, const std::function<void(TMaskForm&)>& Lavoro)
 {
+    TCampiRicalcolo& kept = campiRicalcolo();
+    TCampiTenuti* tenuti = kept.inUso ? nullptr : &kept.campi;
+    struct Uso {
+        TCampiRicalcolo& k;
+        bool mio;
+        ~Uso()
+        {
+            if (mio)
+                k.inUso = false;
+        }
+    } uso{kept, tenuti != nullptr};
+    if (tenuti)
+        kept.inUso = true;
     std::unique_ptr<TMaskForm> f;
     bool ok = false;
     try {
         f = std::make_unique<TMaskForm>();
         prepara(*f, a);
         progresso(*f, QStringLiteral("Ricalcolo in corso per: ") + PrgConf.CurrDich.CodFiscEsteso, 0, QString());
-        BuildMaskForm(*f, a.IdRes);
+        BuildMaskForm(*f, a.IdRes, tenuti);
         Lavoro(*f);
         ok = true;
     } catch (const qrv::EAbort&) {
         elaboraMessaggi();
-        libera(f);
+        libera(f, tenuti, false);
         throw;
     } catch (...) {
         GestisciEccezione(QString::fromLatin1(funzione));
     }
     elaboraMessaggi();
-    libera(f);
+    libera(f, tenuti, ok);
     return ok;
 }
 

@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "database/resinfo.h"
+#include "framework/globals.h"
 #include "framework/messages.h"
 #include "platform/errors.h"
 #include "platform/inifile.h"
 #include "framework/waitform.h"
 #include "masks/core/helpcampi.h"
 #include "masks/core/layoutmask.h"
+#include "masks/core/tipiinput.h"
 #include "masks/engine/maskform.h"
+#include "masks/engine/maskobj.h"
 
 namespace {
 
@@ -124,7 +127,28 @@ void AssegnaHelpCampi(TMaskForm& Form, const QString& NomeFileHfc)
     }
 }
 
-void BuildMaskForm(TMaskForm& Form, int IdRes)
+TCampiTenuti::TCampiTenuti() = default;
+TCampiTenuti::~TCampiTenuti() = default;
+
+void TCampiTenuti::Svuota()
+{
+    IdRes = 0;
+    Modello.reset();
+    TabellaAnagrafica.clear();
+    Campi.clear();
+    Iniziali.clear();
+}
+
+void RendiCampi(TMaskForm& Form, TCampiTenuti& Tenuti)
+{
+    for (auto& o : Form.MaskObjList)
+        o->DestroyLookup();
+    Tenuti.Campi = std::move(Form.MaskObjList);
+    Form.MaskObjList.clear();
+    Form.DimenticaIndiceCampi();
+}
+
+void BuildMaskForm(TMaskForm& Form, int IdRes, TCampiTenuti* Tenuti)
 {
     TResInfo* ri = GetResInfo(IdRes, 2);
     Form.Caption = ri->Ini().ReadString(RES_GLOBALE, RES_TITOLO, QString());
@@ -151,18 +175,44 @@ void BuildMaskForm(TMaskForm& Form, int IdRes)
     footer(Form, "Elabora campi", 80);
     Form.MaskObjList.clear();
     Form.DimenticaIndiceCampi();
-    Form.MaskObjList.reserve(modello->campi.size());
-    for (const TResInfoData& d : modello->campi)
-        Form.MaskObjList.push_back(std::make_unique<TMaskObj>(d));
-    int ordine = 0;
-    for (const TPiazzamentoCampo& p : modello->piazzati) {
-        TMaskObj* o = Form.MaskObjList[size_t(p.campo)].get();
-        o->CreateControl(&Form, p.pagina);
-        o->Ordine = ordine++;
+    const bool riprende = Tenuti && Tenuti->IdRes == IdRes && Tenuti->Modello == modello &&
+                          Tenuti->TabellaAnagrafica == PrgConf.LookupAU.NomeTabella &&
+                          Tenuti->Campi.size() == modello->campi.size() &&
+                          Tenuti->Iniziali.size() == modello->campi.size();
+    if (riprende) {
+        Form.MaskObjList = std::move(Tenuti->Campi);
+        Tenuti->Campi.clear();
+        for (size_t i = 0; i < Form.MaskObjList.size(); ++i) {
+            TMaskObj& o = *Form.MaskObjList[i];
+            o.Ripristina(*Tenuti->Iniziali[i], &Form);
+            // Today's date is asked again, as a field made now would have it.
+            const TTrattiTipoInput* t = o.HaControllo() ? o.Campo().Tratti() : nullptr;
+            if (t && t->predefinito == dpDateOggi)
+                o.AssignDefaultValues();
+        }
+    } else {
+        Form.MaskObjList.reserve(modello->campi.size());
+        for (const TResInfoData& d : modello->campi)
+            Form.MaskObjList.push_back(std::make_unique<TMaskObj>(d));
+        int ordine = 0;
+        for (const TPiazzamentoCampo& p : modello->piazzati) {
+            TMaskObj* o = Form.MaskObjList[size_t(p.campo)].get();
+            o->CreateControl(&Form, p.pagina);
+            o->Ordine = ordine++;
+        }
+        for (auto& o : Form.MaskObjList)
+            if (o->TipoInput() != 0)
+                o->CompleteSetup();
+        if (Tenuti) {
+            Tenuti->Svuota();
+            Tenuti->IdRes = IdRes;
+            Tenuti->Modello = modello;
+            Tenuti->TabellaAnagrafica = PrgConf.LookupAU.NomeTabella;
+            Tenuti->Iniziali.reserve(Form.MaskObjList.size());
+            for (const auto& o : Form.MaskObjList)
+                Tenuti->Iniziali.push_back(o->Copia());
+        }
     }
-    for (auto& o : Form.MaskObjList)
-        if (o->TipoInput() != 0)
-            o->CompleteSetup();
     Form.Layout = modello->layout;
     Form.Piazzamenti = modello->piazzati;
     AssegnaHelpCampi(Form, NomeFileHelp(ri->NomeFileRes()));

@@ -72,13 +72,88 @@ void TMaskObj::CompleteSetup()
         AddEditButton(QStringLiteral("Visualizza/Gestione informazioni anagrafica"), ImmagineAnagrafica, VK_F5, QString(),
                       QString(), true);
     etichettaDescrizione_ = true;
-    campo_.OnCodiceLookup = [this](const QString& codice) { aggiornaDescrizione(codice); };
+    collegaDescrizione();
     // Typing completes registry codes from the taxpayers' lookup table.
     if (tipo == TIPO_INPUT_CODICI_ANAGRAFICA_UNICA || tipo == TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA)
         SetDBLookup(QString(), PrgConf.LookupAU.NomeTabella, nullptr, QStringLiteral("key1"));
     else if (tipo == TIPO_INPUT_PARTITAIVA_ANAGRAFICA_UNICA)
         SetDBLookup(QString(), PrgConf.LookupAU.NomeTabella, nullptr, QStringLiteral("part_iva"));
     aggiornaDescrizione(campo_.TestoControllo());
+}
+
+void TMaskObj::collegaDescrizione()
+{
+    campo_.OnCodiceLookup = [this](const QString& codice) { aggiornaDescrizione(codice); };
+}
+
+namespace {
+
+// A text or list takes the other's value unless it holds it already (the
+// same storage): most of a field's texts are never written.
+template <class T>
+void copia(T& a, const T& b)
+{
+    if (a.constData() != b.constData() || a.size() != b.size())
+        a = b;
+}
+
+void copia(QString& a, const QString& b)
+{
+    if (a.isNull() != b.isNull() || a.constData() != b.constData() || a.size() != b.size())
+        a = b;
+}
+
+} // namespace
+
+void TMaskObj::Ripristina(const TMaskObj& I, TMaskForm* Form)
+{
+    DestroyLookup();
+    campo_ = I.campo_;
+    // The copied description hook still refers to the field it came from.
+    if (campo_.OnCodiceLookup)
+        collegaDescrizione();
+    // A field the builder did not place has no form.
+    form_ = I.form_ ? Form : nullptr;
+    controllo_ = I.controllo_;
+    editButtons_ = I.editButtons_;
+    copia(colonnaTabellaDiControllo_, I.colonnaTabellaDiControllo_);
+    copia(valoriTabellaDiControllo_, I.valoriTabellaDiControllo_);
+    etichettaDescrizione_ = I.etichettaDescrizione_;
+    copia(valoreDescrizione_, I.valoreDescrizione_);
+    copia(testoDescrizione_, I.testoDescrizione_);
+    avvisoDescrizione_ = I.avvisoDescrizione_;
+    copia(lookupSQL_, I.lookupSQL_);
+    copia(lookupTabella_, I.lookupTabella_);
+    copia(lookupCampo_, I.lookupCampo_);
+    lookupDato_ = I.lookupDato_;
+    lookupQuery_ = I.lookupQuery_;
+    inOnEnter_ = I.inOnEnter_;
+    inOnExit_ = I.inOnExit_;
+    evidenziato_ = I.evidenziato_;
+    Sezione = I.Sezione;
+    MaxWidth = I.MaxWidth;
+    Ordine = I.Ordine;
+    LinkAnagrUnica = I.LinkAnagrUnica;
+    copia(NomeCampiAU, I.NomeCampiAU);
+    copia(IdMaskDestAU, I.IdMaskDestAU);
+    copia(HelpText, I.HelpText);
+    copia(HelpCaption, I.HelpCaption);
+    OnEnter = I.OnEnter;
+    OnExit = I.OnExit;
+    OnClick = I.OnClick;
+    OnCloseUp = I.OnCloseUp;
+    OnChange = I.OnChange;
+    OnKeyDown = I.OnKeyDown;
+    OnKeyPress = I.OnKeyPress;
+    OnEditButtonClick = I.OnEditButtonClick;
+    Vista = I.Vista;
+}
+
+std::unique_ptr<TMaskObj> TMaskObj::Copia() const
+{
+    auto c = std::make_unique<TMaskObj>(campo_.ResInfoData());
+    c->Ripristina(*this, form_);
+    return c;
 }
 
 void TMaskObj::AssignDefaultValues()

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "masks/core/resinfodata.h"
@@ -91,6 +92,13 @@ public:
     // Gives the field its control on a page of the form and its defaults; an
     // input type without control kind raises "Tipo input non trovato:" + code.
     void CreateControl(TMaskForm* form, int sezione);
+    // A field in the state of Iniziale, a copy (Copia) of a field as the
+    // builder left it, now on Form: every value, flag, button, lookup and
+    // event as a newly built field has them; an open lookup is closed.
+    void Ripristina(const TMaskObj& Iniziale, TMaskForm* Form);
+    // A copy of this field's state, for Ripristina (its form only tells
+    // whether the field was placed on one).
+    std::unique_ptr<TMaskObj> Copia() const;
     // Edit buttons and description label of the lookup types.
     void CompleteSetup();
     void AssignDefaultValues();
@@ -227,11 +235,14 @@ public:
 
 private:
     void aggiornaDescrizione(const QString& codice);
+    // The value's writes keep the description label following the code.
+    void collegaDescrizione();
     qrv::TDataSet* lookupDati() const { return lookupAperto_ ? lookupAperto_ : lookupDato_; }
     // The table browser of a lookup type; the chosen code becomes the value.
     void sfogliaTabellaLookup();
     void ripristinaColoreNegativi();
 
+    // Every member, public ones too, is copied by Ripristina: a new one goes there as well.
     TCampoMaschera campo_;
     TMaskForm* form_ = nullptr;
     bool controllo_ = false;

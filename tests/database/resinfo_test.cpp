@@ -231,6 +231,14 @@ TEST_F(ResInfo, AnswersTheLookups)
     EXPECT_EQ(ReadIntegerRes(12, "globale", "ViewListaSortOrder", 0), 1);
     SetFileMSKRes(12, "Q12.msk");
     EXPECT_EQ(GetResInfo(12)->GetFileMSK(), "Q12.msk");
+    // The table's name follows every change of the description's text.
+    EXPECT_EQ(GetNomeTabellaRes(12, 0), "q12");
+    GetResInfo(12)->Ini().WriteString("globale", "FileDBF", "Q12B");
+    EXPECT_EQ(GetNomeTabellaRes(12, 0), "q12b");
+    GetResInfo(12)->Ini().DeleteKey(u"globale", u"FileDBF");
+    EXPECT_EQ(GetNomeTabellaRes(12, 0), "");
+    GetResInfo(12)->Ini().SetText("[globale]\nFileDBF=Q12C\n");
+    EXPECT_EQ(GetNomeTabellaRes(12, 0), "q12c");
 
     FreeResInfoList();
     EXPECT_FALSE(EsisteIdRes(0));  // no list: every lookup answers empty

@@ -74,6 +74,38 @@ TEST_P(StatementCacheTest, KeptStatementsFollowChangesOfStructure)
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("t")), 4);
 }
 
+// A select read as texts, kept, names the columns the table has now once
+// another session adds one.
+TEST_P(StatementCacheTest, KeptTextReadsFollowANewColumn)
+{
+    creaTabellaSezione(QStringLiteral("t"));
+    scrivi(QStringLiteral("A"), 1);
+    const QString sql = QStringLiteral("select * from t where key1 = ?");
+    auto colonne = [&] {
+        qrv::TextResult testi;
+        qrv::PackedText compatti;
+        EXPECT_TRUE(EseguiSelectTesto(sql, {QStringLiteral("A")}, testi));
+        EXPECT_TRUE(EseguiSelectTestoCompatto(sql, {QStringLiteral("A")}, compatti));
+        QStringList nomi, compattiNomi;
+        for (const auto& c : testi.columns)
+            nomi << c.name;
+        for (const auto& c : compatti.columns)
+            compattiNomi << c.name;
+        EXPECT_EQ(nomi, compattiNomi);
+        EXPECT_EQ(qsizetype(testi.rows.size()), 1);
+        return nomi.contains(QStringLiteral("extra1")) ? testi.rows.front().at(nomi.indexOf(QStringLiteral("extra1")))
+                                                       : QStringLiteral("-");
+    };
+    EXPECT_EQ(colonne(), "-");
+    EXPECT_EQ(colonne(), "-");
+    TUniDB altra;
+    ASSERT_TRUE(altra.ConnettiServer(tdb_->params()));
+    ASSERT_TRUE(altra.ConnettiDatabase(tdb_->name()));
+    altra.connection().exec(QStringLiteral("alter table t add column extra1 varchar(5) default 'x'"));
+    altra.DisconnettiServer();
+    EXPECT_EQ(colonne(), "x");
+}
+
 // A dropped and recreated table with other columns under the same name.
 TEST_P(StatementCacheTest, ATableMadeAgainIsWrittenWithItsNewColumns)
 {

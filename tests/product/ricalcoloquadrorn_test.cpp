@@ -249,3 +249,40 @@ TEST_P(RicalcoloRN, EachReturnOfARunGetsItsOwnFigures)
         EXPECT_EQ(esito(Gamma), gamma);
     }
 }
+
+// A return recomputed after another in one run ends with the very row it
+// gets recomputed on its own: nothing the one before set (its losses, its
+// figures, its fields' states) reaches it, also where it leaves fields empty.
+TEST_P(RicalcoloRN, AReturnAfterAnotherGetsTheRowItGetsAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(preparaArchivi());
+    societa(Alfa, QStringLiteral("ALFA SRL"), "100000", "30000");
+    societa(Beta, QStringLiteral("BETA SRL"), "50000", "");
+    ASSERT_TRUE(UpdateValoreCampo(GetNomeTabellaRes(6), QStringLiteral("key1"), Alfa, {QStringLiteral("rf062001")}, {200000}));
+    ASSERT_TRUE(UpdateValoreCampo(GetNomeTabellaRes(6), QStringLiteral("key1"), Beta, {QStringLiteral("rf062001")}, {80000}));
+    // Every column of the row but the time of its save.
+    auto riga = [](const QString& Cf) {
+        qrv::ResultSet r;
+        EXPECT_TRUE(EseguiSelectParametri(QStringLiteral("select * from ") + GetNomeTabellaRes(5) + QStringLiteral(" where key1=?"),
+                                          {Cf}, r));
+        QStringList t;
+        for (size_t c = 0; !r.rows.empty() && c < r.columns.size(); ++c)
+            if (r.columns[c].name.compare(QStringLiteral("ultmoddate"), Qt::CaseInsensitive) != 0)
+                t << r.columns[c].name + QLatin1Char('=') + r.rows.front()[c].toString();
+        return t.join(QLatin1Char(' ')) + QStringLiteral(" | ") + ReadStatusSQ(Cf) + ReadRelazioniQuadri(Cf);
+    };
+    auto ricalcola = [](const QStringList& Ordine) {
+        TBloccoTransazioni blocco;
+        for (const QString& cf : Ordine) {
+            scegli(cf);
+            EXPECT_EQ(RicalcolaQuadroRNDichiarante(cf, &blocco), TEsitoRicalcoloRN::Ricalcolato) << cf.toStdString();
+        }
+        blocco.Chiudi();
+    };
+    ricalcola({Beta});
+    const QString sola = riga(Beta);
+    ricalcola({Alfa, Beta});
+    EXPECT_EQ(riga(Beta), sola);
+    EXPECT_EQ(rn(Alfa), "200000 170000 40800");
+    EXPECT_EQ(rn(Beta), "80000 80000 19200");
+}

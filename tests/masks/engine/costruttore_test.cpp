@@ -248,3 +248,94 @@ TEST_F(Costruttore, ABuildAgainFollowsChangedTexts)
     EXPECT_EQ(nuovaDescrizione.GetMaskObj(201, false)->ResInfoData().Hint, "Nuovo suggerimento");
     EXPECT_TRUE(nuovoLayout.GetMaskObj(201, false)->ResInfoData().Hint.isEmpty());
 }
+
+namespace {
+
+// Everything a field shows or decides with.
+QString statoCampo(const TMaskObj& o, const TMaskForm& f)
+{
+    int iMin = 0, iMax = 0;
+    double fMin = 0, fMax = 0;
+    o.Campo().GetIntRange(iMin, iMax);
+    o.Campo().GetFloatRange(fMin, fMax);
+    QStringList bottoni;
+    for (const TEditButton& b : o.EditButtons())
+        bottoni << b.Hint + QString::number(b.Key) + QString::number(b.ImageIndex);
+    return QStringList{o.Section(), QString::number(o.TipoInput()), o.AsString(), o.TestoControllo(),
+                       QString::number(o.ReadOnly()) + QString::number(o.Enabled()) + QString::number(o.Visible()) +
+                           QString::number(o.Obbligatorio()) + QString::number(o.Campo().ValorePredefinito()) +
+                           QString::number(o.Campo().TestoRosso()) + QString::number(o.Campo().Spuntato()) +
+                           QString::number(o.LinkAnagrUnica) + QString::number(o.HaEtichettaDescrizione()) +
+                           QString::number(o.MaskForm() == &f) + QString::number(bool(o.OnEnter)),
+                       o.Caption(), o.Hint(), QString::number(o.ImageIndex()), QString::number(o.ImageSize()),
+                       QStringLiteral("%1 %2 %3 %4").arg(iMin).arg(iMax).arg(fMin).arg(fMax),
+                       o.Campo().ComboBoxValore().join(u','), o.Campo().ComboBoxDescrizione().join(u','),
+                       bottoni.join(u','), o.TestoDescrizione(), o.ResInfoData().Hint, o.HelpText, o.HelpCaption,
+                       o.NomeCampiAU.join(u','), QString::number(o.Sezione), QString::number(o.Ordine),
+                       QString::number(o.MaxWidth)}
+        .join(u'|');
+}
+
+} // namespace
+
+// The fields a form leaves behind serve the next form of the same section
+// as if it were built anew, whatever the first form did to them; changed
+// texts build fresh fields.
+TEST_F(Costruttore, KeptFieldsComeBackAsNewlyBuilt)
+{
+    TCampiTenuti tenuti;
+    auto primo = std::make_unique<TMaskForm>();
+    BuildMaskForm(*primo, ResQM, &tenuti);
+    std::vector<const TMaskObj*> usati;
+    for (auto& o : primo->MaskObjList) {
+        usati.push_back(o.get());
+        o->SetAsString(QStringLiteral("12"));
+        o->SetIntRange(3, 4);
+        o->SetFloatRange(5, 6);
+        o->AddItemComboBox(QStringLiteral("Z"), QStringLiteral("Zeta"));
+        o->SetReadOnly(true);
+        o->SetEnabled(false);
+        o->SetVisible(false);
+        o->SetObbligatorio(true);
+        o->SetCaption(QStringLiteral("altro"));
+        o->SetHint(QStringLiteral("altro"));
+        o->SetImageIndex(7);
+        o->SetImageSize(32);
+        o->AddEditButton(QStringLiteral("in piu"), 1, 2);
+        o->Sezione = 9;
+        o->Ordine = 99;
+        o->MaxWidth = 5;
+        o->LinkAnagrUnica = true;
+        o->NomeCampiAU << QStringLiteral("x");
+        o->HelpText = QStringLiteral("aiuto");
+    }
+    primo->CollegaEventiCampi();
+    TResInfoData d = primo->MaskObjList[1]->ResInfoData();
+    d.Hint = QStringLiteral("cambiato");
+    primo->MaskObjList[1]->SetResInfoData(d);
+    primo->MaskObjList[2]->SetTipoInput(0);
+    primo->MaskObjList[3]->DeleteEditButtons();
+    RendiCampi(*primo, tenuti);
+    primo.reset();
+
+    TMaskForm nuovo;
+    BuildMaskForm(nuovo, ResQM);
+    TMaskForm ripreso;
+    BuildMaskForm(ripreso, ResQM, &tenuti);
+    ASSERT_EQ(ripreso.MaskObjList.size(), nuovo.MaskObjList.size());
+    EXPECT_EQ(ripreso.MaskObjList[0].get(), usati[0]);
+    for (size_t i = 0; i < nuovo.MaskObjList.size(); ++i)
+        EXPECT_EQ(statoCampo(*ripreso.MaskObjList[i], ripreso), statoCampo(*nuovo.MaskObjList[i], nuovo)) << i;
+    EXPECT_EQ(ripreso.GetMaskObj(201, false), ripreso.MaskObjList[size_t(ripreso.GetIndiceMaskObj(201))].get());
+
+    // A new layout text: new fields from it.
+    RendiCampi(ripreso, tenuti);
+    fonte.file[QStringLiteral("qrv-2025-qm.msk")] = QStringLiteral("[Pagina 1]\nTitolo=Nuova\n###\nRiga  :      \n");
+    TMaskForm altro;
+    BuildMaskForm(altro, ResQM, &tenuti);
+    EXPECT_NE(altro.MaskObjList[0].get(), usati[0]);
+    TMaskForm altroNuovo;
+    BuildMaskForm(altroNuovo, ResQM);
+    for (size_t i = 0; i < altroNuovo.MaskObjList.size(); ++i)
+        EXPECT_EQ(statoCampo(*altro.MaskObjList[i], altro), statoCampo(*altroNuovo.MaskObjList[i], altroNuovo)) << i;
+}
