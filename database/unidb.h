@@ -119,6 +119,9 @@ public:
     // Asked again while the sessions work, the tables not asked for before
     // follow on the same sessions.
     void PreparaTabelleNuove(const std::vector<TTabellaNuova>& Tabelle);
+    // Whether PreparaTabelleNuove would make anything now: a caller need not
+    // put the tables' columns together otherwise (every later start).
+    bool PreparaTabelleNuoveAttiva() const;
     // Drops the tables made beforehand that the start did not create.
     void ScartaTabellePreparate();
     // The sessions PreparaTabelleNuove works on, asked for in the background.
