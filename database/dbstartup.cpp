@@ -609,7 +609,8 @@ void InstallaServiziDatabase()
             if (server)
                 qrv::LockStore::prepare(*dbAvvio(), database.trimmed(), true);
         }
-        return EsisteDatabase(database);
+        // one found a moment ago is not asked for again
+        return !creato || EsisteDatabase(database);
     };
     // The commits wait for the disk again from the first write that the
     // start does not make from the program's files.

@@ -404,6 +404,9 @@ private:
     void riapri(const QString& database);
     // The name the PostgreSQL server gives a database; empty when it has none.
     QString nomeSulServer(const QString& nome);
+    // The name of a database that exists, as EsisteDatabase finds it (on a
+    // server as the server writes it); empty when there is none.
+    QString nomeEsistente(const QString& NomeDatabase);
     qrv::ResultSet runOnce(const QString& nativeSql, const std::vector<QVariant>& params);
     // What a statement about to run changes of what is kept about tables.
     // `esitoNoto`: the caller tells the catalogue how the statement went.
