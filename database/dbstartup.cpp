@@ -16,6 +16,7 @@
 
 #include "database/dataapi.h"
 #include "database/dbintegrita.h"
+#include "database/deffiles.h"
 #include "database/dblogin.h"
 #include "database/libpq.h"
 #include "database/locks.h"
@@ -510,8 +511,10 @@ void InstallaServiziDatabase()
     // start's first steps run, with the parameters the settings file holds
     // now; a step that asks with others makes its own.
     s.PreparaMotoreDatabase = [] {
-        // The descriptions the list will load are read meanwhile too.
+        // The descriptions the list will load are read meanwhile too, and
+        // the shipped files listed for their comparison with the stored ones.
         LeggiDescrizioniInAnticipo();
+        ElencaFileSpeditiInAnticipo();
         TDBParams p;
         if (LeggiParametriDatabase(p, PrgConf.Impostazioni.NomeFileSuDisco))
             PreparaSessioniAvvio(p);
@@ -606,7 +609,8 @@ void InstallaServiziDatabase()
             if (server)
                 qrv::LockStore::prepare(*dbAvvio(), database.trimmed(), true);
         }
-        return EsisteDatabase(database);
+        // one found a moment ago is not asked for again
+        return !creato || EsisteDatabase(database);
     };
     // The commits wait for the disk again from the first write that the
     // start does not make from the program's files.

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <map>
+#include <system_error>
 
 #include "database/dataapi.h"
 #include "database/resinfo.h"
@@ -432,6 +434,63 @@ void EliminoFileNonDiSistema(const QString& Maschera)
     }
 }
 
+namespace {
+
+// A file shipped with the program: its resource, name, table and stamp.
+struct TFileSpedito {
+    QString risorsa;
+    QString nome;
+    QString chiave;  // the name in lower case, as the tables key it
+    QString tabella;
+    QString stamp;
+};
+
+// Every file shipped with the program, in the resources' order. The stamps
+// are the files' times as the program was built, written as the tables
+// keep them: a start lists them to compare with the stored ones.
+std::vector<TFileSpedito> elencaFileSpediti()
+{
+    std::vector<TFileSpedito> f;
+    QDirIterator it(QStringLiteral(":/definizioni"), QDir::Files);
+    while (it.hasNext()) {
+        const QString risorsa = it.next();
+        const QFileInfo fi(risorsa);
+        const QString nome = fi.fileName();
+        if (nome.endsWith(QLatin1String(".h")))
+            continue;
+        f.push_back({risorsa, nome, nome.toLower(), GetNomeFileTabella(nome), DataOraToStr14(fi.lastModified())});
+    }
+    return f;
+}
+
+std::future<std::vector<TFileSpedito>>& elencoAnticipato()
+{
+    static std::future<std::vector<TFileSpedito>> f;
+    return f;
+}
+
+// The list made ahead when it was asked for, otherwise made now.
+std::vector<TFileSpedito> fileSpediti()
+{
+    if (auto& f = elencoAnticipato(); f.valid())
+        return f.get();
+    return elencaFileSpediti();
+}
+
+} // namespace
+
+void ElencaFileSpeditiInAnticipo()
+{
+    auto& f = elencoAnticipato();
+    if (f.valid())
+        f.wait();
+    try {
+        f = std::async(std::launch::async, elencaFileSpediti);
+    } catch (const std::system_error&) {
+        f = {};  // no thread to spare: listed where they are compared
+    }
+}
+
 QStringList ConsegnaFileDefinizioniSpediti(bool* Riuscito)
 {
     QStringList consegnati;
@@ -474,16 +533,7 @@ QStringList ConsegnaFileDefinizioniSpediti(bool* Riuscito)
         QStringList nomi;
     };
     std::map<QString, Lotto> lotti;
-    QDirIterator it(QStringLiteral(":/definizioni"), QDir::Files);
-    while (it.hasNext()) {
-        const QString risorsa = it.next();
-        const QFileInfo fi(risorsa);
-        const QString nome = fi.fileName();
-        if (nome.endsWith(QLatin1String(".h")))
-            continue;
-        const QString chiave = nome.toLower();
-        const QString tabella = GetNomeFileTabella(nome);
-        const QString stamp = DataOraToStr14(fi.lastModified());
+    for (const auto& [risorsa, nome, chiave, tabella, stamp] : fileSpediti()) {
         const auto stored = stamps.value(tabella).constFind(chiave);
         const bool presente = stored != stamps.value(tabella).constEnd();
         if (presente && stamp <= *stored)

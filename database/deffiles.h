@@ -88,3 +88,6 @@ bool IsFileBinario(const QString& NomeFile, const QByteArray& Dati);
 // same name waiting in the import folder is then stored only when newer.
 // Riuscito: false when they could not be stored (told).
 QStringList ConsegnaFileDefinizioniSpediti(bool* Riuscito = nullptr);
+// Lists the shipped files and their stamps on a thread of their own, for the
+// next ConsegnaFileDefinizioniSpediti (a start asks while its database opens).
+void ElencaFileSpeditiInAnticipo();

@@ -156,6 +156,7 @@ std::shared_ptr<const TMemIniFile> iniDallaFonte(const QString& NomeFile)
 struct TDescrizioneAnticipata {
     QString testo;
     std::unique_ptr<TResInfo> ri;
+    bool colonneVerificate = false;  // its columns found as the load wants them
 };
 using TDescrizioniAnticipate = std::unordered_map<QString, TDescrizioneAnticipata>;
 std::future<TDescrizioniAnticipate>& letturaAnticipata()
@@ -169,6 +170,11 @@ TDescrizioniAnticipate& descrizioniAnticipate()
     return d;
 }
 
+// Whether the columns of a description read ahead are as the load wants
+// them; they are then written back in their form as the load would (see
+// controllaColonne), and the load does not check them again.
+bool colonneVerificateInAnticipo(TResInfo& ri);
+
 TDescrizioniAnticipate leggiDescrizioniSpedite()
 {
     TDescrizioniAnticipate d;
@@ -181,14 +187,17 @@ TDescrizioniAnticipate leggiDescrizioniSpedite()
         QString testo = qrv::fromCp1252(f.readAll());
         const QString nome = it.fileName();
         auto ri = std::make_unique<TResInfo>(nome, testo);
-        d[nome.toLower()] = {std::move(testo), std::move(ri)};
+        const bool verificate = colonneVerificateInAnticipo(*ri);
+        if (!verificate)
+            ri = std::make_unique<TResInfo>(nome, testo);  // as read, for the load to check
+        d[nome.toLower()] = {std::move(testo), std::move(ri), verificate};
     }
     return d;
 }
 
 // The description read ahead from the text the source holds for the file,
 // under the file's name; nullptr when none was read from that text.
-std::unique_ptr<TResInfo> descrizioneAnticipata(const QString& NomeFile)
+std::unique_ptr<TResInfo> descrizioneAnticipata(const QString& NomeFile, bool& ColonneVerificate)
 {
     if (auto& f = letturaAnticipata(); f.valid())
         descrizioniAnticipate() = f.get();
@@ -200,6 +209,7 @@ std::unique_ptr<TResInfo> descrizioneAnticipata(const QString& NomeFile)
     if (!fonte.Esiste(NomeFile) || fonte.Testo(NomeFile) != it->second.testo)
         return nullptr;
     auto ri = std::make_unique<TResInfo>(NomeFile, std::move(*it->second.ri));
+    ColonneVerificate = it->second.colonneVerificate;
     d.erase(it);
     return ri;
 }
@@ -328,13 +338,127 @@ QString TResInfo::GetFileMSK() const
 
 namespace {
 
+// The checks of every column of a description (its sections after the
+// global one), which also write back what the table creation reads in its
+// own form (the type letter upper-cased, the length of a fixed-length type).
+// Guasto(righe, funzione) is told a fault and does not return; Duplicata(righe)
+// is told each earlier column carrying the same positive mask id. The keys of a
+// column are read in its own section, by position; its lines for a message
+// are made only when there is one.
+template <class G, class D>
+void controllaColonne(TResInfo& ri, const G& Guasto, const D& Duplicata, const QString& lResM, const QString& lInf)
+{
+    TMemIniFile& ini = ri.Ini();
+    const QStringList& sez = ri.Sections();
+    auto guasta = [&Guasto](const QStringList& righe) { Guasto(righe, QString()); };
+    QHash<int, int> idMaskVisti;  // how many earlier columns carry each positive mask id
+    idMaskVisti.reserve(sez.size());
+    for (int i = 1; i < sez.size(); ++i) {
+        const QString& s = sez.at(i);
+        auto lSez = [&s] { return QStringLiteral("Sezione: ") + s; };
+        // A section of a name seen before (names compare as the index does).
+        if (ini.IndexOfSection(s) != i)
+            guasta({lResM, lInf, lSez(), QStringLiteral("Sezione duplicata")});
+
+        QString cattivi;
+        for (QChar c : s)
+            if (!IsCarattereNomeColonna(c))
+                cattivi += c;
+        if (!cattivi.isEmpty())
+            guasta({lResM, lInf, lSez(), QStringLiteral("Carattere non valido = ") + cattivi});
+        if (IsNomeColonnaRiservato(s))
+            guasta({lResM, lInf, lSez(), QStringLiteral("Nome campo = comando SQL")});
+
+        // A fault of one key of the column, raised under the loader's name.
+        auto guasto = [&](QLatin1String chiave, const QString& msg) {
+            Guasto({lResM, lInf, lSez(), QStringLiteral("Identificativo: ") + chiave, msg}, kFunzioneCreaResInfo);
+        };
+        const QString nonTrovato = QStringLiteral("Identificativo non trovato");
+        const QString nonValido = QStringLiteral("Valore non valido");
+        // A key's value read as a whole number, as the loader reads them.
+        auto intero = [](QStringView v, bool* ok) { return v.trimmed().toInt(ok); };
+
+        if (ini.FindValueAt(i, RES_INDICIZZATO))
+            guasto(RES_INDICIZZATO, QStringLiteral("Togliere l'identificato Indicizzato"));
+        const auto posizione = ini.FindValueAt(i, RES_POSIZIONE);
+        if (!posizione)
+            guasto(RES_POSIZIONE, nonTrovato);
+        if (TMemIniFile::ValueToInteger(*posizione, -1) != i)
+            guasto(RES_POSIZIONE, nonValido);
+        const auto tipoCampo = ini.FindValueAt(i, RES_TIPOCAMPO);
+        if (!tipoCampo)
+            guasto(RES_TIPOCAMPO, nonTrovato);
+        const QString tipo = tipoCampo->toString().toUpper();
+        if (tipo.isEmpty() || tipo == QLatin1String("X") || !QStringLiteral("ANS$DME").contains(tipo.at(0)))
+            guasto(RES_TIPOCAMPO, nonValido);
+        // The letter is kept upper-cased, as the table creation reads it.
+        if (tipo != *tipoCampo)
+            ini.WriteString(s, RES_TIPOCAMPO, tipo);
+        const QChar t = tipo.at(0);
+        if (t == QLatin1Char('A') || t == QLatin1Char('M')) {
+            const auto lunghezza = ini.FindValueAt(i, RES_LENCAMPO);
+            if (!lunghezza)
+                guasto(RES_LENCAMPO, nonTrovato);
+            bool ok = false;
+            const int len = intero(*lunghezza, &ok);
+            if (!ok || len < (t == QLatin1Char('A') ? 1 : 0))
+                guasto(RES_LENCAMPO, nonValido);
+        } else {
+            // The length of the type, unless the description says it already.
+            char numero[16];
+            const auto fine = std::to_chars(numero, numero + sizeof numero, GetLenCampoDaTipo(tipo)).ptr;
+            const QLatin1StringView len(numero, fine - numero);
+            const auto lunghezza = ini.FindValueAt(i, RES_LENCAMPO);
+            if (!lunghezza || *lunghezza != len)
+                ini.WriteString(s, RES_LENCAMPO, QString(len));
+        }
+        if (const auto tipoInput = ini.FindValueAt(i, RES_TIPOINPUT)) {
+            bool ok = false;
+            const int ti = intero(*tipoInput, &ok);
+            if (!ok || !IsTipoInputAmmesso(ti))
+                guasto(RES_TIPOINPUT, nonValido);
+        }
+        int idMask = 0;
+        if (const auto id = ini.FindValueAt(i, RES_IDMASK)) {
+            bool ok = false;
+            idMask = intero(*id, &ok);
+            if (!ok || idMask < 0)
+                guasto(RES_IDMASK, nonValido);
+        }
+        if (idMask > 0) {
+            int& visti = idMaskVisti[idMask];
+            // one for each earlier column with the same id
+            for (int k = 0; k < visti; ++k)
+                Duplicata({lResM, lInf, lSez(), QStringLiteral("IdMask: ") + QString::number(idMask),
+                           QStringLiteral("IdMask duplicata")});
+            ++visti;
+        }
+    }
+}
+
+// A fault met while checking ahead: the load checks the description again,
+// and tells it.
+struct TColonneDaRivedere {};
+
+bool colonneVerificateInAnticipo(TResInfo& ri)
+{
+    try {
+        controllaColonne(
+            ri, [](const QStringList&, const QString&) { throw TColonneDaRivedere{}; },
+            [](const QStringList&) { throw TColonneDaRivedere{}; }, QString(), QString());
+        return true;
+    } catch (const TColonneDaRivedere&) {
+        return false;
+    }
+}
+
 // The checks of a description. Caricamento: the description is being loaded
 // into the list, with the index that names it: its layout must be there, and
 // its faults that do not stop the loading are shown. Otherwise only what
 // makes the text unusable raises (a file checked on its own, before it is
 // stored).
 std::unique_ptr<TResInfo> controllaResInfo(std::unique_ptr<TResInfo> ri, const QString& res, int IdRes,
-                                           const QString& inf, bool Caricamento)
+                                           const QString& inf, bool Caricamento, bool ColonneVerificate = false)
 {
     TMemIniFile& ini = ri->Ini();
     const QStringList& sez = ri->Sections();
@@ -396,92 +520,15 @@ std::unique_ptr<TResInfo> controllaResInfo(std::unique_ptr<TResInfo> ri, const Q
             if (ri->IndexOfSection(c) < 0)
                 guasta({QStringLiteral("Sezione non trovata: ") + c, lRes, lInf});
 
-    // 6. every column. The keys of a column are read in its own section, by
-    // position; its lines for a message are made only when there is one.
-    QHash<int, int> idMaskVisti;  // how many earlier columns carry each positive mask id
-    idMaskVisti.reserve(sez.size());
-    for (int i = 1; i < sez.size(); ++i) {
-        const QString& s = sez.at(i);
-        auto lSez = [&s] { return QStringLiteral("Sezione: ") + s; };
-        // A section of a name seen before (names compare as the index does).
-        if (ini.IndexOfSection(s) != i)
-            guasta({lResM, lInf, lSez(), QStringLiteral("Sezione duplicata")});
-
-        QString cattivi;
-        for (QChar c : s)
-            if (!IsCarattereNomeColonna(c))
-                cattivi += c;
-        if (!cattivi.isEmpty())
-            guasta({lResM, lInf, lSez(), QStringLiteral("Carattere non valido = ") + cattivi});
-        if (IsNomeColonnaRiservato(s))
-            guasta({lResM, lInf, lSez(), QStringLiteral("Nome campo = comando SQL")});
-
-        // A fault of one key of the column, raised under the loader's name.
-        auto guasto = [&](QLatin1String chiave, const QString& msg) {
-            RaiseEccezioneRighe({lResM, lInf, lSez(), QStringLiteral("Identificativo: ") + chiave, msg},
-                                kFunzioneCreaResInfo);
-        };
-        const QString nonTrovato = QStringLiteral("Identificativo non trovato");
-        const QString nonValido = QStringLiteral("Valore non valido");
-        // A key's value read as a whole number, as the loader reads them.
-        auto intero = [](QStringView v, bool* ok) { return v.trimmed().toInt(ok); };
-
-        if (ini.FindValueAt(i, RES_INDICIZZATO))
-            guasto(RES_INDICIZZATO, QStringLiteral("Togliere l'identificato Indicizzato"));
-        const auto posizione = ini.FindValueAt(i, RES_POSIZIONE);
-        if (!posizione)
-            guasto(RES_POSIZIONE, nonTrovato);
-        if (TMemIniFile::ValueToInteger(*posizione, -1) != i)
-            guasto(RES_POSIZIONE, nonValido);
-        const auto tipoCampo = ini.FindValueAt(i, RES_TIPOCAMPO);
-        if (!tipoCampo)
-            guasto(RES_TIPOCAMPO, nonTrovato);
-        const QString tipo = tipoCampo->toString().toUpper();
-        if (tipo.isEmpty() || tipo == QLatin1String("X") || !QStringLiteral("ANS$DME").contains(tipo.at(0)))
-            guasto(RES_TIPOCAMPO, nonValido);
-        // The letter is kept upper-cased, as the table creation reads it.
-        if (tipo != *tipoCampo)
-            ini.WriteString(s, RES_TIPOCAMPO, tipo);
-        const QChar t = tipo.at(0);
-        if (t == QLatin1Char('A') || t == QLatin1Char('M')) {
-            const auto lunghezza = ini.FindValueAt(i, RES_LENCAMPO);
-            if (!lunghezza)
-                guasto(RES_LENCAMPO, nonTrovato);
-            bool ok = false;
-            const int len = intero(*lunghezza, &ok);
-            if (!ok || len < (t == QLatin1Char('A') ? 1 : 0))
-                guasto(RES_LENCAMPO, nonValido);
-        } else {
-            // The length of the type, unless the description says it already.
-            char numero[16];
-            const auto fine = std::to_chars(numero, numero + sizeof numero, GetLenCampoDaTipo(tipo)).ptr;
-            const QLatin1StringView len(numero, fine - numero);
-            const auto lunghezza = ini.FindValueAt(i, RES_LENCAMPO);
-            if (!lunghezza || *lunghezza != len)
-                ini.WriteString(s, RES_LENCAMPO, QString(len));
-        }
-        if (const auto tipoInput = ini.FindValueAt(i, RES_TIPOINPUT)) {
-            bool ok = false;
-            const int ti = intero(*tipoInput, &ok);
-            if (!ok || !IsTipoInputAmmesso(ti))
-                guasto(RES_TIPOINPUT, nonValido);
-        }
-        int idMask = 0;
-        if (const auto id = ini.FindValueAt(i, RES_IDMASK)) {
-            bool ok = false;
-            idMask = intero(*id, &ok);
-            if (!ok || idMask < 0)
-                guasto(RES_IDMASK, nonValido);
-        }
-        if (idMask > 0 && Caricamento) {
-            int& visti = idMaskVisti[idMask];
-            // one message for each earlier column with the same id
-            for (int k = 0; k < visti; ++k)
-                ViewMessaggio({lResM, lInf, lSez(), QStringLiteral("IdMask: ") + QString::number(idMask),
-                               QStringLiteral("IdMask duplicata")});
-            ++visti;
-        }
-    }
+    // 6. every column, unless they were checked when the text was read ahead.
+    if (!ColonneVerificate)
+        controllaColonne(
+            *ri, [&](const QStringList& righe, const QString& funzione) { RaiseEccezioneRighe(righe, funzione); },
+            [Caricamento](const QStringList& righe) {
+                if (Caricamento)
+                    ViewMessaggio(righe);
+            },
+            lResM, lInf);
     return ri;
 }
 
@@ -503,11 +550,14 @@ void LeggiDescrizioniInAnticipo()
 
 std::unique_ptr<TResInfo> CreaResInfo(const QString& res, int IdRes, const QString& inf)
 {
-    auto ri = descrizioneAnticipata(res);
-    if (!ri)
+    bool verificate = false;
+    auto ri = descrizioneAnticipata(res, verificate);
+    if (!ri) {
         ri = std::make_unique<TResInfo>(res);
+        verificate = false;
+    }
     ri->SetIdRes(IdRes);
-    return controllaResInfo(std::move(ri), res, IdRes, inf, true);
+    return controllaResInfo(std::move(ri), res, IdRes, inf, true, verificate);
 }
 
 QString VerificaTestoRes(const QString& NomeFile, const QString& Testo)

@@ -346,7 +346,7 @@ bool CreaTabellaInfoPC()
 void PreparaTabelleDiSistema()
 {
     TUniDB* db = GetUniDB();
-    if (!db || !Connesso())
+    if (!db || !Connesso() || !db->PreparaTabelleNuoveAttiva())
         return;
     try {
         // in the order the start creates them

@@ -243,7 +243,7 @@ bool CreaTabelleDiPartenza(bool GeneraMessaggio, const TProgressCallBack& P)
 void PreparaTabelleDiPartenza()
 {
     TUniDB* db = GetUniDB();
-    if (!db || !Connesso())
+    if (!db || !Connesso() || !db->PreparaTabelleNuoveAttiva())
         return;
     try {
         // In the order the start creates them: the trace table first

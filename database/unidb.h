@@ -119,6 +119,9 @@ public:
     // Asked again while the sessions work, the tables not asked for before
     // follow on the same sessions.
     void PreparaTabelleNuove(const std::vector<TTabellaNuova>& Tabelle);
+    // Whether PreparaTabelleNuove would make anything now: a caller need not
+    // put the tables' columns together otherwise (every later start).
+    bool PreparaTabelleNuoveAttiva() const;
     // Drops the tables made beforehand that the start did not create.
     void ScartaTabellePreparate();
     // The sessions PreparaTabelleNuove works on, asked for in the background.
@@ -401,6 +404,9 @@ private:
     void riapri(const QString& database);
     // The name the PostgreSQL server gives a database; empty when it has none.
     QString nomeSulServer(const QString& nome);
+    // The name of a database that exists, as EsisteDatabase finds it (on a
+    // server as the server writes it); empty when there is none.
+    QString nomeEsistente(const QString& NomeDatabase);
     qrv::ResultSet runOnce(const QString& nativeSql, const std::vector<QVariant>& params);
     // What a statement about to run changes of what is kept about tables.
     // `esitoNoto`: the caller tells the catalogue how the statement went.

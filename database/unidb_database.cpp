@@ -68,12 +68,10 @@ bool TUniDB::ConnettiDatabase(const QString& NomeDatabase)
     if (!requireConnected())
         return false;
     try {
-        if (!EsisteDatabase(NomeDatabase))
+        // on a server the name as the server writes it
+        const QString nome = nomeEsistente(NomeDatabase);
+        if (nome.isEmpty())
             throw DbError(DbErrorKind::UndefinedObject, QStringLiteral("Database inesistente: %1").arg(NomeDatabase));
-        QString nome = NomeDatabase.trimmed();
-        if (!dialetto().DatabaseSuFile)
-            if (const QString reale = nomeSulServer(nome); !reale.isEmpty())
-                nome = reale;
         riapri(nome);
         if (!senzaAttesaDisco_.isEmpty() && !dialetto().SessioneSenzaAttesaDisco.isEmpty() &&
             senzaAttesaDisco_.compare(nome, Qt::CaseInsensitive) == 0) {
@@ -154,20 +152,25 @@ bool TUniDB::DisconnettiDatabase()
 
 bool TUniDB::EsisteDatabase(const QString& NomeDatabase)
 {
+    return !nomeEsistente(NomeDatabase).isEmpty();
+}
+
+QString TUniDB::nomeEsistente(const QString& NomeDatabase)
+{
     if (!requireConnected())
-        return false;
+        return QString();
     const QString name = NomeDatabase.trimmed();
     QString sql;
     try {
         if (name.isEmpty())
-            return false;
+            return QString();
         if (dialetto().DatabaseSuFile)
-            return QFileInfo::exists(FileDatabase(name));
+            return QFileInfo::exists(FileDatabase(name)) ? name : QString();
         sql = kNomeSulServer;
-        return !nomeSulServer(name).isEmpty();
+        return nomeSulServer(name);
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("EsisteDatabase"), {QStringLiteral("SQL: ") + sql});
-        return false;
+        return QString();
     }
 }
 

@@ -70,11 +70,16 @@ struct TUniDB::TPreparazioneTabelle {
     QHash<QString, size_t> sessioneDi;  // a table in the making -> its session
 };
 
-void TUniDB::PreparaTabelleNuove(const std::vector<TTabellaNuova>& Tabelle)
+bool TUniDB::PreparaTabelleNuoveAttiva() const
 {
     // Only while the commits do not wait for the disk: a database this
     // start created, before anything but the program's own files is in it.
-    if (!senzaAttesaAttiva_ || dialetto().DatabaseSuFile || !dialetto().Domini || depth_ > 0 || !conn_)
+    return senzaAttesaAttiva_ && !dialetto().DatabaseSuFile && dialetto().Domini && depth_ == 0 && conn_;
+}
+
+void TUniDB::PreparaTabelleNuove(const std::vector<TTabellaNuova>& Tabelle)
+{
+    if (!PreparaTabelleNuoveAttiva())
         return;
     using Tabella = TPreparazioneTabelle::Tabella;
     std::vector<std::pair<Tabella, QStringList>> lavori;  // in the order the start creates them, with their statements

@@ -66,6 +66,34 @@ TEST_P(DefFilesDb, MirrorsNewerFilesAndEmptiesTheImportFolder)
     EXPECT_TRUE(ConsegnaFileDefinizioniSpediti().isEmpty());
 }
 
+// The shipped files listed ahead (as a start lists them while its database
+// opens) are stored with the same names and stamps as those listed when
+// they are handed over.
+TEST_P(DefFilesDb, ShippedFilesListedAheadAreStoredAsListedAtTheCall)
+{
+    for (const QString& t : FileTabelleDiSistema())
+        ASSERT_TRUE(CreaFileTabella(t));
+    QStringList lette[2];
+    std::map<QString, QString> stampe[2];  // name -> stored stamp
+    for (const bool anticipo : {true, false}) {
+        for (const QString& t : FileTabelleDiSistema())
+            exec("delete from " + t);
+        if (anticipo)
+            ElencaFileSpeditiInAnticipo();
+        bool ok = false;
+        lette[anticipo] = ConsegnaFileDefinizioniSpediti(&ok);
+        ASSERT_TRUE(ok);
+        lette[anticipo].sort();
+        for (const QString& nome : lette[anticipo])
+            stampe[anticipo][nome] = scalar("select ultmod from " + GetNomeFileTabella(nome) + " where key1 = \"" +
+                                            nome.toLower() + "\"")
+                                         .toString();
+    }
+    EXPECT_TRUE(lette[1].contains("QRV-2025.INF"));
+    EXPECT_EQ(lette[1], lette[0]);
+    EXPECT_EQ(stampe[1], stampe[0]);
+}
+
 // The program's own files go straight into their tables; a file of the same
 // name left in the import folder replaces one only when it is newer.
 TEST_P(DefFilesDb, StoresTheShippedFilesAndTakesAWaitingOneOnlyWhenNewer)

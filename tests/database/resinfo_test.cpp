@@ -311,19 +311,20 @@ TEST_F(ResInfo, RaisesTheFaultsOfOneDescriptionWithTheirExactLines)
 }
 
 // The shipped descriptions read ahead load as reading them at the load
-// would (under the names the index gives them); a stored description whose
-// text is not the shipped one is read from the store.
+// would (under the names the index gives them, with the same text once
+// checked, their columns checked ahead); a stored description whose text is
+// not the shipped one is read from the store.
 TEST_F(ResInfo, DescriptionsReadAheadAreTakenOnlyForTheTextTheyWereReadFrom)
 {
     FonteMemoria spediti;
     ASSERT_TRUE(spediti.AggiungiSpediti());
     ImpostaFonteDefinizioni(&spediti);
     auto descritte = [] {
-        std::map<int, std::tuple<QString, QString, QByteArray, QStringList>> d;
+        std::map<int, std::tuple<QString, QString, QByteArray, QStringList, QString>> d;
         for (int id = 0; id <= MAX_ID_RES; ++id)
             if (EsisteIdRes(id)) {
                 const TResInfo* ri = GetResInfo(id);
-                d[id] = {ri->NomeFileRes(), ri->GetNomeTabella(), ri->Impronta(), ri->Sections()};
+                d[id] = {ri->NomeFileRes(), ri->GetNomeTabella(), ri->Impronta(), ri->Sections(), ri->Ini().GetText()};
             }
         return d;
     };
