@@ -1,7 +1,5 @@
 #include "platform/italian.h"
 
-#include <ctime>
-
 #include <QRegularExpression>
 #include <QVarLengthArray>
 #include <charconv>
