@@ -494,10 +494,21 @@ void TUniQuery::doOpen()
     QString sql = db_->prepareSelect(text, &table);
     if (!Parametri.empty())
         sql = db_->segnaposti(sql);
+    generazioneEsclusiva_ = 0;
+    const quint64 prima = DbConnection::dataGeneration();
     ResultSet rs = db_->run(sql, Parametri, className(), QStringLiteral("Open"));
+    // A run that wrote or went through a reconnection tells nothing.
+    if (DbConnection::dataGeneration() == prima && db_->connection().scrittureAltruiEscluse())
+        generazioneEsclusiva_ = prima + 1;
     table_ = table;
     columns_ = std::move(rs.columns);
     rows_ = std::move(rs.rows);
+}
+
+bool TUniQuery::RigheAttuali() const
+{
+    return Active() && generazioneEsclusiva_ == DbConnection::dataGeneration() + 1 &&
+           db_->connection().scrittureAltruiEscluse();
 }
 
 void TUniQuery::requireTable() const

@@ -186,6 +186,12 @@ public:
     // The table that posts write to (empty: read-only).
     const QString& UpdatingTable() const { return table_; }
     TUniDB* Database() const { return db_; }
+    // The rows read at the opening are still those of the table: read while
+    // no other connection could write (DbConnection::scrittureAltruiEscluse),
+    // nothing written by this process since, and the same still true. A
+    // row kept from a load can then be written back without being read
+    // again.
+    bool RigheAttuali() const;
 
 protected:
     void doOpen() override;
@@ -200,6 +206,9 @@ protected:
     QString table_;
 
 private:
+    // The data generation at the opening, plus one, when the rows were read with
+    // other connections' writes shut out (0: not so).
+    quint64 generazioneEsclusiva_ = 0;
     void refreshRow(Row& row, const ResultSet& rs);
     void requireTable() const;
 };

@@ -392,6 +392,11 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
+    // No other connection can write to this database now: the embedded
+    // engine inside a write transaction of this connection. A row read
+    // then, with nothing written by this process since (writeGeneration)
+    // and this still so, is the row the table holds.
+    virtual bool scrittureAltruiEscluse() const { return false; }
 
     // Whether each statement inside a transaction runs under a savepoint of
     // its own, so that its failure leaves the transaction usable (an engine
@@ -434,6 +439,10 @@ public:
     // count before and after means this process wrote nothing in between,
     // so what it read then still holds as far as its own writes go.
     static quint64 writeGeneration();
+    // The same, but for the opening and release of a savepoint (a nested
+    // level of a transaction begins or ends without changing any row): the
+    // same count means no row was changed by this process in between.
+    static quint64 dataGeneration();
 
     // The result of a statement that prepare() ran ahead on this connection,
     // handed once; nothing when it was not run ahead, failed, or this process

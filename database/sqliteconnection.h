@@ -47,6 +47,7 @@ public:
     void commit() override;
     void rollback() override;
     bool inTransaction() const override;
+    bool scrittureAltruiEscluse() const override;
     void setLockTimeout(int ms) override;
     QString serverVersion() const override;
     QString clientVersion() const override;

@@ -215,6 +215,9 @@ public:
                            const QString& InfoLock, bool ViewError, const std::function<QString()>& segnalato = {});
     TUniTable* ApriTabella(const QString& NomeTabella, const QString& InfoLock, bool Apri, bool AbortLockOp,
                            bool AbilitaLock, bool CheckExists);
+    // Takes on a query opened without one the table lock EseguiQuery takes
+    // with AbilitaLock, released as its own when the query is closed.
+    bool BloccaQuery(TUniQuery* Q, const QString& InfoLock);
     void ChiudiDataSet(TUniQuery*& Q);
     void ChiudiDataSet(TUniTable*& T);
     void ChiudiDataSet(TVirtualTable*& V);
