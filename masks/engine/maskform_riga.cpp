@@ -582,8 +582,8 @@ bool TMaskForm::SalvaQuadro()
             // frontispiece row; without one there is nothing to mark, and the
             // row is saved all the same.
             bool dipendenze = true;
-            if (FTipoQuadro != tqFuoriSQ && !RelazioniDipendenze.isEmpty() && EsisteKey1(CurrKey1, IdResFrontespizio))
-                dipendenze = SetQuadriDaRivedere(CurrKey1, RelazioniDipendenze);
+            if (FTipoQuadro != tqFuoriSQ && !RelazioniDipendenze.isEmpty())
+                dipendenze = SegnaQuadriDaRivedere(CurrKey1, RelazioniDipendenze);
             if (FTipoQuadro != tqFuoriSQ && dipendenze)
                 dipendenze = righeQuadroCambiate();
             bool annullato = false;
