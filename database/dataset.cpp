@@ -591,14 +591,16 @@ void TUniQuery::doUpdate(Row& row, const Row& old, const std::vector<bool>& modi
     const QString sql = QStringLiteral("update %1 set %2 where %3 = %4%5 returning %3 as qrv_rid, *")
                             .arg(cn.quote(table_), sets.join(QStringLiteral(", ")), d.RowId,
                                  cn.placeholder(int(params.size())), d.CastRowId);
-    ResultSet rs = db_->run(sql, params);
-    if (rs.rows.size() != 1)
+    ResultSet rs;
+    const size_t righe = RileggiDopoModifica ? (rs = db_->run(sql, params)).rows.size() : db_->runConta(sql, params);
+    if (righe != 1)
         throw DbError(DbErrorKind::Generic,
                       QStringLiteral("Aggiornamento non riuscito nella tabella %1: righe interessate %2 invece di 1 "
                                      "(il record è stato modificato o eliminato da un altro utente)")
                           .arg(table_)
-                          .arg(rs.rows.size()));
-    refreshRow(row, rs);
+                          .arg(righe));
+    if (RileggiDopoModifica)
+        refreshRow(row, rs);
 }
 
 void TUniQuery::doDelete(const Row& row)

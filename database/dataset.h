@@ -192,6 +192,11 @@ public:
     // row kept from a load can then be written back without being read
     // again.
     bool RigheAttuali() const;
+    // An edited row is read back from the table by its update (the values
+    // as the table holds them). A caller that closes the dataset right
+    // after its post needs nothing back: the update then only counts the
+    // row it changed.
+    bool RileggiDopoModifica = true;
 
 protected:
     void doOpen() override;

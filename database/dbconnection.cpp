@@ -491,6 +491,11 @@ void DbConnection::monitor(const QString& sql)
         monitorSink()(sql);
 }
 
+size_t DbConnection::execConta(const QString& sql, const std::vector<QVariant>& params)
+{
+    return exec(sql, params).rows.size();
+}
+
 void DbConnection::execRighe(const QString& sql, const std::vector<QVariant>& params, const LettoreRiga& riga)
 {
     const ResultSet rs = exec(sql, params);

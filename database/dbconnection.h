@@ -352,6 +352,10 @@ public:
     // connection. Here made from exec(); an engine that can read its rows
     // in place does so.
     virtual void execRighe(const QString& sql, const std::vector<QVariant>& params, const LettoreRiga& riga);
+    // Runs a statement for the number of rows it returns, none of them
+    // read (an update whose returned row nobody looks at). Here made from
+    // exec(); an engine that can step without reading does so.
+    virtual size_t execConta(const QString& sql, const std::vector<QVariant>& params);
 
     // Appends rows[done...] to a table: `columns` quoted already, each row one
     // value per column, converted as statement parameters are; `done` then

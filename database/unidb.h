@@ -350,6 +350,9 @@ public:
     void runRighe(const QString& nativeSql, const std::vector<QVariant>& params, const qrv::LettoreRiga& riga,
                   const QString& componente = QStringLiteral("TUniSQL"),
                   const QString& operazione = QStringLiteral("Execute"));
+    // The same for the number of rows a statement returns, none read
+    // (DbConnection::execConta).
+    size_t runConta(const QString& nativeSql, const std::vector<QVariant>& params);
     // The same with the texts packed.
     qrv::PackedText runPacked(const QString& nativeSql, const std::vector<QVariant>& params,
                               const QString& componente = QStringLiteral("TUniSQL"),

@@ -492,6 +492,8 @@ bool TMaskForm::ScriviRecord()
     if (!q)
         return false;
     ChiudiAllaFine chiudi{q};
+    // Closed right after the post: the row written is not read back.
+    q->RileggiDopoModifica = false;
     if (q->RecordCount() > 1) {
         ViewMessaggio({QStringLiteral("Impossibile salvare il quadro: RecordCount > 1!"), QStringLiteral("Key1: ") + k,
                        QStringLiteral("Key2: %1").arg(CurrKey2)});
