@@ -404,6 +404,12 @@ void ChiudiQuery(TUniQuery*& Query)
     }
 }
 
+bool BloccaQuery(TUniQuery* Query, const QString& InfoLock)
+{
+    TUniDB* db = GetUniDB();
+    return db && db->BloccaQuery(Query, InfoLock);
+}
+
 void ChiudiQuery(TUniTable*& Query)
 {
     TUniQuery* q = Query;

@@ -117,6 +117,9 @@ TUniTable* ApriTabella(const QString& NomeTabella, const QString& InfoLock, bool
                        bool CheckExists);
 void ChiudiQuery(TUniQuery*& Query);
 void ChiudiQuery(TUniTable*& Query);
+// Takes on a query opened without a lock the table lock EseguiQuery takes
+// with AbilitaLock, released when the query is closed; false when not taken.
+bool BloccaQuery(TUniQuery* Query, const QString& InfoLock);
 void ChiudiTabella(TDataSet*& DataSet);
 void ChiudiTabella(TUniTable*& DataSet);
 void ChiudiTabella(TVirtualTable*& DataSet);

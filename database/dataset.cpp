@@ -494,10 +494,21 @@ void TUniQuery::doOpen()
     QString sql = db_->prepareSelect(text, &table);
     if (!Parametri.empty())
         sql = db_->segnaposti(sql);
+    generazioneEsclusiva_ = 0;
+    const quint64 prima = DbConnection::dataGeneration();
     ResultSet rs = db_->run(sql, Parametri, className(), QStringLiteral("Open"));
+    // A run that wrote or went through a reconnection tells nothing.
+    if (DbConnection::dataGeneration() == prima && db_->connection().scrittureAltruiEscluse())
+        generazioneEsclusiva_ = prima + 1;
     table_ = table;
     columns_ = std::move(rs.columns);
     rows_ = std::move(rs.rows);
+}
+
+bool TUniQuery::RigheAttuali() const
+{
+    return Active() && generazioneEsclusiva_ == DbConnection::dataGeneration() + 1 &&
+           db_->connection().scrittureAltruiEscluse();
 }
 
 void TUniQuery::requireTable() const
@@ -580,14 +591,16 @@ void TUniQuery::doUpdate(Row& row, const Row& old, const std::vector<bool>& modi
     const QString sql = QStringLiteral("update %1 set %2 where %3 = %4%5 returning %3 as qrv_rid, *")
                             .arg(cn.quote(table_), sets.join(QStringLiteral(", ")), d.RowId,
                                  cn.placeholder(int(params.size())), d.CastRowId);
-    ResultSet rs = db_->run(sql, params);
-    if (rs.rows.size() != 1)
+    ResultSet rs;
+    const size_t righe = RileggiDopoModifica ? (rs = db_->run(sql, params)).rows.size() : db_->runConta(sql, params);
+    if (righe != 1)
         throw DbError(DbErrorKind::Generic,
                       QStringLiteral("Aggiornamento non riuscito nella tabella %1: righe interessate %2 invece di 1 "
                                      "(il record è stato modificato o eliminato da un altro utente)")
                           .arg(table_)
-                          .arg(rs.rows.size()));
-    refreshRow(row, rs);
+                          .arg(righe));
+    if (RileggiDopoModifica)
+        refreshRow(row, rs);
 }
 
 void TUniQuery::doDelete(const Row& row)

@@ -186,6 +186,17 @@ public:
     // The table that posts write to (empty: read-only).
     const QString& UpdatingTable() const { return table_; }
     TUniDB* Database() const { return db_; }
+    // The rows read at the opening are still those of the table: read while
+    // no other connection could write (DbConnection::scrittureAltruiEscluse),
+    // nothing written by this process since, and the same still true. A
+    // row kept from a load can then be written back without being read
+    // again.
+    bool RigheAttuali() const;
+    // An edited row is read back from the table by its update (the values
+    // as the table holds them). A caller that closes the dataset right
+    // after its post needs nothing back: the update then only counts the
+    // row it changed.
+    bool RileggiDopoModifica = true;
 
 protected:
     void doOpen() override;
@@ -200,6 +211,9 @@ protected:
     QString table_;
 
 private:
+    // The data generation at the opening, plus one, when the rows were read with
+    // other connections' writes shut out (0: not so).
+    quint64 generazioneEsclusiva_ = 0;
     void refreshRow(Row& row, const ResultSet& rs);
     void requireTable() const;
 };

@@ -57,6 +57,22 @@ std::atomic<quint64>& generazioneScritture()
     return g;
 }
 
+std::atomic<quint64>& generazioneDati()
+{
+    static std::atomic<quint64> g{0};
+    return g;
+}
+
+// A savepoint opened or released alone: a level of the transaction begins
+// or ends, no row changes ("rollback to" is not one).
+bool soloLivello(const QString& sql)
+{
+    const QStringView t = QStringView(sql).trimmed();
+    return (t.startsWith(QLatin1String("savepoint "), Qt::CaseInsensitive) ||
+            t.startsWith(QLatin1String("release "), Qt::CaseInsensitive)) &&
+           !t.contains(QLatin1Char(';'));
+}
+
 // A single select: it starts with "select" and holds no ";" before its end
 // (a literal with one makes it count as a write, which only costs a read).
 bool soloLettura(const QString& sql)
@@ -135,6 +151,11 @@ std::unique_ptr<DbConnection> DbConnection::takeParkedOnServer(const ConnectPara
 quint64 DbConnection::writeGeneration()
 {
     return generazioneScritture().load();
+}
+
+quint64 DbConnection::dataGeneration()
+{
+    return generazioneDati().load();
 }
 
 quint64 DbConnection::schemaGeneration()
@@ -457,14 +478,22 @@ void DbConnection::setMonitor(std::function<void(const QString&)> sink)
 
 void DbConnection::monitor(const QString& sql)
 {
-    if (!soloLettura(sql))
+    if (!soloLettura(sql)) {
         ++generazioneScritture();
+        if (!soloLivello(sql))
+            ++generazioneDati();
+    }
     // The monitor is the main thread's; a connection made beforehand in the
     // background (the lock list's, at start) sends only its session settings.
     if (const auto* app = QCoreApplication::instance(); app && QThread::currentThread() != app->thread())
         return;
     if (monitorSink())
         monitorSink()(sql);
+}
+
+size_t DbConnection::execConta(const QString& sql, const std::vector<QVariant>& params)
+{
+    return exec(sql, params).rows.size();
 }
 
 void DbConnection::execRighe(const QString& sql, const std::vector<QVariant>& params, const LettoreRiga& riga)

@@ -352,6 +352,10 @@ public:
     // connection. Here made from exec(); an engine that can read its rows
     // in place does so.
     virtual void execRighe(const QString& sql, const std::vector<QVariant>& params, const LettoreRiga& riga);
+    // Runs a statement for the number of rows it returns, none of them
+    // read (an update whose returned row nobody looks at). Here made from
+    // exec(); an engine that can step without reading does so.
+    virtual size_t execConta(const QString& sql, const std::vector<QVariant>& params);
 
     // Appends rows[done...] to a table: `columns` quoted already, each row one
     // value per column, converted as statement parameters are; `done` then
@@ -392,6 +396,11 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
+    // No other connection can write to this database now: the embedded
+    // engine inside a write transaction of this connection. A row read
+    // then, with nothing written by this process since (writeGeneration)
+    // and this still so, is the row the table holds.
+    virtual bool scrittureAltruiEscluse() const { return false; }
 
     // Whether each statement inside a transaction runs under a savepoint of
     // its own, so that its failure leaves the transaction usable (an engine
@@ -434,6 +443,10 @@ public:
     // count before and after means this process wrote nothing in between,
     // so what it read then still holds as far as its own writes go.
     static quint64 writeGeneration();
+    // The same, but for the opening and release of a savepoint (a nested
+    // level of a transaction begins or ends without changing any row): the
+    // same count means no row was changed by this process in between.
+    static quint64 dataGeneration();
 
     // The result of a statement that prepare() ran ahead on this connection,
     // handed once; nothing when it was not run ahead, failed, or this process

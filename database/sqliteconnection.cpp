@@ -619,6 +619,30 @@ PackedText SqliteConnection::execPacked(const QString& sql, const std::vector<QV
     return result;
 }
 
+size_t SqliteConnection::execConta(const QString& sql, const std::vector<QVariant>& params)
+{
+    // Only a statement already kept is stepped here; the first time, and any
+    // text exec() would treat otherwise, goes through exec().
+    sqlite3_stmt** kept = db_ && !changesSchema(sql) ? statements_.find(sql) : nullptr;
+    if (!kept)
+        return DbConnection::execConta(sql, params);
+    monitor(sql, params);
+    registra(sql, params);
+    sqlite3_stmt* st = *kept;
+    const bool testi = !std::exchange(testiInUso_, true);
+    const Rilascio rilascioTesti{testiInUso_, testi};
+    // declared after the texts' release: the statement is reset first
+    StatementUse use{st, true};
+    bind(st, sql, params, testi ? &testiLegati_ : nullptr);
+    for (size_t righe = 0;; ++righe) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE)
+            return righe;
+        if (rc != SQLITE_ROW)
+            fail(rc, sql);
+    }
+}
+
 void SqliteConnection::execRighe(const QString& sql, const std::vector<QVariant>& params, const LettoreRiga& riga)
 {
     // Only a statement already kept is read here; the first time, and any

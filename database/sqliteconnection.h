@@ -43,10 +43,12 @@ public:
     TextResult execText(const QString& sql, const std::vector<QVariant>& params = {}) override;
     PackedText execPacked(const QString& sql, const std::vector<QVariant>& params = {}) override;
     void execRighe(const QString& sql, const std::vector<QVariant>& params, const LettoreRiga& riga) override;
+    size_t execConta(const QString& sql, const std::vector<QVariant>& params) override;
     void begin() override;
     void commit() override;
     void rollback() override;
     bool inTransaction() const override;
+    bool scrittureAltruiEscluse() const override;
     void setLockTimeout(int ms) override;
     QString serverVersion() const override;
     QString clientVersion() const override;

@@ -84,6 +84,12 @@ bool SqliteConnection::inTransaction() const
     return db_ && sqlite3_get_autocommit(db_) == 0;
 }
 
+bool SqliteConnection::scrittureAltruiEscluse() const
+{
+    // A transaction begun deferred that has only read holds no write lock.
+    return db_ && sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE;
+}
+
 void SqliteConnection::setLockTimeout(int ms)
 {
     lockTimeoutMs_ = ms;

@@ -395,6 +395,26 @@ bool SetQuadriDaRivedere(const QString& CodiceFiscale, const QList<int>& Quadri)
     }
 }
 
+bool SegnaQuadriDaRivedere(const QString& CodiceFiscale, const QList<int>& Quadri)
+{
+    if (CodiceFiscale.isEmpty())
+        return true;
+    const QString tabella = tabellaRes(kFrontespizio, false);
+    if (tabella.isEmpty())
+        return true;
+    try {
+        return modificaStati(tabella, CodiceFiscale, [&](QString& stato, QString& relazioni) {
+                   applicaQuadriDaRivedere(relazioni, stato, Quadri);
+                   return true;
+               }, false) != Esito::Errore;
+    } catch (const qrv::EAbort&) {
+        throw;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("SetQuadriDaRivedere"), {QStringLiteral("CodFisc: ") + CodiceFiscale});
+        return false;
+    }
+}
+
 bool EsisteQuadroDaRivedere(const QString& CodiceFiscale)
 {
     if (CodiceFiscale.isEmpty())

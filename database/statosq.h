@@ -54,6 +54,10 @@ struct TStatoLetto {
 bool UpdateStatusSQ(int IdRes, const QString& CodiceFiscale, bool Timbra, const TStatoLetto& Letto);
 // Marks sections to recalculate (positive ids) or clears them (negative).
 bool SetQuadriDaRivedere(const QString& CodiceFiscale, const QList<int>& Quadri);
+// The same for a section's save: a taxpayer without a frontispiece row (or
+// a database whose index names no frontispiece) has nothing to mark, which
+// is no failure; the row's presence is told by the marking itself.
+bool SegnaQuadriDaRivedere(const QString& CodiceFiscale, const QList<int>& Quadri);
 bool EsisteQuadroDaRivedere(const QString& CodiceFiscale);
 // Clears the to-review flag of a section's rows (the first "R" of each) and
 // recomputes its state, in one transaction.

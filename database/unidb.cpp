@@ -386,6 +386,18 @@ TextResult TUniDB::runText(const QString& nativeSql, const std::vector<QVariant>
     return rs;
 }
 
+size_t TUniDB::runConta(const QString& nativeSql, const std::vector<QVariant>& params)
+{
+    size_t righe = 0;
+    conRipresa(
+        [&] {
+            prepareRun(nativeSql, true);
+            righe = connection().execConta(nativeSql, params);
+        },
+        QStringLiteral("TUniSQL"), QStringLiteral("Execute"));
+    return righe;
+}
+
 void TUniDB::runRighe(const QString& nativeSql, const std::vector<QVariant>& params, const qrv::LettoreRiga& riga,
                       const QString& componente, const QString& operazione)
 {

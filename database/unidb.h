@@ -215,6 +215,9 @@ public:
                            const QString& InfoLock, bool ViewError, const std::function<QString()>& segnalato = {});
     TUniTable* ApriTabella(const QString& NomeTabella, const QString& InfoLock, bool Apri, bool AbortLockOp,
                            bool AbilitaLock, bool CheckExists);
+    // Takes on a query opened without one the table lock EseguiQuery takes
+    // with AbilitaLock, released as its own when the query is closed.
+    bool BloccaQuery(TUniQuery* Q, const QString& InfoLock);
     void ChiudiDataSet(TUniQuery*& Q);
     void ChiudiDataSet(TUniTable*& T);
     void ChiudiDataSet(TVirtualTable*& V);
@@ -347,6 +350,9 @@ public:
     void runRighe(const QString& nativeSql, const std::vector<QVariant>& params, const qrv::LettoreRiga& riga,
                   const QString& componente = QStringLiteral("TUniSQL"),
                   const QString& operazione = QStringLiteral("Execute"));
+    // The same for the number of rows a statement returns, none read
+    // (DbConnection::execConta).
+    size_t runConta(const QString& nativeSql, const std::vector<QVariant>& params);
     // The same with the texts packed.
     qrv::PackedText runPacked(const QString& nativeSql, const std::vector<QVariant>& params,
                               const QString& componente = QStringLiteral("TUniSQL"),

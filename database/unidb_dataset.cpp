@@ -156,6 +156,28 @@ TUniQuery* TUniDB::EseguiQuery(const QString& SQL, const std::vector<QVariant>& 
     }
 }
 
+bool TUniDB::BloccaQuery(TUniQuery* Q, const QString& InfoLock)
+{
+    TElemento* e = Q ? GetElemento(Q) : nullptr;
+    if (!e || !requireConnected())
+        return false;
+    if (e->LockAbilitato || Q->SQL.contains('#'))
+        return true;
+    const QString table = GetNomeTabellaFromQuery(Q->SQL);
+    if (table.isEmpty())
+        return true;
+    if (!StartLockTab(table, InfoLock, false))
+        return false;
+    // Looked up again: the wait for the lock may have run other work.
+    TElemento* dopo = GetElemento(Q);
+    if (!dopo) {
+        EndLockTab(table);
+        return false;
+    }
+    dopo->LockAbilitato = true;
+    return true;
+}
+
 TUniTable* TUniDB::ApriTabella(const QString& NomeTabella, const QString& InfoLock, bool Apri, bool AbortLockOp,
                                bool AbilitaLock, bool CheckExists)
 {

@@ -298,6 +298,10 @@ public:
     // The shown row read by the caller with ApriRiga's statement, for the
     // next load to take instead of reading it again (the form closes it).
     void ImpostaRigaLetta(qrv::TUniQuery* Riga);
+    // The row a save writes, under the table's lock: the row the load kept
+    // while it is still the table's (TUniQuery::RigheAttuali), else read
+    // again as ApriRiga reads it.
+    qrv::TUniQuery* RigaDaScrivere(const QString& InfoLock);
     // Completes FStatoLetto with the section's rows as loaded (Riga: every
     // row of the key), or drops it when something was written since.
     void StatoLettoDaRiga(qrv::TUniQuery* Riga);
@@ -409,6 +413,9 @@ private:
     bool FToccatoInApertura = false;
     // The shown row as the start read it, for its load; dropped when Start ends.
     qrv::TUniQuery* FRigaLetta = nullptr;
+    // The row a recalculation's load read with other connections' writes
+    // shut out, for the save that follows; dropped when Start ends.
+    qrv::TUniQuery* FRigaCaricata = nullptr;
     // What the opening read of the return's state and of this section's rows,
     // for its close (UpdateStatusSQ); whole once the row is loaded.
     std::optional<TStatoLetto> FStatoLetto;

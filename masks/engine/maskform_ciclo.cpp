@@ -62,16 +62,19 @@ void TMaskForm::Start(const QString& ValoreSelezione, bool QuadroDiSolaConsultaz
     struct Fine {
         bool& f;
         qrv::TUniQuery*& riga;
+        qrv::TUniQuery*& caricata;
         ~Fine()
         {
             f = true;
             if (riga)
                 ChiudiQuery(riga);
+            if (caricata)
+                ChiudiQuery(caricata);
             // The carry-in's rows read beside the section's row serve this
             // opening only: a carry-in run later reads the server again.
             DimenticaLettureAccanto();
         }
-    } fine{FStartInizializzata, FRigaLetta};
+    } fine{FStartInizializzata, FRigaLetta, FRigaCaricata};
     const bool primo = !FStartInizializzata;
     if (primo)
         CollegaEventiCampi();

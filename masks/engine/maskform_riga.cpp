@@ -383,6 +383,8 @@ bool TMaskForm::LeggiRecord()
             return true;
         }
     }
+    if (FRigaCaricata)
+        ChiudiQuery(FRigaCaricata);
     TUniQuery* q = FRigaLetta ? std::exchange(FRigaLetta, nullptr) : ApriRiga(false, QString());
     if (!q)
         return false;
@@ -401,6 +403,11 @@ bool TMaskForm::LeggiRecord()
         q->First();
         StatoLettoDaRiga(q);
         LeggiStatoRecord(q);
+        // A recalculation saves right after its computation: a row that no
+        // other connection could have changed since it was read is kept
+        // for the save (which checks again that nothing was written since).
+        if (FRicalcolo && q->RigheAttuali())
+            FRigaCaricata = std::exchange(q, nullptr);
     } else {
         StatoLettoDaRiga(q);
     }
@@ -457,13 +464,36 @@ bool TMaskForm::CaricaQuadro(bool Ripresa)
 
 // ================================================================ save
 
+TUniQuery* TMaskForm::RigaDaScrivere(const QString& InfoLock)
+{
+    TUniQuery* q = std::exchange(FRigaCaricata, nullptr);
+    if (!q || !q->RigheAttuali()) {
+        ChiudiQuery(q);
+        return ApriRiga(true, InfoLock);
+    }
+    // The lock as ApriRiga takes it; refused, the save fails as it would there.
+    if (!BloccaQuery(q, InfoLock)) {
+        ChiudiQuery(q);
+        return nullptr;
+    }
+    if (q->RigheAttuali())
+        return q;
+    // Something was written while the lock was taken: the row is read again
+    // under the lock now held (the kept one's release leaves it counted once).
+    TUniQuery* letta = ApriRiga(true, InfoLock);
+    ChiudiQuery(q);
+    return letta;
+}
+
 bool TMaskForm::ScriviRecord()
 {
     const QString k = ChiaveRiga();
-    TUniQuery* q = ApriRiga(true, QStringLiteral("Aggiornamento record: ") + k);
+    TUniQuery* q = RigaDaScrivere(QStringLiteral("Aggiornamento record: ") + k);
     if (!q)
         return false;
     ChiudiAllaFine chiudi{q};
+    // Closed right after the post: the row written is not read back.
+    q->RileggiDopoModifica = false;
     if (q->RecordCount() > 1) {
         ViewMessaggio({QStringLiteral("Impossibile salvare il quadro: RecordCount > 1!"), QStringLiteral("Key1: ") + k,
                        QStringLiteral("Key2: %1").arg(CurrKey2)});
@@ -554,8 +584,8 @@ bool TMaskForm::SalvaQuadro()
             // frontispiece row; without one there is nothing to mark, and the
             // row is saved all the same.
             bool dipendenze = true;
-            if (FTipoQuadro != tqFuoriSQ && !RelazioniDipendenze.isEmpty() && EsisteKey1(CurrKey1, IdResFrontespizio))
-                dipendenze = SetQuadriDaRivedere(CurrKey1, RelazioniDipendenze);
+            if (FTipoQuadro != tqFuoriSQ && !RelazioniDipendenze.isEmpty())
+                dipendenze = SegnaQuadriDaRivedere(CurrKey1, RelazioniDipendenze);
             if (FTipoQuadro != tqFuoriSQ && dipendenze)
                 dipendenze = righeQuadroCambiate();
             bool annullato = false;

@@ -104,6 +104,36 @@ TEST_P(DatasetTest, PostThatTouchesNoRowIsAnError)
     ChiudiQuery(q);
 }
 
+// Rows read while no other connection can write (the embedded engine inside
+// its write transaction) stay the table's until this process changes
+// something or the transaction ends; a nested level begun and released
+// changes nothing. A save may then write them back without reading again.
+TEST_P(DatasetTest, RowsReadStayCurrentOnlyWhileNothingCanChangeThem)
+{
+    riempi(QStringLiteral("t"), 1);
+    auto leggi = [] { return EseguiQueryParametri(QStringLiteral("select * from t where key1=?"), {QStringLiteral("K01")}); };
+    TUniQuery* fuori = leggi();
+    ASSERT_TRUE(InizioTransazione());
+    TUniQuery* dentro = leggi();
+    EXPECT_FALSE(fuori->RigheAttuali());  // another workstation could have written since
+    EXPECT_EQ(dentro->RigheAttuali(), sqlite());
+    ASSERT_TRUE(InizioTransazione());
+    TUniQuery* livello = leggi();
+    ASSERT_TRUE(ConsolidaTransazione());
+    EXPECT_TRUE(FineTransazione());
+    EXPECT_EQ(dentro->RigheAttuali(), sqlite());
+    EXPECT_EQ(livello->RigheAttuali(), sqlite());
+    exec(QStringLiteral("update t set rf002 = \"x\" where key1 = \"K02\""));  // no row, still a write
+    EXPECT_FALSE(dentro->RigheAttuali());
+    TUniQuery* dopo = leggi();
+    EXPECT_EQ(dopo->RigheAttuali(), sqlite());
+    ASSERT_TRUE(ConsolidaTransazione());
+    EXPECT_TRUE(FineTransazione());
+    EXPECT_FALSE(dopo->RigheAttuali());
+    for (TUniQuery* q : {fuori, dentro, livello, dopo})
+        ChiudiQuery(q);
+}
+
 TEST_P(DatasetTest, RegisterOfOpenDatasets)
 {
     riempi(QStringLiteral("t"), 1);

@@ -14,6 +14,7 @@
 
 #include "database/bloccotransazioni.h"
 #include "database/dataapi.h"
+#include "database/dbconnection.h"
 #include "database/resinfo.h"
 #include "database/statosq.h"
 #include "framework/globals.h"
@@ -285,4 +286,46 @@ TEST_P(RicalcoloRN, AReturnAfterAnotherGetsTheRowItGetsAlone)
     EXPECT_EQ(riga(Beta), sola);
     EXPECT_EQ(rn(Alfa), "200000 170000 40800");
     EXPECT_EQ(rn(Beta), "80000 80000 19200");
+}
+
+// RN's row changed after the recalculation loaded it and before its save
+// (here by this program, between the carry-in's reads): the save reads the
+// row again and writes what the form holds over the change, as a save
+// always did; in a block the same holds for the return after it, which
+// writes back the row it loaded without reading it again.
+TEST_P(RicalcoloRN, ARowChangedBetweenLoadAndSaveIsReadAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(preparaArchivi());
+    societa(Alfa, QStringLiteral("ALFA SRL"), "100000", "30000");
+    societa(Beta, QStringLiteral("BETA SRL"), "50000", "20000");
+    const QString rnTab = GetNomeTabellaRes(5).toLower(), rfTab = GetNomeTabellaRes(6).toLower();
+    auto perdite = [&rnTab](const QString& Cf) {
+        return TImporto::DaValore(SQLGetValoreCampo(rnTab, QStringLiteral("key1"), Cf, QStringLiteral("rn004001"), QString())).Testo();
+    };
+    // Once ALFA's row is loaded, the first read of RF changes its losses.
+    bool caricata = false, cambiata = false;
+    qrv::DbConnection::setMonitor([&](const QString& sql) {
+        const QString s = sql.toLower();
+        if (!caricata && s.startsWith(QStringLiteral("select")) && s.contains(QStringLiteral(" from ") + rnTab + QLatin1Char(' ')))
+            caricata = true;
+        else if (caricata && !cambiata && s.contains(rfTab)) {
+            cambiata = true;
+            EXPECT_TRUE(UpdateValoreCampo(rnTab, QStringLiteral("key1"), Alfa, {QStringLiteral("rn004001")}, {50000}));
+        }
+    });
+    {
+        TBloccoTransazioni blocco;
+        for (const QString& cf : {Alfa, Beta}) {
+            scegli(cf);
+            EXPECT_EQ(RicalcolaQuadroRNDichiarante(cf, &blocco), TEsitoRicalcoloRN::Ricalcolato) << cf.toStdString();
+        }
+        blocco.Chiudi();
+    }
+    qrv::DbConnection::setMonitor(nullptr);
+    ASSERT_TRUE(cambiata);
+    // The figures and the losses they were worked out from, in one row.
+    EXPECT_EQ(perdite(Alfa), "30000");
+    EXPECT_EQ(rn(Alfa), "100000 70000 16800");
+    EXPECT_EQ(perdite(Beta), "20000");
+    EXPECT_EQ(rn(Beta), "50000 30000 7200");
 }
