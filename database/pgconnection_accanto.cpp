@@ -7,6 +7,13 @@
 
 namespace qrv {
 
+namespace {
+
+// Plans the statements after it, to the end of the transaction, once for any values.
+constexpr const char* kPianoUnico = "select set_config('plan_cache_mode', 'force_generic_plan', true)";
+
+} // namespace
+
 void PgConnection::readBeside(const QString& sql, const std::vector<QVariant>& params)
 {
     daLeggereAccanto_ = DaLeggere{sql, params};
@@ -33,14 +40,21 @@ bool PgConnection::inviaConAccanto(const QByteArray& name, const std::vector<con
     const QByteArray nuovo = tenuto ? QByteArray() : "qrv_p" + QByteArray::number(++preparedSeq_);
     const QByteArray& nome = tenuto ? *tenuto : nuovo;
     const int n = int(valori.size());
+    // The select read beside is planned once for any values: the server
+    // would otherwise plan it afresh for each of its first executions (the
+    // carry-in's, over some thirty tables, for milliseconds each), and its
+    // plan does not hang on the values. The setting holds only to the
+    // pipeline's end, which ends its implicit transaction; the statement
+    // before it is planned as ever.
     const bool inviati =
         PQsendQueryPrepared(conn_, name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0) &&
         (tenuto || PQsendPrepare(conn_, nome.constData(), accanto.sql.toUtf8().constData(), n, nullptr)) &&
+        PQsendQueryParams(conn_, kPianoUnico, 0, nullptr, nullptr, nullptr, nullptr, 0) &&
         PQsendQueryPrepared(conn_, nome.constData(), n, valori.data(), nullptr, nullptr, 0) && PQpipelineSync(conn_);
     // Each statement's results end with a null; the pipeline's end follows.
     // A statement after one that failed is not run ("aborted").
     std::vector<PGresult*> preparazione, letti;
-    const int gruppi = tenuto ? 2 : 3;
+    const int gruppi = tenuto ? 3 : 4;
     for (int i = 0; inviati && i < gruppi; ++i)
         while (PGresult* r = PQgetResult(conn_))
             (i == 0 ? results : i == gruppi - 1 ? letti : preparazione).push_back(r);
@@ -50,7 +64,7 @@ bool PgConnection::inviaConAccanto(const QByteArray& name, const std::vector<con
     const auto riuscito = [](const std::vector<PGresult*>& r, ExecStatusType atteso) {
         return r.size() == 1 && PQresultStatus(r.front()) == atteso;
     };
-    const bool preparato = !tenuto && riuscito(preparazione, PGRES_COMMAND_OK);
+    const bool preparato = !tenuto && !preparazione.empty() && PQresultStatus(preparazione.front()) == PGRES_COMMAND_OK;
     for (PGresult* r : preparazione)
         PQclear(r);
     // Not sent whole: the statement is sent alone, as it would have been

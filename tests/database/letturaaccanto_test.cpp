@@ -43,6 +43,16 @@ TEST_P(LetturaAccanto, TheNextSelectCarriesItUnlessAWriteATransactionOrTheOpenin
         {"the opening ended before it was taken", "select rf002 from rf_accanto where key1 = ?", false, nullptr, "A",
          false, "uno", 2},
     };
+    // How the server chooses its plans is the session's own: a read beside
+    // (its plan chosen once for any values) leaves it as it found it.
+    const auto sceltaPiani = [this] {
+        qrv::ResultSet r;
+        if (sqlite() || !EseguiSelectParametri(QStringLiteral("select current_setting(\"plan_cache_mode\")"), {}, r) ||
+            r.rows.empty())
+            return QString();
+        return r.rows[0][0].toString();
+    };
+    const QString piani = sceltaPiani();
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
         exec(QStringLiteral("delete from rf_accanto"));
@@ -76,6 +86,7 @@ TEST_P(LetturaAccanto, TheNextSelectCarriesItUnlessAWriteATransactionOrTheOpenin
         ASSERT_TRUE(letta);
         EXPECT_EQ(inviate.size(), c.presa && !sqlite() ? 0 : 1) << inviate.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(r.rows.empty() ? QString() : r.rows[0][0].toString(), QString::fromLatin1(c.letto));
+        EXPECT_EQ(sceltaPiani(), piani);
     }
 }
 
