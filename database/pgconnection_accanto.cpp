@@ -36,9 +36,13 @@ bool PgConnection::inviaConAccanto(const QByteArray& name, const std::vector<con
     std::vector<const char*> valori;
     testiParametri(accanto.params, testi, valori);
     // A select not kept yet is prepared in the same pipeline.
+    const QString piano = QString::fromLatin1(kPianoUnico);
     const QByteArray* tenuto = prepared_.find(accanto.sql);
+    const QByteArray* pianoTenuto = prepared_.find(piano);
     const QByteArray nuovo = tenuto ? QByteArray() : "qrv_p" + QByteArray::number(++preparedSeq_);
+    const QByteArray nuovoPiano = pianoTenuto ? QByteArray() : "qrv_p" + QByteArray::number(++preparedSeq_);
     const QByteArray& nome = tenuto ? *tenuto : nuovo;
+    const QByteArray& nomePiano = pianoTenuto ? *pianoTenuto : nuovoPiano;
     const int n = int(valori.size());
     // The select read beside is planned once for any values: the server
     // would otherwise plan it afresh for each of its first executions (the
@@ -49,24 +53,33 @@ bool PgConnection::inviaConAccanto(const QByteArray& name, const std::vector<con
     const bool inviati =
         PQsendQueryPrepared(conn_, name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0) &&
         (tenuto || PQsendPrepare(conn_, nome.constData(), accanto.sql.toUtf8().constData(), n, nullptr)) &&
-        PQsendQueryParams(conn_, kPianoUnico, 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+        (pianoTenuto || PQsendPrepare(conn_, nomePiano.constData(), kPianoUnico, 0, nullptr)) &&
+        PQsendQueryPrepared(conn_, nomePiano.constData(), 0, nullptr, nullptr, nullptr, 0) &&
         PQsendQueryPrepared(conn_, nome.constData(), n, valori.data(), nullptr, nullptr, 0) && PQpipelineSync(conn_);
     // Each statement's results end with a null; the pipeline's end follows.
     // A statement after one that failed is not run ("aborted").
-    std::vector<PGresult*> preparazione, letti;
-    const int gruppi = tenuto ? 3 : 4;
-    for (int i = 0; inviati && i < gruppi; ++i)
+    std::vector<PGresult*> preparazione, preparazionePiano, altri, letti;
+    std::vector<std::vector<PGresult*>*> gruppi{&results};
+    if (!tenuto)
+        gruppi.push_back(&preparazione);
+    if (!pianoTenuto)
+        gruppi.push_back(&preparazionePiano);
+    gruppi.push_back(&altri);
+    gruppi.push_back(&letti);
+    for (size_t i = 0; inviati && i < gruppi.size(); ++i)
         while (PGresult* r = PQgetResult(conn_))
-            (i == 0 ? results : i == gruppi - 1 ? letti : preparazione).push_back(r);
+            gruppi[i]->push_back(r);
     for (int i = 0; i < 4 && PQexitPipelineMode(conn_) != 1; ++i)
         while (PGresult* r = PQgetResult(conn_))
             PQclear(r);
     const auto riuscito = [](const std::vector<PGresult*>& r, ExecStatusType atteso) {
         return r.size() == 1 && PQresultStatus(r.front()) == atteso;
     };
-    const bool preparato = !tenuto && !preparazione.empty() && PQresultStatus(preparazione.front()) == PGRES_COMMAND_OK;
-    for (PGresult* r : preparazione)
-        PQclear(r);
+    const bool preparato = !tenuto && riuscito(preparazione, PGRES_COMMAND_OK);
+    const bool pianoPreparato = !pianoTenuto && riuscito(preparazionePiano, PGRES_COMMAND_OK);
+    for (std::vector<PGresult*>* v : {&preparazione, &preparazionePiano, &altri})
+        for (PGresult* r : *v)
+            PQclear(r);
     // Not sent whole: the statement is sent alone, as it would have been
     // (a connection that broke fails there).
     if (!inviati) {
@@ -80,6 +93,8 @@ bool PgConnection::inviaConAccanto(const QByteArray& name, const std::vector<con
     // on the server, and describing a column may ask the server.
     if (preparato)
         prepared_.insert(accanto.sql, nuovo);
+    if (pianoPreparato)
+        prepared_.insert(piano, nuovoPiano);
     if (riuscito(results, PGRES_TUPLES_OK) && riuscito(letti, PGRES_TUPLES_OK)) {
         Beside b{accanto.sql, accanto.params, writeGeneration(), schemaGeneration(), {}};
         readRows(letti.front(), b.result);
