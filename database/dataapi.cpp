@@ -270,9 +270,39 @@ bool eseguiSelect(const QString& SQL, bool ViewError, Leggi&& leggi)
 
 } // namespace
 
+namespace {
+
+// How many TLettureChiesteAvanti live.
+int& lettureChiesteAvanti()
+{
+    static int n = 0;
+    return n;
+}
+
+void leggiAccanto(const QString& SQL, const std::vector<QVariant>& Parametri)
+{
+    TUniDB* db = GetUniDB();
+    if (!db || !db->Connesso())
+        return;
+    try {
+        db->connection().readBeside(testoPerValori(SQL, qsizetype(Parametri.size())), Parametri);
+    } catch (const DbError&) {
+        // a text the engine cannot take is run, and reported, by the caller's select
+    }
+}
+
+} // namespace
+
+TLettureChiesteAvanti::TLettureChiesteAvanti() { ++lettureChiesteAvanti(); }
+TLettureChiesteAvanti::~TLettureChiesteAvanti() { --lettureChiesteAvanti(); }
+
 bool EseguiSelectParametri(const QString& SQL, const QVariantList& Parametri, ResultSet& Risultato, bool ViewError)
 {
     Risultato = ResultSet();
+    if (lettureChiesteAvanti() > 0) {
+        leggiAccanto(SQL, std::vector<QVariant>(Parametri.begin(), Parametri.end()));
+        return true;
+    }
     return eseguiSelect(SQL, ViewError, [&](TUniDB& db) {
         std::vector<QVariant> valori(Parametri.begin(), Parametri.end());
         const QString& nativo = testoPerValori(SQL, Parametri.size());
@@ -285,15 +315,7 @@ bool EseguiSelectParametri(const QString& SQL, const QVariantList& Parametri, Re
 
 void LeggiAccantoAllaProssima(const QString& SQL, const QVariantList& Parametri)
 {
-    TUniDB* db = GetUniDB();
-    if (!db || !db->Connesso())
-        return;
-    try {
-        db->connection().readBeside(testoPerValori(SQL, Parametri.size()),
-                                    std::vector<QVariant>(Parametri.begin(), Parametri.end()));
-    } catch (const DbError&) {
-        // a text the engine cannot take is run, and reported, by the caller's select
-    }
+    leggiAccanto(SQL, std::vector<QVariant>(Parametri.begin(), Parametri.end()));
 }
 
 void DimenticaLettureAccanto()
@@ -305,9 +327,19 @@ void DimenticaLettureAccanto()
 bool EseguiSelectRighe(const QString& SQL, const std::vector<QVariant>& Parametri, const qrv::LettoreRiga& Riga,
                        bool ViewError)
 {
+    if (lettureChiesteAvanti() > 0) {
+        leggiAccanto(SQL, Parametri);
+        return true;
+    }
     return eseguiSelect(SQL, ViewError, [&](TUniDB& db) {
-        db.runRighe(testoPerValori(SQL, qsizetype(Parametri.size())), Parametri, Riga, QStringLiteral("TUniQuery"),
-                    QStringLiteral("Open"));
+        const QString& nativo = testoPerValori(SQL, qsizetype(Parametri.size()));
+        if (std::optional<ResultSet> letta = db.connection().takeBeside(nativo, Parametri)) {
+            for (size_t i = 0; i < letta->rows.size(); ++i)
+                if (!Riga(i, letta->rows[i]))
+                    break;
+            return;
+        }
+        db.runRighe(nativo, Parametri, Riga, QStringLiteral("TUniQuery"), QStringLiteral("Open"));
     });
 }
 

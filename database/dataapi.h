@@ -71,10 +71,11 @@ bool EseguiSQL(const QString& SQL, const QStringList& NomeTabelleLock = {}, cons
 // "EseguiSelectParametri" when ViewError, and gives false.
 bool EseguiSelectParametri(const QString& SQL, const QVariantList& Parametri, qrv::ResultSet& Risultato,
                            bool ViewError = true);
-// A select that the caller will run shortly with EseguiSelectParametri:
-// a server is sent it beside the next select the program's connection runs
-// (one round trip for both), and that EseguiSelectParametri of the same text
-// and values takes its rows, unless this process wrote something since.
+// A select that the caller will run shortly with EseguiSelectParametri (or
+// EseguiSelectRighe): a server is sent it, with any others asked since,
+// beside the next select the program's connection runs (one round trip for
+// all), and the caller's select of the same text and values takes its rows,
+// unless this process wrote something since.
 // Nothing is sent ahead where it cannot be (no connection, a transaction
 // open, the embedded engine): the caller's select runs as ever.
 void LeggiAccantoAllaProssima(const QString& SQL, const QVariantList& Parametri);
@@ -82,9 +83,23 @@ void LeggiAccantoAllaProssima(const QString& SQL, const QVariantList& Parametri)
 // loaded its row and run its carry-in): its rows, taken or not, go, and a
 // later run of the same select reads the server again.
 void DimenticaLettureAccanto();
+// While one lives, EseguiSelectParametri and EseguiSelectRighe read nothing:
+// each asks for its select to be read beside the next one
+// (LeggiAccantoAllaProssima) and gives no rows. So a section asks for the
+// reads its carry-in will make by calling the very readers the carry-in
+// calls (those that only read), their texts and values the same.
+class TLettureChiesteAvanti {
+public:
+    TLettureChiesteAvanti();
+    ~TLettureChiesteAvanti();
+    TLettureChiesteAvanti(const TLettureChiesteAvanti&) = delete;
+    TLettureChiesteAvanti& operator=(const TLettureChiesteAvanti&) = delete;
+};
 // The same with each row handed to `Riga` as it is read (its index and
 // values, see qrv::LettoreRiga) instead of a result set: the reads a batch
 // makes for every return, without a set of rows made and freed for each.
+// Rows read beside another select (LeggiAccantoAllaProssima) are taken as
+// EseguiSelectParametri takes them.
 bool EseguiSelectRighe(const QString& SQL, const std::vector<QVariant>& Parametri, const qrv::LettoreRiga& Riga,
                        bool ViewError = true);
 // The same with every value as text (testoValore's), for readers of many rows

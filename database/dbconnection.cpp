@@ -184,13 +184,16 @@ std::optional<ResultSet> DbConnection::takeAhead(const QString& sql)
 
 std::optional<ResultSet> DbConnection::takeBeside(const QString& sql, const std::vector<QVariant>& params)
 {
-    // Another select asked first leaves it for its own caller.
-    if (!beside_ || beside_->sql != sql || beside_->params != params)
+    // Another select asked leaves them for their own callers.
+    const auto it = std::find_if(beside_.begin(), beside_.end(),
+                                 [&](const Beside& b) { return b.sql == sql && b.params == params; });
+    if (it == beside_.end())
         return std::nullopt;
-    std::optional<Beside> letta = std::exchange(beside_, std::nullopt);
-    if (letta->writes != writeGeneration() || letta->schema != schemaGeneration())
+    Beside letta = std::move(*it);
+    beside_.erase(it);
+    if (letta.writes != writeGeneration() || letta.schema != schemaGeneration())
         return std::nullopt;
-    return std::move(letta->result);
+    return std::move(letta.result);
 }
 
 int DbConnection::attesaServerMuto()

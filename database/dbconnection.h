@@ -457,14 +457,15 @@ public:
     void forgetAhead() { ahead_.clear(); }
 
     // A select (the engine's text and its values) that the caller will run
-    // shortly: a server is sent it in the round trip of the next lone select
-    // this connection runs outside a transaction, and takeBeside() hands its
-    // rows once to the caller's run of the same text and values. Other reads
-    // may come between; a statement that may write, a change of structure,
-    // the next select asked ahead or forgetBeside() lets them go, so that
-    // rows never taken are not handed to a later run, which could then miss
-    // another session's writes. Here nothing is sent ahead (an engine in the
-    // process has no round trip to save): the caller runs it.
+    // shortly: a server is sent it, with any others asked since, in the
+    // round trip of the next lone select this connection runs outside a
+    // transaction, and takeBeside() hands its rows once to the caller's run
+    // of the same text and values. Other reads may come between; a statement
+    // that may write, a change of structure, the next selects sent ahead or
+    // forgetBeside() lets them go, so that rows never taken are not handed
+    // to a later run, which could then miss another session's writes. Here
+    // nothing is sent ahead (an engine in the process has no round trip to
+    // save): the caller runs it.
     virtual void readBeside(const QString& sql, const std::vector<QVariant>& params)
     {
         (void)sql;
@@ -473,7 +474,7 @@ public:
     std::optional<ResultSet> takeBeside(const QString& sql, const std::vector<QVariant>& params);
     // Lets the rows read beside go, taken or not, and a select asked to be
     // read beside that was not sent yet: the reads that asked for it are over.
-    virtual void forgetBeside() { beside_.reset(); }
+    virtual void forgetBeside() { beside_.clear(); }
 
     // Statements handed to the engine are echoed here while the SQL monitor is on.
     static void setMonitor(std::function<void(const QString&)> sink);
@@ -511,14 +512,14 @@ protected:
     DbConnection(const ConnectParams& params, DbEngine engine) : params_(params) { params_.engine = engine; }
 
     static void schemaChanged();
-    // The rows of a select read beside another (readBeside), when it ran.
+    // The rows of the selects read beside another (readBeside), those that ran.
     struct Beside {
         QString sql;
         std::vector<QVariant> params;
         quint64 writes = 0, schema = 0;  // the generations when it ran
         ResultSet result;
     };
-    std::optional<Beside> beside_;
+    std::vector<Beside> beside_;
 
     ConnectParams params_;
     int lockTimeoutMs_ = 2000;

@@ -433,7 +433,7 @@ void PgConnection::testiParametri(const std::vector<QVariant>& params, std::vect
 }
 
 PGresult* PgConnection::run(const QString& sql, const std::vector<QVariant>& params, ResultSet* into, bool* kept,
-                            const char* prefix, int savepoint, DaLeggere* accanto)
+                            const char* prefix, int savepoint, const std::vector<DaLeggere>* accanto)
 {
     attendiCarico();
     const QByteArray text = prefix && params.empty() ? QByteArray(prefix) + sql.toUtf8() : sql.toUtf8();
@@ -553,13 +553,13 @@ ResultSet PgConnection::exec(const QString& sql, const std::vector<QVariant>& pa
     // A select read beside goes with any statement that may write (its rows
     // would not be taken after it anyway).
     if (writeGeneration() != scritture)
-        beside_.reset();
+        beside_.clear();
     const bool guard = savepoints_ && inTransaction();
-    // A select asked to be read beside the next goes with this one when it
+    // The selects asked to be read beside the next go with this one when it
     // is a lone select (it changed no count of writes) outside a transaction.
-    std::optional<DaLeggere> accanto = std::exchange(daLeggereAccanto_, std::nullopt);
+    std::vector<DaLeggere> accanto = std::exchange(daLeggereAccanto_, {});
     if (guard || inTransaction() || params.empty() || writeGeneration() != scritture)
-        accanto.reset();
+        accanto.clear();
     for (int attempt = 0;; ++attempt) {
         // A statement without parameters carries the move of the savepoint
         // in its own round trip: the savepoint is set before it runs.
@@ -572,7 +572,7 @@ ResultSet PgConnection::exec(const QString& sql, const std::vector<QVariant>& pa
         ResultSet rs;
         bool kept = false;
         PGresult* error = run(sql, params, &rs, &kept, insieme ? kSpostaSavepointPrima : nullptr,
-                              params.empty() ? 0 : spostamento, attempt == 0 && accanto ? &*accanto : nullptr);
+                              params.empty() ? 0 : spostamento, attempt == 0 && !accanto.empty() ? &accanto : nullptr);
         if (guard)
             savepointOpen_ = true;
         if (!error) {

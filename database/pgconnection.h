@@ -85,23 +85,23 @@ private:
     // `prefix`: statements sent before `sql` in its round trip (without parameters only).
     // `savepoint`: the guarding savepoint set first (1) or moved (2), in the
     // same round trip when `sql` is a kept statement with parameters.
-    // `accanto`: a select sent after it in the same pipeline (readBeside).
+    // `accanto`: selects sent after it in the same pipeline (readBeside).
     struct DaLeggere {
         QString sql;
         std::vector<QVariant> params;
     };
     pg_result* run(const QString& sql, const std::vector<QVariant>& params, ResultSet* into, bool* kept,
-                   const char* prefix = nullptr, int savepoint = 0, DaLeggere* accanto = nullptr);
+                   const char* prefix = nullptr, int savepoint = 0, const std::vector<DaLeggere>* accanto = nullptr);
     // The values of a statement's parameters as the server takes them (null: a null value).
     static void testiParametri(const std::vector<QVariant>& params, std::vector<QByteArray>& values,
                                std::vector<const char*>& ptrs);
-    // Sends the kept statement `name` and the select `accanto` in one
-    // pipeline and reads the results of both: the statement's into
-    // `results`, the select's rows kept for takeBeside() when it ran. False
+    // Sends the kept statement `name` and the selects `accanto` in one
+    // pipeline and reads the results of all: the statement's into
+    // `results`, each select's rows kept for takeBeside() when it ran. False
     // when the connection could not take a pipeline now.
     bool inviaConAccanto(const QByteArray& name, const std::vector<const char*>& values, std::vector<pg_result*>& results,
-                         const DaLeggere& accanto);
-    std::optional<DaLeggere> daLeggereAccanto_;
+                         const std::vector<DaLeggere>& accanto);
+    std::vector<DaLeggere> daLeggereAccanto_;
     // Sends the savepoint's statements and the kept statement `name` in one
     // pipeline; false when the connection could not take a pipeline now.
     bool inviaInCoda(const QByteArray& name, const std::vector<const char*>& values, int savepoint,

@@ -287,10 +287,12 @@ public:
     // frontispiece's own row says so: read here once, it is the row the load
     // that follows takes (FRigaLetta) instead of reading it again.
     bool DichiarazioneVerificata();
-    // What a section's handlers read right after its own row is read (its
-    // carry-in's statement), asked of the data API (LeggiAccantoAllaProssima)
-    // just before that read, so that a server answers both in one round trip;
-    // by section, set by the section's opener.
+    // What a section's handlers read once its row is read (its carry-in's
+    // statements), asked of the data API (LeggiAccantoAllaProssima) just
+    // before the opening's first read of the return's frontispiece row (the
+    // section's own row for the frontispiece, its state otherwise), so that
+    // a server answers them all in one round trip; by section, set by the
+    // section's opener.
     using TLettureAccantoRiga = void (*)();
     static void ImpostaLettureAccantoRiga(int IdRes, TLettureAccantoRiga Letture);
     // Asks the section's reads set that way, as its handlers would.

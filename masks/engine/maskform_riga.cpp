@@ -148,6 +148,7 @@ bool TMaskForm::DichiarazioneVerificata()
             ChiudiQuery(q);
     } else if (stato) {
         // Another section: the verified flag and the state in one read.
+        LettureAccantoRiga();
         TUniQuery* q = leggiInSilenzio(QStringLiteral("select key20, statosq, relazsq from ") + tabella +
                                            QStringLiteral(" where key1=?"),
                                        {ValoreLegato(CurrKey1)});

@@ -273,15 +273,18 @@ TDatiCP LeggiDatiCP(const TContestoRF& ctx)
     return cp;
 }
 
+QString LeggiTrustRF(const TLettoreQuadri& db)
+{
+    QStringList t;
+    static const QStringList colonne3{QRV_COL(3, "trust")};
+    return db.Riga(3, colonne3, t) ? t.value(0).trimmed() : QString();
+}
+
 bool RipresaQuadroRF(TCampiSezione& c, const TContestoRF& ctx, TStatoRF& st)
 {
     const TLettoreQuadri db(ctx.CodFiscEsteso, ctx.NomeTabella);
     st.Campione = AbbattimentoReddito(db);
-    QStringList t;
-    st.Trust.clear();
-    static const QStringList colonne3{QRV_COL(3, "trust")};
-    if (db.Riga(3, colonne3, t))
-        st.Trust = t.value(0).trimmed();
+    st.Trust = LeggiTrustRF(db);
     // Last year's interest expense carried forward, only into empty fields.
     const TLettoreQuadri prec(ctx.CodFiscEsteso,
                               ctx.NomeTabellaAnnoPrecedente ? ctx.NomeTabellaAnnoPrecedente

@@ -13,6 +13,8 @@
 
 namespace qrv::calcoli {
 
+class TLettoreQuadri;
+
 // Unit state kept between the carry-in and the computations.
 struct TStatoRF {
     TImporto Campione;         // the Campione d'Italia reduction
@@ -43,6 +45,8 @@ struct TContestoRF {
 bool RipresaQuadroRF(TCampiSezione& campi, const TContestoRF& contesto, TStatoRF& stato);
 // CP of the taxpayer (the shell's test is the caller's to set).
 TDatiCP LeggiDatiCP(const TContestoRF& contesto);
+// The frontispiece's trust box as the carry-in reads it (trimmed; empty when not read).
+QString LeggiTrustRF(const TLettoreQuadri& db);
 // The computation, in its fixed order of steps.
 void CalcoloQuadroRF(TCampiSezione& campi, TStatoRF& stato, const TDatiCP& cp);
 // The nine rf054 pairs: kept pairs first, in order, without code "13"; then

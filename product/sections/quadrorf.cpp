@@ -1,5 +1,6 @@
 #include "product/sections/quadrorf.h"
 
+#include "database/dataapi.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "masks/engine/fieldapi.h"
@@ -7,6 +8,8 @@
 #include "filing/anagraficaunica.h"
 #include "filing/sorgentedatabase.h"
 #include "product/calcoli/calcolorf.h"
+#include "product/calcoli/campione.h"
+#include "product/calcoli/lettura.h"
 #include "product/calcoli/regolerf.h"
 #include "product/sections/quadri_campi.h"
 #include "product/shell/flagfrontespizio.h"
@@ -104,6 +107,24 @@ void CalcoloRF()
     SetTestoLabelSezione(gEtichettaRF23, gStatoRF.EtichettaRF23);
 }
 
+// The reads of the carry-in and the computation that only read the
+// taxpayer's rows, asked (by the same readers, with the same texts and
+// values) before the form reads its row, so that a server answers them in
+// the round trip of the section's first read; the opening takes them as its
+// readers run, and lets go of any it did not take when it ends.
+void LettureAccantoRigaRF()
+{
+    const TLettureChiesteAvanti chieste;
+    const TContestoRF ctx{CodFiscCorrente(), {}, {}};
+    const TLettoreQuadri db(ctx.CodFiscEsteso, ctx.NomeTabella);
+    AbbattimentoReddito(db);
+    LeggiTrustRF(db);
+    bool isa = false, parametri = false;
+    CosaHoBarratoParametriOStudiFRD(PrgConf.CurrDich.CodFiscReale, isa, parametri);
+    LeggiDatiCP(ctx);
+    EsistonoValoriCPRF57();
+}
+
 const TGestoriSezione GestoriRF{
     .Inizializza = InizializzaQuadroRF,
     .GestioneCampo = GestioneCampoQuadroRF,
@@ -116,10 +137,18 @@ const TGestoriSezione GestoriRF{
 } // namespace
 
 const TSezione QuadroRF{6, "RF", "10.3.5", HandleEventQuadroRF, {-6, 5}, 16, 16, ApriQuadroRF};
-bool ApriQuadroRF() { return ApriSezione(QuadroRF); }
+bool ApriQuadroRF()
+{
+    TMaskForm::ImpostaLettureAccantoRiga(QuadroRF.IdRes, LettureAccantoRigaRF);
+    return ApriSezione(QuadroRF);
+}
 std::int32_t HandleEventQuadroRF(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams&)
 {
     return InoltraEventoSezione(GestoriRF, Msg, wParam, lParam);
 }
 
-bool RicalcoloQuadroRF() { return RicalcolaSezione(QuadroRF); }
+bool RicalcoloQuadroRF()
+{
+    TMaskForm::ImpostaLettureAccantoRiga(QuadroRF.IdRes, LettureAccantoRigaRF);
+    return RicalcolaSezione(QuadroRF);
+}

@@ -9,6 +9,7 @@
 #include <QLabel>
 
 #include "database/dataapi.h"
+#include "database/dbconnection.h"
 #include "database/resinfo.h"
 #include "database/statosq.h"
 #include "framework/globals.h"
@@ -218,4 +219,26 @@ TEST_P(QuadroRFForm, BalanceCheckWindowOfRS2)
     QKeyEvent tasto(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QApplication::sendEvent(&b, &tasto);
     EXPECT_FALSE(b.isVisible());
+}
+
+// The carry-in's and computation's reads of the taxpayer's rows are asked
+// before the opening's first read (on a server they come in its round trip)
+// and each is then taken by its own reader: an opening after the first (which
+// writes the return's state) sends no read twice.
+TEST_P(QuadroRFForm, TheCarryInsReadsAskedAheadAreEachSentOnce)
+{
+    anagrafica(QStringLiteral("1"));
+    scriptSezioni(aperte);
+    ApriQuadroRF();
+    ASSERT_EQ(aperte.size(), 1u);
+    QStringList inviate;
+    qrv::DbConnection::setMonitor([&](const QString& sql) { inviate << sql; });
+    ApriQuadroRF();
+    qrv::DbConnection::setMonitor(nullptr);
+    ASSERT_EQ(aperte.size(), 2u);
+    for (const QString& sql : inviate)
+        EXPECT_EQ(inviate.count(sql), 1) << sql.toStdString();
+    EXPECT_TRUE(inviate.contains(QStringLiteral("select key14,key15 from %1 where key1 = '%2'")
+                                     .arg(GetNomeTabellaRes(3), Contribuente)))
+        << inviate.join(QLatin1Char('\n')).toStdString();
 }
