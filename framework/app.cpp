@@ -226,7 +226,14 @@ bool PassiAvvio(bool daChiudere)
              ParametriDatabasePredefiniti(db);
              return true;
          }},
-        {30, [] { return QStringLiteral("Check connessione al server in corso..."); }, [] { return CheckConnessioneAlServer(); }},
+        {30, [] { return QStringLiteral("Check connessione al server in corso..."); },
+         [] {
+             // From here the start waits for the database (the file's
+             // structure read, the server's sessions): the main window's part
+             // that needs none is made first, on this thread, while they come.
+             PreparaMainForm();
+             return CheckConnessioneAlServer();
+         }},
         {40, [] { return QStringLiteral("Connessione al server ") + NomeServerDatabase() + QStringLiteral(" in corso..."); },
          [&s] {
              return Passo(s.CreaConnessioneSQLServer, "CreaConnessioneSQLServer")

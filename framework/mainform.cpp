@@ -8,10 +8,17 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "framework/services.h"
 #include "platform/taskdialog.h"
 
 TMainForm* MainForm = nullptr;
+
+namespace {
+// The window made ahead, until the run takes it or shut-down frees it.
+TMainForm* preparata = nullptr;
+} // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
@@ -52,10 +59,22 @@ void TMainForm::closeEvent(QCloseEvent* event)
         emit chiusa();
 }
 
+void PreparaMainForm()
+{
+    auto& s = qrv::services();
+    if (!preparata && !MainForm && s.PreparaMainForm && s.CompletaMainForm)
+        preparata = s.PreparaMainForm();
+}
+
 void CreaMainForm()
 {
     auto& s = qrv::services();
-    MainForm = s.CreaMainForm ? s.CreaMainForm() : new TMainForm();
+    if (preparata) {
+        MainForm = std::exchange(preparata, nullptr);
+        s.CompletaMainForm(MainForm);
+    } else {
+        MainForm = s.CreaMainForm ? s.CreaMainForm() : new TMainForm();
+    }
     if (MainForm)
         MainForm->setWindowTitle(QString());
     qrv::setDialogOwner(MainForm);
@@ -64,6 +83,7 @@ void CreaMainForm()
 void DistruggiMainForm()
 {
     qrv::setDialogOwner(nullptr);
+    delete std::exchange(preparata, nullptr);
     delete MainForm;
     MainForm = nullptr;
 }

@@ -53,7 +53,12 @@ protected:
 // The one main window: none before the run creates it and after shut-down.
 extern TMainForm* MainForm;
 
-// Creates the main window (the installed one, or a plain window) and clears
-// its caption; frees it and clears MainForm.
+// Makes the main window's part that needs no database (PreparaMainForm of
+// the services), hidden and not yet MainForm, while the start waits for the
+// database; nothing when no layer installs it or a window is already made.
+void PreparaMainForm();
+// Creates the main window (the one made ahead, completed, else the installed
+// one, or a plain window) and clears its caption; frees it (and one made
+// ahead and never taken) and clears MainForm.
 void CreaMainForm();
 void DistruggiMainForm();

@@ -86,6 +86,12 @@ struct Services {
 
     // --- main window (mainwindow) ------------------------------------------
     std::function<TMainForm*()> CreaMainForm;
+    // The same window without what needs the database, made while the start
+    // waits for it (hidden, no dialog's owner), and what completes it when the
+    // run takes it: together they make what CreaMainForm makes. Empty: the
+    // run makes the window with CreaMainForm.
+    std::function<TMainForm*()> PreparaMainForm;
+    std::function<void(TMainForm*)> CompletaMainForm;
 
     // --- framework parts built with later subsystems -------------------------
     std::function<void(int wParam, int lParam)> EseguiComandoFramework;  // commands of event 80

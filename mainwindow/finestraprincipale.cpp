@@ -69,6 +69,13 @@ TFinestraPrincipale* FinestraPrincipale()
 void InstallaServiziMainWindow()
 {
     qrv::services().CreaMainForm = []() -> TMainForm* { return new TFinestraPrincipale(); };
+    qrv::services().PreparaMainForm = []() -> TMainForm* {
+        return new TFinestraPrincipale(TFinestraPrincipale::TSenzaDatabase{});
+    };
+    qrv::services().CompletaMainForm = [](TMainForm* f) {
+        if (auto* p = qobject_cast<TFinestraPrincipale*>(f))
+            p->Completa();
+    };
     ServiziMainWindow().EditaAppunti = [](const QString& testo) { return EditaAppunti(testo); };
     ServiziMainWindow().ApriFile = [](const QString& file) { RunShellOpen(file); };
     ServiziMainWindow().MinimizzaFinestra = [](quintptr finestra) { return qrv::minimizeForeignWindow(finestra); };
@@ -152,7 +159,12 @@ QIcon TFinestraPrincipale::Immagine(int Indice)
 
 // ======================================================================= layout
 
-TFinestraPrincipale::TFinestraPrincipale(QWidget* parent) : TMainForm(parent)
+TFinestraPrincipale::TFinestraPrincipale(QWidget* parent) : TFinestraPrincipale(TSenzaDatabase{}, parent)
+{
+    Completa();
+}
+
+TFinestraPrincipale::TFinestraPrincipale(TSenzaDatabase, QWidget* parent) : TMainForm(parent)
 {
     setFont(FontMaschera(9));
     CreaRibbon();
@@ -195,7 +207,13 @@ TFinestraPrincipale::TFinestraPrincipale(QWidget* parent) : TMainForm(parent)
     connect(nascosto, &QShortcut::activated, this, [this] { EseguiComandoNascosto(); });
     auto* console = new QShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F12), this);
     connect(console, &QShortcut::activated, this, [] { ViewModificaTabelle(); });
+}
 
+void TFinestraPrincipale::Completa()
+{
+    if (completa_)
+        return;
+    completa_ = true;
     const auto& c = PrgConf;
     EditDichiarante->setToolTip(c.CheckCFInStatoQuadri
                                     ? QStringLiteral("Inserire Cognome / Denominazione oppure Codice fiscale / partita iva")
@@ -206,7 +224,10 @@ TFinestraPrincipale::TFinestraPrincipale(QWidget* parent) : TMainForm(parent)
 
 TFinestraPrincipale::~TFinestraPrincipale()
 {
-    DoneDichiarantiRecenti();
+    // A window made ahead for a start that ended before it took it holds no
+    // recent taxpayers: the stored list stays as it is.
+    if (completa_)
+        DoneDichiarantiRecenti();
 }
 
 void TFinestraPrincipale::CreaRibbon()

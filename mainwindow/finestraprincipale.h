@@ -76,7 +76,14 @@ class TFinestraPrincipale : public TMainForm {
     Q_OBJECT
 public:
     explicit TFinestraPrincipale(QWidget* parent = nullptr);
+    // The window without what it reads from the database or from the
+    // settings the start loads from it (the sections' tree, the taxpayer
+    // field's hint): a start makes it while it waits for the database, and
+    // Completa adds the rest before the window is used.
+    struct TSenzaDatabase {};
+    TFinestraPrincipale(TSenzaDatabase, QWidget* parent = nullptr);
     ~TFinestraPrincipale() override;
+    void Completa();
 
     int Messaggio(int Msg, int wParam = 0, int lParam = 0) override;
 
@@ -230,6 +237,7 @@ private:
     bool FSkipEventEditDich = false;
     bool FOldShowTabGroups = true;
     bool primaVisualizzazione_ = true;
+    bool completa_ = false;  // Completa ran: the window is the start's
     bool chiusuraFatta_ = false;
     // The base code whose shared lock this window holds (empty: none).
     QString lockTenuto_;

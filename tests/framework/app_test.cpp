@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QPointer>
 #include <QPushButton>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -283,6 +284,46 @@ TEST(Avvio, ThePreparationEndsBeforeRowsFromElsewhereAndWhenAStepFails)
         DialogService::instance().expect("AggiornaFileTabelleDiSistema");
         EXPECT_EQ(StartApplication(HookDiProva), 1);
         EXPECT_EQ(preparata, 1);
+    }
+}
+
+// The main window's part that needs no database is made where the start
+// begins to wait for it, before its first step on the database, hidden and
+// not yet the main window; the run shows that very window, completed once.
+// A start that ends before the run frees it without completing it.
+TEST(Avvio, TheWindowMadeAheadIsTheOneShownOrIsFreedUncompleted)
+{
+    for (const bool riuscito : {true, false}) {
+        Avvio a;
+        a.PassiDatabaseRiusciti(false);
+        auto& s = services();
+        TMainForm* anticipata = nullptr;
+        QPointer<TMainForm> viva;
+        s.PreparaMainForm = [&] {
+            anticipata = new TMainForm;
+            viva = anticipata;
+            return anticipata;
+        };
+        int completata = 0;
+        s.CompletaMainForm = [&](TMainForm* f) { completata += f == anticipata ? 1 : 100; };
+        s.CreaMainForm = [] { return new TMainForm; };
+        bool nascostaPrimaDelDatabase = false;
+        s.CreaConnessioneSQLServer = [&] {
+            nascostaPrimaDelDatabase = viva && !viva->isVisible() && !MainForm;
+            return true;
+        };
+        if (!riuscito)
+            s.VerificaDatabase = [](const QString&, bool&) { return false; };
+        TMainForm* mostrata = nullptr;
+        ProdottoDiProva::corrente().azioni[MSG_RUN_PRG] = [&mostrata] {
+            mostrata = MainForm && MainForm->isVisible() ? MainForm : nullptr;
+        };
+        ImpostaArgomentiProgramma({"/EXPOSV=true"});
+        EXPECT_EQ(StartApplication(HookDiProva), riuscito ? 0 : 1);
+        EXPECT_TRUE(nascostaPrimaDelDatabase) << riuscito;
+        EXPECT_EQ(completata, riuscito ? 1 : 0);
+        EXPECT_EQ(mostrata, riuscito ? anticipata : nullptr);
+        EXPECT_TRUE(viva.isNull()) << riuscito;  // freed by the shut-down either way
     }
 }
 

@@ -12,6 +12,7 @@
 #include "masks/widgets/lockforms.h"
 #include "database/locks.h"
 #include "database/statosq.h"
+#include "database/systables.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "mainwindow/finestraprincipale.h"
@@ -434,6 +435,43 @@ TEST_P(Selezione, RecentTaxpayersAreKeptBetweenWindows)
     ASSERT_EQ(finestra->Recenti().Righe().size(), 1u);
     EXPECT_EQ(finestra->Recenti().Righe()[0].Key1, B);
     EXPECT_EQ(finestra->Recenti().Righe()[0].Cognome, "BETA SPA");
+}
+
+// A start makes the window without what needs the database while it waits
+// for it: completed, it holds the tree and the hint the window made whole
+// holds; one never taken (a start that ended before its window) leaves the
+// recent taxpayers the settings hold as they were.
+TEST_P(Selezione, AWindowMadeAheadCompletesAsTheWholeOneAndUntakenKeepsTheRecentList)
+{
+    auto albero = [](const TFinestraPrincipale& f) {
+        QStringList righe;
+        for (int g = 0; g < f.ModelloAlbero->rowCount(); ++g) {
+            const QStandardItem* gruppo = f.ModelloAlbero->item(g, 0);
+            righe << gruppo->text();
+            for (int q = 0; q < gruppo->rowCount(); ++q)
+                righe << gruppo->child(q, 0)->text() + ' ' + gruppo->child(q, 0)->data(Qt::UserRole).toString() + ' ' +
+                             gruppo->child(q, 2)->text();
+        }
+        return righe;
+    };
+    const QStringList intero = albero(*finestra);
+    ASSERT_FALSE(intero.isEmpty());
+    ASSERT_TRUE(seleziona(A));
+    const QStringList memorizzati = finestra->Recenti().Elementi();
+    ASSERT_EQ(memorizzati.size(), 1);
+    PrgConf.Impostazioni.ApplicazioneUtente.DocumentiRecenti = memorizzati;
+    ASSERT_TRUE(CreaTabellaImpostazioni());  // where a window's recent taxpayers are saved
+    {
+        TFinestraPrincipale anticipata{TFinestraPrincipale::TSenzaDatabase{}};
+        EXPECT_EQ(anticipata.ModelloAlbero->rowCount(), 0);  // nothing read from the database
+    }
+    EXPECT_EQ(PrgConf.Impostazioni.ApplicazioneUtente.DocumentiRecenti, memorizzati);
+
+    TFinestraPrincipale anticipata{TFinestraPrincipale::TSenzaDatabase{}};
+    anticipata.Completa();
+    EXPECT_EQ(albero(anticipata), intero);
+    EXPECT_EQ(anticipata.EditDichiarante->toolTip(), finestra->EditDichiarante->toolTip());
+    EXPECT_FALSE(anticipata.EditDichiarante->toolTip().isEmpty());
 }
 
 QRV_DB_SUITE(Selezione);
