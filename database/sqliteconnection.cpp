@@ -551,16 +551,23 @@ void SqliteConnection::step(sqlite3_stmt* st, const QString& sql, ResultSet& res
     }
 }
 
+sqlite3_stmt* SqliteConnection::tenuta(const QString& sql, const std::vector<QVariant>& params)
+{
+    sqlite3_stmt** kept = db_ && !changesSchema(sql) ? statements_.find(sql) : nullptr;
+    if (!kept)
+        return nullptr;
+    monitor(sql, params);
+    registra(sql, params);
+    return *kept;
+}
+
 TextResult SqliteConnection::execText(const QString& sql, const std::vector<QVariant>& params)
 {
     // Only a statement already kept is read here; the first time, and any
     // text exec() would treat otherwise, goes through exec().
-    sqlite3_stmt** kept = db_ && !changesSchema(sql) ? statements_.find(sql) : nullptr;
-    if (!kept)
+    sqlite3_stmt* st = tenuta(sql, params);
+    if (!st)
         return DbConnection::execText(sql, params);
-    monitor(sql, params);
-    registra(sql, params);
-    sqlite3_stmt* st = *kept;
     StatementUse use{st, true};
     bind(st, sql, params);
     TextResult result;
@@ -590,12 +597,9 @@ TextResult SqliteConnection::execText(const QString& sql, const std::vector<QVar
 PackedText SqliteConnection::execPacked(const QString& sql, const std::vector<QVariant>& params)
 {
     // As execText(), each value's text put straight into the common buffer.
-    sqlite3_stmt** kept = db_ && !changesSchema(sql) ? statements_.find(sql) : nullptr;
-    if (!kept)
+    sqlite3_stmt* st = tenuta(sql, params);
+    if (!st)
         return DbConnection::execPacked(sql, params);
-    monitor(sql, params);
-    registra(sql, params);
-    sqlite3_stmt* st = *kept;
     StatementUse use{st, true};
     bind(st, sql, params);
     PackedText result;
@@ -623,12 +627,9 @@ size_t SqliteConnection::execConta(const QString& sql, const std::vector<QVarian
 {
     // Only a statement already kept is stepped here; the first time, and any
     // text exec() would treat otherwise, goes through exec().
-    sqlite3_stmt** kept = db_ && !changesSchema(sql) ? statements_.find(sql) : nullptr;
-    if (!kept)
+    sqlite3_stmt* st = tenuta(sql, params);
+    if (!st)
         return DbConnection::execConta(sql, params);
-    monitor(sql, params);
-    registra(sql, params);
-    sqlite3_stmt* st = *kept;
     const bool testi = !std::exchange(testiInUso_, true);
     const Rilascio rilascioTesti{testiInUso_, testi};
     // declared after the texts' release: the statement is reset first
@@ -647,14 +648,11 @@ void SqliteConnection::execRighe(const QString& sql, const std::vector<QVariant>
 {
     // Only a statement already kept is read here; the first time, and any
     // text exec() would treat otherwise, goes through exec().
-    sqlite3_stmt** kept = db_ && !changesSchema(sql) ? statements_.find(sql) : nullptr;
-    if (!kept) {
+    sqlite3_stmt* st = tenuta(sql, params);
+    if (!st) {
         DbConnection::execRighe(sql, params, riga);
         return;
     }
-    monitor(sql, params);
-    registra(sql, params);
-    sqlite3_stmt* st = *kept;
     const bool testi = !std::exchange(testiInUso_, true);
     const Rilascio rilascioTesti{testiInUso_, testi};
     const bool propria = !std::exchange(rigaInUso_, true);

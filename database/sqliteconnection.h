@@ -64,6 +64,9 @@ protected:
     const QString& file() const { return params_.file; }
 
 private:
+    // The statement kept for `sql`, echoed and recorded as run; null when
+    // none is kept yet (or the text changes the schema): exec() runs it then.
+    sqlite3_stmt* tenuta(const QString& sql, const std::vector<QVariant>& params);
     // With `impostazioni`, a file's settings are made at once (see impostaFile).
     void openDb(bool impostazioni = true);
     // The journal kept beside the file, and how often it waits for the disk.
