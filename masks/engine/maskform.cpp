@@ -329,9 +329,10 @@ void TMaskForm::LettureAccantoRiga()
 {
     // Only a server has a round trip to save: the embedded engine reads each
     // statement in its turn, and asking what to read ahead would cost it.
+    // Inside a transaction (a batch's block) nothing is sent ahead either.
     const TLettureAccantoRiga letture = lettureAccantoRiga().value(CurrIdRes);
     TUniDB* db = GetUniDB();
-    if (!letture || !db || !db->Connesso() || db->dialetto().DatabaseSuFile)
+    if (!letture || !db || !db->Connesso() || db->dialetto().DatabaseSuFile || db->connection().inTransaction())
         return;
     // Only reads asked ahead: whatever fails here is read, and told, in its turn.
     GuardiaCallback guardia(this);

@@ -202,6 +202,10 @@ TEST_F(Internet, OgniTrasferimentoHaUnLimiteDiDimensioneEDiTempo)
         const char* percorso;
         const char* errore;
         int totaleMs;  // the whole transfer's limit
+        // The wait for data: the fixture's short one where a stall is the
+        // case, a long one elsewhere, so that a test server kept from a
+        // processor for a moment on a loaded machine is not taken for one.
+        int inattivitaMs = 5000;
     };
     // The dripping server is a stalled one well before its time limit; the
     // steady one, never stalled, ends on it.
@@ -210,7 +214,7 @@ TEST_F(Internet, OgniTrasferimentoHaUnLimiteDiDimensioneEDiTempo)
          "Risposta del server troppo grande: ricevuti più di 1048576 byte", 1500},
         {"lunghezza enorme dichiarata", ServerProva::Modo::LunghezzaEnorme, "/setup.bin",
          "Risposta del server troppo grande: il server dichiara 10737418240 byte", 1500},
-        {"un byte ogni 20 ms", ServerProva::Modo::Gocciolante, "/breve.txt", "byte in 0.8 secondi", 1500},
+        {"un byte ogni 20 ms", ServerProva::Modo::Gocciolante, "/breve.txt", "byte in 0.8 secondi", 1500, 400},
         {"costante ma senza fine in tempo", ServerProva::Modo::Lenta, "/setup.bin",
          "Tempo massimo di attesa superato", 1000},
     };
@@ -218,6 +222,7 @@ TEST_F(Internet, OgniTrasferimentoHaUnLimiteDiDimensioneEDiTempo)
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         l.TotaleRispostaMs = l.TotaleDownloadMs = c.totaleMs;
+        l.InattivitaMs = c.inattivitaMs;
         ImpostaLimitiRete(l);
         {
             QFile f(target);
