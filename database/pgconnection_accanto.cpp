@@ -1,6 +1,6 @@
-// A select read beside another: the two go to the server in one pipeline, so
-// that one round trip answers both, and the second's rows wait for the
-// caller that asked for them (takeBeside).
+// Selects read beside another statement: all go to the server in one
+// pipeline, so that one round trip answers them, and each select's rows
+// wait for the caller that asked for them (takeBeside).
 #include <libpq-fe.h>
 
 #include <algorithm>

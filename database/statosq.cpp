@@ -373,20 +373,22 @@ bool aggiornaStato(int IdRes, const QString& CodiceFiscale, bool Timbra, const T
     }
 }
 
-} // namespace
-
-bool SetQuadriDaRivedere(const QString& CodiceFiscale, const QList<int>& Quadri)
+// Marks `Quadri` in the return's state (SetQuadriDaRivedere). Without
+// `rigaRichiesta`, a missing frontispiece row or table is nothing to mark
+// rather than a failure, and the table is looked up without a message.
+bool segnaDaRivedere(const QString& CodiceFiscale, const QList<int>& Quadri, bool rigaRichiesta)
 {
     if (CodiceFiscale.isEmpty())
         return true;
     try {
-        const QString tabella = tabellaRes(kFrontespizio, true);
+        const QString tabella = tabellaRes(kFrontespizio, rigaRichiesta);
         if (tabella.isEmpty())
-            return false;
-        return modificaStati(tabella, CodiceFiscale, [&](QString& stato, QString& relazioni) {
-                   applicaQuadriDaRivedere(relazioni, stato, Quadri);
-                   return true;
-               }, false) == Esito::Ok;
+            return !rigaRichiesta;
+        const Esito esito = modificaStati(tabella, CodiceFiscale, [&](QString& stato, QString& relazioni) {
+            applicaQuadriDaRivedere(relazioni, stato, Quadri);
+            return true;
+        }, false);
+        return esito == Esito::Ok || (esito == Esito::NessunaRiga && !rigaRichiesta);
     } catch (const qrv::EAbort&) {
         throw;
     } catch (...) {
@@ -395,24 +397,16 @@ bool SetQuadriDaRivedere(const QString& CodiceFiscale, const QList<int>& Quadri)
     }
 }
 
+} // namespace
+
+bool SetQuadriDaRivedere(const QString& CodiceFiscale, const QList<int>& Quadri)
+{
+    return segnaDaRivedere(CodiceFiscale, Quadri, true);
+}
+
 bool SegnaQuadriDaRivedere(const QString& CodiceFiscale, const QList<int>& Quadri)
 {
-    if (CodiceFiscale.isEmpty())
-        return true;
-    const QString tabella = tabellaRes(kFrontespizio, false);
-    if (tabella.isEmpty())
-        return true;
-    try {
-        return modificaStati(tabella, CodiceFiscale, [&](QString& stato, QString& relazioni) {
-                   applicaQuadriDaRivedere(relazioni, stato, Quadri);
-                   return true;
-               }, false) != Esito::Errore;
-    } catch (const qrv::EAbort&) {
-        throw;
-    } catch (...) {
-        GestisciEccezioneRighe(QStringLiteral("SetQuadriDaRivedere"), {QStringLiteral("CodFisc: ") + CodiceFiscale});
-        return false;
-    }
+    return segnaDaRivedere(CodiceFiscale, Quadri, false);
 }
 
 bool EsisteQuadroDaRivedere(const QString& CodiceFiscale)
