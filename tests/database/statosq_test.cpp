@@ -221,6 +221,9 @@ TEST_P(StatoSQ, NoRowMeansNothingStored)
     EXPECT_TRUE(RimuoviFlagDaRivedereQuadro(altro, 5));
     EXPECT_EQ(scalar(R"(select newstatus from sez_5 where key1 = "BNCLGU70B02F205X")").toString(), "");
     EXPECT_FALSE(SetQuadriDaRivedere(altro, {5}));
+    // A section's save marks the others the same way, where a taxpayer
+    // without the row has nothing to mark and that is no failure.
+    EXPECT_TRUE(SegnaQuadriDaRivedere(altro, {5}));
     EXPECT_FALSE(SetDichiarazioneVerificata(altro, true, true));
     EXPECT_EQ(scalar("select count(*) from qrv_2025_fd").toInt(), 1);
 
