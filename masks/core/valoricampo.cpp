@@ -355,8 +355,13 @@ void TCampoMaschera::scriviNumero(double x, bool breveDecimale)
 {
     const TClasseValore classe = tratti_->classe;
     const bool breve = dati_.ShortView == 1;
-    if (classe == cvImportoCent || classe == cvImportoUnita)
-        x = ArrotondaImporto(classe == cvImportoUnita ? 0 : 1, x);
+    if (classe == cvImportoCent || classe == cvImportoUnita) {
+        // A whole number (most amounts) rounds to itself, a zero to 0.
+        if (std::isfinite(x) && x == std::trunc(x))
+            x = x == 0.0 ? 0.0 : x;
+        else
+            x = ArrotondaImporto(classe == cvImportoUnita ? 0 : 1, x);
+    }
     if (!scritturaNumerica(classe)) {
         scriviTesto(NumeroATesto(x));
         return;
@@ -485,7 +490,8 @@ void TCampoMaschera::SetAsFloat(double x)
     const TTrattiTipoInput* t = Tratti();
     if (!t || tipoInput_ == 0)
         return;
-    x = ArrotondaSeiDecimaliPari(x);
+    if (x != std::trunc(x))  // a whole number (or infinity) has no decimals to round
+        x = ArrotondaSeiDecimaliPari(x);
     if (scritturaNumerica(t->classe)) {
         // Rounded to six decimals, a value from a millionth to a billion is
         // the double nearest a decimal of at most fifteen significant digits
