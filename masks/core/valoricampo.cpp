@@ -394,8 +394,14 @@ void TCampoMaschera::scriviNumero(double x, bool breveDecimale)
 void TCampoMaschera::scriviTestoNumero(const QString& testo, double letto)
 {
     predefinito_ = false;
-    testo_ = testo;
-    valore_ = testo;
+    // The same text again (zero over zero, most of a load) is left in place.
+    const auto stesso = [&testo](const QString& t) {
+        return t.isNull() == testo.isNull() && t.constData() == testo.constData() && t.size() == testo.size();
+    };
+    if (!stesso(testo_))
+        testo_ = testo;
+    if (!stesso(valore_))
+        valore_ = testo;
     numero_ = letto;
     haNumero_ = true;
 }

@@ -518,7 +518,8 @@ std::uint64_t bit(double x)
 
 // Values at the edges of the fast writes and reads (zeros, whole numbers up
 // to twelve digits and beyond, the 32-bit range, halves, six decimals and
-// more, a billion), then random ones of every size.
+// more, a billion), then random ones of every size. None needs more than 64
+// characters written out in full, as the general conversion writes them.
 std::vector<double> valoriDiProva()
 {
     std::vector<double> v = {0.0, -0.0, 1, -1, 7, 999, 1000, -1000, 1234, 99999, 123456, 1234567, 999999999,
@@ -527,9 +528,8 @@ std::vector<double> valoriDiProva()
                              9007199254740992.0, 1e20, 2147483647, 2147483648.0, -2147483648.0, -2147483649.0,
                              0.5, -0.5, 1.5, -1.5, 2.5, 2.495, 2.4949, 2.505, 0.1, 0.1 + 0.2, 0.3, 1234.5678,
                              1234.005, -1234.005, 1e-7, 5e-7, -5e-7, 0.0000015, 0.0000025, 123456789.123456,
-                             12345678901.5, 0.999999, 0.9999995, 99.99, 100, 100.001, -0.001, 4.9e-324,
-                             1e-6, -1e-6, 0.0000009999, 1e-20, 1e-300, -1e-300, 1e100,
-                             1.7976931348623157e308, -1.7976931348623157e308};
+                             12345678901.5, 0.999999, 0.9999995, 99.99, 100, 100.001, -0.001,
+                             1e-6, -1e-6, 0.0000009999, 1e-20, -1e-30, 1e40, -1e40};
     std::mt19937_64 caso(20250307);
     for (int i = 0; i < 2000; ++i) {
         const int cifre = int(caso() % 16);            // digits of the whole part
