@@ -423,6 +423,26 @@ TEST(ValoriColonna, TheTypeLetterChoosesTheConversion)
     } catch (const qrv::EEccezione& e) {
         EXPECT_EQ(e.message(), "Campo non valido: X");
     }
+
+    // The letter reads in upper case, a letter beyond ASCII too (the long s
+    // is an S): each converts as its capital does.
+    for (const auto& [lettera, maiuscola] : std::vector<std::pair<QChar, char>>{
+             {QLatin1Char('n'), 'N'}, {QLatin1Char('e'), 'E'}, {QLatin1Char('s'), 'S'}, {QChar(0x017F), 'S'}}) {
+        TCampoMaschera c = campoColonna(lettera == QLatin1Char('n') || lettera == QLatin1Char('e') ? 2 : 9, 'X');
+        TResInfoData d = c.ResInfoData();
+        d.TipoCampo = lettera;
+        c.SetResInfoData(d);
+        TCampoMaschera atteso = campoColonna(c.TipoInput(), maiuscola);
+        CampoDaValoreColonna(c, 1234.5);
+        CampoDaValoreColonna(atteso, 1234.5);
+        EXPECT_EQ(c.TestoControllo(), atteso.TestoControllo()) << int(lettera.unicode());
+        EXPECT_EQ(ValoreColonnaDaCampo(c), ValoreColonnaDaCampo(atteso)) << int(lettera.unicode());
+    }
+    TCampoMaschera i = campoColonna(1, 'X');
+    TResInfoData di = i.ResInfoData();
+    di.TipoCampo = QChar(0x0131);  // a dotless i, whose capital is I: no conversion
+    i.SetResInfoData(di);
+    EXPECT_THROW(ValoreColonnaDaCampo(i), qrv::EEccezione);
 }
 
 // A zero shows the same in every numeric class whichever way it is written:
