@@ -138,6 +138,10 @@ TImporto TImporto::DaDouble(double v)
 {
     if (v != v)
         return {};
+    // A whole number (most amounts a field holds): its shortest text is its
+    // digits, whose millionths fit easily below a trillion.
+    if (std::fabs(v) < 1e12 && v == std::trunc(v))
+        return DaMilionesimi(static_cast<std::int64_t>(v) * Scala);
     // Its shortest text as shortestDecimal() writes it, read in place.
     if (std::isfinite(v)) {
         char buf[64];

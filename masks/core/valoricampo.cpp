@@ -6,8 +6,11 @@
 #include "platform/italian.h"
 
 #include <QRegularExpression>
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <optional>
 
 
 namespace {
@@ -60,13 +63,92 @@ void impostaVoce(QStringList& l, bool lista, int indice, const QString& v)
         l[indice - 1] = v;
 }
 
+// The text a number type shows for a value (already rounded as its class
+// rounds), through the general conversion and decoration.
+QString testoGenerale(TClasseValore classe, bool breve, double x)
+{
+    switch (classe) {
+    case cvImportoCent:
+    case cvImportoUnita: {
+        QString s = FormattaMigliaia(VuotoSeZero(CompletaDecimali(NumeroATesto(x))));
+        return classe == cvImportoUnita && breve ? FormaBreve(s) : s;
+    }
+    case cvPercentuale:
+        return VuotoSeZero(CompletaDecimali(NumeroATesto(x)));
+    case cvTroncato: {
+        QString s = FormattaMigliaia(VuotoSeZero(TroncaDecimali(NumeroATesto(x))));
+        return breve ? FormaBreve(s) : s;
+    }
+    case cvNumeroLibero:
+        return FormattaMigliaia(VuotoSeZero(NumeroATesto(x)));
+    default:
+        return NumeroATesto(x);
+    }
+}
+
+// The class shows no decimals: its text reads as the value cut.
+bool troncaDecimali(TClasseValore classe, bool breve)
+{
+    return classe == cvTroncato || (classe == cvImportoUnita && breve);
+}
+
+// Zero's text for each class, short or not, as the general conversion gives
+// it (the last write step trims it), worked out once: formatting it again for
+// every field of every form was a tenth of opening a section.
+const QString& testoZero(TClasseValore classe, bool breve)
+{
+    constexpr int classi = cvLookupPIva + 1;
+    static const auto testi = [] {
+        std::array<std::array<QString, 2>, classi> t;
+        for (int c = 0; c < classi; ++c)
+            for (int b = 0; b < 2; ++b)
+                t[size_t(c)][size_t(b)] = testoGenerale(TClasseValore(c), b == 1, 0.0).trimmed();
+        return t;
+    }();
+    return testi[size_t(classe)][breve ? 1 : 0];
+}
+
+// A whole number of up to twelve digits as testoGenerale writes it, without
+// the general conversion: its digits, grouped by three with dots where the
+// class groups them (four digits or more), ",00" where the class completes
+// the decimals. Nothing for zero and for any other value.
+std::optional<QString> testoIntero(TClasseValore classe, bool breve, double x)
+{
+    if (x == 0.0 || !(std::fabs(x) < 1e12) || x != std::trunc(x))
+        return std::nullopt;
+    // the short view (units and cut numbers only) drops the dots and decimals
+    const bool corta = breve && (classe == cvImportoUnita || classe == cvTroncato);
+    const bool decimali = !corta && (classe == cvImportoCent || classe == cvImportoUnita || classe == cvPercentuale);
+    const bool gruppi = !corta && classe != cvPercentuale;
+    char16_t buf[32];
+    char16_t* const fine = buf + std::size(buf);
+    char16_t* p = fine;
+    if (decimali) {
+        *--p = u'0';
+        *--p = u'0';
+        *--p = u',';
+    }
+    const long long n = static_cast<long long>(x);
+    unsigned long long a = n < 0 ? 0ull - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    const bool raggruppa = gruppi && a >= 1000;
+    for (int k = 0; a != 0; ++k, a /= 10) {
+        if (raggruppa && k > 0 && k % 3 == 0)
+            *--p = u'.';
+        *--p = char16_t(u'0' + a % 10);
+    }
+    if (n < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), qsizetype(fine - p));
+}
+
 const TSetCaratteri kCifre = TSetCaratteri::Intervallo('0', '9');
 const TSetCaratteri kNumero = kCifre + TSetCaratteri("+,-");
 const TSetCaratteri kIntero = kCifre + TSetCaratteri("+-");
 
 } // namespace
 
-TCampoMaschera::TCampoMaschera(const TResInfoData& dati) : dati_(dati), tipoInput_(dati.TipoInput)
+TCampoMaschera::TCampoMaschera(const TResInfoData& dati)
+    : dati_(dati), tipoInput_(dati.TipoInput), tratti_(GetTrattiTipoInput(dati.TipoInput))
 {
     // The description's required flag marks the field from the start.
     obbligatorio_ = dati.Obbligatorio;
@@ -100,6 +182,7 @@ QString TCampoMaschera::TestoControllo() const
 void TCampoMaschera::SetTestoDigitato(const QString& testo)
 {
     predefinito_ = false;
+    haNumero_ = false;
     if (haControllo())
         testo_ = testo;
 }
@@ -124,6 +207,7 @@ TCampoMaschera::TLettura TCampoMaschera::LetturaNumero() const
 void TCampoMaschera::RipristinaValore()
 {
     predefinito_ = false;
+    haNumero_ = false;
     if (haControllo())
         testo_ = valore_;
 }
@@ -138,6 +222,7 @@ void TCampoMaschera::SetSpuntato(bool spuntato)
 void TCampoMaschera::scriviTesto(const QString& testo)
 {
     predefinito_ = false;
+    haNumero_ = false;
     const TTrattiTipoInput* t = Tratti();
     if (!t || tipoInput_ == 0)
         return;
@@ -185,6 +270,7 @@ QString TCampoMaschera::testoNumero() const
 void TCampoMaschera::PreparaModifica()
 {
     predefinito_ = false;
+    haNumero_ = false;
     if (!haControllo())
         return;
     colora(false);
@@ -227,7 +313,7 @@ int TCampoMaschera::AsInteger() const
     if (!t || tipoInput_ == 0)
         return 0;
     if (letturaNumerica(t->classe))
-        return troncaIntero(TestoANumero(testoNumero()));
+        return troncaIntero(haNumero_ ? numero_ : TestoANumero(testoNumero()));
     switch (t->classe) {
     case cvCheckBox:
         return spuntato_ ? 1 : 0;
@@ -243,6 +329,8 @@ double TCampoMaschera::AsFloat() const
     if (!t || tipoInput_ == 0)
         return 0.0;
     if (letturaNumerica(t->classe)) {
+        if (haNumero_)
+            return numero_;
         // An empty number reads 0 (most fields of a form are empty).
         if (testo_.isEmpty() && t->controllo == coNumeroEdit)
             return 0.0;
@@ -263,50 +351,59 @@ double TCampoMaschera::AsFloat() const
 
 // ---- writing -----------------------------------------------------------------
 
-void TCampoMaschera::scriviNumero(double x)
+void TCampoMaschera::scriviNumero(double x, bool breveDecimale)
 {
-    // A zero (the value of most fields of a new or cleared form) is written
-    // with the text its class gives zero, worked out once: formatting it
-    // again for every field of every form was a tenth of opening a section.
-    const bool zero = x == 0.0 && !std::signbit(x);
-    switch (Tratti()->classe) {
-    case cvImportoCent:
-    case cvImportoUnita: {
-        const bool unita = Tratti()->classe == cvImportoUnita;
-        x = ArrotondaImporto(unita ? 0 : 1, x);
-        colora(x < 0);
-        static const QString zeroImporto = FormattaMigliaia(VuotoSeZero(CompletaDecimali(NumeroATesto(0.0))));
-        // A rounded amount is never a negative zero.
-        QString s = x == 0.0 ? zeroImporto : FormattaMigliaia(VuotoSeZero(CompletaDecimali(NumeroATesto(x))));
-        if (unita && dati_.ShortView == 1)
-            s = FormaBreve(s);
-        scriviTesto(s);
-        return;
+    const TClasseValore classe = tratti_->classe;
+    const bool breve = dati_.ShortView == 1;
+    if (classe == cvImportoCent || classe == cvImportoUnita) {
+        // A whole number (most amounts) rounds to itself, a zero to 0.
+        if (std::isfinite(x) && x == std::trunc(x))
+            x = x == 0.0 ? 0.0 : x;
+        else
+            x = ArrotondaImporto(classe == cvImportoUnita ? 0 : 1, x);
     }
-    case cvPercentuale: {
-        colora(x < 0);
-        static const QString zeroPercentuale = VuotoSeZero(CompletaDecimali(NumeroATesto(0.0)));
-        scriviTesto(zero ? zeroPercentuale : VuotoSeZero(CompletaDecimali(NumeroATesto(x))));
-        return;
-    }
-    case cvTroncato: {
-        colora(x < 0);
-        static const QString zeroTroncato = FormattaMigliaia(VuotoSeZero(TroncaDecimali(NumeroATesto(0.0))));
-        QString s = zero ? zeroTroncato : FormattaMigliaia(VuotoSeZero(TroncaDecimali(NumeroATesto(x))));
-        if (dati_.ShortView == 1)
-            s = FormaBreve(s);
-        scriviTesto(s);
-        return;
-    }
-    case cvNumeroLibero: {
-        colora(x < 0);
-        static const QString zeroLibero = FormattaMigliaia(VuotoSeZero(NumeroATesto(0.0)));
-        scriviTesto(zero ? zeroLibero : FormattaMigliaia(VuotoSeZero(NumeroATesto(x))));
-        return;
-    }
-    default:
+    if (!scritturaNumerica(classe)) {
         scriviTesto(NumeroATesto(x));
+        return;
     }
+    colora(x < 0);
+    // The number kept beside the text must be what the text reads as; a
+    // control that could cut the text takes the general write.
+    if (tratti_->controllo != coNumeroEdit) {
+        scriviTesto(testoGenerale(classe, breve, x));
+        return;
+    }
+    // A zero (the value of most fields of a new or cleared form, positive or
+    // negative) is written with the text its class gives zero, worked out
+    // once, and reads 0.
+    if (x == 0.0) {
+        scriviTestoNumero(testoZero(classe, breve), 0.0);
+        return;
+    }
+    if (const std::optional<QString> s = testoIntero(classe, breve, x)) {
+        scriviTestoNumero(*s, x);
+        return;
+    }
+    scriviTesto(testoGenerale(classe, breve, x));
+    // The text is the value's shortest decimal, decorated: it reads back as
+    // the value itself, unless the class cuts its decimals.
+    if (breveDecimale && !troncaDecimali(classe, breve))
+        numero_ = x, haNumero_ = true;
+}
+
+void TCampoMaschera::scriviTestoNumero(const QString& testo, double letto)
+{
+    predefinito_ = false;
+    // The same text again (zero over zero, most of a load) is left in place.
+    const auto stesso = [&testo](const QString& t) {
+        return t.isNull() == testo.isNull() && t.constData() == testo.constData() && t.size() == testo.size();
+    };
+    if (!stesso(testo_))
+        testo_ = testo;
+    if (!stesso(valore_))
+        valore_ = testo;
+    numero_ = letto;
+    haNumero_ = true;
 }
 
 void TCampoMaschera::scriviIntero(int n, bool negativo)
@@ -399,9 +496,14 @@ void TCampoMaschera::SetAsFloat(double x)
     const TTrattiTipoInput* t = Tratti();
     if (!t || tipoInput_ == 0)
         return;
-    x = ArrotondaSeiDecimaliPari(x);
+    if (x != std::trunc(x))  // a whole number (or infinity) has no decimals to round
+        x = ArrotondaSeiDecimaliPari(x);
     if (scritturaNumerica(t->classe)) {
-        scriviNumero(x);
+        // Rounded to six decimals, a value from a millionth to a billion is
+        // the double nearest a decimal of at most fifteen significant digits
+        // (a smaller one is left as it was: its decimal text is too long for
+        // the rounding to read).
+        scriviNumero(x, std::fabs(x) >= 1e-6 && std::fabs(x) < 1e9);
         return;
     }
     switch (t->classe) {

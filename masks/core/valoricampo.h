@@ -46,9 +46,11 @@ public:
     void SetTipoInput(int tipo)
     {
         tipoInput_ = tipo;
+        tratti_ = GetTrattiTipoInput(tipo);
         predefinito_ = false;
+        haNumero_ = false;
     }
-    const TTrattiTipoInput* Tratti() const { return GetTrattiTipoInput(tipoInput_); }
+    const TTrattiTipoInput* Tratti() const { return tratti_; }
     int LunghezzaMassima() const { return LunghezzaMassimaInput(tipoInput_, dati_.LenCampo); }
 
     // The control's text as shown ("X" or empty for a check box, empty for a
@@ -147,7 +149,12 @@ public:
 
 private:
     void scriviTesto(const QString& testo);      // the last step of every write
-    void scriviNumero(double x);                  // number types from a value
+    // Number types from a value; `breveDecimale`: x is the double nearest a
+    // decimal of at most fifteen significant digits (see SetAsFloat).
+    void scriviNumero(double x, bool breveDecimale = false);
+    // The last step of a number type's write, for a text with nothing to trim
+    // or cut, whose reading as a number is `letto`.
+    void scriviTestoNumero(const QString& testo, double letto);
     void scriviIntero(int n, bool negativo);      // integer types
     void scriviMese(long long n);
     void scriviLookup(const QString& testo);
@@ -159,8 +166,15 @@ private:
 
     TResInfoData dati_;
     int tipoInput_ = 0;
+    const TTrattiTipoInput* tratti_ = nullptr;  // GetTrattiTipoInput(tipoInput_), set with it
     QString testo_;
     QString valore_;  // the text of the last value written (not typed)
+    // What reading testo_ as a number gives (AsFloat), known when a number
+    // was written: a computation reads back most amounts it writes, and
+    // parsing the text again gave the same value. Every change of the text
+    // or of the input type drops it.
+    double numero_ = 0.0;
+    bool haNumero_ = false;
     bool spuntato_ = false;
     bool rosso_ = false;
     // The value is the one AssignDefaultValues gave: nothing wrote it since.

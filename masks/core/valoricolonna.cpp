@@ -10,7 +10,12 @@ enum class Conversione { Numero, Testo, Data, Memo, Intero };
 
 Conversione conversione(const TCampoMaschera& campo)
 {
-    switch (campo.ResInfoData().TipoCampo.toUpper().unicode()) {
+    // Asked for every column of every row read or written: an ASCII letter
+    // is put in upper case here, any other character by Qt.
+    const QChar tipo = campo.ResInfoData().TipoCampo;
+    const char16_t c = tipo.unicode();
+    const char16_t maiuscola = c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c < 0x80 ? c : tipo.toUpper().unicode();
+    switch (maiuscola) {
     case '$':
     case 'E':
     case 'N':

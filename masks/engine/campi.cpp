@@ -76,7 +76,13 @@ void TCampiForm::SetImporto(int idMask, TImporto valore)
     TMaskObj* o = GetMaskObj(idMask, false);
     if (!o)
         return;
-    SetIdMaskAsFloat(idMask, perTipo(o->TipoInput(), valore).ToDouble(), false);
+    const double v = perTipo(o->TipoInput(), valore).ToDouble();
+    // The field found is the one SetIdMaskAsFloat would look up again; only
+    // the element number is written elsewhere.
+    if (idMask == IdMaskSelezione)
+        SetIdMaskAsFloat(idMask, v, false);
+    else
+        o->SetAsFloat(v);
 }
 
 QString TCampiForm::Testo(int idMask) const

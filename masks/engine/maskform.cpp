@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QTimer>
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "database/dataapi.h"
 #include "database/locks.h"
@@ -233,6 +235,18 @@ TMaskObj* TMaskForm::GetMaskObj(int IdMask, bool Segnala) const
     return nullptr;
 }
 
+namespace {
+
+// The first slot to probe for an id in a hash table of `posti` slots (a
+// power of two from 16 to 2^31): the top bits of Fibonacci hashing spread
+// ids that differ in their low digits only.
+size_t postoIndiceCampi(int id, size_t posti)
+{
+    return size_t((std::uint32_t(id) * 2654435769u) >> (32 - std::countr_zero(posti)));
+}
+
+} // namespace
+
 int TMaskForm::GetIndiceMaskObj(int IdMask) const
 {
     // The fields are asked for by id a hundred times and more a load and
@@ -256,12 +270,22 @@ int TMaskForm::GetIndiceMaskObj(int IdMask) const
                     if (int& p = FIndiceCampi[size_t(MaskObjList[i]->IdMask() - minimo)]; p < 0)
                         p = int(i);
             } else {
-                FIndiceSparso.reserve(MaskObjList.size());
-                for (size_t i = 0; i < MaskObjList.size(); ++i)
-                    FIndiceSparso.emplace_back(MaskObjList[i]->IdMask(), int(i));
-                // the first position of an id comes first among its equals
-                std::stable_sort(FIndiceSparso.begin(), FIndiceSparso.end(),
-                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+                size_t posti = 16;
+                while (posti < MaskObjList.size() * 2)
+                    posti *= 2;
+                FIndiceSparso.assign(posti, {0, -1});
+                // an id's first position only: the later ones are never asked for
+                for (size_t i = 0; i < MaskObjList.size(); ++i) {
+                    const int id = MaskObjList[i]->IdMask();
+                    for (size_t k = postoIndiceCampi(id, posti);; k = (k + 1) & (posti - 1)) {
+                        if (FIndiceSparso[k].second < 0) {
+                            FIndiceSparso[k] = {id, int(i)};
+                            break;
+                        }
+                        if (FIndiceSparso[k].first == id)
+                            break;
+                    }
+                }
             }
             FIndiceDati = MaskObjList.data();
             FIndiceConta = MaskObjList.size();
@@ -271,11 +295,17 @@ int TMaskForm::GetIndiceMaskObj(int IdMask) const
             const qint64 k = qint64(IdMask) - FIndiceBase;
             if (k >= 0 && k < qint64(FIndiceCampi.size()))
                 posizione = FIndiceCampi[size_t(k)];
-        } else {
-            const auto it = std::lower_bound(FIndiceSparso.begin(), FIndiceSparso.end(), IdMask,
-                                             [](const auto& a, int id) { return a.first < id; });
-            if (it != FIndiceSparso.end() && it->first == IdMask)
-                posizione = it->second;
+        } else if (!FIndiceSparso.empty()) {
+            const size_t posti = FIndiceSparso.size();
+            for (size_t k = postoIndiceCampi(IdMask, posti);; k = (k + 1) & (posti - 1)) {
+                const auto& [id, p] = FIndiceSparso[k];
+                if (p < 0)
+                    break;
+                if (id == IdMask) {
+                    posizione = p;
+                    break;
+                }
+            }
         }
         if (posizione < 0)
             return -1;

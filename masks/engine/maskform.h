@@ -442,7 +442,9 @@ private:
     // Each mask id's first position in MaskObjList, for the list as it stood
     // (its storage and length) when the index was made.
     // The position of each id: by the id's distance from the least one when
-    // the ids are close together (a form's are), else sorted by id.
+    // the ids are close together, else in a hash table of (id, position)
+    // pairs, a power of two at most half full, probed in order from the id's
+    // hash (position -1: a free slot).
     mutable std::vector<int> FIndiceCampi;
     mutable int FIndiceBase = 0;
     mutable std::vector<std::pair<int, int>> FIndiceSparso;

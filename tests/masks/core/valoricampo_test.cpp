@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "stampa_qt.h"
 
+#include "framework/inputtypes.h"
+#include "framework/textutils.h"
 #include "masks/core/formaticampo.h"
+#include "masks/core/importi.h"
 #include "masks/core/valoricampo.h"
 #include "platform/errors.h"
 
@@ -414,6 +423,26 @@ TEST(ValoriColonna, TheTypeLetterChoosesTheConversion)
     } catch (const qrv::EEccezione& e) {
         EXPECT_EQ(e.message(), "Campo non valido: X");
     }
+
+    // The letter reads in upper case, a letter beyond ASCII too (the long s
+    // is an S): each converts as its capital does.
+    for (const auto& [lettera, maiuscola] : std::vector<std::pair<QChar, char>>{
+             {QLatin1Char('n'), 'N'}, {QLatin1Char('e'), 'E'}, {QLatin1Char('s'), 'S'}, {QChar(0x017F), 'S'}}) {
+        TCampoMaschera c = campoColonna(lettera == QLatin1Char('n') || lettera == QLatin1Char('e') ? 2 : 9, 'X');
+        TResInfoData d = c.ResInfoData();
+        d.TipoCampo = lettera;
+        c.SetResInfoData(d);
+        TCampoMaschera atteso = campoColonna(c.TipoInput(), maiuscola);
+        CampoDaValoreColonna(c, 1234.5);
+        CampoDaValoreColonna(atteso, 1234.5);
+        EXPECT_EQ(c.TestoControllo(), atteso.TestoControllo()) << int(lettera.unicode());
+        EXPECT_EQ(ValoreColonnaDaCampo(c), ValoreColonnaDaCampo(atteso)) << int(lettera.unicode());
+    }
+    TCampoMaschera i = campoColonna(1, 'X');
+    TResInfoData di = i.ResInfoData();
+    di.TipoCampo = QChar(0x0131);  // a dotless i, whose capital is I: no conversion
+    i.SetResInfoData(di);
+    EXPECT_THROW(ValoreColonnaDaCampo(i), qrv::EEccezione);
 }
 
 // A zero shows the same in every numeric class whichever way it is written:
@@ -473,4 +502,145 @@ TEST(ValoriCampo, EveryWriteEndsTheDefaultValue)
     TCampoMaschera l = campo(101);
     l.OnCodiceLookup = [](const QString&) {};
     EXPECT_FALSE(l.ValorePredefinito());
+}
+
+namespace {
+
+// The text a number type shows for a value, through the general conversion
+// and decoration: the class's rounding, then the value's text, its decimals
+// completed or cut, thousands dots, the short view, empty for zero.
+QString testoAtteso(TClasseValore classe, int shortView, double x)
+{
+    const bool breve = shortView == 1;
+    switch (classe) {
+    case cvImportoCent:
+    case cvImportoUnita: {
+        const QString s = FormattaMigliaia(VuotoSeZero(CompletaDecimali(NumeroATesto(ArrotondaImporto(classe == cvImportoUnita ? 0 : 1, x)))));
+        return (classe == cvImportoUnita && breve ? FormaBreve(s) : s).trimmed();
+    }
+    case cvPercentuale:
+        return VuotoSeZero(CompletaDecimali(NumeroATesto(x))).trimmed();
+    case cvTroncato: {
+        const QString s = FormattaMigliaia(VuotoSeZero(TroncaDecimali(NumeroATesto(x))));
+        return (breve ? FormaBreve(s) : s).trimmed();
+    }
+    case cvNumeroLibero:
+        return FormattaMigliaia(VuotoSeZero(NumeroATesto(x))).trimmed();
+    default:
+        return NumeroATesto(x).trimmed();
+    }
+}
+
+std::uint64_t bit(double x)
+{
+    return std::bit_cast<std::uint64_t>(x);
+}
+
+// Values at the edges of the fast writes and reads (zeros, whole numbers up
+// to twelve digits and beyond, the 32-bit range, halves, six decimals and
+// more, a billion), then random ones of every size. None needs more than 64
+// characters written out in full, as the general conversion writes them.
+std::vector<double> valoriDiProva()
+{
+    std::vector<double> v = {0.0, -0.0, 1, -1, 7, 999, 1000, -1000, 1234, 99999, 123456, 1234567, 999999999,
+                             1e9, 1e9 - 0.5, 1e9 + 0.25, 999999999.999999, 999999999.9999995, 99999999999,
+                             999999999999, -999999999999, 1e12, -1e12, 1e12 + 1, 123456789012345, 1e15, 1e16,
+                             9007199254740992.0, 1e20, 2147483647, 2147483648.0, -2147483648.0, -2147483649.0,
+                             0.5, -0.5, 1.5, -1.5, 2.5, 2.495, 2.4949, 2.505, 0.1, 0.1 + 0.2, 0.3, 1234.5678,
+                             1234.005, -1234.005, 1e-7, 5e-7, -5e-7, 0.0000015, 0.0000025, 123456789.123456,
+                             12345678901.5, 0.999999, 0.9999995, 99.99, 100, 100.001, -0.001,
+                             1e-6, -1e-6, 0.0000009999, 1e-20, -1e-30, 1e40, -1e40};
+    std::mt19937_64 caso(20250307);
+    for (int i = 0; i < 2000; ++i) {
+        const int cifre = int(caso() % 16);            // digits of the whole part
+        const int decimali = int(caso() % 9);          // 0 to 8 decimals
+        double x = double(caso() % 10000000000000000ull) / std::pow(10.0, 16 - cifre);
+        x = i % 3 == 0 ? std::trunc(x) : std::round(x * std::pow(10.0, decimali)) / std::pow(10.0, decimali);
+        v.push_back(caso() % 2 ? -x : x);
+    }
+    return v;
+}
+
+} // namespace
+
+// A number written into a field is kept beside its text, so a read takes it
+// without parsing, and whole numbers are written without the general
+// conversion: for every number type, the short view or not, and every way of
+// writing a number, the text is the general conversion's, and every read is
+// bit for bit what reading that text gives (the same text typed).
+TEST(ValoriCampo, ANumberWrittenReadsAsItsText)
+{
+    const std::vector<double> valori = valoriDiProva();
+    int tipiNumero = 0;
+    for (const int tipo : TipiInputCodici) {
+        const TTrattiTipoInput* t = GetTrattiTipoInput(tipo);
+        if (!t || !(IsTipoNumero(tipo)))
+            continue;
+        ++tipiNumero;
+        for (const int shortView : {0, 1}) {
+            TCampoMaschera c = campo(tipo, 15, shortView);
+            TCampoMaschera digitato = campo(tipo, 15, shortView);
+            const auto confronta = [&](const char* come, double x, double scritto) {
+                SCOPED_TRACE(std::to_string(tipo) + " " + std::to_string(shortView) + " " + come + " "
+                             + QString::number(x, 'g', 17).toStdString());
+                if (t->classe != cvDecimali) {
+                    EXPECT_EQ(c.TestoControllo(), testoAtteso(t->classe, shortView, scritto));
+                    const double arrotondato = t->classe == cvImportoCent || t->classe == cvImportoUnita
+                                                   ? ArrotondaImporto(t->classe == cvImportoUnita ? 0 : 1, scritto)
+                                                   : scritto;
+                    EXPECT_EQ(c.TestoRosso(), arrotondato < 0);
+                }
+                digitato.SetTestoDigitato(c.TestoControllo());
+                EXPECT_EQ(bit(c.AsFloat()), bit(digitato.AsFloat())) << c.AsFloat() << " " << digitato.AsFloat();
+                EXPECT_EQ(c.AsInteger(), digitato.AsInteger());
+                EXPECT_EQ(c.AsString(), digitato.AsString());
+            };
+            for (const double x : valori) {
+                c.SetAsFloat(x);
+                confronta("float", x, ArrotondaSeiDecimaliPari(x));
+                // (a value's text is plain digits up to here)
+                if (std::fabs(x) < 1e15) {
+                    const QString testo = NumeroATesto(x);
+                    c.SetAsString(testo);
+                    confronta("string", x, TestoANumero(testo));
+                }
+                if (std::fabs(x) <= 2147483647.0) {
+                    c.SetAsInteger(int(x));
+                    confronta("integer", x, double(int(x)));
+                }
+            }
+        }
+    }
+    EXPECT_GE(tipiNumero, 8);
+}
+
+// Whatever changes the text or the type after a number was written drops the
+// number kept beside it: the field reads what its text says.
+TEST(ValoriCampo, TheNumberKeptGoesWithEveryOtherChange)
+{
+    struct Cambio {
+        const char* nome;
+        std::function<void(TCampoMaschera&)> cambia;
+        double letto;  // what type 2 reads afterwards, from 1234.5 written
+    };
+    const Cambio cambi[] = {
+        {"typed", [](TCampoMaschera& c) { c.SetTestoDigitato(QStringLiteral("7,25")); }, 7.25},
+        {"typed, restored", [](TCampoMaschera& c) { c.SetTestoDigitato(QStringLiteral("7")); c.RipristinaValore(); }, 1234.5},
+        {"string", [](TCampoMaschera& c) { c.SetAsString(QStringLiteral("8,125")); }, 8.13},
+        {"empty string", [](TCampoMaschera& c) { c.SetAsString(QString()); }, 0.0},
+        {"prepared for editing", [](TCampoMaschera& c) { c.PreparaModifica(); }, 1234.5},
+        {"defaults", [](TCampoMaschera& c) { c.AssignDefaultValues(QDate(2025, 3, 7)); }, 0.0},
+        // As a percentage the dots are no longer thousands: the text does not read.
+        {"another type", [](TCampoMaschera& c) { c.SetTipoInput(6); }, 0.0},
+        {"a copy", [](TCampoMaschera& c) { c = TCampoMaschera(c); }, 1234.5},
+    };
+    for (const Cambio& k : cambi) {
+        TCampoMaschera c = campo(2);
+        c.SetAsFloat(1234.5);
+        k.cambia(c);
+        TCampoMaschera digitato = campo(c.TipoInput());
+        digitato.SetTestoDigitato(c.TestoControllo());
+        EXPECT_EQ(bit(c.AsFloat()), bit(k.letto)) << k.nome;
+        EXPECT_EQ(bit(c.AsFloat()), bit(digitato.AsFloat())) << k.nome;
+    }
 }

@@ -163,6 +163,29 @@ TEST_F(CampiPerId, IdsFarApartAreFoundAsIdsCloseTogether)
     EXPECT_EQ(f->GetMaskObj(102, false)->IdMask(), 102);
     EXPECT_EQ(GetIndiceMaskObj(49999999), -1);
     EXPECT_EQ(GetIndiceMaskObj(-5), -1);
+    // Many ids far apart, alike in their low or high bits, some twice: each
+    // found at its first position, none that is not there.
+    const size_t prima = f->MaskObjList.size();
+    std::vector<int> lontani;
+    for (int k = 1; k <= 300; ++k)
+        lontani.push_back(k % 3 == 0 ? k << 16 : k % 3 == 1 ? -k * 1000003 : 70000000 + k);
+    for (const int id : lontani) {
+        TResInfoData d = lontano;
+        d.IdMask = id;
+        f->MaskObjList.push_back(std::make_unique<TMaskObj>(d));
+    }
+    for (const int id : {3 << 16, -1000003, 50000000}) {
+        TResInfoData d = lontano;
+        d.IdMask = id;
+        f->MaskObjList.push_back(std::make_unique<TMaskObj>(d));
+    }
+    for (size_t i = 0; i < lontani.size(); ++i)
+        EXPECT_EQ(GetIndiceMaskObj(lontani[i]), int(prima + i)) << lontani[i];
+    EXPECT_EQ(GetIndiceMaskObj(50000000), ultimo - 1);
+    EXPECT_EQ(GetIndiceMaskObj(103), primo103);
+    for (const int assente : {123456789, 301 << 16, -2 * 1000003, 70000301, 1 << 16})
+        EXPECT_EQ(GetIndiceMaskObj(assente), -1) << assente;
+    f->MaskObjList.resize(prima);
     // Back to ids close together: the index is made again.
     f->MaskObjList.erase(f->MaskObjList.end() - 2);
     EXPECT_EQ(GetIndiceMaskObj(50000000), -1);

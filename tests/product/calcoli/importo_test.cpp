@@ -5,6 +5,7 @@
 
 #include "masks/engine/campi.h"
 #include "framework/importo.h"
+#include "platform/italian.h"
 #include "tests/product/calcoli/importoprova.h"
 
 using namespace qrv::calcoli;
@@ -52,6 +53,11 @@ TEST(Importo, LetturaDirettaEGenerale)
     EXPECT_EQ(TImporto::DaDouble(0.0000005).Milionesimi(), 1);
     EXPECT_EQ(TImporto::DaDouble(-0.0).Milionesimi(), 0);
     EXPECT_EQ(TImporto::DaDouble(std::numeric_limits<double>::infinity()).Milionesimi(), 0);
+    // A whole number is taken without its text: the same millionths, up to
+    // a trillion and past it.
+    for (const double v : {0.0, -0.0, 1.0, -1.0, 7.0, 1234.0, -2147483649.0, 999999999999.0, -999999999999.0, 1e12,
+                           -1e12, 1e12 + 1, 9223372036854.0, -9223372036854.0, 1e13, 123456.5, -0.5})
+        EXPECT_EQ(TImporto::DaDouble(v).Milionesimi(), TImporto::Da(qrv::shortestDecimal(v)).Milionesimi()) << v;
 }
 
 // The text of an amount: its exact decimal, without trailing zeros, a minus
