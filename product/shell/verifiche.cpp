@@ -95,11 +95,12 @@ bool IsNonResidenteDal2015()
                              {QStringLiteral("daperiodo")}, v, trovata) &&
         trovata)
         a = DataMaggioreUguale(TestoValore(v.value(0)), QStringLiteral("07/10/2015"));
-    if (GetAnagraficaUnica(PrgConf.CurrDich.CodFiscReale)) {
-        if (AUdati.Cod_natura_giuridica.trimmed().isEmpty())
-            AUdati.Cod_natura_giuridica = QStringLiteral("0");
-        const int natura = AUdati.Cod_natura_giuridica.trimmed().toInt();
-        b = natura >= 30 && natura <= 45;
+    // Only the legal form is wanted of the registry card; it is read every
+    // time all the same, so that a missing card is told.
+    QString natura;
+    if (GetNaturaGiuridicaAU(PrgConf.CurrDich.CodFiscReale, natura)) {
+        const int n = natura.trimmed().toInt();  // none counts as 0
+        b = n >= 30 && n <= 45;
     }
     return a && b;
 }
