@@ -233,49 +233,56 @@ TMaskObj* TMaskForm::GetMaskObj(int IdMask, bool Segnala) const
     return nullptr;
 }
 
+namespace {
+
+// The slot where an id's probe starts, of a table of 2^bit slots.
+size_t slotId(int IdMask, int bit)
+{
+    return size_t((quint32(IdMask) * 2654435761u) >> (32 - bit));
+}
+
+} // namespace
+
 int TMaskForm::GetIndiceMaskObj(int IdMask) const
 {
     // The fields are asked for by id a hundred times and more a load and
     // computation: an index of the first position of each id, made again
-    // when the list changed or a position found holds another id.
+    // when the list changed or a position found holds another id. A table
+    // by hash, which a section's ids fill alike whether they lie close
+    // together or far apart.
     for (int prova = 0; prova < 2; ++prova) {
         if (FIndiceDati != MaskObjList.data() || FIndiceConta != MaskObjList.size() || prova > 0) {
-            FIndiceCampi.clear();
-            FIndiceSparso.clear();
-            int minimo = 0, massimo = -1;
+            int bit = 4;
+            while ((size_t(1) << bit) < 2 * MaskObjList.size())
+                ++bit;
+            FIndiceBit = bit;
+            const size_t maschera = (size_t(1) << bit) - 1;
+            FIndiceCampi.assign(maschera + 1, {0, 0});
             for (size_t i = 0; i < MaskObjList.size(); ++i) {
                 const int id = MaskObjList[i]->IdMask();
-                minimo = i == 0 ? id : std::min(minimo, id);
-                massimo = i == 0 ? id : std::max(massimo, id);
-            }
-            const qint64 ampiezza = qint64(massimo) - minimo + 1;
-            if (ampiezza > 0 && ampiezza <= qint64(MaskObjList.size()) * 8 + 1024) {
-                FIndiceBase = minimo;
-                FIndiceCampi.assign(size_t(ampiezza), -1);
-                for (size_t i = 0; i < MaskObjList.size(); ++i)
-                    if (int& p = FIndiceCampi[size_t(MaskObjList[i]->IdMask() - minimo)]; p < 0)
-                        p = int(i);
-            } else {
-                FIndiceSparso.reserve(MaskObjList.size());
-                for (size_t i = 0; i < MaskObjList.size(); ++i)
-                    FIndiceSparso.emplace_back(MaskObjList[i]->IdMask(), int(i));
-                // the first position of an id comes first among its equals
-                std::stable_sort(FIndiceSparso.begin(), FIndiceSparso.end(),
-                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+                for (size_t s = slotId(id, bit);; s = (s + 1) & maschera) {
+                    std::pair<int, int>& slot = FIndiceCampi[s];
+                    if (slot.second == 0)
+                        slot = {id, int(i) + 1};
+                    if (slot.first == id)
+                        break;  // the first position of the id stays
+                }
             }
             FIndiceDati = MaskObjList.data();
             FIndiceConta = MaskObjList.size();
         }
         int posizione = -1;
         if (!FIndiceCampi.empty()) {
-            const qint64 k = qint64(IdMask) - FIndiceBase;
-            if (k >= 0 && k < qint64(FIndiceCampi.size()))
-                posizione = FIndiceCampi[size_t(k)];
-        } else {
-            const auto it = std::lower_bound(FIndiceSparso.begin(), FIndiceSparso.end(), IdMask,
-                                             [](const auto& a, int id) { return a.first < id; });
-            if (it != FIndiceSparso.end() && it->first == IdMask)
-                posizione = it->second;
+            const size_t maschera = FIndiceCampi.size() - 1;
+            for (size_t s = slotId(IdMask, FIndiceBit);; s = (s + 1) & maschera) {
+                const std::pair<int, int>& slot = FIndiceCampi[s];
+                if (slot.second == 0)
+                    break;
+                if (slot.first == IdMask) {
+                    posizione = slot.second - 1;
+                    break;
+                }
+            }
         }
         if (posizione < 0)
             return -1;

@@ -171,7 +171,7 @@ public:
     int GetIndiceMaskObj(int IdMask) const;
     TMaskObj* GetMaskObjByNomeCampo(const QString& NomeCampo) const;
     // A field took another mask id: the index by id is made again.
-    void DimenticaIndiceCampi() { FIndiceCampi.clear(); FIndiceSparso.clear(); FIndiceDati = nullptr; }
+    void DimenticaIndiceCampi() { FIndiceCampi.clear(); FIndiceDati = nullptr; }
 
     // ---------------------------------------------------------------- flags and properties
     bool QuadroDaRivedere() const { return FQuadroDaRivedere; }
@@ -441,11 +441,10 @@ private:
     bool FReadOnlyPrima = false;
     // Each mask id's first position in MaskObjList, for the list as it stood
     // (its storage and length) when the index was made.
-    // The position of each id: by the id's distance from the least one when
-    // the ids are close together (a form's are), else sorted by id.
-    mutable std::vector<int> FIndiceCampi;
-    mutable int FIndiceBase = 0;
-    mutable std::vector<std::pair<int, int>> FIndiceSparso;
+    // A table of (id, position + 1) pairs addressed by the id's hash, a
+    // power of two at least twice the fields, 0 marking a free slot.
+    mutable std::vector<std::pair<int, int>> FIndiceCampi;
+    mutable int FIndiceBit = 0;
     mutable const void* FIndiceDati = nullptr;
     mutable size_t FIndiceConta = 0;
 };
