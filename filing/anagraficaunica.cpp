@@ -2,11 +2,11 @@
 
 #include <QHash>
 
+#include "database/dataapi.h"
+#include "database/resinfo.h"
 #include "filing/messaggitelematico.h"
 #include "filing/sorgentedatabase.h"
 #include "filing/sorgentedati.h"
-#include "database/dataapi.h"
-#include "database/resinfo.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "qrv_definizioni.h"

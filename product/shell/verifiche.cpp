@@ -45,8 +45,8 @@ bool LeggiRigaDichiarante(const QString& NomeTabella, const QString& Codice, con
     if (NomeTabella.isEmpty())
         return false;
     // The code goes as a value: the text is the same for every taxpayer, so
-    // a run over many returns has it translated and prepared once.
-    // The text SQLSelect(Campi) + SQLFrom(NomeTabella) + "where key1 = ?"
+    // a run over many returns has it translated and prepared once. It is
+    // the text SQLSelect(Campi) + SQLFrom(NomeTabella) + "where key1 = ?"
     // gives, written at once: a return asks for several rows this way.
     QString sql;
     if (Campi.isEmpty()) {
