@@ -772,18 +772,23 @@ QString ReadStringResEsterna(const QString& NomeFileInf, int Modo, int IdRes, co
 
 QString GetNomeTabellaResEsterna(int IdRes, int Modo, const QString& NomeFileInf)
 {
-    const QString fn = QStringLiteral("GetNomeTabellaResEsterna");
     const QString nome = ReadStringResEsterna(NomeFileInf, Modo, IdRes, QString(), RES_FILEDBF, RES_GLOBALE).toLower();
-    const QString lInf = QStringLiteral("Nome file inf: ") + NomeFileInf;
-    const QString lId = QStringLiteral("IdRes : ") + QString::number(IdRes);
+    // The lines of a refusal are written only for one: the name is asked of
+    // every return of a batch.
+    const auto segnala = [&](const QString& prima, bool idPrima) {
+        const QString fn = QStringLiteral("GetNomeTabellaResEsterna");
+        const QString lInf = QStringLiteral("Nome file inf: ") + NomeFileInf;
+        const QString lId = QStringLiteral("IdRes : ") + QString::number(IdRes);
+        SegnalaErrore(Modo, idPrima ? QStringList{prima, lId, lInf} : QStringList{prima, lInf, lId}, fn);
+    };
     if (nome.isEmpty()) {
-        SegnalaErrore(Modo, {QStringLiteral("Identificativo non assegnato: ") + RES_FILEDBF, lId, lInf}, fn);
+        segnala(QStringLiteral("Identificativo non assegnato: ") + RES_FILEDBF, true);
         return QString();
     }
     if (nome.contains(QLatin1String("dbf"), Qt::CaseInsensitive)) {
         const QString path = QString(PrgConf.OldDirs.Dati).replace(QLatin1Char('\\'), QLatin1Char('/')) + nome;
         if (!QFileInfo::exists(path)) {
-            SegnalaErrore(Modo, {QStringLiteral("File non trovato: ") + path, lInf, lId}, fn);
+            segnala(QStringLiteral("File non trovato: ") + path, false);
             return QString();
         }
         return path;
@@ -793,7 +798,7 @@ QString GetNomeTabellaResEsterna(int IdRes, int Modo, const QString& NomeFileInf
     if (punto >= 0)
         tabella.truncate(punto);
     if (!EsisteTabella(tabella, false)) {
-        SegnalaErrore(Modo, {QStringLiteral("Tabella non trovata: ") + tabella, lInf, lId}, fn);
+        segnala(QStringLiteral("Tabella non trovata: ") + tabella, false);
         return QString();
     }
     return tabella;

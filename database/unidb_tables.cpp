@@ -65,6 +65,11 @@ bool tipoNoto(FieldKind k)
 
 QString TUniDB::stripOwner(const QString& nome)
 {
+    // Mostly a plain name, asked whether it exists for every return of a
+    // batch: no prefix (each has a dot), no brackets, no spaces around it.
+    if (!nome.contains(QLatin1Char('.')) && !nome.startsWith(QLatin1Char('[')) &&
+        (nome.isEmpty() || (!nome.front().isSpace() && !nome.back().isSpace())))
+        return nome;
     QString n = nome.trimmed();
     static const QRegularExpression prefix(QStringLiteral("^(tempdb\\.(dbo)?\\.|dbo\\.)"),
                                            QRegularExpression::CaseInsensitiveOption);

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include "database/dataapi.h"
+#include "database/resinfo.h"
 #include "filing/messaggitelematico.h"
 #include "filing/sorgentedatabase.h"
 #include "filing/sorgentedati.h"
@@ -242,4 +244,69 @@ bool GetAnagraficaUnica(const QString& CodiceFiscale)
         GestisciEccezioneRighe(QStringLiteral("GetAnagraficaUnica"), {QStringLiteral("Codice fiscale: ") + CodiceFiscale});
         return trovato;
     }
+}
+
+namespace {
+
+// The fast way of GetNaturaGiuridicaAU: whether the card is there and the
+// legal form of the registry's second table, each read as its own
+// statement and nothing else made. False, with nothing shown, for anything
+// the whole card's reading would treat otherwise (a read that fails,
+// several rows of the second table, whose order that reading sets).
+bool leggiNaturaGiuridica(const QString& CodiceFiscale, bool& Trovato, QString& Natura)
+{
+    const QVariantList chiave{CodiceFiscale};
+    const QString condizione = SQLWhere(QStringLiteral("( key1 = ? ) "));
+    const QString tabella = EsisteIdRes(0) ? GetNomeTabellaRes(0, 0) : QString();
+    if (tabella.isEmpty())
+        return false;
+    qrv::TextResult principale;
+    if (!EseguiSelectTesto(SQLSelect({QStringLiteral("key1")}) + SQLFrom(tabella) + condizione, chiave, principale,
+                           false))
+        return false;
+    Trovato = !principale.rows.empty();
+    const QString tabellaExtra = EsisteIdRes(500) ? GetNomeTabellaRes(500, 0) : QString();
+    if (tabellaExtra.isEmpty() || !EsisteTabella(tabellaExtra, false))
+        return true;
+    qrv::TextResult extra;
+    if (!EseguiSelectTesto(SQLSelect({}) + SQLFrom(tabellaExtra) + condizione, chiave, extra, false) ||
+        extra.rows.size() > 1)
+        return false;
+    if (extra.rows.empty())
+        return true;
+    // The column as the card's reading finds it: by its name, without
+    // regard to case; none is an empty value.
+    const QLatin1String colonna(QRV_COL(500, "cod_nat_gi"));
+    const QStringList& riga = extra.rows.front();
+    for (size_t i = 0; i < extra.columns.size() && i < size_t(riga.size()); ++i)
+        if (!extra.columns[i].rowId && extra.columns[i].name.compare(colonna, Qt::CaseInsensitive) == 0) {
+            Natura = riga.at(qsizetype(i));
+            break;
+        }
+    return true;
+}
+
+} // namespace
+
+bool GetNaturaGiuridicaAU(const QString& CodiceFiscale, QString& Natura)
+{
+    Natura.clear();
+    if (CodiceFiscale.isEmpty())
+        return false;
+    bool trovato = false;
+    bool letta = false;
+    try {
+        letta = leggiNaturaGiuridica(CodiceFiscale, trovato, Natura);
+    } catch (...) {
+        letta = false;
+    }
+    if (!letta) {
+        // The whole card's reading, with whatever it shows of the failure.
+        const bool t = GetAnagraficaUnica(CodiceFiscale);
+        Natura = AUdati.Cod_natura_giuridica;
+        return t;
+    }
+    if (!trovato && !PrgConf.CommandLine.ExpoSV && !PrgConf.Impostazioni.Globale.DisabilitaSchedaAC)
+        MostraMessaggioTelematico(MessaggioSchedaMancante(CodiceFiscale), TTipoMessaggioTelematico::Attenzione);
+    return trovato;
 }

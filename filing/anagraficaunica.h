@@ -74,5 +74,12 @@ bool GetAnagraficaUnica(TSorgenteDati& Sorgente, const QString& CodiceFiscale, T
 // The same on the program's database, into the global AUdati.
 bool GetAnagraficaUnica(const QString& CodiceFiscale);
 
+// The legal form (Cod_natura_giuridica) that GetAnagraficaUnica(CodiceFiscale)
+// gives, and its result and warning for a missing card, without the card
+// read whole and without AUdati: for a question asked of every return of a
+// batch. Whatever is out of the common way (a read that fails) goes through
+// GetAnagraficaUnica itself, which shows what it shows and fills AUdati.
+bool GetNaturaGiuridicaAU(const QString& CodiceFiscale, QString& Natura);
+
 // The six lines of the missing-card warning.
 QStringList MessaggioSchedaMancante(const QString& CodiceFiscale);

@@ -1,6 +1,7 @@
 #include "masks/engine/createmaskform.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -22,10 +23,21 @@ void rifiuto(const char* funzione, const QString& riga)
     ViewMessaggio({QStringLiteral("Errore nella funzione: ") + QLatin1String(funzione), riga}, QString(), mtInformation);
 }
 
-void elaboraMessaggi()
+// Pending events: the window's painting, a click on a stop button. After
+// every recalculation of a batch only when some time has passed since they
+// were last processed here (Sempre: every time): a person notices no
+// difference, and a batch of short recalculations does not spend its time
+// asking the system for events hundreds of times a second.
+void elaboraMessaggi(bool Sempre)
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
+    if (!QCoreApplication::instance())
+        return;
+    constexpr qint64 IntervalloMs = 25;
+    thread_local QElapsedTimer ultimo;  // monotonic
+    if (!Sempre && ultimo.isValid() && !ultimo.hasExpired(IntervalloMs))
+        return;
+    QCoreApplication::processEvents();
+    ultimo.start();
 }
 
 TTipoQuadro tipoQuadro(int IdRes)
@@ -147,13 +159,13 @@ bool ricalcola(const char* funzione, const TApertura& a, const std::function<voi
         Lavoro(*f);
         ok = true;
     } catch (const qrv::EAbort&) {
-        elaboraMessaggi();
+        elaboraMessaggi(true);
         libera(f, tenuti, false);
         throw;
     } catch (...) {
         GestisciEccezione(QString::fromLatin1(funzione));
     }
-    elaboraMessaggi();
+    elaboraMessaggi(false);
     libera(f, tenuti, ok);
     return ok;
 }
@@ -312,7 +324,7 @@ bool CreateMaskForm(int IdRes, const QList<int>& Elementi, const QString& Versio
     } catch (const qrv::EAbort&) {
         if (servizi.SetStatusBarMainVisible)
             servizi.SetStatusBarMainVisible(true);
-        elaboraMessaggi();
+        elaboraMessaggi(true);
         libera(f);
         throw;
     } catch (...) {
@@ -320,7 +332,7 @@ bool CreateMaskForm(int IdRes, const QList<int>& Elementi, const QString& Versio
     }
     if (servizi.SetStatusBarMainVisible)
         servizi.SetStatusBarMainVisible(true);
-    elaboraMessaggi();
+    elaboraMessaggi(true);
     libera(f);
     return ok;
 }

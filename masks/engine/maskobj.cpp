@@ -103,6 +103,17 @@ void copia(QString& a, const QString& b)
         a = b;
 }
 
+// An event hook: a kept field still holds the hooks of the form it served,
+// the state it is set back to mostly none (a form connects its own later).
+template <class F>
+void copiaEvento(F& a, const F& b)
+{
+    if (b)
+        a = b;
+    else if (a)
+        a = nullptr;
+}
+
 } // namespace
 
 void TMaskObj::Ripristina(const TMaskObj& I, TMaskForm* Form)
@@ -138,14 +149,14 @@ void TMaskObj::Ripristina(const TMaskObj& I, TMaskForm* Form)
     copia(IdMaskDestAU, I.IdMaskDestAU);
     copia(HelpText, I.HelpText);
     copia(HelpCaption, I.HelpCaption);
-    OnEnter = I.OnEnter;
-    OnExit = I.OnExit;
-    OnClick = I.OnClick;
-    OnCloseUp = I.OnCloseUp;
-    OnChange = I.OnChange;
-    OnKeyDown = I.OnKeyDown;
-    OnKeyPress = I.OnKeyPress;
-    OnEditButtonClick = I.OnEditButtonClick;
+    copiaEvento(OnEnter, I.OnEnter);
+    copiaEvento(OnExit, I.OnExit);
+    copiaEvento(OnClick, I.OnClick);
+    copiaEvento(OnCloseUp, I.OnCloseUp);
+    copiaEvento(OnChange, I.OnChange);
+    copiaEvento(OnKeyDown, I.OnKeyDown);
+    copiaEvento(OnKeyPress, I.OnKeyPress);
+    copiaEvento(OnEditButtonClick, I.OnEditButtonClick);
     Vista = I.Vista;
 }
 

@@ -45,10 +45,30 @@ bool LeggiRigaDichiarante(const QString& NomeTabella, const QString& Codice, con
     if (NomeTabella.isEmpty())
         return false;
     // The code goes as a value: the text is the same for every taxpayer, so
-    // a run over many returns has it translated and prepared once.
+    // a run over many returns has it translated and prepared once. It is
+    // the text SQLSelect(Campi) + SQLFrom(NomeTabella) + "where key1 = ?"
+    // gives, written at once: a return asks for several rows this way.
+    QString sql;
+    if (Campi.isEmpty()) {
+        sql = SQLSelect(Campi) + SQLFrom(NomeTabella);
+    } else {
+        qsizetype lunghezza = 32 + NomeTabella.size();
+        for (const QString& c : Campi)
+            lunghezza += c.size() + 1;
+        sql.reserve(lunghezza);
+        sql += QLatin1String("select ");
+        for (qsizetype i = 0; i < Campi.size(); ++i) {
+            if (i)
+                sql += QLatin1Char(',');
+            sql += Campi.at(i);
+        }
+        sql += QLatin1String(" from ");
+        sql += NomeTabella;
+        sql += QLatin1Char(' ');
+    }
+    sql += QLatin1String("where key1 = ?");
     qrv::ResultSet rs;
-    if (!EseguiSelectParametri(SQLSelect(Campi) + SQLFrom(NomeTabella) + QStringLiteral("where key1 = ?"),
-                               {Codice.isNull() ? QString(QLatin1String("")) : Codice}, rs))
+    if (!EseguiSelectParametri(sql, {Codice.isNull() ? QString(QLatin1String("")) : Codice}, rs))
         return false;
     if (rs.rows.empty())
         return true;
@@ -59,7 +79,9 @@ bool LeggiRigaDichiarante(const QString& NomeTabella, const QString& Codice, con
         QVariant v;
         for (size_t i = 0; i < rs.columns.size() && i < riga.size(); ++i) {
             const qrv::ColumnInfo& col = rs.columns[i];
-            if (col.rowId || col.name.size() != c.size() || col.name.compare(c, Qt::CaseInsensitive) != 0)
+            // Mostly the engine names the column as it was asked.
+            if (col.rowId || col.name.size() != c.size() ||
+                (col.name != c && col.name.compare(c, Qt::CaseInsensitive) != 0))
                 continue;
             v = col.kind == qrv::FieldKind::Date ? QVariant(qrv::testoValore(riga[i])) : riga[i];
             if (qrv::isValoreVuoto(v))
@@ -95,11 +117,12 @@ bool IsNonResidenteDal2015()
                              {QStringLiteral("daperiodo")}, v, trovata) &&
         trovata)
         a = DataMaggioreUguale(TestoValore(v.value(0)), QStringLiteral("07/10/2015"));
-    if (GetAnagraficaUnica(PrgConf.CurrDich.CodFiscReale)) {
-        if (AUdati.Cod_natura_giuridica.trimmed().isEmpty())
-            AUdati.Cod_natura_giuridica = QStringLiteral("0");
-        const int natura = AUdati.Cod_natura_giuridica.trimmed().toInt();
-        b = natura >= 30 && natura <= 45;
+    // Only the legal form is wanted of the registry card; it is read every
+    // time all the same, so that a missing card is told.
+    QString natura;
+    if (GetNaturaGiuridicaAU(PrgConf.CurrDich.CodFiscReale, natura)) {
+        const int n = natura.trimmed().toInt();  // none counts as 0
+        b = n >= 30 && n <= 45;
     }
     return a && b;
 }

@@ -66,6 +66,25 @@ protected:
 };
 QRV_DB_SUITE(TablesTest);
 
+TEST(NomiTabelle, OwnerPrefixesBracketsAndSpacesAreStrippedAndAPlainNameIsItself)
+{
+    const std::pair<const char*, const char*> casi[] = {
+        {"qrv_2025_fd", "qrv_2025_fd"},   {"#FabbricatiIrpef", "#FabbricatiIrpef"},
+        {"", ""},                         {" au_2025 ", "au_2025"},
+        {"\tau_2025", "au_2025"},        {"dbo.au_2025", "au_2025"},
+        {"DBO.au_2025", "au_2025"},       {"tempdb..#t", "#t"},
+        {"tempdb.dbo.#t", "#t"},          {"[au 2025]", "au 2025"},
+        {" [au_2025] ", "au_2025"},       {"dbo.[au_2025]", "au_2025"},
+        {"[au_2025", "[au_2025"},         {"altro.au_2025", "altro.au_2025"},
+        {"au_2025]", "au_2025]"},         {"dbo_au", "dbo_au"},
+    };
+    for (const auto& [nome, atteso] : casi)
+        EXPECT_EQ(TUniDB::stripOwner(QString::fromLatin1(nome)), QString::fromLatin1(atteso)) << nome;
+    // A plain name is given back as it is, its text shared.
+    const QString semplice = QStringLiteral("qrv_2025_rn");
+    EXPECT_EQ(TUniDB::stripOwner(semplice).constData(), semplice.constData());
+}
+
 TEST_P(TablesTest, TypeLettersAndTheCreateText)
 {
     const std::pair<char, TTipoCampo> lettere[] = {{'A', tcText}, {'N', tcFloat}, {'S', tcInteger}, {'$', tcPercent},

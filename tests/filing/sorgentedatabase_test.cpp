@@ -10,9 +10,11 @@
 #include "database/locks.h"
 #include "database/resinfo.h"
 #include "database/tablecreate.h"
+#include "filing/anagraficaunica.h"
 #include "filing/filetelematico.h"
 #include "filing/intermediari.h"
 #include "filing/quadritelematico.h"
+#include "framework/globals.h"
 #include "platform/dialogs.h"
 #include "filing/sorgentedatabase.h"
 #include "tests/support/db/fontememoria.h"
@@ -158,6 +160,78 @@ TEST_P(SorgenteDatabase, NonResidentEntityAndRegistryWithoutItsSecondTable)
     EXPECT_EQ(d.Cognome_denominazione, "ALFA LTD");
     EXPECT_EQ(d.Cod_natura_giuridica, "");
     EXPECT_EQ(qrv::DialogService::instance().shown().size(), mostrati);
+}
+
+// The legal form alone, read for every return of a batch, against the whole
+// card's reading it stands for: the same result, form and warnings, on the
+// rows as they are at each call (changed between calls, a table gone).
+TEST_P(SorgenteDatabase, TheLegalFormAloneIsWhatTheWholeCardGives)
+{
+    const QString cf = "02222222222";
+    auto& dialoghi = qrv::DialogService::instance();
+    // Both readings, each with what it showed.
+    const auto confronta = [&](const std::string& caso, int avvisi) {
+        for (int i = 0; i < 2 * avvisi; ++i)
+            dialoghi.expect(cf);
+        const size_t prima = dialoghi.shown().size();
+        AUdati = TAUdati();
+        const bool intera = GetAnagraficaUnica(cf);
+        const QString naturaIntera = AUdati.Cod_natura_giuridica;
+        const size_t mezzo = dialoghi.shown().size();
+        QString natura = "vecchia";
+        AUdati = TAUdati();
+        EXPECT_EQ(GetNaturaGiuridicaAU(cf, natura), intera) << caso;
+        EXPECT_EQ(natura, naturaIntera) << caso;
+        ASSERT_EQ(dialoghi.shown().size() - mezzo, mezzo - prima) << caso;
+        EXPECT_EQ(mezzo - prima, size_t(avvisi)) << caso;
+        for (size_t i = 0; i < mezzo - prima; ++i)
+            EXPECT_EQ(dialoghi.shown()[mezzo + i].text, dialoghi.shown()[prima + i].text) << caso;
+        EXPECT_EQ(dialoghi.pendingExpectations(), 0) << caso;
+    };
+    struct Caso {
+        const char* nome;
+        bool scheda;
+        const char* natura;  // nullptr: no row in the second table
+        int avvisi;
+    };
+    const Caso casi[] = {
+        {"card and form", true, "35", 0},
+        {"a form with a space", true, " 3", 0},
+        {"a form that is no number", true, "X", 0},
+        {"an empty form", true, "", 0},
+        {"no second row", true, nullptr, 0},
+        {"no card, a form", false, "40", 1},
+        {"no card, nothing", false, nullptr, 1},
+    };
+    for (const Caso& c : casi) {
+        ASSERT_TRUE(EseguiSQL("delete from au_2025"));
+        ASSERT_TRUE(EseguiSQL("delete from au_2025_altro"));
+        if (c.scheda)
+            inserisci("au_2025", {"key1", "cogn_rag_s"}, {cf, "ALFA LTD"});
+        if (c.natura)
+            inserisci("au_2025_altro", {"key1", "cod_nat_gi"}, {cf, QString::fromLatin1(c.natura)});
+        confronta(c.nome, c.avvisi);
+    }
+    // The user's setting keeps the warning quiet for both.
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    confronta("warning switched off", 0);
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = false;
+
+    // The second table gone, then the card's own: the same each time, the
+    // failed read told as the whole card's reading tells it.
+    inserisci("au_2025", {"key1", "cogn_rag_s"}, {cf, "ALFA LTD"});
+    inserisci("au_2025_altro", {"key1", "cod_nat_gi"}, {cf, "35"});
+    confronta("both tables", 0);
+    ASSERT_TRUE(EseguiSQL("drop table au_2025_altro"));
+    confronta("second table gone", 0);
+    ASSERT_TRUE(EseguiSQL("drop table au_2025"));
+    for (int i = 0; i < 2; ++i)
+        dialoghi.expect("au_2025");
+    const size_t prima = dialoghi.shown().size();
+    QString natura;
+    EXPECT_EQ(GetNaturaGiuridicaAU(cf, natura), GetAnagraficaUnica(cf));
+    ASSERT_EQ(dialoghi.shown().size(), prima + 2);
+    EXPECT_EQ(dialoghi.shown()[prima].text, dialoghi.shown()[prima + 1].text);
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <gtest/gtest.h>
+#include <limits>
+#include <map>
 
 #include "database/resinfo.h"
 #include "masks/engine/fieldapi.h"
@@ -190,6 +192,37 @@ TEST_F(CampiPerId, IdsFarApartAreFoundAsIdsCloseTogether)
     f->MaskObjList.erase(f->MaskObjList.end() - 2);
     EXPECT_EQ(GetIndiceMaskObj(50000000), -1);
     EXPECT_EQ(GetIndiceMaskObj(103), primo103);
+}
+
+TEST_F(CampiPerId, ManyIdsOfEveryKindAreFoundAtTheirFirstPositions)
+{
+    // Hundreds of fields, each id twice, among them zero, negative ones, the
+    // extremes and ids that differ in their high bits only: every first
+    // position is found, through a list that grows and shrinks.
+    const TResInfoData modello = f->MaskObjList.front()->ResInfoData();
+    std::vector<int> ids{0, -1, -5, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 1 << 30, 2 << 24};
+    for (int i = 1; i <= 150; ++i)
+        ids.push_back(i * 97 + (i % 3) * 65536);
+    f->MaskObjList.clear();
+    std::map<int, int> primi;
+    for (int volta = 0; volta < 2; ++volta)
+        for (int id : ids) {
+            TResInfoData d = modello;
+            d.IdMask = id;
+            primi.emplace(id, int(f->MaskObjList.size()));
+            f->MaskObjList.push_back(std::make_unique<TMaskObj>(d));
+        }
+    for (const auto& [id, posizione] : primi) {
+        EXPECT_EQ(GetIndiceMaskObj(id), posizione) << id;
+        if (!primi.count(id + 1) && id != std::numeric_limits<int>::max())
+            EXPECT_EQ(GetIndiceMaskObj(id + 1), -1) << id + 1;
+    }
+    // The second copies gone: the index follows the shorter list.
+    f->MaskObjList.resize(ids.size());
+    for (const auto& [id, posizione] : primi)
+        EXPECT_EQ(GetIndiceMaskObj(id), posizione) << id;
+    f->MaskObjList.clear();
+    EXPECT_EQ(GetIndiceMaskObj(0), -1);
 }
 
 TEST_F(CampiPerId, PagesLabelsAndInformation)

@@ -3,7 +3,10 @@
 // database, recalculation runs, nested forms and the field API.
 #include <QDateTime>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
 #include <array>
 
 #include "database/dataapi.h"
@@ -194,6 +197,30 @@ TEST_P(Sezione, RecalculationSkipsTheComputationWhenTheSectionSaysSoAndNeverCrea
     ASSERT_TRUE(apri(ResQT, nullptr, true));
     EXPECT_TRUE(eventi().empty());
     EXPECT_EQ(righe("qrv_2025_qt"), 0);
+}
+
+// A batch's stop button and progress stay alive: the events waiting when a
+// recalculation ends are handed over, after a pause at once, and within a
+// run of quick recalculations before long.
+TEST_P(Sezione, RecalculationsHandOverTheWaitingEventsAtLeastEveryFewHundredthsOfASecond)
+{
+    inserisci(QStringLiteral("qrv_2025_qe"), {"key1", "key2", "qe002"}, {CodiceFiscale, 1, 5.0});
+    bool consegnato = false;
+    QThread::msleep(30);
+    QTimer::singleShot(0, [&] { consegnato = true; });
+    ASSERT_TRUE(apri(ResQE, nullptr, true));
+    EXPECT_TRUE(consegnato);
+
+    consegnato = false;
+    QTimer::singleShot(0, [&] { consegnato = true; });
+    QElapsedTimer t;
+    t.start();
+    int ricalcoli = 0;
+    while (!consegnato && t.elapsed() < 2000) {
+        ASSERT_TRUE(apri(ResQE, nullptr, true));
+        ++ricalcoli;
+    }
+    EXPECT_TRUE(consegnato) << ricalcoli;
 }
 
 TEST_P(Sezione, TheOuterFormCarriesInAfterTheInnerSaveCommitsAndTheFieldApiWritesIntoIt)
