@@ -12,7 +12,7 @@ using namespace qrv;
 
 // ---------------------------------------------------------------- TField
 
-TField::TField(TDataSet* owner, int index, const ColumnInfo& info) : owner_(owner), index_(index), info_(info) {}
+TField::TField(TDataSet* owner, int index, const ColumnInfo& info) : owner_(owner), index_(index), info_(&info) {}
 
 QVariant TField::Value() const
 {
@@ -22,9 +22,9 @@ QVariant TField::Value() const
 void TField::SetValue(const QVariant& v)
 {
     if (ReadOnly)
-        throw DbError(DbErrorKind::Usage, QStringLiteral("Il campo %1 è di sola lettura").arg(info_.name));
+        throw DbError(DbErrorKind::Usage, QStringLiteral("Il campo %1 è di sola lettura").arg(info_->name));
     QVariant out;
-    switch (info_.kind) {
+    switch (info_->kind) {
     case FieldKind::String:
     case FieldKind::Memo: {
         if (isValoreVuoto(v) && v.isNull()) {
@@ -32,11 +32,11 @@ void TField::SetValue(const QVariant& v)
             break;
         }
         const QString s = testoValore(v);
-        if (info_.kind == FieldKind::String && info_.size > 0 && s.size() > info_.size)
+        if (info_->kind == FieldKind::String && info_->size > 0 && s.size() > info_->size)
             throw DbError(DbErrorKind::CheckViolation,
                           QStringLiteral("Valore troppo lungo per il campo %1 (massimo %2 caratteri): %3")
-                              .arg(info_.name)
-                              .arg(info_.size)
+                              .arg(info_->name)
+                              .arg(info_->size)
                               .arg(s));
         out = s;
         break;
@@ -45,25 +45,25 @@ void TField::SetValue(const QVariant& v)
     case FieldKind::FMTBCD:
     case FieldKind::Float:
     case FieldKind::Integer: {
-        auto d = valorePerNumero(v, info_.name);
+        auto d = valorePerNumero(v, info_->name);
         if (!d) {
             out = QVariant();
-        } else if (info_.kind == FieldKind::Integer) {
+        } else if (info_->kind == FieldKind::Integer) {
             out = QVariant(qlonglong(std::llround(*d)));
         } else {
-            double r = info_.scale >= 0 ? arrotondaScala(*d, info_.scale) : *d;
-            if (info_.precision > 0 && info_.scale >= 0) {
-                const double limit = std::pow(10.0, info_.precision - info_.scale);
+            double r = info_->scale >= 0 ? arrotondaScala(*d, info_->scale) : *d;
+            if (info_->precision > 0 && info_->scale >= 0) {
+                const double limit = std::pow(10.0, info_->precision - info_->scale);
                 if (std::fabs(r) >= limit)
                     throw DbError(DbErrorKind::CheckViolation,
-                                  QStringLiteral("Valore fuori dai limiti per il campo %1: %2").arg(info_.name, testoValore(v)));
+                                  QStringLiteral("Valore fuori dai limiti per il campo %1: %2").arg(info_->name, testoValore(v)));
             }
             out = r;
         }
         break;
     }
     case FieldKind::Date: {
-        QDate d = valorePerData(v, info_.name);
+        QDate d = valorePerData(v, info_->name);
         out = d.isValid() ? QVariant(d) : QVariant();
         break;
     }
@@ -75,7 +75,7 @@ void TField::SetValue(const QVariant& v)
         else if (v.typeId() == QMetaType::QDate)
             out = QDateTime(v.toDate(), QTime(0, 0));
         else {
-            QDate d = valorePerData(v, info_.name);
+            QDate d = valorePerData(v, info_->name);
             out = QDateTime(d, QTime(0, 0));
         }
         break;
@@ -111,7 +111,7 @@ int TField::AsInteger() const
     const QVariant v = Value();
     if (isValoreVuoto(v))
         return 0;
-    auto d = valorePerNumero(v, info_.name);
+    auto d = valorePerNumero(v, info_->name);
     return d ? int(std::llround(*d)) : 0;
 }
 
@@ -120,7 +120,7 @@ double TField::AsFloat() const
     const QVariant v = Value();
     if (isValoreVuoto(v))
         return 0;
-    auto d = valorePerNumero(v, info_.name);
+    auto d = valorePerNumero(v, info_->name);
     return d ? *d : 0;
 }
 
@@ -576,21 +576,33 @@ void TUniQuery::doUpdate(Row& row, const Row& old, const std::vector<bool>& modi
     const int ridCol = rowIdColumn();
     if (ridCol < 0)
         requireTable();
-    QStringList sets;
+    // "update t set a = ?, b = ? where rid = ? returning rid as qrv_rid, *",
+    // written straight into one text: a save sends it for every row.
+    const TDialetto& d = cn.dialetto();
+    QString sql = QStringLiteral("update ") + d.Quota(table_) + QStringLiteral(" set ");
+    const qsizetype inizioAssegnazioni = sql.size();
     std::vector<QVariant> params;
     for (size_t c = 0; c < columns_.size(); ++c) {
         if (!modified[c] || columns_[c].rowId)
             continue;
         params.push_back(row[c]);
-        sets << QStringLiteral("%1 = %2").arg(cn.quote(columns_[c].name), cn.placeholder(int(params.size())));
+        if (sql.size() > inizioAssegnazioni)
+            sql += QLatin1String(", ");
+        sql += d.Quota(columns_[c].name);
+        sql += QLatin1String(" = ");
+        sql += d.Segnaposto(int(params.size()));
     }
-    if (sets.isEmpty())
+    if (params.empty())
         return;
     params.push_back(old[size_t(ridCol)]);
-    const TDialetto& d = cn.dialetto();
-    const QString sql = QStringLiteral("update %1 set %2 where %3 = %4%5 returning %3 as qrv_rid, *")
-                            .arg(cn.quote(table_), sets.join(QStringLiteral(", ")), d.RowId,
-                                 cn.placeholder(int(params.size())), d.CastRowId);
+    sql += QLatin1String(" where ");
+    sql += d.RowId;
+    sql += QLatin1String(" = ");
+    sql += d.Segnaposto(int(params.size()));
+    sql += d.CastRowId;
+    sql += QLatin1String(" returning ");
+    sql += d.RowId;
+    sql += QLatin1String(" as qrv_rid, *");
     ResultSet rs;
     const size_t righe = RileggiDopoModifica ? (rs = db_->run(sql, params)).rows.size() : db_->runConta(sql, params);
     if (righe != 1)
@@ -711,6 +723,10 @@ void TVirtualTable::CloseForGood()
 
 void TVirtualTable::doOpen()
 {
-    columns_ = defs_;
-    rows_ = keep_;
+    // Copied aside, then moved in: the fields refer to the columns, which
+    // change only whole (see rebuildFields).
+    std::vector<ColumnInfo> colonne = defs_;
+    std::vector<Row> righe = keep_;
+    columns_ = std::move(colonne);
+    rows_ = std::move(righe);
 }

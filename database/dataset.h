@@ -27,15 +27,17 @@ enum TDataSetState { dsInactive = 0, dsBrowse, dsEdit, dsInsert };
 
 class TField {
 public:
+    // `info` is the owner's description of the column, which the field
+    // refers to: the owner makes its fields again whenever its columns change.
     TField(qrv::TDataSet* owner, int index, const qrv::ColumnInfo& info);
 
-    const QString& FieldName() const { return info_.name; }
-    qrv::FieldKind DataType() const { return info_.kind; }
-    int Size() const { return info_.size; }
-    int Precision() const { return info_.precision; }
-    int Scale() const { return info_.scale; }
+    const QString& FieldName() const { return info_->name; }
+    qrv::FieldKind DataType() const { return info_->kind; }
+    int Size() const { return info_->size; }
+    int Precision() const { return info_->precision; }
+    int Scale() const { return info_->scale; }
     int FieldNo() const { return index_ + 1; }  // 1-based position
-    const qrv::ColumnInfo& Info() const { return info_; }
+    const qrv::ColumnInfo& Info() const { return *info_; }
     qrv::TDataSet* DataSet() const { return owner_; }
 
     bool ReadOnly = false;
@@ -56,7 +58,7 @@ public:
 private:
     qrv::TDataSet* owner_;
     int index_;  // position among the visible fields
-    qrv::ColumnInfo info_;
+    const qrv::ColumnInfo* info_;  // in the owner's columns
 };
 
 namespace qrv {
@@ -155,7 +157,9 @@ private:
     void rebuildFields();
 
     // Made together at each opening, in one block (a row has dozens of
-    // columns); a field's address holds until the next opening.
+    // columns); a field's address holds until the next opening. Each
+    // refers to its description in columns_, which changes only by a move
+    // followed at once by rebuildFields().
     mutable std::vector<TField> fields_;
     std::vector<int> fieldCols_;  // visible field -> column
     static constexpr size_t kFieldsScanned = 16;

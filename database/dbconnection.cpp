@@ -63,11 +63,26 @@ std::atomic<quint64>& generazioneDati()
     return g;
 }
 
+// Whether a text can begin with a word whose first letter is the lower-case
+// ASCII letter given, compared without case as startsWith() compares: an
+// ASCII first character only as that letter in either case; any other
+// character is left to the full comparison (a few fold to an ASCII letter).
+// Most statements are told apart at their first letter, without it.
+bool puoIniziareCon(QStringView t, char16_t minuscola)
+{
+    if (t.isEmpty())
+        return false;
+    const char16_t c = t.front().unicode();
+    return c >= 0x80 || c == minuscola || c == minuscola - (u'a' - u'A');
+}
+
 // A savepoint opened or released alone: a level of the transaction begins
 // or ends, no row changes ("rollback to" is not one).
 bool soloLivello(const QString& sql)
 {
     const QStringView t = QStringView(sql).trimmed();
+    if (!puoIniziareCon(t, u's') && !puoIniziareCon(t, u'r'))
+        return false;
     return (t.startsWith(QLatin1String("savepoint "), Qt::CaseInsensitive) ||
             t.startsWith(QLatin1String("release "), Qt::CaseInsensitive)) &&
            !t.contains(QLatin1Char(';'));
@@ -80,6 +95,8 @@ bool soloLettura(const QString& sql)
     qsizetype i = 0, n = sql.size();
     while (i < n && sql.at(i).isSpace())
         ++i;
+    if (!puoIniziareCon(QStringView(sql).sliced(i), u's'))
+        return false;
     while (n > i && (sql.at(n - 1).isSpace() || sql.at(n - 1) == QLatin1Char(';')))
         --n;
     return QStringView(sql).sliced(i, n - i).startsWith(QLatin1String("select"), Qt::CaseInsensitive) &&

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QVariant>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -212,13 +213,40 @@ bool TMaskForm::LeggiCampiRecord(TDataSet* DataSet)
         RaiseEccezione(QStringLiteral("MaskObjList.Count < DataSet.Fields.Count"));
     for (int i = 0; i < DataSet->FieldCount(); ++i)
         if (TMaskObj* o = campoColonna(MaskObjList, DataSet, i)) {
-            CampoDaValoreColonna(o->CampoModificabile(), valoreCampo(DataSet->Field(i)->Value()));
+            const QVariant v = DataSet->Field(i)->Value();
+            if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+                CampoDaValoreColonna(o->CampoModificabile(), valoreCampo(v));
+            else
+                CampoDaValoreColonna(o->CampoModificabile(), v);
             o->Notifica(avValore | avDescrizione);
         }
     return true;
 }
 
 namespace {
+
+// A value as a double, as toDouble() gives it; a double held as one is
+// taken as it is (the numbers of a row mostly are).
+double comeDouble(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Double ? *static_cast<const double*>(v.constData()) : v.toDouble();
+}
+
+// Half a unit of the last decimal of a column of `scala` decimals: what two
+// amounts may differ by and still be the same amount there.
+double tolleranzaScala(int scala)
+{
+    // The usual scales worked out once, by the same computation.
+    static const auto tabella = [] {
+        std::array<double, 19> t{};
+        for (size_t i = 0; i < t.size(); ++i)
+            t[i] = 0.5 * std::pow(10.0, -int(i));
+        return t;
+    }();
+    if (scala < 0)
+        return 0.0;
+    return size_t(scala) < tabella.size() ? tabella[size_t(scala)] : 0.5 * std::pow(10.0, -scala);
+}
 
 // The column already holds what the field would write: a row being edited
 // sends only the columns that change (the row ends the same either way).
@@ -230,14 +258,13 @@ bool invariato(TField* f, const QVariant& v)
     case qrv::FieldKind::Memo:
         return attuale.toString() == v.toString();
     case qrv::FieldKind::Integer:
-        return !attuale.isNull() && attuale.toLongLong() == std::llround(v.toDouble());
+        return !attuale.isNull() && attuale.toLongLong() == std::llround(comeDouble(v));
     case qrv::FieldKind::BCD:
     case qrv::FieldKind::FMTBCD:
     case qrv::FieldKind::Float: {
         if (attuale.isNull())
             return false;
-        const double tolleranza = f->Scale() >= 0 ? 0.5 * std::pow(10.0, -f->Scale()) : 0.0;
-        return std::fabs(attuale.toDouble() - v.toDouble()) < tolleranza;
+        return std::fabs(comeDouble(attuale) - comeDouble(v)) < tolleranzaScala(f->Scale());
     }
     case qrv::FieldKind::Date: {
         const QString testo = v.toString();

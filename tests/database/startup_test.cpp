@@ -434,6 +434,55 @@ TEST_P(MonitorSQLValori, AWriteWithValuesCountsWithoutAMonitor)
     EXPECT_EQ(qrv::DbConnection::writeGeneration(), dopo);
 }
 
+// What counts as a write: every statement but a lone select; a savepoint
+// opened or released alone changes no row. A first letter outside ASCII is
+// compared as the full comparison without case compares it.
+TEST(ConteggioScritture, EveryStatementButALoneSelectCountsAsAWrite)
+{
+    struct Caso {
+        QString testo;
+        bool scrittura;
+        bool dati;
+    };
+    const Caso casi[] = {
+        {QStringLiteral("select 1"), false, false},
+        {QStringLiteral("  SELECT key1 from t where key1 = ?;  "), false, false},
+        {QStringLiteral("\n\tSelect 1"), false, false},
+        {QStringLiteral("select 1; delete from t"), true, true},
+        {QStringLiteral("selection"), false, false},
+        {QStringLiteral("update t set a = 1"), true, true},
+        {QStringLiteral("insert into t values (1)"), true, true},
+        {QStringLiteral("delete from t"), true, true},
+        {QStringLiteral("with x as (select 1) select * from x"), true, true},
+        {QStringLiteral("savepoint qrv_1"), true, false},
+        {QStringLiteral(" RELEASE qrv_1 "), true, false},
+        {QStringLiteral("Savepoint a; update t set a = 1"), true, true},
+        {QStringLiteral("rollback to qrv_1"), true, true},
+        {QStringLiteral("savepointless"), true, true},
+        {QString(), true, true},
+        {QStringLiteral("   "), true, true},
+    };
+    for (const Caso& c : casi) {
+        const quint64 scritture = qrv::DbConnection::writeGeneration();
+        const quint64 dati = qrv::DbConnection::dataGeneration();
+        qrv::DbConnection::monitor(c.testo);
+        EXPECT_EQ(qrv::DbConnection::writeGeneration() - scritture, c.scrittura ? 1u : 0u) << c.testo.toStdString();
+        EXPECT_EQ(qrv::DbConnection::dataGeneration() - dati, c.dati ? 1u : 0u) << c.testo.toStdString();
+    }
+    // A first character beyond ASCII that folds to an ASCII letter (the
+    // long s) reads as that letter does to the comparison without case.
+    for (const QString& testo : {QStringLiteral("\u017Felect 1"), QStringLiteral("\u017Favepoint a"), QStringLiteral("\u00E9lect 1")}) {
+        const QStringView t = QStringView(testo).trimmed();
+        const bool lettura = t.startsWith(QLatin1String("select"), Qt::CaseInsensitive) && !t.contains(QLatin1Char(';'));
+        const bool livello = t.startsWith(QLatin1String("savepoint "), Qt::CaseInsensitive) && !t.contains(QLatin1Char(';'));
+        const quint64 scritture = qrv::DbConnection::writeGeneration();
+        const quint64 dati = qrv::DbConnection::dataGeneration();
+        qrv::DbConnection::monitor(testo);
+        EXPECT_EQ(qrv::DbConnection::writeGeneration() - scritture, lettura ? 0u : 1u) << testo.toStdString();
+        EXPECT_EQ(qrv::DbConnection::dataGeneration() - dati, lettura || livello ? 0u : 1u) << testo.toStdString();
+    }
+}
+
 // The start-up's database steps: connect, create the lock manager, find or
 // create the database, switch to it.
 class AvvioTest : public ::testing::TestWithParam<DbEngine> {};
