@@ -229,12 +229,16 @@ TField* TDataSet::FindField(const QString& name) const
     // A few names are looked for one by one; a dataset asked for many of a
     // wide row makes an index of its names.
     if (fields_.size() <= kFieldsScanned || ++lookups_ <= kLookupsScanned) {
-        // Names of the same length and last letter are compared in full.
+        // Names of the same length are compared as they are (mostly they
+        // are written alike), then, with the same last letter, without case.
+        const qsizetype lunghezza = name.size();
         const QChar ultima = name.isEmpty() ? QChar() : name.back().toCaseFolded();
         for (TField& f : fields_) {
             const QString& n = f.FieldName();
-            if (n.size() == name.size() && (n.isEmpty() || n.back().toCaseFolded() == ultima) &&
-                n.compare(name, Qt::CaseInsensitive) == 0)
+            if (n.size() != lunghezza)
+                continue;
+            if (n == name ||
+                ((n.isEmpty() || n.back().toCaseFolded() == ultima) && n.compare(name, Qt::CaseInsensitive) == 0))
                 return &f;
         }
         return nullptr;
@@ -435,14 +439,16 @@ void TDataSet::Append()
 
 void TDataSet::Post()
 {
+    // The edited row is written as it is and then becomes the row: a
+    // failed write changes it in nothing (a write takes the values the
+    // table gives back only once it has succeeded), so it stays for another
+    // try or a cancel.
     if (state_ == dsEdit) {
-        Row row = edit_;
-        doUpdate(row, rows_[size_t(cur_)], modified_);
-        rows_[size_t(cur_)] = std::move(row);
+        doUpdate(edit_, rows_[size_t(cur_)], modified_);
+        rows_[size_t(cur_)] = std::move(edit_);
     } else if (state_ == dsInsert) {
-        Row row = edit_;
-        doInsert(row, modified_);
-        rows_.push_back(std::move(row));
+        doInsert(edit_, modified_);
+        rows_.push_back(std::move(edit_));
         cur_ = int(rows_.size()) - 1;
         bof_ = eof_ = false;
     } else {

@@ -135,6 +135,9 @@ protected:
     virtual void doOpen() = 0;
     virtual void doClose() {}
     // Writes a posted row back (default: nothing, the row stays in memory).
+    // The row given is the edited one: it takes the values the table gives
+    // back only once the write has succeeded, and is left as it was when
+    // the write fails.
     virtual void doInsert(Row& row, const std::vector<bool>& modified);
     virtual void doUpdate(Row& row, const Row& old, const std::vector<bool>& modified);
     virtual void doDelete(const Row& row);

@@ -193,13 +193,14 @@ namespace {
 TMaskObj* campoColonna(const std::vector<std::unique_ptr<TMaskObj>>& lista, TDataSet* ds, int i)
 {
     TMaskObj* o = lista[size_t(i)].get();
-    if (o->NomeCampo().isEmpty() || o->TipoInput() == 0)
+    // The field's description read in place (NomeCampo() hands a copy).
+    const TResInfoData& dati = o->ResInfoData();
+    if (dati.NomeCampo.isEmpty() || o->TipoInput() == 0)
         return nullptr;
     // The names mostly match as they are: the comparison without case only when not.
     const QString& colonna = ds->Field(i)->FieldName();
-    if (o->ResInfoData().Posizione != i + 1 ||
-        (o->NomeCampo() != colonna && o->NomeCampo().compare(colonna, Qt::CaseInsensitive) != 0))
-        RaiseEccezioneRighe({QStringLiteral("Nome campo disallineato: ") + o->NomeCampo(), QStringLiteral("Posizione Res: %1").arg(i)});
+    if (dati.Posizione != i + 1 || (dati.NomeCampo != colonna && dati.NomeCampo.compare(colonna, Qt::CaseInsensitive) != 0))
+        RaiseEccezioneRighe({QStringLiteral("Nome campo disallineato: ") + dati.NomeCampo, QStringLiteral("Posizione Res: %1").arg(i)});
     return o;
 }
 
@@ -298,19 +299,19 @@ bool TMaskForm::LeggiStatoRecord(TDataSet* DataSet)
 {
     if (!LeggiCampiRecord(DataSet) || FTipoQuadro == tqFuoriSQ)
         return false;
-    auto testo = [DataSet](const char* nome) {
-        TField* f = DataSet->FindField(QLatin1String(nome));
+    auto testo = [DataSet](const QString& nome) {
+        TField* f = DataSet->FindField(nome);
         return f ? f->AsString() : QString();
     };
-    const QString stato = testo("newstatus");
+    const QString stato = testo(QStringLiteral("newstatus"));
     SetCalcoloManuale(stato.contains(QLatin1Char('M')));
     SetQuadroDaRivedere(stato.contains(QLatin1Char('R')));
-    const QString d = testo("ultmoddate");
+    const QString d = testo(QStringLiteral("ultmoddate"));
     QString data;
     if (!d.isEmpty() && !d.contains(QLatin1Char('/')))
         data = d.mid(6, 2) + QLatin1Char('/') + d.mid(4, 2) + QLatin1Char('/') + d.mid(0, 4) + QLatin1Char(' ') + d.mid(8, 2) +
                QLatin1Char(':') + d.mid(10, 2);
-    const QString utente = testo("username").toLower();
+    const QString utente = testo(QStringLiteral("username")).toLower();
     ImpostaPannelloStato(PannelloUltimaModifica,
                          utente.isEmpty() && data.isEmpty() ? QString() : utente + QStringLiteral(" il: ") + data);
     return true;
