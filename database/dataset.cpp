@@ -585,7 +585,11 @@ void TUniQuery::doUpdate(Row& row, const Row& old, const std::vector<bool>& modi
     // "update t set a = ?, b = ? where rid = ? returning rid as qrv_rid, *",
     // written straight into one text: a save sends it for every row.
     const TDialetto& d = cn.dialetto();
-    QString sql = QStringLiteral("update ") + d.Quota(table_) + QStringLiteral(" set ");
+    QString sql;
+    sql.reserve(256);
+    sql += QLatin1String("update ");
+    d.AggiungiQuotato(sql, table_);
+    sql += QLatin1String(" set ");
     const qsizetype inizioAssegnazioni = sql.size();
     std::vector<QVariant> params;
     for (size_t c = 0; c < columns_.size(); ++c) {
@@ -594,7 +598,7 @@ void TUniQuery::doUpdate(Row& row, const Row& old, const std::vector<bool>& modi
         params.push_back(row[c]);
         if (sql.size() > inizioAssegnazioni)
             sql += QLatin1String(", ");
-        sql += d.Quota(columns_[c].name);
+        d.AggiungiQuotato(sql, columns_[c].name);
         sql += QLatin1String(" = ");
         sql += d.Segnaposto(int(params.size()));
     }
