@@ -350,7 +350,7 @@ bool TMaskForm::AssegnaCampiRecord(TDataSet* DataSet)
         if (FCalcoloManuale)
             stato += QLatin1Char('M');
         nomi << QStringLiteral("ultmoddate") << QStringLiteral("newstatus") << QStringLiteral("username");
-        valori << qrv::adessoLocale().toString(QStringLiteral("yyyyMMddHHmm")) << stato << PrgConf.AppInfo.UserName;
+        valori << qrv::formatStampMinutes(qrv::adessoLocale()) << stato << PrgConf.AppInfo.UserName;
     }
     if (!SetValoreCampo(DataSet, nomi, valori, true))
         RaiseEccezione(QStringLiteral("Colonne di stato del quadro non assegnate"));
