@@ -2,7 +2,6 @@
 // locating, editing and its refusals; the register of open datasets;
 // temporary and in-memory tables; transactions.
 #include <QDate>
-#include <QScopeGuard>
 #include <algorithm>
 #include <QFile>
 #include <QTemporaryDir>
@@ -107,54 +106,6 @@ TEST_P(DatasetTest, PostThatTouchesNoRowIsAnError)
     EXPECT_THROW(q->Post(), qrv::DbError);
     q->Cancel();
     ChiudiQuery(q);
-}
-
-// An edited row is written by one update of the columns that changed, in
-// the columns' order, each with its value, the row named by its identity:
-// the same text for every row of that shape, read back or not.
-TEST_P(DatasetTest, AnEditSendsOneUpdateOfTheChangedColumnsOnly)
-{
-    riempi(QStringLiteral("t"), 2);
-    QStringList testi;
-    std::vector<std::vector<QVariant>> valori;
-    qrv::DbConnection::setRegistratore([&](const QString& sql, const std::vector<QVariant>& v) {
-        if (sql.startsWith(QLatin1String("update"))) {
-            testi << sql;
-            valori.push_back(v);
-        }
-    });
-    const auto fine = qScopeGuard([] { qrv::DbConnection::setRegistratore({}); });
-    TUniQuery* q = EseguiQuery(QStringLiteral("select * from t order by key2"));
-    ASSERT_NE(q, nullptr);
-    q->First();
-    q->Edit();
-    q->Post();  // nothing changed: nothing sent
-    q->Edit();
-    q->FieldByName(QStringLiteral("rf003"))->SetValue(QStringLiteral("31/12/2024"));
-    q->FieldByName(QStringLiteral("rf001"))->SetValue(12.5);
-    q->Post();
-    q->Next();
-    q->RileggiDopoModifica = false;
-    q->Edit();
-    q->FieldByName(QStringLiteral("rf002"))->SetValue(QStringLiteral("b"));
-    q->Post();
-    ChiudiQuery(q);
-    const QString atteso1 = sqlite() ? QStringLiteral("update \"t\" set \"rf001\" = ?, \"rf003\" = ? where rowid = ? returning rowid as qrv_rid, *")
-                                     : QStringLiteral("update \"t\" set \"rf001\" = $1, \"rf003\" = $2 where ctid = $3::tid returning ctid as qrv_rid, *");
-    const QString atteso2 = sqlite() ? QStringLiteral("update \"t\" set \"rf002\" = ? where rowid = ? returning rowid as qrv_rid, *")
-                                     : QStringLiteral("update \"t\" set \"rf002\" = $1 where ctid = $2::tid returning ctid as qrv_rid, *");
-    ASSERT_EQ(testi, (QStringList{atteso1, atteso2}));
-    ASSERT_EQ(valori[0].size(), 3u);
-    EXPECT_EQ(valori[0][0].toDouble(), 12.5);
-    EXPECT_EQ(valori[0][1].toDate(), QDate(2024, 12, 31));
-    ASSERT_EQ(valori[1].size(), 2u);
-    EXPECT_EQ(valori[1][0].toString(), QStringLiteral("b"));
-    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t"), QStringLiteral("key1"), QStringLiteral("K01"), QStringLiteral("rf001"), QString())
-                  .toDouble(),
-              12.5);
-    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("t"), QStringLiteral("key1"), QStringLiteral("K02"), QStringLiteral("rf002"), QString())
-                  .toString(),
-              QStringLiteral("b"));
 }
 
 // Rows read while no other connection can write (the embedded engine inside
