@@ -19,6 +19,11 @@ QVariant TField::Value() const
     return owner_->valueAt(index_);
 }
 
+const QVariant& TField::ValueRef() const
+{
+    return owner_->valueRefAt(index_);
+}
+
 void TField::SetValue(const QVariant& v)
 {
     if (ReadOnly)
@@ -346,13 +351,14 @@ void TDataSet::GotoBookmark(int b)
     }
 }
 
-QVariant TDataSet::valueAt(int field) const
+const QVariant& TDataSet::valueRefAt(int field) const
 {
+    static const QVariant none;
     const int col = fieldCols_.at(size_t(field));
     if (state_ == dsEdit || state_ == dsInsert)
         return edit_[size_t(col)];
     if (cur_ < 0 || cur_ >= int(rows_.size()))
-        return QVariant();
+        return none;
     return rows_[size_t(cur_)][size_t(col)];
 }
 

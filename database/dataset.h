@@ -43,6 +43,9 @@ public:
     bool ReadOnly = false;
 
     QVariant Value() const;
+    // The value where the dataset keeps it: valid until the dataset moves,
+    // changes or closes (a read of a whole row without a copy of each value).
+    const QVariant& ValueRef() const;
     // Assigns a value converted to the field's kind; a text too long for a
     // string field, or a value that is not a number or a date where one is
     // expected, is refused with a DbError naming the field.
@@ -114,7 +117,9 @@ public:
     const std::vector<ColumnInfo>& Columns() const { return columns_; }
 
     // The value of field i of the row being shown (or edited).
-    QVariant valueAt(int field) const;
+    QVariant valueAt(int field) const { return valueRefAt(field); }
+    // The same where it is kept (an empty value without a current row).
+    const QVariant& valueRefAt(int field) const;
     void setValueAt(int field, const QVariant& v);
 
     // The column of the buffer rows that holds visible field i.

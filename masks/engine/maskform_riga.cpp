@@ -214,7 +214,7 @@ bool TMaskForm::LeggiCampiRecord(TDataSet* DataSet)
         RaiseEccezione(QStringLiteral("MaskObjList.Count < DataSet.Fields.Count"));
     for (int i = 0; i < DataSet->FieldCount(); ++i)
         if (TMaskObj* o = campoColonna(MaskObjList, DataSet, i)) {
-            const QVariant v = DataSet->Field(i)->Value();
+            const QVariant& v = DataSet->Field(i)->ValueRef();
             if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
                 CampoDaValoreColonna(o->CampoModificabile(), valoreCampo(v));
             else
@@ -253,7 +253,7 @@ double tolleranzaScala(int scala)
 // sends only the columns that change (the row ends the same either way).
 bool invariato(TField* f, const QVariant& v)
 {
-    const QVariant attuale = f->Value();
+    const QVariant& attuale = f->ValueRef();
     switch (f->DataType()) {
     case qrv::FieldKind::String:
     case qrv::FieldKind::Memo:
