@@ -229,6 +229,22 @@ void TDataSet::Refresh()
     }
 }
 
+namespace {
+
+// Two characters that no comparison without case takes for the same: both
+// ASCII (where folding is lower-casing) and different once lower-cased. A
+// character beyond ASCII may fold to an ASCII one: never told apart here.
+bool asciiDiverse(QChar a, QChar b)
+{
+    const char16_t x = a.unicode(), y = b.unicode();
+    if (x >= 0x80 || y >= 0x80)
+        return false;
+    auto minuscola = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    return minuscola(x) != minuscola(y);
+}
+
+} // namespace
+
 TField* TDataSet::FindField(const QString& name) const
 {
     // A few names are looked for one by one; a dataset asked for many of a
@@ -236,15 +252,23 @@ TField* TDataSet::FindField(const QString& name) const
     if (fields_.size() <= kFieldsScanned || ++lookups_ <= kLookupsScanned) {
         // Names of the same length are compared as they are (mostly they
         // are written alike), then, with the same last letter, without case.
+        // The descriptions are scanned where they lie one after the other
+        // (the fields are made from them in order, without the row identity).
         const qsizetype lunghezza = name.size();
         const QChar ultima = name.isEmpty() ? QChar() : name.back().toCaseFolded();
-        for (TField& f : fields_) {
-            const QString& n = f.FieldName();
+        size_t campo = 0;
+        for (const ColumnInfo& c : columns_) {
+            if (c.rowId)
+                continue;
+            const size_t i = campo++;
+            const QString& n = c.name;
             if (n.size() != lunghezza)
+                continue;
+            if (lunghezza > 0 && (asciiDiverse(n.front(), name.front()) || asciiDiverse(n.back(), name.back())))
                 continue;
             if (n == name ||
                 ((n.isEmpty() || n.back().toCaseFolded() == ultima) && n.compare(name, Qt::CaseInsensitive) == 0))
-                return &f;
+                return &fields_[i];
         }
         return nullptr;
     }
