@@ -63,17 +63,25 @@ std::atomic<quint64>& generazioneDati()
     return g;
 }
 
-// Whether a text can begin with a word whose first letter is the lower-case
-// ASCII letter given, compared without case as startsWith() compares: an
-// ASCII first character only as that letter in either case; any other
-// character is left to the full comparison (a few fold to an ASCII letter).
-// Most statements are told apart at their first letter, without it.
-bool puoIniziareCon(QStringView t, char16_t minuscola)
+// Whether `t` begins with the lower-case ASCII word `parola` without
+// regard to case, as startsWith(parola, Qt::CaseInsensitive) tells: ASCII
+// characters are compared lower-cased (which is their folding), and the
+// library's comparison answers as soon as a character is not ASCII (a few
+// fold to an ASCII letter). Every statement is asked this; most are
+// answered at their first letter.
+bool iniziaCon(QStringView t, QLatin1StringView parola)
 {
-    if (t.isEmpty())
-        return false;
-    const char16_t c = t.front().unicode();
-    return c >= 0x80 || c == minuscola || c == minuscola - (u'a' - u'A');
+    if (t.size() < parola.size())
+        return t.startsWith(parola, Qt::CaseInsensitive);
+    for (qsizetype i = 0; i < parola.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= 0x80)
+            return t.startsWith(parola, Qt::CaseInsensitive);
+        const char16_t minuscola = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+        if (minuscola != char16_t(uchar(parola[i].toLatin1())))
+            return false;
+    }
+    return true;
 }
 
 // A savepoint opened or released alone: a level of the transaction begins
@@ -81,10 +89,7 @@ bool puoIniziareCon(QStringView t, char16_t minuscola)
 bool soloLivello(const QString& sql)
 {
     const QStringView t = QStringView(sql).trimmed();
-    if (!puoIniziareCon(t, u's') && !puoIniziareCon(t, u'r'))
-        return false;
-    return (t.startsWith(QLatin1String("savepoint "), Qt::CaseInsensitive) ||
-            t.startsWith(QLatin1String("release "), Qt::CaseInsensitive)) &&
+    return (iniziaCon(t, QLatin1StringView("savepoint ")) || iniziaCon(t, QLatin1StringView("release "))) &&
            !t.contains(QLatin1Char(';'));
 }
 
@@ -95,11 +100,9 @@ bool soloLettura(const QString& sql)
     qsizetype i = 0, n = sql.size();
     while (i < n && sql.at(i).isSpace())
         ++i;
-    if (!puoIniziareCon(QStringView(sql).sliced(i), u's'))
-        return false;
     while (n > i && (sql.at(n - 1).isSpace() || sql.at(n - 1) == QLatin1Char(';')))
         --n;
-    return QStringView(sql).sliced(i, n - i).startsWith(QLatin1String("select"), Qt::CaseInsensitive) &&
+    return iniziaCon(QStringView(sql).sliced(i, n - i), QLatin1StringView("select")) &&
            !QStringView(sql).sliced(i, n - i).contains(QLatin1Char(';'));
 }
 

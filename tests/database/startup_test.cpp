@@ -448,6 +448,13 @@ TEST(ConteggioScritture, EveryStatementButALoneSelectCountsAsAWrite)
         {QStringLiteral("select 1"), false, false},
         {QStringLiteral("  SELECT key1 from t where key1 = ?;  "), false, false},
         {QStringLiteral("\n\tSelect 1"), false, false},
+        {QStringLiteral("sElEcT 1"), false, false},
+        {QStringLiteral("select"), false, false},
+        {QStringLiteral("selec"), true, true},
+        {QStringLiteral("selext 1"), true, true},
+        {QStringLiteral("SAVEPOINT qrv_2"), true, false},
+        {QStringLiteral("savepoint"), true, true},
+        {QStringLiteral("release"), true, true},
         {QStringLiteral("select 1; delete from t"), true, true},
         {QStringLiteral("selection"), false, false},
         {QStringLiteral("update t set a = 1"), true, true},
@@ -471,7 +478,8 @@ TEST(ConteggioScritture, EveryStatementButALoneSelectCountsAsAWrite)
     }
     // A first character beyond ASCII that folds to an ASCII letter (the
     // long s) reads as that letter does to the comparison without case.
-    for (const QString& testo : {QStringLiteral("\u017Felect 1"), QStringLiteral("\u017Favepoint a"), QStringLiteral("\u00E9lect 1")}) {
+    for (const QString& testo : {QStringLiteral("\u017Felect 1"), QStringLiteral("\u017Favepoint a"), QStringLiteral("\u00E9lect 1"),
+                                 QStringLiteral("sel\u00C9ct 1"), QStringLiteral("\u017Fel")}) {
         const QStringView t = QStringView(testo).trimmed();
         const bool lettura = t.startsWith(QLatin1String("select"), Qt::CaseInsensitive) && !t.contains(QLatin1Char(';'));
         const bool livello = t.startsWith(QLatin1String("savepoint "), Qt::CaseInsensitive) && !t.contains(QLatin1Char(';'));
