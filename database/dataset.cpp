@@ -144,6 +144,7 @@ void TDataSet::rebuildFields()
     fields_.clear();
     fields_.reserve(columns_.size());
     fieldCols_.clear();
+    fieldCols_.reserve(columns_.size());
     rowIdCol_ = -1;
     for (size_t c = 0; c < columns_.size(); ++c) {
         if (columns_[c].rowId) {
