@@ -501,9 +501,22 @@ void DbConnection::setMonitor(std::function<void(const QString&)> sink)
 
 void DbConnection::monitor(const QString& sql)
 {
-    if (!soloLettura(sql)) {
+    // What a text is (a lone select, a savepoint alone, a write) is worked
+    // out once for a text the caller keeps: a run sends the same few
+    // statements, each scanned to its end for a ";" otherwise. Per thread,
+    // as statements come from the connections made in the background too.
+    enum : quint8 { kLettura = 1, kLivello = 2 };
+    thread_local PostiPerIndirizzo<quint8> tipi;
+    quint8 tipo = 0;
+    if (const quint8* noto = tipi.trova(sql)) {
+        tipo = *noto;
+    } else {
+        tipo = quint8((soloLettura(sql) ? kLettura : 0) | (soloLivello(sql) ? kLivello : 0));
+        tipi.metti(sql, tipo);
+    }
+    if (!(tipo & kLettura)) {
         ++generazioneScritture();
-        if (!soloLivello(sql))
+        if (!(tipo & kLivello))
             ++generazioneDati();
     }
     // The monitor is the main thread's; a connection made beforehand in the

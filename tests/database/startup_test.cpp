@@ -469,13 +469,26 @@ TEST(ConteggioScritture, EveryStatementButALoneSelectCountsAsAWrite)
         {QString(), true, true},
         {QStringLiteral("   "), true, true},
     };
+    auto conta = [](const QString& testo, bool scrittura, bool dati) {
+        const quint64 s0 = qrv::DbConnection::writeGeneration();
+        const quint64 d0 = qrv::DbConnection::dataGeneration();
+        qrv::DbConnection::monitor(testo);
+        EXPECT_EQ(qrv::DbConnection::writeGeneration() - s0, scrittura ? 1u : 0u) << testo.toStdString();
+        EXPECT_EQ(qrv::DbConnection::dataGeneration() - d0, dati ? 1u : 0u) << testo.toStdString();
+    };
+    // Each as a literal, and as a text of its own sent twice (the second
+    // time known by its characters' address).
     for (const Caso& c : casi) {
-        const quint64 scritture = qrv::DbConnection::writeGeneration();
-        const quint64 dati = qrv::DbConnection::dataGeneration();
-        qrv::DbConnection::monitor(c.testo);
-        EXPECT_EQ(qrv::DbConnection::writeGeneration() - scritture, c.scrittura ? 1u : 0u) << c.testo.toStdString();
-        EXPECT_EQ(qrv::DbConnection::dataGeneration() - dati, c.dati ? 1u : 0u) << c.testo.toStdString();
+        conta(c.testo, c.scrittura, c.dati);
+        const QString proprio(c.testo.constData(), c.testo.size());
+        conta(proprio, c.scrittura, c.dati);
+        conta(proprio, c.scrittura, c.dati);
     }
+    // A text changed after it was sent is what it now says.
+    QString testo(QStringLiteral("select 1").constData(), 8);
+    conta(testo, false, false);
+    testo.replace(0, 6, QStringLiteral("delete"));
+    conta(testo, true, true);
     // A first character beyond ASCII that folds to an ASCII letter (the
     // long s) reads as that letter does to the comparison without case.
     for (const QString& testo : {QStringLiteral("\u017Felect 1"), QStringLiteral("\u017Favepoint a"), QStringLiteral("\u00E9lect 1"),
