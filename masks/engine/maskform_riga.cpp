@@ -237,11 +237,14 @@ double comeDouble(const QVariant& v)
 // amounts may differ by and still be the same amount there.
 double tolleranzaScala(int scala)
 {
-    // The usual scales worked out once, by the same computation.
+    // The usual scales worked out once, by the same computation at run
+    // time (the base read through a volatile, so that the compiler does not
+    // work the powers out its own way).
     static const auto tabella = [] {
+        volatile double base = 10.0;
         std::array<double, 19> t{};
         for (size_t i = 0; i < t.size(); ++i)
-            t[i] = 0.5 * std::pow(10.0, -int(i));
+            t[i] = 0.5 * std::pow(double(base), -int(i));
         return t;
     }();
     if (scala < 0)
