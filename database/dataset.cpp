@@ -12,19 +12,24 @@ using namespace qrv;
 
 // ---------------------------------------------------------------- TField
 
-TField::TField(TDataSet* owner, int index, const ColumnInfo& info) : owner_(owner), index_(index), info_(info) {}
+TField::TField(TDataSet* owner, int index, const ColumnInfo& info) : owner_(owner), index_(index), info_(&info) {}
 
 QVariant TField::Value() const
 {
     return owner_->valueAt(index_);
 }
 
+const QVariant& TField::ValueRef() const
+{
+    return owner_->valueRefAt(index_);
+}
+
 void TField::SetValue(const QVariant& v)
 {
     if (ReadOnly)
-        throw DbError(DbErrorKind::Usage, QStringLiteral("Il campo %1 è di sola lettura").arg(info_.name));
+        throw DbError(DbErrorKind::Usage, QStringLiteral("Il campo %1 è di sola lettura").arg(info_->name));
     QVariant out;
-    switch (info_.kind) {
+    switch (info_->kind) {
     case FieldKind::String:
     case FieldKind::Memo: {
         if (isValoreVuoto(v) && v.isNull()) {
@@ -32,11 +37,11 @@ void TField::SetValue(const QVariant& v)
             break;
         }
         const QString s = testoValore(v);
-        if (info_.kind == FieldKind::String && info_.size > 0 && s.size() > info_.size)
+        if (info_->kind == FieldKind::String && info_->size > 0 && s.size() > info_->size)
             throw DbError(DbErrorKind::CheckViolation,
                           QStringLiteral("Valore troppo lungo per il campo %1 (massimo %2 caratteri): %3")
-                              .arg(info_.name)
-                              .arg(info_.size)
+                              .arg(info_->name)
+                              .arg(info_->size)
                               .arg(s));
         out = s;
         break;
@@ -45,25 +50,25 @@ void TField::SetValue(const QVariant& v)
     case FieldKind::FMTBCD:
     case FieldKind::Float:
     case FieldKind::Integer: {
-        auto d = valorePerNumero(v, info_.name);
+        auto d = valorePerNumero(v, info_->name);
         if (!d) {
             out = QVariant();
-        } else if (info_.kind == FieldKind::Integer) {
+        } else if (info_->kind == FieldKind::Integer) {
             out = QVariant(qlonglong(std::llround(*d)));
         } else {
-            double r = info_.scale >= 0 ? arrotondaScala(*d, info_.scale) : *d;
-            if (info_.precision > 0 && info_.scale >= 0) {
-                const double limit = std::pow(10.0, info_.precision - info_.scale);
+            double r = info_->scale >= 0 ? arrotondaScala(*d, info_->scale) : *d;
+            if (info_->precision > 0 && info_->scale >= 0) {
+                const double limit = std::pow(10.0, info_->precision - info_->scale);
                 if (std::fabs(r) >= limit)
                     throw DbError(DbErrorKind::CheckViolation,
-                                  QStringLiteral("Valore fuori dai limiti per il campo %1: %2").arg(info_.name, testoValore(v)));
+                                  QStringLiteral("Valore fuori dai limiti per il campo %1: %2").arg(info_->name, testoValore(v)));
             }
             out = r;
         }
         break;
     }
     case FieldKind::Date: {
-        QDate d = valorePerData(v, info_.name);
+        QDate d = valorePerData(v, info_->name);
         out = d.isValid() ? QVariant(d) : QVariant();
         break;
     }
@@ -75,7 +80,7 @@ void TField::SetValue(const QVariant& v)
         else if (v.typeId() == QMetaType::QDate)
             out = QDateTime(v.toDate(), QTime(0, 0));
         else {
-            QDate d = valorePerData(v, info_.name);
+            QDate d = valorePerData(v, info_->name);
             out = QDateTime(d, QTime(0, 0));
         }
         break;
@@ -111,7 +116,7 @@ int TField::AsInteger() const
     const QVariant v = Value();
     if (isValoreVuoto(v))
         return 0;
-    auto d = valorePerNumero(v, info_.name);
+    auto d = valorePerNumero(v, info_->name);
     return d ? int(std::llround(*d)) : 0;
 }
 
@@ -120,7 +125,7 @@ double TField::AsFloat() const
     const QVariant v = Value();
     if (isValoreVuoto(v))
         return 0;
-    auto d = valorePerNumero(v, info_.name);
+    auto d = valorePerNumero(v, info_->name);
     return d ? *d : 0;
 }
 
@@ -139,6 +144,7 @@ void TDataSet::rebuildFields()
     fields_.clear();
     fields_.reserve(columns_.size());
     fieldCols_.clear();
+    fieldCols_.reserve(columns_.size());
     rowIdCol_ = -1;
     for (size_t c = 0; c < columns_.size(); ++c) {
         if (columns_[c].rowId) {
@@ -224,18 +230,46 @@ void TDataSet::Refresh()
     }
 }
 
+namespace {
+
+// Two characters that no comparison without case takes for the same: both
+// ASCII (where folding is lower-casing) and different once lower-cased. A
+// character beyond ASCII may fold to an ASCII one: never told apart here.
+bool asciiDiverse(QChar a, QChar b)
+{
+    const char16_t x = a.unicode(), y = b.unicode();
+    if (x >= 0x80 || y >= 0x80)
+        return false;
+    auto minuscola = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    return minuscola(x) != minuscola(y);
+}
+
+} // namespace
+
 TField* TDataSet::FindField(const QString& name) const
 {
     // A few names are looked for one by one; a dataset asked for many of a
     // wide row makes an index of its names.
     if (fields_.size() <= kFieldsScanned || ++lookups_ <= kLookupsScanned) {
-        // Names of the same length and last letter are compared in full.
+        // Names of the same length are compared as they are (mostly they
+        // are written alike), then, with the same last letter, without case.
+        // The descriptions are scanned where they lie one after the other
+        // (the fields are made from them in order, without the row identity).
+        const qsizetype lunghezza = name.size();
         const QChar ultima = name.isEmpty() ? QChar() : name.back().toCaseFolded();
-        for (TField& f : fields_) {
-            const QString& n = f.FieldName();
-            if (n.size() == name.size() && (n.isEmpty() || n.back().toCaseFolded() == ultima) &&
-                n.compare(name, Qt::CaseInsensitive) == 0)
-                return &f;
+        size_t campo = 0;
+        for (const ColumnInfo& c : columns_) {
+            if (c.rowId)
+                continue;
+            const size_t i = campo++;
+            const QString& n = c.name;
+            if (n.size() != lunghezza)
+                continue;
+            if (lunghezza > 0 && (asciiDiverse(n.front(), name.front()) || asciiDiverse(n.back(), name.back())))
+                continue;
+            if (n == name ||
+                ((n.isEmpty() || n.back().toCaseFolded() == ultima) && n.compare(name, Qt::CaseInsensitive) == 0))
+                return &fields_[i];
         }
         return nullptr;
     }
@@ -342,13 +376,14 @@ void TDataSet::GotoBookmark(int b)
     }
 }
 
-QVariant TDataSet::valueAt(int field) const
+const QVariant& TDataSet::valueRefAt(int field) const
 {
+    static const QVariant none;
     const int col = fieldCols_.at(size_t(field));
     if (state_ == dsEdit || state_ == dsInsert)
         return edit_[size_t(col)];
     if (cur_ < 0 || cur_ >= int(rows_.size()))
-        return QVariant();
+        return none;
     return rows_[size_t(cur_)][size_t(col)];
 }
 
@@ -435,14 +470,16 @@ void TDataSet::Append()
 
 void TDataSet::Post()
 {
+    // The edited row is written as it is and then becomes the row: a
+    // failed write changes it in nothing (a write takes the values the
+    // table gives back only once it has succeeded), so it stays for another
+    // try or a cancel.
     if (state_ == dsEdit) {
-        Row row = edit_;
-        doUpdate(row, rows_[size_t(cur_)], modified_);
-        rows_[size_t(cur_)] = std::move(row);
+        doUpdate(edit_, rows_[size_t(cur_)], modified_);
+        rows_[size_t(cur_)] = std::move(edit_);
     } else if (state_ == dsInsert) {
-        Row row = edit_;
-        doInsert(row, modified_);
-        rows_.push_back(std::move(row));
+        doInsert(edit_, modified_);
+        rows_.push_back(std::move(edit_));
         cur_ = int(rows_.size()) - 1;
         bof_ = eof_ = false;
     } else {
@@ -576,21 +613,37 @@ void TUniQuery::doUpdate(Row& row, const Row& old, const std::vector<bool>& modi
     const int ridCol = rowIdColumn();
     if (ridCol < 0)
         requireTable();
-    QStringList sets;
+    // "update t set a = ?, b = ? where rid = ? returning rid as qrv_rid, *",
+    // written straight into one text: a save sends it for every row.
+    const TDialetto& d = cn.dialetto();
+    QString sql;
+    sql.reserve(256);
+    sql += QLatin1String("update ");
+    d.AggiungiQuotato(sql, table_);
+    sql += QLatin1String(" set ");
+    const qsizetype inizioAssegnazioni = sql.size();
     std::vector<QVariant> params;
     for (size_t c = 0; c < columns_.size(); ++c) {
         if (!modified[c] || columns_[c].rowId)
             continue;
         params.push_back(row[c]);
-        sets << QStringLiteral("%1 = %2").arg(cn.quote(columns_[c].name), cn.placeholder(int(params.size())));
+        if (sql.size() > inizioAssegnazioni)
+            sql += QLatin1String(", ");
+        d.AggiungiQuotato(sql, columns_[c].name);
+        sql += QLatin1String(" = ");
+        sql += d.Segnaposto(int(params.size()));
     }
-    if (sets.isEmpty())
+    if (params.empty())
         return;
     params.push_back(old[size_t(ridCol)]);
-    const TDialetto& d = cn.dialetto();
-    const QString sql = QStringLiteral("update %1 set %2 where %3 = %4%5 returning %3 as qrv_rid, *")
-                            .arg(cn.quote(table_), sets.join(QStringLiteral(", ")), d.RowId,
-                                 cn.placeholder(int(params.size())), d.CastRowId);
+    sql += QLatin1String(" where ");
+    sql += d.RowId;
+    sql += QLatin1String(" = ");
+    sql += d.Segnaposto(int(params.size()));
+    sql += d.CastRowId;
+    sql += QLatin1String(" returning ");
+    sql += d.RowId;
+    sql += QLatin1String(" as qrv_rid, *");
     ResultSet rs;
     const size_t righe = RileggiDopoModifica ? (rs = db_->run(sql, params)).rows.size() : db_->runConta(sql, params);
     if (righe != 1)
@@ -711,6 +764,10 @@ void TVirtualTable::CloseForGood()
 
 void TVirtualTable::doOpen()
 {
-    columns_ = defs_;
-    rows_ = keep_;
+    // Copied aside, then moved in: the fields refer to the columns, which
+    // change only whole (see rebuildFields).
+    std::vector<ColumnInfo> colonne = defs_;
+    std::vector<Row> righe = keep_;
+    columns_ = std::move(colonne);
+    rows_ = std::move(righe);
 }

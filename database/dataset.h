@@ -27,20 +27,25 @@ enum TDataSetState { dsInactive = 0, dsBrowse, dsEdit, dsInsert };
 
 class TField {
 public:
+    // `info` is the owner's description of the column, which the field
+    // refers to: the owner makes its fields again whenever its columns change.
     TField(qrv::TDataSet* owner, int index, const qrv::ColumnInfo& info);
 
-    const QString& FieldName() const { return info_.name; }
-    qrv::FieldKind DataType() const { return info_.kind; }
-    int Size() const { return info_.size; }
-    int Precision() const { return info_.precision; }
-    int Scale() const { return info_.scale; }
+    const QString& FieldName() const { return info_->name; }
+    qrv::FieldKind DataType() const { return info_->kind; }
+    int Size() const { return info_->size; }
+    int Precision() const { return info_->precision; }
+    int Scale() const { return info_->scale; }
     int FieldNo() const { return index_ + 1; }  // 1-based position
-    const qrv::ColumnInfo& Info() const { return info_; }
+    const qrv::ColumnInfo& Info() const { return *info_; }
     qrv::TDataSet* DataSet() const { return owner_; }
 
     bool ReadOnly = false;
 
     QVariant Value() const;
+    // The value where the dataset keeps it: valid until the dataset moves,
+    // changes or closes (a read of a whole row without a copy of each value).
+    const QVariant& ValueRef() const;
     // Assigns a value converted to the field's kind; a text too long for a
     // string field, or a value that is not a number or a date where one is
     // expected, is refused with a DbError naming the field.
@@ -56,7 +61,7 @@ public:
 private:
     qrv::TDataSet* owner_;
     int index_;  // position among the visible fields
-    qrv::ColumnInfo info_;
+    const qrv::ColumnInfo* info_;  // in the owner's columns
 };
 
 namespace qrv {
@@ -112,7 +117,9 @@ public:
     const std::vector<ColumnInfo>& Columns() const { return columns_; }
 
     // The value of field i of the row being shown (or edited).
-    QVariant valueAt(int field) const;
+    QVariant valueAt(int field) const { return valueRefAt(field); }
+    // The same where it is kept (an empty value without a current row).
+    const QVariant& valueRefAt(int field) const;
     void setValueAt(int field, const QVariant& v);
 
     // The column of the buffer rows that holds visible field i.
@@ -133,6 +140,9 @@ protected:
     virtual void doOpen() = 0;
     virtual void doClose() {}
     // Writes a posted row back (default: nothing, the row stays in memory).
+    // The row given is the edited one: it takes the values the table gives
+    // back only once the write has succeeded, and is left as it was when
+    // the write fails.
     virtual void doInsert(Row& row, const std::vector<bool>& modified);
     virtual void doUpdate(Row& row, const Row& old, const std::vector<bool>& modified);
     virtual void doDelete(const Row& row);
@@ -155,7 +165,9 @@ private:
     void rebuildFields();
 
     // Made together at each opening, in one block (a row has dozens of
-    // columns); a field's address holds until the next opening.
+    // columns); a field's address holds until the next opening. Each
+    // refers to its description in columns_, which changes only by a move
+    // followed at once by rebuildFields().
     mutable std::vector<TField> fields_;
     std::vector<int> fieldCols_;  // visible field -> column
     static constexpr size_t kFieldsScanned = 16;

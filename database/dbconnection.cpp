@@ -63,13 +63,33 @@ std::atomic<quint64>& generazioneDati()
     return g;
 }
 
+// Whether `t` begins with the lower-case ASCII word `parola` without
+// regard to case, as startsWith(parola, Qt::CaseInsensitive) tells: ASCII
+// characters are compared lower-cased (which is their folding), and the
+// library's comparison answers as soon as a character is not ASCII (a few
+// fold to an ASCII letter). Every statement is asked this; most are
+// answered at their first letter.
+bool iniziaCon(QStringView t, QLatin1StringView parola)
+{
+    if (t.size() < parola.size())
+        return t.startsWith(parola, Qt::CaseInsensitive);
+    for (qsizetype i = 0; i < parola.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= 0x80)
+            return t.startsWith(parola, Qt::CaseInsensitive);
+        const char16_t minuscola = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+        if (minuscola != char16_t(uchar(parola[i].toLatin1())))
+            return false;
+    }
+    return true;
+}
+
 // A savepoint opened or released alone: a level of the transaction begins
 // or ends, no row changes ("rollback to" is not one).
 bool soloLivello(const QString& sql)
 {
     const QStringView t = QStringView(sql).trimmed();
-    return (t.startsWith(QLatin1String("savepoint "), Qt::CaseInsensitive) ||
-            t.startsWith(QLatin1String("release "), Qt::CaseInsensitive)) &&
+    return (iniziaCon(t, QLatin1StringView("savepoint ")) || iniziaCon(t, QLatin1StringView("release "))) &&
            !t.contains(QLatin1Char(';'));
 }
 
@@ -82,7 +102,7 @@ bool soloLettura(const QString& sql)
         ++i;
     while (n > i && (sql.at(n - 1).isSpace() || sql.at(n - 1) == QLatin1Char(';')))
         --n;
-    return QStringView(sql).sliced(i, n - i).startsWith(QLatin1String("select"), Qt::CaseInsensitive) &&
+    return iniziaCon(QStringView(sql).sliced(i, n - i), QLatin1StringView("select")) &&
            !QStringView(sql).sliced(i, n - i).contains(QLatin1Char(';'));
 }
 
@@ -481,9 +501,22 @@ void DbConnection::setMonitor(std::function<void(const QString&)> sink)
 
 void DbConnection::monitor(const QString& sql)
 {
-    if (!soloLettura(sql)) {
+    // What a text is (a lone select, a savepoint alone, a write) is worked
+    // out once for a text the caller keeps: a run sends the same few
+    // statements, each scanned to its end for a ";" otherwise. Per thread,
+    // as statements come from the connections made in the background too.
+    enum : quint8 { kLettura = 1, kLivello = 2 };
+    thread_local PostiPerIndirizzo<quint8> tipi;
+    quint8 tipo = 0;
+    if (const quint8* noto = tipi.trova(sql)) {
+        tipo = *noto;
+    } else {
+        tipo = quint8((soloLettura(sql) ? kLettura : 0) | (soloLivello(sql) ? kLivello : 0));
+        tipi.metti(sql, tipo);
+    }
+    if (!(tipo & kLettura)) {
         ++generazioneScritture();
-        if (!soloLivello(sql))
+        if (!(tipo & kLivello))
             ++generazioneDati();
     }
     // The monitor is the main thread's; a connection made beforehand in the

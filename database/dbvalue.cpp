@@ -68,6 +68,16 @@ QString testoValore(const QVariant& v)
 
 bool isValoreVuoto(const QVariant& v)
 {
+    if (!v.isValid() || v.isNull())
+        return true;
+    // A number or a truth value always has a text, and a text is its own:
+    // neither is written out to be found empty (a row's save asks this of
+    // every amount it sets).
+    const int id = v.typeId();
+    if (id == QMetaType::QString)
+        return static_cast<const QString*>(v.constData())->isEmpty();
+    if (isFloatingType(id) || isIntegerType(id) || id == QMetaType::Bool)
+        return false;
     return testoValore(v).isEmpty();
 }
 

@@ -117,6 +117,26 @@ struct TDialetto {
         n.replace('"', QLatin1String("\"\""));
         return '"' + n + '"';
     }
+    // Appends Quota(nome) to `testo`: a statement made of many names is
+    // written in one string. A name of plain ASCII is copied character by
+    // character; any other goes through Quota().
+    void AggiungiQuotato(QString& testo, const QString& nome) const
+    {
+        const qsizetype inizio = testo.size();
+        testo += QLatin1Char('"');
+        for (const QChar c : nome) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80) {
+                testo.truncate(inizio);
+                testo += Quota(nome);
+                return;
+            }
+            if (u == u'"')
+                testo += QLatin1Char('"');
+            testo += QChar(NomiMinuscoli && u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u);
+        }
+        testo += QLatin1Char('"');
+    }
 };
 
 // The record of an engine (the one place that tells the engines apart).

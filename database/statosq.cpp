@@ -53,7 +53,7 @@ QString titolo(int idRes)
     return d ? d->ReadString(RES_GLOBALE, RES_TITOLO, QString()) : QString();
 }
 
-QString adesso() { return qrv::adessoLocale().toString(QStringLiteral("yyyyMMddhhmm")); }
+QString adesso() { return qrv::formatStampMinutes(qrv::adessoLocale()); }
 
 QString condizioneKey1(const QString& cf) { return QStringLiteral("key1 = ") + Virgolette(cf); }
 

@@ -59,12 +59,18 @@ void TSorgenteDatabase::mappaColonne(Struttura& st, const std::vector<qrv::Colum
     // Where each column of the result goes, the description's order first:
     // worked out once per table, and again only when the table's columns
     // change.
-    QStringList campi;
-    campi.reserve(qsizetype(Colonne.size()));
-    for (const qrv::ColumnInfo& c : Colonne)
-        campi << c.name;
+    // The result's names are compared where they are: mostly a mapping
+    // worked out before serves, and no list of them need be made.
+    auto stessiCampi = [&Colonne](const QStringList& campi) {
+        if (campi.size() != qsizetype(Colonne.size()))
+            return false;
+        for (qsizetype i = 0; i < campi.size(); ++i)
+            if (campi.at(i) != Colonne[size_t(i)].name)
+                return false;
+        return true;
+    };
     Mappatura& m = st.Mappa;
-    if (campi == m.Campi)
+    if (stessiCampi(m.Campi))
         return;
     // A source made for one read (a registry card of each return) starts
     // without a mapping: the last mappings worked out are kept for all of
@@ -79,12 +85,16 @@ void TSorgenteDatabase::mappaColonne(Struttura& st, const std::vector<qrv::Colum
     {
         const std::lock_guard<std::mutex> l(guardia);
         for (const Fatta& f : fatte)
-            if (f.Mappa.Campi == campi && f.Colonne == st.Colonne) {
+            if (stessiCampi(f.Mappa.Campi) && f.Colonne == st.Colonne) {
                 m = f.Mappa;
                 st.Modello = f.Modello;
                 return;
             }
     }
+    QStringList campi;
+    campi.reserve(qsizetype(Colonne.size()));
+    for (const qrv::ColumnInfo& c : Colonne)
+        campi << c.name;
     QHash<QString, int> posti;
     QStringList colonne = st.Colonne;
     for (int j = 0; j < colonne.size(); ++j)

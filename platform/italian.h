@@ -57,6 +57,9 @@ QString formatNumberSql(double v, int decimals);
 // is the one the library read last. Given as an offset from UTC: the same
 // date, time and instant.
 QDateTime adessoLocale();
+// A date and time to the minute as the audit columns keep it, what
+// toString("yyyyMMddHHmm") gives, without the format being read for each.
+QString formatStampMinutes(const QDateTime& dt);
 
 // Dates dd/mm/yyyy and times hh:mm:ss.
 QString formatDateIt(const QDate& d);

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QVariant>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -192,13 +193,14 @@ namespace {
 TMaskObj* campoColonna(const std::vector<std::unique_ptr<TMaskObj>>& lista, TDataSet* ds, int i)
 {
     TMaskObj* o = lista[size_t(i)].get();
-    if (o->NomeCampo().isEmpty() || o->TipoInput() == 0)
+    // The field's description read in place (NomeCampo() hands a copy).
+    const TResInfoData& dati = o->ResInfoData();
+    if (dati.NomeCampo.isEmpty() || o->TipoInput() == 0)
         return nullptr;
     // The names mostly match as they are: the comparison without case only when not.
     const QString& colonna = ds->Field(i)->FieldName();
-    if (o->ResInfoData().Posizione != i + 1 ||
-        (o->NomeCampo() != colonna && o->NomeCampo().compare(colonna, Qt::CaseInsensitive) != 0))
-        RaiseEccezioneRighe({QStringLiteral("Nome campo disallineato: ") + o->NomeCampo(), QStringLiteral("Posizione Res: %1").arg(i)});
+    if (dati.Posizione != i + 1 || (dati.NomeCampo != colonna && dati.NomeCampo.compare(colonna, Qt::CaseInsensitive) != 0))
+        RaiseEccezioneRighe({QStringLiteral("Nome campo disallineato: ") + dati.NomeCampo, QStringLiteral("Posizione Res: %1").arg(i)});
     return o;
 }
 
@@ -212,7 +214,11 @@ bool TMaskForm::LeggiCampiRecord(TDataSet* DataSet)
         RaiseEccezione(QStringLiteral("MaskObjList.Count < DataSet.Fields.Count"));
     for (int i = 0; i < DataSet->FieldCount(); ++i)
         if (TMaskObj* o = campoColonna(MaskObjList, DataSet, i)) {
-            CampoDaValoreColonna(o->CampoModificabile(), valoreCampo(DataSet->Field(i)->Value()));
+            const QVariant& v = DataSet->Field(i)->ValueRef();
+            if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+                CampoDaValoreColonna(o->CampoModificabile(), valoreCampo(v));
+            else
+                CampoDaValoreColonna(o->CampoModificabile(), v);
             o->Notifica(avValore | avDescrizione);
         }
     return true;
@@ -220,24 +226,49 @@ bool TMaskForm::LeggiCampiRecord(TDataSet* DataSet)
 
 namespace {
 
+// A value as a double, as toDouble() gives it; a double held as one is
+// taken as it is (the numbers of a row mostly are).
+double comeDouble(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Double ? *static_cast<const double*>(v.constData()) : v.toDouble();
+}
+
+// Half a unit of the last decimal of a column of `scala` decimals: what two
+// amounts may differ by and still be the same amount there.
+double tolleranzaScala(int scala)
+{
+    // The usual scales worked out once, by the same computation at run
+    // time (the base read through a volatile, so that the compiler does not
+    // work the powers out its own way).
+    static const auto tabella = [] {
+        volatile double base = 10.0;
+        std::array<double, 19> t{};
+        for (size_t i = 0; i < t.size(); ++i)
+            t[i] = 0.5 * std::pow(double(base), -int(i));
+        return t;
+    }();
+    if (scala < 0)
+        return 0.0;
+    return size_t(scala) < tabella.size() ? tabella[size_t(scala)] : 0.5 * std::pow(10.0, -scala);
+}
+
 // The column already holds what the field would write: a row being edited
 // sends only the columns that change (the row ends the same either way).
 bool invariato(TField* f, const QVariant& v)
 {
-    const QVariant attuale = f->Value();
+    const QVariant& attuale = f->ValueRef();
     switch (f->DataType()) {
     case qrv::FieldKind::String:
     case qrv::FieldKind::Memo:
         return attuale.toString() == v.toString();
     case qrv::FieldKind::Integer:
-        return !attuale.isNull() && attuale.toLongLong() == std::llround(v.toDouble());
+        return !attuale.isNull() && attuale.toLongLong() == std::llround(comeDouble(v));
     case qrv::FieldKind::BCD:
     case qrv::FieldKind::FMTBCD:
     case qrv::FieldKind::Float: {
         if (attuale.isNull())
             return false;
-        const double tolleranza = f->Scale() >= 0 ? 0.5 * std::pow(10.0, -f->Scale()) : 0.0;
-        return std::fabs(attuale.toDouble() - v.toDouble()) < tolleranza;
+        return std::fabs(comeDouble(attuale) - comeDouble(v)) < tolleranzaScala(f->Scale());
     }
     case qrv::FieldKind::Date: {
         const QString testo = v.toString();
@@ -271,19 +302,19 @@ bool TMaskForm::LeggiStatoRecord(TDataSet* DataSet)
 {
     if (!LeggiCampiRecord(DataSet) || FTipoQuadro == tqFuoriSQ)
         return false;
-    auto testo = [DataSet](const char* nome) {
-        TField* f = DataSet->FindField(QLatin1String(nome));
+    auto testo = [DataSet](const QString& nome) {
+        TField* f = DataSet->FindField(nome);
         return f ? f->AsString() : QString();
     };
-    const QString stato = testo("newstatus");
+    const QString stato = testo(QStringLiteral("newstatus"));
     SetCalcoloManuale(stato.contains(QLatin1Char('M')));
     SetQuadroDaRivedere(stato.contains(QLatin1Char('R')));
-    const QString d = testo("ultmoddate");
+    const QString d = testo(QStringLiteral("ultmoddate"));
     QString data;
     if (!d.isEmpty() && !d.contains(QLatin1Char('/')))
         data = d.mid(6, 2) + QLatin1Char('/') + d.mid(4, 2) + QLatin1Char('/') + d.mid(0, 4) + QLatin1Char(' ') + d.mid(8, 2) +
                QLatin1Char(':') + d.mid(10, 2);
-    const QString utente = testo("username").toLower();
+    const QString utente = testo(QStringLiteral("username")).toLower();
     ImpostaPannelloStato(PannelloUltimaModifica,
                          utente.isEmpty() && data.isEmpty() ? QString() : utente + QStringLiteral(" il: ") + data);
     return true;
@@ -322,7 +353,7 @@ bool TMaskForm::AssegnaCampiRecord(TDataSet* DataSet)
         if (FCalcoloManuale)
             stato += QLatin1Char('M');
         nomi << QStringLiteral("ultmoddate") << QStringLiteral("newstatus") << QStringLiteral("username");
-        valori << qrv::adessoLocale().toString(QStringLiteral("yyyyMMddHHmm")) << stato << PrgConf.AppInfo.UserName;
+        valori << qrv::formatStampMinutes(qrv::adessoLocale()) << stato << PrgConf.AppInfo.UserName;
     }
     if (!SetValoreCampo(DataSet, nomi, valori, true))
         RaiseEccezione(QStringLiteral("Colonne di stato del quadro non assegnate"));

@@ -2,7 +2,9 @@
 // both engines.
 #include <QDate>
 #include <QDateTime>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 
 #include "database/dbvalue.h"
@@ -427,6 +429,36 @@ TEST(SqlValues, DatesGoToStatementsYearFirst)
     for (const QDate d : {QDate(1000, 1, 1), QDate(1999, 12, 31), QDate(2024, 2, 29), QDate(9999, 12, 31),
                           QDate(999, 10, 5), QDate(1, 1, 1), QDate(10000, 1, 2), QDate(-44, 3, 15), QDate()})
         EXPECT_EQ(qrv::testoSqlValore(d), d.toString(QStringLiteral("yyyy-MM-dd"))) << d.toString(Qt::ISODate).toStdString();
+}
+
+// A value is empty exactly when its text is: nulls of every kind, texts,
+// numbers of any size or none, truth values, dates and bytes.
+TEST(SqlValues, AValueIsEmptyExactlyWhenItsTextIs)
+{
+    const QVariant valori[] = {QVariant(),
+                               QVariant(QMetaType(QMetaType::Double)),
+                               QVariant(QMetaType(QMetaType::QString)),
+                               QVariant(QString()),
+                               QVariant(QStringLiteral("")),
+                               QVariant(QStringLiteral(" ")),
+                               QVariant(0.0),
+                               QVariant(-0.0),
+                               QVariant(std::nan("")),
+                               QVariant(std::numeric_limits<double>::infinity()),
+                               QVariant(1e300),
+                               QVariant(0.5f),
+                               QVariant(0),
+                               QVariant(qlonglong(-7)),
+                               QVariant(false),
+                               QVariant(QDate()),
+                               QVariant(QDate(2025, 1, 31)),
+                               QVariant(QDateTime()),
+                               QVariant(QByteArray()),
+                               QVariant(QByteArray("x"))};
+    for (const QVariant& v : valori)
+        EXPECT_EQ(qrv::isValoreVuoto(v), qrv::testoValore(v).isEmpty()) << v.typeName();
+    EXPECT_TRUE(qrv::isValoreVuoto(QVariant(QString())));
+    EXPECT_FALSE(qrv::isValoreVuoto(QVariant(0.0)));
 }
 
 // A select read as texts gives, row by row and column by column, the texts

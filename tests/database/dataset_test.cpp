@@ -88,6 +88,10 @@ TEST_P(DatasetTest, PostThatTouchesNoRowIsAnError)
     q->Edit();
     q->FieldByName(QStringLiteral("rf002"))->SetValue(QStringLiteral("x"));
     EXPECT_THROW(q->Post(), qrv::DbError);
+    // the edit stays as it was, for another try or a cancel
+    EXPECT_EQ(q->State(), dsEdit);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("rf002"))->AsString(), QStringLiteral("x"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("key1"))->AsString(), QStringLiteral("K01"));
     q->Cancel();
     q->First();
     EXPECT_THROW(q->Delete(), qrv::DbError);

@@ -232,3 +232,20 @@ TEST(FieldStatements, ExactTexts)
 }
 
 } // namespace
+
+// A name appended quoted into a statement reads as the name quoted alone,
+// on both engines (one folds names to lower case), whatever its characters.
+TEST(NomiQuotati, AppendedAsQuotaWritesThem)
+{
+    const QString nomi[] = {QStringLiteral("rn001"),      QStringLiteral("RN001"),  QStringLiteral("Key1"),
+                            QStringLiteral("a\"b\"\"c"),  QString(),                QStringLiteral("citt\u00e0"),
+                            QStringLiteral("\u00c0B\"c"), QStringLiteral("x_Y 9$"), QStringLiteral("@[`{Z")};
+    for (const qrv::DbEngine motore : {qrv::DbEngine::SQLite, qrv::DbEngine::PostgreSQL}) {
+        const qrv::TDialetto& d = qrv::Dialetto(motore);
+        for (const QString& nome : nomi) {
+            QString testo = QStringLiteral("update ");
+            d.AggiungiQuotato(testo, nome);
+            EXPECT_EQ(testo, QStringLiteral("update ") + d.Quota(nome)) << nome.toStdString();
+        }
+    }
+}

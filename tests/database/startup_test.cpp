@@ -434,6 +434,76 @@ TEST_P(MonitorSQLValori, AWriteWithValuesCountsWithoutAMonitor)
     EXPECT_EQ(qrv::DbConnection::writeGeneration(), dopo);
 }
 
+// What counts as a write: every statement but a lone select; a savepoint
+// opened or released alone changes no row. A first letter outside ASCII is
+// compared as the full comparison without case compares it.
+TEST(ConteggioScritture, EveryStatementButALoneSelectCountsAsAWrite)
+{
+    struct Caso {
+        QString testo;
+        bool scrittura;
+        bool dati;
+    };
+    const Caso casi[] = {
+        {QStringLiteral("select 1"), false, false},
+        {QStringLiteral("  SELECT key1 from t where key1 = ?;  "), false, false},
+        {QStringLiteral("\n\tSelect 1"), false, false},
+        {QStringLiteral("sElEcT 1"), false, false},
+        {QStringLiteral("select"), false, false},
+        {QStringLiteral("selec"), true, true},
+        {QStringLiteral("selext 1"), true, true},
+        {QStringLiteral("SAVEPOINT qrv_2"), true, false},
+        {QStringLiteral("savepoint"), true, true},
+        {QStringLiteral("release"), true, true},
+        {QStringLiteral("select 1; delete from t"), true, true},
+        {QStringLiteral("selection"), false, false},
+        {QStringLiteral("update t set a = 1"), true, true},
+        {QStringLiteral("insert into t values (1)"), true, true},
+        {QStringLiteral("delete from t"), true, true},
+        {QStringLiteral("with x as (select 1) select * from x"), true, true},
+        {QStringLiteral("savepoint qrv_1"), true, false},
+        {QStringLiteral(" RELEASE qrv_1 "), true, false},
+        {QStringLiteral("Savepoint a; update t set a = 1"), true, true},
+        {QStringLiteral("rollback to qrv_1"), true, true},
+        {QStringLiteral("savepointless"), true, true},
+        {QString(), true, true},
+        {QStringLiteral("   "), true, true},
+    };
+    auto conta = [](const QString& testo, bool scrittura, bool dati) {
+        const quint64 s0 = qrv::DbConnection::writeGeneration();
+        const quint64 d0 = qrv::DbConnection::dataGeneration();
+        qrv::DbConnection::monitor(testo);
+        EXPECT_EQ(qrv::DbConnection::writeGeneration() - s0, scrittura ? 1u : 0u) << testo.toStdString();
+        EXPECT_EQ(qrv::DbConnection::dataGeneration() - d0, dati ? 1u : 0u) << testo.toStdString();
+    };
+    // Each as a literal, and as a text of its own sent twice (the second
+    // time known by its characters' address).
+    for (const Caso& c : casi) {
+        conta(c.testo, c.scrittura, c.dati);
+        const QString proprio(c.testo.constData(), c.testo.size());
+        conta(proprio, c.scrittura, c.dati);
+        conta(proprio, c.scrittura, c.dati);
+    }
+    // A text changed after it was sent is what it now says.
+    QString testo(QStringLiteral("select 1").constData(), 8);
+    conta(testo, false, false);
+    testo.replace(0, 6, QStringLiteral("delete"));
+    conta(testo, true, true);
+    // A first character beyond ASCII that folds to an ASCII letter (the
+    // long s) reads as that letter does to the comparison without case.
+    for (const QString& testo : {QStringLiteral("\u017Felect 1"), QStringLiteral("\u017Favepoint a"), QStringLiteral("\u00E9lect 1"),
+                                 QStringLiteral("sel\u00C9ct 1"), QStringLiteral("\u017Fel")}) {
+        const QStringView t = QStringView(testo).trimmed();
+        const bool lettura = t.startsWith(QLatin1String("select"), Qt::CaseInsensitive) && !t.contains(QLatin1Char(';'));
+        const bool livello = t.startsWith(QLatin1String("savepoint "), Qt::CaseInsensitive) && !t.contains(QLatin1Char(';'));
+        const quint64 scritture = qrv::DbConnection::writeGeneration();
+        const quint64 dati = qrv::DbConnection::dataGeneration();
+        qrv::DbConnection::monitor(testo);
+        EXPECT_EQ(qrv::DbConnection::writeGeneration() - scritture, lettura ? 0u : 1u) << testo.toStdString();
+        EXPECT_EQ(qrv::DbConnection::dataGeneration() - dati, lettura || livello ? 0u : 1u) << testo.toStdString();
+    }
+}
+
 // The start-up's database steps: connect, create the lock manager, find or
 // create the database, switch to it.
 class AvvioTest : public ::testing::TestWithParam<DbEngine> {};

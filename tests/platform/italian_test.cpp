@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QDateTime>
 #include <cmath>
 
 #include "platform/encoding.h"
@@ -74,6 +75,25 @@ TEST(Italian, DatesAndTimes)
     EXPECT_EQ(parseDateIt("7/3/2025"), QDate(2025, 3, 7));
     EXPECT_FALSE(parseDateIt("31/02/2025").isValid());
     EXPECT_FALSE(parseDateIt("2025-03-07").isValid());
+}
+
+// The audit columns' stamp to the minute is what the format gives, for
+// every date and hour (the statuses' writer asks it with "hh", the same
+// hour of 0 to 23 without an AM/PM).
+TEST(Italian, StampToTheMinuteAsTheFormatWritesIt)
+{
+    const QDateTime casi[] = {
+        QDateTime(QDate(2026, 12, 16), QTime(22, 5, 59)), QDateTime(QDate(2025, 1, 1), QTime(0, 0)),
+        QDateTime(QDate(1000, 10, 9), QTime(9, 9)),        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)),
+        QDateTime(QDate(999, 5, 5), QTime(12, 30)),        QDateTime(QDate(10000, 1, 1), QTime(1, 1)),
+        QDateTime(QDate(-44, 3, 15), QTime(11, 0)),        QDateTime(),
+        QDateTime::fromMSecsSinceEpoch(1767225600000LL, Qt::OffsetFromUTC, 3600),
+    };
+    for (const QDateTime& dt : casi) {
+        EXPECT_EQ(formatStampMinutes(dt), dt.toString(QStringLiteral("yyyyMMddHHmm"))) << dt.toString().toStdString();
+        EXPECT_EQ(formatStampMinutes(dt), dt.toString(QStringLiteral("yyyyMMddhhmm"))) << dt.toString().toStdString();
+    }
+    EXPECT_EQ(formatStampMinutes(QDateTime(QDate(2024, 2, 29), QTime(7, 3))), QStringLiteral("202402290703"));
 }
 
 TEST(Encoding, Cp1252RoundTripAndRefusal)
