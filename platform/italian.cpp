@@ -12,8 +12,13 @@ QString shortestDecimal(double v)
 {
     if (!std::isfinite(v))
         return QStringLiteral("0");
-    char buf[64];
+    // Room for any finite double written out in full: 309 digits before the
+    // point for the largest, "0." and 323 zeros before the digits of the
+    // smallest. A shorter buffer left the text of such values unwritten.
+    char buf[400];
     auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (res.ec != std::errc())
+        return QStringLiteral("0");
     QString s = QString::fromLatin1(buf, int(res.ptr - buf));
     if (s == QLatin1String("-0"))
         s = QStringLiteral("0");

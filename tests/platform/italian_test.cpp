@@ -24,6 +24,15 @@ TEST(Italian, RoundsOnceInDecimal)
             EXPECT_EQ(roundDecimal(v, d), roundDecimalText(shortestDecimal(v), d).toDouble()) << v << " " << d;
     EXPECT_FALSE(std::signbit(roundDecimal(-0.0, 2)));
     EXPECT_EQ(roundDecimal(1235.0, -1), 1240.0);
+    // Values whose text is long, at both ends of the range, written in full.
+    EXPECT_EQ(shortestDecimal(1e100).size(), 101);
+    EXPECT_EQ(shortestDecimal(1e100).toDouble(), 1e100);
+    EXPECT_EQ(shortestDecimal(-1e300).size(), 302);
+    EXPECT_EQ(shortestDecimal(1.7976931348623157e308).size(), 309);
+    const QString minimo = shortestDecimal(5e-324);
+    EXPECT_TRUE(minimo.startsWith(QStringLiteral("0.000")) && minimo.endsWith(QLatin1Char('5'))) << minimo.toStdString();
+    EXPECT_EQ(minimo.toDouble(), 5e-324);
+    EXPECT_EQ(shortestDecimal(-1e-50).toDouble(), -1e-50);
 }
 
 TEST(Italian, FormatsAndParsesNumbers)
