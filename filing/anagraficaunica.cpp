@@ -253,24 +253,39 @@ namespace {
 // statement and nothing else made. False, with nothing shown, for anything
 // the whole card's reading would treat otherwise (a read that fails,
 // several rows of the second table, whose order that reading sets).
+// The text that reads a registry table's row by its code: the key alone
+// from the main table, the whole row from the second. Kept for the last
+// name of each, as it depends on that name alone: a batch asks every return
+// the same two, and a kept text is found further down by its address.
+QString testoLetturaRegistro(const QString& Tabella, bool Intera)
+{
+    struct TTesto {
+        QString tabella;
+        QString sql;
+    };
+    thread_local TTesto testi[2];
+    TTesto& t = testi[Intera ? 1 : 0];
+    if (t.sql.isNull() || t.tabella != Tabella)
+        t = TTesto{Tabella, SQLSelect(Intera ? QStringList() : QStringList{QStringLiteral("key1")}) + SQLFrom(Tabella) +
+                                SQLWhere(QStringLiteral("( key1 = ? ) "))};
+    return t.sql;
+}
+
 bool leggiNaturaGiuridica(const QString& CodiceFiscale, bool& Trovato, QString& Natura)
 {
     const QVariantList chiave{CodiceFiscale};
-    const QString condizione = SQLWhere(QStringLiteral("( key1 = ? ) "));
     const QString tabella = EsisteIdRes(0) ? GetNomeTabellaRes(0, 0) : QString();
     if (tabella.isEmpty())
         return false;
     qrv::TextResult principale;
-    if (!EseguiSelectTesto(SQLSelect({QStringLiteral("key1")}) + SQLFrom(tabella) + condizione, chiave, principale,
-                           false))
+    if (!EseguiSelectTesto(testoLetturaRegistro(tabella, false), chiave, principale, false))
         return false;
     Trovato = !principale.rows.empty();
     const QString tabellaExtra = EsisteIdRes(500) ? GetNomeTabellaRes(500, 0) : QString();
     if (tabellaExtra.isEmpty() || !EsisteTabella(tabellaExtra, false))
         return true;
     qrv::TextResult extra;
-    if (!EseguiSelectTesto(SQLSelect({}) + SQLFrom(tabellaExtra) + condizione, chiave, extra, false) ||
-        extra.rows.size() > 1)
+    if (!EseguiSelectTesto(testoLetturaRegistro(tabellaExtra, true), chiave, extra, false) || extra.rows.size() > 1)
         return false;
     if (extra.rows.empty())
         return true;

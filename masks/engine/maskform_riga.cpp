@@ -122,6 +122,25 @@ QString testoCampo(TUniQuery* q, const char* nome)
     return q->FieldByName(QLatin1String(nome))->Value().toString();
 }
 
+// The text that reads a return's row of the frontispiece by its code: the
+// whole row, or the verified flag and the state. Kept for the last table of
+// each, as it depends on the table's name alone: every section's load asks
+// it, and a kept text is found further down by its address.
+QString testoLetturaFrontespizio(const QString& Tabella, bool Intera)
+{
+    struct TTesto {
+        QString tabella;
+        QString sql;
+    };
+    thread_local TTesto testi[2];
+    TTesto& t = testi[Intera ? 1 : 0];
+    if (t.sql.isNull() || t.tabella != Tabella)
+        t = TTesto{Tabella, (Intera ? QStringLiteral("select * from ")
+                                    : QStringLiteral("select key20, statosq, relazsq from ")) +
+                                Tabella + QStringLiteral(" where key1=?")};
+    return t.sql;
+}
+
 } // namespace
 
 bool TMaskForm::DichiarazioneVerificata()
@@ -137,8 +156,7 @@ bool TMaskForm::DichiarazioneVerificata()
     if (stato && CurrIdRes == frontespizio && CurrNomeTabella.compare(tabella, Qt::CaseInsensitive) == 0) {
         // The frontispiece's own row: read once, it is then the row loaded.
         LettureAccantoRiga();
-        TUniQuery* q = leggiInSilenzio(QStringLiteral("select * from ") + CurrNomeTabella + QStringLiteral(" where key1=?"),
-                                       {ValoreLegato(ChiaveRiga())});
+        TUniQuery* q = leggiInSilenzio(testoLetturaFrontespizio(CurrNomeTabella, true), {ValoreLegato(ChiaveRiga())});
         if (q && (q->IsEmpty() || haCampi(q, {"key20"}))) {
             ImpostaRigaLetta(q);
             if (q->RecordCount() == 1 && haCampi(q, {"statosq", "relazsq"}))
@@ -150,9 +168,7 @@ bool TMaskForm::DichiarazioneVerificata()
     } else if (stato) {
         // Another section: the verified flag and the state in one read.
         LettureAccantoRiga();
-        TUniQuery* q = leggiInSilenzio(QStringLiteral("select key20, statosq, relazsq from ") + tabella +
-                                           QStringLiteral(" where key1=?"),
-                                       {ValoreLegato(CurrKey1)});
+        TUniQuery* q = leggiInSilenzio(testoLetturaFrontespizio(tabella, false), {ValoreLegato(CurrKey1)});
         if (q) {
             if (q->RecordCount() == 1)
                 FStatoLetto = TStatoLetto{CurrKey1, testoCampo(q, "statosq"), testoCampo(q, "relazsq"), false, false, generazione};

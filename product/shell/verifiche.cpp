@@ -2,6 +2,8 @@
 
 #include <QDate>
 
+#include <array>
+
 #include "database/dataapi.h"
 #include "database/dbvalue.h"
 #include "database/resinfo.h"
@@ -37,17 +39,12 @@ QString TestoValore(const QVariant& Valore)
     return Valore.toString();
 }
 
-bool LeggiRigaDichiarante(const QString& NomeTabella, const QString& Codice, const QStringList& Campi,
-                          QVariantList& Valori, bool& Trovata)
+namespace {
+
+// The text SQLSelect(Campi) + SQLFrom(NomeTabella) + "where key1 = ?" gives,
+// written at once.
+QString componiLetturaDichiarante(const QString& NomeTabella, const QStringList& Campi)
 {
-    Valori.clear();
-    Trovata = false;
-    if (NomeTabella.isEmpty())
-        return false;
-    // The code goes as a value: the text is the same for every taxpayer, so
-    // a run over many returns has it translated and prepared once. It is
-    // the text SQLSelect(Campi) + SQLFrom(NomeTabella) + "where key1 = ?"
-    // gives, written at once: a return asks for several rows this way.
     QString sql;
     if (Campi.isEmpty()) {
         sql = SQLSelect(Campi) + SQLFrom(NomeTabella);
@@ -67,6 +64,43 @@ bool LeggiRigaDichiarante(const QString& NomeTabella, const QString& Codice, con
         sql += QLatin1Char(' ');
     }
     sql += QLatin1String("where key1 = ?");
+    return sql;
+}
+
+// The text of a (table, columns) shape, kept: it depends on those alone, and
+// a return asks for the same few shapes. A kept text is also the one the
+// layers below find by its characters' address (its engine text, its kind)
+// instead of hashing it. The shapes of a run are a handful; more than the
+// slots take their turn.
+QString testoLetturaDichiarante(const QString& NomeTabella, const QStringList& Campi)
+{
+    struct TTesto {
+        QString tabella;
+        QStringList campi;
+        QString sql;
+    };
+    thread_local std::array<TTesto, 16> testi;
+    thread_local size_t turno = 0;
+    for (const TTesto& t : testi)
+        if (!t.sql.isNull() && t.tabella == NomeTabella && t.campi == Campi)
+            return t.sql;
+    TTesto& t = testi[turno++ % testi.size()];
+    t = TTesto{NomeTabella, Campi, componiLetturaDichiarante(NomeTabella, Campi)};
+    return t.sql;
+}
+
+} // namespace
+
+bool LeggiRigaDichiarante(const QString& NomeTabella, const QString& Codice, const QStringList& Campi,
+                          QVariantList& Valori, bool& Trovata)
+{
+    Valori.clear();
+    Trovata = false;
+    if (NomeTabella.isEmpty())
+        return false;
+    // The code goes as a value: the text is the same for every taxpayer, so
+    // a run over many returns has it translated and prepared once.
+    const QString sql = testoLetturaDichiarante(NomeTabella, Campi);
     qrv::ResultSet rs;
     if (!EseguiSelectParametri(sql, {Codice.isNull() ? QString(QLatin1String("")) : Codice}, rs))
         return false;

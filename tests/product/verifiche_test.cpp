@@ -100,6 +100,63 @@ TEST_P(Verifiche, ATaxpayersRowReadsAsADatasetOfItsTextReadsIt)
     EXPECT_FALSE(LeggiRigaDichiarante(QString(), Contribuente, campi, letti, trovata));
 }
 
+// More shapes of read than the texts kept, each read twice, in turns: every
+// statement is the text the builders make for its table and columns, and
+// its values are those columns' values, whichever texts were kept or let go.
+TEST_P(Verifiche, EveryShapeOfATaxpayersReadSendsItsOwnText)
+{
+    anagrafica(QString());
+    const QString fd = GetNomeTabellaRes(3), rs = GetNomeTabellaRes(7);
+    aggiorna(fd, {QStringLiteral("denominazi"), QStringLiteral("situazione"), QStringLiteral("traspare")},
+             {QStringLiteral("ROSSI SRL"), QStringLiteral("1"), QStringLiteral("X")});
+    inserisci(rs, {QStringLiteral("key1")}, {Contribuente});
+    const QHash<QString, QString> valori{{"key1", Contribuente},       {"denominazi", "ROSSI SRL"},
+                                         {"situazione", "1"},          {"traspare", "X"},
+                                         {"consolida", QString()}};
+    const QStringList colonne = valori.keys();
+    struct Forma {
+        QString tabella;
+        QStringList campi;
+    };
+    // Every non-empty subset of the columns on the frontispiece (31), in
+    // two orders for the pairs, and the key alone on RS.
+    QList<Forma> forme;
+    for (int maschera = 1; maschera < (1 << colonne.size()); ++maschera) {
+        QStringList campi;
+        for (int i = 0; i < colonne.size(); ++i)
+            if (maschera & (1 << i))
+                campi << colonne[i];
+        forme << Forma{fd, campi};
+        if (campi.size() == 2)
+            forme << Forma{fd, {campi[1], campi[0]}};
+    }
+    forme << Forma{rs, {QStringLiteral("key1")}};
+    QStringList inviate;
+    qrv::DbConnection::setMonitor([&](const QString& sql) {
+        if (sql.startsWith(QLatin1String("select")))
+            inviate << sql;
+    });
+    for (int giro = 0; giro < 2; ++giro)
+        for (const Forma& f : forme) {
+            inviate.clear();
+            QVariantList letti;
+            bool trovata = false;
+            const QString caso = f.tabella + QLatin1Char(' ') + f.campi.join(QLatin1Char(','));
+            ASSERT_TRUE(LeggiRigaDichiarante(f.tabella, Contribuente, f.campi, letti, trovata)) << qPrintable(caso);
+            ASSERT_TRUE(trovata) << qPrintable(caso);
+            ASSERT_EQ(inviate.size(), 1) << qPrintable(caso);
+            // The monitor shows the statement with its value written in.
+            EXPECT_EQ(inviate[0].toStdString(), (SQLSelect(f.campi) + SQLFrom(f.tabella) +
+                                                 QStringLiteral("where key1 = '") + Contribuente + QLatin1Char('\''))
+                                                    .toStdString())
+                << qPrintable(caso);
+            ASSERT_EQ(letti.size(), f.campi.size()) << qPrintable(caso);
+            for (qsizetype i = 0; i < f.campi.size(); ++i)
+                EXPECT_EQ(TestoValore(letti[i]), valori.value(f.campi[i])) << qPrintable(caso + f.campi[i]);
+        }
+    qrv::DbConnection::setMonitor(nullptr);
+}
+
 TEST_P(Verifiche, RS78DataAndAMissingRowReadAsAnEmptySection)
 {
     const QString rs = GetNomeTabellaRes(7);
