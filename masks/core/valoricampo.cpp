@@ -1,5 +1,6 @@
 #include "masks/core/valoricampo.h"
 
+#include "masks/core/copiacondivisa.h"
 #include "framework/textutils.h"
 #include "masks/core/formaticampo.h"
 #include "masks/core/importi.h"
@@ -7,6 +8,7 @@
 
 #include <QRegularExpression>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -147,17 +149,115 @@ const TSetCaratteri kIntero = kCifre + TSetCaratteri("+-");
 
 } // namespace
 
+namespace {
+
+std::uint64_t nuovaForma()
+{
+    static std::atomic<std::uint64_t> ultima{0};
+    return ultima.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+} // namespace
+
+void TCampoMaschera::cambiaForma()
+{
+    forma_ = nuovaForma();
+}
+
 TCampoMaschera::TCampoMaschera(const TResInfoData& dati)
-    : dati_(dati), tipoInput_(dati.TipoInput), tratti_(GetTrattiTipoInput(dati.TipoInput))
+    : dati_(dati), tipoInput_(dati.TipoInput), tratti_(GetTrattiTipoInput(dati.TipoInput)), forma_(nuovaForma())
 {
     // The description's required flag marks the field from the start.
     obbligatorio_ = dati.Obbligatorio;
     disabilitaDopoIlPrimo_ = dati.DisabilitaDopoIlPrimo;
 }
 
+namespace {
+
+void ripristinaDati(TResInfoData& a, const TResInfoData& b)
+{
+    using qrv::assignIfOtherStorage;
+    a.IdRes = b.IdRes;
+    assignIfOtherStorage(a.Section, b.Section);
+    assignIfOtherStorage(a.NomeCampo, b.NomeCampo);
+    a.Posizione = b.Posizione;
+    a.TipoCampo = b.TipoCampo;
+    a.LenCampo = b.LenCampo;
+    a.TipoInput = b.TipoInput;
+    a.IdMask = b.IdMask;
+    assignIfOtherStorage(a.Descrizione, b.Descrizione);
+    a.Obbligatorio = b.Obbligatorio;
+    assignIfOtherStorage(a.Contabilita, b.Contabilita);
+    a.SolaLettura = b.SolaLettura;
+    a.Disabilitato = b.Disabilitato;
+    a.DisabilitaDopoIlPrimo = b.DisabilitaDopoIlPrimo;
+    assignIfOtherStorage(a.Caption, b.Caption);
+    assignIfOtherStorage(a.Hint, b.Hint);
+    a.ImageIndex = b.ImageIndex;
+    a.ImageSize = b.ImageSize;
+    a.NumRighe = b.NumRighe;
+    a.NumCol = b.NumCol;
+    assignIfOtherStorage(a.TextInfo, b.TextInfo);
+    a.MaxViewChar = b.MaxViewChar;
+    a.ShortView = b.ShortView;
+}
+
+// A member added to either class and left out of the member-wise copies
+// would survive a setting back: their sizes on this build's platform stop the
+// build until it is added (and the size here changed with it).
+#if defined(__GLIBCXX__) && defined(__x86_64__)
+static_assert(sizeof(TResInfoData) == 240, "a new member of TResInfoData goes in ripristinaDati too");
+static_assert(sizeof(TCampoMaschera) == 552, "a new member of TCampoMaschera goes in TCampoMaschera::Ripristina too");
+#endif
+
+} // namespace
+
+void TCampoMaschera::Ripristina(const TCampoMaschera& I)
+{
+    using qrv::assignIfOtherStorage;
+    if (this == &I)
+        return;
+    if (forma_ != I.forma_) {
+        ripristinaDati(dati_, I.dati_);
+        assignIfOtherStorage(comboValore_, I.comboValore_);
+        assignIfOtherStorage(comboDescrizione_, I.comboDescrizione_);
+        assignIfOtherStorage(comboColonna_, I.comboColonna_);
+        assignIfOtherStorage(valoriTabella_, I.valoriTabella_);
+        assignIfOtherStorage(caption_, I.caption_);
+        assignIfOtherStorage(hint_, I.hint_);
+        forma_ = I.forma_;
+    }
+    tipoInput_ = I.tipoInput_;
+    tratti_ = I.tratti_;
+    assignIfOtherStorage(testo_, I.testo_);
+    assignIfOtherStorage(valore_, I.valore_);
+    numero_ = I.numero_;
+    haNumero_ = I.haNumero_;
+    spuntato_ = I.spuntato_;
+    rosso_ = I.rosso_;
+    predefinito_ = I.predefinito_;
+    minInt_ = I.minInt_;
+    maxInt_ = I.maxInt_;
+    minFloat_ = I.minFloat_;
+    maxFloat_ = I.maxFloat_;
+    haTabella_ = I.haTabella_;
+    readOnly_ = I.readOnly_;
+    enabled_ = I.enabled_;
+    visible_ = I.visible_;
+    obbligatorio_ = I.obbligatorio_;
+    disabilitaDopoIlPrimo_ = I.disabilitaDopoIlPrimo_;
+    imageIndex_ = I.imageIndex_;
+    imageSize_ = I.imageSize_;
+    if (I.OnCodiceLookup)
+        OnCodiceLookup = I.OnCodiceLookup;
+    else if (OnCodiceLookup)
+        OnCodiceLookup = nullptr;
+}
+
 void TCampoMaschera::SetResInfoData(const TResInfoData& dati)
 {
     dati_ = dati;
+    cambiaForma();
     predefinito_ = false;
 }
 
@@ -638,6 +738,7 @@ void TCampoMaschera::AddItemComboBox(const QString& valore, const QString& descr
         return;
     comboValore_ << valore;
     comboDescrizione_ << descrizione;
+    cambiaForma();
 }
 
 void TCampoMaschera::ClearItemsComboBox()
@@ -646,6 +747,7 @@ void TCampoMaschera::ClearItemsComboBox()
         return;
     comboValore_.clear();
     comboDescrizione_.clear();
+    cambiaForma();
 }
 
 int TCampoMaschera::GetCountComboBox() const
@@ -676,6 +778,7 @@ QString TCampoMaschera::GetValoreComboBox(int indice, const QString& def) const
 void TCampoMaschera::SetValoreComboBox(int indice, const QString& valore)
 {
     impostaVoce(comboValore_, haLista(), indice, valore);
+    cambiaForma();
 }
 
 QString TCampoMaschera::GetDescrizioneComboBox(int indice, const QString& def) const
@@ -686,12 +789,14 @@ QString TCampoMaschera::GetDescrizioneComboBox(int indice, const QString& def) c
 void TCampoMaschera::SetDescrizioneComboBox(int indice, const QString& descrizione)
 {
     impostaVoce(comboDescrizione_, haLista(), indice, descrizione);
+    cambiaForma();
 }
 
 void TCampoMaschera::SetColumnComboBox(const QString& colonna1, const QString& colonna2)
 {
     if (haLista())
         comboColonna_ = {colonna1, colonna2};
+    cambiaForma();
 }
 
 // ---- control table -----------------------------------------------------------
@@ -700,12 +805,14 @@ void TCampoMaschera::SetValoriTabellaDiControllo(const QStringList& valori)
 {
     haTabella_ = true;
     valoriTabella_ = valori;
+    cambiaForma();
 }
 
 void TCampoMaschera::ClearTabellaDiControllo()
 {
     haTabella_ = false;
     valoriTabella_.clear();
+    cambiaForma();
 }
 
 bool TCampoMaschera::EsisteInTabellaDiControllo(const QString& valore) const
@@ -764,6 +871,7 @@ void TCampoMaschera::SetCaption(const QString& v)
 {
     if (bottone())
         caption_ = v;
+    cambiaForma();
 }
 
 int TCampoMaschera::ImageIndex() const

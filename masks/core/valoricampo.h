@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 
 #include "masks/core/resinfodata.h"
@@ -35,6 +36,15 @@ public:
     // Nothing wrote the value since AssignDefaultValues gave it (a lookup's
     // code never counts: its description is asked again with each write).
     bool ValorePredefinito() const { return predefinito_ && !OnCodiceLookup; }
+
+    TCampoMaschera(const TCampoMaschera&) = default;
+    TCampoMaschera& operator=(const TCampoMaschera&) = default;
+
+    // This field in every member as Iniziale, the hook too: the same as a
+    // copy of it (a kept field set back to the state it was built in). The
+    // description, the lists, caption and hint are copied only when either
+    // field wrote them since they last were the same.
+    void Ripristina(const TCampoMaschera& Iniziale);
 
     const TResInfoData& ResInfoData() const { return dati_; }
     void SetResInfoData(const TResInfoData& dati);
@@ -133,7 +143,7 @@ public:
     QString Caption() const;
     void SetCaption(const QString& v);
     QString Hint() const { return hint_; }
-    void SetHint(const QString& v) { hint_ = v; }
+    void SetHint(const QString& v) { hint_ = v; cambiaForma(); }
     int ImageIndex() const;
     void SetImageIndex(int v);
     int ImageSize() const;
@@ -148,6 +158,7 @@ public:
     std::function<void(const QString&)> OnCodiceLookup;
 
 private:
+    // Every member is set back by Ripristina: a new one goes there as well.
     void scriviTesto(const QString& testo);      // the last step of every write
     // Number types from a value; `breveDecimale`: x is the double nearest a
     // decimal of at most fifteen significant digits (see SetAsFloat).
@@ -163,6 +174,9 @@ private:
     bool haControllo() const { return tipoInput_ != 0 && Tratti() != nullptr; }
     bool bottone() const { return haControllo() && Tratti()->controllo == coBottone; }
     bool haLista() const { return IsTipoLista(tipoInput_); }
+    // A write of the description, a list, the caption or the hint: the field
+    // takes a stamp no other field holds.
+    void cambiaForma();
 
     TResInfoData dati_;
     int tipoInput_ = 0;
@@ -189,4 +203,9 @@ private:
     bool disabilitaDopoIlPrimo_ = false;
     QString caption_, hint_;
     int imageIndex_ = -1, imageSize_ = 16;
+    // Which state of dati_, the lists, caption_ and hint_ the field holds:
+    // every write of them takes a new stamp, a copy takes the other's. Two
+    // fields with the same stamp hold the same of those members (moves are
+    // copies, so no emptied field keeps a stamp).
+    std::uint64_t forma_;
 };

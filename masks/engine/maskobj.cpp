@@ -4,6 +4,7 @@
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/textutils.h"
+#include "masks/core/copiacondivisa.h"
 #include "masks/core/controllouscita.h"
 #include "masks/core/querylimiti.h"
 #include "masks/engine/createmaskform.h"
@@ -88,19 +89,29 @@ void TMaskObj::collegaDescrizione()
 
 namespace {
 
-// A text or list takes the other's value unless it holds it already (the
-// same storage): most of a field's texts are never written.
-template <class T>
-void copia(T& a, const T& b)
-{
-    if (a.constData() != b.constData() || a.size() != b.size())
-        a = b;
-}
+using qrv::assignIfOtherStorage;
 
-void copia(QString& a, const QString& b)
+#if defined(__GLIBCXX__) && defined(__x86_64__)
+static_assert(sizeof(TEditButton) == 88, "a new member of TEditButton goes in copiaPulsanti too");
+#endif
+
+// The buttons as the other's, in place when there are as many (the lookup
+// fields keep the one or two the builder gave them).
+void copiaPulsanti(std::vector<TEditButton>& a, const std::vector<TEditButton>& b)
 {
-    if (a.isNull() != b.isNull() || a.constData() != b.constData() || a.size() != b.size())
+    if (a.size() != b.size()) {
         a = b;
+        return;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        assignIfOtherStorage(a[i].Hint, b[i].Hint);
+        a[i].ImageIndex = b[i].ImageIndex;
+        a[i].Key = b[i].Key;
+        assignIfOtherStorage(a[i].UID, b[i].UID);
+        assignIfOtherStorage(a[i].Caption, b[i].Caption);
+        a[i].Transparent = b[i].Transparent;
+        a[i].Enabled = b[i].Enabled;
+    }
 }
 
 // An event hook: a kept field still holds the hooks of the form it served,
@@ -119,23 +130,23 @@ void copiaEvento(F& a, const F& b)
 void TMaskObj::Ripristina(const TMaskObj& I, TMaskForm* Form)
 {
     DestroyLookup();
-    campo_ = I.campo_;
+    campo_.Ripristina(I.campo_);
     // The copied description hook still refers to the field it came from.
     if (campo_.OnCodiceLookup)
         collegaDescrizione();
     // A field the builder did not place has no form.
     form_ = I.form_ ? Form : nullptr;
     controllo_ = I.controllo_;
-    editButtons_ = I.editButtons_;
-    copia(colonnaTabellaDiControllo_, I.colonnaTabellaDiControllo_);
-    copia(valoriTabellaDiControllo_, I.valoriTabellaDiControllo_);
+    copiaPulsanti(editButtons_, I.editButtons_);
+    assignIfOtherStorage(colonnaTabellaDiControllo_, I.colonnaTabellaDiControllo_);
+    assignIfOtherStorage(valoriTabellaDiControllo_, I.valoriTabellaDiControllo_);
     etichettaDescrizione_ = I.etichettaDescrizione_;
-    copia(valoreDescrizione_, I.valoreDescrizione_);
-    copia(testoDescrizione_, I.testoDescrizione_);
+    assignIfOtherStorage(valoreDescrizione_, I.valoreDescrizione_);
+    assignIfOtherStorage(testoDescrizione_, I.testoDescrizione_);
     avvisoDescrizione_ = I.avvisoDescrizione_;
-    copia(lookupSQL_, I.lookupSQL_);
-    copia(lookupTabella_, I.lookupTabella_);
-    copia(lookupCampo_, I.lookupCampo_);
+    assignIfOtherStorage(lookupSQL_, I.lookupSQL_);
+    assignIfOtherStorage(lookupTabella_, I.lookupTabella_);
+    assignIfOtherStorage(lookupCampo_, I.lookupCampo_);
     lookupDato_ = I.lookupDato_;
     lookupQuery_ = I.lookupQuery_;
     inOnEnter_ = I.inOnEnter_;
@@ -145,10 +156,10 @@ void TMaskObj::Ripristina(const TMaskObj& I, TMaskForm* Form)
     MaxWidth = I.MaxWidth;
     Ordine = I.Ordine;
     LinkAnagrUnica = I.LinkAnagrUnica;
-    copia(NomeCampiAU, I.NomeCampiAU);
-    copia(IdMaskDestAU, I.IdMaskDestAU);
-    copia(HelpText, I.HelpText);
-    copia(HelpCaption, I.HelpCaption);
+    assignIfOtherStorage(NomeCampiAU, I.NomeCampiAU);
+    assignIfOtherStorage(IdMaskDestAU, I.IdMaskDestAU);
+    assignIfOtherStorage(HelpText, I.HelpText);
+    assignIfOtherStorage(HelpCaption, I.HelpCaption);
     copiaEvento(OnEnter, I.OnEnter);
     copiaEvento(OnExit, I.OnExit);
     copiaEvento(OnClick, I.OnClick);

@@ -644,3 +644,106 @@ TEST(ValoriCampo, TheNumberKeptGoesWithEveryOtherChange)
         EXPECT_EQ(bit(c.AsFloat()), bit(digitato.AsFloat())) << k.nome;
     }
 }
+
+namespace {
+
+// Everything a field shows, reads or checks with.
+QString statoCompleto(const TCampoMaschera& c)
+{
+    const TResInfoData& d = c.ResInfoData();
+    int iMin = 0, iMax = 0;
+    double fMin = 0, fMax = 0;
+    c.GetIntRange(iMin, iMax);
+    c.GetFloatRange(fMin, fMax);
+    return QStringList{d.Section, d.NomeCampo, d.Descrizione, d.Contabilita, d.Caption, d.Hint, d.TextInfo,
+                       QStringLiteral("%1 %2 %3 %4 %5 %6").arg(d.IdMask).arg(d.LenCampo).arg(d.TipoInput).arg(d.ShortView)
+                           .arg(d.ImageIndex).arg(int(d.SolaLettura)),
+                       QString::number(c.TipoInput()), c.TestoControllo(), c.AsString(),
+                       QString::number(c.AsFloat(), 'g', 17),
+                       QStringLiteral("%1%2%3%4%5%6%7%8%9").arg(int(c.Spuntato())).arg(int(c.TestoRosso()))
+                           .arg(int(c.ValorePredefinito())).arg(int(c.ReadOnly())).arg(int(c.Enabled()))
+                           .arg(int(c.Visible())).arg(int(c.Obbligatorio())).arg(int(c.DisabilitaDopoIlPrimo()))
+                           .arg(int(c.HaTabellaDiControllo())),
+                       QStringLiteral("%1 %2 %3 %4").arg(iMin).arg(iMax).arg(fMin).arg(fMax),
+                       c.ComboBoxValore().join(u','), c.ComboBoxDescrizione().join(u','),
+                       c.ComboBoxColonna().join(u','), QString::number(c.EsisteInTabellaDiControllo(QStringLiteral("T"))),
+                       c.Caption(), c.Hint(), QString::number(c.ImageIndex()), QString::number(c.ImageSize()),
+                       QString::number(bool(c.OnCodiceLookup))}
+        .join(u'|');
+}
+
+} // namespace
+
+// A field set back to the one it was copied from is that one again, whatever
+// was changed in it and however many times it was set back before: a write
+// of any member, alone or after others, leaves nothing behind.
+TEST(ValoriCampo, ASetBackFieldIsItsOriginWhateverChanged)
+{
+    struct Cambio {
+        const char* nome;
+        std::function<void(TCampoMaschera&)> cambia;
+    };
+    const Cambio cambi[] = {
+        {"nothing", [](TCampoMaschera&) {}},
+        {"value", [](TCampoMaschera& c) { c.SetAsString(QStringLiteral("12")); }},
+        {"number", [](TCampoMaschera& c) { c.SetAsFloat(-3.5); }},
+        {"typed", [](TCampoMaschera& c) { c.SetTestoDigitato(QStringLiteral("9")); }},
+        {"checked", [](TCampoMaschera& c) { c.SetSpuntato(true); }},
+        {"red", [](TCampoMaschera& c) { c.SetTestoRosso(true); }},
+        {"prepared", [](TCampoMaschera& c) { c.PreparaModifica(); }},
+        {"ranges", [](TCampoMaschera& c) { c.SetIntRange(3, 4); c.SetFloatRange(5, 6); }},
+        {"string range", [](TCampoMaschera& c) { c.SetStringRange(QStringLiteral("1"), QStringLiteral("2")); }},
+        {"list item", [](TCampoMaschera& c) { c.AddItemComboBox(QStringLiteral("Z"), QStringLiteral("Zeta")); }},
+        {"list cleared", [](TCampoMaschera& c) { c.ClearItemsComboBox(); }},
+        {"list value", [](TCampoMaschera& c) { c.SetValoreComboBox(1, QStringLiteral("Y")); }},
+        {"list description", [](TCampoMaschera& c) { c.SetDescrizioneComboBox(1, QStringLiteral("Ypsilon")); }},
+        {"list columns", [](TCampoMaschera& c) { c.SetColumnComboBox(QStringLiteral("a"), QStringLiteral("b")); }},
+        {"control table", [](TCampoMaschera& c) { c.SetValoriTabellaDiControllo({QStringLiteral("T")}); }},
+        {"control table cleared", [](TCampoMaschera& c) { c.ClearTabellaDiControllo(); }},
+        {"flags", [](TCampoMaschera& c) { c.SetReadOnly(true); c.SetEnabled(false); c.SetVisible(false); c.SetObbligatorio(true); }},
+        {"caption", [](TCampoMaschera& c) { c.SetCaption(QStringLiteral("altro")); }},
+        {"hint", [](TCampoMaschera& c) { c.SetHint(QStringLiteral("altro")); }},
+        {"image", [](TCampoMaschera& c) { c.SetImageIndex(7); c.SetImageSize(32); }},
+        {"description", [](TCampoMaschera& c) {
+             TResInfoData d = c.ResInfoData();
+             d.Hint = QStringLiteral("cambiato");
+             d.LenCampo = 3;
+             c.SetResInfoData(d);
+         }},
+        {"input type", [](TCampoMaschera& c) { c.SetTipoInput(0); }},
+        {"defaults", [](TCampoMaschera& c) { c.AssignDefaultValues(QDate(2030, 1, 2)); }},
+        {"lookup hook", [](TCampoMaschera& c) { c.OnCodiceLookup = [](const QString&) {}; }},
+        {"lookup hook removed", [](TCampoMaschera& c) { c.OnCodiceLookup = nullptr; }},
+        {"a copy of another", [](TCampoMaschera& c) { c = campo(1, 4); }},
+    };
+    for (int tipo : {1, 2, 7, int(TIPO_INPUT_COMBOBOX), int(TIPO_INPUT_S_N), int(TIPO_INPUT_BUTTON), 101}) {
+        TCampoMaschera origine = campo(tipo);
+        origine.SetCaption(QStringLiteral("Bottone"));
+        origine.SetHint(QStringLiteral("Suggerimento"));
+        origine.SetValoriTabellaDiControllo({QStringLiteral("T"), QStringLiteral("U")});
+        if (tipo == 101)
+            origine.OnCodiceLookup = [](const QString&) {};
+        const QString atteso = statoCompleto(origine);
+        // One field goes through every change in turn, set back after each
+        // (and again with nothing changed in between); another takes each
+        // change alone on a fresh copy.
+        TCampoMaschera tenuto = origine;
+        for (const Cambio& k : cambi) {
+            k.cambia(tenuto);
+            tenuto.Ripristina(origine);
+            EXPECT_EQ(statoCompleto(tenuto), atteso) << tipo << ' ' << k.nome;
+            tenuto.Ripristina(origine);
+            EXPECT_EQ(statoCompleto(tenuto), atteso) << tipo << ' ' << k.nome << " (again)";
+            TCampoMaschera solo = origine;
+            k.cambia(solo);
+            solo.Ripristina(origine);
+            EXPECT_EQ(statoCompleto(solo), atteso) << tipo << ' ' << k.nome << " (alone)";
+        }
+        // Set back to another origin, then to this one again.
+        TCampoMaschera altra = campo(1, 4);
+        tenuto.Ripristina(altra);
+        EXPECT_EQ(statoCompleto(tenuto), statoCompleto(altra)) << tipo;
+        tenuto.Ripristina(origine);
+        EXPECT_EQ(statoCompleto(tenuto), atteso) << tipo;
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Assignments that skip a text or list already holding the other's storage.
+// Setting a kept field back to the state it was built in copies every member
+// of it, and most were never written since the last time: comparing the
+// storage costs less than taking a reference to it and dropping the old one.
+// Two implicitly shared values with the same data pointer and size hold the
+// same content (shared storage is never written in place).
+
+#include <QString>
+
+namespace qrv {
+
+template <class T>
+void assignIfOtherStorage(T& a, const T& b)
+{
+    if (a.constData() != b.constData() || a.size() != b.size())
+        a = b;
+}
+
+// A null and an empty text differ to their readers (isNull).
+inline void assignIfOtherStorage(QString& a, const QString& b)
+{
+    if (a.isNull() != b.isNull() || a.constData() != b.constData() || a.size() != b.size())
+        a = b;
+}
+
+} // namespace qrv
