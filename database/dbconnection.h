@@ -65,6 +65,28 @@ private:
     bool (*chiama_)(void*, size_t, const Row&);
 };
 
+// An operation handed to a routine that runs it, perhaps more than once,
+// before it returns (the retries after a lock time-out or a lost
+// connection): it refers to the caller's function without a copy of it, so
+// the wrapping of every statement of a batch costs neither an allocation nor
+// the type erasure of a std::function. The function must outlive the call it
+// is given to.
+class RifOperazione {
+public:
+    template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, RifOperazione> && std::is_invocable_v<F&>)
+    RifOperazione(F&& f)  // NOLINT(google-explicit-constructor): a function is handed as it is
+        : f_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+          chiama_([](void* g) { (*static_cast<std::remove_reference_t<F>*>(g))(); })
+    {
+    }
+    void operator()() const { chiama_(f_); }
+
+private:
+    void* f_;
+    void (*chiama_)(void*);
+};
+
 struct ResultSet {
     std::vector<ColumnInfo> columns;
     std::vector<Row> rows;

@@ -536,10 +536,12 @@ void SqliteConnection::step(sqlite3_stmt* st, const QString& sql, ResultSet& res
     scorriRighe(
         st, decls, rs.columns, [&](int rc) { fail(rc, sql); },
         [&](int ncol) {
-            Row row(static_cast<size_t>(ncol));
+            // each value moved into place once (an assignment over a default
+            // value would move it through a swap and destroy one more)
+            Row& row = rs.rows.emplace_back();
+            row.reserve(size_t(ncol));
             for (int c = 0; c < ncol; ++c)
-                row[size_t(c)] = readValue(st, c, decls[size_t(c)]);
-            rs.rows.push_back(std::move(row));
+                row.push_back(readValue(st, c, decls[size_t(c)]));
         },
         nota);
     const bool conColonne = !decls.empty();

@@ -62,7 +62,7 @@ QStringList righeAttesaFinita(TUniDB* db, int secondi)
 
 } // namespace
 
-void ReExecuteDataSetOnError(const std::function<void()>& op)
+void ReExecuteDataSetOnError(qrv::RifOperazione op)
 {
     TUniDB* db = GetUniDB();
     const int interval = 1000;
@@ -430,7 +430,7 @@ qrv::PackedText TUniDB::runPacked(const QString& nativeSql, const std::vector<QV
     return rs;
 }
 
-void TUniDB::conRipresa(const std::function<void()>& op, const QString& componente, const QString& operazione)
+void TUniDB::conRipresa(qrv::RifOperazione op, const QString& componente, const QString& operazione)
 {
     for (;;) {
         try {

@@ -418,7 +418,7 @@ private:
     // `esitoNoto`: the caller tells the catalogue how the statement went.
     void prepareRun(const QString& nativeSql, bool esitoNoto = false);
     // Runs op, again after a lost connection when the user asks to retry.
-    void conRipresa(const std::function<void()>& op, const QString& componente, const QString& operazione);
+    void conRipresa(qrv::RifOperazione op, const QString& componente, const QString& operazione);
     bool handleConnectionLost(const QString& component, const QString& operation);
     QString columnSql(const TCampoDef& def) const;
     struct Dominio {
@@ -554,7 +554,7 @@ private:
 // a lock time-out, showing the wait window with the attempts; any other error
 // goes to the caller at once. After a number of attempts the user may give up
 // (the last error then goes to the caller).
-void ReExecuteDataSetOnError(const std::function<void()>& op);
+void ReExecuteDataSetOnError(qrv::RifOperazione op);
 // The dataset form: opens a query or table dataset through the retry; any
 // other dataset raises "DataSet non valido: " with its class name.
 void ReExecuteDataSetOnError(TDataSet* DataSet);
