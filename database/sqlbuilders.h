@@ -27,3 +27,24 @@ QString TestoNumeroSQL(double Valore);
 
 // The operator text of a code ("=", "<>", "<", ">", "<=", ">=").
 QString OperatoreSQL(TOperatoreSQL Operatore);
+
+// A statement's text that depends on a table's name alone, kept for the last
+// name asked: a batch asks the same text at every return, and a kept text is
+// found further down by its characters' address instead of being composed
+// and hashed again. `Componi` makes the text for a name it has not kept.
+class TTestoPerTabella {
+public:
+    template <typename F>
+    QString Testo(const QString& Tabella, F&& Componi)
+    {
+        if (sql_.isNull() || tabella_ != Tabella) {
+            sql_ = Componi();
+            tabella_ = Tabella;
+        }
+        return sql_;
+    }
+
+private:
+    QString tabella_;
+    QString sql_;
+};

@@ -248,29 +248,22 @@ bool GetAnagraficaUnica(const QString& CodiceFiscale)
 
 namespace {
 
+// The text that reads a registry table's row by its code: the key alone
+// from the main table, the whole row from the second.
+QString testoLetturaRegistro(const QString& Tabella, bool Intera)
+{
+    thread_local TTestoPerTabella testi[2];
+    return testi[Intera ? 1 : 0].Testo(Tabella, [&] {
+        return SQLSelect(Intera ? QStringList() : QStringList{QStringLiteral("key1")}) + SQLFrom(Tabella) +
+               SQLWhere(QStringLiteral("( key1 = ? ) "));
+    });
+}
+
 // The fast way of GetNaturaGiuridicaAU: whether the card is there and the
 // legal form of the registry's second table, each read as its own
 // statement and nothing else made. False, with nothing shown, for anything
 // the whole card's reading would treat otherwise (a read that fails,
 // several rows of the second table, whose order that reading sets).
-// The text that reads a registry table's row by its code: the key alone
-// from the main table, the whole row from the second. Kept for the last
-// name of each, as it depends on that name alone: a batch asks every return
-// the same two, and a kept text is found further down by its address.
-QString testoLetturaRegistro(const QString& Tabella, bool Intera)
-{
-    struct TTesto {
-        QString tabella;
-        QString sql;
-    };
-    thread_local TTesto testi[2];
-    TTesto& t = testi[Intera ? 1 : 0];
-    if (t.sql.isNull() || t.tabella != Tabella)
-        t = TTesto{Tabella, SQLSelect(Intera ? QStringList() : QStringList{QStringLiteral("key1")}) + SQLFrom(Tabella) +
-                                SQLWhere(QStringLiteral("( key1 = ? ) "))};
-    return t.sql;
-}
-
 bool leggiNaturaGiuridica(const QString& CodiceFiscale, bool& Trovato, QString& Natura)
 {
     const QVariantList chiave{CodiceFiscale};

@@ -123,22 +123,14 @@ QString testoCampo(TUniQuery* q, const char* nome)
 }
 
 // The text that reads a return's row of the frontispiece by its code: the
-// whole row, or the verified flag and the state. Kept for the last table of
-// each, as it depends on the table's name alone: every section's load asks
-// it, and a kept text is found further down by its address.
+// whole row, or the verified flag and the state. Every section's load asks it.
 QString testoLetturaFrontespizio(const QString& Tabella, bool Intera)
 {
-    struct TTesto {
-        QString tabella;
-        QString sql;
-    };
-    thread_local TTesto testi[2];
-    TTesto& t = testi[Intera ? 1 : 0];
-    if (t.sql.isNull() || t.tabella != Tabella)
-        t = TTesto{Tabella, (Intera ? QStringLiteral("select * from ")
-                                    : QStringLiteral("select key20, statosq, relazsq from ")) +
-                                Tabella + QStringLiteral(" where key1=?")};
-    return t.sql;
+    thread_local TTestoPerTabella testi[2];
+    return testi[Intera ? 1 : 0].Testo(Tabella, [&] {
+        return (Intera ? QStringLiteral("select * from ") : QStringLiteral("select key20, statosq, relazsq from ")) +
+               Tabella + QStringLiteral(" where key1=?");
+    });
 }
 
 } // namespace
