@@ -13,6 +13,8 @@
 #include <limits>
 #include <list>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -44,48 +46,40 @@ struct ColumnInfo {
 
 using Row = std::vector<QVariant>;
 
+// A function handed to a routine that calls it before it returns, referred
+// to without a copy of it: the calls made for every statement of a batch
+// allocate nothing and erase no type. The function must outlive the call it
+// is given to.
+template <class Firma>
+class RifFunzione;
+
+template <class R, class... A>
+class RifFunzione<R(A...)> {
+public:
+    template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, RifFunzione> && std::is_invocable_r_v<R, F&, A...>)
+    RifFunzione(F&& f)  // NOLINT(google-explicit-constructor): a function is handed as it is
+        : f_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+          chiama_([](void* g, A... a) -> R {
+              return static_cast<R>((*static_cast<std::remove_reference_t<F>*>(g))(std::forward<A>(a)...));
+          })
+    {
+    }
+    R operator()(A... a) const { return chiama_(f_, std::forward<A>(a)...); }
+
+private:
+    void* f_;
+    R (*chiama_)(void*, A...);
+};
+
 // Who reads a select's rows one by one: called with each row's index (from
 // 0) and values, which sit in storage that serves again for the next row;
-// returns false when it wants no more rows. It refers to the caller's
-// function without a copy of it, so the call made for every statement of a
-// batch allocates nothing; the function must outlive the call it is given to.
-class LettoreRiga {
-public:
-    template <class F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, LettoreRiga>)
-    LettoreRiga(F&& f)  // NOLINT(google-explicit-constructor): a function is handed as it is
-        : f_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
-          chiama_([](void* g, size_t i, const Row& r) { return bool((*static_cast<std::remove_reference_t<F>*>(g))(i, r)); })
-    {
-    }
-    bool operator()(size_t indice, const Row& valori) const { return chiama_(f_, indice, valori); }
-
-private:
-    void* f_;
-    bool (*chiama_)(void*, size_t, const Row&);
-};
+// returns false when it wants no more rows.
+using LettoreRiga = RifFunzione<bool(size_t, const Row&)>;
 
 // An operation handed to a routine that runs it, perhaps more than once,
-// before it returns (the retries after a lock time-out or a lost
-// connection): it refers to the caller's function without a copy of it, so
-// the wrapping of every statement of a batch costs neither an allocation nor
-// the type erasure of a std::function. The function must outlive the call it
-// is given to.
-class RifOperazione {
-public:
-    template <class F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, RifOperazione> && std::is_invocable_v<F&>)
-    RifOperazione(F&& f)  // NOLINT(google-explicit-constructor): a function is handed as it is
-        : f_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
-          chiama_([](void* g) { (*static_cast<std::remove_reference_t<F>*>(g))(); })
-    {
-    }
-    void operator()() const { chiama_(f_); }
-
-private:
-    void* f_;
-    void (*chiama_)(void*);
-};
+// before it returns (the retries after a lock time-out or a lost connection).
+using RifOperazione = RifFunzione<void()>;
 
 struct ResultSet {
     std::vector<ColumnInfo> columns;

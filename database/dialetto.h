@@ -113,13 +113,15 @@ struct TDialetto {
     // A table or column name, quoted.
     QString Quota(const QString& nome) const
     {
-        QString n = NomiMinuscoli ? nome.toLower() : nome;
-        n.replace('"', QLatin1String("\"\""));
-        return '"' + n + '"';
+        QString testo;
+        testo.reserve(nome.size() + 2);
+        AggiungiQuotato(testo, nome);
+        return testo;
     }
     // Appends Quota(nome) to `testo`: a statement made of many names is
     // written in one string. A name of plain ASCII is copied character by
-    // character; any other goes through Quota().
+    // character; any other is lower-cased (where the engine keeps names so)
+    // as a whole.
     void AggiungiQuotato(QString& testo, const QString& nome) const
     {
         const qsizetype inizio = testo.size();
@@ -128,7 +130,9 @@ struct TDialetto {
             const char16_t u = c.unicode();
             if (u >= 0x80) {
                 testo.truncate(inizio);
-                testo += Quota(nome);
+                QString n = NomiMinuscoli ? nome.toLower() : nome;
+                n.replace('"', QLatin1String("\"\""));
+                testo += '"' + n + '"';
                 return;
             }
             if (u == u'"')

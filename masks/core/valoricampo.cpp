@@ -174,39 +174,10 @@ TCampoMaschera::TCampoMaschera(const TResInfoData& dati)
 
 namespace {
 
-void ripristinaDati(TResInfoData& a, const TResInfoData& b)
-{
-    using qrv::assignIfOtherStorage;
-    a.IdRes = b.IdRes;
-    assignIfOtherStorage(a.Section, b.Section);
-    assignIfOtherStorage(a.NomeCampo, b.NomeCampo);
-    a.Posizione = b.Posizione;
-    a.TipoCampo = b.TipoCampo;
-    a.LenCampo = b.LenCampo;
-    a.TipoInput = b.TipoInput;
-    a.IdMask = b.IdMask;
-    assignIfOtherStorage(a.Descrizione, b.Descrizione);
-    a.Obbligatorio = b.Obbligatorio;
-    assignIfOtherStorage(a.Contabilita, b.Contabilita);
-    a.SolaLettura = b.SolaLettura;
-    a.Disabilitato = b.Disabilitato;
-    a.DisabilitaDopoIlPrimo = b.DisabilitaDopoIlPrimo;
-    assignIfOtherStorage(a.Caption, b.Caption);
-    assignIfOtherStorage(a.Hint, b.Hint);
-    a.ImageIndex = b.ImageIndex;
-    a.ImageSize = b.ImageSize;
-    a.NumRighe = b.NumRighe;
-    a.NumCol = b.NumCol;
-    assignIfOtherStorage(a.TextInfo, b.TextInfo);
-    a.MaxViewChar = b.MaxViewChar;
-    a.ShortView = b.ShortView;
-}
-
-// A member added to either class and left out of the member-wise copies
-// would survive a setting back: their sizes on this build's platform stop the
-// build until it is added (and the size here changed with it).
+// A member added to the class and left out of the member-wise copy would
+// survive a setting back: its size on this build's platform stops the build
+// until it is added (and the size here changed with it).
 #if defined(__GLIBCXX__) && defined(__x86_64__)
-static_assert(sizeof(TResInfoData) == 240, "a new member of TResInfoData goes in ripristinaDati too");
 static_assert(sizeof(TCampoMaschera) == 552, "a new member of TCampoMaschera goes in TCampoMaschera::Ripristina too");
 #endif
 
@@ -218,13 +189,13 @@ void TCampoMaschera::Ripristina(const TCampoMaschera& I)
     if (this == &I)
         return;
     if (forma_ != I.forma_) {
-        ripristinaDati(dati_, I.dati_);
-        assignIfOtherStorage(comboValore_, I.comboValore_);
-        assignIfOtherStorage(comboDescrizione_, I.comboDescrizione_);
-        assignIfOtherStorage(comboColonna_, I.comboColonna_);
-        assignIfOtherStorage(valoriTabella_, I.valoriTabella_);
-        assignIfOtherStorage(caption_, I.caption_);
-        assignIfOtherStorage(hint_, I.hint_);
+        dati_ = I.dati_;
+        comboValore_ = I.comboValore_;
+        comboDescrizione_ = I.comboDescrizione_;
+        comboColonna_ = I.comboColonna_;
+        valoriTabella_ = I.valoriTabella_;
+        caption_ = I.caption_;
+        hint_ = I.hint_;
         forma_ = I.forma_;
     }
     tipoInput_ = I.tipoInput_;

@@ -91,29 +91,6 @@ namespace {
 
 using qrv::assignIfOtherStorage;
 
-#if defined(__GLIBCXX__) && defined(__x86_64__)
-static_assert(sizeof(TEditButton) == 88, "a new member of TEditButton goes in copiaPulsanti too");
-#endif
-
-// The buttons as the other's, in place when there are as many (the lookup
-// fields keep the one or two the builder gave them).
-void copiaPulsanti(std::vector<TEditButton>& a, const std::vector<TEditButton>& b)
-{
-    if (a.size() != b.size()) {
-        a = b;
-        return;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        assignIfOtherStorage(a[i].Hint, b[i].Hint);
-        a[i].ImageIndex = b[i].ImageIndex;
-        a[i].Key = b[i].Key;
-        assignIfOtherStorage(a[i].UID, b[i].UID);
-        assignIfOtherStorage(a[i].Caption, b[i].Caption);
-        a[i].Transparent = b[i].Transparent;
-        a[i].Enabled = b[i].Enabled;
-    }
-}
-
 // An event hook: a kept field still holds the hooks of the form it served,
 // the state it is set back to mostly none (a form connects its own later).
 template <class F>
@@ -137,7 +114,7 @@ void TMaskObj::Ripristina(const TMaskObj& I, TMaskForm* Form)
     // A field the builder did not place has no form.
     form_ = I.form_ ? Form : nullptr;
     controllo_ = I.controllo_;
-    copiaPulsanti(editButtons_, I.editButtons_);
+    editButtons_ = I.editButtons_;
     assignIfOtherStorage(colonnaTabellaDiControllo_, I.colonnaTabellaDiControllo_);
     assignIfOtherStorage(valoriTabellaDiControllo_, I.valoriTabellaDiControllo_);
     etichettaDescrizione_ = I.etichettaDescrizione_;
