@@ -1,6 +1,7 @@
 #include "database/statosq.h"
 
 #include <QDateTime>
+#include <array>
 #include <functional>
 
 #include "database/dataapi.h"
@@ -73,16 +74,38 @@ bool leggiColonna(const QString& tabella, const QString& cf, const QString& colo
 // Writes one or both texts with the audit columns; true when the row was there.
 // The values are bound: the statement is the same for every taxpayer. A
 // failure is reported with the values written in.
+// The update's text of a (table, columns) shape, kept: a batch writes the
+// same shape at every return, and a kept text is found further down by its
+// characters' address. The shapes are a handful; more take their turn.
+QString testoScrittura(const QString& tabella, const QStringList& colonne)
+{
+    struct TTesto {
+        QString tabella;
+        QStringList colonne;
+        QString sql;
+    };
+    thread_local std::array<TTesto, 4> testi;
+    thread_local size_t turno = 0;
+    for (const TTesto& t : testi)
+        if (!t.sql.isNull() && t.tabella == tabella && t.colonne == colonne)
+            return t.sql;
+    QString set;
+    for (const QString& c : colonne)
+        set += c + QStringLiteral(" = ?, ");
+    set += QStringLiteral("ultmoddate = ?, username = ?");
+    TTesto& t = testi[turno++ % testi.size()];
+    t = TTesto{tabella, colonne, QStringLiteral("update ") + tabella + QStringLiteral(" set ") + set +
+                                     QStringLiteral(" where key1 = ?")};
+    return t.sql;
+}
+
 bool scriviTesti(const QString& tabella, const QString& cf, const QStringList& colonne, const QStringList& valori)
 {
     const QString ora = adesso();
-    QString set;
     QVariantList legati;
-    for (int i = 0; i < colonne.size(); ++i) {
-        set += colonne[i] + QStringLiteral(" = ?, ");
+    legati.reserve(colonne.size() + 3);
+    for (int i = 0; i < colonne.size(); ++i)
         legati << ValoreLegato(valori.value(i));
-    }
-    set += QStringLiteral("ultmoddate = ?, username = ?");
     legati << ValoreLegato(ora) << ValoreLegato(PrgConf.AppInfo.UserName) << ValoreLegato(cf);
     auto scritto = [&] {
         QString testo;
@@ -94,9 +117,7 @@ bool scriviTesti(const QString& tabella, const QString& cf, const QStringList& c
                           condizioneKey1(cf));
     };
     int righe = 0;
-    const bool ok = EseguiSQLParametriRighe(QStringLiteral("update ") + tabella + QStringLiteral(" set ") + set +
-                                                QStringLiteral(" where key1 = ?"),
-                                            legati, righe, {}, QString(), true, scritto);
+    const bool ok = EseguiSQLParametriRighe(testoScrittura(tabella, colonne), legati, righe, {}, QString(), true, scritto);
     return ok && righe > 0;
 }
 
@@ -115,8 +136,14 @@ Esito modificaStati(const QString& tabella, const QString& cf,
         return Esito::Errore;
     Esito esito = Esito::Errore;
     try {
+        // The lock's and the read's texts depend on the table alone.
+        thread_local TTestoPerTabella testoBlocco, testoLettura;
         int righe = 0;
-        if (EseguiSQLParametriRighe(QStringLiteral("update ") + tabella + QStringLiteral(" set statosq = statosq where key1 = ?"),
+        if (EseguiSQLParametriRighe(testoBlocco.Testo(tabella,
+                                                      [&] {
+                                                          return QStringLiteral("update ") + tabella +
+                                                                 QStringLiteral(" set statosq = statosq where key1 = ?");
+                                                      }),
                                     {ValoreLegato(cf)}, righe, {}, QString(), true, [&] {
                                         return PreparaSQL(QStringLiteral("update ") + tabella +
                                                           QStringLiteral(" set statosq = statosq where ") + condizioneKey1(cf));
@@ -127,8 +154,11 @@ Esito modificaStati(const QString& tabella, const QString& cf,
                     esito = Esito::NessunaRiga;
             } else {
                 qrv::ResultSet letti;
-                if (EseguiSelectParametri(QStringLiteral("select statosq, relazsq from ") + tabella +
-                                              QStringLiteral(" where key1=?"),
+                if (EseguiSelectParametri(testoLettura.Testo(tabella,
+                                                             [&] {
+                                                                 return QStringLiteral("select statosq, relazsq from ") +
+                                                                        tabella + QStringLiteral(" where key1=?");
+                                                             }),
                                           {ValoreLegato(cf)}, letti, true) &&
                     !letti.rows.empty() && letti.rows.front().size() == 2) {
                     QString stato = normalizzaStatus(letti.rows.front()[0].toString());

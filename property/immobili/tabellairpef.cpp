@@ -95,11 +95,16 @@ std::optional<TDomandaImmobili> DomandaImmobiliIrpef(int Tipo)
     if (tabella.isEmpty())
         return std::nullopt;
     // The main elements the work table starts from: no continuation, flagged.
-    const QString flag = Tipo == tiFabbricatiSocieta ? QStringLiteral("soggimpr") : QStringLiteral("soggirpef");
-    return TDomandaImmobili{QStringLiteral("select 1 from ") + tabella +
-                                QStringLiteral(" where key1 = ? and (idcontinua is null or idcontinua = ?) and ") + flag +
-                                QStringLiteral(" = ? limit 1"),
-                            {PrgConf.CurrDich.CodFiscEsteso, QString(QLatin1String("")), QStringLiteral("X")}};
+    // The text, the same for every taxpayer of a batch, is kept per kind
+    // (land and buildings alternate in a return's run).
+    const bool societa = Tipo == tiFabbricatiSocieta;
+    thread_local TTestoPerTabella testi[3];
+    const QString sql = testi[societa ? 2 : Tipo == tiTerreni ? 0 : 1].Testo(tabella, [&] {
+        return QStringLiteral("select 1 from ") + tabella +
+               QStringLiteral(" where key1 = ? and (idcontinua is null or idcontinua = ?) and ") +
+               (societa ? QStringLiteral("soggimpr") : QStringLiteral("soggirpef")) + QStringLiteral(" = ? limit 1");
+    });
+    return TDomandaImmobili{sql, {PrgConf.CurrDich.CodFiscEsteso, QString(QLatin1String("")), QStringLiteral("X")}};
 }
 
 std::optional<bool> EsistonoImmobiliIrpef(int Tipo)
