@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <array>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "database/dataapi.h"
 #include "database/dbconnection.h"
@@ -153,16 +155,23 @@ Esito modificaStati(const QString& tabella, const QString& cf,
                 if (ConsolidaTransazione())
                     esito = Esito::NessunaRiga;
             } else {
-                qrv::ResultSet letti;
-                if (EseguiSelectParametri(testoLettura.Testo(tabella,
-                                                             [&] {
-                                                                 return QStringLiteral("select statosq, relazsq from ") +
-                                                                        tabella + QStringLiteral(" where key1=?");
-                                                             }),
-                                          {ValoreLegato(cf)}, letti, true) &&
-                    !letti.rows.empty() && letti.rows.front().size() == 2) {
-                    QString stato = normalizzaStatus(letti.rows.front()[0].toString());
-                    QString relazioni = normalizzaRelazioni(letti.rows.front()[1].toString());
+                // The row's two texts, taken as the row is read.
+                std::optional<std::pair<QString, QString>> letti;
+                if (EseguiSelectRighe(testoLettura.Testo(tabella,
+                                                         [&] {
+                                                             return QStringLiteral("select statosq, relazsq from ") +
+                                                                    tabella + QStringLiteral(" where key1=?");
+                                                         }),
+                                      {ValoreLegato(cf)},
+                                      [&](size_t, const qrv::Row& r) {
+                                          if (r.size() == 2)
+                                              letti.emplace(r[0].toString(), r[1].toString());
+                                          return false;
+                                      },
+                                      true) &&
+                    letti) {
+                    QString stato = normalizzaStatus(letti->first);
+                    QString relazioni = normalizzaRelazioni(letti->second);
                     const bool scritto =
                         cambia(stato, relazioni) &&
                         (scriviStato ? scriviTesti(tabella, cf, {QStringLiteral("statosq"), QStringLiteral("relazsq")},

@@ -112,10 +112,12 @@ std::optional<bool> EsistonoImmobiliIrpef(int Tipo)
     const std::optional<TDomandaImmobili> d = DomandaImmobiliIrpef(Tipo);
     if (!d)
         return std::nullopt;
-    qrv::ResultSet r;
-    if (!EseguiSelectParametri(d->Sql, d->Valori, r, false))
+    // Only whether a row comes: it is taken as it is read, no set of rows made.
+    bool riga = false;
+    if (!EseguiSelectRighe(d->Sql, std::vector<QVariant>(d->Valori.begin(), d->Valori.end()),
+                           [&](size_t, const qrv::Row&) { return !(riga = true); }, false))
         return std::nullopt;
-    return !r.rows.empty();
+    return riga;
 }
 
 bool SenzaImmobiliIrpef(int Tipo)
