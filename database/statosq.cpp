@@ -73,9 +73,6 @@ bool leggiColonna(const QString& tabella, const QString& cf, const QString& colo
     return true;
 }
 
-// Writes one or both texts with the audit columns; true when the row was there.
-// The values are bound: the statement is the same for every taxpayer. A
-// failure is reported with the values written in.
 // The update's text of a (table, columns) shape, kept: a batch writes the
 // same shape at every return, and a kept text is found further down by its
 // characters' address. The shapes are a handful; more take their turn.
@@ -101,6 +98,9 @@ QString testoScrittura(const QString& tabella, const QStringList& colonne)
     return t.sql;
 }
 
+// Writes one or both texts with the audit columns; true when the row was there.
+// The values are bound: the statement is the same for every taxpayer. A
+// failure is reported with the values written in.
 bool scriviTesti(const QString& tabella, const QString& cf, const QStringList& colonne, const QStringList& valori)
 {
     const QString ora = adesso();

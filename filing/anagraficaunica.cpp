@@ -273,7 +273,10 @@ bool leggiNaturaGiuridica(const QString& CodiceFiscale, bool& Trovato, QString& 
     // Of the main table only whether the row is there: taken as it is read.
     bool principale = false;
     if (!EseguiSelectRighe(testoLetturaRegistro(tabella, false), {CodiceFiscale},
-                           [&](size_t, const qrv::Row&) { return !(principale = true); }, false))
+                           [&](size_t, const qrv::Row&) {
+                               principale = true;
+                               return false;
+                           }, false))
         return false;
     Trovato = principale;
     const QString tabellaExtra = EsisteIdRes(500) ? GetNomeTabellaRes(500, 0) : QString();

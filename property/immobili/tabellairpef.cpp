@@ -115,7 +115,10 @@ std::optional<bool> EsistonoImmobiliIrpef(int Tipo)
     // Only whether a row comes: it is taken as it is read, no set of rows made.
     bool riga = false;
     if (!EseguiSelectRighe(d->Sql, std::vector<QVariant>(d->Valori.begin(), d->Valori.end()),
-                           [&](size_t, const qrv::Row&) { return !(riga = true); }, false))
+                           [&](size_t, const qrv::Row&) {
+                               riga = true;
+                               return false;
+                           }, false))
         return std::nullopt;
     return riga;
 }
