@@ -1,4 +1,5 @@
 #include "database/resinfo.h"
+#include "database/resinfo_esterna.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -126,31 +127,6 @@ TFonteTabelle& fonteTabelle()
 
 TFonteDefinizioni* gFonte = nullptr;
 
-// The indexes and descriptions read by name outside the loaded list, each
-// kept parsed beside the text it was parsed from: the F24 archive asks for a
-// table's name at every debt or credit it writes, and parsing the whole index
-// and the description each time was most of the cost. The text is still asked
-// of the source at every call and compared, so an edited definition or
-// another source is parsed afresh.
-struct TIniLetto {
-    QString testo;
-    std::shared_ptr<const TMemIniFile> ini;
-};
-QHash<QString, TIniLetto> gIniLetti;
-
-std::shared_ptr<const TMemIniFile> iniDallaFonte(const QString& NomeFile)
-{
-    QString testo = FonteDefinizioni().Testo(NomeFile);
-    TIniLetto& letto = gIniLetti[NomeFile];
-    if (!letto.ini || letto.testo != testo) {
-        auto ini = std::make_shared<TMemIniFile>();
-        ini->SetText(testo);
-        letto.testo = std::move(testo);
-        letto.ini = std::move(ini);
-    }
-    return letto.ini;
-}
-
 // The shipped descriptions read ahead, by lower-case file name, each beside
 // the text it was read from.
 struct TDescrizioneAnticipata {
@@ -228,7 +204,7 @@ int idDaSezione(const QString& s)
 void ImpostaFonteDefinizioni(TFonteDefinizioni* Fonte)
 {
     gFonte = Fonte;
-    gIniLetti.clear();
+    DimenticaDefinizioniEsterne();
 }
 
 TFonteDefinizioni& FonteDefinizioni()
@@ -662,7 +638,7 @@ void FreeResInfoList()
 {
     ResInfoList.reset();
     ++generazioneLista;
-    gIniLetti.clear();
+    DimenticaDefinizioniEsterne();
 }
 
 // ---------------------------------------------------------------------------
@@ -704,104 +680,6 @@ QString GetNomeFileRes(int IdRes, int Modo)
     if (TResInfo* ri = GetResInfo(IdRes, Modo))
         return ri->NomeFileRes().toLower();
     return QString();
-}
-
-QString ReadStringResEsterna(const QString& NomeFileInf, int Modo, int IdRes, const QString& Default,
-                             const QString& Ident, const QString& Section)
-{
-    const QString fn = QStringLiteral("ReadStringResEsterna");
-    QString valore = Default;
-    const bool suDisco = NomeFileInf.contains(QLatin1Char('/')) || NomeFileInf.contains(QLatin1Char('\\'));
-    const QString nomeInf = QString(NomeFileInf).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    std::shared_ptr<const TMemIniFile> inf;
-    if (suDisco) {
-        if (!QFileInfo::exists(nomeInf)) {
-            SegnalaErrore(Modo, {QStringLiteral("File non trovato: ") + NomeFileInf}, fn);
-            return valore;
-        }
-        auto letto = std::make_shared<TMemIniFile>(nomeInf);
-        letto->Load();
-        inf = std::move(letto);
-    } else {
-        if (!FonteDefinizioni().Esiste(NomeFileInf)) {
-            SegnalaErrore(Modo, {QStringLiteral("File non trovato: ") + NomeFileInf}, fn);
-            return valore;
-        }
-        inf = iniDallaFonte(NomeFileInf);
-    }
-    const QString fileRes = inf->ReadString(QString::number(IdRes), RES_FILERES, QString());
-    if (fileRes.isEmpty()) {
-        SegnalaErrore(Modo,
-                      {QStringLiteral("Identificativo non assegnato: ") + RES_FILERES,
-                       QStringLiteral("Sezione: ") + QString::number(IdRes),
-                       QStringLiteral("Nome file inf: ") + NomeFileInf},
-                      fn);
-        return valore;
-    }
-    if (fileRes.contains(QLatin1Char('$'))) {
-        SegnalaErrore(Modo,
-                      {QStringLiteral("Trovato identificativo $(DatiComuni"), QStringLiteral("Sezione: ") + RES_GLOBALE,
-                       QStringLiteral("Nome file inf: ") + NomeFileInf},
-                      fn);
-        return QString();
-    }
-    if (suDisco) {
-        // "FileRes" with its extension replaced by ".res", under the folder.
-        QString nomeRes = QString(fileRes).replace(QLatin1Char('\\'), QLatin1Char('/'));
-        const int punto = nomeRes.lastIndexOf(QLatin1Char('.'));
-        if (punto > nomeRes.lastIndexOf(QLatin1Char('/')))
-            nomeRes.truncate(punto);
-        const QString descr = QString(PrgConf.OldDirs.Info).replace(QLatin1Char('\\'), QLatin1Char('/')) + nomeRes
-                              + QStringLiteral(".res");
-        if (!QFileInfo::exists(descr)) {
-            SegnalaErrore(Modo, {QStringLiteral("File non trovato: ") + descr, QStringLiteral("Nome file inf: ") + NomeFileInf},
-                          fn);
-            return valore;
-        }
-        TMemIniFile r(descr);
-        r.Load();
-        return r.ReadString(Section, Ident, Default);
-    }
-    if (!FonteDefinizioni().Esiste(fileRes)) {
-        SegnalaErrore(Modo, {QStringLiteral("File non trovato: ") + fileRes, QStringLiteral("Nome file inf: ") + NomeFileInf},
-                      fn);
-        return valore;
-    }
-    return iniDallaFonte(fileRes)->ReadString(Section, Ident, Default);
-}
-
-QString GetNomeTabellaResEsterna(int IdRes, int Modo, const QString& NomeFileInf)
-{
-    const QString nome = ReadStringResEsterna(NomeFileInf, Modo, IdRes, QString(), RES_FILEDBF, RES_GLOBALE).toLower();
-    // The lines of a refusal are written only for one: the name is asked of
-    // every return of a batch.
-    const auto segnala = [&](const QString& prima, bool idPrima) {
-        const QString fn = QStringLiteral("GetNomeTabellaResEsterna");
-        const QString lInf = QStringLiteral("Nome file inf: ") + NomeFileInf;
-        const QString lId = QStringLiteral("IdRes : ") + QString::number(IdRes);
-        SegnalaErrore(Modo, idPrima ? QStringList{prima, lId, lInf} : QStringList{prima, lInf, lId}, fn);
-    };
-    if (nome.isEmpty()) {
-        segnala(QStringLiteral("Identificativo non assegnato: ") + RES_FILEDBF, true);
-        return QString();
-    }
-    if (nome.contains(QLatin1String("dbf"), Qt::CaseInsensitive)) {
-        const QString path = QString(PrgConf.OldDirs.Dati).replace(QLatin1Char('\\'), QLatin1Char('/')) + nome;
-        if (!QFileInfo::exists(path)) {
-            segnala(QStringLiteral("File non trovato: ") + path, false);
-            return QString();
-        }
-        return path;
-    }
-    QString tabella = nome;
-    const int punto = tabella.lastIndexOf(QLatin1Char('.'));
-    if (punto >= 0)
-        tabella.truncate(punto);
-    if (!EsisteTabella(tabella, false)) {
-        segnala(QStringLiteral("Tabella non trovata: ") + tabella, false);
-        return QString();
-    }
-    return tabella;
 }
 
 QString GetNomeTabellaDaFileRes(const QString& NomeFileRes)

@@ -1,7 +1,10 @@
 #include "database/statosq.h"
 
 #include <QDateTime>
+#include <array>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "database/dataapi.h"
 #include "database/dbconnection.h"
@@ -70,19 +73,41 @@ bool leggiColonna(const QString& tabella, const QString& cf, const QString& colo
     return true;
 }
 
+// The update's text of a (table, columns) shape, kept: a batch writes the
+// same shape at every return, and a kept text is found further down by its
+// characters' address. The shapes are a handful; more take their turn.
+QString testoScrittura(const QString& tabella, const QStringList& colonne)
+{
+    struct TTesto {
+        QString tabella;
+        QStringList colonne;
+        QString sql;
+    };
+    thread_local std::array<TTesto, 4> testi;
+    thread_local size_t turno = 0;
+    for (const TTesto& t : testi)
+        if (!t.sql.isNull() && t.tabella == tabella && t.colonne == colonne)
+            return t.sql;
+    QString set;
+    for (const QString& c : colonne)
+        set += c + QStringLiteral(" = ?, ");
+    set += QStringLiteral("ultmoddate = ?, username = ?");
+    TTesto& t = testi[turno++ % testi.size()];
+    t = TTesto{tabella, colonne, QStringLiteral("update ") + tabella + QStringLiteral(" set ") + set +
+                                     QStringLiteral(" where key1 = ?")};
+    return t.sql;
+}
+
 // Writes one or both texts with the audit columns; true when the row was there.
 // The values are bound: the statement is the same for every taxpayer. A
 // failure is reported with the values written in.
 bool scriviTesti(const QString& tabella, const QString& cf, const QStringList& colonne, const QStringList& valori)
 {
     const QString ora = adesso();
-    QString set;
     QVariantList legati;
-    for (int i = 0; i < colonne.size(); ++i) {
-        set += colonne[i] + QStringLiteral(" = ?, ");
+    legati.reserve(colonne.size() + 3);
+    for (int i = 0; i < colonne.size(); ++i)
         legati << ValoreLegato(valori.value(i));
-    }
-    set += QStringLiteral("ultmoddate = ?, username = ?");
     legati << ValoreLegato(ora) << ValoreLegato(PrgConf.AppInfo.UserName) << ValoreLegato(cf);
     auto scritto = [&] {
         QString testo;
@@ -94,9 +119,7 @@ bool scriviTesti(const QString& tabella, const QString& cf, const QStringList& c
                           condizioneKey1(cf));
     };
     int righe = 0;
-    const bool ok = EseguiSQLParametriRighe(QStringLiteral("update ") + tabella + QStringLiteral(" set ") + set +
-                                                QStringLiteral(" where key1 = ?"),
-                                            legati, righe, {}, QString(), true, scritto);
+    const bool ok = EseguiSQLParametriRighe(testoScrittura(tabella, colonne), legati, righe, {}, QString(), true, scritto);
     return ok && righe > 0;
 }
 
@@ -115,8 +138,14 @@ Esito modificaStati(const QString& tabella, const QString& cf,
         return Esito::Errore;
     Esito esito = Esito::Errore;
     try {
+        // The lock's and the read's texts depend on the table alone.
+        thread_local TTestoPerTabella testoBlocco, testoLettura;
         int righe = 0;
-        if (EseguiSQLParametriRighe(QStringLiteral("update ") + tabella + QStringLiteral(" set statosq = statosq where key1 = ?"),
+        if (EseguiSQLParametriRighe(testoBlocco.Testo(tabella,
+                                                      [&] {
+                                                          return QStringLiteral("update ") + tabella +
+                                                                 QStringLiteral(" set statosq = statosq where key1 = ?");
+                                                      }),
                                     {ValoreLegato(cf)}, righe, {}, QString(), true, [&] {
                                         return PreparaSQL(QStringLiteral("update ") + tabella +
                                                           QStringLiteral(" set statosq = statosq where ") + condizioneKey1(cf));
@@ -126,13 +155,23 @@ Esito modificaStati(const QString& tabella, const QString& cf,
                 if (ConsolidaTransazione())
                     esito = Esito::NessunaRiga;
             } else {
-                qrv::ResultSet letti;
-                if (EseguiSelectParametri(QStringLiteral("select statosq, relazsq from ") + tabella +
-                                              QStringLiteral(" where key1=?"),
-                                          {ValoreLegato(cf)}, letti, true) &&
-                    !letti.rows.empty() && letti.rows.front().size() == 2) {
-                    QString stato = normalizzaStatus(letti.rows.front()[0].toString());
-                    QString relazioni = normalizzaRelazioni(letti.rows.front()[1].toString());
+                // The row's two texts, taken as the row is read.
+                std::optional<std::pair<QString, QString>> letti;
+                if (EseguiSelectRighe(testoLettura.Testo(tabella,
+                                                         [&] {
+                                                             return QStringLiteral("select statosq, relazsq from ") +
+                                                                    tabella + QStringLiteral(" where key1=?");
+                                                         }),
+                                      {ValoreLegato(cf)},
+                                      [&](size_t, const qrv::Row& r) {
+                                          if (r.size() == 2)
+                                              letti.emplace(r[0].toString(), r[1].toString());
+                                          return false;
+                                      },
+                                      true) &&
+                    letti) {
+                    QString stato = normalizzaStatus(letti->first);
+                    QString relazioni = normalizzaRelazioni(letti->second);
                     const bool scritto =
                         cambia(stato, relazioni) &&
                         (scriviStato ? scriviTesti(tabella, cf, {QStringLiteral("statosq"), QStringLiteral("relazsq")},

@@ -270,10 +270,15 @@ bool leggiNaturaGiuridica(const QString& CodiceFiscale, bool& Trovato, QString& 
     const QString tabella = EsisteIdRes(0) ? GetNomeTabellaRes(0, 0) : QString();
     if (tabella.isEmpty())
         return false;
-    qrv::TextResult principale;
-    if (!EseguiSelectTesto(testoLetturaRegistro(tabella, false), chiave, principale, false))
+    // Of the main table only whether the row is there: taken as it is read.
+    bool principale = false;
+    if (!EseguiSelectRighe(testoLetturaRegistro(tabella, false), {CodiceFiscale},
+                           [&](size_t, const qrv::Row&) {
+                               principale = true;
+                               return false;
+                           }, false))
         return false;
-    Trovato = !principale.rows.empty();
+    Trovato = principale;
     const QString tabellaExtra = EsisteIdRes(500) ? GetNomeTabellaRes(500, 0) : QString();
     if (tabellaExtra.isEmpty() || !EsisteTabella(tabellaExtra, false))
         return true;

@@ -41,15 +41,15 @@ bool ValutaDichiaranteRN(bool Avvisa)
     QVariantList v;
     bool trovata = false;
     gAccontiTN = false;
-    if (LeggiRigaDichiarante(GetNomeTabellaRes(33, 0), cf, {QStringLiteral("acconti")}, v, trovata) && trovata)
+    static const QStringList acconti{QStringLiteral("acconti")};
+    static const QStringList caselle{QStringLiteral("traspare"), QStringLiteral("consolida"), QStringLiteral("trust"),
+                                     QStringLiteral("situazione")};
+    if (LeggiRigaDichiarante(GetNomeTabellaRes(33, 0), cf, acconti, v, trovata) && trovata)
         gAccontiTN = TestoValore(v.value(0)).trimmed() == QLatin1String("X");
 
     gQuadroRifiutato = false;
     gSituazione.clear();
-    if (!LeggiRigaDichiarante(GetNomeTabellaRes(3, 0), cf,
-                              {QStringLiteral("traspare"), QStringLiteral("consolida"), QStringLiteral("trust"),
-                               QStringLiteral("situazione")},
-                              v, trovata) ||
+    if (!LeggiRigaDichiarante(GetNomeTabellaRes(3, 0), cf, caselle, v, trovata) ||
         !trovata)
         return false;
     gSituazione = TestoValore(v.value(3));

@@ -109,6 +109,7 @@ bool LeggiRigaDichiarante(const QString& NomeTabella, const QString& Codice, con
     // Each field as a dataset's reading gives it: found by its name, a date
     // as its text, an empty value as none.
     const qrv::Row& riga = rs.rows.front();
+    Valori.reserve(Campi.size());
     for (const QString& c : Campi) {
         QVariant v;
         for (size_t i = 0; i < rs.columns.size() && i < riga.size(); ++i) {
@@ -147,8 +148,9 @@ bool IsNonResidenteDal2015()
     bool a = false, b = false;
     QVariantList v;
     bool trovata = false;
-    if (LeggiRigaDichiarante(GetNomeTabellaRes(ResFrontespizioVerifiche, 0), PrgConf.CurrDich.CodFiscEsteso,
-                             {QStringLiteral("daperiodo")}, v, trovata) &&
+    static const QStringList daPeriodo{QStringLiteral("daperiodo")};
+    if (LeggiRigaDichiarante(GetNomeTabellaRes(ResFrontespizioVerifiche, 0), PrgConf.CurrDich.CodFiscEsteso, daPeriodo,
+                             v, trovata) &&
         trovata)
         a = DataMaggioreUguale(TestoValore(v.value(0)), QStringLiteral("07/10/2015"));
     // Only the legal form is wanted of the registry card; it is read every
@@ -183,9 +185,9 @@ bool EsistonoValoriCPRF57()
 
 bool VerificaDatiRS78()
 {
-    const QStringList campi{QStringLiteral("rf7801"),  QStringLiteral("rf116004n"), QStringLiteral("rf7805"),
-                            QStringLiteral("rf85eff"), QStringLiteral("rf85pres"),  QStringLiteral("statup"),
-                            QStringLiteral("rf7801b"), QStringLiteral("impegno")};
+    static const QStringList campi{QStringLiteral("rf7801"),  QStringLiteral("rf116004n"), QStringLiteral("rf7805"),
+                                   QStringLiteral("rf85eff"), QStringLiteral("rf85pres"),  QStringLiteral("statup"),
+                                   QStringLiteral("rf7801b"), QStringLiteral("impegno")};
     QVariantList v;
     bool trovata = false;
     if (!LeggiRigaDichiarante(GetNomeTabellaRes(ResRS, 0), PrgConf.CurrDich.CodFiscEsteso, campi, v, trovata))

@@ -95,11 +95,16 @@ std::optional<TDomandaImmobili> DomandaImmobiliIrpef(int Tipo)
     if (tabella.isEmpty())
         return std::nullopt;
     // The main elements the work table starts from: no continuation, flagged.
-    const QString flag = Tipo == tiFabbricatiSocieta ? QStringLiteral("soggimpr") : QStringLiteral("soggirpef");
-    return TDomandaImmobili{QStringLiteral("select 1 from ") + tabella +
-                                QStringLiteral(" where key1 = ? and (idcontinua is null or idcontinua = ?) and ") + flag +
-                                QStringLiteral(" = ? limit 1"),
-                            {PrgConf.CurrDich.CodFiscEsteso, QString(QLatin1String("")), QStringLiteral("X")}};
+    // The text, the same for every taxpayer of a batch, is kept per kind
+    // (land and buildings alternate in a return's run).
+    const bool societa = Tipo == tiFabbricatiSocieta;
+    thread_local TTestoPerTabella testi[3];
+    const QString sql = testi[societa ? 2 : Tipo == tiTerreni ? 0 : 1].Testo(tabella, [&] {
+        return QStringLiteral("select 1 from ") + tabella +
+               QStringLiteral(" where key1 = ? and (idcontinua is null or idcontinua = ?) and ") +
+               (societa ? QStringLiteral("soggimpr") : QStringLiteral("soggirpef")) + QStringLiteral(" = ? limit 1");
+    });
+    return TDomandaImmobili{sql, {PrgConf.CurrDich.CodFiscEsteso, QString(QLatin1String("")), QStringLiteral("X")}};
 }
 
 std::optional<bool> EsistonoImmobiliIrpef(int Tipo)
@@ -107,10 +112,15 @@ std::optional<bool> EsistonoImmobiliIrpef(int Tipo)
     const std::optional<TDomandaImmobili> d = DomandaImmobiliIrpef(Tipo);
     if (!d)
         return std::nullopt;
-    qrv::ResultSet r;
-    if (!EseguiSelectParametri(d->Sql, d->Valori, r, false))
+    // Only whether a row comes: it is taken as it is read, no set of rows made.
+    bool riga = false;
+    if (!EseguiSelectRighe(d->Sql, std::vector<QVariant>(d->Valori.begin(), d->Valori.end()),
+                           [&](size_t, const qrv::Row&) {
+                               riga = true;
+                               return false;
+                           }, false))
         return std::nullopt;
-    return !r.rows.empty();
+    return riga;
 }
 
 bool SenzaImmobiliIrpef(int Tipo)

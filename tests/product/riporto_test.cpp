@@ -17,6 +17,7 @@
 #include "framework/events.h"
 #include "framework/globals.h"
 #include "framework/importo.h"
+#include "framework/messages.h"
 #include "platform/encoding.h"
 #include "product/shell/anni.h"
 #include "product/shell/riporto.h"
