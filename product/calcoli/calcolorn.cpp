@@ -1,6 +1,5 @@
 #include "product/calcoli/calcolorn.h"
 
-#include "product/calcoli/importiletti.h"
 #include "product/calcoli/lettura.h"
 #include "qrv_definizioni.h"
 
@@ -36,10 +35,8 @@ void DerivaValoriRN(TRipresaRN& r)
     r.PerditeCompensabili = (rh < TImporto() ? rh.Assoluto() : TImporto()) + r.RS184006n;
 }
 
-void CalcoloQuadroRN(TCampiSezione& campi, const TRipresaRN& r, TStatoRN& stato)
+void CalcoloQuadroRN(TCampiSezione& c, const TRipresaRN& r, TStatoRN& stato)
 {
-    // The steps read the same few fields again and again.
-    TImportiLetti c(campi);
     auto F = [&c](int id) { return c.Importo(id); };
     auto W = [&c](int id, TImporto v) { c.SetImporto(id, v); };
     const TImporto zero;
