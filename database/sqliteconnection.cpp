@@ -93,7 +93,8 @@ double cleanReal(double v)
     return QString::number(v, 'g', 15).toDouble();
 }
 
-QVariant readValue(sqlite3_stmt* st, int col, const DeclType& d)
+// A value read as its column is declared (`d`'s kind and scale).
+QVariant readValue(sqlite3_stmt* st, int col, const ColumnInfo& d)
 {
     const int type = sqlite3_column_type(st, col);
     if (type == SQLITE_NULL)
@@ -249,24 +250,14 @@ DbErrorKind classify(int ext, const QString& msg)
 
 SqliteConnection::SqliteConnection(const ConnectParams& p)
     : DbConnection(p, DbEngine::SQLite),
-      statements_(kStatementsKept,
-                  [this](sqlite3_stmt*& st) {
-                      descrizioni_.erase(st);
-                      sqlite3_finalize(st);
-                  },
-                  kStatementsMemory)
+      statements_(kStatementsKept, [](IstruzioneTenuta& t) { sqlite3_finalize(t.st); }, kStatementsMemory)
 {
     openDb();
 }
 
 SqliteConnection::SqliteConnection(const ConnectParams& p, SenzaScritture)
     : DbConnection(p, DbEngine::SQLite),
-      statements_(kStatementsKept,
-                  [this](sqlite3_stmt*& st) {
-                      descrizioni_.erase(st);
-                      sqlite3_finalize(st);
-                  },
-                  kStatementsMemory)
+      statements_(kStatementsKept, [](IstruzioneTenuta& t) { sqlite3_finalize(t.st); }, kStatementsMemory)
 {
     openDb(false);
     // The structure of every table, read now: the slow part of an open.
@@ -443,22 +434,28 @@ namespace {
 
 // The columns of a stepped statement: read after its first step, since a
 // statement kept from before a change of a table's structure is prepared
-// again by that step.
-void describeColumns(sqlite3_stmt* st, std::vector<DeclType>& decls, std::vector<ColumnInfo>& columns)
+// again by that step. A description made at the count of preparations the
+// statement has now is taken as it is.
+void describeColumns(sqlite3_stmt* st, DescrizioneColonne& nota)
 {
+    const int preparazioni = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (nota.preparazioni == preparazioni)
+        return;
     const int ncol = sqlite3_column_count(st);
-    decls.resize(size_t(ncol));
-    columns.resize(size_t(ncol));
+    std::vector<ColumnInfo> columns(static_cast<size_t>(ncol));
+    bool senzaTipo = false;
     for (int c = 0; c < ncol; ++c) {
-        decls[size_t(c)] = parseDecl(sqlite3_column_decltype(st, c));
+        const DeclType d = parseDecl(sqlite3_column_decltype(st, c));
         ColumnInfo& ci = columns[size_t(c)];
         ci.name = QString::fromUtf8(sqlite3_column_name(st, c));
-        ci.kind = decls[size_t(c)].kind;
-        ci.size = decls[size_t(c)].size;
-        ci.precision = decls[size_t(c)].precision;
-        ci.scale = decls[size_t(c)].scale;
+        ci.kind = d.kind;
+        ci.size = d.size;
+        ci.precision = d.precision;
+        ci.scale = d.scale;
         ci.rowId = ci.name == QLatin1String("qrv_rid");
+        senzaTipo = senzaTipo || ci.kind == FieldKind::Unknown;
     }
+    nota = DescrizioneColonne{preparazioni, std::move(columns), senzaTipo};
 }
 
 // Expression columns take their kind from the first row.
@@ -485,13 +482,15 @@ void kindsLeft(std::vector<ColumnInfo>& columns)
             c.kind = FieldKind::String;
 }
 
-// Steps a statement to its end: the columns are described at the first step
-// (a statement without rows too), each row is handed to Riga with the number
-// of columns, after the first row has told the kinds its values show. A step
-// that fails goes to Fallito.
+// Steps a statement to its end: its columns are described in `nota` at the
+// first step (a statement without rows too) and given to the result's
+// `columns`; each row is handed to Riga with the columns as declared, by
+// which its values are read, after the first row has told `columns` the
+// kinds its values show. The kinds no row told are then left to the caller
+// (kindsLeft). A step that fails goes to Fallito.
 template <class Fallito, class Riga>
-void scorriRighe(sqlite3_stmt* st, std::vector<DeclType>& decls, std::vector<ColumnInfo>& columns, Fallito fallito, Riga riga,
-                 DescrizioneColonne* nota = nullptr)
+void scorriRighe(sqlite3_stmt* st, DescrizioneColonne& nota, std::vector<ColumnInfo>& columns, Fallito fallito,
+                 Riga riga)
 {
     bool described = false;
     bool prima = true;
@@ -500,81 +499,70 @@ void scorriRighe(sqlite3_stmt* st, std::vector<DeclType>& decls, std::vector<Col
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             fallito(rc);
         if (!described) {
-            // a kept statement's columns as described before, while the
-            // library has not prepared it again since
-            const int preparazioni = nota ? sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0) : 0;
-            if (nota && nota->preparazioni == preparazioni) {
-                columns = nota->columns;
-                decls.clear();
-                decls.reserve(columns.size());
-                for (const ColumnInfo& c : columns)
-                    decls.push_back(DeclType{c.kind, c.size, c.precision, c.scale});
-            } else {
-                describeColumns(st, decls, columns);
-                if (nota)
-                    *nota = DescrizioneColonne{preparazioni, columns};
-            }
+            describeColumns(st, nota);
+            columns = nota.columns;
             described = true;
         }
         if (rc == SQLITE_DONE)
             break;
         if (prima) {
-            kindsFromRow(st, columns);
+            if (nota.senzaTipo)
+                kindsFromRow(st, columns);
             prima = false;
         }
-        riga(int(decls.size()));
+        riga(static_cast<const std::vector<ColumnInfo>&>(nota.columns));
     }
 }
 
 } // namespace
 
-void SqliteConnection::step(sqlite3_stmt* st, const QString& sql, ResultSet& result, bool kept)
+void SqliteConnection::step(sqlite3_stmt* st, const QString& sql, ResultSet& result, DescrizioneColonne& colonne)
 {
-    std::vector<DeclType> decls;
     ResultSet rs;
-    DescrizioneColonne* nota = kept ? &descrizioni_[st] : nullptr;
     scorriRighe(
-        st, decls, rs.columns, [&](int rc) { fail(rc, sql); },
-        [&](int ncol) {
+        st, colonne, rs.columns, [&](int rc) { fail(rc, sql); },
+        [&](const std::vector<ColumnInfo>& dichiarate) {
             // each value moved into place once (an assignment over a default
             // value would move it through a swap and destroy one more)
+            const size_t ncol = dichiarate.size();
             Row& row = rs.rows.emplace_back();
-            row.reserve(size_t(ncol));
-            for (int c = 0; c < ncol; ++c)
-                row.push_back(readValue(st, c, decls[size_t(c)]));
-        },
-        nota);
-    const bool conColonne = !decls.empty();
+            row.reserve(ncol);
+            for (size_t c = 0; c < ncol; ++c)
+                row.push_back(readValue(st, int(c), dichiarate[c]));
+        });
+    const bool conColonne = !rs.columns.empty();
     result.rowsAffected += conColonne && sqlite3_stmt_readonly(st) ? 0 : sqlite3_changes(db_);
     if (conColonne) {
-        kindsLeft(rs.columns);
+        if (colonne.senzaTipo)
+            kindsLeft(rs.columns);
         result.columns = std::move(rs.columns);
         result.rows = std::move(rs.rows);
     }
 }
 
-sqlite3_stmt* SqliteConnection::tenuta(const QString& sql, const std::vector<QVariant>& params)
+IstruzioneTenuta* SqliteConnection::tenuta(const QString& sql, const std::vector<QVariant>& params)
 {
-    sqlite3_stmt** kept = db_ && !changesSchema(sql) ? statements_.find(sql) : nullptr;
+    IstruzioneTenuta* kept = db_ && !changesSchema(sql) ? statements_.find(sql) : nullptr;
     if (!kept)
         return nullptr;
     monitor(sql, params);
     registra(sql, params);
-    return *kept;
+    return kept;
 }
 
 TextResult SqliteConnection::execText(const QString& sql, const std::vector<QVariant>& params)
 {
     // Only a statement already kept is read here; the first time, and any
     // text exec() would treat otherwise, goes through exec().
-    sqlite3_stmt* st = tenuta(sql, params);
-    if (!st)
+    IstruzioneTenuta* t = tenuta(sql, params);
+    if (!t)
         return DbConnection::execText(sql, params);
+    sqlite3_stmt* st = t->st;
     StatementUse use{st, true};
     bind(st, sql, params);
     TextResult result;
-    std::vector<DeclType> decls;
-    scorriRighe(st, decls, result.columns, [&](int rc) { fail(rc, sql); }, [&](int ncol) {
+    scorriRighe(st, t->colonne, result.columns, [&](int rc) { fail(rc, sql); }, [&](const std::vector<ColumnInfo>& decls) {
+        const int ncol = int(decls.size());
         QStringList row(ncol);
         QString* d = row.data();
         for (int c = 0; c < ncol; ++c) {
@@ -591,7 +579,7 @@ TextResult SqliteConnection::execText(const QString& sql, const std::vector<QVar
                 d[c] = testoValore(readValue(st, c, decls[size_t(c)]));
         }
         result.rows.push_back(std::move(row));
-    }, &descrizioni_[st]);
+    });
     kindsLeft(result.columns);
     return result;
 }
@@ -599,14 +587,15 @@ TextResult SqliteConnection::execText(const QString& sql, const std::vector<QVar
 PackedText SqliteConnection::execPacked(const QString& sql, const std::vector<QVariant>& params)
 {
     // As execText(), each value's text put straight into the common buffer.
-    sqlite3_stmt* st = tenuta(sql, params);
-    if (!st)
+    IstruzioneTenuta* t = tenuta(sql, params);
+    if (!t)
         return DbConnection::execPacked(sql, params);
+    sqlite3_stmt* st = t->st;
     StatementUse use{st, true};
     bind(st, sql, params);
     PackedText result;
-    std::vector<DeclType> decls;
-    scorriRighe(st, decls, result.columns, [&](int rc) { fail(rc, sql); }, [&](int ncol) {
+    scorriRighe(st, t->colonne, result.columns, [&](int rc) { fail(rc, sql); }, [&](const std::vector<ColumnInfo>& decls) {
+        const int ncol = int(decls.size());
         for (int c = 0; c < ncol; ++c) {
             const int type = sqlite3_column_type(st, c);
             if (type == SQLITE_NULL) {
@@ -620,7 +609,7 @@ PackedText SqliteConnection::execPacked(const QString& sql, const std::vector<QV
             else
                 result.append(testoValore(readValue(st, c, decls[size_t(c)])));
         }
-    }, &descrizioni_[st]);
+    });
     kindsLeft(result.columns);
     return result;
 }
@@ -629,9 +618,10 @@ size_t SqliteConnection::execConta(const QString& sql, const std::vector<QVarian
 {
     // Only a statement already kept is stepped here; the first time, and any
     // text exec() would treat otherwise, goes through exec().
-    sqlite3_stmt* st = tenuta(sql, params);
-    if (!st)
+    IstruzioneTenuta* t = tenuta(sql, params);
+    if (!t)
         return DbConnection::execConta(sql, params);
+    sqlite3_stmt* st = t->st;
     const bool testi = !std::exchange(testiInUso_, true);
     const Rilascio rilascioTesti{testiInUso_, testi};
     // declared after the texts' release: the statement is reset first
@@ -650,11 +640,12 @@ void SqliteConnection::execRighe(const QString& sql, const std::vector<QVariant>
 {
     // Only a statement already kept is read here; the first time, and any
     // text exec() would treat otherwise, goes through exec().
-    sqlite3_stmt* st = tenuta(sql, params);
-    if (!st) {
+    IstruzioneTenuta* t = tenuta(sql, params);
+    if (!t) {
         DbConnection::execRighe(sql, params, riga);
         return;
     }
+    sqlite3_stmt* st = t->st;
     const bool testi = !std::exchange(testiInUso_, true);
     const Rilascio rilascioTesti{testiInUso_, testi};
     const bool propria = !std::exchange(rigaInUso_, true);
@@ -667,28 +658,19 @@ void SqliteConnection::execRighe(const QString& sql, const std::vector<QVariant>
     // The columns as the statement's first run described them, while the
     // library has not prepared it again since: each value is read as
     // exec() reads it, by the column's declared type.
-    DescrizioneColonne& nota = descrizioni_[st];
+    DescrizioneColonne& nota = t->colonne;
     for (size_t i = 0;; ++i) {
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             fail(rc, sql);
-        if (i == 0) {
-            const int preparazioni = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
-            if (nota.preparazioni != preparazioni) {
-                std::vector<DeclType> decls;
-                std::vector<ColumnInfo> columns;
-                describeColumns(st, decls, columns);
-                nota = DescrizioneColonne{preparazioni, std::move(columns)};
-            }
-        }
+        if (i == 0)
+            describeColumns(st, nota);
         if (rc == SQLITE_DONE)
             return;
         const size_t n = nota.columns.size();
         valori.resize(n);
-        for (size_t c = 0; c < n; ++c) {
-            const ColumnInfo& ci = nota.columns[c];
-            valori[c] = readValue(st, int(c), DeclType{ci.kind, ci.size, ci.precision, ci.scale});
-        }
+        for (size_t c = 0; c < n; ++c)
+            valori[c] = readValue(st, int(c), nota.columns[c]);
         if (!riga(i, valori))
             return;
     }
@@ -721,13 +703,13 @@ ResultSet SqliteConnection::eseguiPreparata(const QString& sql, const std::vecto
         schemaChanged();
     }
     ResultSet result;
-    if (sqlite3_stmt** st = structure ? nullptr : statements_.find(sql)) {
+    if (IstruzioneTenuta* t = structure ? nullptr : statements_.find(sql)) {
         const bool testi = !std::exchange(testiInUso_, true);
         const Rilascio rilascio{testiInUso_, testi};
         // declared after the texts' release: the statement is reset first
-        StatementUse use{*st, true};
-        bind(*st, sql, params, testi ? &testiLegati_ : nullptr);
-        step(*st, sql, result, true);
+        StatementUse use{t->st, true};
+        bind(t->st, sql, params, testi ? &testiLegati_ : nullptr);
+        step(t->st, sql, result, t->colonne);
         return result;
     }
     const QByteArray utf8 = sql.toUtf8();
@@ -745,15 +727,19 @@ ResultSet SqliteConnection::eseguiPreparata(const QString& sql, const std::vecto
         // statement), with parameters or seen before: a text with its values
         // written in comes once as often as not.
         const bool keep = first && !structure && onlyBlanks(tail, end) && (!params.empty() || seenBefore(sql));
-        if (keep)
-            statements_.insert(sql, st, sqlite3_stmt_status(st, SQLITE_STMTSTATUS_MEMUSED, 0));
+        // a statement run once is described for its run alone
+        DescrizioneColonne propria;
+        DescrizioneColonne& colonne =
+            keep ? statements_.insert(sql, IstruzioneTenuta{st, {}}, sqlite3_stmt_status(st, SQLITE_STMTSTATUS_MEMUSED, 0))
+                       .colonne
+                 : propria;
         StatementUse use{st, keep};
         if (first)
             bind(st, sql, params);
         else if (sqlite3_bind_parameter_count(st) > 0)
             throw DbError(DbErrorKind::Usage, QStringLiteral("Parametri in uno script\nSQL: ") + sql);
         first = false;
-        step(st, sql, result, keep);
+        step(st, sql, result, colonne);
     }
     return result;
 }
