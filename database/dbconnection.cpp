@@ -521,7 +521,9 @@ void DbConnection::monitor(const QString& sql)
     }
     // The monitor is the main thread's; a connection made beforehand in the
     // background (the lock list's, at start) sends only its session settings.
-    if (const auto* app = QCoreApplication::instance(); app && QThread::currentThread() != app->thread())
+    // A thread's object stays the same for the thread's life.
+    thread_local QThread* const corrente = QThread::currentThread();
+    if (const auto* app = QCoreApplication::instance(); app && corrente != app->thread())
         return;
     if (monitorSink())
         monitorSink()(sql);

@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <exception>
 #include <optional>
 #include <sqlite3.h>
@@ -94,6 +95,19 @@ double cleanReal(double v)
 }
 
 // A value read as its column is declared (`d`'s kind and scale).
+// A decimal rounded to its column's scale, as arrotondaScala() rounds it. A
+// whole number whose digits with the decimals are fewer than 16 (most
+// amounts: zero, and euros without cents stored as integers) is its own
+// rounding: multiplied by the power of ten it stays exact, and that divided
+// by the same power gives it back.
+double inScala(double v, int scale)
+{
+    static constexpr double limiti[] = {1e15, 1e14, 1e13, 1e12, 1e11, 1e10, 1e9, 1e8, 1e7, 1e6};
+    if (scale >= 0 && scale < 10 && std::fabs(v) < limiti[scale] && double(qint64(v)) == v)
+        return v;
+    return arrotondaScala(v, scale);
+}
+
 QVariant readValue(sqlite3_stmt* st, int col, const ColumnInfo& d)
 {
     const int type = sqlite3_column_type(st, col);
@@ -109,7 +123,7 @@ QVariant readValue(sqlite3_stmt* st, int col, const ColumnInfo& d)
     case FieldKind::BCD:
     case FieldKind::FMTBCD:
         if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-            return arrotondaScala(sqlite3_column_double(st, col), d.scale);
+            return inScala(sqlite3_column_double(st, col), d.scale);
         return text();  // refused on write by the column's check; shown as stored
     case FieldKind::Date: {
         const QString t = text();
