@@ -108,58 +108,67 @@ double inScala(double v, int scale)
     return arrotondaScala(v, scale);
 }
 
-QVariant readValue(sqlite3_stmt* st, int col, const ColumnInfo& d)
+// Reads a value as its column is declared (`d`'s kind and scale): `fai` is
+// handed what the value is made of (nothing for a null) and makes it where
+// it goes, without a value made first and then moved there.
+template <class Fai>
+decltype(auto) leggiValore(sqlite3_stmt* st, int col, const ColumnInfo& d, Fai&& fai)
 {
     const int type = sqlite3_column_type(st, col);
     if (type == SQLITE_NULL)
-        return QVariant();
+        return fai();
     auto text = [&] {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
     };
     switch (d.kind) {
     case FieldKind::String:
     case FieldKind::Memo:
-        return text();
+        return fai(text());
     case FieldKind::BCD:
     case FieldKind::FMTBCD:
         if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-            return inScala(sqlite3_column_double(st, col), d.scale);
-        return text();  // refused on write by the column's check; shown as stored
+            return fai(inScala(sqlite3_column_double(st, col), d.scale));
+        return fai(text());  // refused on write by the column's check; shown as stored
     case FieldKind::Date: {
         const QString t = text();
         QDate dt = leggiData(t);
-        return dt.isValid() ? QVariant(dt) : QVariant(t);
+        return dt.isValid() ? fai(QVariant(dt)) : fai(QVariant(t));
     }
     case FieldKind::DateTime: {
         const QString t = text();
         QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
         if (!dt.isValid())
             dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        return dt.isValid() ? QVariant(dt) : QVariant(t);
+        return dt.isValid() ? fai(QVariant(dt)) : fai(QVariant(t));
     }
     case FieldKind::Integer:
         if (type == SQLITE_INTEGER)
-            return QVariant(qlonglong(sqlite3_column_int64(st, col)));
+            return fai(qlonglong(sqlite3_column_int64(st, col)));
         break;
     case FieldKind::Float:
-        return sqlite3_column_double(st, col);
+        return fai(sqlite3_column_double(st, col));
     case FieldKind::Boolean:
-        return sqlite3_column_int(st, col) != 0;
+        return fai(sqlite3_column_int(st, col) != 0);
     case FieldKind::Bytes:
-        return QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col));
+        return fai(QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col)));
     default:
         break;
     }
     switch (type) {
     case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(st, col)));
+        return fai(qlonglong(sqlite3_column_int64(st, col)));
     case SQLITE_FLOAT:
-        return cleanReal(sqlite3_column_double(st, col));
+        return fai(cleanReal(sqlite3_column_double(st, col)));
     case SQLITE_BLOB:
-        return QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col));
+        return fai(QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col)));
     default:
-        return text();
+        return fai(text());
     }
+}
+
+QVariant readValue(sqlite3_stmt* st, int col, const ColumnInfo& d)
+{
+    return leggiValore(st, col, d, [](auto&&... parti) { return QVariant(std::forward<decltype(parti)>(parti)...); });
 }
 
 // A text's UTF-8 bytes in `out`, whose buffer serves again: most texts are
@@ -536,13 +545,15 @@ void SqliteConnection::step(sqlite3_stmt* st, const QString& sql, ResultSet& res
     scorriRighe(
         st, colonne, rs.columns, [&](int rc) { fail(rc, sql); },
         [&](const std::vector<ColumnInfo>& dichiarate) {
-            // each value moved into place once (an assignment over a default
-            // value would move it through a swap and destroy one more)
+            // each value made in its place (a value made first would be
+            // moved there and then destroyed, and an assignment over a
+            // default value would move it through a swap and destroy one more)
             const size_t ncol = dichiarate.size();
             Row& row = rs.rows.emplace_back();
             row.reserve(ncol);
             for (size_t c = 0; c < ncol; ++c)
-                row.push_back(readValue(st, int(c), dichiarate[c]));
+                leggiValore(st, int(c), dichiarate[c],
+                            [&row](auto&&... parti) { row.emplace_back(std::forward<decltype(parti)>(parti)...); });
         });
     const bool conColonne = !rs.columns.empty();
     result.rowsAffected += conColonne && sqlite3_stmt_readonly(st) ? 0 : sqlite3_changes(db_);
