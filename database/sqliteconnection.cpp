@@ -176,7 +176,8 @@ QVariant readValue(sqlite3_stmt* st, int col, const ColumnInfo& d)
 void utf8In(const QString& t, QByteArray& out)
 {
     const qsizetype n = t.size();
-    out.resize(n);
+    if (out.size() != n)
+        out.resize(n);
     char* d = out.data();
     const QChar* c = t.constData();
     for (qsizetype i = 0; i < n; ++i) {
