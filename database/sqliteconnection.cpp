@@ -568,7 +568,8 @@ void SqliteConnection::step(sqlite3_stmt* st, const QString& sql, ResultSet& res
 
 IstruzioneTenuta* SqliteConnection::tenuta(const QString& sql, const std::vector<QVariant>& params)
 {
-    IstruzioneTenuta* kept = db_ && !changesSchema(sql) ? statements_.find(sql) : nullptr;
+    // a text that changes the structure is never kept: it is not found
+    IstruzioneTenuta* kept = db_ ? statements_.find(sql) : nullptr;
     if (!kept)
         return nullptr;
     monitor(sql, params);
@@ -722,14 +723,10 @@ ResultSet SqliteConnection::eseguiPreparata(const QString& sql, const std::vecto
     // A statement comes again (with other values, or the same row read at
     // every save): it is prepared once and kept. SQLite prepares a kept
     // statement again by itself when a table it uses changes; a change of
-    // structure made here lets them all go.
-    const bool structure = changesSchema(sql);
-    if (structure) {
-        statements_.clear();
-        schemaChanged();
-    }
+    // structure made here lets them all go (such a text is never kept: the
+    // kept ones need not be asked).
     ResultSet result;
-    if (IstruzioneTenuta* t = structure ? nullptr : statements_.find(sql)) {
+    if (IstruzioneTenuta* t = statements_.find(sql)) {
         const bool testi = !std::exchange(testiInUso_, true);
         const Rilascio rilascio{testiInUso_, testi};
         // declared after the texts' release: the statement is reset first
@@ -737,6 +734,11 @@ ResultSet SqliteConnection::eseguiPreparata(const QString& sql, const std::vecto
         bind(t->st, sql, params, testi ? &testiLegati_ : nullptr);
         step(t->st, sql, result, t->colonne);
         return result;
+    }
+    const bool structure = changesSchema(sql);
+    if (structure) {
+        statements_.clear();
+        schemaChanged();
     }
     const QByteArray utf8 = sql.toUtf8();
     const char* tail = utf8.constData();

@@ -270,6 +270,32 @@ TEST(StatementCacheEntries, ATextFoundByItsStringGoesWithItsEntry)
     EXPECT_EQ(cache.size(), 0);
 }
 
+// A text kept by its caller keeps its slot when texts made for one call
+// come after it: the slot of one that nobody holds any more goes first.
+TEST(StatementCacheEntries, TextsMadeForOneCallTakeTheirOwnSlots)
+{
+    qrv::PostiPerIndirizzo<int, 1, 2> posti;  // one set of two slots
+    // texts that own their characters
+    const QString tenuto = QString::fromLatin1("select a from t where key1 = ?");
+    posti.metti(tenuto, 1);
+    for (int i = 0; i < 4; ++i) {
+        const QString perUnaVolta = QString::fromLatin1("select b from t where key1 = ?");
+        posti.metti(perUnaVolta, 2 + i);
+        ASSERT_NE(posti.trova(perUnaVolta), nullptr);
+        EXPECT_EQ(*posti.trova(perUnaVolta), 2 + i);
+        ASSERT_NE(posti.trova(tenuto), nullptr) << i;
+        EXPECT_EQ(*posti.trova(tenuto), 1);
+    }
+    // with both texts still held, the slots' turn decides
+    const QString altro = QString::fromLatin1("select c from t where key1 = ?");
+    const QString ancora = QString::fromLatin1("select d from t where key1 = ?");
+    posti.metti(altro, 7);
+    posti.metti(ancora, 8);
+    EXPECT_EQ(posti.trova(tenuto), nullptr);
+    ASSERT_NE(posti.trova(altro), nullptr);
+    ASSERT_NE(posti.trova(ancora), nullptr);
+}
+
 // Fields of a wide row are found by name without regard to case, the first
 // of two of the same name, and an unknown name is none.
 TEST(WideDataset, FieldsAreFoundByName)
