@@ -26,6 +26,10 @@ std::function<void(const QString&)>& monitorSink()
     static std::function<void(const QString&)> sink;
     return sink;
 }
+
+// Whether a monitor is set: asked by every statement, on any thread, while
+// the sink itself is the main thread's.
+std::atomic<bool> monitorAcceso{false};
 } // namespace
 
 QString fieldKindName(FieldKind k)
@@ -204,6 +208,8 @@ std::optional<ResultSet> DbConnection::takeAhead(const QString& sql)
 
 std::optional<ResultSet> DbConnection::takeBeside(const QString& sql, const std::vector<QVariant>& params)
 {
+    if (beside_.empty())
+        return std::nullopt;
     // Another select asked leaves them for their own callers.
     const auto it = std::find_if(beside_.begin(), beside_.end(),
                                  [&](const Beside& b) { return b.sql == sql && b.params == params; });
@@ -497,6 +503,7 @@ void DbConnection::setRegistratore(Registratore r)
 void DbConnection::setMonitor(std::function<void(const QString&)> sink)
 {
     monitorSink() = std::move(sink);
+    monitorAcceso.store(bool(monitorSink()), std::memory_order_relaxed);
 }
 
 void DbConnection::monitor(const QString& sql)
@@ -519,9 +526,13 @@ void DbConnection::monitor(const QString& sql)
         if (!(tipo & kLivello))
             ++generazioneDati();
     }
+    if (!monitorAcceso.load(std::memory_order_relaxed))
+        return;
     // The monitor is the main thread's; a connection made beforehand in the
     // background (the lock list's, at start) sends only its session settings.
-    if (const auto* app = QCoreApplication::instance(); app && QThread::currentThread() != app->thread())
+    // A thread's object stays the same for the thread's life.
+    thread_local QThread* const corrente = QThread::currentThread();
+    if (const auto* app = QCoreApplication::instance(); app && corrente != app->thread())
         return;
     if (monitorSink())
         monitorSink()(sql);
@@ -544,7 +555,7 @@ void DbConnection::monitor(const QString& sql, const std::vector<QVariant>& para
 {
     // Writes are counted whether or not a monitor shows them: the values are
     // written in only for one that does.
-    if (!monitorSink() || params.empty()) {
+    if (!monitorAcceso.load(std::memory_order_relaxed) || params.empty()) {
         monitor(sql);
         return;
     }

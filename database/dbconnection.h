@@ -179,7 +179,11 @@ public:
         return nullptr;
     }
     // Keeps the value of a text (nothing for a raw string): in a free slot
-    // of its set, else in the slots' turn.
+    // of its set, else in one whose text only the slot still holds (a text
+    // its caller made for one call and let go: its characters stay the
+    // slot's, so no string will have them again), else in the slots' turn.
+    // The texts built anew for every call thus take one another's slots,
+    // not those of the texts their callers keep.
     void metti(const QString& testo, V valore)
     {
         if (!testo.data_ptr().isMutable())
@@ -188,6 +192,9 @@ public:
         Posto* p = nullptr;
         for (size_t i = 0; i < Vie && !p; ++i)
             if (s[i].chiave.isNull())
+                p = &s[i];
+        for (size_t i = 0; i < Vie && !p; ++i)
+            if (s[i].chiave.isDetached())
                 p = &s[i];
         if (!p)
             p = &s[turno_++ % Vie];

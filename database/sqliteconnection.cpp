@@ -6,16 +6,15 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <cctype>
 #include <cerrno>
-#include <exception>
-#include <optional>
+#include <cmath>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <utility>
 
 #include "database/dbvalue.h"
+#include "database/sqliteconnection_istruzione.h"
 #include "framework/files.h"
 
 namespace qrv {
@@ -93,58 +92,80 @@ double cleanReal(double v)
     return QString::number(v, 'g', 15).toDouble();
 }
 
-QVariant readValue(sqlite3_stmt* st, int col, const DeclType& d)
+// A decimal rounded to its column's scale, as arrotondaScala() rounds it. A
+// whole number whose digits with the decimals are fewer than 16 (most
+// amounts: zero, and euros without cents stored as integers) is its own
+// rounding: multiplied by the power of ten it stays exact, and that divided
+// by the same power gives it back.
+double inScala(double v, int scale)
+{
+    static constexpr double limiti[] = {1e15, 1e14, 1e13, 1e12, 1e11, 1e10, 1e9, 1e8, 1e7, 1e6};
+    if (scale >= 0 && scale < 10 && std::fabs(v) < limiti[scale] && double(qint64(v)) == v)
+        return v;
+    return arrotondaScala(v, scale);
+}
+
+// Reads a value as its column is declared (`d`'s kind and scale): `fai` is
+// handed what the value is made of (nothing for a null) and makes it where
+// it goes, without a value made first and then moved there.
+template <class Fai>
+decltype(auto) leggiValore(sqlite3_stmt* st, int col, const ColumnInfo& d, Fai&& fai)
 {
     const int type = sqlite3_column_type(st, col);
     if (type == SQLITE_NULL)
-        return QVariant();
+        return fai();
     auto text = [&] {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
     };
     switch (d.kind) {
     case FieldKind::String:
     case FieldKind::Memo:
-        return text();
+        return fai(text());
     case FieldKind::BCD:
     case FieldKind::FMTBCD:
         if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-            return arrotondaScala(sqlite3_column_double(st, col), d.scale);
-        return text();  // refused on write by the column's check; shown as stored
+            return fai(inScala(sqlite3_column_double(st, col), d.scale));
+        return fai(text());  // refused on write by the column's check; shown as stored
     case FieldKind::Date: {
         const QString t = text();
         QDate dt = leggiData(t);
-        return dt.isValid() ? QVariant(dt) : QVariant(t);
+        return dt.isValid() ? fai(QVariant(dt)) : fai(QVariant(t));
     }
     case FieldKind::DateTime: {
         const QString t = text();
         QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
         if (!dt.isValid())
             dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        return dt.isValid() ? QVariant(dt) : QVariant(t);
+        return dt.isValid() ? fai(QVariant(dt)) : fai(QVariant(t));
     }
     case FieldKind::Integer:
         if (type == SQLITE_INTEGER)
-            return QVariant(qlonglong(sqlite3_column_int64(st, col)));
+            return fai(qlonglong(sqlite3_column_int64(st, col)));
         break;
     case FieldKind::Float:
-        return sqlite3_column_double(st, col);
+        return fai(sqlite3_column_double(st, col));
     case FieldKind::Boolean:
-        return sqlite3_column_int(st, col) != 0;
+        return fai(sqlite3_column_int(st, col) != 0);
     case FieldKind::Bytes:
-        return QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col));
+        return fai(QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col)));
     default:
         break;
     }
     switch (type) {
     case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(st, col)));
+        return fai(qlonglong(sqlite3_column_int64(st, col)));
     case SQLITE_FLOAT:
-        return cleanReal(sqlite3_column_double(st, col));
+        return fai(cleanReal(sqlite3_column_double(st, col)));
     case SQLITE_BLOB:
-        return QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col));
+        return fai(QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col)));
     default:
-        return text();
+        return fai(text());
     }
+}
+
+QVariant readValue(sqlite3_stmt* st, int col, const ColumnInfo& d)
+{
+    return leggiValore(st, col, d, [](auto&&... parti) { return QVariant(std::forward<decltype(parti)>(parti)...); });
 }
 
 // A text's UTF-8 bytes in `out`, whose buffer serves again: most texts are
@@ -152,7 +173,8 @@ QVariant readValue(sqlite3_stmt* st, int col, const DeclType& d)
 void utf8In(const QString& t, QByteArray& out)
 {
     const qsizetype n = t.size();
-    out.resize(n);
+    if (out.size() != n)
+        out.resize(n);
     char* d = out.data();
     const QChar* c = t.constData();
     for (qsizetype i = 0; i < n; ++i) {
@@ -249,24 +271,14 @@ DbErrorKind classify(int ext, const QString& msg)
 
 SqliteConnection::SqliteConnection(const ConnectParams& p)
     : DbConnection(p, DbEngine::SQLite),
-      statements_(kStatementsKept,
-                  [this](sqlite3_stmt*& st) {
-                      descrizioni_.erase(st);
-                      sqlite3_finalize(st);
-                  },
-                  kStatementsMemory)
+      statements_(kStatementsKept, [](IstruzioneTenuta& t) { sqlite3_finalize(t.st); }, kStatementsMemory)
 {
     openDb();
 }
 
 SqliteConnection::SqliteConnection(const ConnectParams& p, SenzaScritture)
     : DbConnection(p, DbEngine::SQLite),
-      statements_(kStatementsKept,
-                  [this](sqlite3_stmt*& st) {
-                      descrizioni_.erase(st);
-                      sqlite3_finalize(st);
-                  },
-                  kStatementsMemory)
+      statements_(kStatementsKept, [](IstruzioneTenuta& t) { sqlite3_finalize(t.st); }, kStatementsMemory)
 {
     openDb(false);
     // The structure of every table, read now: the slow part of an open.
@@ -377,21 +389,6 @@ void SqliteConnection::impostaFile()
 
 namespace {
 
-// A statement in use: a kept one is reset for its next use, any other finalized.
-struct StatementUse {
-    sqlite3_stmt* st;
-    bool kept;
-    ~StatementUse()
-    {
-        if (!kept) {
-            sqlite3_finalize(st);
-            return;
-        }
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-    }
-};
-
 // A buffer of the connection taken by one statement: the flag given back
 // by its taker when the statement is done.
 struct Rilascio {
@@ -443,22 +440,28 @@ namespace {
 
 // The columns of a stepped statement: read after its first step, since a
 // statement kept from before a change of a table's structure is prepared
-// again by that step.
-void describeColumns(sqlite3_stmt* st, std::vector<DeclType>& decls, std::vector<ColumnInfo>& columns)
+// again by that step. A description made at the count of preparations the
+// statement has now is taken as it is.
+void describeColumns(sqlite3_stmt* st, DescrizioneColonne& nota)
 {
+    const int preparazioni = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (nota.preparazioni == preparazioni)
+        return;
     const int ncol = sqlite3_column_count(st);
-    decls.resize(size_t(ncol));
-    columns.resize(size_t(ncol));
+    std::vector<ColumnInfo> columns(static_cast<size_t>(ncol));
+    bool senzaTipo = false;
     for (int c = 0; c < ncol; ++c) {
-        decls[size_t(c)] = parseDecl(sqlite3_column_decltype(st, c));
+        const DeclType d = parseDecl(sqlite3_column_decltype(st, c));
         ColumnInfo& ci = columns[size_t(c)];
         ci.name = QString::fromUtf8(sqlite3_column_name(st, c));
-        ci.kind = decls[size_t(c)].kind;
-        ci.size = decls[size_t(c)].size;
-        ci.precision = decls[size_t(c)].precision;
-        ci.scale = decls[size_t(c)].scale;
+        ci.kind = d.kind;
+        ci.size = d.size;
+        ci.precision = d.precision;
+        ci.scale = d.scale;
         ci.rowId = ci.name == QLatin1String("qrv_rid");
+        senzaTipo = senzaTipo || ci.kind == FieldKind::Unknown;
     }
+    nota = DescrizioneColonne{preparazioni, std::move(columns), senzaTipo};
 }
 
 // Expression columns take their kind from the first row.
@@ -485,13 +488,15 @@ void kindsLeft(std::vector<ColumnInfo>& columns)
             c.kind = FieldKind::String;
 }
 
-// Steps a statement to its end: the columns are described at the first step
-// (a statement without rows too), each row is handed to Riga with the number
-// of columns, after the first row has told the kinds its values show. A step
-// that fails goes to Fallito.
+// Steps a statement to its end: its columns are described in `nota` at the
+// first step (a statement without rows too) and given to the result's
+// `columns`; each row is handed to Riga with the columns as declared, by
+// which its values are read, after the first row has told `columns` the
+// kinds its values show. The kinds no row told are then left to the caller
+// (kindsLeft). A step that fails goes to Fallito.
 template <class Fallito, class Riga>
-void scorriRighe(sqlite3_stmt* st, std::vector<DeclType>& decls, std::vector<ColumnInfo>& columns, Fallito fallito, Riga riga,
-                 DescrizioneColonne* nota = nullptr)
+void scorriRighe(sqlite3_stmt* st, DescrizioneColonne& nota, std::vector<ColumnInfo>& columns, Fallito fallito,
+                 Riga riga)
 {
     bool described = false;
     bool prima = true;
@@ -500,81 +505,73 @@ void scorriRighe(sqlite3_stmt* st, std::vector<DeclType>& decls, std::vector<Col
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             fallito(rc);
         if (!described) {
-            // a kept statement's columns as described before, while the
-            // library has not prepared it again since
-            const int preparazioni = nota ? sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0) : 0;
-            if (nota && nota->preparazioni == preparazioni) {
-                columns = nota->columns;
-                decls.clear();
-                decls.reserve(columns.size());
-                for (const ColumnInfo& c : columns)
-                    decls.push_back(DeclType{c.kind, c.size, c.precision, c.scale});
-            } else {
-                describeColumns(st, decls, columns);
-                if (nota)
-                    *nota = DescrizioneColonne{preparazioni, columns};
-            }
+            describeColumns(st, nota);
+            columns = nota.columns;
             described = true;
         }
         if (rc == SQLITE_DONE)
             break;
         if (prima) {
-            kindsFromRow(st, columns);
+            if (nota.senzaTipo)
+                kindsFromRow(st, columns);
             prima = false;
         }
-        riga(int(decls.size()));
+        riga(static_cast<const std::vector<ColumnInfo>&>(nota.columns));
     }
 }
 
 } // namespace
 
-void SqliteConnection::step(sqlite3_stmt* st, const QString& sql, ResultSet& result, bool kept)
+void SqliteConnection::step(sqlite3_stmt* st, const QString& sql, ResultSet& result, DescrizioneColonne& colonne)
 {
-    std::vector<DeclType> decls;
     ResultSet rs;
-    DescrizioneColonne* nota = kept ? &descrizioni_[st] : nullptr;
     scorriRighe(
-        st, decls, rs.columns, [&](int rc) { fail(rc, sql); },
-        [&](int ncol) {
-            // each value moved into place once (an assignment over a default
-            // value would move it through a swap and destroy one more)
+        st, colonne, rs.columns, [&](int rc) { fail(rc, sql); },
+        [&](const std::vector<ColumnInfo>& dichiarate) {
+            // each value made in its place (a value made first would be
+            // moved there and then destroyed, and an assignment over a
+            // default value would move it through a swap and destroy one more)
+            const size_t ncol = dichiarate.size();
             Row& row = rs.rows.emplace_back();
-            row.reserve(size_t(ncol));
-            for (int c = 0; c < ncol; ++c)
-                row.push_back(readValue(st, c, decls[size_t(c)]));
-        },
-        nota);
-    const bool conColonne = !decls.empty();
+            row.reserve(ncol);
+            for (size_t c = 0; c < ncol; ++c)
+                leggiValore(st, int(c), dichiarate[c],
+                            [&row](auto&&... parti) { row.emplace_back(std::forward<decltype(parti)>(parti)...); });
+        });
+    const bool conColonne = !rs.columns.empty();
     result.rowsAffected += conColonne && sqlite3_stmt_readonly(st) ? 0 : sqlite3_changes(db_);
     if (conColonne) {
-        kindsLeft(rs.columns);
+        if (colonne.senzaTipo)
+            kindsLeft(rs.columns);
         result.columns = std::move(rs.columns);
         result.rows = std::move(rs.rows);
     }
 }
 
-sqlite3_stmt* SqliteConnection::tenuta(const QString& sql, const std::vector<QVariant>& params)
+IstruzioneTenuta* SqliteConnection::tenuta(const QString& sql, const std::vector<QVariant>& params)
 {
-    sqlite3_stmt** kept = db_ && !changesSchema(sql) ? statements_.find(sql) : nullptr;
+    // a text that changes the structure is never kept: it is not found
+    IstruzioneTenuta* kept = db_ ? statements_.find(sql) : nullptr;
     if (!kept)
         return nullptr;
     monitor(sql, params);
     registra(sql, params);
-    return *kept;
+    return kept;
 }
 
 TextResult SqliteConnection::execText(const QString& sql, const std::vector<QVariant>& params)
 {
     // Only a statement already kept is read here; the first time, and any
     // text exec() would treat otherwise, goes through exec().
-    sqlite3_stmt* st = tenuta(sql, params);
-    if (!st)
+    IstruzioneTenuta* t = tenuta(sql, params);
+    if (!t)
         return DbConnection::execText(sql, params);
+    sqlite3_stmt* st = t->st;
     StatementUse use{st, true};
     bind(st, sql, params);
     TextResult result;
-    std::vector<DeclType> decls;
-    scorriRighe(st, decls, result.columns, [&](int rc) { fail(rc, sql); }, [&](int ncol) {
+    scorriRighe(st, t->colonne, result.columns, [&](int rc) { fail(rc, sql); }, [&](const std::vector<ColumnInfo>& decls) {
+        const int ncol = int(decls.size());
         QStringList row(ncol);
         QString* d = row.data();
         for (int c = 0; c < ncol; ++c) {
@@ -591,7 +588,7 @@ TextResult SqliteConnection::execText(const QString& sql, const std::vector<QVar
                 d[c] = testoValore(readValue(st, c, decls[size_t(c)]));
         }
         result.rows.push_back(std::move(row));
-    }, &descrizioni_[st]);
+    });
     kindsLeft(result.columns);
     return result;
 }
@@ -599,14 +596,15 @@ TextResult SqliteConnection::execText(const QString& sql, const std::vector<QVar
 PackedText SqliteConnection::execPacked(const QString& sql, const std::vector<QVariant>& params)
 {
     // As execText(), each value's text put straight into the common buffer.
-    sqlite3_stmt* st = tenuta(sql, params);
-    if (!st)
+    IstruzioneTenuta* t = tenuta(sql, params);
+    if (!t)
         return DbConnection::execPacked(sql, params);
+    sqlite3_stmt* st = t->st;
     StatementUse use{st, true};
     bind(st, sql, params);
     PackedText result;
-    std::vector<DeclType> decls;
-    scorriRighe(st, decls, result.columns, [&](int rc) { fail(rc, sql); }, [&](int ncol) {
+    scorriRighe(st, t->colonne, result.columns, [&](int rc) { fail(rc, sql); }, [&](const std::vector<ColumnInfo>& decls) {
+        const int ncol = int(decls.size());
         for (int c = 0; c < ncol; ++c) {
             const int type = sqlite3_column_type(st, c);
             if (type == SQLITE_NULL) {
@@ -620,7 +618,7 @@ PackedText SqliteConnection::execPacked(const QString& sql, const std::vector<QV
             else
                 result.append(testoValore(readValue(st, c, decls[size_t(c)])));
         }
-    }, &descrizioni_[st]);
+    });
     kindsLeft(result.columns);
     return result;
 }
@@ -629,9 +627,10 @@ size_t SqliteConnection::execConta(const QString& sql, const std::vector<QVarian
 {
     // Only a statement already kept is stepped here; the first time, and any
     // text exec() would treat otherwise, goes through exec().
-    sqlite3_stmt* st = tenuta(sql, params);
-    if (!st)
+    IstruzioneTenuta* t = tenuta(sql, params);
+    if (!t)
         return DbConnection::execConta(sql, params);
+    sqlite3_stmt* st = t->st;
     const bool testi = !std::exchange(testiInUso_, true);
     const Rilascio rilascioTesti{testiInUso_, testi};
     // declared after the texts' release: the statement is reset first
@@ -650,11 +649,12 @@ void SqliteConnection::execRighe(const QString& sql, const std::vector<QVariant>
 {
     // Only a statement already kept is read here; the first time, and any
     // text exec() would treat otherwise, goes through exec().
-    sqlite3_stmt* st = tenuta(sql, params);
-    if (!st) {
+    IstruzioneTenuta* t = tenuta(sql, params);
+    if (!t) {
         DbConnection::execRighe(sql, params, riga);
         return;
     }
+    sqlite3_stmt* st = t->st;
     const bool testi = !std::exchange(testiInUso_, true);
     const Rilascio rilascioTesti{testiInUso_, testi};
     const bool propria = !std::exchange(rigaInUso_, true);
@@ -667,28 +667,19 @@ void SqliteConnection::execRighe(const QString& sql, const std::vector<QVariant>
     // The columns as the statement's first run described them, while the
     // library has not prepared it again since: each value is read as
     // exec() reads it, by the column's declared type.
-    DescrizioneColonne& nota = descrizioni_[st];
+    DescrizioneColonne& nota = t->colonne;
     for (size_t i = 0;; ++i) {
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             fail(rc, sql);
-        if (i == 0) {
-            const int preparazioni = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
-            if (nota.preparazioni != preparazioni) {
-                std::vector<DeclType> decls;
-                std::vector<ColumnInfo> columns;
-                describeColumns(st, decls, columns);
-                nota = DescrizioneColonne{preparazioni, std::move(columns)};
-            }
-        }
+        if (i == 0)
+            describeColumns(st, nota);
         if (rc == SQLITE_DONE)
             return;
         const size_t n = nota.columns.size();
         valori.resize(n);
-        for (size_t c = 0; c < n; ++c) {
-            const ColumnInfo& ci = nota.columns[c];
-            valori[c] = readValue(st, int(c), DeclType{ci.kind, ci.size, ci.precision, ci.scale});
-        }
+        for (size_t c = 0; c < n; ++c)
+            valori[c] = readValue(st, int(c), nota.columns[c]);
         if (!riga(i, valori))
             return;
     }
@@ -714,21 +705,22 @@ ResultSet SqliteConnection::eseguiPreparata(const QString& sql, const std::vecto
     // A statement comes again (with other values, or the same row read at
     // every save): it is prepared once and kept. SQLite prepares a kept
     // statement again by itself when a table it uses changes; a change of
-    // structure made here lets them all go.
+    // structure made here lets them all go (such a text is never kept: the
+    // kept ones need not be asked).
+    ResultSet result;
+    if (IstruzioneTenuta* t = statements_.find(sql)) {
+        const bool testi = !std::exchange(testiInUso_, true);
+        const Rilascio rilascio{testiInUso_, testi};
+        // declared after the texts' release: the statement is reset first
+        StatementUse use{t->st, true};
+        bind(t->st, sql, params, testi ? &testiLegati_ : nullptr);
+        step(t->st, sql, result, t->colonne);
+        return result;
+    }
     const bool structure = changesSchema(sql);
     if (structure) {
         statements_.clear();
         schemaChanged();
-    }
-    ResultSet result;
-    if (sqlite3_stmt** st = structure ? nullptr : statements_.find(sql)) {
-        const bool testi = !std::exchange(testiInUso_, true);
-        const Rilascio rilascio{testiInUso_, testi};
-        // declared after the texts' release: the statement is reset first
-        StatementUse use{*st, true};
-        bind(*st, sql, params, testi ? &testiLegati_ : nullptr);
-        step(*st, sql, result, true);
-        return result;
     }
     const QByteArray utf8 = sql.toUtf8();
     const char* tail = utf8.constData();
@@ -745,218 +737,21 @@ ResultSet SqliteConnection::eseguiPreparata(const QString& sql, const std::vecto
         // statement), with parameters or seen before: a text with its values
         // written in comes once as often as not.
         const bool keep = first && !structure && onlyBlanks(tail, end) && (!params.empty() || seenBefore(sql));
-        if (keep)
-            statements_.insert(sql, st, sqlite3_stmt_status(st, SQLITE_STMTSTATUS_MEMUSED, 0));
+        // a statement run once is described for its run alone
+        DescrizioneColonne propria;
+        DescrizioneColonne& colonne =
+            keep ? statements_.insert(sql, IstruzioneTenuta{st, {}}, sqlite3_stmt_status(st, SQLITE_STMTSTATUS_MEMUSED, 0))
+                       .colonne
+                 : propria;
         StatementUse use{st, keep};
         if (first)
             bind(st, sql, params);
         else if (sqlite3_bind_parameter_count(st) > 0)
             throw DbError(DbErrorKind::Usage, QStringLiteral("Parametri in uno script\nSQL: ") + sql);
         first = false;
-        step(st, sql, result, keep);
+        step(st, sql, result, colonne);
     }
     return result;
-}
-
-namespace {
-
-// A trigger the program gives a table with date columns (see
-// TUniDB::sqliteDateTriggers): before an insert or an update, one that
-// refuses what is not a date; after it, one that rewrites a date as
-// yyyy-mm-dd. Its event and condition, read from its text; nothing for a
-// text of any other form.
-struct TriggerData {
-    bool insert = false;
-    QString quando;
-};
-
-std::optional<TriggerData> triggerData(const QString& sql)
-{
-    static const QRegularExpression forma(
-        QStringLiteral("^CREATE TRIGGER \"qrv_(?:[^\"]|\"\")*_(data|iso)_(insert|update)\" (before|after) (insert|update) "
-                       "on \"(?:[^\"]|\"\")+\" when (.+) begin (select raise\\(abort, 'Data non valida'\\)|"
-                       "update \"(?:[^\"]|\"\")+\" set .+ where rowid = NEW\\.rowid); end$"),
-        QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = forma.match(sql);
-    if (!m.hasMatch())
-        return std::nullopt;
-    // the check before, the rewrite after, each for the event it is named
-    // for; a condition of the new row's own values
-    const bool controllo = m.capturedView(1) == QLatin1String("data");
-    if (controllo != (m.capturedView(3) == QLatin1String("before")) ||
-        controllo != m.capturedView(6).startsWith(QLatin1String("select")) || m.capturedView(2) != m.capturedView(4))
-        return std::nullopt;
-    TriggerData t{m.capturedView(4) == QLatin1String("insert"), m.captured(5)};
-    if (t.quando.contains(QLatin1String("rowid"), Qt::CaseInsensitive) ||
-        t.quando.contains(QLatin1String("select"), Qt::CaseInsensitive))
-        return std::nullopt;
-    return t;
-}
-
-// The triggers of a table in the file, and anything of the session's
-// temporary schema that bears its name (a temporary table hides it, a
-// temporary trigger acts whatever the setting).
-const char* const kTriggerTabella =
-    "select 0, sql from sqlite_master where type = 'trigger' and tbl_name = ?1 collate nocase "
-    "union all select 1, sql from sqlite_temp_master where tbl_name = ?1 collate nocase";
-
-// The connection's triggers off for as long as it lives: statements prepared
-// meanwhile have none.
-class TriggerSospesi {
-public:
-    explicit TriggerSospesi(sqlite3* db) : db_(db) { sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr); }
-    ~TriggerSospesi() { riattiva(); }
-    TriggerSospesi(const TriggerSospesi&) = delete;
-    TriggerSospesi& operator=(const TriggerSospesi&) = delete;
-    void riattiva()
-    {
-        if (db_)
-            sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
-        db_ = nullptr;
-    }
-
-private:
-    sqlite3* db_;
-};
-
-} // namespace
-
-QString SqliteConnection::differibile(const QString& table)
-{
-    // the table's name as the catalogue holds it: the insert has it quoted
-    if (table.size() < 3 || !table.startsWith(QLatin1Char('"')) || !table.endsWith(QLatin1Char('"')))
-        return QString();
-    const QString nome = table.mid(1, table.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
-    int attivi = 0;
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, -1, &attivi);
-    if (attivi != 1)
-        return QString();
-    QStringList condizioni;
-    for (const Row& r : exec(QString::fromLatin1(kTriggerTabella), {nome}).rows) {
-        const std::optional<TriggerData> t = r[0].toInt() == 0 ? triggerData(r[1].toString()) : std::nullopt;
-        if (!t)
-            return QString();
-        if (t->insert)
-            condizioni << QLatin1Char('(') + t->quando + QLatin1Char(')');
-    }
-    if (condizioni.isEmpty() || !exec(QStringLiteral("select 1 from ") + table + QStringLiteral(" limit 1")).rows.empty())
-        return QString();
-    const QString quando = condizioni.join(QStringLiteral(" or "));
-    // The conditions speak of the row as NEW, and read its date columns
-    // only: thousands of rows share a few hundred dates, and each different
-    // set of dates is looked at once. Only for columns declared as dates and
-    // compared as they are stored, where values that compare equal are the
-    // same value (a number that is a whole one is stored as an integer).
-    static const QRegularExpression colonna(QStringLiteral("NEW\\.(\"(?:[^\"]|\"\")+\")"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    QStringList lette;
-    qsizetype riferimenti = 0;
-    for (auto m = colonna.globalMatch(quando); m.hasNext();) {
-        const QString c = m.next().captured(1);
-        ++riferimenti;
-        if (!lette.contains(c))
-            lette << c;
-    }
-    bool distinte = !lette.isEmpty() && riferimenti == quando.count(QLatin1String("NEW."), Qt::CaseInsensitive);
-    const QByteArray t = nome.toUtf8();
-    for (const QString& c : lette) {
-        const QByteArray n = c.mid(1, c.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\"")).toUtf8();
-        const char* tipo = nullptr;
-        const char* confronto = nullptr;
-        distinte = distinte &&
-                   sqlite3_table_column_metadata(db_, "main", t.constData(), n.constData(), &tipo, &confronto, nullptr,
-                                                 nullptr, nullptr) == SQLITE_OK &&
-                   tipo && qstricmp(tipo, "date") == 0 && confronto && qstricmp(confronto, "BINARY") == 0;
-    }
-    if (!distinte)
-        return QString();
-    return QStringLiteral("with NEW as materialized (select distinct ") + lette.join(QStringLiteral(", ")) +
-           QStringLiteral(" from ") + table + QStringLiteral(") select 1 from NEW where ") + quando + QStringLiteral(" limit 1");
-}
-
-void SqliteConnection::insertRows(const QString& table, const QStringList& columns, const std::vector<Row>& rows,
-                                  size_t& done)
-{
-    const auto azzera = qScopeGuard([this] { controlloDifferito_.clear(); });
-    controlloDifferito_.clear();
-    if (db_ && inTransaction() && done < rows.size() && rows.size() - done >= kRigheDifferite)
-        controlloDifferito_ = differibile(table);
-    DbConnection::insertRows(table, columns, rows, done);
-}
-
-size_t SqliteConnection::insertEach(const QString& sql, const std::vector<Row>& rows, size_t& done)
-{
-    if (!db_)
-        throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("Database non connesso"));
-    if (done >= rows.size())
-        return 0;
-    // The date triggers cost more than the insert of a row itself: an empty
-    // table takes a long load without them, and one select then tells
-    // whether any row would have made one act (a date refused or
-    // rewritten). When none would, the table is as the load with them would
-    // have left it. When one would, or the load failed, the rows go away
-    // and the load is made again with the triggers, which refuse the same
-    // row with the same error or rewrite the dates as they always did.
-    if (!controlloDifferito_.isEmpty()) {
-        const QString controllo = controlloDifferito_;
-        controlloDifferito_.clear();
-        const size_t inizio = done;
-        exec(QStringLiteral("savepoint qrv_righe_differite"));
-        size_t inseriti = 0;
-        bool rifare = true;
-        std::exception_ptr errore;
-        try {
-            TriggerSospesi sospesi(db_);
-            inseriti = insertLoop(sql, rows, done);
-            sospesi.riattiva();
-            rifare = !exec(controllo).rows.empty();
-        } catch (const DbError&) {
-            errore = std::current_exception();
-        }
-        if (!rifare) {
-            exec(QStringLiteral("release savepoint qrv_righe_differite"));
-            return inseriti;
-        }
-        try {
-            exec(QStringLiteral("rollback to savepoint qrv_righe_differite"));
-            exec(QStringLiteral("release savepoint qrv_righe_differite"));
-        } catch (const DbError&) {
-            // a failure that took the transaction with it: nothing to make again
-            if (errore)
-                std::rethrow_exception(errore);
-            throw;
-        }
-        done = inizio;
-    }
-    return insertLoop(sql, rows, done);
-}
-
-size_t SqliteConnection::insertLoop(const QString& sql, const std::vector<Row>& rows, size_t& done)
-{
-    // One statement prepared for the whole load and stepped row after row:
-    // thousands of rows at the first start, without a look in the statement
-    // cache or a result set for each.
-    const QByteArray utf8 = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (const int rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), 0, &st, nullptr); rc != SQLITE_OK)
-        fail(rc, sql);
-    if (!st)
-        throw DbError(DbErrorKind::Usage, QStringLiteral("Istruzione vuota\nSQL: ") + sql);
-    // the texts of the row bound, each kept until its parameter is bound
-    // again (the statement goes first)
-    std::vector<QByteArray> testi;
-    StatementUse use{st, false};
-    size_t inseriti = 0;
-    for (; done < rows.size(); ++done) {
-        monitor(sql, rows[done]);
-        registra(sql, rows[done]);
-        bind(st, sql, rows[done], &testi);
-        if (const int rc = sqlite3_step(st); rc != SQLITE_DONE && rc != SQLITE_ROW)
-            fail(rc, sql);
-        inseriti += size_t(sqlite3_changes(db_));
-        sqlite3_reset(st);
-    }
-    return inseriti;
 }
 
 void SqliteConnection::begin()

@@ -2,7 +2,6 @@
 #include "database/dbconnection.h"
 #include "database/dialetto.h"
 
-#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -10,11 +9,22 @@ struct sqlite3_stmt;
 
 namespace qrv {
 
-// The columns of a statement as a run described them, and the count of the
-// statement's preparations then.
+// The columns of a statement as a run described them (each kind as its
+// declaration gives it), and the count of the statement's preparations then.
 struct DescrizioneColonne {
     int preparazioni = -1;
     std::vector<ColumnInfo> columns;
+    // Some column's kind is not declared (an expression's): a run's first
+    // row tells it.
+    bool senzaTipo = false;
+};
+
+// A statement kept for its text, with its columns as its last described
+// run found them: a run after which the library has not prepared it again
+// takes them as they are.
+struct IstruzioneTenuta {
+    sqlite3_stmt* st = nullptr;
+    DescrizioneColonne colonne;
 };
 
 class SqliteConnection : public DbConnection {
@@ -66,7 +76,7 @@ protected:
 private:
     // The statement kept for `sql`, echoed and recorded as run; null when
     // none is kept yet (or the text changes the schema): exec() runs it then.
-    sqlite3_stmt* tenuta(const QString& sql, const std::vector<QVariant>& params);
+    IstruzioneTenuta* tenuta(const QString& sql, const std::vector<QVariant>& params);
     // With `impostazioni`, a file's settings are made at once (see impostaFile).
     void openDb(bool impostazioni = true);
     // The journal kept beside the file, and how often it waits for the disk.
@@ -77,8 +87,9 @@ private:
     // With `testi`, the texts bound are kept there (see bindValue).
     void bind(sqlite3_stmt* st, const QString& sql, const std::vector<QVariant>& params,
               std::vector<QByteArray>* testi = nullptr);
-    // With `kept`, the statement is one of the kept ones (see descrizioni_).
-    void step(sqlite3_stmt* st, const QString& sql, ResultSet& result, bool kept = false);
+    // Steps `st` to its end; `colonne` is the description of its columns
+    // (a kept statement's, or a new one for a statement run once).
+    void step(sqlite3_stmt* st, const QString& sql, ResultSet& result, DescrizioneColonne& colonne);
     // exec() past the monitor: the statement prepared, or kept, and run.
     ResultSet eseguiPreparata(const QString& sql, const std::vector<QVariant>& params);
     // The dialect's question whether a table exists, answered in `result`
@@ -109,11 +120,7 @@ private:
     // the structure was last read by a statement under the write lock.
     quint64 transazioni_ = 1;
     quint64 schemaVerificato_ = 0;
-    // The columns of each kept statement as its first run described them,
-    // with the count of its preparations then: a run after which the
-    // library has not prepared it again takes them as they are.
-    std::unordered_map<sqlite3_stmt*, DescrizioneColonne> descrizioni_;
-    StatementCache<sqlite3_stmt*> statements_;
+    StatementCache<IstruzioneTenuta> statements_;
     StatementCache<bool> seen_{4 * kStatementsKept};
     // The texts bound to the kept statement that runs (until its reset): a
     // run over many rows binds without a copy of each value. Taken by one

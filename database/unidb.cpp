@@ -64,18 +64,22 @@ QStringList righeAttesaFinita(TUniDB* db, int secondi)
 
 void ReExecuteDataSetOnError(qrv::RifOperazione op)
 {
-    TUniDB* db = GetUniDB();
+    // What the retries need is looked up at the first lock time-out: most
+    // statements make one attempt.
+    TUniDB* db = nullptr;
     const int interval = 1000;
     TWaitForm* wait = nullptr;
     int attempt = 0;
     const int askEvery = 30;
-    // Nobody answers a batch run: it waits for a lock a bounded time, then
-    // names who holds it and stops, as a person who gives up a wait does.
-    const bool senzaRisposta = qrv::DialogService::instance().mode() == qrv::DialogMode::NonInteractive;
+    bool senzaRisposta = false;
     QElapsedTimer attesa;
     struct Closer {
         TWaitForm*& w;
-        ~Closer() { dbChiudiAttesa(w); }
+        ~Closer()
+        {
+            if (w)
+                dbChiudiAttesa(w);
+        }
     } closer{wait};
     for (;;) {
         try {
@@ -88,6 +92,11 @@ void ReExecuteDataSetOnError(qrv::RifOperazione op)
             if (ApplicazioneTerminata)
                 throw qrv::EAbort();
             if (attempt == 0) {
+                db = GetUniDB();
+                // Nobody answers a batch run: it waits for a lock a bounded
+                // time, then names who holds it and stops, as a person who
+                // gives up a wait does.
+                senzaRisposta = qrv::DialogService::instance().mode() == qrv::DialogMode::NonInteractive;
                 attesa.start();
                 wait = dbApriAttesa();
                 dbRigaAttesa(wait, 1, kTimeoutBlocco);

@@ -2,6 +2,7 @@
 // both engines.
 #include <QDate>
 #include <QDateTime>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -586,6 +587,50 @@ TEST_P(FieldApiTest, ReadingRowByRowGivesTheValuesOfTheGeneralRead)
     EXPECT_EQ(viste, 2u);
     EXPECT_FALSE(EseguiSelectRighe(QStringLiteral("select * from manca where key1 = ?"), valori[0],
                                    [&](size_t, const qrv::Row&) { return true; }, false));
+}
+
+// A decimal comes back rounded to its column's scale, whatever the engine
+// stored (a whole number as an integer, a value with binary noise as a
+// real): the value arrotondaScala() gives, at the edges of the digits a
+// double holds exactly too, every way a select is read.
+TEST_P(FieldApiTest, DecimalsComeBackRoundedToTheirScale)
+{
+    exec(QStringLiteral("create table scale_prova (key1 varchar(8), s0 decimal(18,0), s2 decimal(18,2), "
+                        "s5 decimal(18,5), s9 decimal(20,9))"));
+    const int scale[] = {0, 2, 5, 9};
+    const std::vector<std::array<double, 4>> valori = {
+        {0, 0, 0, 0},
+        {1, -1, 0.5, -0.25},
+        {999999999999999, 9999999999999, 9999999999, 999999},
+        {1e15, 1e13, 1e10, 1e6},
+        {-999999999999999, -9999999999999, -9999999999, -999999},
+        {-1e15, -1e13, -1e10, -1e6},
+        {123456789, 0.1 + 0.2, 1.0 / 3.0, 2.0 / 3.0},
+        {42, 1234.5, 0.1, 1e-9},
+    };
+    for (size_t r = 0; r < valori.size(); ++r)
+        ASSERT_TRUE(EseguiSQLParametri(QStringLiteral("insert into scale_prova values (?, ?, ?, ?, ?)"),
+                                       {QString::number(r), valori[r][0], valori[r][1], valori[r][2], valori[r][3]}));
+    const QString sql = QStringLiteral("select s0, s2, s5, s9 from scale_prova where key1 = ?");
+    for (int volta = 0; volta < 2; ++volta)
+        for (size_t r = 0; r < valori.size(); ++r) {
+            qrv::ResultSet rs;
+            ASSERT_TRUE(EseguiSelectParametri(sql, {QString::number(r)}, rs));
+            ASSERT_EQ(rs.rows.size(), 1u);
+            std::vector<qrv::Row> righe;
+            ASSERT_TRUE(EseguiSelectRighe(sql, {QString::number(r)}, [&](size_t, const qrv::Row& riga) {
+                righe.push_back(riga);
+                return true;
+            }));
+            ASSERT_EQ(righe.size(), 1u);
+            for (size_t c = 0; c < 4; ++c) {
+                SCOPED_TRACE(std::to_string(r) + " " + std::to_string(c));
+                const double atteso = qrv::arrotondaScala(valori[r][c], scale[c]);
+                EXPECT_EQ(rs.rows[0][c].typeId(), QMetaType::Double);
+                EXPECT_EQ(rs.rows[0][c].toDouble(), atteso);
+                EXPECT_EQ(righe[0][c].toDouble(), atteso);
+            }
+        }
 }
 
 TEST_P(FieldApiTest, WritingByKeyOnAnOpenTable)

@@ -2,6 +2,7 @@
 // translations of statement texts, the fields of a wide row looked up by
 // name) must never outlive what it was made from: a table whose structure
 // changed, here or in another session, is written with its new columns.
+#include "database/sqlparametri.h"
 #include "tests/database/dbfixture.h"
 
 using namespace qrvtest;
@@ -106,6 +107,106 @@ TEST_P(StatementCacheTest, KeptTextReadsFollowANewColumn)
     EXPECT_EQ(colonne(), "x");
 }
 
+// What a reader gives, written out: the columns (name, kind, size, scale,
+// row id) and each value with its type.
+QStringList scritto(const std::vector<qrv::ColumnInfo>& colonne)
+{
+    QStringList t;
+    for (const qrv::ColumnInfo& c : colonne)
+        t << QStringLiteral("%1 %2 %3 %4 %5").arg(c.name, qrv::fieldKindName(c.kind)).arg(c.size).arg(c.scale).arg(c.rowId);
+    return t;
+}
+QString scritto(const QVariant& v)
+{
+    return QString::fromLatin1(v.typeName() ? v.typeName() : "null") + QLatin1Char(':') + v.toString();
+}
+QStringList scritto(const qrv::ResultSet& rs)
+{
+    QStringList t = scritto(rs.columns);
+    for (const qrv::Row& r : rs.rows)
+        for (const QVariant& v : r)
+            t << scritto(v);
+    return t;
+}
+QStringList scritto(const qrv::TextResult& rs)
+{
+    QStringList t = scritto(rs.columns);
+    for (const QStringList& r : rs.rows)
+        for (const QString& v : r)
+            t << (v.isNull() ? QStringLiteral("null") : v);
+    return t;
+}
+QStringList scritto(const qrv::PackedText& rs)
+{
+    QStringList t = scritto(rs.columns);
+    for (size_t r = 0; r < rs.rowCount(); ++r)
+        for (size_t c = 0; c < rs.columns.size(); ++c)
+            t << (rs.isNull(r, c) ? QStringLiteral("null") : rs.value(r, c));
+    return t;
+}
+
+std::string unito(const QStringList& t)
+{
+    return t.join(QStringLiteral(" | ")).toStdString();
+}
+
+// A kept select, read every way (a result, row by row, as texts, packed),
+// gives each run what its first run on a new connection gives: the columns
+// the table has then (another session adds one), and the kinds its own
+// first row tells of a column no declaration names (an expression's; text
+// when no row tells it), whatever the runs before it told.
+TEST_P(StatementCacheTest, AKeptReadGivesWhatAFirstRunGives)
+{
+    creaTabellaSezione(QStringLiteral("t"));
+    scrivi(QStringLiteral("A"), 1.5);
+    exec(QStringLiteral("insert into t (key1, rf002) values (\"B\", \"b\")"));
+    const QString sql = QStringLiteral("select *, case when key1 = \"A\" then rf001 * 2 else null end as v, "
+                                       "count(*) over () as n from t where key1 = ?");
+    const QString nativo = TestoSQLParametri(sql);
+    auto confronta = [&](const QString& chiave) {
+        SCOPED_TRACE(chiave.toStdString());
+        TUniDB nuovo;
+        ASSERT_TRUE(nuovo.ConnettiServer(tdb_->params()));
+        ASSERT_TRUE(nuovo.ConnettiDatabase(tdb_->name()));
+        const qrv::ResultSet atteso = nuovo.connection().exec(nativo, {chiave});
+        const QStringList attesoTesti = scritto(nuovo.connection().execText(nativo, {chiave}));
+        const QStringList attesoCompatti = scritto(nuovo.connection().execPacked(nativo, {chiave}));
+        nuovo.DisconnettiServer();
+        for (int volta = 0; volta < 2; ++volta) {
+            qrv::ResultSet rs;
+            ASSERT_TRUE(EseguiSelectParametri(sql, {chiave}, rs));
+            EXPECT_EQ(unito(scritto(rs)), unito(scritto(atteso)));
+            QStringList righe;
+            std::vector<QVariant> valori{chiave};
+            ASSERT_TRUE(EseguiSelectRighe(sql, valori, [&](size_t, const qrv::Row& r) {
+                for (const QVariant& v : r)
+                    righe << scritto(v);
+                return true;
+            }));
+            QStringList attesoRighe;
+            for (const qrv::Row& r : atteso.rows)
+                for (const QVariant& v : r)
+                    attesoRighe << scritto(v);
+            EXPECT_EQ(unito(righe), unito(attesoRighe));
+            qrv::TextResult testi;
+            ASSERT_TRUE(EseguiSelectTesto(sql, {chiave}, testi));
+            EXPECT_EQ(unito(scritto(testi)), unito(attesoTesti));
+            qrv::PackedText compatti;
+            ASSERT_TRUE(EseguiSelectTestoCompatto(sql, {chiave}, compatti));
+            EXPECT_EQ(unito(scritto(compatti)), unito(attesoCompatti));
+        }
+    };
+    for (const QString& chiave : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Z"), QStringLiteral("A")})
+        confronta(chiave);
+    TUniDB altra;
+    ASSERT_TRUE(altra.ConnettiServer(tdb_->params()));
+    ASSERT_TRUE(altra.ConnettiDatabase(tdb_->name()));
+    altra.connection().exec(QStringLiteral("alter table t add column extra1 decimal(15,2) default 7"));
+    altra.DisconnettiServer();
+    for (const QString& chiave : {QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("Z")})
+        confronta(chiave);
+}
+
 // A dropped and recreated table with other columns under the same name.
 TEST_P(StatementCacheTest, ATableMadeAgainIsWrittenWithItsNewColumns)
 {
@@ -167,6 +268,32 @@ TEST(StatementCacheEntries, ATextFoundByItsStringGoesWithItsEntry)
     cache.forget();
     EXPECT_EQ(cache.find(a), nullptr);
     EXPECT_EQ(cache.size(), 0);
+}
+
+// A text kept by its caller keeps its slot when texts made for one call
+// come after it: the slot of one that nobody holds any more goes first.
+TEST(StatementCacheEntries, TextsMadeForOneCallTakeTheirOwnSlots)
+{
+    qrv::PostiPerIndirizzo<int, 1, 2> posti;  // one set of two slots
+    // texts that own their characters
+    const QString tenuto = QString::fromLatin1("select a from t where key1 = ?");
+    posti.metti(tenuto, 1);
+    for (int i = 0; i < 4; ++i) {
+        const QString perUnaVolta = QString::fromLatin1("select b from t where key1 = ?");
+        posti.metti(perUnaVolta, 2 + i);
+        ASSERT_NE(posti.trova(perUnaVolta), nullptr);
+        EXPECT_EQ(*posti.trova(perUnaVolta), 2 + i);
+        ASSERT_NE(posti.trova(tenuto), nullptr) << i;
+        EXPECT_EQ(*posti.trova(tenuto), 1);
+    }
+    // with both texts still held, the slots' turn decides
+    const QString altro = QString::fromLatin1("select c from t where key1 = ?");
+    const QString ancora = QString::fromLatin1("select d from t where key1 = ?");
+    posti.metti(altro, 7);
+    posti.metti(ancora, 8);
+    EXPECT_EQ(posti.trova(tenuto), nullptr);
+    ASSERT_NE(posti.trova(altro), nullptr);
+    ASSERT_NE(posti.trova(ancora), nullptr);
 }
 
 // Fields of a wide row are found by name without regard to case, the first
