@@ -451,14 +451,7 @@ void TMaskForm::CollegaEventiCampi()
     FEventiCollegati = true;
     for (auto& o : MaskObjList) {
         TMaskObj* c = o.get();
-        c->OnEnter = [this](TMaskObj* s) { EntrataCampo(s); };
-        c->OnExit = [this](TMaskObj* s) { UscitaCampo(s); };
-        c->OnClick = [this](TMaskObj* s) { ClickCampo(s); };
-        c->OnCloseUp = [this](TMaskObj* s) { CloseUpCampo(s); };
-        c->OnChange = [this](TMaskObj* s) { ModificaCampo(s); };
-        c->OnKeyDown = [this](TMaskObj* s, int& k, int sh) { TastoCampo(s, k, sh); };
-        c->OnKeyPress = [](TMaskObj*, QChar&) {};  // accepted and ignored
-        c->OnEditButtonClick = [this](TMaskObj* s, int i) { PulsanteCampo(s, i); };
+        c->CollegaFormEventi(this);
         if (c->TipoInput() == TIPO_INPUT_CODICI_ANAGRAFICA_UNICA || c->TipoInput() == TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA)
             ShowButtonCreaCodFisc = true;
     }

@@ -145,7 +145,25 @@ void TMaskObj::Ripristina(const TMaskObj& I, TMaskForm* Form)
     copiaEvento(OnKeyDown, I.OnKeyDown);
     copiaEvento(OnKeyPress, I.OnKeyPress);
     copiaEvento(OnEditButtonClick, I.OnEditButtonClick);
+    formEventi_ = I.formEventi_;
     Vista = I.Vista;
+}
+
+void TMaskObj::CollegaFormEventi(TMaskForm* Form)
+{
+    formEventi_ = Form;
+    const auto lascia = [](auto& hook) {
+        if (hook)
+            hook = nullptr;
+    };
+    lascia(OnEnter);
+    lascia(OnExit);
+    lascia(OnClick);
+    lascia(OnCloseUp);
+    lascia(OnChange);
+    lascia(OnKeyDown);
+    lascia(OnKeyPress);
+    lascia(OnEditButtonClick);
 }
 
 std::unique_ptr<TMaskObj> TMaskObj::Copia() const
@@ -396,6 +414,8 @@ void TMaskObj::HandleOnEnter()
         CreateLookup();
     if (OnEnter)
         OnEnter(this);
+    else if (formEventi_)
+        formEventi_->EntrataCampo(this);
     inOnEnter_ = false;
 }
 
@@ -412,6 +432,8 @@ bool TMaskObj::HandleOnExit()
         }
         if (OnExit)
             OnExit(this);
+        else if (formEventi_)
+            formEventi_->UscitaCampo(this);
     } catch (...) {
         GestisciEccezione(QStringLiteral("OnExit"));
     }
@@ -436,6 +458,8 @@ int TMaskObj::HandleOnKeyDown(int key, int shift)
     }
     if (OnKeyDown)
         OnKeyDown(this, key, shift);
+    else if (formEventi_)
+        formEventi_->TastoCampo(this, key, shift);
     return key;
 }
 
@@ -472,8 +496,8 @@ void TMaskObj::HandleOnChange(const QString& digitato)
     campo_.SetTestoDigitato(nuovo);
     if (nuovo != digitato)
         Notifica(avValore);
-    if (e.chiamaHook && OnChange)
-        OnChange(this);
+    if (e.chiamaHook)
+        segnalaModifica();
 }
 
 void TMaskObj::HandleOnToggle(bool spuntato)
@@ -481,20 +505,31 @@ void TMaskObj::HandleOnToggle(bool spuntato)
     if (!HaControllo() || campo_.Spuntato() == spuntato)
         return;
     campo_.SetSpuntato(spuntato);
+    segnalaModifica();
+}
+
+void TMaskObj::segnalaModifica()
+{
     if (OnChange)
         OnChange(this);
+    else if (formEventi_)
+        formEventi_->ModificaCampo(this);
 }
 
 void TMaskObj::HandleOnClick()
 {
     if (OnClick)
         OnClick(this);
+    else if (formEventi_)
+        formEventi_->ClickCampo(this);
 }
 
 void TMaskObj::HandleCloseUp()
 {
     if (OnCloseUp)
         OnCloseUp(this);
+    else if (formEventi_)
+        formEventi_->CloseUpCampo(this);
 }
 
 void TMaskObj::HandleOnEditButtonClick(int index)
@@ -513,8 +548,12 @@ void TMaskObj::HandleOnEditButtonClick(int index)
         return;
     if (IsTipoLookup(TipoInput()) && index == 0)
         sfogliaTabellaLookup();
-    if (IdMask() != 0 && OnEditButtonClick)
+    if (IdMask() == 0)
+        return;
+    if (OnEditButtonClick)
         OnEditButtonClick(this, index);
+    else if (formEventi_)
+        formEventi_->PulsanteCampo(this, index);
 }
 
 void TMaskObj::sfogliaTabellaLookup()

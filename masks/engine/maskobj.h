@@ -225,10 +225,18 @@ public:
     QList<int> IdMaskDestAU;
     QString HelpText, HelpCaption;
 
+    // The events of the control after the field's own handling go to the
+    // form that connected the field (CollegaEventiCampi); a hook set here
+    // takes its event instead of the form (the form ignores key presses).
     TNotifyCampo OnEnter, OnExit, OnClick, OnCloseUp, OnChange;
     TKeyDownCampo OnKeyDown;
     TKeyPressCampo OnKeyPress;
     TEditButtonCampo OnEditButtonClick;
+    // The form that hears the events no hook takes; nullptr: nobody.
+    TMaskForm* FormEventi() const { return formEventi_; }
+    // The form hears every event from now on: the hooks set so far are
+    // dropped, as the form's own would replace them.
+    void CollegaFormEventi(TMaskForm* Form);
 
     TVistaCampo* Vista = nullptr;
     void Notifica(unsigned cosa) const;
@@ -241,6 +249,8 @@ private:
     // The table browser of a lookup type; the chosen code becomes the value.
     void sfogliaTabellaLookup();
     void ripristinaColoreNegativi();
+    // A change of the value by the user, to its hook or the form.
+    void segnalaModifica();
 
     // Every member, public ones too, is copied by Ripristina: a new one goes there as well.
     TCampoMaschera campo_;
@@ -258,4 +268,5 @@ private:
     qrv::TDataSet* lookupAperto_ = nullptr;  // opened by CreateLookup
     bool lookupQuery_ = false;
     bool inOnEnter_ = false, inOnExit_ = false, evidenziato_ = false;
+    TMaskForm* formEventi_ = nullptr;
 };

@@ -266,7 +266,8 @@ QString statoCampo(const TMaskObj& o, const TMaskForm& f)
                            QString::number(o.Obbligatorio()) + QString::number(o.Campo().ValorePredefinito()) +
                            QString::number(o.Campo().TestoRosso()) + QString::number(o.Campo().Spuntato()) +
                            QString::number(o.LinkAnagrUnica) + QString::number(o.HaEtichettaDescrizione()) +
-                           QString::number(o.MaskForm() == &f) + QString::number(bool(o.OnEnter)),
+                           QString::number(o.MaskForm() == &f) + QString::number(bool(o.OnEnter)) +
+                               QString::number(o.FormEventi() != nullptr),
                        o.Caption(), o.Hint(), QString::number(o.ImageIndex()), QString::number(o.ImageSize()),
                        QStringLiteral("%1 %2 %3 %4").arg(iMin).arg(iMax).arg(fMin).arg(fMax),
                        o.Campo().ComboBoxValore().join(u','), o.Campo().ComboBoxDescrizione().join(u','),
@@ -338,4 +339,89 @@ TEST_F(Costruttore, KeptFieldsComeBackAsNewlyBuilt)
     BuildMaskForm(altroNuovo, ResQM);
     for (size_t i = 0; i < altroNuovo.MaskObjList.size(); ++i)
         EXPECT_EQ(statoCampo(*altro.MaskObjList[i], altro), statoCampo(*altroNuovo.MaskObjList[i], altroNuovo)) << i;
+}
+
+namespace {
+
+// What a form and its callback heard of a script of control events on its
+// fields: the events, the current and previous field, the modified flag.
+QStringList ascoltato(TMaskForm& f)
+{
+    eventi().clear();
+    TMaskObj* testo = f.GetMaskObj(201, false);
+    TMaskObj* spunta = f.GetMaskObj(207, false);
+    testo->HandleOnEnter();
+    testo->HandleOnKeyDown('A', 0);
+    testo->HandleOnKeyPress(QLatin1Char('b'));
+    testo->HandleOnChange(QStringLiteral("ab"));
+    testo->HandleOnClick();
+    testo->HandleCloseUp();
+    testo->AddEditButton(QStringLiteral("prova"), 1, VK_F6);
+    testo->HandleOnKeyDown(VK_F6, 0);
+    testo->HandleOnExit();
+    spunta->HandleOnToggle(true);
+    QStringList r;
+    for (const Evento& e : eventi())
+        r << QStringLiteral("%1 %2 %3").arg(e.msg).arg(e.wParam).arg(e.lParam);
+    r << QString::number(f.CurrMaskObj ? f.CurrMaskObj->IdMask() : -1)
+      << QString::number(f.PrevMaskObj ? f.PrevMaskObj->IdMask() : -1) << QString::number(f.QuadroModificato());
+    return r;
+}
+
+} // namespace
+
+// A form hears its fields' events, built or kept ones, once it connects them,
+// exactly as through hooks of its own on every field; a hook set on a field
+// afterwards takes its event instead, one set before is dropped.
+TEST_F(Costruttore, FieldEventsReachTheirFormUnlessAHookTakesThem)
+{
+    TCampiTenuti tenuti;
+    for (int giro = 0; giro < 2; ++giro) {  // new fields, then kept ones
+        SCOPED_TRACE(giro);
+        auto f = std::make_unique<TMaskForm>();
+        f->HandleEvent = CallbackRegistra;
+        BuildMaskForm(*f, ResQM, &tenuti);
+        int primaDelCollegamento = 0;
+        f->GetMaskObj(201, false)->OnClick = [&](TMaskObj*) { ++primaDelCollegamento; };
+        for (const auto& o : f->MaskObjList)
+            EXPECT_EQ(o->FormEventi(), nullptr);
+        f->CollegaEventiCampi();
+        for (const auto& o : f->MaskObjList)
+            EXPECT_EQ(o->FormEventi(), f.get());
+
+        // The same form with every hook set to the form's own handlers.
+        TMaskForm g;
+        g.HandleEvent = CallbackRegistra;
+        BuildMaskForm(g, ResQM);
+        g.CollegaEventiCampi();
+        for (auto& o : g.MaskObjList) {
+            TMaskObj* c = o.get();
+            c->OnEnter = [&g](TMaskObj* s) { g.EntrataCampo(s); };
+            c->OnExit = [&g](TMaskObj* s) { g.UscitaCampo(s); };
+            c->OnClick = [&g](TMaskObj* s) { g.ClickCampo(s); };
+            c->OnCloseUp = [&g](TMaskObj* s) { g.CloseUpCampo(s); };
+            c->OnChange = [&g](TMaskObj* s) { g.ModificaCampo(s); };
+            c->OnKeyDown = [&g](TMaskObj* s, int& k, int sh) { g.TastoCampo(s, k, sh); };
+            c->OnKeyPress = [](TMaskObj*, QChar&) {};
+            c->OnEditButtonClick = [&g](TMaskObj* s, int i) { g.PulsanteCampo(s, i); };
+        }
+        const QStringList attesi = ascoltato(g);
+        EXPECT_EQ(ascoltato(*f), attesi);
+        EXPECT_EQ(primaDelCollegamento, 0);
+        EXPECT_GE(attesi.size(), 10);
+
+        // A hook of other code: its event goes there, the others to the form.
+        QStringList presi;
+        f->GetMaskObj(201, false)->OnClick = [&](TMaskObj* s) { presi << s->NomeCampo(); };
+        f->GetMaskObj(201, false)->OnKeyPress = [&](TMaskObj*, QChar& k) { k = QLatin1Char('Z'); };
+        eventi().clear();
+        f->GetMaskObj(201, false)->HandleOnClick();
+        f->GetMaskObj(203, false)->HandleOnClick();
+        EXPECT_EQ(f->GetMaskObj(201, false)->HandleOnKeyPress(QLatin1Char('b')), QLatin1Char('Z'));
+        EXPECT_EQ(presi, QStringList{f->GetMaskObj(201, false)->NomeCampo()});
+        ASSERT_EQ(eventi().size(), 1u);
+        EXPECT_EQ(eventi()[0].msg, MSG_ON_CLICK);
+        EXPECT_EQ(eventi()[0].wParam, 203);
+        RendiCampi(*f, tenuti);
+    }
 }
