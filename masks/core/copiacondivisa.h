@@ -11,16 +11,18 @@
 namespace qrv {
 
 template <class T>
-void assignIfOtherStorage(T& a, const T& b)
+inline void assignIfOtherStorage(T& a, const T& b)
 {
     if (a.constData() != b.constData() || a.size() != b.size())
         a = b;
 }
 
-// A null and an empty text differ to their readers (isNull).
+// A null and an empty text differ to their readers (isNull): the raw data
+// pointer, unlike constData, is none for a null text only, so equal raw
+// pointers mean equal nullness as well.
 inline void assignIfOtherStorage(QString& a, const QString& b)
 {
-    if (a.isNull() != b.isNull() || a.constData() != b.constData() || a.size() != b.size())
+    if (a.data_ptr().data() != b.data_ptr().data() || a.size() != b.size())
         a = b;
 }
 

@@ -91,22 +91,21 @@ namespace {
 
 using qrv::assignIfOtherStorage;
 
-// An event hook: a kept field still holds the hooks of the form it served,
-// the state it is set back to mostly none (a form connects its own later).
+// An event hook: a field and the state it is set back to mostly have none
+// (their form hears their events), and two empty hooks need no assignment.
 template <class F>
-void copiaEvento(F& a, const F& b)
+inline void copiaEvento(F& a, const F& b)
 {
-    if (b)
+    if (a || b) [[unlikely]]
         a = b;
-    else if (a)
-        a = nullptr;
 }
 
 } // namespace
 
 void TMaskObj::Ripristina(const TMaskObj& I, TMaskForm* Form)
 {
-    DestroyLookup();
+    if (lookupAperto_)
+        DestroyLookup();
     campo_.Ripristina(I.campo_);
     // The copied description hook still refers to the field it came from.
     if (campo_.OnCodiceLookup)
@@ -114,7 +113,8 @@ void TMaskObj::Ripristina(const TMaskObj& I, TMaskForm* Form)
     // A field the builder did not place has no form.
     form_ = I.form_ ? Form : nullptr;
     controllo_ = I.controllo_;
-    editButtons_ = I.editButtons_;
+    if (!editButtons_.empty() || !I.editButtons_.empty())
+        editButtons_ = I.editButtons_;
     assignIfOtherStorage(colonnaTabellaDiControllo_, I.colonnaTabellaDiControllo_);
     assignIfOtherStorage(valoriTabellaDiControllo_, I.valoriTabellaDiControllo_);
     etichettaDescrizione_ = I.etichettaDescrizione_;
