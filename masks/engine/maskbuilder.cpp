@@ -137,6 +137,7 @@ void TCampiTenuti::Svuota()
     TabellaAnagrafica.clear();
     Campi.clear();
     Iniziali.clear();
+    Indice.reset();
 }
 
 void RendiCampi(TMaskForm& Form, TCampiTenuti& Tenuti)
@@ -190,6 +191,9 @@ void BuildMaskForm(TMaskForm& Form, int IdRes, TCampiTenuti* Tenuti)
             if (t && t->predefinito == dpDateOggi)
                 o.AssignDefaultValues();
         }
+        // Every field has its id as built again: the index made then serves.
+        if (Tenuti->Indice)
+            Form.ImpostaIndiceCampi(Tenuti->Indice);
     } else {
         Form.MaskObjList.reserve(modello->campi.size());
         for (const TResInfoData& d : modello->campi)
@@ -211,6 +215,7 @@ void BuildMaskForm(TMaskForm& Form, int IdRes, TCampiTenuti* Tenuti)
             Tenuti->Iniziali.reserve(Form.MaskObjList.size());
             for (const auto& o : Form.MaskObjList)
                 Tenuti->Iniziali.push_back(o->Copia());
+            Tenuti->Indice = Form.IndiceCampi();
         }
     }
     Form.Layout = modello->layout;

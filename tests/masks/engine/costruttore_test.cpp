@@ -316,6 +316,17 @@ TEST_F(Costruttore, KeptFieldsComeBackAsNewlyBuilt)
     primo->MaskObjList[1]->SetResInfoData(d);
     primo->MaskObjList[2]->SetTipoInput(0);
     primo->MaskObjList[3]->DeleteEditButtons();
+    // A field under another id, found by it: the first form's index knows
+    // that id and not the field's own.
+    const int idCambiato = 206;
+    const int posizioneCambiata = primo->GetIndiceMaskObj(idCambiato);
+    ASSERT_GT(posizioneCambiata, 3);  // none of the fields changed above
+    TMaskObj* cambiato = primo->MaskObjList[size_t(posizioneCambiata)].get();
+    TResInfoData altroId = cambiato->ResInfoData();
+    altroId.IdMask = 9999;
+    cambiato->SetResInfoData(altroId);
+    EXPECT_EQ(primo->GetIndiceMaskObj(9999), posizioneCambiata);
+    EXPECT_EQ(primo->GetIndiceMaskObj(idCambiato), -1);
     RendiCampi(*primo, tenuti);
     primo.reset();
 
@@ -325,9 +336,17 @@ TEST_F(Costruttore, KeptFieldsComeBackAsNewlyBuilt)
     BuildMaskForm(ripreso, ResQM, &tenuti);
     ASSERT_EQ(ripreso.MaskObjList.size(), nuovo.MaskObjList.size());
     EXPECT_EQ(ripreso.MaskObjList[0].get(), usati[0]);
+    // The field has its own id again, first thing asked.
+    EXPECT_EQ(ripreso.GetIndiceMaskObj(idCambiato), posizioneCambiata);
     for (size_t i = 0; i < nuovo.MaskObjList.size(); ++i)
         EXPECT_EQ(statoCampo(*ripreso.MaskObjList[i], ripreso), statoCampo(*nuovo.MaskObjList[i], nuovo)) << i;
     EXPECT_EQ(ripreso.GetMaskObj(201, false), ripreso.MaskObjList[size_t(ripreso.GetIndiceMaskObj(201))].get());
+    // Every id where a new form has it, and no other.
+    std::vector<int> ids{9999, -1, 0, 1, 100000};
+    for (const auto& o : nuovo.MaskObjList)
+        ids.push_back(o->IdMask());
+    for (int id : ids)
+        EXPECT_EQ(ripreso.GetIndiceMaskObj(id), nuovo.GetIndiceMaskObj(id)) << id;
 
     // A new layout text: new fields from it.
     RendiCampi(ripreso, tenuti);
