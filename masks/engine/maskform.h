@@ -179,9 +179,10 @@ public:
     std::vector<std::unique_ptr<TMaskObj>> MaskObjList;
     std::vector<TEtichettaSezione> EtichetteSezione;
     // The layout the form was built from and where each placed field stands
-    // (field index into MaskObjList); the window draws the pages from them.
+    // (field index into MaskObjList), shared by the forms of one layout and
+    // never changed; the window draws the pages from them.
     std::shared_ptr<const TLayoutMask> Layout;
-    std::vector<TPiazzamentoCampo> Piazzamenti;
+    std::shared_ptr<const std::vector<TPiazzamentoCampo>> Piazzamenti;
     TMaskObj* CurrMaskObj = nullptr;
     TMaskObj* PrevMaskObj = nullptr;
     QStringList NomeCampiAUExt;

@@ -79,7 +79,8 @@ TEST_F(Costruttore, PagesFieldsAndTheirPlacementFollowTheMarkers)
     // Placed in marker order; a field without input type or mask id, the row
     // keys and the audit columns are passed over and end with input type 0.
     std::vector<int> piazzati;
-    for (const TPiazzamentoCampo& p : f.Piazzamenti)
+    ASSERT_TRUE(f.Piazzamenti);
+    for (const TPiazzamentoCampo& p : *f.Piazzamenti)
         piazzati.push_back(f.MaskObjList[size_t(p.campo)]->IdMask());
     EXPECT_EQ(piazzati, (std::vector<int>{201, 203, 205, 206, 207, 208, 250, 209}));
     for (const char* nome : {"key1", "qm002", "qm004", "newstatus", "ultmoddate", "username"})
@@ -247,6 +248,19 @@ TEST_F(Costruttore, ABuildAgainFollowsChangedTexts)
     BuildMaskForm(nuovaDescrizione, ResQM);
     EXPECT_EQ(nuovaDescrizione.GetMaskObj(201, false)->ResInfoData().Hint, "Nuovo suggerimento");
     EXPECT_TRUE(nuovoLayout.GetMaskObj(201, false)->ResInfoData().Hint.isEmpty());
+
+    // The description changed in memory: its title, then its layout's name.
+    GetResInfo(ResQM)->Ini().WriteString(QStringLiteral("globale"), QStringLiteral("Titolo"), QStringLiteral("Altro titolo"));
+    TMaskForm nuovoTitolo;
+    BuildMaskForm(nuovoTitolo, ResQM);
+    EXPECT_EQ(nuovoTitolo.Caption, "Altro titolo");
+    EXPECT_EQ(nuovoTitolo.Pagine[0].caption, "Nuova");
+    fonte.file[QStringLiteral("altro-qm.msk")] = QStringLiteral("[Pagina 1]\nTitolo=Altro layout\n###\nRiga  :      \n");
+    SetFileMSKRes(ResQM, QStringLiteral("altro-qm.msk"));
+    TMaskForm altroLayout;
+    BuildMaskForm(altroLayout, ResQM);
+    EXPECT_EQ(altroLayout.Caption, "Altro titolo");
+    EXPECT_EQ(altroLayout.Pagine[0].caption, "Altro layout");
 }
 
 namespace {
