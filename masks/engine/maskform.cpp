@@ -99,9 +99,11 @@ const std::vector<TMaskForm*>& MaskFormAperte()
 
 TMaskForm* MaskFormCorrente()
 {
-    if (!inCallback().empty())
-        return inCallback().back();
-    return aperte().empty() ? nullptr : aperte().back();
+    // Asked at every call of the field API.
+    if (const auto& c = inCallback(); !c.empty())
+        return c.back();
+    const auto& a = aperte();
+    return a.empty() ? nullptr : a.back();
 }
 
 int GetNumeroMaskForm()

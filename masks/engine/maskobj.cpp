@@ -44,12 +44,6 @@ TMaskObj::~TMaskObj()
     DestroyLookup();
 }
 
-void TMaskObj::Notifica(unsigned cosa) const
-{
-    if (Vista)
-        Vista->Aggiorna(cosa);
-}
-
 void TMaskObj::CreateControl(TMaskForm* form, int sezione)
 {
     form_ = form;
@@ -149,21 +143,16 @@ void TMaskObj::Ripristina(const TMaskObj& I, TMaskForm* Form)
     Vista = I.Vista;
 }
 
-void TMaskObj::CollegaFormEventi(TMaskForm* Form)
+void TMaskObj::lasciaHook()
 {
-    formEventi_ = Form;
-    const auto lascia = [](auto& hook) {
-        if (hook)
-            hook = nullptr;
-    };
-    lascia(OnEnter);
-    lascia(OnExit);
-    lascia(OnClick);
-    lascia(OnCloseUp);
-    lascia(OnChange);
-    lascia(OnKeyDown);
-    lascia(OnKeyPress);
-    lascia(OnEditButtonClick);
+    OnEnter = nullptr;
+    OnExit = nullptr;
+    OnClick = nullptr;
+    OnCloseUp = nullptr;
+    OnChange = nullptr;
+    OnKeyDown = nullptr;
+    OnKeyPress = nullptr;
+    OnEditButtonClick = nullptr;
 }
 
 std::unique_ptr<TMaskObj> TMaskObj::Copia() const

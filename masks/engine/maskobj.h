@@ -236,10 +236,19 @@ public:
     TMaskForm* FormEventi() const { return formEventi_; }
     // The form hears every event from now on: the hooks set so far are
     // dropped, as the form's own would replace them.
-    void CollegaFormEventi(TMaskForm* Form);
+    void CollegaFormEventi(TMaskForm* Form)
+    {
+        formEventi_ = Form;
+        if (OnEnter || OnExit || OnClick || OnCloseUp || OnChange || OnKeyDown || OnKeyPress || OnEditButtonClick)
+            lasciaHook();
+    }
 
     TVistaCampo* Vista = nullptr;
-    void Notifica(unsigned cosa) const;
+    void Notifica(unsigned cosa) const
+    {
+        if (Vista)
+            Vista->Aggiorna(cosa);
+    }
 
 private:
     void aggiornaDescrizione(const QString& codice);
@@ -251,6 +260,7 @@ private:
     void ripristinaColoreNegativi();
     // A change of the value by the user, to its hook or the form.
     void segnalaModifica();
+    void lasciaHook();
 
     // Every member, public ones too, is copied by Ripristina: a new one goes there as well.
     TCampoMaschera campo_;
