@@ -791,32 +791,6 @@ bool TCampoMaschera::EsisteInTabellaDiControllo(const QString& valore) const
 
 // ---- flags -------------------------------------------------------------------
 
-bool TCampoMaschera::ReadOnly() const
-{
-    if (!haControllo())
-        return false;
-    return bottone() ? !enabled_ : readOnly_;
-}
-
-void TCampoMaschera::SetReadOnly(bool v)
-{
-    if (bottone())
-        enabled_ = !v;
-    else if (haControllo())
-        readOnly_ = v;
-}
-
-bool TCampoMaschera::Enabled() const
-{
-    return haControllo() && enabled_;
-}
-
-void TCampoMaschera::SetEnabled(bool v)
-{
-    if (haControllo())
-        enabled_ = v;
-}
-
 bool TCampoMaschera::Obbligatorio() const
 {
     return haControllo() && obbligatorio_;

@@ -131,10 +131,25 @@ public:
 
     // Flags mirrored by the control. Without an input type they read false and
     // ignore writes.
-    bool ReadOnly() const;
-    void SetReadOnly(bool v);
-    bool Enabled() const;
-    void SetEnabled(bool v);
+    bool ReadOnly() const
+    {
+        if (!haControllo())
+            return false;
+        return bottone() ? !enabled_ : readOnly_;
+    }
+    void SetReadOnly(bool v)
+    {
+        if (bottone())
+            enabled_ = !v;
+        else if (haControllo())
+            readOnly_ = v;
+    }
+    bool Enabled() const { return haControllo() && enabled_; }
+    void SetEnabled(bool v)
+    {
+        if (haControllo())
+            enabled_ = v;
+    }
     bool Visible() const { return visible_; }
     void SetVisible(bool v) { visible_ = v; }
     bool Obbligatorio() const;

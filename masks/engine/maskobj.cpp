@@ -98,8 +98,7 @@ inline void copiaEvento(F& a, const F& b)
 
 void TMaskObj::Ripristina(const TMaskObj& I, TMaskForm* Form)
 {
-    if (lookupAperto_)
-        DestroyLookup();
+    DestroyLookup();
     campo_.Ripristina(I.campo_);
     // The copied description hook still refers to the field it came from.
     if (campo_.OnCodiceLookup)
@@ -259,18 +258,6 @@ bool TMaskObj::AssignTabellaDiControllo(qrv::TDataSet* dataSet, const QString& c
         GestisciEccezione(QStringLiteral("AssignTabellaDiControllo"));
         return false;
     }
-}
-
-void TMaskObj::SetReadOnly(bool v)
-{
-    campo_.SetReadOnly(v);
-    Notifica(avStato | avPulsanti);
-}
-
-void TMaskObj::SetEnabled(bool v)
-{
-    campo_.SetEnabled(v);
-    Notifica(avStato | avPulsanti);
 }
 
 void TMaskObj::SetVisible(bool v)

@@ -145,9 +145,17 @@ public:
 
     // ---- states (without control: false, and writes are ignored)
     bool ReadOnly() const { return campo_.ReadOnly(); }
-    void SetReadOnly(bool v);
+    void SetReadOnly(bool v)
+    {
+        campo_.SetReadOnly(v);
+        Notifica(avStato | avPulsanti);
+    }
     bool Enabled() const { return campo_.Enabled(); }
-    void SetEnabled(bool v);
+    void SetEnabled(bool v)
+    {
+        campo_.SetEnabled(v);
+        Notifica(avStato | avPulsanti);
+    }
     bool Visible() const { return campo_.Visible(); }
     void SetVisible(bool v);
     bool Obbligatorio() const { return campo_.Obbligatorio(); }
@@ -185,7 +193,11 @@ public:
     // Opens the source (when the field is entered) and closes it (when it is
     // left); an error is reported as "CreateLookup" / "DestroyLookup".
     void CreateLookup();
-    void DestroyLookup();
+    void DestroyLookup()
+    {
+        if (lookupAperto_)
+            chiudiLookup();
+    }
     bool LookupAperto() const { return lookupDati() != nullptr; }
     // A typed key with the control's selection: the code of the source that
     // begins with the text the key would make (the editor completes the text
@@ -255,6 +267,7 @@ private:
     // The value's writes keep the description label following the code.
     void collegaDescrizione();
     qrv::TDataSet* lookupDati() const { return lookupAperto_ ? lookupAperto_ : lookupDato_; }
+    void chiudiLookup();
     // The table browser of a lookup type; the chosen code becomes the value.
     void sfogliaTabellaLookup();
     void ripristinaColoreNegativi();

@@ -50,10 +50,8 @@ void TMaskObj::CreateLookup()
     }
 }
 
-void TMaskObj::DestroyLookup()
+void TMaskObj::chiudiLookup()
 {
-    if (!lookupAperto_)
-        return;
     try {
         TUniQuery* q = static_cast<TUniQuery*>(lookupAperto_);
         lookupAperto_ = nullptr;
