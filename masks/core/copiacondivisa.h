@@ -7,8 +7,19 @@
 // same content (shared storage is never written in place).
 
 #include <QString>
+#include <atomic>
+#include <cstdint>
 
 namespace qrv {
+
+// A stamp no value held before, for a state that every write of it gives a
+// new stamp and every copy of it the other's: two holders with one stamp hold
+// the same state, and setting one back to the other skips the state's copy.
+inline std::uint64_t nuovoTimbro()
+{
+    static std::atomic<std::uint64_t> ultimo{0};
+    return ultimo.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 template <class T>
 inline void assignIfOtherStorage(T& a, const T& b)

@@ -37,7 +37,12 @@ QString soloCifre(const QString& testo)
 
 } // namespace
 
-TMaskObj::TMaskObj(const TResInfoData& dati) : campo_(dati) {}
+TMaskObj::TMaskObj(const TResInfoData& dati) : campo_(dati), forma_(qrv::nuovoTimbro()) {}
+
+void TMaskObj::cambiaForma()
+{
+    forma_ = qrv::nuovoTimbro();
+}
 
 TMaskObj::~TMaskObj()
 {
@@ -52,6 +57,7 @@ void TMaskObj::CreateControl(TMaskForm* form, int sezione)
     if (tipo != 0) {
         TrattiTipoInputOEccezione(tipo);
         controllo_ = true;
+        cambiaForma();
     }
     AssignDefaultValues();
 }
@@ -67,6 +73,7 @@ void TMaskObj::CompleteSetup()
         AddEditButton(QStringLiteral("Visualizza/Gestione informazioni anagrafica"), ImmagineAnagrafica, VK_F5, QString(),
                       QString(), true);
     etichettaDescrizione_ = true;
+    cambiaForma();
     collegaDescrizione();
     // Typing completes registry codes from the taxpayers' lookup table.
     if (tipo == TIPO_INPUT_CODICI_ANAGRAFICA_UNICA || tipo == TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA)
@@ -105,19 +112,23 @@ void TMaskObj::Ripristina(const TMaskObj& I, TMaskForm* Form)
         collegaDescrizione();
     // A field the builder did not place has no form.
     form_ = I.form_ ? Form : nullptr;
-    controllo_ = I.controllo_;
-    if (!editButtons_.empty() || !I.editButtons_.empty())
+    // The same stamp: the same control flag, buttons, control table,
+    // description label and lookup source (mostly none of them).
+    if (forma_ != I.forma_) {
+        controllo_ = I.controllo_;
         editButtons_ = I.editButtons_;
-    assignIfOtherStorage(colonnaTabellaDiControllo_, I.colonnaTabellaDiControllo_);
-    assignIfOtherStorage(valoriTabellaDiControllo_, I.valoriTabellaDiControllo_);
-    etichettaDescrizione_ = I.etichettaDescrizione_;
+        assignIfOtherStorage(colonnaTabellaDiControllo_, I.colonnaTabellaDiControllo_);
+        assignIfOtherStorage(valoriTabellaDiControllo_, I.valoriTabellaDiControllo_);
+        etichettaDescrizione_ = I.etichettaDescrizione_;
+        assignIfOtherStorage(lookupSQL_, I.lookupSQL_);
+        assignIfOtherStorage(lookupTabella_, I.lookupTabella_);
+        assignIfOtherStorage(lookupCampo_, I.lookupCampo_);
+        lookupDato_ = I.lookupDato_;
+        forma_ = I.forma_;
+    }
     assignIfOtherStorage(valoreDescrizione_, I.valoreDescrizione_);
     assignIfOtherStorage(testoDescrizione_, I.testoDescrizione_);
     avvisoDescrizione_ = I.avvisoDescrizione_;
-    assignIfOtherStorage(lookupSQL_, I.lookupSQL_);
-    assignIfOtherStorage(lookupTabella_, I.lookupTabella_);
-    assignIfOtherStorage(lookupCampo_, I.lookupCampo_);
-    lookupDato_ = I.lookupDato_;
     lookupQuery_ = I.lookupQuery_;
     inOnEnter_ = I.inOnEnter_;
     inOnExit_ = I.inOnExit_;
@@ -178,8 +189,10 @@ void TMaskObj::SetResInfoData(const TResInfoData& dati)
 void TMaskObj::SetTipoInput(int tipo)
 {
     campo_.SetTipoInput(tipo);
-    if (tipo == 0)
+    if (tipo == 0) {
         controllo_ = false;
+        cambiaForma();
+    }
     Notifica(avTutto);
 }
 
@@ -238,6 +251,7 @@ bool TMaskObj::AssignTabellaDiControllo(qrv::TDataSet* dataSet, const QString& c
     campo_.ClearTabellaDiControllo();
     colonnaTabellaDiControllo_.clear();
     valoriTabellaDiControllo_.clear();
+    cambiaForma();
     if (!dataSet)
         return true;
     try {
@@ -253,6 +267,7 @@ bool TMaskObj::AssignTabellaDiControllo(qrv::TDataSet* dataSet, const QString& c
         campo_.SetValoriTabellaDiControllo(valori);
         colonnaTabellaDiControllo_ = campoDiControllo;
         valoriTabellaDiControllo_ = valori;
+        cambiaForma();
         return true;
     } catch (...) {
         GestisciEccezione(QStringLiteral("AssignTabellaDiControllo"));
@@ -316,6 +331,7 @@ int TMaskObj::AddEditButton(const QString& hint, int imageIndex, int key, const 
     b.Transparent = transparent;
     b.Enabled = !ReadOnly();
     editButtons_.push_back(b);
+    cambiaForma();
     Notifica(avPulsanti);
     return int(editButtons_.size()) - 1;
 }
@@ -324,6 +340,7 @@ int TMaskObj::SetImageEditButton(int editButtonIndex, int imageIndex)
 {
     if (imageIndex != -1 && HaControllo() && editButtonIndex >= 0 && editButtonIndex < int(editButtons_.size())) {
         editButtons_[size_t(editButtonIndex)].ImageIndex = imageIndex;
+        cambiaForma();
         Notifica(avPulsanti);
     }
     return -1;
@@ -335,6 +352,7 @@ void TMaskObj::DeleteEditButtons()
         return;
     editButtons_.clear();
     etichettaDescrizione_ = false;
+    cambiaForma();
     campo_.OnCodiceLookup = nullptr;
     Notifica(avPulsanti | avDescrizione);
 }

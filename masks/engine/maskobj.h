@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -275,19 +276,27 @@ private:
     void segnalaModifica();
     void lasciaHook();
 
+    // A write of the control flag, the buttons, the control table, the
+    // description label's presence or the lookup source: a new stamp.
+    void cambiaForma();
+
     // Every member, public ones too, is copied by Ripristina: a new one goes there as well.
     TCampoMaschera campo_;
     TMaskForm* form_ = nullptr;
+    // Which state of the members from here to lookupDato_ the field holds:
+    // they are written only beside a call of cambiaForma, and a copy of them
+    // takes the other's stamp.
+    std::uint64_t forma_;
     bool controllo_ = false;
     std::vector<TEditButton> editButtons_;
     QString colonnaTabellaDiControllo_;
     QStringList valoriTabellaDiControllo_;
     bool etichettaDescrizione_ = false;
+    QString lookupSQL_, lookupTabella_, lookupCampo_;
+    qrv::TDataSet* lookupDato_ = nullptr;    // given by the caller, not owned
     QString valoreDescrizione_;  // the code the label describes (CurrValue)
     QString testoDescrizione_;
     bool avvisoDescrizione_ = false;
-    QString lookupSQL_, lookupTabella_, lookupCampo_;
-    qrv::TDataSet* lookupDato_ = nullptr;    // given by the caller, not owned
     qrv::TDataSet* lookupAperto_ = nullptr;  // opened by CreateLookup
     bool lookupQuery_ = false;
     bool inOnEnter_ = false, inOnExit_ = false, evidenziato_ = false;

@@ -24,6 +24,7 @@ void TMaskObj::SetDBLookup(const QString& SQL, const QString& TableName, qrv::TD
     else
         lookupDato_ = DataSet;
     lookupCampo_ = FieldName;
+    cambiaForma();
 }
 
 void TMaskObj::CreateLookup()

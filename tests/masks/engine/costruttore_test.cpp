@@ -3,6 +3,9 @@
 // fixed font, and the layout errors with their exact lines.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "database/resinfo.h"
 #include "masks/engine/geometria.h"
 #include "masks/engine/maskbuilder.h"
@@ -456,5 +459,54 @@ TEST_F(Costruttore, FieldEventsReachTheirFormUnlessAHookTakesThem)
         EXPECT_EQ(eventi()[0].msg, MSG_ON_CLICK);
         EXPECT_EQ(eventi()[0].wParam, 203);
         RendiCampi(*f, tenuti);
+    }
+}
+
+// A field set back to a copy of itself takes the copy's buttons, control
+// flag, description label and lookup source again after any one write of
+// them, whatever else it kept.
+TEST_F(Costruttore, AFieldSetBackUndoesEachWriteOfItsButtonsAndSources)
+{
+    TMaskForm f;
+    BuildMaskForm(f, ResQM);
+    const TResInfoData dati = f.GetMaskObj(201, false)->ResInfoData();
+    static int fintoDataSet;  // only its address is kept
+    qrv::TDataSet* const sorgente = reinterpret_cast<qrv::TDataSet*>(&fintoDataSet);
+    const auto stato = [](const TMaskObj& o) {
+        QStringList r;
+        for (const TEditButton& b : o.EditButtons())
+            r << b.Hint + QString::number(b.Key) + QString::number(b.ImageIndex);
+        r << QString::number(o.HaEtichettaDescrizione()) + QString::number(o.HaControllo()) +
+                 QString::number(o.LookupAperto());
+        return r.join(u'|');
+    };
+    struct Caso {
+        const char* nome;
+        std::function<void(TMaskObj&)> prima, scrittura;
+    };
+    const auto bottone = [](TMaskObj& o) { o.AddEditButton(QStringLiteral("b"), 1, 2); };
+    const Caso casi[] = {
+        {"a button added", {}, bottone},
+        {"a button's image", bottone, [](TMaskObj& o) { o.SetImageEditButton(0, 7); }},
+        {"the buttons deleted", bottone, [](TMaskObj& o) { o.DeleteEditButtons(); }},
+        {"no input type", {}, [](TMaskObj& o) { o.SetTipoInput(0); }},
+        {"a lookup source", {}, [&](TMaskObj& o) { o.SetDBLookup(QString(), QString(), sorgente, QStringLiteral("key1")); }},
+        {"the lookup source cleared", [&](TMaskObj& o) { o.SetDBLookup(QString(), QString(), sorgente, QStringLiteral("key1")); },
+         [](TMaskObj& o) { o.SetDBLookup(QString(), QString(), nullptr, QString()); }},
+    };
+    for (const Caso& c : casi) {
+        TMaskObj o(dati);
+        o.CreateControl(&f, 1);
+        if (c.prima)
+            c.prima(o);
+        const std::unique_ptr<TMaskObj> iniziale = o.Copia();
+        const QString atteso = stato(*iniziale);
+        c.scrittura(o);
+        EXPECT_NE(stato(o), atteso) << c.nome;  // the write shows
+        o.Ripristina(*iniziale, &f);
+        EXPECT_EQ(stato(o), atteso) << c.nome;
+        c.scrittura(o);  // a second round from the same copy
+        o.Ripristina(*iniziale, &f);
+        EXPECT_EQ(stato(o), atteso) << c.nome;
     }
 }
