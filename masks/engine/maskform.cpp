@@ -37,8 +37,9 @@ std::vector<TMaskForm*>& qrv::maskform::aperte()
 namespace {
 
 // The forms whose callback is running, innermost last: the field API works
-// on the form that raised the event, also when another form is open.
-std::vector<TMaskForm*>& inCallback()
+// on the form that raised the event, also when another form is open. Asked
+// at every call of the field API.
+[[gnu::always_inline]] inline std::vector<TMaskForm*>& inCallback()
 {
     static std::vector<TMaskForm*> v;
     return v;
