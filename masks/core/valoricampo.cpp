@@ -394,7 +394,7 @@ int TCampoMaschera::AsInteger() const
     }
 }
 
-double TCampoMaschera::AsFloat() const
+double TCampoMaschera::asFloatDalTesto() const
 {
     const TTrattiTipoInput* t = Tratti();
     if (!t || tipoInput_ == 0)
