@@ -2,9 +2,10 @@
 // One field of a section form (TMaskObj), without widgets. It keeps the
 // field's description and value (the mask core's field model), its edit
 // buttons, the registry link and the page it stands on, and runs the field's
-// own handling of every control event before it calls the hooks through which
-// the section form raises the mask events: entering, leaving (with the exit
-// checks), keys, changes of text, clicks, edit buttons, popups and hints.
+// own handling of every control event before it hands the event to the
+// section form that connected it (or to a hook set on the field), which
+// raises the mask events: entering, leaving (with the exit checks), keys,
+// changes of text, clicks, edit buttons, popups and hints.
 //
 // A widget shows the field: it registers as the field's view, shows again what
 // the field tells it changed, and hands every event of its control to the
