@@ -394,7 +394,7 @@ int TCampoMaschera::AsInteger() const
     }
 }
 
-double TCampoMaschera::AsFloat() const
+double TCampoMaschera::asFloatDalTesto() const
 {
     const TTrattiTipoInput* t = Tratti();
     if (!t || tipoInput_ == 0)
@@ -427,10 +427,10 @@ void TCampoMaschera::scriviNumero(double x, bool breveDecimale)
     const TClasseValore classe = tratti_->classe;
     const bool breve = dati_.ShortView == 1;
     if (classe == cvImportoCent || classe == cvImportoUnita) {
-        // A whole number (most amounts) rounds to itself, a zero to 0.
-        if (std::isfinite(x) && x == std::trunc(x))
-            x = x == 0.0 ? 0.0 : x;
-        else
+        // A zero (most amounts) rounds to 0, another whole number to itself.
+        if (x == 0.0)
+            x = 0.0;
+        else if (!std::isfinite(x) || x != std::trunc(x))
             x = ArrotondaImporto(classe == cvImportoUnita ? 0 : 1, x);
     }
     if (!scritturaNumerica(classe)) {
@@ -466,13 +466,8 @@ void TCampoMaschera::scriviTestoNumero(const QString& testo, double letto)
 {
     predefinito_ = false;
     // The same text again (zero over zero, most of a load) is left in place.
-    const auto stesso = [&testo](const QString& t) {
-        return t.isNull() == testo.isNull() && t.constData() == testo.constData() && t.size() == testo.size();
-    };
-    if (!stesso(testo_))
-        testo_ = testo;
-    if (!stesso(valore_))
-        valore_ = testo;
+    qrv::assignIfOtherStorage(testo_, testo);
+    qrv::assignIfOtherStorage(valore_, testo);
     numero_ = letto;
     haNumero_ = true;
 }
@@ -567,7 +562,7 @@ void TCampoMaschera::SetAsFloat(double x)
     const TTrattiTipoInput* t = Tratti();
     if (!t || tipoInput_ == 0)
         return;
-    if (x != std::trunc(x))  // a whole number (or infinity) has no decimals to round
+    if (x != 0.0 && x != std::trunc(x))  // a whole number (or infinity) has no decimals to round
         x = ArrotondaSeiDecimaliPari(x);
     if (scritturaNumerica(t->classe)) {
         // Rounded to six decimals, a value from a millionth to a billion is
@@ -795,32 +790,6 @@ bool TCampoMaschera::EsisteInTabellaDiControllo(const QString& valore) const
 }
 
 // ---- flags -------------------------------------------------------------------
-
-bool TCampoMaschera::ReadOnly() const
-{
-    if (!haControllo())
-        return false;
-    return bottone() ? !enabled_ : readOnly_;
-}
-
-void TCampoMaschera::SetReadOnly(bool v)
-{
-    if (bottone())
-        enabled_ = !v;
-    else if (haControllo())
-        readOnly_ = v;
-}
-
-bool TCampoMaschera::Enabled() const
-{
-    return haControllo() && enabled_;
-}
-
-void TCampoMaschera::SetEnabled(bool v)
-{
-    if (haControllo())
-        enabled_ = v;
-}
 
 bool TCampoMaschera::Obbligatorio() const
 {

@@ -92,7 +92,14 @@ public:
     void SetAsString(const QString& valore);
     int AsInteger() const;
     void SetAsInteger(int valore);
-    double AsFloat() const;
+    double AsFloat() const
+    {
+        // Only a number type's write keeps its number (see numero_): what
+        // the text reads as, without reading it.
+        if (haNumero_)
+            return numero_;
+        return asFloatDalTesto();
+    }
     void SetAsFloat(double valore);
 
     void SetIntRange(int min, int max) { minInt_ = min; maxInt_ = max; }
@@ -131,10 +138,25 @@ public:
 
     // Flags mirrored by the control. Without an input type they read false and
     // ignore writes.
-    bool ReadOnly() const;
-    void SetReadOnly(bool v);
-    bool Enabled() const;
-    void SetEnabled(bool v);
+    bool ReadOnly() const
+    {
+        if (!haControllo())
+            return false;
+        return bottone() ? !enabled_ : readOnly_;
+    }
+    void SetReadOnly(bool v)
+    {
+        if (bottone())
+            enabled_ = !v;
+        else if (haControllo())
+            readOnly_ = v;
+    }
+    bool Enabled() const { return haControllo() && enabled_; }
+    void SetEnabled(bool v)
+    {
+        if (haControllo())
+            enabled_ = v;
+    }
     bool Visible() const { return visible_; }
     void SetVisible(bool v) { visible_ = v; }
     bool Obbligatorio() const;
@@ -171,6 +193,7 @@ private:
     void scriviLookup(const QString& testo);
     void colora(bool negativo);
     QString testoNumero() const;                  // a number's text without its dots or percent sign
+    double asFloatDalTesto() const;               // AsFloat of a field that keeps no number
     bool haControllo() const { return tipoInput_ != 0 && Tratti() != nullptr; }
     bool bottone() const { return haControllo() && Tratti()->controllo == coBottone; }
     bool haLista() const { return IsTipoLista(tipoInput_); }

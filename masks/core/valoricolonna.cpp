@@ -35,13 +35,24 @@ Conversione conversione(const TCampoMaschera& campo)
 
 QString testo(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
+// A number column's value: 0 when null. Most values read are doubles, whose
+// own value needs no conversion.
+double numero(const QVariant& v)
+{
+    if (v.isNull())
+        return 0.0;
+    if (v.typeId() == QMetaType::Double)
+        return *static_cast<const double*>(v.constData());
+    return v.toDouble();
+}
+
 } // namespace
 
 void CampoDaValoreColonna(TCampoMaschera& campo, const QVariant& valore)
 {
     switch (conversione(campo)) {
     case Conversione::Numero:
-        campo.SetAsFloat(valore.isNull() ? 0.0 : valore.toDouble());
+        campo.SetAsFloat(numero(valore));
         return;
     case Conversione::Intero:
         campo.SetAsInteger(valore.isNull() ? 0 : valore.toInt());

@@ -125,7 +125,8 @@ TGeometriaMaschera CalcolaGeometria(const TMaskForm& form, const TMisuratore& mi
         g.altezzaPagine.push_back(y - 8);
     }
 
-    for (const TPiazzamentoCampo& p : form.Piazzamenti) {
+    static const std::vector<TPiazzamentoCampo> nessuno;
+    for (const TPiazzamentoCampo& p : form.Piazzamenti ? *form.Piazzamenti : nessuno) {
         if (p.campo < 0 || p.campo >= int(form.MaskObjList.size()))
             continue;
         const TMaskObj& campo = *form.MaskObjList[size_t(p.campo)];

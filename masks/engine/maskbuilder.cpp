@@ -49,7 +49,9 @@ struct TModelloMaschera {
     QString testoLayout;
     std::shared_ptr<const TLayoutMask> layout;
     std::vector<TResInfoData> campi;
-    std::vector<TPiazzamentoCampo> piazzati;
+    std::shared_ptr<const std::vector<TPiazzamentoCampo>> piazzati;
+    // The form's pages as the layout gives them.
+    std::vector<TPaginaForm> pagine;
 };
 
 std::shared_ptr<const TModelloMaschera> leggiModello(const TResInfo& ri, int IdRes, const QString& testoLayout)
@@ -68,18 +70,54 @@ std::shared_ptr<const TModelloMaschera> leggiModello(const TResInfo& ri, int IdR
         campi.push_back(LeggiResInfoData(lettoreRes(ini, sezione), IdRes, sezione, sezione));
     }
     m->campi = layout->listaCampi(campi, IdRes);
-    m->piazzati = layout->piazzaCampi(m->campi);
+    m->piazzati = std::make_shared<const std::vector<TPiazzamentoCampo>>(layout->piazzaCampi(m->campi));
+    for (const TPaginaLayout& p : layout->pagine()) {
+        TPaginaForm pagina;
+        pagina.numero = p.numero;
+        pagina.caption = p.caption();
+        pagina.info.NomeFilePDF = p.filePDF;
+        pagina.info.PaginaPDF = p.paginaPDF;
+        pagina.info.NomeFilePDFModello = p.filePDFModello;
+        pagina.info.PaginaPDFModello = p.paginaPDFModello;
+        m->pagine.push_back(pagina);
+    }
     m->layout = std::move(layout);
     return m;
 }
 
-// The model of a section's form, read again only when its texts changed. A
-// text that cannot be read raises as before and leaves nothing kept.
-std::shared_ptr<const TModelloMaschera> modelloMaschera(const TResInfo& ri, int IdRes)
+// What a build reads of a section's description besides its model: its title
+// and the name of its layout, as the description's text stood at one revision
+// (every change of a text, of any text, takes a revision never seen before).
+struct TLettureRes {
+    quint64 revisione = 0;
+    QString titolo;
+    QString fileMSK;
+};
+
+TLettureRes lettureRes(const TResInfo& ri, int IdRes)
+{
+    static std::mutex guardia;
+    static std::map<int, TLettureRes> letture;
+    const quint64 revisione = ri.Ini().Revisione();
+    {
+        const std::lock_guard<std::mutex> l(guardia);
+        if (const auto it = letture.find(IdRes); it != letture.end() && it->second.revisione == revisione)
+            return it->second;
+    }
+    TLettureRes r{revisione, ri.Ini().ReadString(RES_GLOBALE, RES_TITOLO, QString()), ri.GetFileMSK()};
+    const std::lock_guard<std::mutex> l(guardia);
+    letture[IdRes] = r;
+    return r;
+}
+
+// The model of a section's form (its layout named FileMSK), read again only
+// when its texts changed. A text that cannot be read raises as before and
+// leaves nothing kept.
+std::shared_ptr<const TModelloMaschera> modelloMaschera(const TResInfo& ri, int IdRes, const QString& FileMSK)
 {
     static std::mutex guardia;
     static std::map<int, std::shared_ptr<const TModelloMaschera>> modelli;
-    const QString testoLayout = TestoLayout(ri.GetFileMSK());
+    const QString testoLayout = TestoLayout(FileMSK);
     {
         const std::lock_guard<std::mutex> l(guardia);
         if (const auto it = modelli.find(IdRes); it != modelli.end() && it->second->improntaRes == ri.Impronta() &&
@@ -137,6 +175,7 @@ void TCampiTenuti::Svuota()
     TabellaAnagrafica.clear();
     Campi.clear();
     Iniziali.clear();
+    Indice.reset();
 }
 
 void RendiCampi(TMaskForm& Form, TCampiTenuti& Tenuti)
@@ -151,26 +190,16 @@ void RendiCampi(TMaskForm& Form, TCampiTenuti& Tenuti)
 void BuildMaskForm(TMaskForm& Form, int IdRes, TCampiTenuti* Tenuti)
 {
     TResInfo* ri = GetResInfo(IdRes, 2);
-    Form.Caption = ri->Ini().ReadString(RES_GLOBALE, RES_TITOLO, QString());
+    const TLettureRes letture = lettureRes(*ri, IdRes);
+    Form.Caption = letture.titolo;
 
     if (Form.ProgressForm) {
         Form.ProgressForm->SetCaption(Form.Caption);
         Form.ProgressForm->SetTitolo(Form.Caption);
     }
     footer(Form, "Elabora sezioni", 20);
-    const std::shared_ptr<const TModelloMaschera> modello = modelloMaschera(*ri, IdRes);
-    const TLayoutMask& layout = *modello->layout;
-    Form.Pagine.clear();
-    for (const TPaginaLayout& p : layout.pagine()) {
-        TPaginaForm pagina;
-        pagina.numero = p.numero;
-        pagina.caption = p.caption();
-        pagina.info.NomeFilePDF = p.filePDF;
-        pagina.info.PaginaPDF = p.paginaPDF;
-        pagina.info.NomeFilePDFModello = p.filePDFModello;
-        pagina.info.PaginaPDFModello = p.paginaPDFModello;
-        Form.Pagine.push_back(pagina);
-    }
+    const std::shared_ptr<const TModelloMaschera> modello = modelloMaschera(*ri, IdRes, letture.fileMSK);
+    Form.Pagine = modello->pagine;
     footer(Form, "Elabora descrizioni", 40);
     footer(Form, "Elabora campi", 80);
     Form.MaskObjList.clear();
@@ -190,12 +219,15 @@ void BuildMaskForm(TMaskForm& Form, int IdRes, TCampiTenuti* Tenuti)
             if (t && t->predefinito == dpDateOggi)
                 o.AssignDefaultValues();
         }
+        // Every field has its id as built again: the index made then serves.
+        if (Tenuti->Indice)
+            Form.ImpostaIndiceCampi(Tenuti->Indice);
     } else {
         Form.MaskObjList.reserve(modello->campi.size());
         for (const TResInfoData& d : modello->campi)
             Form.MaskObjList.push_back(std::make_unique<TMaskObj>(d));
         int ordine = 0;
-        for (const TPiazzamentoCampo& p : modello->piazzati) {
+        for (const TPiazzamentoCampo& p : *modello->piazzati) {
             TMaskObj* o = Form.MaskObjList[size_t(p.campo)].get();
             o->CreateControl(&Form, p.pagina);
             o->Ordine = ordine++;
@@ -211,10 +243,13 @@ void BuildMaskForm(TMaskForm& Form, int IdRes, TCampiTenuti* Tenuti)
             Tenuti->Iniziali.reserve(Form.MaskObjList.size());
             for (const auto& o : Form.MaskObjList)
                 Tenuti->Iniziali.push_back(o->Copia());
+            Tenuti->Indice = Form.IndiceCampi();
         }
     }
     Form.Layout = modello->layout;
     Form.Piazzamenti = modello->piazzati;
-    AssegnaHelpCampi(Form, NomeFileHelp(ri->NomeFileRes()));
+    // A recalculation shows no helps.
+    if (!Form.Ricalcolo())
+        AssegnaHelpCampi(Form, NomeFileHelp(ri->NomeFileRes()));
     footer(Form, "Elaborazione completata", 100);
 }

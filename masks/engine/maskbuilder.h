@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class TIndiceCampi;
 class TMaskForm;
 class TMaskObj;
 class TProgressForm;
@@ -27,6 +28,8 @@ struct TCampiTenuti {
     QString TabellaAnagrafica;
     std::vector<std::unique_ptr<TMaskObj>> Campi;
     std::vector<std::unique_ptr<TMaskObj>> Iniziali;
+    // The index by id of the fields as built (their ids are set back with them).
+    std::shared_ptr<const TIndiceCampi> Indice;
     TCampiTenuti();
     ~TCampiTenuti();
     // Nothing kept.

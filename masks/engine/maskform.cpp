@@ -37,8 +37,9 @@ std::vector<TMaskForm*>& qrv::maskform::aperte()
 namespace {
 
 // The forms whose callback is running, innermost last: the field API works
-// on the form that raised the event, also when another form is open.
-std::vector<TMaskForm*>& inCallback()
+// on the form that raised the event, also when another form is open. Asked
+// at every call of the field API.
+[[gnu::always_inline]] inline std::vector<TMaskForm*>& inCallback()
 {
     static std::vector<TMaskForm*> v;
     return v;
@@ -99,9 +100,11 @@ const std::vector<TMaskForm*>& MaskFormAperte()
 
 TMaskForm* MaskFormCorrente()
 {
-    if (!inCallback().empty())
-        return inCallback().back();
-    return aperte().empty() ? nullptr : aperte().back();
+    // Asked at every call of the field API.
+    if (const auto& c = inCallback(); !c.empty())
+        return c.back();
+    const auto& a = aperte();
+    return a.empty() ? nullptr : a.back();
 }
 
 int GetNumeroMaskForm()
@@ -228,91 +231,90 @@ TMaskObj* TMaskForm::GetMaskObj(int IdMask, bool Segnala) const
     if (i >= 0)
         return MaskObjList[size_t(i)].get();
     if (Segnala)
-        ViewMessaggio({QStringLiteral("Errore interno"), QStringLiteral("GetMaskObj"),
-                       QStringLiteral("Identificativo campo non trovato nella res"), QStringLiteral("IdMask: %1").arg(IdMask),
-                       QStringLiteral("IdRes: %1").arg(CurrIdRes), QStringLiteral("NomeTabella: ") + CurrNomeTabella},
-                      QString(), mtInformation);
+        segnalaCampoMancante(IdMask);
     return nullptr;
 }
 
-namespace {
-
-// The first slot to probe for an id in a hash table of `posti` slots (a
-// power of two from 16 to 2^31): the top bits of Fibonacci hashing spread
-// ids that differ in their low digits only.
-size_t postoIndiceCampi(int id, size_t posti)
+void TMaskForm::segnalaCampoMancante(int IdMask) const
 {
-    return size_t((std::uint32_t(id) * 2654435769u) >> (32 - std::countr_zero(posti)));
+    ViewMessaggio({QStringLiteral("Errore interno"), QStringLiteral("GetMaskObj"),
+                   QStringLiteral("Identificativo campo non trovato nella res"), QStringLiteral("IdMask: %1").arg(IdMask),
+                   QStringLiteral("IdRes: %1").arg(CurrIdRes), QStringLiteral("NomeTabella: ") + CurrNomeTabella},
+                  QString(), mtInformation);
 }
 
-} // namespace
+TIndiceCampi::TIndiceCampi(const std::vector<std::unique_ptr<TMaskObj>>& Campi)
+{
+    int minimo = 0, massimo = -1;
+    for (size_t i = 0; i < Campi.size(); ++i) {
+        const int id = Campi[i]->IdMask();
+        minimo = i == 0 ? id : std::min(minimo, id);
+        massimo = i == 0 ? id : std::max(massimo, id);
+    }
+    const qint64 ampiezza = qint64(massimo) - minimo + 1;
+    if (ampiezza > 0 && ampiezza <= qint64(Campi.size()) * 8 + 1024) {
+        base_ = minimo;
+        denso_.assign(size_t(ampiezza), -1);
+        for (size_t i = 0; i < Campi.size(); ++i)
+            if (int& p = denso_[size_t(Campi[i]->IdMask() - minimo)]; p < 0)
+                p = int(i);
+        return;
+    }
+    size_t posti = 16;
+    while (posti < Campi.size() * 2)
+        posti *= 2;
+    sparso_.assign(posti, {0, -1});
+    bit_ = std::countr_zero(posti);
+    // an id's first position only: the later ones are never asked for
+    for (size_t i = 0; i < Campi.size(); ++i) {
+        const int id = Campi[i]->IdMask();
+        for (size_t k = posto(id, bit_);; k = (k + 1) & (posti - 1)) {
+            if (sparso_[k].second < 0) {
+                sparso_[k] = {id, int(i)};
+                break;
+            }
+            if (sparso_[k].first == id)
+                break;
+        }
+    }
+}
+
+void TMaskForm::rifaiIndiceCampi() const
+{
+    FIndice = std::make_shared<const TIndiceCampi>(MaskObjList);
+    FIndiceDati = MaskObjList.data();
+    FIndiceConta = MaskObjList.size();
+}
+
+std::shared_ptr<const TIndiceCampi> TMaskForm::IndiceCampi() const
+{
+    if (!FIndice || FIndiceDati != MaskObjList.data() || FIndiceConta != MaskObjList.size())
+        rifaiIndiceCampi();
+    return FIndice;
+}
+
+void TMaskForm::ImpostaIndiceCampi(std::shared_ptr<const TIndiceCampi> Indice)
+{
+    FIndice = std::move(Indice);
+    FIndiceDati = MaskObjList.data();
+    FIndiceConta = MaskObjList.size();
+}
 
 int TMaskForm::GetIndiceMaskObj(int IdMask) const
 {
     // The fields are asked for by id a hundred times and more a load and
     // computation: an index of the first position of each id, made again
     // when the list changed or a position found holds another id.
-    for (int prova = 0; prova < 2; ++prova) {
-        if (FIndiceDati != MaskObjList.data() || FIndiceConta != MaskObjList.size() || prova > 0) {
-            FIndiceCampi.clear();
-            FIndiceSparso.clear();
-            int minimo = 0, massimo = -1;
-            for (size_t i = 0; i < MaskObjList.size(); ++i) {
-                const int id = MaskObjList[i]->IdMask();
-                minimo = i == 0 ? id : std::min(minimo, id);
-                massimo = i == 0 ? id : std::max(massimo, id);
-            }
-            const qint64 ampiezza = qint64(massimo) - minimo + 1;
-            if (ampiezza > 0 && ampiezza <= qint64(MaskObjList.size()) * 8 + 1024) {
-                FIndiceBase = minimo;
-                FIndiceCampi.assign(size_t(ampiezza), -1);
-                for (size_t i = 0; i < MaskObjList.size(); ++i)
-                    if (int& p = FIndiceCampi[size_t(MaskObjList[i]->IdMask() - minimo)]; p < 0)
-                        p = int(i);
-            } else {
-                size_t posti = 16;
-                while (posti < MaskObjList.size() * 2)
-                    posti *= 2;
-                FIndiceSparso.assign(posti, {0, -1});
-                // an id's first position only: the later ones are never asked for
-                for (size_t i = 0; i < MaskObjList.size(); ++i) {
-                    const int id = MaskObjList[i]->IdMask();
-                    for (size_t k = postoIndiceCampi(id, posti);; k = (k + 1) & (posti - 1)) {
-                        if (FIndiceSparso[k].second < 0) {
-                            FIndiceSparso[k] = {id, int(i)};
-                            break;
-                        }
-                        if (FIndiceSparso[k].first == id)
-                            break;
-                    }
-                }
-            }
-            FIndiceDati = MaskObjList.data();
-            FIndiceConta = MaskObjList.size();
-        }
-        int posizione = -1;
-        if (!FIndiceCampi.empty()) {
-            const qint64 k = qint64(IdMask) - FIndiceBase;
-            if (k >= 0 && k < qint64(FIndiceCampi.size()))
-                posizione = FIndiceCampi[size_t(k)];
-        } else if (!FIndiceSparso.empty()) {
-            const size_t posti = FIndiceSparso.size();
-            for (size_t k = postoIndiceCampi(IdMask, posti);; k = (k + 1) & (posti - 1)) {
-                const auto& [id, p] = FIndiceSparso[k];
-                if (p < 0)
-                    break;
-                if (id == IdMask) {
-                    posizione = p;
-                    break;
-                }
-            }
-        }
-        if (posizione < 0)
-            return -1;
-        if (MaskObjList[size_t(posizione)]->IdMask() == IdMask)
-            return posizione;
-    }
-    return -1;
+    if (!FIndice || FIndiceDati != MaskObjList.data() || FIndiceConta != MaskObjList.size()) [[unlikely]]
+        rifaiIndiceCampi();
+    int posizione = FIndice->Posizione(IdMask);
+    if (posizione < 0)
+        return -1;
+    if (MaskObjList[size_t(posizione)]->IdMask() == IdMask) [[likely]]
+        return posizione;
+    rifaiIndiceCampi();
+    posizione = FIndice->Posizione(IdMask);
+    return posizione >= 0 && MaskObjList[size_t(posizione)]->IdMask() == IdMask ? posizione : -1;
 }
 
 TMaskObj* TMaskForm::GetMaskObjByNomeCampo(const QString& NomeCampo) const
@@ -451,14 +453,7 @@ void TMaskForm::CollegaEventiCampi()
     FEventiCollegati = true;
     for (auto& o : MaskObjList) {
         TMaskObj* c = o.get();
-        c->OnEnter = [this](TMaskObj* s) { EntrataCampo(s); };
-        c->OnExit = [this](TMaskObj* s) { UscitaCampo(s); };
-        c->OnClick = [this](TMaskObj* s) { ClickCampo(s); };
-        c->OnCloseUp = [this](TMaskObj* s) { CloseUpCampo(s); };
-        c->OnChange = [this](TMaskObj* s) { ModificaCampo(s); };
-        c->OnKeyDown = [this](TMaskObj* s, int& k, int sh) { TastoCampo(s, k, sh); };
-        c->OnKeyPress = [](TMaskObj*, QChar&) {};  // accepted and ignored
-        c->OnEditButtonClick = [this](TMaskObj* s, int i) { PulsanteCampo(s, i); };
+        c->CollegaFormEventi(this);
         if (c->TipoInput() == TIPO_INPUT_CODICI_ANAGRAFICA_UNICA || c->TipoInput() == TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA)
             ShowButtonCreaCodFisc = true;
     }

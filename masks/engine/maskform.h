@@ -11,9 +11,11 @@
 #include <QStringList>
 #include <QVariantList>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "database/statosq.h"
@@ -109,6 +111,40 @@ public:
     }
 };
 
+// The first position of each mask id in a list of fields, as they were when
+// it was made: by the id's distance from the least one when the ids are close
+// together, else in a hash table of (id, position) pairs, a power of two at
+// most half full, probed in order from the id's hash (position -1: a free
+// slot). Never changed once made, so forms may share it.
+class TIndiceCampi {
+public:
+    explicit TIndiceCampi(const std::vector<std::unique_ptr<TMaskObj>>& Campi);
+    // The id's first position; -1 when no field had it.
+    int Posizione(int IdMask) const
+    {
+        if (!denso_.empty()) {
+            const quint64 k = quint64(qint64(IdMask) - base_);
+            return k < denso_.size() ? denso_[size_t(k)] : -1;
+        }
+        const size_t posti = sparso_.size();
+        for (size_t k = posto(IdMask, bit_);; k = (k + 1) & (posti - 1)) {
+            const auto& [id, p] = sparso_[k];
+            if (p < 0 || id == IdMask)
+                return p;
+        }
+    }
+
+private:
+    // The first slot to probe for an id in a hash table of 2^bit slots (from
+    // 16 to 2^31): the top bits of Fibonacci hashing spread ids that differ in
+    // their low digits only.
+    static size_t posto(int id, int bit) { return size_t((std::uint32_t(id) * 2654435769u) >> (32 - bit)); }
+    std::vector<int> denso_;
+    int base_ = 0;
+    std::vector<std::pair<int, int>> sparso_;
+    int bit_ = 4;
+};
+
 class TMaskForm {
 public:
     TMaskForm();
@@ -143,9 +179,10 @@ public:
     std::vector<std::unique_ptr<TMaskObj>> MaskObjList;
     std::vector<TEtichettaSezione> EtichetteSezione;
     // The layout the form was built from and where each placed field stands
-    // (field index into MaskObjList); the window draws the pages from them.
+    // (field index into MaskObjList), shared by the forms of one layout and
+    // never changed; the window draws the pages from them.
     std::shared_ptr<const TLayoutMask> Layout;
-    std::vector<TPiazzamentoCampo> Piazzamenti;
+    std::shared_ptr<const std::vector<TPiazzamentoCampo>> Piazzamenti;
     TMaskObj* CurrMaskObj = nullptr;
     TMaskObj* PrevMaskObj = nullptr;
     QStringList NomeCampiAUExt;
@@ -171,7 +208,12 @@ public:
     int GetIndiceMaskObj(int IdMask) const;
     TMaskObj* GetMaskObjByNomeCampo(const QString& NomeCampo) const;
     // A field took another mask id: the index by id is made again.
-    void DimenticaIndiceCampi() { FIndiceCampi.clear(); FIndiceSparso.clear(); FIndiceDati = nullptr; }
+    void DimenticaIndiceCampi() { FIndice.reset(); FIndiceDati = nullptr; }
+    // The index by id of the fields as they stand (made now when it is not).
+    std::shared_ptr<const TIndiceCampi> IndiceCampi() const;
+    // Indice serves the fields as they stand: it was made from a list whose
+    // fields had, position by position, the ids these have now.
+    void ImpostaIndiceCampi(std::shared_ptr<const TIndiceCampi> Indice);
 
     // ---------------------------------------------------------------- flags and properties
     bool QuadroDaRivedere() const { return FQuadroDaRivedere; }
@@ -440,16 +482,14 @@ private:
     TMaskObj* FCampoBloccato = nullptr;  // locked read-only by MSG_ON_ENTER until left
     bool FReadOnlyPrima = false;
     // Each mask id's first position in MaskObjList, for the list as it stood
-    // (its storage and length) when the index was made.
-    // The position of each id: by the id's distance from the least one when
-    // the ids are close together, else in a hash table of (id, position)
-    // pairs, a power of two at most half full, probed in order from the id's
-    // hash (position -1: a free slot).
-    mutable std::vector<int> FIndiceCampi;
-    mutable int FIndiceBase = 0;
-    mutable std::vector<std::pair<int, int>> FIndiceSparso;
+    // (its storage and length) when the index was made or given.
+    mutable std::shared_ptr<const TIndiceCampi> FIndice;
     mutable const void* FIndiceDati = nullptr;
     mutable size_t FIndiceConta = 0;
+    // The index for the list as it stands.
+    [[gnu::cold]] void rifaiIndiceCampi() const;
+    // GetMaskObj's report of an id no field has.
+    [[gnu::cold]] void segnalaCampoMancante(int IdMask) const;
 };
 
 // ---------------------------------------------------------------- the open forms

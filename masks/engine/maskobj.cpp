@@ -37,17 +37,16 @@ QString soloCifre(const QString& testo)
 
 } // namespace
 
-TMaskObj::TMaskObj(const TResInfoData& dati) : campo_(dati) {}
+TMaskObj::TMaskObj(const TResInfoData& dati) : campo_(dati), forma_(qrv::nuovoTimbro()) {}
+
+void TMaskObj::cambiaForma()
+{
+    forma_ = qrv::nuovoTimbro();
+}
 
 TMaskObj::~TMaskObj()
 {
     DestroyLookup();
-}
-
-void TMaskObj::Notifica(unsigned cosa) const
-{
-    if (Vista)
-        Vista->Aggiorna(cosa);
 }
 
 void TMaskObj::CreateControl(TMaskForm* form, int sezione)
@@ -58,6 +57,7 @@ void TMaskObj::CreateControl(TMaskForm* form, int sezione)
     if (tipo != 0) {
         TrattiTipoInputOEccezione(tipo);
         controllo_ = true;
+        cambiaForma();
     }
     AssignDefaultValues();
 }
@@ -73,6 +73,7 @@ void TMaskObj::CompleteSetup()
         AddEditButton(QStringLiteral("Visualizza/Gestione informazioni anagrafica"), ImmagineAnagrafica, VK_F5, QString(),
                       QString(), true);
     etichettaDescrizione_ = true;
+    cambiaForma();
     collegaDescrizione();
     // Typing completes registry codes from the taxpayers' lookup table.
     if (tipo == TIPO_INPUT_CODICI_ANAGRAFICA_UNICA || tipo == TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA)
@@ -91,15 +92,13 @@ namespace {
 
 using qrv::assignIfOtherStorage;
 
-// An event hook: a kept field still holds the hooks of the form it served,
-// the state it is set back to mostly none (a form connects its own later).
+// An event hook: a field and the state it is set back to mostly have none
+// (their form hears their events), and two empty hooks need no assignment.
 template <class F>
-void copiaEvento(F& a, const F& b)
+inline void copiaEvento(F& a, const F& b)
 {
-    if (b)
+    if (a || b) [[unlikely]]
         a = b;
-    else if (a)
-        a = nullptr;
 }
 
 } // namespace
@@ -113,18 +112,23 @@ void TMaskObj::Ripristina(const TMaskObj& I, TMaskForm* Form)
         collegaDescrizione();
     // A field the builder did not place has no form.
     form_ = I.form_ ? Form : nullptr;
-    controllo_ = I.controllo_;
-    editButtons_ = I.editButtons_;
-    assignIfOtherStorage(colonnaTabellaDiControllo_, I.colonnaTabellaDiControllo_);
-    assignIfOtherStorage(valoriTabellaDiControllo_, I.valoriTabellaDiControllo_);
-    etichettaDescrizione_ = I.etichettaDescrizione_;
+    // The same stamp: the same control flag, buttons, control table,
+    // description label and lookup source (mostly none of them).
+    if (forma_ != I.forma_) {
+        controllo_ = I.controllo_;
+        editButtons_ = I.editButtons_;
+        assignIfOtherStorage(colonnaTabellaDiControllo_, I.colonnaTabellaDiControllo_);
+        assignIfOtherStorage(valoriTabellaDiControllo_, I.valoriTabellaDiControllo_);
+        etichettaDescrizione_ = I.etichettaDescrizione_;
+        assignIfOtherStorage(lookupSQL_, I.lookupSQL_);
+        assignIfOtherStorage(lookupTabella_, I.lookupTabella_);
+        assignIfOtherStorage(lookupCampo_, I.lookupCampo_);
+        lookupDato_ = I.lookupDato_;
+        forma_ = I.forma_;
+    }
     assignIfOtherStorage(valoreDescrizione_, I.valoreDescrizione_);
     assignIfOtherStorage(testoDescrizione_, I.testoDescrizione_);
     avvisoDescrizione_ = I.avvisoDescrizione_;
-    assignIfOtherStorage(lookupSQL_, I.lookupSQL_);
-    assignIfOtherStorage(lookupTabella_, I.lookupTabella_);
-    assignIfOtherStorage(lookupCampo_, I.lookupCampo_);
-    lookupDato_ = I.lookupDato_;
     lookupQuery_ = I.lookupQuery_;
     inOnEnter_ = I.inOnEnter_;
     inOnExit_ = I.inOnExit_;
@@ -145,7 +149,20 @@ void TMaskObj::Ripristina(const TMaskObj& I, TMaskForm* Form)
     copiaEvento(OnKeyDown, I.OnKeyDown);
     copiaEvento(OnKeyPress, I.OnKeyPress);
     copiaEvento(OnEditButtonClick, I.OnEditButtonClick);
+    formEventi_ = I.formEventi_;
     Vista = I.Vista;
+}
+
+void TMaskObj::lasciaHook()
+{
+    OnEnter = nullptr;
+    OnExit = nullptr;
+    OnClick = nullptr;
+    OnCloseUp = nullptr;
+    OnChange = nullptr;
+    OnKeyDown = nullptr;
+    OnKeyPress = nullptr;
+    OnEditButtonClick = nullptr;
 }
 
 std::unique_ptr<TMaskObj> TMaskObj::Copia() const
@@ -172,8 +189,10 @@ void TMaskObj::SetResInfoData(const TResInfoData& dati)
 void TMaskObj::SetTipoInput(int tipo)
 {
     campo_.SetTipoInput(tipo);
-    if (tipo == 0)
+    if (tipo == 0) {
         controllo_ = false;
+        cambiaForma();
+    }
     Notifica(avTutto);
 }
 
@@ -232,6 +251,7 @@ bool TMaskObj::AssignTabellaDiControllo(qrv::TDataSet* dataSet, const QString& c
     campo_.ClearTabellaDiControllo();
     colonnaTabellaDiControllo_.clear();
     valoriTabellaDiControllo_.clear();
+    cambiaForma();
     if (!dataSet)
         return true;
     try {
@@ -247,23 +267,12 @@ bool TMaskObj::AssignTabellaDiControllo(qrv::TDataSet* dataSet, const QString& c
         campo_.SetValoriTabellaDiControllo(valori);
         colonnaTabellaDiControllo_ = campoDiControllo;
         valoriTabellaDiControllo_ = valori;
+        cambiaForma();
         return true;
     } catch (...) {
         GestisciEccezione(QStringLiteral("AssignTabellaDiControllo"));
         return false;
     }
-}
-
-void TMaskObj::SetReadOnly(bool v)
-{
-    campo_.SetReadOnly(v);
-    Notifica(avStato | avPulsanti);
-}
-
-void TMaskObj::SetEnabled(bool v)
-{
-    campo_.SetEnabled(v);
-    Notifica(avStato | avPulsanti);
 }
 
 void TMaskObj::SetVisible(bool v)
@@ -322,6 +331,7 @@ int TMaskObj::AddEditButton(const QString& hint, int imageIndex, int key, const 
     b.Transparent = transparent;
     b.Enabled = !ReadOnly();
     editButtons_.push_back(b);
+    cambiaForma();
     Notifica(avPulsanti);
     return int(editButtons_.size()) - 1;
 }
@@ -330,6 +340,7 @@ int TMaskObj::SetImageEditButton(int editButtonIndex, int imageIndex)
 {
     if (imageIndex != -1 && HaControllo() && editButtonIndex >= 0 && editButtonIndex < int(editButtons_.size())) {
         editButtons_[size_t(editButtonIndex)].ImageIndex = imageIndex;
+        cambiaForma();
         Notifica(avPulsanti);
     }
     return -1;
@@ -341,6 +352,7 @@ void TMaskObj::DeleteEditButtons()
         return;
     editButtons_.clear();
     etichettaDescrizione_ = false;
+    cambiaForma();
     campo_.OnCodiceLookup = nullptr;
     Notifica(avPulsanti | avDescrizione);
 }
@@ -396,6 +408,8 @@ void TMaskObj::HandleOnEnter()
         CreateLookup();
     if (OnEnter)
         OnEnter(this);
+    else if (formEventi_)
+        formEventi_->EntrataCampo(this);
     inOnEnter_ = false;
 }
 
@@ -412,6 +426,8 @@ bool TMaskObj::HandleOnExit()
         }
         if (OnExit)
             OnExit(this);
+        else if (formEventi_)
+            formEventi_->UscitaCampo(this);
     } catch (...) {
         GestisciEccezione(QStringLiteral("OnExit"));
     }
@@ -436,6 +452,8 @@ int TMaskObj::HandleOnKeyDown(int key, int shift)
     }
     if (OnKeyDown)
         OnKeyDown(this, key, shift);
+    else if (formEventi_)
+        formEventi_->TastoCampo(this, key, shift);
     return key;
 }
 
@@ -472,8 +490,8 @@ void TMaskObj::HandleOnChange(const QString& digitato)
     campo_.SetTestoDigitato(nuovo);
     if (nuovo != digitato)
         Notifica(avValore);
-    if (e.chiamaHook && OnChange)
-        OnChange(this);
+    if (e.chiamaHook)
+        segnalaModifica();
 }
 
 void TMaskObj::HandleOnToggle(bool spuntato)
@@ -481,20 +499,31 @@ void TMaskObj::HandleOnToggle(bool spuntato)
     if (!HaControllo() || campo_.Spuntato() == spuntato)
         return;
     campo_.SetSpuntato(spuntato);
+    segnalaModifica();
+}
+
+void TMaskObj::segnalaModifica()
+{
     if (OnChange)
         OnChange(this);
+    else if (formEventi_)
+        formEventi_->ModificaCampo(this);
 }
 
 void TMaskObj::HandleOnClick()
 {
     if (OnClick)
         OnClick(this);
+    else if (formEventi_)
+        formEventi_->ClickCampo(this);
 }
 
 void TMaskObj::HandleCloseUp()
 {
     if (OnCloseUp)
         OnCloseUp(this);
+    else if (formEventi_)
+        formEventi_->CloseUpCampo(this);
 }
 
 void TMaskObj::HandleOnEditButtonClick(int index)
@@ -513,8 +542,12 @@ void TMaskObj::HandleOnEditButtonClick(int index)
         return;
     if (IsTipoLookup(TipoInput()) && index == 0)
         sfogliaTabellaLookup();
-    if (IdMask() != 0 && OnEditButtonClick)
+    if (IdMask() == 0)
+        return;
+    if (OnEditButtonClick)
         OnEditButtonClick(this, index);
+    else if (formEventi_)
+        formEventi_->PulsanteCampo(this, index);
 }
 
 void TMaskObj::sfogliaTabellaLookup()

@@ -2,9 +2,10 @@
 // One field of a section form (TMaskObj), without widgets. It keeps the
 // field's description and value (the mask core's field model), its edit
 // buttons, the registry link and the page it stands on, and runs the field's
-// own handling of every control event before it calls the hooks through which
-// the section form raises the mask events: entering, leaving (with the exit
-// checks), keys, changes of text, clicks, edit buttons, popups and hints.
+// own handling of every control event before it hands the event to the
+// section form that connected it (or to a hook set on the field), which
+// raises the mask events: entering, leaving (with the exit checks), keys,
+// changes of text, clicks, edit buttons, popups and hints.
 //
 // A widget shows the field: it registers as the field's view, shows again what
 // the field tells it changed, and hands every event of its control to the
@@ -14,6 +15,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -145,9 +147,17 @@ public:
 
     // ---- states (without control: false, and writes are ignored)
     bool ReadOnly() const { return campo_.ReadOnly(); }
-    void SetReadOnly(bool v);
+    void SetReadOnly(bool v)
+    {
+        campo_.SetReadOnly(v);
+        Notifica(avStato | avPulsanti);
+    }
     bool Enabled() const { return campo_.Enabled(); }
-    void SetEnabled(bool v);
+    void SetEnabled(bool v)
+    {
+        campo_.SetEnabled(v);
+        Notifica(avStato | avPulsanti);
+    }
     bool Visible() const { return campo_.Visible(); }
     void SetVisible(bool v);
     bool Obbligatorio() const { return campo_.Obbligatorio(); }
@@ -185,7 +195,11 @@ public:
     // Opens the source (when the field is entered) and closes it (when it is
     // left); an error is reported as "CreateLookup" / "DestroyLookup".
     void CreateLookup();
-    void DestroyLookup();
+    void DestroyLookup()
+    {
+        if (lookupAperto_)
+            chiudiLookup();
+    }
     bool LookupAperto() const { return lookupDati() != nullptr; }
     // A typed key with the control's selection: the code of the source that
     // begins with the text the key would make (the editor completes the text
@@ -225,37 +239,67 @@ public:
     QList<int> IdMaskDestAU;
     QString HelpText, HelpCaption;
 
+    // The events of the control after the field's own handling go to the
+    // form that connected the field (CollegaEventiCampi); a hook set here
+    // takes its event instead of the form (the form ignores key presses).
     TNotifyCampo OnEnter, OnExit, OnClick, OnCloseUp, OnChange;
     TKeyDownCampo OnKeyDown;
     TKeyPressCampo OnKeyPress;
     TEditButtonCampo OnEditButtonClick;
+    // The form that hears the events no hook takes; nullptr: nobody.
+    TMaskForm* FormEventi() const { return formEventi_; }
+    // The form hears every event from now on: the hooks set so far are
+    // dropped, as the form's own would replace them.
+    void CollegaFormEventi(TMaskForm* Form)
+    {
+        formEventi_ = Form;
+        if (OnEnter || OnExit || OnClick || OnCloseUp || OnChange || OnKeyDown || OnKeyPress || OnEditButtonClick)
+            lasciaHook();
+    }
 
     TVistaCampo* Vista = nullptr;
-    void Notifica(unsigned cosa) const;
+    void Notifica(unsigned cosa) const
+    {
+        if (Vista)
+            Vista->Aggiorna(cosa);
+    }
 
 private:
     void aggiornaDescrizione(const QString& codice);
     // The value's writes keep the description label following the code.
     void collegaDescrizione();
     qrv::TDataSet* lookupDati() const { return lookupAperto_ ? lookupAperto_ : lookupDato_; }
+    void chiudiLookup();
     // The table browser of a lookup type; the chosen code becomes the value.
     void sfogliaTabellaLookup();
     void ripristinaColoreNegativi();
+    // A change of the value by the user, to its hook or the form.
+    void segnalaModifica();
+    void lasciaHook();
+
+    // A write of the control flag, the buttons, the control table, the
+    // description label's presence or the lookup source: a new stamp.
+    void cambiaForma();
 
     // Every member, public ones too, is copied by Ripristina: a new one goes there as well.
     TCampoMaschera campo_;
     TMaskForm* form_ = nullptr;
+    // Which state of the members from here to lookupDato_ the field holds:
+    // they are written only beside a call of cambiaForma, and a copy of them
+    // takes the other's stamp.
+    std::uint64_t forma_;
     bool controllo_ = false;
     std::vector<TEditButton> editButtons_;
     QString colonnaTabellaDiControllo_;
     QStringList valoriTabellaDiControllo_;
     bool etichettaDescrizione_ = false;
+    QString lookupSQL_, lookupTabella_, lookupCampo_;
+    qrv::TDataSet* lookupDato_ = nullptr;    // given by the caller, not owned
     QString valoreDescrizione_;  // the code the label describes (CurrValue)
     QString testoDescrizione_;
     bool avvisoDescrizione_ = false;
-    QString lookupSQL_, lookupTabella_, lookupCampo_;
-    qrv::TDataSet* lookupDato_ = nullptr;    // given by the caller, not owned
     qrv::TDataSet* lookupAperto_ = nullptr;  // opened by CreateLookup
     bool lookupQuery_ = false;
     bool inOnEnter_ = false, inOnExit_ = false, evidenziato_ = false;
+    TMaskForm* formEventi_ = nullptr;
 };

@@ -24,6 +24,7 @@ void TMaskObj::SetDBLookup(const QString& SQL, const QString& TableName, qrv::TD
     else
         lookupDato_ = DataSet;
     lookupCampo_ = FieldName;
+    cambiaForma();
 }
 
 void TMaskObj::CreateLookup()
@@ -50,10 +51,8 @@ void TMaskObj::CreateLookup()
     }
 }
 
-void TMaskObj::DestroyLookup()
+void TMaskObj::chiudiLookup()
 {
-    if (!lookupAperto_)
-        return;
     try {
         TUniQuery* q = static_cast<TUniQuery*>(lookupAperto_);
         lookupAperto_ = nullptr;

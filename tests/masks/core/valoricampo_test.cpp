@@ -398,6 +398,20 @@ TEST(ValoriColonna, TheTypeLetterChoosesTheConversion)
     EXPECT_EQ(n.TestoControllo(), "1.234,50");
     EXPECT_EQ(ValoreColonnaDaCampo(n).toDouble(), 1234.5);
 
+    // A number column's value of any kind reads as the variant's own
+    // conversion reads it, null as zero.
+    const QVariant numeri[] = {QVariant(-0.0), QVariant(0.1 + 0.2), QVariant(1e300), QVariant(QMetaType::fromType<double>()),
+                               QVariant(), QVariant(7), QVariant(qlonglong(-12345678901)), QVariant(QStringLiteral("12.5")),
+                               QVariant(QStringLiteral("x")), QVariant(2.5f)};
+    for (const QVariant& v : numeri) {
+        CampoDaValoreColonna(n, v);
+        TCampoMaschera atteso = campoColonna(2, 'N');
+        atteso.SetAsFloat(v.isNull() ? 0.0 : v.toDouble());
+        EXPECT_EQ(n.TestoControllo(), atteso.TestoControllo()) << v.toString().toStdString();
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(n.AsFloat()), std::bit_cast<std::uint64_t>(atteso.AsFloat()))
+            << v.toString().toStdString();
+    }
+
     TCampoMaschera s = campoColonna(9, 'S');
     CampoDaValoreColonna(s, 42);
     EXPECT_EQ(ValoreColonnaDaCampo(s).toInt(), 42);

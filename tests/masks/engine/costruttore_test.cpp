@@ -3,6 +3,9 @@
 // fixed font, and the layout errors with their exact lines.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "database/resinfo.h"
 #include "masks/engine/geometria.h"
 #include "masks/engine/maskbuilder.h"
@@ -79,7 +82,8 @@ TEST_F(Costruttore, PagesFieldsAndTheirPlacementFollowTheMarkers)
     // Placed in marker order; a field without input type or mask id, the row
     // keys and the audit columns are passed over and end with input type 0.
     std::vector<int> piazzati;
-    for (const TPiazzamentoCampo& p : f.Piazzamenti)
+    ASSERT_TRUE(f.Piazzamenti);
+    for (const TPiazzamentoCampo& p : *f.Piazzamenti)
         piazzati.push_back(f.MaskObjList[size_t(p.campo)]->IdMask());
     EXPECT_EQ(piazzati, (std::vector<int>{201, 203, 205, 206, 207, 208, 250, 209}));
     for (const char* nome : {"key1", "qm002", "qm004", "newstatus", "ultmoddate", "username"})
@@ -247,6 +251,19 @@ TEST_F(Costruttore, ABuildAgainFollowsChangedTexts)
     BuildMaskForm(nuovaDescrizione, ResQM);
     EXPECT_EQ(nuovaDescrizione.GetMaskObj(201, false)->ResInfoData().Hint, "Nuovo suggerimento");
     EXPECT_TRUE(nuovoLayout.GetMaskObj(201, false)->ResInfoData().Hint.isEmpty());
+
+    // The description changed in memory: its title, then its layout's name.
+    GetResInfo(ResQM)->Ini().WriteString(QStringLiteral("globale"), QStringLiteral("Titolo"), QStringLiteral("Altro titolo"));
+    TMaskForm nuovoTitolo;
+    BuildMaskForm(nuovoTitolo, ResQM);
+    EXPECT_EQ(nuovoTitolo.Caption, "Altro titolo");
+    EXPECT_EQ(nuovoTitolo.Pagine[0].caption, "Nuova");
+    fonte.file[QStringLiteral("altro-qm.msk")] = QStringLiteral("[Pagina 1]\nTitolo=Altro layout\n###\nRiga  :      \n");
+    SetFileMSKRes(ResQM, QStringLiteral("altro-qm.msk"));
+    TMaskForm altroLayout;
+    BuildMaskForm(altroLayout, ResQM);
+    EXPECT_EQ(altroLayout.Caption, "Altro titolo");
+    EXPECT_EQ(altroLayout.Pagine[0].caption, "Altro layout");
 }
 
 namespace {
@@ -266,7 +283,8 @@ QString statoCampo(const TMaskObj& o, const TMaskForm& f)
                            QString::number(o.Obbligatorio()) + QString::number(o.Campo().ValorePredefinito()) +
                            QString::number(o.Campo().TestoRosso()) + QString::number(o.Campo().Spuntato()) +
                            QString::number(o.LinkAnagrUnica) + QString::number(o.HaEtichettaDescrizione()) +
-                           QString::number(o.MaskForm() == &f) + QString::number(bool(o.OnEnter)),
+                           QString::number(o.MaskForm() == &f) + QString::number(bool(o.OnEnter)) +
+                               QString::number(o.FormEventi() != nullptr),
                        o.Caption(), o.Hint(), QString::number(o.ImageIndex()), QString::number(o.ImageSize()),
                        QStringLiteral("%1 %2 %3 %4").arg(iMin).arg(iMax).arg(fMin).arg(fMax),
                        o.Campo().ComboBoxValore().join(u','), o.Campo().ComboBoxDescrizione().join(u','),
@@ -315,6 +333,17 @@ TEST_F(Costruttore, KeptFieldsComeBackAsNewlyBuilt)
     primo->MaskObjList[1]->SetResInfoData(d);
     primo->MaskObjList[2]->SetTipoInput(0);
     primo->MaskObjList[3]->DeleteEditButtons();
+    // A field under another id, found by it: the first form's index knows
+    // that id and not the field's own.
+    const int idCambiato = 206;
+    const int posizioneCambiata = primo->GetIndiceMaskObj(idCambiato);
+    ASSERT_GT(posizioneCambiata, 3);  // none of the fields changed above
+    TMaskObj* cambiato = primo->MaskObjList[size_t(posizioneCambiata)].get();
+    TResInfoData altroId = cambiato->ResInfoData();
+    altroId.IdMask = 9999;
+    cambiato->SetResInfoData(altroId);
+    EXPECT_EQ(primo->GetIndiceMaskObj(9999), posizioneCambiata);
+    EXPECT_EQ(primo->GetIndiceMaskObj(idCambiato), -1);
     RendiCampi(*primo, tenuti);
     primo.reset();
 
@@ -324,9 +353,17 @@ TEST_F(Costruttore, KeptFieldsComeBackAsNewlyBuilt)
     BuildMaskForm(ripreso, ResQM, &tenuti);
     ASSERT_EQ(ripreso.MaskObjList.size(), nuovo.MaskObjList.size());
     EXPECT_EQ(ripreso.MaskObjList[0].get(), usati[0]);
+    // The field has its own id again, first thing asked.
+    EXPECT_EQ(ripreso.GetIndiceMaskObj(idCambiato), posizioneCambiata);
     for (size_t i = 0; i < nuovo.MaskObjList.size(); ++i)
         EXPECT_EQ(statoCampo(*ripreso.MaskObjList[i], ripreso), statoCampo(*nuovo.MaskObjList[i], nuovo)) << i;
     EXPECT_EQ(ripreso.GetMaskObj(201, false), ripreso.MaskObjList[size_t(ripreso.GetIndiceMaskObj(201))].get());
+    // Every id where a new form has it, and no other.
+    std::vector<int> ids{9999, -1, 0, 1, 100000};
+    for (const auto& o : nuovo.MaskObjList)
+        ids.push_back(o->IdMask());
+    for (int id : ids)
+        EXPECT_EQ(ripreso.GetIndiceMaskObj(id), nuovo.GetIndiceMaskObj(id)) << id;
 
     // A new layout text: new fields from it.
     RendiCampi(ripreso, tenuti);
@@ -338,4 +375,138 @@ TEST_F(Costruttore, KeptFieldsComeBackAsNewlyBuilt)
     BuildMaskForm(altroNuovo, ResQM);
     for (size_t i = 0; i < altroNuovo.MaskObjList.size(); ++i)
         EXPECT_EQ(statoCampo(*altro.MaskObjList[i], altro), statoCampo(*altroNuovo.MaskObjList[i], altroNuovo)) << i;
+}
+
+namespace {
+
+// What a form and its callback heard of a script of control events on its
+// fields: the events, the current and previous field, the modified flag.
+QStringList ascoltato(TMaskForm& f)
+{
+    eventi().clear();
+    TMaskObj* testo = f.GetMaskObj(201, false);
+    TMaskObj* spunta = f.GetMaskObj(207, false);
+    testo->HandleOnEnter();
+    testo->HandleOnKeyDown('A', 0);
+    testo->HandleOnKeyPress(QLatin1Char('b'));
+    testo->HandleOnChange(QStringLiteral("ab"));
+    testo->HandleOnClick();
+    testo->HandleCloseUp();
+    testo->AddEditButton(QStringLiteral("prova"), 1, VK_F6);
+    testo->HandleOnKeyDown(VK_F6, 0);
+    testo->HandleOnExit();
+    spunta->HandleOnToggle(true);
+    QStringList r;
+    for (const Evento& e : eventi())
+        r << QStringLiteral("%1 %2 %3").arg(e.msg).arg(e.wParam).arg(e.lParam);
+    r << QString::number(f.CurrMaskObj ? f.CurrMaskObj->IdMask() : -1)
+      << QString::number(f.PrevMaskObj ? f.PrevMaskObj->IdMask() : -1) << QString::number(f.QuadroModificato());
+    return r;
+}
+
+} // namespace
+
+// A form hears its fields' events, built or kept ones, once it connects them,
+// exactly as through hooks of its own on every field; a hook set on a field
+// afterwards takes its event instead, one set before is dropped.
+TEST_F(Costruttore, FieldEventsReachTheirFormUnlessAHookTakesThem)
+{
+    TCampiTenuti tenuti;
+    for (int giro = 0; giro < 2; ++giro) {  // new fields, then kept ones
+        SCOPED_TRACE(giro);
+        auto f = std::make_unique<TMaskForm>();
+        f->HandleEvent = CallbackRegistra;
+        BuildMaskForm(*f, ResQM, &tenuti);
+        int primaDelCollegamento = 0;
+        f->GetMaskObj(201, false)->OnClick = [&](TMaskObj*) { ++primaDelCollegamento; };
+        for (const auto& o : f->MaskObjList)
+            EXPECT_EQ(o->FormEventi(), nullptr);
+        f->CollegaEventiCampi();
+        for (const auto& o : f->MaskObjList)
+            EXPECT_EQ(o->FormEventi(), f.get());
+
+        // The same form with every hook set to the form's own handlers.
+        TMaskForm g;
+        g.HandleEvent = CallbackRegistra;
+        BuildMaskForm(g, ResQM);
+        g.CollegaEventiCampi();
+        for (auto& o : g.MaskObjList) {
+            TMaskObj* c = o.get();
+            c->OnEnter = [&g](TMaskObj* s) { g.EntrataCampo(s); };
+            c->OnExit = [&g](TMaskObj* s) { g.UscitaCampo(s); };
+            c->OnClick = [&g](TMaskObj* s) { g.ClickCampo(s); };
+            c->OnCloseUp = [&g](TMaskObj* s) { g.CloseUpCampo(s); };
+            c->OnChange = [&g](TMaskObj* s) { g.ModificaCampo(s); };
+            c->OnKeyDown = [&g](TMaskObj* s, int& k, int sh) { g.TastoCampo(s, k, sh); };
+            c->OnKeyPress = [](TMaskObj*, QChar&) {};
+            c->OnEditButtonClick = [&g](TMaskObj* s, int i) { g.PulsanteCampo(s, i); };
+        }
+        const QStringList attesi = ascoltato(g);
+        EXPECT_EQ(ascoltato(*f), attesi);
+        EXPECT_EQ(primaDelCollegamento, 0);
+        EXPECT_GE(attesi.size(), 10);
+
+        // A hook of other code: its event goes there, the others to the form.
+        QStringList presi;
+        f->GetMaskObj(201, false)->OnClick = [&](TMaskObj* s) { presi << s->NomeCampo(); };
+        f->GetMaskObj(201, false)->OnKeyPress = [&](TMaskObj*, QChar& k) { k = QLatin1Char('Z'); };
+        eventi().clear();
+        f->GetMaskObj(201, false)->HandleOnClick();
+        f->GetMaskObj(203, false)->HandleOnClick();
+        EXPECT_EQ(f->GetMaskObj(201, false)->HandleOnKeyPress(QLatin1Char('b')), QLatin1Char('Z'));
+        EXPECT_EQ(presi, QStringList{f->GetMaskObj(201, false)->NomeCampo()});
+        ASSERT_EQ(eventi().size(), 1u);
+        EXPECT_EQ(eventi()[0].msg, MSG_ON_CLICK);
+        EXPECT_EQ(eventi()[0].wParam, 203);
+        RendiCampi(*f, tenuti);
+    }
+}
+
+// A field set back to a copy of itself takes the copy's buttons, control
+// flag, description label and lookup source again after any one write of
+// them, whatever else it kept.
+TEST_F(Costruttore, AFieldSetBackUndoesEachWriteOfItsButtonsAndSources)
+{
+    TMaskForm f;
+    BuildMaskForm(f, ResQM);
+    const TResInfoData dati = f.GetMaskObj(201, false)->ResInfoData();
+    static int fintoDataSet;  // only its address is kept
+    qrv::TDataSet* const sorgente = reinterpret_cast<qrv::TDataSet*>(&fintoDataSet);
+    const auto stato = [](const TMaskObj& o) {
+        QStringList r;
+        for (const TEditButton& b : o.EditButtons())
+            r << b.Hint + QString::number(b.Key) + QString::number(b.ImageIndex);
+        r << QString::number(o.HaEtichettaDescrizione()) + QString::number(o.HaControllo()) +
+                 QString::number(o.LookupAperto());
+        return r.join(u'|');
+    };
+    struct Caso {
+        const char* nome;
+        std::function<void(TMaskObj&)> prima, scrittura;
+    };
+    const auto bottone = [](TMaskObj& o) { o.AddEditButton(QStringLiteral("b"), 1, 2); };
+    const Caso casi[] = {
+        {"a button added", {}, bottone},
+        {"a button's image", bottone, [](TMaskObj& o) { o.SetImageEditButton(0, 7); }},
+        {"the buttons deleted", bottone, [](TMaskObj& o) { o.DeleteEditButtons(); }},
+        {"no input type", {}, [](TMaskObj& o) { o.SetTipoInput(0); }},
+        {"a lookup source", {}, [&](TMaskObj& o) { o.SetDBLookup(QString(), QString(), sorgente, QStringLiteral("key1")); }},
+        {"the lookup source cleared", [&](TMaskObj& o) { o.SetDBLookup(QString(), QString(), sorgente, QStringLiteral("key1")); },
+         [](TMaskObj& o) { o.SetDBLookup(QString(), QString(), nullptr, QString()); }},
+    };
+    for (const Caso& c : casi) {
+        TMaskObj o(dati);
+        o.CreateControl(&f, 1);
+        if (c.prima)
+            c.prima(o);
+        const std::unique_ptr<TMaskObj> iniziale = o.Copia();
+        const QString atteso = stato(*iniziale);
+        c.scrittura(o);
+        EXPECT_NE(stato(o), atteso) << c.nome;  // the write shows
+        o.Ripristina(*iniziale, &f);
+        EXPECT_EQ(stato(o), atteso) << c.nome;
+        c.scrittura(o);  // a second round from the same copy
+        o.Ripristina(*iniziale, &f);
+        EXPECT_EQ(stato(o), atteso) << c.nome;
+    }
 }
