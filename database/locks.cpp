@@ -85,6 +85,26 @@ int intervalloFinestraLock()
 
 QString NomeLock(const QString& Nome, TLockType Tipo)
 {
+    // Every take and release names its lock, mostly a name of plain ASCII
+    // without folders: upper-cased here in one pass, and handed back as it is
+    // when it is so already (the name a release passes on to the list).
+    const qsizetype lunghezza = Nome.size();
+    const char16_t* c = reinterpret_cast<const char16_t*>(Nome.constData());
+    bool semplice = true, minuscole = false;
+    for (qsizetype i = 0; i < lunghezza && semplice; ++i) {
+        const char16_t u = c[i];
+        semplice = u < 0x80 && (Tipo != ltTabella || (u != u'/' && u != u'\\'));
+        minuscole = minuscole || (u >= u'a' && u <= u'z');
+    }
+    if (semplice) {
+        if (!minuscole)
+            return Nome;
+        QString n(lunghezza, Qt::Uninitialized);
+        char16_t* out = reinterpret_cast<char16_t*>(n.data());
+        for (qsizetype i = 0; i < lunghezza; ++i)
+            out[i] = c[i] >= u'a' && c[i] <= u'z' ? char16_t(c[i] - (u'a' - u'A')) : c[i];
+        return n;
+    }
     QString n = Nome;
     if (Tipo == ltTabella) {
         n.replace('\\', '/');
