@@ -19,11 +19,6 @@ QVariant TField::Value() const
     return owner_->valueAt(index_);
 }
 
-const QVariant& TField::ValueRef() const
-{
-    return owner_->valueRefAt(index_);
-}
-
 void TField::SetValue(const QVariant& v)
 {
     if (ReadOnly)
@@ -376,15 +371,10 @@ void TDataSet::GotoBookmark(int b)
     }
 }
 
-const QVariant& TDataSet::valueRefAt(int field) const
+const QVariant& TDataSet::valoreVuoto()
 {
     static const QVariant none;
-    const int col = fieldCols_.at(size_t(field));
-    if (state_ == dsEdit || state_ == dsInsert)
-        return edit_[size_t(col)];
-    if (cur_ < 0 || cur_ >= int(rows_.size()))
-        return none;
-    return rows_[size_t(cur_)][size_t(col)];
+    return none;
 }
 
 void TDataSet::setValueAt(int field, const QVariant& v)

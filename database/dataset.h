@@ -119,7 +119,16 @@ public:
     // The value of field i of the row being shown (or edited).
     QVariant valueAt(int field) const { return valueRefAt(field); }
     // The same where it is kept (an empty value without a current row).
-    const QVariant& valueRefAt(int field) const;
+    // Inline: a form reads and compares every column of its row through it.
+    const QVariant& valueRefAt(int field) const
+    {
+        const size_t col = size_t(fieldCols_.at(size_t(field)));
+        if (state_ == dsEdit || state_ == dsInsert)
+            return edit_[col];
+        if (cur_ < 0 || cur_ >= int(rows_.size()))
+            return valoreVuoto();
+        return rows_[size_t(cur_)][col];
+    }
     void setValueAt(int field, const QVariant& v);
 
     // The column of the buffer rows that holds visible field i.
@@ -163,6 +172,7 @@ protected:
 private:
     friend class ::TField;
     void rebuildFields();
+    static const QVariant& valoreVuoto();
 
     // Made together at each opening, in one block (a row has dozens of
     // columns); a field's address holds until the next opening. Each
@@ -274,6 +284,11 @@ private:
 };
 
 } // namespace qrv
+
+inline const QVariant& TField::ValueRef() const
+{
+    return owner_->valueRefAt(index_);
+}
 
 using qrv::TDataSet;
 using qrv::TUniQuery;

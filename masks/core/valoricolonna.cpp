@@ -35,13 +35,22 @@ Conversione conversione(const TCampoMaschera& campo)
 
 QString testo(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
+// A column's value as a number, a null one 0. A double (the numbers of a
+// row mostly are) is taken where it is held: a null one holds 0 all the same.
+double numero(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Double)
+        return *static_cast<const double*>(v.constData());
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
 } // namespace
 
 void CampoDaValoreColonna(TCampoMaschera& campo, const QVariant& valore)
 {
     switch (conversione(campo)) {
     case Conversione::Numero:
-        campo.SetAsFloat(valore.isNull() ? 0.0 : valore.toDouble());
+        campo.SetAsFloat(numero(valore));
         return;
     case Conversione::Intero:
         campo.SetAsInteger(valore.isNull() ? 0 : valore.toInt());
@@ -57,6 +66,14 @@ void CampoDaValoreColonna(TCampoMaschera& campo, const QVariant& valore)
         campo.SetAsString(testo(valore));
         return;
     }
+}
+
+bool NumeroColonnaDaCampo(const TCampoMaschera& campo, double& valore)
+{
+    if (conversione(campo) != Conversione::Numero)
+        return false;
+    valore = campo.AsFloat();
+    return true;
 }
 
 QVariant ValoreColonnaDaCampo(const TCampoMaschera& campo)

@@ -18,3 +18,6 @@
 void CampoDaValoreColonna(TCampoMaschera& campo, const QVariant& valore);
 // The value the column takes from the field.
 QVariant ValoreColonnaDaCampo(const TCampoMaschera& campo);
+// For a number column ("$", "E", "N"): the number ValoreColonnaDaCampo
+// holds, without making the value, and true; false for any other column.
+bool NumeroColonnaDaCampo(const TCampoMaschera& campo, double& valore);

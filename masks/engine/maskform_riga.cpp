@@ -260,6 +260,19 @@ double tolleranzaScala(int scala)
     return size_t(scala) < tabella.size() ? tabella[size_t(scala)] : 0.5 * std::pow(10.0, -scala);
 }
 
+bool colonnaDecimale(const TField* f)
+{
+    const qrv::FieldKind k = f->DataType();
+    return k == qrv::FieldKind::BCD || k == qrv::FieldKind::FMTBCD || k == qrv::FieldKind::Float;
+}
+
+// A decimal column already holds the amount x.
+bool decimaleInvariato(const TField* f, double x)
+{
+    const QVariant& attuale = f->ValueRef();
+    return !attuale.isNull() && std::fabs(comeDouble(attuale) - x) < tolleranzaScala(f->Scale());
+}
+
 // The column already holds what the field would write: a row being edited
 // sends only the columns that change (the row ends the same either way).
 bool invariato(TField* f, const QVariant& v)
@@ -273,11 +286,8 @@ bool invariato(TField* f, const QVariant& v)
         return !attuale.isNull() && attuale.toLongLong() == std::llround(comeDouble(v));
     case qrv::FieldKind::BCD:
     case qrv::FieldKind::FMTBCD:
-    case qrv::FieldKind::Float: {
-        if (attuale.isNull())
-            return false;
-        return std::fabs(comeDouble(attuale) - comeDouble(v)) < tolleranzaScala(f->Scale());
-    }
+    case qrv::FieldKind::Float:
+        return decimaleInvariato(f, comeDouble(v));
     case qrv::FieldKind::Date: {
         const QString testo = v.toString();
         if (testo.isEmpty())
@@ -299,9 +309,18 @@ bool TMaskForm::ScriviCampiRecord(TDataSet* DataSet)
     const int n = std::min(DataSet->FieldCount(), int(MaskObjList.size()));
     for (int i = 0; i < n; ++i)
         if (TMaskObj* o = campoColonna(MaskObjList, DataSet, i)) {
+            TField* f = DataSet->Field(i);
+            // An amount into a decimal column (most of a row) is compared as
+            // the number it is, as invariato() compares its value.
+            double x = 0.0;
+            if (NumeroColonnaDaCampo(o->Campo(), x) && colonnaDecimale(f)) {
+                if (nuovo || !decimaleInvariato(f, x))
+                    f->SetValue(x);
+                continue;
+            }
             const QVariant v = ValoreColonnaDaCampo(o->Campo());
-            if (nuovo || !invariato(DataSet->Field(i), v))
-                DataSet->Field(i)->SetValue(v);
+            if (nuovo || !invariato(f, v))
+                f->SetValue(v);
         }
     return true;
 }
