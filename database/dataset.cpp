@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QScopeGuard>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "database/dbvalue.h"
@@ -151,6 +153,9 @@ void TDataSet::rebuildFields()
     }
     fieldIndex_.clear();
     lookups_ = 0;
+    nCercati_ = 0;
+    static std::atomic<quint64> ultimoIdColonne{0};
+    idColonne_ = ++ultimoIdColonne;
 }
 
 void TDataSet::checkActive() const
@@ -242,6 +247,19 @@ bool asciiDiverse(QChar a, QChar b)
 } // namespace
 
 TField* TDataSet::FindField(const QString& name) const
+{
+    const unsigned n = std::min<unsigned>(nCercati_, unsigned(cercati_.size()));
+    for (unsigned k = 0; k < n; ++k)
+        if (const Cercato& c = cercati_[k]; c.nome == name)
+            return c.campo < 0 ? nullptr : &fields_[size_t(c.campo)];
+    TField* f = cercaCampo(name);
+    Cercato& c = cercati_[nCercati_++ % cercati_.size()];
+    c.nome = name;
+    c.campo = f ? int(f - fields_.data()) : -1;
+    return f;
+}
+
+TField* TDataSet::cercaCampo(const QString& name) const
 {
     // A few names are looked for one by one; a dataset asked for many of a
     // wide row makes an index of its names.

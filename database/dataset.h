@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -134,6 +135,11 @@ public:
     // The column of the buffer rows that holds visible field i.
     int columnIndexOfField(int field) const { return fieldCols_[size_t(field)]; }
 
+    // The columns as the fields were last made from them: a number no other
+    // making of any dataset's fields in this process has had, so that two
+    // equal numbers mean the same fields (names, kinds and order).
+    quint64 IdColonne() const { return idColonne_; }
+
     // A bookmark is the row number; valid while no row is inserted before it.
     int GetBookmark() const { return cur_; }
     bool BookmarkValid(int b) const { return b >= 0 && b < int(rows_.size()); }
@@ -173,6 +179,7 @@ private:
     friend class ::TField;
     void rebuildFields();
     static const QVariant& valoreVuoto();
+    TField* cercaCampo(const QString& name) const;  // FindField without the last names
 
     // Made together at each opening, in one block (a row has dozens of
     // columns); a field's address holds until the next opening. Each
@@ -184,6 +191,16 @@ private:
     static constexpr int kLookupsScanned = 32;
     mutable int lookups_ = 0;
     mutable QHash<QString, int> fieldIndex_;  // folded name -> first field of that name (wide rows asked often)
+    // The last names looked for, as given, and what was found (-1: none): a
+    // form asks its row for the same few columns when it reads it and again
+    // when it writes it. Made empty with the fields.
+    struct Cercato {
+        QString nome;
+        int campo = -1;
+    };
+    mutable std::array<Cercato, 4> cercati_;
+    mutable unsigned nCercati_ = 0;  // how many names were looked for since (the last 4 kept)
+    quint64 idColonne_ = 0;
     int rowIdCol_ = -1;
     TDataSetState state_ = dsInactive;
     int cur_ = -1;
