@@ -212,6 +212,18 @@ TMaskObj* campoColonna(const std::vector<std::unique_ptr<TMaskObj>>& lista, TDat
     return o;
 }
 
+// The same as campoColonna, given how the field was bound to column i of
+// the same columns: while the field is the same, its description (stamp)
+// and input type as they were, so is its binding.
+template <class TLegame>
+TMaskObj* campoLegato(const TLegame& legame, const std::vector<std::unique_ptr<TMaskObj>>& lista, TDataSet* ds, int i)
+{
+    TMaskObj* o = lista[size_t(i)].get();
+    if (legame.Campo == o && legame.Forma == o->Campo().Forma() && legame.ConTipo == (o->TipoInput() != 0))
+        return legame.Legato ? o : nullptr;
+    return campoColonna(lista, ds, i);
+}
+
 } // namespace
 
 bool TMaskForm::LeggiCampiRecord(TDataSet* DataSet)
@@ -220,8 +232,14 @@ bool TMaskForm::LeggiCampiRecord(TDataSet* DataSet)
         return false;
     if (int(MaskObjList.size()) < DataSet->FieldCount())
         RaiseEccezione(QStringLiteral("MaskObjList.Count < DataSet.Fields.Count"));
-    for (int i = 0; i < DataSet->FieldCount(); ++i)
-        if (TMaskObj* o = campoColonna(MaskObjList, DataSet, i)) {
+    // The bindings are kept only once every column was bound.
+    FColonneLegami = 0;
+    FLegami.resize(size_t(DataSet->FieldCount()));
+    for (int i = 0; i < DataSet->FieldCount(); ++i) {
+        TMaskObj* o = campoColonna(MaskObjList, DataSet, i);
+        const TMaskObj* campo = MaskObjList[size_t(i)].get();
+        FLegami[size_t(i)] = {campo, campo->Campo().Forma(), campo->TipoInput() != 0, o != nullptr};
+        if (o) {
             const QVariant& v = DataSet->Field(i)->ValueRef();
             if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
                 CampoDaValoreColonna(o->CampoModificabile(), valoreCampo(v));
@@ -229,6 +247,8 @@ bool TMaskForm::LeggiCampiRecord(TDataSet* DataSet)
                 CampoDaValoreColonna(o->CampoModificabile(), v);
             o->Notifica(avValore | avDescrizione);
         }
+    }
+    FColonneLegami = DataSet->IdColonne();
     return true;
 }
 
@@ -307,8 +327,11 @@ bool TMaskForm::ScriviCampiRecord(TDataSet* DataSet)
         return false;
     const bool nuovo = DataSet->State() == dsInsert;
     const int n = std::min(DataSet->FieldCount(), int(MaskObjList.size()));
+    // The columns the last read bound, when these are the same columns.
+    const int legati = FColonneLegami == DataSet->IdColonne() ? std::min(n, int(FLegami.size())) : 0;
     for (int i = 0; i < n; ++i)
-        if (TMaskObj* o = campoColonna(MaskObjList, DataSet, i)) {
+        if (TMaskObj* o = i < legati ? campoLegato(FLegami[size_t(i)], MaskObjList, DataSet, i)
+                                     : campoColonna(MaskObjList, DataSet, i)) {
             TField* f = DataSet->Field(i);
             // An amount into a decimal column (most of a row) is compared as
             // the number it is, as invariato() compares its value.
@@ -338,9 +361,13 @@ bool TMaskForm::LeggiStatoRecord(TDataSet* DataSet)
     SetQuadroDaRivedere(stato.contains(QLatin1Char('R')));
     const QString d = testo(QStringLiteral("ultmoddate"));
     QString data;
-    if (!d.isEmpty() && !d.contains(QLatin1Char('/')))
-        data = d.mid(6, 2) + QLatin1Char('/') + d.mid(4, 2) + QLatin1Char('/') + d.mid(0, 4) + QLatin1Char(' ') + d.mid(8, 2) +
-               QLatin1Char(':') + d.mid(10, 2);
+    if (!d.isEmpty() && !d.contains(QLatin1Char('/'))) {
+        // yyyymmddhhmm as dd/mm/yyyy hh:mm, written into one text
+        const QStringView v(d);
+        data.reserve(16);
+        data.append(v.mid(6, 2)).append(QLatin1Char('/')).append(v.mid(4, 2)).append(QLatin1Char('/')).append(v.mid(0, 4));
+        data.append(QLatin1Char(' ')).append(v.mid(8, 2)).append(QLatin1Char(':')).append(v.mid(10, 2));
+    }
     const QString utente = testo(QStringLiteral("username")).toLower();
     ImpostaPannelloStato(PannelloUltimaModifica,
                          utente.isEmpty() && data.isEmpty() ? QString() : utente + QStringLiteral(" il: ") + data);

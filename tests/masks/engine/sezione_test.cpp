@@ -377,6 +377,64 @@ TEST_P(Sezione, ASaveSendsOnlyTheColumnsTheFormChanged)
     }
 }
 
+// A recalculation's save binds the columns as its load bound them, unless
+// the section changed a field since: without its input type the field
+// writes nothing, with its description renamed the save is refused. Inside
+// a transaction that writes, the save writes the row its load read (on the
+// embedded engine, where no other connection can write meanwhile).
+TEST_P(Sezione, ARecalculatedSaveBindsAgainAFieldTheSectionChangedSinceTheLoad)
+{
+    const struct {
+        const char* nome;
+        std::function<void(TMaskObj&)> cambia;
+        const char* messaggio;  // the save's refusal, if any
+        double redditoDopo;
+    } casi[] = {
+        {"unchanged", [](TMaskObj&) {}, nullptr, 5.0},
+        {"without its input type", [](TMaskObj& o) { o.CampoModificabile().SetTipoInput(0); }, nullptr, 800.25},
+        {"renamed",
+         [](TMaskObj& o) {
+             TResInfoData d = o.ResInfoData();
+             d.NomeCampo = QStringLiteral("qt001099");
+             o.SetResInfoData(d);
+         },
+         "Nome campo disallineato: qt001099", 800.25},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from qrv_2025_qt")));
+        inserisci(QStringLiteral("qrv_2025_qt"), {"key1", "qt001002", "qt001003", "qt001004", "ultmoddate"},
+                  {CodiceFiscale, 1000.5, 200.0, 800.25, "202401010000"});
+        risposta() = [&c](const Evento& e) {
+            if (e.msg == MSG_CALCOLO) {
+                SetIdMaskAsFloat(104, 5);
+                c.cambia(*e.corrente->GetMaskObj(104, false));
+            }
+            return 0;
+        };
+        if (c.messaggio)
+            dialoghi().expect(QString::fromUtf8(c.messaggio));
+        int letture = 0;
+        qrv::DbConnection::setMonitor([&](const QString& sql) {
+            letture += sql.startsWith(QLatin1String("select ")) && sql.contains(QLatin1String(" from qrv_2025_qt where key1"));
+        });
+        // The table's lock held already: the save's take of it writes nothing.
+        ASSERT_TRUE(StartLockTab(QStringLiteral("qrv_2025_qt"), QString(), false));
+        ASSERT_TRUE(InizioTransazione());
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("update qrv_2025_qt set qt001001 = \"ACME\"")));
+        apri(ResQT, nullptr, true);
+        if (!c.messaggio)
+            EXPECT_TRUE(ConsolidaTransazione());
+        FineTransazione();
+        EndLockTab(QStringLiteral("qrv_2025_qt"));
+        qrv::DbConnection::setMonitor(nullptr);
+        EXPECT_EQ(dialoghi().pendingExpectations(), 0);
+        EXPECT_EQ(letture, sqlite() ? 1 : 2);
+        EXPECT_DOUBLE_EQ(scalare("select qt001004 from qrv_2025_qt").toDouble(), c.redditoDopo);
+        EXPECT_EQ(scalare("select ultmoddate from qrv_2025_qt").toString() == "202401010000", c.messaggio != nullptr);
+    }
+}
+
 TEST_P(Sezione, ACallbackThatFailsIsReportedAndReadAsZero)
 {
     risposta() = [](const Evento& e) -> int {
