@@ -10,6 +10,7 @@
 
 #include "database/dataapi.h"
 #include "database/dbconnection.h"
+#include "database/dbvalue.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
 #include "database/systables_lookup.h"
@@ -241,7 +242,7 @@ bool TMaskForm::LeggiCampiRecord(TDataSet* DataSet)
         FLegami[size_t(i)] = {campo, campo->Campo().Forma(), campo->TipoInput() != 0, o != nullptr};
         if (o) {
             const QVariant& v = DataSet->Field(i)->ValueRef();
-            if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+            if (const int tipo = v.typeId(); tipo == QMetaType::QDate || tipo == QMetaType::QDateTime)
                 CampoDaValoreColonna(o->CampoModificabile(), valoreCampo(v));
             else
                 CampoDaValoreColonna(o->CampoModificabile(), v);
@@ -290,6 +291,8 @@ bool colonnaDecimale(const TField* f)
 bool decimaleInvariato(const TField* f, double x)
 {
     const QVariant& attuale = f->ValueRef();
+    if (const double* d = qrv::doubleDelValore(attuale))
+        return std::fabs(*d - x) < tolleranzaScala(f->Scale());
     return !attuale.isNull() && std::fabs(comeDouble(attuale) - x) < tolleranzaScala(f->Scale());
 }
 
