@@ -110,17 +110,19 @@ TUniQuery* leggiInSilenzio(const QString& sql, const QVariantList& valori)
     }
 }
 
-bool haCampi(TUniQuery* q, std::initializer_list<const char*> nomi)
+// The names are given as literals: asked for every row loaded, they make
+// no text of their own.
+bool haCampi(TUniQuery* q, std::initializer_list<QString> nomi)
 {
-    for (const char* n : nomi)
-        if (!q->FindField(QLatin1String(n)))
+    for (const QString& n : nomi)
+        if (!q->FindField(n))
             return false;
     return true;
 }
 
-QString testoCampo(TUniQuery* q, const char* nome)
+QString testoCampo(TUniQuery* q, const QString& nome)
 {
-    return q->FieldByName(QLatin1String(nome))->Value().toString();
+    return q->FieldByName(nome)->ValueRef().toString();
 }
 
 // The text that reads a return's row of the frontispiece by its code: the
@@ -150,10 +152,11 @@ bool TMaskForm::DichiarazioneVerificata()
         // The frontispiece's own row: read once, it is then the row loaded.
         LettureAccantoRiga();
         TUniQuery* q = leggiInSilenzio(testoLetturaFrontespizio(CurrNomeTabella, true), {ValoreLegato(ChiaveRiga())});
-        if (q && (q->IsEmpty() || haCampi(q, {"key20"}))) {
+        if (q && (q->IsEmpty() || haCampi(q, {QStringLiteral("key20")}))) {
             ImpostaRigaLetta(q);
-            if (q->RecordCount() == 1 && haCampi(q, {"statosq", "relazsq"}))
-                FStatoLetto = TStatoLetto{CurrKey1, testoCampo(q, "statosq"), testoCampo(q, "relazsq"), false, false, generazione};
+            if (q->RecordCount() == 1 && haCampi(q, {QStringLiteral("statosq"), QStringLiteral("relazsq")}))
+                FStatoLetto = TStatoLetto{CurrKey1, testoCampo(q, QStringLiteral("statosq")),
+                                          testoCampo(q, QStringLiteral("relazsq")), false, false, generazione};
             return !q->IsEmpty() && GetValoreCampo(q, QStringLiteral("key20"), QString()).toString() == QLatin1String("X");
         }
         if (q)
@@ -164,7 +167,8 @@ bool TMaskForm::DichiarazioneVerificata()
         TUniQuery* q = leggiInSilenzio(testoLetturaFrontespizio(tabella, false), {ValoreLegato(CurrKey1)});
         if (q) {
             if (q->RecordCount() == 1)
-                FStatoLetto = TStatoLetto{CurrKey1, testoCampo(q, "statosq"), testoCampo(q, "relazsq"), false, false, generazione};
+                FStatoLetto = TStatoLetto{CurrKey1, testoCampo(q, QStringLiteral("statosq")),
+                                          testoCampo(q, QStringLiteral("relazsq")), false, false, generazione};
             const bool verificata =
                 !q->IsEmpty() && GetValoreCampo(q, QStringLiteral("key20"), QString()).toString() == QLatin1String("X");
             ChiudiQuery(q);
@@ -184,12 +188,13 @@ void TMaskForm::StatoLettoDaRiga(TUniQuery* Riga)
 {
     FStatoLettoRighe = false;
     if (!FStatoLetto || FStatoLetto->Generazione != qrv::DbConnection::writeGeneration() ||
-        FStatoLetto->CodiceFiscale != CurrKey1 || Riga->RecordCount() > 1 || (!Riga->IsEmpty() && !haCampi(Riga, {"newstatus"}))) {
+        FStatoLetto->CodiceFiscale != CurrKey1 || Riga->RecordCount() > 1 ||
+        (!Riga->IsEmpty() && !haCampi(Riga, {QStringLiteral("newstatus")}))) {
         FStatoLetto.reset();
         return;
     }
     FStatoLetto->Righe = !Riga->IsEmpty();
-    FStatoLetto->DaRivedere = FStatoLetto->Righe && qrv::statosq::daRivedere(testoCampo(Riga, "newstatus"));
+    FStatoLetto->DaRivedere = FStatoLetto->Righe && qrv::statosq::daRivedere(testoCampo(Riga, QStringLiteral("newstatus")));
     FStatoLettoRighe = true;
 }
 
