@@ -631,15 +631,16 @@ void TUniQuery::doUpdate(Row& row, const Row& old, const std::vector<bool>& modi
     sql += QLatin1String(" set ");
     const qsizetype inizioAssegnazioni = sql.size();
     std::vector<QVariant> params;
+    params.reserve(columns_.size() + 1);
     for (size_t c = 0; c < columns_.size(); ++c) {
         if (!modified[c] || columns_[c].rowId)
             continue;
         params.push_back(row[c]);
         if (sql.size() > inizioAssegnazioni)
-            sql += QLatin1String(", ");
+            sql += QStringView(u", ");
         d.AggiungiQuotato(sql, columns_[c].name);
-        sql += QLatin1String(" = ");
-        sql += d.Segnaposto(int(params.size()));
+        sql += QStringView(u" = ");
+        d.AggiungiSegnaposto(sql, int(params.size()));
     }
     if (params.empty())
         return;
@@ -647,7 +648,7 @@ void TUniQuery::doUpdate(Row& row, const Row& old, const std::vector<bool>& modi
     sql += QLatin1String(" where ");
     sql += d.RowId;
     sql += QLatin1String(" = ");
-    sql += d.Segnaposto(int(params.size()));
+    d.AggiungiSegnaposto(sql, int(params.size()));
     sql += d.CastRowId;
     sql += QLatin1String(" returning ");
     sql += d.RowId;

@@ -106,7 +106,17 @@ struct TDialetto {
     // The placeholder of the n-th parameter (1-based).
     QString Segnaposto(int n) const
     {
-        return SegnapostoNumerati ? QStringLiteral("$") + QString::number(n) : QStringLiteral("?");
+        QString testo;
+        AggiungiSegnaposto(testo, n);
+        return testo;
+    }
+    // Appends Segnaposto(n) to `testo` ("?" without a text of its own).
+    void AggiungiSegnaposto(QString& testo, int n) const
+    {
+        if (SegnapostoNumerati)
+            testo += QLatin1Char('$') + QString::number(n);
+        else
+            testo += QLatin1Char('?');
     }
     // A table's name as the catalogue statements take it.
     QString NomeNelCatalogo(const QString& nome) const { return CatalogoNomiQuotati ? Quota(nome) : nome; }
