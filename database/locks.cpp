@@ -211,15 +211,19 @@ int TLocks::StartOperazione(TLockType tipo, const QString& nomeDato, const QStri
     // The exclusive lock has no name: whatever a caller passes is not part of it.
     const QString nome = tipo == ltFull ? QString() : NomeLock(nomeDato, tipo);
     const Chiave key{int(tipo), nome};
+    const auto contato = counts_.find(key);
     // Taken already by this process: counted, as long as the decision would grant it again.
-    if ((tipo == ltKey || tipo == ltTabella) && counts_.count(key) && counts_[key] > 0) {
-        ++counts_[key];
+    if ((tipo == ltKey || tipo == ltTabella) && contato != counts_.end() && contato->second > 0) {
+        ++contato->second;
         return 0;
     }
     // Its row kept back after its last release: it is still ours.
     if (const auto k = std::find(rimandati_.begin(), rimandati_.end(), key); k != rimandati_.end()) {
         rimandati_.erase(k);
-        counts_[key] = 1;
+        if (contato != counts_.end())
+            contato->second = 1;
+        else
+            counts_.emplace(key, 1);
         return 0;
     }
     // This process's own rows stand in the way of the exclusive lock: those
