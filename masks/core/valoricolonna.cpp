@@ -82,6 +82,14 @@ void CampoDaValoreColonna(TCampoMaschera& campo, const QVariant& valore)
     }
 }
 
+bool CampoDaNumeroColonna(TCampoMaschera& campo, double valore)
+{
+    if (conversione(campo) != Conversione::Numero)
+        return false;
+    campo.SetAsFloat(valore);
+    return true;
+}
+
 bool NumeroColonnaDaCampo(const TCampoMaschera& campo, double& valore)
 {
     if (conversione(campo) != Conversione::Numero)

@@ -16,6 +16,10 @@
 
 // Writes the column's value into the field.
 void CampoDaValoreColonna(TCampoMaschera& campo, const QVariant& valore);
+// For a number column: writes the column's double into the field as
+// CampoDaValoreColonna writes it, and true; false, writing nothing, for any
+// other column.
+bool CampoDaNumeroColonna(TCampoMaschera& campo, double valore);
 // The value the column takes from the field.
 QVariant ValoreColonnaDaCampo(const TCampoMaschera& campo);
 // For a number column ("$", "E", "N"): the number ValoreColonnaDaCampo

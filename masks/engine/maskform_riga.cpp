@@ -247,10 +247,14 @@ bool TMaskForm::LeggiCampiRecord(TDataSet* DataSet)
         FLegami[size_t(i)] = {campo, campo->Campo().Forma(), campo->TipoInput() != 0, o != nullptr};
         if (o) {
             const QVariant& v = DataSet->Field(i)->ValueRef();
-            if (const int tipo = v.typeId(); tipo == QMetaType::QDate || tipo == QMetaType::QDateTime)
-                CampoDaValoreColonna(o->CampoModificabile(), valoreCampo(v));
-            else
-                CampoDaValoreColonna(o->CampoModificabile(), v);
+            // An amount (most columns) goes in as the double it is.
+            const double* d = qrv::doubleDelValore(v);
+            if (!d || !CampoDaNumeroColonna(o->CampoModificabile(), *d)) {
+                if (const int tipo = v.typeId(); tipo == QMetaType::QDate || tipo == QMetaType::QDateTime)
+                    CampoDaValoreColonna(o->CampoModificabile(), valoreCampo(v));
+                else
+                    CampoDaValoreColonna(o->CampoModificabile(), v);
+            }
             o->Notifica(avValore | avDescrizione);
         }
     }

@@ -470,6 +470,21 @@ TEST(ValoriColonna, TheTypeLetterChoosesTheConversion)
     EXPECT_FALSE(NumeroColonnaDaCampo(campoColonna(1, 'A'), numero));
     EXPECT_FALSE(NumeroColonnaDaCampo(campoColonna(9, 'S'), numero));
     EXPECT_EQ(numero, -1.0);
+    // A double goes into a number column as its value would; any other
+    // column takes nothing that way.
+    for (double x : {1234.5, -0.004, 0.0, 99999999.99}) {
+        TCampoMaschera atteso = campoColonna(2, 'N');
+        TCampoMaschera c = campoColonna(2, 'N');
+        CampoDaValoreColonna(atteso, x);
+        ASSERT_TRUE(CampoDaNumeroColonna(c, x));
+        EXPECT_EQ(c.TestoControllo(), atteso.TestoControllo()) << x;
+        EXPECT_EQ(c.ValorePredefinito(), atteso.ValorePredefinito()) << x;
+    }
+    for (auto [tipo, lettera] : std::vector<std::pair<int, char>>{{1, 'A'}, {9, 'S'}, {7, 'D'}, {1, 'M'}}) {
+        TCampoMaschera c = campoColonna(tipo, lettera);
+        EXPECT_FALSE(CampoDaNumeroColonna(c, 12.0)) << lettera;
+        EXPECT_EQ(c.TestoControllo(), QString()) << lettera;
+    }
 }
 
 // A zero shows the same in every numeric class whichever way it is written:
