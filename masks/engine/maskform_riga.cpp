@@ -406,8 +406,13 @@ bool TMaskForm::AssegnaCampiRecord(TDataSet* DataSet)
     }
     if (!ScriviCampiRecord(DataSet))
         return false;
-    QStringList nomi{QStringLiteral("key1")};
-    QVariantList valori{ChiaveRiga()};
+    // Key, element, stamp, state and user: the lists made once to their size.
+    QStringList nomi;
+    QVariantList valori;
+    nomi.reserve(5);
+    valori.reserve(5);
+    nomi << QStringLiteral("key1");
+    valori << ChiaveRiga();
     if (FTipoQuadro == tqElementi) {
         nomi << QStringLiteral("key2");
         valori << CurrKey2;
