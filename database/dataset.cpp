@@ -254,7 +254,9 @@ TField* TDataSet::FindField(const QString& name) const
             return c.campo < 0 ? nullptr : &fields_[size_t(c.campo)];
     TField* f = cercaCampo(name);
     Cercato& c = cercati_[nCercati_++ % cercati_.size()];
-    c.nome = name;
+    // A name the caller's text only refers to (a literal, or raw data that
+    // may change or go) is kept as a copy of its own.
+    c.nome = name.data_ptr().isMutable() ? name : QString(name.constData(), name.size());
     c.campo = f ? int(f - fields_.data()) : -1;
     return f;
 }

@@ -70,6 +70,15 @@ TEST(CampiDataset, TheLastNamesAskedAreAnsweredAsFoundUntilTheFieldsAreMadeAgain
     apri({"rn001", "username", "ultmoddate", "newstatus", "nessuno"});
     EXPECT_NE(t.IdColonne(), prima);
     verifica();
+    // A name given as the caller's own characters, which change afterwards.
+    apri(nomi);
+    char16_t nome[] = u"rn001";
+    TField* f = t.FindField(QString::fromRawData(reinterpret_cast<const QChar*>(nome), 5));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->FieldNo(), 1);
+    nome[0] = u'x';
+    EXPECT_EQ(t.FindField(QStringLiteral("xn001")), nullptr);
+    EXPECT_EQ(t.FindField(QStringLiteral("rn001")), f);
     qrv::TVirtualTable u;
     u.Assign(t);
     EXPECT_NE(u.IdColonne(), t.IdColonne());
