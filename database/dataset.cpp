@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QScopeGuard>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "database/dbvalue.h"
@@ -17,11 +19,6 @@ TField::TField(TDataSet* owner, int index, const ColumnInfo& info) : owner_(owne
 QVariant TField::Value() const
 {
     return owner_->valueAt(index_);
-}
-
-const QVariant& TField::ValueRef() const
-{
-    return owner_->valueRefAt(index_);
 }
 
 void TField::SetValue(const QVariant& v)
@@ -156,6 +153,9 @@ void TDataSet::rebuildFields()
     }
     fieldIndex_.clear();
     lookups_ = 0;
+    nCercati_ = 0;
+    static std::atomic<quint64> ultimoIdColonne{0};
+    idColonne_ = ++ultimoIdColonne;
 }
 
 void TDataSet::checkActive() const
@@ -247,6 +247,21 @@ bool asciiDiverse(QChar a, QChar b)
 } // namespace
 
 TField* TDataSet::FindField(const QString& name) const
+{
+    const unsigned n = std::min<unsigned>(nCercati_, unsigned(cercati_.size()));
+    for (unsigned k = 0; k < n; ++k)
+        if (const Cercato& c = cercati_[k]; c.nome == name)
+            return c.campo < 0 ? nullptr : &fields_[size_t(c.campo)];
+    TField* f = cercaCampo(name);
+    Cercato& c = cercati_[nCercati_++ % cercati_.size()];
+    // A name the caller's text only refers to (a literal, or raw data that
+    // may change or go) is kept as a copy of its own.
+    c.nome = name.data_ptr().isMutable() ? name : QString(name.constData(), name.size());
+    c.campo = f ? int(f - fields_.data()) : -1;
+    return f;
+}
+
+TField* TDataSet::cercaCampo(const QString& name) const
 {
     // A few names are looked for one by one; a dataset asked for many of a
     // wide row makes an index of its names.
@@ -376,15 +391,10 @@ void TDataSet::GotoBookmark(int b)
     }
 }
 
-const QVariant& TDataSet::valueRefAt(int field) const
+const QVariant& TDataSet::valoreVuoto()
 {
     static const QVariant none;
-    const int col = fieldCols_.at(size_t(field));
-    if (state_ == dsEdit || state_ == dsInsert)
-        return edit_[size_t(col)];
-    if (cur_ < 0 || cur_ >= int(rows_.size()))
-        return none;
-    return rows_[size_t(cur_)][size_t(col)];
+    return none;
 }
 
 void TDataSet::setValueAt(int field, const QVariant& v)
@@ -623,15 +633,16 @@ void TUniQuery::doUpdate(Row& row, const Row& old, const std::vector<bool>& modi
     sql += QLatin1String(" set ");
     const qsizetype inizioAssegnazioni = sql.size();
     std::vector<QVariant> params;
+    params.reserve(columns_.size() + 1);
     for (size_t c = 0; c < columns_.size(); ++c) {
         if (!modified[c] || columns_[c].rowId)
             continue;
         params.push_back(row[c]);
         if (sql.size() > inizioAssegnazioni)
-            sql += QLatin1String(", ");
+            sql += QStringView(u", ");
         d.AggiungiQuotato(sql, columns_[c].name);
-        sql += QLatin1String(" = ");
-        sql += d.Segnaposto(int(params.size()));
+        sql += QStringView(u" = ");
+        d.AggiungiSegnaposto(sql, int(params.size()));
     }
     if (params.empty())
         return;
@@ -639,7 +650,7 @@ void TUniQuery::doUpdate(Row& row, const Row& old, const std::vector<bool>& modi
     sql += QLatin1String(" where ");
     sql += d.RowId;
     sql += QLatin1String(" = ");
-    sql += d.Segnaposto(int(params.size()));
+    d.AggiungiSegnaposto(sql, int(params.size()));
     sql += d.CastRowId;
     sql += QLatin1String(" returning ");
     sql += d.RowId;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -119,11 +120,25 @@ public:
     // The value of field i of the row being shown (or edited).
     QVariant valueAt(int field) const { return valueRefAt(field); }
     // The same where it is kept (an empty value without a current row).
-    const QVariant& valueRefAt(int field) const;
+    // Inline: a form reads and compares every column of its row through it.
+    const QVariant& valueRefAt(int field) const
+    {
+        const size_t col = size_t(fieldCols_.at(size_t(field)));
+        if (state_ == dsEdit || state_ == dsInsert)
+            return edit_[col];
+        if (cur_ < 0 || cur_ >= int(rows_.size()))
+            return valoreVuoto();
+        return rows_[size_t(cur_)][col];
+    }
     void setValueAt(int field, const QVariant& v);
 
     // The column of the buffer rows that holds visible field i.
     int columnIndexOfField(int field) const { return fieldCols_[size_t(field)]; }
+
+    // The columns as the fields were last made from them: a number no other
+    // making of any dataset's fields in this process has had, so that two
+    // equal numbers mean the same fields (names, kinds and order).
+    quint64 IdColonne() const { return idColonne_; }
 
     // A bookmark is the row number; valid while no row is inserted before it.
     int GetBookmark() const { return cur_; }
@@ -163,6 +178,8 @@ protected:
 private:
     friend class ::TField;
     void rebuildFields();
+    static const QVariant& valoreVuoto();
+    TField* cercaCampo(const QString& name) const;  // FindField without the last names
 
     // Made together at each opening, in one block (a row has dozens of
     // columns); a field's address holds until the next opening. Each
@@ -174,6 +191,16 @@ private:
     static constexpr int kLookupsScanned = 32;
     mutable int lookups_ = 0;
     mutable QHash<QString, int> fieldIndex_;  // folded name -> first field of that name (wide rows asked often)
+    // The last names looked for, as given, and what was found (-1: none): a
+    // form asks its row for the same few columns when it reads it and again
+    // when it writes it. Made empty with the fields.
+    struct Cercato {
+        QString nome;
+        int campo = -1;
+    };
+    mutable std::array<Cercato, 4> cercati_;
+    mutable unsigned nCercati_ = 0;  // how many names were looked for since (the last 4 kept)
+    quint64 idColonne_ = 0;
     int rowIdCol_ = -1;
     TDataSetState state_ = dsInactive;
     int cur_ = -1;
@@ -274,6 +301,11 @@ private:
 };
 
 } // namespace qrv
+
+inline const QVariant& TField::ValueRef() const
+{
+    return owner_->valueRefAt(index_);
+}
 
 using qrv::TDataSet;
 using qrv::TUniQuery;

@@ -50,4 +50,13 @@ QDate valorePerData(const QVariant& v, const QString& field);
 // Rounds to a number of decimals, halves away from zero, in decimal arithmetic.
 double arrotondaScala(double v, int scale);
 
+// The double a value holds where it holds it, when it is a double and not
+// null; nullptr for any other value. A row's amounts are compared one by
+// one: this asks the variant's type and null flag without a call.
+inline const double* doubleDelValore(const QVariant& v)
+{
+    const QVariant::Private& d = v.data_ptr();
+    return !d.is_null && d.type() == QMetaType::fromType<double>() ? static_cast<const double*>(d.storage()) : nullptr;
+}
+
 } // namespace qrv

@@ -106,7 +106,17 @@ struct TDialetto {
     // The placeholder of the n-th parameter (1-based).
     QString Segnaposto(int n) const
     {
-        return SegnapostoNumerati ? QStringLiteral("$") + QString::number(n) : QStringLiteral("?");
+        QString testo;
+        AggiungiSegnaposto(testo, n);
+        return testo;
+    }
+    // Appends Segnaposto(n) to `testo` ("?" without a text of its own).
+    void AggiungiSegnaposto(QString& testo, int n) const
+    {
+        if (SegnapostoNumerati)
+            testo += QLatin1Char('$') + QString::number(n);
+        else
+            testo += QLatin1Char('?');
     }
     // A table's name as the catalogue statements take it.
     QString NomeNelCatalogo(const QString& nome) const { return CatalogoNomiQuotati ? Quota(nome) : nome; }
@@ -119,27 +129,30 @@ struct TDialetto {
         return testo;
     }
     // Appends Quota(nome) to `testo`: a statement made of many names is
-    // written in one string. A name of plain ASCII is copied character by
-    // character; any other is lower-cased (where the engine keeps names so)
-    // as a whole.
+    // written in one string. A name of plain ASCII without quotes is written
+    // in place, the text grown once, each character lower-cased where the
+    // engine keeps names so; any other name is lower-cased as a whole and its
+    // quotes doubled.
     void AggiungiQuotato(QString& testo, const QString& nome) const
     {
         const qsizetype inizio = testo.size();
-        testo += QLatin1Char('"');
-        for (const QChar c : nome) {
-            const char16_t u = c.unicode();
-            if (u >= 0x80) {
+        const qsizetype lunghezza = nome.size();
+        testo.resize(inizio + lunghezza + 2);
+        char16_t* out = reinterpret_cast<char16_t*>(testo.data()) + inizio;
+        const char16_t* in = reinterpret_cast<const char16_t*>(nome.constData());
+        *out++ = u'"';
+        for (qsizetype i = 0; i < lunghezza; ++i) {
+            const char16_t u = in[i];
+            if (u >= 0x80 || u == u'"') {
                 testo.truncate(inizio);
                 QString n = NomiMinuscoli ? nome.toLower() : nome;
-                n.replace('"', QLatin1String("\"\""));
-                testo += '"' + n + '"';
+                n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+                testo += QLatin1Char('"') + n + QLatin1Char('"');
                 return;
             }
-            if (u == u'"')
-                testo += QLatin1Char('"');
-            testo += QChar(NomiMinuscoli && u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u);
+            *out++ = NomiMinuscoli && u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
         }
-        testo += QLatin1Char('"');
+        *out = u'"';
     }
 };
 

@@ -85,6 +85,26 @@ int intervalloFinestraLock()
 
 QString NomeLock(const QString& Nome, TLockType Tipo)
 {
+    // Every take and release names its lock, mostly a name of plain ASCII
+    // without folders: upper-cased here in one pass, and handed back as it is
+    // when it is so already (the name a release passes on to the list).
+    const qsizetype lunghezza = Nome.size();
+    const char16_t* c = reinterpret_cast<const char16_t*>(Nome.constData());
+    bool semplice = true, minuscole = false;
+    for (qsizetype i = 0; i < lunghezza && semplice; ++i) {
+        const char16_t u = c[i];
+        semplice = u < 0x80 && (Tipo != ltTabella || (u != u'/' && u != u'\\'));
+        minuscole = minuscole || (u >= u'a' && u <= u'z');
+    }
+    if (semplice) {
+        if (!minuscole)
+            return Nome;
+        QString n(lunghezza, Qt::Uninitialized);
+        char16_t* out = reinterpret_cast<char16_t*>(n.data());
+        for (qsizetype i = 0; i < lunghezza; ++i)
+            out[i] = c[i] >= u'a' && c[i] <= u'z' ? char16_t(c[i] - (u'a' - u'A')) : c[i];
+        return n;
+    }
     QString n = Nome;
     if (Tipo == ltTabella) {
         n.replace('\\', '/');
@@ -191,15 +211,19 @@ int TLocks::StartOperazione(TLockType tipo, const QString& nomeDato, const QStri
     // The exclusive lock has no name: whatever a caller passes is not part of it.
     const QString nome = tipo == ltFull ? QString() : NomeLock(nomeDato, tipo);
     const Chiave key{int(tipo), nome};
+    const auto contato = counts_.find(key);
     // Taken already by this process: counted, as long as the decision would grant it again.
-    if ((tipo == ltKey || tipo == ltTabella) && counts_.count(key) && counts_[key] > 0) {
-        ++counts_[key];
+    if ((tipo == ltKey || tipo == ltTabella) && contato != counts_.end() && contato->second > 0) {
+        ++contato->second;
         return 0;
     }
     // Its row kept back after its last release: it is still ours.
     if (const auto k = std::find(rimandati_.begin(), rimandati_.end(), key); k != rimandati_.end()) {
         rimandati_.erase(k);
-        counts_[key] = 1;
+        if (contato != counts_.end())
+            contato->second = 1;
+        else
+            counts_.emplace(key, 1);
         return 0;
     }
     // This process's own rows stand in the way of the exclusive lock: those

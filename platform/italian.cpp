@@ -190,18 +190,21 @@ QString formatStampMinutes(const QDateTime& dt)
 {
     const QDate d = dt.date();
     const QTime t = dt.time();
+    // Year, month and day worked out once, from the day number.
+    int anno = 0, mese = 0, giorno = 0;
+    d.getDate(&anno, &mese, &giorno);
     // The years of four digits written by hand; any other (and an invalid
     // date) as the format writes it.
-    if (!dt.isValid() || d.year() < 1000 || d.year() > 9999)
+    if (!dt.isValid() || anno < 1000 || anno > 9999)
         return dt.toString(QStringLiteral("yyyyMMddHHmm"));
     char16_t cifre[12];
     auto scrivi = [&cifre](int posizione, int valore, int quante) {
         for (int i = quante; i-- > 0; valore /= 10)
             cifre[posizione + i] = char16_t(u'0' + valore % 10);
     };
-    scrivi(0, d.year(), 4);
-    scrivi(4, d.month(), 2);
-    scrivi(6, d.day(), 2);
+    scrivi(0, anno, 4);
+    scrivi(4, mese, 2);
+    scrivi(6, giorno, 2);
     scrivi(8, t.hour(), 2);
     scrivi(10, t.minute(), 2);
     return QString(reinterpret_cast<const QChar*>(cifre), 12);

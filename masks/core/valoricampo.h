@@ -47,6 +47,9 @@ public:
     void Ripristina(const TCampoMaschera& Iniziale);
 
     const TResInfoData& ResInfoData() const { return dati_; }
+    // The stamp of the description, the lists, caption and hint (see forma_):
+    // a field whose stamp is as it was holds them as they were.
+    std::uint64_t Forma() const { return forma_; }
     void SetResInfoData(const TResInfoData& dati);
     QString NomeCampo() const { return dati_.NomeCampo; }
     int IdMask() const { return dati_.IdMask; }

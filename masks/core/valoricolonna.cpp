@@ -8,14 +8,15 @@ namespace {
 
 enum class Conversione { Numero, Testo, Data, Memo, Intero };
 
-Conversione conversione(const TCampoMaschera& campo)
+// A type letter that names no conversion.
+[[noreturn]] void campoNonValido(const TCampoMaschera& campo)
 {
-    // Asked for every column of every row read or written: an ASCII letter
-    // is put in upper case here, any other character by Qt.
-    const QChar tipo = campo.ResInfoData().TipoCampo;
-    const char16_t c = tipo.unicode();
-    const char16_t maiuscola = c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c < 0x80 ? c : tipo.toUpper().unicode();
-    switch (maiuscola) {
+    RaiseEccezione(QStringLiteral("Campo non valido: ") + campo.ResInfoData().TipoCampo);
+}
+
+Conversione conversioneMaiuscola(char16_t c, const TCampoMaschera& campo)
+{
+    switch (c) {
     case '$':
     case 'E':
     case 'N':
@@ -29,21 +30,32 @@ Conversione conversione(const TCampoMaschera& campo)
     case 'S':
         return Conversione::Intero;
     default:
-        RaiseEccezione(QStringLiteral("Campo non valido: ") + campo.ResInfoData().TipoCampo);
+        campoNonValido(campo);
     }
+}
+
+// Asked for every column of every row read or written: a number column
+// (most are) is told at once; an ASCII letter is put in upper case here,
+// any other character by Qt.
+inline Conversione conversione(const TCampoMaschera& campo)
+{
+    const QChar tipo = campo.ResInfoData().TipoCampo;
+    const char16_t c = tipo.unicode();
+    if (c == u'N')
+        return Conversione::Numero;
+    const char16_t maiuscola = c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c < 0x80 ? c : tipo.toUpper().unicode();
+    return conversioneMaiuscola(maiuscola, campo);
 }
 
 QString testo(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
-// A number column's value: 0 when null. Most values read are doubles, whose
-// own value needs no conversion.
-double numero(const QVariant& v)
+// A column's value as a number, a null one 0. A double (the numbers of a
+// row mostly are) is taken where it is held: a null one holds 0 all the same.
+double numeroColonna(const QVariant& v)
 {
-    if (v.isNull())
-        return 0.0;
     if (v.typeId() == QMetaType::Double)
         return *static_cast<const double*>(v.constData());
-    return v.toDouble();
+    return v.isNull() ? 0.0 : v.toDouble();
 }
 
 } // namespace
@@ -52,7 +64,7 @@ void CampoDaValoreColonna(TCampoMaschera& campo, const QVariant& valore)
 {
     switch (conversione(campo)) {
     case Conversione::Numero:
-        campo.SetAsFloat(numero(valore));
+        campo.SetAsFloat(numeroColonna(valore));
         return;
     case Conversione::Intero:
         campo.SetAsInteger(valore.isNull() ? 0 : valore.toInt());
@@ -68,6 +80,22 @@ void CampoDaValoreColonna(TCampoMaschera& campo, const QVariant& valore)
         campo.SetAsString(testo(valore));
         return;
     }
+}
+
+bool CampoDaNumeroColonna(TCampoMaschera& campo, double valore)
+{
+    if (conversione(campo) != Conversione::Numero)
+        return false;
+    campo.SetAsFloat(valore);
+    return true;
+}
+
+bool NumeroColonnaDaCampo(const TCampoMaschera& campo, double& valore)
+{
+    if (conversione(campo) != Conversione::Numero)
+        return false;
+    valore = campo.AsFloat();
+    return true;
 }
 
 QVariant ValoreColonnaDaCampo(const TCampoMaschera& campo)

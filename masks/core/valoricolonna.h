@@ -16,5 +16,12 @@
 
 // Writes the column's value into the field.
 void CampoDaValoreColonna(TCampoMaschera& campo, const QVariant& valore);
+// For a number column: writes the column's double into the field as
+// CampoDaValoreColonna writes it, and true; false, writing nothing, for any
+// other column.
+bool CampoDaNumeroColonna(TCampoMaschera& campo, double valore);
 // The value the column takes from the field.
 QVariant ValoreColonnaDaCampo(const TCampoMaschera& campo);
+// For a number column ("$", "E", "N"): the number ValoreColonnaDaCampo
+// holds, without making the value, and true; false for any other column.
+bool NumeroColonnaDaCampo(const TCampoMaschera& campo, double& valore);

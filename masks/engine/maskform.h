@@ -464,6 +464,20 @@ private:
     // for its close (UpdateStatusSQ); whole once the row is loaded.
     std::optional<TStatoLetto> FStatoLetto;
     bool FStatoLettoRighe = false;
+    // The fields the columns were bound to when a row was last read (by
+    // column: the field, its description's stamp, whether it had an input
+    // type, bound or not), and the columns' making (TDataSet::IdColonne; 0
+    // none): the save of a row of the same columns takes a binding whose
+    // field is the same, its stamp and input type as they were, without
+    // checking it again.
+    struct TLegameColonna {
+        const TMaskObj* Campo = nullptr;
+        std::uint64_t Forma = 0;
+        bool ConTipo = false;
+        bool Legato = false;
+    };
+    std::vector<TLegameColonna> FLegami;
+    quint64 FColonneLegami = 0;
     bool FFlagCtrlF2 = false;
     TEditMode FEditMode = emInserimento;
     bool FCalcoloManuale = false;

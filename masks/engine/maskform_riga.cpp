@@ -10,6 +10,7 @@
 
 #include "database/dataapi.h"
 #include "database/dbconnection.h"
+#include "database/dbvalue.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
 #include "database/systables_lookup.h"
@@ -109,17 +110,19 @@ TUniQuery* leggiInSilenzio(const QString& sql, const QVariantList& valori)
     }
 }
 
-bool haCampi(TUniQuery* q, std::initializer_list<const char*> nomi)
+// The names are given as literals: asked for every row loaded, they make
+// no text of their own.
+bool haCampi(TUniQuery* q, std::initializer_list<QString> nomi)
 {
-    for (const char* n : nomi)
-        if (!q->FindField(QLatin1String(n)))
+    for (const QString& n : nomi)
+        if (!q->FindField(n))
             return false;
     return true;
 }
 
-QString testoCampo(TUniQuery* q, const char* nome)
+QString testoCampo(TUniQuery* q, const QString& nome)
 {
-    return q->FieldByName(QLatin1String(nome))->Value().toString();
+    return q->FieldByName(nome)->ValueRef().toString();
 }
 
 // The text that reads a return's row of the frontispiece by its code: the
@@ -149,10 +152,11 @@ bool TMaskForm::DichiarazioneVerificata()
         // The frontispiece's own row: read once, it is then the row loaded.
         LettureAccantoRiga();
         TUniQuery* q = leggiInSilenzio(testoLetturaFrontespizio(CurrNomeTabella, true), {ValoreLegato(ChiaveRiga())});
-        if (q && (q->IsEmpty() || haCampi(q, {"key20"}))) {
+        if (q && (q->IsEmpty() || haCampi(q, {QStringLiteral("key20")}))) {
             ImpostaRigaLetta(q);
-            if (q->RecordCount() == 1 && haCampi(q, {"statosq", "relazsq"}))
-                FStatoLetto = TStatoLetto{CurrKey1, testoCampo(q, "statosq"), testoCampo(q, "relazsq"), false, false, generazione};
+            if (q->RecordCount() == 1 && haCampi(q, {QStringLiteral("statosq"), QStringLiteral("relazsq")}))
+                FStatoLetto = TStatoLetto{CurrKey1, testoCampo(q, QStringLiteral("statosq")),
+                                          testoCampo(q, QStringLiteral("relazsq")), false, false, generazione};
             return !q->IsEmpty() && GetValoreCampo(q, QStringLiteral("key20"), QString()).toString() == QLatin1String("X");
         }
         if (q)
@@ -163,7 +167,8 @@ bool TMaskForm::DichiarazioneVerificata()
         TUniQuery* q = leggiInSilenzio(testoLetturaFrontespizio(tabella, false), {ValoreLegato(CurrKey1)});
         if (q) {
             if (q->RecordCount() == 1)
-                FStatoLetto = TStatoLetto{CurrKey1, testoCampo(q, "statosq"), testoCampo(q, "relazsq"), false, false, generazione};
+                FStatoLetto = TStatoLetto{CurrKey1, testoCampo(q, QStringLiteral("statosq")),
+                                          testoCampo(q, QStringLiteral("relazsq")), false, false, generazione};
             const bool verificata =
                 !q->IsEmpty() && GetValoreCampo(q, QStringLiteral("key20"), QString()).toString() == QLatin1String("X");
             ChiudiQuery(q);
@@ -183,12 +188,13 @@ void TMaskForm::StatoLettoDaRiga(TUniQuery* Riga)
 {
     FStatoLettoRighe = false;
     if (!FStatoLetto || FStatoLetto->Generazione != qrv::DbConnection::writeGeneration() ||
-        FStatoLetto->CodiceFiscale != CurrKey1 || Riga->RecordCount() > 1 || (!Riga->IsEmpty() && !haCampi(Riga, {"newstatus"}))) {
+        FStatoLetto->CodiceFiscale != CurrKey1 || Riga->RecordCount() > 1 ||
+        (!Riga->IsEmpty() && !haCampi(Riga, {QStringLiteral("newstatus")}))) {
         FStatoLetto.reset();
         return;
     }
     FStatoLetto->Righe = !Riga->IsEmpty();
-    FStatoLetto->DaRivedere = FStatoLetto->Righe && qrv::statosq::daRivedere(testoCampo(Riga, "newstatus"));
+    FStatoLetto->DaRivedere = FStatoLetto->Righe && qrv::statosq::daRivedere(testoCampo(Riga, QStringLiteral("newstatus")));
     FStatoLettoRighe = true;
 }
 
@@ -212,6 +218,18 @@ TMaskObj* campoColonna(const std::vector<std::unique_ptr<TMaskObj>>& lista, TDat
     return o;
 }
 
+// The same as campoColonna, given how the field was bound to column i of
+// the same columns: while the field is the same, its description (stamp)
+// and input type as they were, so is its binding.
+template <class TLegame>
+TMaskObj* campoLegato(const TLegame& legame, const std::vector<std::unique_ptr<TMaskObj>>& lista, TDataSet* ds, int i)
+{
+    TMaskObj* o = lista[size_t(i)].get();
+    if (legame.Campo == o && legame.Forma == o->Campo().Forma() && legame.ConTipo == (o->TipoInput() != 0))
+        return legame.Legato ? o : nullptr;
+    return campoColonna(lista, ds, i);
+}
+
 } // namespace
 
 bool TMaskForm::LeggiCampiRecord(TDataSet* DataSet)
@@ -220,15 +238,27 @@ bool TMaskForm::LeggiCampiRecord(TDataSet* DataSet)
         return false;
     if (int(MaskObjList.size()) < DataSet->FieldCount())
         RaiseEccezione(QStringLiteral("MaskObjList.Count < DataSet.Fields.Count"));
-    for (int i = 0; i < DataSet->FieldCount(); ++i)
-        if (TMaskObj* o = campoColonna(MaskObjList, DataSet, i)) {
+    // The bindings are kept only once every column was bound.
+    FColonneLegami = 0;
+    FLegami.resize(size_t(DataSet->FieldCount()));
+    for (int i = 0; i < DataSet->FieldCount(); ++i) {
+        TMaskObj* o = campoColonna(MaskObjList, DataSet, i);
+        const TMaskObj* campo = MaskObjList[size_t(i)].get();
+        FLegami[size_t(i)] = {campo, campo->Campo().Forma(), campo->TipoInput() != 0, o != nullptr};
+        if (o) {
             const QVariant& v = DataSet->Field(i)->ValueRef();
-            if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
-                CampoDaValoreColonna(o->CampoModificabile(), valoreCampo(v));
-            else
-                CampoDaValoreColonna(o->CampoModificabile(), v);
+            // An amount (most columns) goes in as the double it is.
+            const double* d = qrv::doubleDelValore(v);
+            if (!d || !CampoDaNumeroColonna(o->CampoModificabile(), *d)) {
+                if (const int tipo = v.typeId(); tipo == QMetaType::QDate || tipo == QMetaType::QDateTime)
+                    CampoDaValoreColonna(o->CampoModificabile(), valoreCampo(v));
+                else
+                    CampoDaValoreColonna(o->CampoModificabile(), v);
+            }
             o->Notifica(avValore | avDescrizione);
         }
+    }
+    FColonneLegami = DataSet->IdColonne();
     return true;
 }
 
@@ -260,6 +290,21 @@ double tolleranzaScala(int scala)
     return size_t(scala) < tabella.size() ? tabella[size_t(scala)] : 0.5 * std::pow(10.0, -scala);
 }
 
+bool colonnaDecimale(const TField* f)
+{
+    const qrv::FieldKind k = f->DataType();
+    return k == qrv::FieldKind::BCD || k == qrv::FieldKind::FMTBCD || k == qrv::FieldKind::Float;
+}
+
+// A decimal column already holds the amount x.
+bool decimaleInvariato(const TField* f, double x)
+{
+    const QVariant& attuale = f->ValueRef();
+    if (const double* d = qrv::doubleDelValore(attuale))
+        return std::fabs(*d - x) < tolleranzaScala(f->Scale());
+    return !attuale.isNull() && std::fabs(comeDouble(attuale) - x) < tolleranzaScala(f->Scale());
+}
+
 // The column already holds what the field would write: a row being edited
 // sends only the columns that change (the row ends the same either way).
 bool invariato(TField* f, const QVariant& v)
@@ -273,11 +318,8 @@ bool invariato(TField* f, const QVariant& v)
         return !attuale.isNull() && attuale.toLongLong() == std::llround(comeDouble(v));
     case qrv::FieldKind::BCD:
     case qrv::FieldKind::FMTBCD:
-    case qrv::FieldKind::Float: {
-        if (attuale.isNull())
-            return false;
-        return std::fabs(comeDouble(attuale) - comeDouble(v)) < tolleranzaScala(f->Scale());
-    }
+    case qrv::FieldKind::Float:
+        return decimaleInvariato(f, comeDouble(v));
     case qrv::FieldKind::Date: {
         const QString testo = v.toString();
         if (testo.isEmpty())
@@ -297,11 +339,23 @@ bool TMaskForm::ScriviCampiRecord(TDataSet* DataSet)
         return false;
     const bool nuovo = DataSet->State() == dsInsert;
     const int n = std::min(DataSet->FieldCount(), int(MaskObjList.size()));
+    // The columns the last read bound, when these are the same columns.
+    const int legati = FColonneLegami == DataSet->IdColonne() ? std::min(n, int(FLegami.size())) : 0;
     for (int i = 0; i < n; ++i)
-        if (TMaskObj* o = campoColonna(MaskObjList, DataSet, i)) {
+        if (TMaskObj* o = i < legati ? campoLegato(FLegami[size_t(i)], MaskObjList, DataSet, i)
+                                     : campoColonna(MaskObjList, DataSet, i)) {
+            TField* f = DataSet->Field(i);
+            // An amount into a decimal column (most of a row) is compared as
+            // the number it is, as invariato() compares its value.
+            double x = 0.0;
+            if (NumeroColonnaDaCampo(o->Campo(), x) && colonnaDecimale(f)) {
+                if (nuovo || !decimaleInvariato(f, x))
+                    f->SetValue(x);
+                continue;
+            }
             const QVariant v = ValoreColonnaDaCampo(o->Campo());
-            if (nuovo || !invariato(DataSet->Field(i), v))
-                DataSet->Field(i)->SetValue(v);
+            if (nuovo || !invariato(f, v))
+                f->SetValue(v);
         }
     return true;
 }
@@ -319,9 +373,13 @@ bool TMaskForm::LeggiStatoRecord(TDataSet* DataSet)
     SetQuadroDaRivedere(stato.contains(QLatin1Char('R')));
     const QString d = testo(QStringLiteral("ultmoddate"));
     QString data;
-    if (!d.isEmpty() && !d.contains(QLatin1Char('/')))
-        data = d.mid(6, 2) + QLatin1Char('/') + d.mid(4, 2) + QLatin1Char('/') + d.mid(0, 4) + QLatin1Char(' ') + d.mid(8, 2) +
-               QLatin1Char(':') + d.mid(10, 2);
+    if (!d.isEmpty() && !d.contains(QLatin1Char('/'))) {
+        // yyyymmddhhmm as dd/mm/yyyy hh:mm, written into one text
+        const QStringView v(d);
+        data.reserve(16);
+        data.append(v.mid(6, 2)).append(QLatin1Char('/')).append(v.mid(4, 2)).append(QLatin1Char('/')).append(v.mid(0, 4));
+        data.append(QLatin1Char(' ')).append(v.mid(8, 2)).append(QLatin1Char(':')).append(v.mid(10, 2));
+    }
     const QString utente = testo(QStringLiteral("username")).toLower();
     ImpostaPannelloStato(PannelloUltimaModifica,
                          utente.isEmpty() && data.isEmpty() ? QString() : utente + QStringLiteral(" il: ") + data);
@@ -348,8 +406,13 @@ bool TMaskForm::AssegnaCampiRecord(TDataSet* DataSet)
     }
     if (!ScriviCampiRecord(DataSet))
         return false;
-    QStringList nomi{QStringLiteral("key1")};
-    QVariantList valori{ChiaveRiga()};
+    // Key, element, stamp, state and user: the lists made once to their size.
+    QStringList nomi;
+    QVariantList valori;
+    nomi.reserve(5);
+    valori.reserve(5);
+    nomi << QStringLiteral("key1");
+    valori << ChiaveRiga();
     if (FTipoQuadro == tqElementi) {
         nomi << QStringLiteral("key2");
         valori << CurrKey2;

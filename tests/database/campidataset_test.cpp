@@ -37,4 +37,51 @@ TEST(CampiDataset, ANameFindsTheFirstFieldOfThatNameWithoutCase)
     }
 }
 
+// The names last looked for are answered as they were found until the
+// fields are made again: a table opened again with other columns answers
+// anew, and its columns take a number no other making of fields had.
+TEST(CampiDataset, TheLastNamesAskedAreAnsweredAsFoundUntilTheFieldsAreMadeAgain)
+{
+    qrv::TVirtualTable t;
+    QStringList nomi;
+    auto apri = [&](const QStringList& colonne) {
+        t.Close();
+        t.ClearFields();
+        for (const QString& n : colonne)
+            t.AddField(n, qrv::FieldKind::String, 10);
+        t.Open();
+        nomi = colonne;
+    };
+    const QString cercati[] = {QStringLiteral("newstatus"), QStringLiteral("ultmoddate"), QStringLiteral("NEWSTATUS"),
+                               QStringLiteral("username"),  QStringLiteral("key1"),       QStringLiteral("rn001"),
+                               QStringLiteral("nessuno"),   QStringLiteral("newstatus"),  QStringLiteral("nessuno")};
+    auto verifica = [&] {
+        for (int giro = 0; giro < 2; ++giro)
+            for (const QString& cercato : cercati) {
+                const int atteso = int(nomi.indexOf(cercato.toLower()));
+                TField* f = t.FindField(cercato);
+                EXPECT_EQ(f ? f->FieldNo() - 1 : -1, atteso) << cercato.toStdString() << " " << giro;
+            }
+    };
+    apri({"key1", "newstatus", "ultmoddate", "username", "rn001"});
+    const quint64 prima = t.IdColonne();
+    verifica();
+    EXPECT_EQ(t.IdColonne(), prima);
+    apri({"rn001", "username", "ultmoddate", "newstatus", "nessuno"});
+    EXPECT_NE(t.IdColonne(), prima);
+    verifica();
+    // A name given as the caller's own characters, which change afterwards.
+    apri(nomi);
+    char16_t nome[] = u"rn001";
+    TField* f = t.FindField(QString::fromRawData(reinterpret_cast<const QChar*>(nome), 5));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->FieldNo(), 1);
+    nome[0] = u'x';
+    EXPECT_EQ(t.FindField(QStringLiteral("xn001")), nullptr);
+    EXPECT_EQ(t.FindField(QStringLiteral("rn001")), f);
+    qrv::TVirtualTable u;
+    u.Assign(t);
+    EXPECT_NE(u.IdColonne(), t.IdColonne());
+}
+
 } // namespace

@@ -321,6 +321,32 @@ TEST_P(LocksTest, WaitWindowShowsTheHolderAndEndsWhenFreed)
     EXPECT_EQ(righe.value(6), QStringLiteral("="));
 }
 
+// A lock's name: upper case, a table's without its folders; a name outside
+// ASCII is upper-cased as a whole, a record key keeps its slashes.
+TEST(NomeLockTest, UpperCaseATablesWithoutItsFolders)
+{
+    const struct {
+        const char16_t* nome;
+        TLockType tipo;
+        const char16_t* atteso;
+    } casi[] = {
+        {u"tabella_x", ltTabella, u"TABELLA_X"},
+        {u"RN_2025", ltTabella, u"RN_2025"},
+        {u"Lock_Trasco_Dati", ltTabella, u"LOCK_TRASCO_DATI"},
+        {u"dati/sub\\tabella_x", ltTabella, u"TABELLA_X"},
+        {u"dati/", ltTabella, u""},
+        {u"_rssmra80a01h501u", ltKey, u"_RSSMRA80A01H501U"},
+        {u"a/b\\c", ltKey, u"A/B\\C"},
+        {u"città", ltKey, u"CITTÀ"},
+        {u"dati/città", ltTabella, u"CITTÀ"},
+        {u"straße", ltShareKey, u"STRASSE"},
+        {u"", ltKey, u""},
+    };
+    for (const auto& c : casi)
+        EXPECT_EQ(NomeLock(QString::fromUtf16(c.nome), c.tipo), QString::fromUtf16(c.atteso))
+            << QString::fromUtf16(c.nome).toStdString();
+}
+
 // Without the widgets layer's window nobody can wait: both waits fail at once
 // and no retry runs, so a lock is never reported as taken.
 TEST(LockWait, WithoutTheWindowNothingWaitsAndNothingSucceeds)

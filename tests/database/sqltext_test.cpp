@@ -233,19 +233,34 @@ TEST(FieldStatements, ExactTexts)
 
 } // namespace
 
-// A name appended quoted into a statement reads as the name quoted alone,
-// on both engines (one folds names to lower case), whatever its characters.
+// A name quoted into a statement, on both engines (one folds names to
+// lower case), whatever its characters: appended to a text or alone.
 TEST(NomiQuotati, AppendedAsQuotaWritesThem)
 {
-    const QString nomi[] = {QStringLiteral("rn001"),      QStringLiteral("RN001"),  QStringLiteral("Key1"),
-                            QStringLiteral("a\"b\"\"c"),  QString(),                QStringLiteral("citt\u00e0"),
-                            QStringLiteral("\u00c0B\"c"), QStringLiteral("x_Y 9$"), QStringLiteral("@[`{Z")};
-    for (const qrv::DbEngine motore : {qrv::DbEngine::SQLite, qrv::DbEngine::PostgreSQL}) {
-        const qrv::TDialetto& d = qrv::Dialetto(motore);
-        for (const QString& nome : nomi) {
+    const struct {
+        const char16_t* nome;
+        const char16_t* sqlite;
+        const char16_t* pg;
+    } casi[] = {
+        {u"rn001", u"\"rn001\"", u"\"rn001\""},
+        {u"RN001", u"\"RN001\"", u"\"rn001\""},
+        {u"Key1", u"\"Key1\"", u"\"key1\""},
+        {u"a\"b\"\"c", u"\"a\"\"b\"\"\"\"c\"", u"\"a\"\"b\"\"\"\"c\""},
+        {u"", u"\"\"", u"\"\""},
+        {u"citt\u00e0", u"\"citt\u00e0\"", u"\"citt\u00e0\""},
+        {u"\u00c0B\"c", u"\"\u00c0B\"\"c\"", u"\"\u00e0b\"\"c\""},
+        {u"x_Y 9$", u"\"x_Y 9$\"", u"\"x_y 9$\""},
+        {u"@[`{Z", u"\"@[`{Z\"", u"\"@[`{z\""},
+    };
+    for (const auto& c : casi) {
+        const QString nome = QString::fromUtf16(c.nome);
+        for (const qrv::DbEngine motore : {qrv::DbEngine::SQLite, qrv::DbEngine::PostgreSQL}) {
+            const qrv::TDialetto& d = qrv::Dialetto(motore);
+            const QString atteso = QString::fromUtf16(motore == qrv::DbEngine::SQLite ? c.sqlite : c.pg);
             QString testo = QStringLiteral("update ");
             d.AggiungiQuotato(testo, nome);
-            EXPECT_EQ(testo, QStringLiteral("update ") + d.Quota(nome)) << nome.toStdString();
+            EXPECT_EQ(testo, QStringLiteral("update ") + atteso) << nome.toStdString();
+            EXPECT_EQ(d.Quota(nome), atteso) << nome.toStdString();
         }
     }
 }

@@ -457,6 +457,48 @@ TEST(ValoriColonna, TheTypeLetterChoosesTheConversion)
     di.TipoCampo = QChar(0x0131);  // a dotless i, whose capital is I: no conversion
     i.SetResInfoData(di);
     EXPECT_THROW(ValoreColonnaDaCampo(i), qrv::EEccezione);
+
+    // A number column's value, however the row holds it: a null one of any
+    // type reads 0; the number the column takes back is the one its value holds.
+    const struct {
+        QVariant valore;
+        const char* testo;
+    } numeri[] = {
+        {QVariant(1234.5), "1.234,50"},
+        {QVariant(-0.0), ""},
+        {QVariant(QMetaType::fromType<double>()), ""},
+        {QVariant(), ""},
+        {QVariant(qlonglong(42)), "42,00"},
+        {QVariant(QStringLiteral("12.5")), "12,50"},
+        {QVariant(QString()), ""},
+    };
+    for (const auto& c : numeri) {
+        TCampoMaschera x = campoColonna(2, 'N');
+        CampoDaValoreColonna(x, c.valore);
+        EXPECT_EQ(x.TestoControllo(), QString::fromUtf8(c.testo)) << c.valore.toString().toStdString();
+        double numero = -1.0;
+        ASSERT_TRUE(NumeroColonnaDaCampo(x, numero));
+        EXPECT_EQ(QVariant(numero), ValoreColonnaDaCampo(x));
+    }
+    double numero = -1.0;
+    EXPECT_FALSE(NumeroColonnaDaCampo(campoColonna(1, 'A'), numero));
+    EXPECT_FALSE(NumeroColonnaDaCampo(campoColonna(9, 'S'), numero));
+    EXPECT_EQ(numero, -1.0);
+    // A double goes into a number column as its value would; any other
+    // column takes nothing that way.
+    for (double x : {1234.5, -0.004, 0.0, 99999999.99}) {
+        TCampoMaschera atteso = campoColonna(2, 'N');
+        TCampoMaschera c = campoColonna(2, 'N');
+        CampoDaValoreColonna(atteso, x);
+        ASSERT_TRUE(CampoDaNumeroColonna(c, x));
+        EXPECT_EQ(c.TestoControllo(), atteso.TestoControllo()) << x;
+        EXPECT_EQ(c.ValorePredefinito(), atteso.ValorePredefinito()) << x;
+    }
+    for (auto [tipo, lettera] : std::vector<std::pair<int, char>>{{1, 'A'}, {9, 'S'}, {7, 'D'}, {1, 'M'}}) {
+        TCampoMaschera c = campoColonna(tipo, lettera);
+        EXPECT_FALSE(CampoDaNumeroColonna(c, 12.0)) << lettera;
+        EXPECT_EQ(c.TestoControllo(), QString()) << lettera;
+    }
 }
 
 // A zero shows the same in every numeric class whichever way it is written:

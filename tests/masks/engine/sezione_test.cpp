@@ -316,6 +316,125 @@ TEST_P(Sezione, TheRowsFlagsTravelBetweenTheRowAndTheForm)
     EXPECT_DOUBLE_EQ(scalare("select qt001002 from qrv_2025_qt").toDouble(), 20.0);
 }
 
+// A save sends the columns the form changed and the row's own (key, stamp,
+// state, user), typed or recalculated: texts, dates and numbers the form
+// leaves as they were are not sent, an amount a cent apart is.
+TEST_P(Sezione, ASaveSendsOnlyTheColumnsTheFormChanged)
+{
+    const QStringList proprie{"key1", "ultmoddate", "newstatus", "username"};
+    const struct {
+        const char* nome;
+        bool ricalcolo;
+        double costi;          // qt001003 before the opening
+        double reddito;        // qt001004 before the opening
+        QStringList cambiate;  // in the columns' order, the row's own aside
+        double redditoDopo;
+    } casi[] = {
+        {"typed: the costs and the income", false, 200.0, 800.25, {"qt001003", "qt001004"}, 701.0},
+        {"recalculated: the income", true, 300.0, 800.25, {"qt001004"}, 700.5},
+        {"recalculated: a cent more", true, 300.0, 700.49, {"qt001004"}, 700.5},
+        {"recalculated: nothing", true, 300.0, 700.5, {}, 700.5},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from qrv_2025_qt")));
+        inserisci(QStringLiteral("qrv_2025_qt"),
+                  {"key1", "qt001001", "qt001002", "qt001003", "qt001004", "qt002001", "qt002002", "qt002004"},
+                  {CodiceFiscale, "ACME SPA", 1000.5, c.costi, c.reddito, QDate(2024, 12, 31), 12, "00123"});
+        risposta() = calcoloQT;
+        QStringList colonne;
+        std::vector<QVariant> valori;
+        qrv::DbConnection::setRegistratore([&](const QString& sql, const std::vector<QVariant>& v) {
+            if (!sql.startsWith(QLatin1String("update \"qrv_2025_qt\"")))
+                return;
+            static const QRegularExpression nome(QStringLiteral("\"(\\w+)\" = "));
+            for (auto m = nome.globalMatch(sql); m.hasNext();)
+                colonne << m.next().captured(1);
+            valori = v;
+        });
+        const bool fatto = apri(ResQT, [&](TMaskForm& f) {
+            if (c.ricalcolo)
+                return;
+            digita(f, 103, QStringLiteral("299,5"));
+            f.PremiComando(cmSalva);
+        }, c.ricalcolo);
+        qrv::DbConnection::setRegistratore({});
+        ASSERT_TRUE(fatto);
+        QStringList cambiate;
+        for (const QString& n : colonne)
+            if (!proprie.contains(n))
+                cambiate << n;
+        EXPECT_EQ(cambiate, c.cambiate);
+        for (const QString& n : proprie)
+            EXPECT_TRUE(colonne.contains(n)) << n.toStdString();
+        ASSERT_EQ(valori.size(), size_t(colonne.size()) + 1);  // and the row's identity
+        const int i = int(colonne.indexOf(QStringLiteral("qt001004")));
+        if (i >= 0)
+            EXPECT_EQ(valori[size_t(i)].toDouble(), c.redditoDopo);
+        EXPECT_DOUBLE_EQ(scalare("select qt001004 from qrv_2025_qt").toDouble(), c.redditoDopo);
+        EXPECT_EQ(scalare("select qt001001 from qrv_2025_qt").toString(), "ACME SPA");
+        EXPECT_EQ(scalare("select qt002004 from qrv_2025_qt").toString(), "00123");
+    }
+}
+
+// A recalculation's save binds the columns as its load bound them, unless
+// the section changed a field since: without its input type the field
+// writes nothing, with its description renamed the save is refused. Inside
+// a transaction that writes, the save writes the row its load read (on the
+// embedded engine, where no other connection can write meanwhile).
+TEST_P(Sezione, ARecalculatedSaveBindsAgainAFieldTheSectionChangedSinceTheLoad)
+{
+    const struct {
+        const char* nome;
+        std::function<void(TMaskObj&)> cambia;
+        const char* messaggio;  // the save's refusal, if any
+        double redditoDopo;
+    } casi[] = {
+        {"unchanged", [](TMaskObj&) {}, nullptr, 5.0},
+        {"without its input type", [](TMaskObj& o) { o.CampoModificabile().SetTipoInput(0); }, nullptr, 800.25},
+        {"renamed",
+         [](TMaskObj& o) {
+             TResInfoData d = o.ResInfoData();
+             d.NomeCampo = QStringLiteral("qt001099");
+             o.SetResInfoData(d);
+         },
+         "Nome campo disallineato: qt001099", 800.25},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from qrv_2025_qt")));
+        inserisci(QStringLiteral("qrv_2025_qt"), {"key1", "qt001002", "qt001003", "qt001004", "ultmoddate"},
+                  {CodiceFiscale, 1000.5, 200.0, 800.25, "202401010000"});
+        risposta() = [&c](const Evento& e) {
+            if (e.msg == MSG_CALCOLO) {
+                SetIdMaskAsFloat(104, 5);
+                c.cambia(*e.corrente->GetMaskObj(104, false));
+            }
+            return 0;
+        };
+        if (c.messaggio)
+            dialoghi().expect(QString::fromUtf8(c.messaggio));
+        int letture = 0;
+        qrv::DbConnection::setMonitor([&](const QString& sql) {
+            letture += sql.startsWith(QLatin1String("select ")) && sql.contains(QLatin1String(" from qrv_2025_qt where key1"));
+        });
+        // The table's lock held already: the save's take of it writes nothing.
+        ASSERT_TRUE(StartLockTab(QStringLiteral("qrv_2025_qt"), QString(), false));
+        ASSERT_TRUE(InizioTransazione());
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("update qrv_2025_qt set qt001001 = \"ACME\"")));
+        apri(ResQT, nullptr, true);
+        if (!c.messaggio)
+            EXPECT_TRUE(ConsolidaTransazione());
+        FineTransazione();
+        EndLockTab(QStringLiteral("qrv_2025_qt"));
+        qrv::DbConnection::setMonitor(nullptr);
+        EXPECT_EQ(dialoghi().pendingExpectations(), 0);
+        EXPECT_EQ(letture, sqlite() ? 1 : 2);
+        EXPECT_DOUBLE_EQ(scalare("select qt001004 from qrv_2025_qt").toDouble(), c.redditoDopo);
+        EXPECT_EQ(scalare("select ultmoddate from qrv_2025_qt").toString() == "202401010000", c.messaggio != nullptr);
+    }
+}
+
 TEST_P(Sezione, ACallbackThatFailsIsReportedAndReadAsZero)
 {
     risposta() = [](const Evento& e) -> int {
