@@ -8,10 +8,13 @@
 // returns, the seconds spent, the time per return and the resident memory
 // (which should stay flat); then the goal, within 2 times the same
 // statements replayed on the bare engine with each text prepared once
-// (bench/replay.h; recorded in a second pass over the same returns).
+// (bench/replay.h; recorded in a second pass over the same returns), for
+// the first pass and, on SQLite, as the fastest of three rounds of a timed
+// pass and a replay.
 // Usage: bench_ricalcoloquadrorn_bench [returns] [pg]
 #include <QApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -142,6 +145,40 @@ int main(int argc, char** argv)
         if (motore == qrv::DbEngine::SQLite)
             std::printf("processor: program %.2f s, replay %.2f s (%.2f times)\n", programmaCpu,
                         reg.processoreReplay, programmaCpu / reg.processoreReplay);
+        // The machine's speed moves by half from one second to the next when
+        // it is shared, and the program's pass and the replay are measured
+        // seconds apart: on SQLite two more rounds, each a timed pass and a
+        // replay, and the fastest of the three of each side beside one
+        // another. (The server's rows move at every update, and the
+        // recorded statements name the rows where they were: they are
+        // replayed there only once.)
+        double programmi[3] = {programma, 0, 0}, cpuProgrammi[3] = {programmaCpu, 0, 0};
+        double repliche[3] = {limite, 0, 0}, cpuRepliche[3] = {reg.processoreReplay, 0, 0};
+        int giri = 1;
+        for (; motore == qrv::DbEngine::SQLite && giri < 3 && !falliti && limite > 0; ++giri) {
+            t.restart();
+            const double c0 = qrvbench::processore();
+            falliti = ricalcola(aziende, {});
+            programmi[giri] = t.nsecsElapsed() / 1e9;
+            cpuProgrammi[giri] = qrvbench::processore() - c0;
+            repliche[giri] = reg.replay(motore);
+            cpuRepliche[giri] = reg.processoreReplay;
+            if (repliche[giri] <= 0)
+                break;
+        }
+        if (giri == 3 && !falliti) {
+            const double p = *std::min_element(programmi, programmi + 3), r = *std::min_element(repliche, repliche + 3);
+            std::printf("fastest of three rounds: program %.2f s, replay %.2f s, goal within 2 x replay: %s (%.2f "
+                        "times the replay); rounds %.2f / %.2f / %.2f times\n",
+                        p, r, p <= 2 * r ? "met" : "NOT met", p / r, programmi[0] / repliche[0],
+                        programmi[1] / repliche[1], programmi[2] / repliche[2]);
+            if (motore == qrv::DbEngine::SQLite) {
+                const double pc = *std::min_element(cpuProgrammi, cpuProgrammi + 3);
+                const double rc = *std::min_element(cpuRepliche, cpuRepliche + 3);
+                std::printf("fastest of three by the processor: program %.2f s, replay %.2f s (%.2f times)\n", pc, rc,
+                            pc / rc);
+            }
+        }
     }
     FreeResInfoList();
     ImpostaFonteDefinizioni(nullptr);

@@ -400,10 +400,10 @@ TEST(ValoriColonna, TheTypeLetterChoosesTheConversion)
 
     // A number column's value of any kind reads as the variant's own
     // conversion reads it, null as zero.
-    const QVariant numeri[] = {QVariant(-0.0), QVariant(0.1 + 0.2), QVariant(1e300), QVariant(QMetaType::fromType<double>()),
+    const QVariant varianti[] = {QVariant(-0.0), QVariant(0.1 + 0.2), QVariant(1e300), QVariant(QMetaType::fromType<double>()),
                                QVariant(), QVariant(7), QVariant(qlonglong(-12345678901)), QVariant(QStringLiteral("12.5")),
                                QVariant(QStringLiteral("x")), QVariant(2.5f)};
-    for (const QVariant& v : numeri) {
+    for (const QVariant& v : varianti) {
         CampoDaValoreColonna(n, v);
         TCampoMaschera atteso = campoColonna(2, 'N');
         atteso.SetAsFloat(v.isNull() ? 0.0 : v.toDouble());
