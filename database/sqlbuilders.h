@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <cstddef>
 
 #include "database/dbtypes.h"
 
@@ -47,4 +49,31 @@ public:
 private:
     QString tabella_;
     QString sql_;
+};
+
+// The same for a text that depends on a table's name and a list of columns,
+// kept for the last N shapes asked: a run asks a handful of shapes, and
+// more than the slots take their turn.
+template <std::size_t N>
+class TTestiPerColonne {
+public:
+    template <typename F>
+    QString Testo(const QString& Tabella, const QStringList& Colonne, F&& Componi)
+    {
+        for (const TTesto& t : testi_)
+            if (!t.sql.isNull() && t.tabella == Tabella && t.colonne == Colonne)
+                return t.sql;
+        TTesto& t = testi_[turno_++ % N];
+        t = TTesto{Tabella, Colonne, Componi()};
+        return t.sql;
+    }
+
+private:
+    struct TTesto {
+        QString tabella;
+        QStringList colonne;
+        QString sql;
+    };
+    std::array<TTesto, N> testi_;
+    std::size_t turno_ = 0;
 };

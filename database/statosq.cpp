@@ -1,7 +1,6 @@
 #include "database/statosq.h"
 
 #include <QDateTime>
-#include <array>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -74,28 +73,17 @@ bool leggiColonna(const QString& tabella, const QString& cf, const QString& colo
 }
 
 // The update's text of a (table, columns) shape, kept: a batch writes the
-// same shape at every return, and a kept text is found further down by its
-// characters' address. The shapes are a handful; more take their turn.
+// same shape at every return.
 QString testoScrittura(const QString& tabella, const QStringList& colonne)
 {
-    struct TTesto {
-        QString tabella;
-        QStringList colonne;
-        QString sql;
-    };
-    thread_local std::array<TTesto, 4> testi;
-    thread_local size_t turno = 0;
-    for (const TTesto& t : testi)
-        if (!t.sql.isNull() && t.tabella == tabella && t.colonne == colonne)
-            return t.sql;
-    QString set;
-    for (const QString& c : colonne)
-        set += c + QStringLiteral(" = ?, ");
-    set += QStringLiteral("ultmoddate = ?, username = ?");
-    TTesto& t = testi[turno++ % testi.size()];
-    t = TTesto{tabella, colonne, QStringLiteral("update ") + tabella + QStringLiteral(" set ") + set +
-                                     QStringLiteral(" where key1 = ?")};
-    return t.sql;
+    thread_local TTestiPerColonne<4> testi;
+    return testi.Testo(tabella, colonne, [&] {
+        QString set;
+        for (const QString& c : colonne)
+            set += c + QStringLiteral(" = ?, ");
+        set += QStringLiteral("ultmoddate = ?, username = ?");
+        return QStringLiteral("update ") + tabella + QStringLiteral(" set ") + set + QStringLiteral(" where key1 = ?");
+    });
 }
 
 // Writes one or both texts with the audit columns; true when the row was there.

@@ -2,7 +2,6 @@
 
 #include <QDate>
 
-#include <array>
 
 #include "database/dataapi.h"
 #include "database/dbvalue.h"
@@ -70,23 +69,11 @@ QString componiLetturaDichiarante(const QString& NomeTabella, const QStringList&
 // The text of a (table, columns) shape, kept: it depends on those alone, and
 // a return asks for the same few shapes. A kept text is also the one the
 // layers below find by its characters' address (its engine text, its kind)
-// instead of hashing it. The shapes of a run are a handful; more than the
-// slots take their turn.
+// instead of hashing it.
 QString testoLetturaDichiarante(const QString& NomeTabella, const QStringList& Campi)
 {
-    struct TTesto {
-        QString tabella;
-        QStringList campi;
-        QString sql;
-    };
-    thread_local std::array<TTesto, 16> testi;
-    thread_local size_t turno = 0;
-    for (const TTesto& t : testi)
-        if (!t.sql.isNull() && t.tabella == NomeTabella && t.campi == Campi)
-            return t.sql;
-    TTesto& t = testi[turno++ % testi.size()];
-    t = TTesto{NomeTabella, Campi, componiLetturaDichiarante(NomeTabella, Campi)};
-    return t.sql;
+    thread_local TTestiPerColonne<16> testi;
+    return testi.Testo(NomeTabella, Campi, [&] { return componiLetturaDichiarante(NomeTabella, Campi); });
 }
 
 } // namespace
