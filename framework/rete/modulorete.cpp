@@ -30,6 +30,18 @@ void senzaProxyInLocale(QNetworkAccessManager& nam, const QUrl& url)
 }
 
 // Only an http or https address with a host is ever reached.
+// The length an answer announced for its body as it travels, when the
+// transfer hands the body over as it came (no content coding, which the
+// transfer undoes); -1 when none was announced.
+qint64 lunghezzaAnnunciata(const QNetworkReply* reply)
+{
+    if (!reply->rawHeader("Content-Encoding").trimmed().isEmpty())
+        return -1;
+    bool ok = false;
+    const qint64 n = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
+    return ok && n >= 0 ? n : -1;
+}
+
 bool indirizzoValido(const QUrl& url)
 {
     return url.isValid() && !url.host().isEmpty()
@@ -253,6 +265,13 @@ qrv::HttpRisposta post(const qrv::HttpRichiesta& q)
             // The transfer itself failed (no connection, a reply cut short):
             // whatever came is no answer.
             r.Errore = QStringLiteral("Comunicazione con il servizio non riuscita: ") + reply->errorString();
+            r.Corpo.clear();
+        } else if (const qint64 n = lunghezzaAnnunciata(reply); n >= 0 && r.Corpo.size() < n) {
+            // A body cut short that the transfer, on a busy machine, let
+            // through as finished: it is no answer either.
+            r.Errore = QStringLiteral("Comunicazione con il servizio non riuscita: risposta interrotta dopo %1 byte di %2.")
+                           .arg(r.Corpo.size())
+                           .arg(n);
             r.Corpo.clear();
         } else {
             r.Ricevuta = true;
