@@ -94,6 +94,14 @@ bool troncaDecimali(TClasseValore classe, bool breve)
     return classe == cvTroncato || (classe == cvImportoUnita && breve);
 }
 
+// A number-edit write of x keeps its number beside its text (see
+// scriviNumero): zero, a whole number testoIntero writes, or a short decimal
+// in a class that keeps its decimals.
+bool scritturaTieneNumero(TClasseValore classe, bool breve, double x, bool breveDecimale)
+{
+    return x == 0.0 || (std::fabs(x) < 1e12 && x == std::trunc(x)) || (breveDecimale && !troncaDecimali(classe, breve));
+}
+
 // Zero's text for each class, short or not, as the general conversion gives
 // it (the last write step trims it), worked out once: formatting it again for
 // every field of every form was a tenth of opening a section.
@@ -230,6 +238,9 @@ void TCampoMaschera::SetResInfoData(const TResInfoData& dati)
     dati_ = dati;
     cambiaForma();
     predefinito_ = false;
+    // A kept number's text was made under the old view: a write of the same
+    // number must format it again (the number read is the text's either way).
+    haNumero_ = false;
 }
 
 // ---- the control's text -----------------------------------------------------
@@ -435,6 +446,15 @@ void TCampoMaschera::scriviNumero(double x, bool breveDecimale)
     }
     if (!scritturaNumerica(classe)) {
         scriviTesto(NumeroATesto(x));
+        return;
+    }
+    // The value the field already holds (a load or a computation writes most
+    // amounts as they were): a kept number's text, colour and number are what
+    // this write would make again, under the same class and view, whenever
+    // the write keeps its number too.
+    if (haNumero_ && numero_ == x && rosso_ == (x < 0) && tratti_->controllo == coNumeroEdit &&
+        scritturaTieneNumero(classe, breve, x, breveDecimale)) {
+        predefinito_ = false;
         return;
     }
     colora(x < 0);
