@@ -94,6 +94,14 @@ bool troncaDecimali(TClasseValore classe, bool breve)
     return classe == cvTroncato || (classe == cvImportoUnita && breve);
 }
 
+// A number-edit write of x keeps its number beside its text (see
+// scriviNumero): zero, a whole number testoIntero writes, or a short decimal
+// in a class that keeps its decimals.
+bool scritturaTieneNumero(TClasseValore classe, bool breve, double x, bool breveDecimale)
+{
+    return x == 0.0 || (std::fabs(x) < 1e12 && x == std::trunc(x)) || (breveDecimale && !troncaDecimali(classe, breve));
+}
+
 // Zero's text for each class, short or not, as the general conversion gives
 // it (the last write step trims it), worked out once: formatting it again for
 // every field of every form was a tenth of opening a section.
@@ -165,20 +173,23 @@ void TCampoMaschera::cambiaForma()
 }
 
 TCampoMaschera::TCampoMaschera(const TResInfoData& dati)
-    : dati_(dati), tipoInput_(dati.TipoInput), tratti_(GetTrattiTipoInput(dati.TipoInput)), forma_(nuovaForma())
+    : dati_(dati), forma_(nuovaForma())
 {
+    stato_.tipoInput = dati.TipoInput;
+    stato_.tratti = GetTrattiTipoInput(dati.TipoInput);
     // The description's required flag marks the field from the start.
-    obbligatorio_ = dati.Obbligatorio;
-    disabilitaDopoIlPrimo_ = dati.DisabilitaDopoIlPrimo;
+    stato_.obbligatorio = dati.Obbligatorio;
+    stato_.disabilitaDopoIlPrimo = dati.DisabilitaDopoIlPrimo;
 }
 
 namespace {
 
 // A member added to the class and left out of the member-wise copy would
 // survive a setting back: its size on this build's platform stops the build
-// until it is added (and the size here changed with it).
+// until it is added (and the size here changed with it). A member without
+// storage of its own goes in TStato, which is copied whole.
 #if defined(__GLIBCXX__) && defined(__x86_64__)
-static_assert(sizeof(TCampoMaschera) == 552, "a new member of TCampoMaschera goes in TCampoMaschera::Ripristina too");
+static_assert(sizeof(TCampoMaschera) == 544, "a new member of TCampoMaschera goes in TCampoMaschera::Ripristina too");
 #endif
 
 } // namespace
@@ -198,27 +209,9 @@ void TCampoMaschera::Ripristina(const TCampoMaschera& I)
         hint_ = I.hint_;
         forma_ = I.forma_;
     }
-    tipoInput_ = I.tipoInput_;
-    tratti_ = I.tratti_;
+    stato_ = I.stato_;
     assignIfOtherStorage(testo_, I.testo_);
     assignIfOtherStorage(valore_, I.valore_);
-    numero_ = I.numero_;
-    haNumero_ = I.haNumero_;
-    spuntato_ = I.spuntato_;
-    rosso_ = I.rosso_;
-    predefinito_ = I.predefinito_;
-    minInt_ = I.minInt_;
-    maxInt_ = I.maxInt_;
-    minFloat_ = I.minFloat_;
-    maxFloat_ = I.maxFloat_;
-    haTabella_ = I.haTabella_;
-    readOnly_ = I.readOnly_;
-    enabled_ = I.enabled_;
-    visible_ = I.visible_;
-    obbligatorio_ = I.obbligatorio_;
-    disabilitaDopoIlPrimo_ = I.disabilitaDopoIlPrimo_;
-    imageIndex_ = I.imageIndex_;
-    imageSize_ = I.imageSize_;
     if (I.OnCodiceLookup)
         OnCodiceLookup = I.OnCodiceLookup;
     else if (OnCodiceLookup)
@@ -229,7 +222,10 @@ void TCampoMaschera::SetResInfoData(const TResInfoData& dati)
 {
     dati_ = dati;
     cambiaForma();
-    predefinito_ = false;
+    stato_.predefinito = false;
+    // A kept number's text was made under the old view: a write of the same
+    // number must format it again (the number read is the text's either way).
+    stato_.haNumero = false;
 }
 
 // ---- the control's text -----------------------------------------------------
@@ -237,11 +233,11 @@ void TCampoMaschera::SetResInfoData(const TResInfoData& dati)
 QString TCampoMaschera::TestoControllo() const
 {
     const TTrattiTipoInput* t = Tratti();
-    if (!t || tipoInput_ == 0)
+    if (!t || stato_.tipoInput == 0)
         return QString();
     switch (t->controllo) {
     case coCheckBox:
-        return spuntato_ ? QStringLiteral("X") : QString();
+        return stato_.spuntato ? QStringLiteral("X") : QString();
     case coBottone:
     case coNessuno:
         return QString();
@@ -252,8 +248,8 @@ QString TCampoMaschera::TestoControllo() const
 
 void TCampoMaschera::SetTestoDigitato(const QString& testo)
 {
-    predefinito_ = false;
-    haNumero_ = false;
+    stato_.predefinito = false;
+    stato_.haNumero = false;
     if (haControllo())
         testo_ = testo;
 }
@@ -262,9 +258,9 @@ TCampoMaschera::TLettura TCampoMaschera::LetturaNumero() const
 {
     if (!haControllo() || TestoControllo().isEmpty())
         return TLettura::Valido;
-    if (IsTipoNumero(tipoInput_))
+    if (IsTipoNumero(stato_.tipoInput))
         return TestoANumeroOpt(testoNumero()) ? TLettura::Valido : TLettura::NonNumero;
-    if (!IsTipoIntero(tipoInput_))
+    if (!IsTipoIntero(stato_.tipoInput))
         return TLettura::Valido;
     static const QRegularExpression cifre(QStringLiteral("^[+-]?\\d+$"));
     const QString t = TestoControllo();
@@ -277,30 +273,30 @@ TCampoMaschera::TLettura TCampoMaschera::LetturaNumero() const
 
 void TCampoMaschera::RipristinaValore()
 {
-    predefinito_ = false;
-    haNumero_ = false;
+    stato_.predefinito = false;
+    stato_.haNumero = false;
     if (haControllo())
         testo_ = valore_;
 }
 
 void TCampoMaschera::SetSpuntato(bool spuntato)
 {
-    predefinito_ = false;
+    stato_.predefinito = false;
     if (haControllo() && Tratti()->controllo == coCheckBox)
-        spuntato_ = spuntato;
+        stato_.spuntato = spuntato;
 }
 
 void TCampoMaschera::scriviTesto(const QString& testo)
 {
-    predefinito_ = false;
-    haNumero_ = false;
+    stato_.predefinito = false;
+    stato_.haNumero = false;
     const TTrattiTipoInput* t = Tratti();
-    if (!t || tipoInput_ == 0)
+    if (!t || stato_.tipoInput == 0)
         return;
     switch (t->controllo) {
     case coCheckBox:
         // Only the text "X" itself checks the box: no blanks, no lower case.
-        spuntato_ = testo == QLatin1String("X");
+        stato_.spuntato = testo == QLatin1String("X");
         return;
     case coBottone:
     case coNessuno:
@@ -324,11 +320,11 @@ void TCampoMaschera::scriviTesto(const QString& testo)
 
 void TCampoMaschera::colora(bool negativo)
 {
-    predefinito_ = false;
+    stato_.predefinito = false;
     const TTrattiTipoInput* t = Tratti();
     if (!t || t->controllo == coCheckBox || t->controllo == coBottone || t->controllo == coNessuno)
         return;
-    rosso_ = negativo;
+    stato_.rosso = negativo;
 }
 
 QString TCampoMaschera::testoNumero() const
@@ -340,17 +336,17 @@ QString TCampoMaschera::testoNumero() const
 
 void TCampoMaschera::PreparaModifica()
 {
-    predefinito_ = false;
-    haNumero_ = false;
+    stato_.predefinito = false;
+    stato_.haNumero = false;
     if (!haControllo())
         return;
     colora(false);
     // A text that does not read is left as typed: the exit check refuses it.
     if (LetturaNumero() != TLettura::Valido)
         return;
-    if (IsTipoNumero(tipoInput_))
+    if (IsTipoNumero(stato_.tipoInput))
         testo_ = VuotoSeZero(NumeroATesto(AsFloat()));
-    else if (IsTipoIntero(tipoInput_))
+    else if (IsTipoIntero(stato_.tipoInput))
         testo_ = VuotoSeZero(QString::number(AsInteger()));
     valore_ = testo_;
 }
@@ -360,7 +356,7 @@ void TCampoMaschera::PreparaModifica()
 QString TCampoMaschera::AsString() const
 {
     const TTrattiTipoInput* t = Tratti();
-    if (!t || tipoInput_ == 0)
+    if (!t || stato_.tipoInput == 0)
         return QString();
     if (letturaNumerica(t->classe))
         return testoNumero();
@@ -381,13 +377,13 @@ QString TCampoMaschera::AsString() const
 int TCampoMaschera::AsInteger() const
 {
     const TTrattiTipoInput* t = Tratti();
-    if (!t || tipoInput_ == 0)
+    if (!t || stato_.tipoInput == 0)
         return 0;
     if (letturaNumerica(t->classe))
-        return troncaIntero(haNumero_ ? numero_ : TestoANumero(testoNumero()));
+        return troncaIntero(stato_.haNumero ? stato_.numero : TestoANumero(testoNumero()));
     switch (t->classe) {
     case cvCheckBox:
-        return spuntato_ ? 1 : 0;
+        return stato_.spuntato ? 1 : 0;
     default:
         // Dates too: "01/02/2025" is no integer and reads 0.
         return TestoAIntero(TestoControllo(), 0);
@@ -397,11 +393,11 @@ int TCampoMaschera::AsInteger() const
 double TCampoMaschera::asFloatDalTesto() const
 {
     const TTrattiTipoInput* t = Tratti();
-    if (!t || tipoInput_ == 0)
+    if (!t || stato_.tipoInput == 0)
         return 0.0;
     if (letturaNumerica(t->classe)) {
-        if (haNumero_)
-            return numero_;
+        if (stato_.haNumero)
+            return stato_.numero;
         // An empty number reads 0 (most fields of a form are empty).
         if (testo_.isEmpty() && t->controllo == coNumeroEdit)
             return 0.0;
@@ -414,7 +410,7 @@ double TCampoMaschera::asFloatDalTesto() const
         return data.isValid() ? double(SerialeDaData(data)) : 0.0;
     }
     case cvCheckBox:
-        return spuntato_ ? 1.0 : 0.0;
+        return stato_.spuntato ? 1.0 : 0.0;
     default:
         return TestoANumero(TestoControllo());
     }
@@ -424,7 +420,7 @@ double TCampoMaschera::asFloatDalTesto() const
 
 void TCampoMaschera::scriviNumero(double x, bool breveDecimale)
 {
-    const TClasseValore classe = tratti_->classe;
+    const TClasseValore classe = stato_.tratti->classe;
     const bool breve = dati_.ShortView == 1;
     if (classe == cvImportoCent || classe == cvImportoUnita) {
         // A zero (most amounts) rounds to 0, another whole number to itself.
@@ -437,10 +433,19 @@ void TCampoMaschera::scriviNumero(double x, bool breveDecimale)
         scriviTesto(NumeroATesto(x));
         return;
     }
+    // The value the field already holds (a load or a computation writes most
+    // amounts as they were): a kept number's text, colour and number are what
+    // this write would make again, under the same class and view, whenever
+    // the write keeps its number too.
+    if (stato_.haNumero && stato_.numero == x && stato_.rosso == (x < 0) && stato_.tratti->controllo == coNumeroEdit &&
+        scritturaTieneNumero(classe, breve, x, breveDecimale)) {
+        stato_.predefinito = false;
+        return;
+    }
     colora(x < 0);
     // The number kept beside the text must be what the text reads as; a
     // control that could cut the text takes the general write.
-    if (tratti_->controllo != coNumeroEdit) {
+    if (stato_.tratti->controllo != coNumeroEdit) {
         scriviTesto(testoGenerale(classe, breve, x));
         return;
     }
@@ -459,17 +464,17 @@ void TCampoMaschera::scriviNumero(double x, bool breveDecimale)
     // The text is the value's shortest decimal, decorated: it reads back as
     // the value itself, unless the class cuts its decimals.
     if (breveDecimale && !troncaDecimali(classe, breve))
-        numero_ = x, haNumero_ = true;
+        stato_.numero = x, stato_.haNumero = true;
 }
 
 void TCampoMaschera::scriviTestoNumero(const QString& testo, double letto)
 {
-    predefinito_ = false;
+    stato_.predefinito = false;
     // The same text again (zero over zero, most of a load) is left in place.
     qrv::assignIfOtherStorage(testo_, testo);
     qrv::assignIfOtherStorage(valore_, testo);
-    numero_ = letto;
-    haNumero_ = true;
+    stato_.numero = letto;
+    stato_.haNumero = true;
 }
 
 void TCampoMaschera::scriviIntero(int n, bool negativo)
@@ -493,7 +498,7 @@ void TCampoMaschera::scriviLookup(const QString& testo)
 void TCampoMaschera::SetAsString(const QString& v)
 {
     const TTrattiTipoInput* t = Tratti();
-    if (!t || tipoInput_ == 0)
+    if (!t || stato_.tipoInput == 0)
         return;
     if (scritturaNumerica(t->classe)) {
         scriviNumero(TestoANumero(FiltraCaratteri(v, kNumero)));
@@ -528,7 +533,7 @@ void TCampoMaschera::SetAsString(const QString& v)
 void TCampoMaschera::SetAsInteger(int n)
 {
     const TTrattiTipoInput* t = Tratti();
-    if (!t || tipoInput_ == 0)
+    if (!t || stato_.tipoInput == 0)
         return;
     if (scritturaNumerica(t->classe)) {
         scriviNumero(double(n));
@@ -542,8 +547,8 @@ void TCampoMaschera::SetAsInteger(int n)
         scriviIntero(n, n < 0);
         return;
     case cvCheckBox:
-        predefinito_ = false;
-        spuntato_ = n != 0;
+        stato_.predefinito = false;
+        stato_.spuntato = n != 0;
         return;
     case cvMese:
         scriviMese(n);
@@ -560,7 +565,7 @@ void TCampoMaschera::SetAsInteger(int n)
 void TCampoMaschera::SetAsFloat(double x)
 {
     const TTrattiTipoInput* t = Tratti();
-    if (!t || tipoInput_ == 0)
+    if (!t || stato_.tipoInput == 0)
         return;
     if (x != 0.0 && x != std::trunc(x))  // a whole number (or infinity) has no decimals to round
         x = ArrotondaSeiDecimaliPari(x);
@@ -585,8 +590,8 @@ void TCampoMaschera::SetAsFloat(double x)
         scriviIntero(troncaIntero(x), x < 0);
         return;
     case cvCheckBox:
-        predefinito_ = false;
-        spuntato_ = x != 0.0;
+        stato_.predefinito = false;
+        stato_.spuntato = x != 0.0;
         return;
     case cvMese:
         scriviMese(troncaIntero(x));
@@ -604,30 +609,30 @@ void TCampoMaschera::SetAsFloat(double x)
 
 void TCampoMaschera::SetStringRange(const QString& min, const QString& max)
 {
-    if (IsTipoNumero(tipoInput_)) {
-        minFloat_ = TestoANumero(min, minFloat_);
-        maxFloat_ = TestoANumero(max, maxFloat_);
-    } else if (IsTipoData(tipoInput_)) {
+    if (IsTipoNumero(stato_.tipoInput)) {
+        stato_.minFloat = TestoANumero(min, stato_.minFloat);
+        stato_.maxFloat = TestoANumero(max, stato_.maxFloat);
+    } else if (IsTipoData(stato_.tipoInput)) {
         if (IsDataValida(min) && IsDataValida(max)) {
-            minFloat_ = SerialeDaData(qrv::parseDateIt(min));
-            maxFloat_ = SerialeDaData(qrv::parseDateIt(max));
+            stato_.minFloat = SerialeDaData(qrv::parseDateIt(min));
+            stato_.maxFloat = SerialeDaData(qrv::parseDateIt(max));
         }
-    } else if (IsTipoIntero(tipoInput_)) {
-        minInt_ = TestoAIntero(min, minInt_);
-        maxInt_ = TestoAIntero(max, maxInt_);
+    } else if (IsTipoIntero(stato_.tipoInput)) {
+        stato_.minInt = TestoAIntero(min, stato_.minInt);
+        stato_.maxInt = TestoAIntero(max, stato_.maxInt);
     }
 }
 
 bool TCampoMaschera::GetStringRange(QString& min, QString& max) const
 {
-    if (IsTipoNumero(tipoInput_)) {
-        min = NumeroATesto(minFloat_);
-        max = NumeroATesto(maxFloat_);
+    if (IsTipoNumero(stato_.tipoInput)) {
+        min = NumeroATesto(stato_.minFloat);
+        max = NumeroATesto(stato_.maxFloat);
         return true;
     }
-    if (IsTipoIntero(tipoInput_)) {
-        min = QString::number(minInt_);
-        max = QString::number(maxInt_);
+    if (IsTipoIntero(stato_.tipoInput)) {
+        min = QString::number(stato_.minInt);
+        max = QString::number(stato_.maxInt);
         return true;
     }
     return false;
@@ -637,16 +642,16 @@ bool TCampoMaschera::GetStringRange(QString& min, QString& max) const
 
 void TCampoMaschera::AssignDefaultValues(const QDate& oggi)
 {
-    minInt_ = MinIntDefault;
-    maxInt_ = MaxIntDefault;
-    minFloat_ = MinFloatDefault;
-    maxFloat_ = MaxFloatDefault;
+    stato_.minInt = MinIntDefault;
+    stato_.maxInt = MaxIntDefault;
+    stato_.minFloat = MinFloatDefault;
+    stato_.maxFloat = MaxFloatDefault;
     if (!haControllo())
         return;
     SetAsString(QString());
-    rosso_ = false;
+    stato_.rosso = false;
     SetReadOnly(dati_.SolaLettura);
-    disabilitaDopoIlPrimo_ = dati_.DisabilitaDopoIlPrimo;
+    stato_.disabilitaDopoIlPrimo = dati_.DisabilitaDopoIlPrimo;
     SetEnabled(!dati_.Disabilitato);
     SetCaption(dati_.Caption);
     SetHint(dati_.Hint);
@@ -656,7 +661,7 @@ void TCampoMaschera::AssignDefaultValues(const QDate& oggi)
     const QString inizioDate = QStringLiteral("01/01/1900"), fineDate = QStringLiteral("31/12/2099");
     switch (Tratti()->predefinito) {
     case dpMinimoZero:
-        minFloat_ = 0.0;
+        stato_.minFloat = 0.0;
         break;
     case dpPercentuale:
         SetFloatRange(0.0, 100.0);
@@ -669,7 +674,7 @@ void TCampoMaschera::AssignDefaultValues(const QDate& oggi)
         SetAsString(qrv::formatDateIt(oggi.isValid() ? oggi : QDate::currentDate()));
         break;
     case dpInteroMinimoZero:
-        minInt_ = 0;
+        stato_.minInt = 0;
         break;
     case dpListaMF:
         ClearItemsComboBox();
@@ -693,7 +698,7 @@ void TCampoMaschera::AssignDefaultValues(const QDate& oggi)
     case dpNessuno:
         break;
     }
-    predefinito_ = true;
+    stato_.predefinito = true;
 }
 
 // ---- value list --------------------------------------------------------------
@@ -769,14 +774,14 @@ void TCampoMaschera::SetColumnComboBox(const QString& colonna1, const QString& c
 
 void TCampoMaschera::SetValoriTabellaDiControllo(const QStringList& valori)
 {
-    haTabella_ = true;
+    stato_.haTabella = true;
     valoriTabella_ = valori;
     cambiaForma();
 }
 
 void TCampoMaschera::ClearTabellaDiControllo()
 {
-    haTabella_ = false;
+    stato_.haTabella = false;
     valoriTabella_.clear();
     cambiaForma();
 }
@@ -793,13 +798,13 @@ bool TCampoMaschera::EsisteInTabellaDiControllo(const QString& valore) const
 
 bool TCampoMaschera::Obbligatorio() const
 {
-    return haControllo() && obbligatorio_;
+    return haControllo() && stato_.obbligatorio;
 }
 
 void TCampoMaschera::SetObbligatorio(bool v)
 {
     if (haControllo())
-        obbligatorio_ = v;
+        stato_.obbligatorio = v;
 }
 
 QString TCampoMaschera::Caption() const
@@ -816,23 +821,23 @@ void TCampoMaschera::SetCaption(const QString& v)
 
 int TCampoMaschera::ImageIndex() const
 {
-    return bottone() ? imageIndex_ : -1;
+    return bottone() ? stato_.imageIndex : -1;
 }
 
 void TCampoMaschera::SetImageIndex(int v)
 {
     if (bottone())
-        imageIndex_ = v;
+        stato_.imageIndex = v;
 }
 
 int TCampoMaschera::ImageSize() const
 {
-    return bottone() ? imageSize_ : 0;
+    return bottone() ? stato_.imageSize : 0;
 }
 
 void TCampoMaschera::SetImageSize(int v)
 {
     // 16, 24 and 32 choose an image list; any other size keeps the list.
     if (bottone() && (v == 16 || v == 24 || v == 32))
-        imageSize_ = v;
+        stato_.imageSize = v;
 }

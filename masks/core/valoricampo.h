@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 
 #include "masks/core/resinfodata.h"
 #include "masks/core/tipiinput.h"
@@ -35,7 +36,7 @@ public:
     void AssignDefaultValues(const QDate& oggi = QDate());
     // Nothing wrote the value since AssignDefaultValues gave it (a lookup's
     // code never counts: its description is asked again with each write).
-    bool ValorePredefinito() const { return predefinito_ && !OnCodiceLookup; }
+    bool ValorePredefinito() const { return stato_.predefinito && !OnCodiceLookup; }
 
     TCampoMaschera(const TCampoMaschera&) = default;
     TCampoMaschera& operator=(const TCampoMaschera&) = default;
@@ -55,22 +56,22 @@ public:
     int IdMask() const { return dati_.IdMask; }
 
     // The input type in force (the builder sets 0 on a field it does not place).
-    int TipoInput() const { return tipoInput_; }
+    int TipoInput() const { return stato_.tipoInput; }
     void SetTipoInput(int tipo)
     {
-        tipoInput_ = tipo;
-        tratti_ = GetTrattiTipoInput(tipo);
-        predefinito_ = false;
-        haNumero_ = false;
+        stato_.tipoInput = tipo;
+        stato_.tratti = GetTrattiTipoInput(tipo);
+        stato_.predefinito = false;
+        stato_.haNumero = false;
     }
-    const TTrattiTipoInput* Tratti() const { return tratti_; }
-    int LunghezzaMassima() const { return LunghezzaMassimaInput(tipoInput_, dati_.LenCampo); }
+    const TTrattiTipoInput* Tratti() const { return stato_.tratti; }
+    int LunghezzaMassima() const { return LunghezzaMassimaInput(stato_.tipoInput, dati_.LenCampo); }
 
     // The control's text as shown ("X" or empty for a check box, empty for a
     // button), and the control state the widget mirrors.
     QString TestoControllo() const;
-    bool Spuntato() const { return spuntato_; }
-    bool TestoRosso() const { return rosso_; }
+    bool Spuntato() const { return stato_.spuntato; }
+    bool TestoRosso() const { return stato_.rosso; }
     // Red (negative) or the normal text colour; check boxes and buttons keep theirs.
     void SetTestoRosso(bool rosso) { colora(rosso); }
     // What the user typed, as the control holds it before the field is left.
@@ -97,18 +98,18 @@ public:
     void SetAsInteger(int valore);
     double AsFloat() const
     {
-        // Only a number type's write keeps its number (see numero_): what
+        // Only a number type's write keeps its number (see stato_.numero): what
         // the text reads as, without reading it.
-        if (haNumero_)
-            return numero_;
+        if (stato_.haNumero)
+            return stato_.numero;
         return asFloatDalTesto();
     }
     void SetAsFloat(double valore);
 
-    void SetIntRange(int min, int max) { minInt_ = min; maxInt_ = max; }
-    void GetIntRange(int& min, int& max) const { min = minInt_; max = maxInt_; }
-    void SetFloatRange(double min, double max) { minFloat_ = min; maxFloat_ = max; }
-    void GetFloatRange(double& min, double& max) const { min = minFloat_; max = maxFloat_; }
+    void SetIntRange(int min, int max) { stato_.minInt = min; stato_.maxInt = max; }
+    void GetIntRange(int& min, int& max) const { min = stato_.minInt; max = stato_.maxInt; }
+    void SetFloatRange(double min, double max) { stato_.minFloat = min; stato_.maxFloat = max; }
+    void GetFloatRange(double& min, double& max) const { min = stato_.minFloat; max = stato_.maxFloat; }
     // Bounds as texts, converted by input type; a text that does not convert
     // keeps that bound (dates: both must be dates, or nothing changes).
     void SetStringRange(const QString& min, const QString& max);
@@ -136,7 +137,7 @@ public:
     // by whoever opens the table; the exit check looks the value up there.
     void SetValoriTabellaDiControllo(const QStringList& valori);
     void ClearTabellaDiControllo();
-    bool HaTabellaDiControllo() const { return haTabella_; }
+    bool HaTabellaDiControllo() const { return stato_.haTabella; }
     bool EsisteInTabellaDiControllo(const QString& valore) const;
 
     // Flags mirrored by the control. Without an input type they read false and
@@ -145,26 +146,26 @@ public:
     {
         if (!haControllo())
             return false;
-        return bottone() ? !enabled_ : readOnly_;
+        return bottone() ? !stato_.enabled : stato_.readOnly;
     }
     void SetReadOnly(bool v)
     {
         if (bottone())
-            enabled_ = !v;
+            stato_.enabled = !v;
         else if (haControllo())
-            readOnly_ = v;
+            stato_.readOnly = v;
     }
-    bool Enabled() const { return haControllo() && enabled_; }
+    bool Enabled() const { return haControllo() && stato_.enabled; }
     void SetEnabled(bool v)
     {
         if (haControllo())
-            enabled_ = v;
+            stato_.enabled = v;
     }
-    bool Visible() const { return visible_; }
-    void SetVisible(bool v) { visible_ = v; }
+    bool Visible() const { return stato_.visible; }
+    void SetVisible(bool v) { stato_.visible = v; }
     bool Obbligatorio() const;
     void SetObbligatorio(bool v);
-    bool DisabilitaDopoIlPrimo() const { return disabilitaDopoIlPrimo_; }
+    bool DisabilitaDopoIlPrimo() const { return stato_.disabilitaDopoIlPrimo; }
     QString Caption() const;
     void SetCaption(const QString& v);
     QString Hint() const { return hint_; }
@@ -173,10 +174,10 @@ public:
     void SetImageIndex(int v);
     int ImageSize() const;
     void SetImageSize(int v);
-    bool Calcolatrice() const { return IsTipoCalcolatrice(tipoInput_); }
+    bool Calcolatrice() const { return IsTipoCalcolatrice(stato_.tipoInput); }
 
     // A required field that counts as filled (check boxes and buttons always).
-    bool CompilatoPerObbligatorio() const { return CampoObbligatorioCompilato(tipoInput_, TestoControllo()); }
+    bool CompilatoPerObbligatorio() const { return CampoObbligatorioCompilato(stato_.tipoInput, TestoControllo()); }
 
     // Called after every write of a lookup type (100-122) with the new code:
     // the description label of the field follows it.
@@ -197,38 +198,44 @@ private:
     void colora(bool negativo);
     QString testoNumero() const;                  // a number's text without its dots or percent sign
     double asFloatDalTesto() const;               // AsFloat of a field that keeps no number
-    bool haControllo() const { return tipoInput_ != 0 && Tratti() != nullptr; }
+    bool haControllo() const { return stato_.tipoInput != 0 && Tratti() != nullptr; }
     bool bottone() const { return haControllo() && Tratti()->controllo == coBottone; }
-    bool haLista() const { return IsTipoLista(tipoInput_); }
+    bool haLista() const { return IsTipoLista(stato_.tipoInput); }
     // A write of the description, a list, the caption or the hint: the field
     // takes a stamp no other field holds.
     void cambiaForma();
 
     TResInfoData dati_;
-    int tipoInput_ = 0;
-    const TTrattiTipoInput* tratti_ = nullptr;  // GetTrattiTipoInput(tipoInput_), set with it
     QString testo_;
     QString valore_;  // the text of the last value written (not typed)
-    // What reading testo_ as a number gives (AsFloat), known when a number
-    // was written: a computation reads back most amounts it writes, and
-    // parsing the text again gave the same value. Every change of the text
-    // or of the input type drops it.
-    double numero_ = 0.0;
-    bool haNumero_ = false;
-    bool spuntato_ = false;
-    bool rosso_ = false;
-    // The value is the one AssignDefaultValues gave: nothing wrote it since.
-    bool predefinito_ = false;
-    int minInt_ = MinIntDefault, maxInt_ = MaxIntDefault;
-    double minFloat_ = MinFloatDefault, maxFloat_ = MaxFloatDefault;
+    // The members without storage of their own, in one record: setting a
+    // kept field back copies them as one block.
+    struct TStato {
+        int tipoInput = 0;
+        const TTrattiTipoInput* tratti = nullptr;  // GetTrattiTipoInput(tipoInput), set with it
+        // What reading testo_ as a number gives (AsFloat), known when a number
+        // was written: a computation reads back most amounts it writes, and
+        // parsing the text again gave the same value. Every change of the text
+        // or of the input type drops it.
+        double numero = 0.0;
+        bool haNumero = false;
+        bool spuntato = false;
+        bool rosso = false;
+        // The value is the one AssignDefaultValues gave: nothing wrote it since.
+        bool predefinito = false;
+        int minInt = MinIntDefault, maxInt = MaxIntDefault;
+        double minFloat = MinFloatDefault, maxFloat = MaxFloatDefault;
+        bool haTabella = false;
+        bool readOnly = false, enabled = true, visible = true, obbligatorio = false;
+        bool disabilitaDopoIlPrimo = false;
+        int imageIndex = -1, imageSize = 16;
+    };
+    static_assert(std::is_trivially_copyable_v<TStato>);
+    TStato stato_;
     QStringList comboValore_, comboDescrizione_;
     QStringList comboColonna_{QStringLiteral("Codice"), QStringLiteral("Descrizione")};
-    bool haTabella_ = false;
     QStringList valoriTabella_;
-    bool readOnly_ = false, enabled_ = true, visible_ = true, obbligatorio_ = false;
-    bool disabilitaDopoIlPrimo_ = false;
     QString caption_, hint_;
-    int imageIndex_ = -1, imageSize_ = 16;
     // Which state of dati_, the lists, caption_ and hint_ the field holds:
     // every write of them takes a new stamp, a copy takes the other's. Two
     // fields with the same stamp hold the same of those members (moves are

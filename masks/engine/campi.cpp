@@ -3,6 +3,7 @@
 #include "masks/core/tipiinput.h"
 #include "masks/engine/fieldapi.h"
 #include "masks/engine/maskdefs.h"
+#include "masks/engine/maskform.h"
 #include "masks/engine/maskobj.h"
 
 namespace qrv::calcoli {
@@ -37,9 +38,8 @@ namespace {
 
 // The places an amount keeps in a field of that input type: the field's own
 // rounding then finds nothing left to round.
-TImporto perTipo(int tipoInput, TImporto v)
+TImporto perTipo(const TTrattiTipoInput* t, TImporto v)
 {
-    const TTrattiTipoInput* t = GetTrattiTipoInput(tipoInput);
     if (!t)
         return v;
     switch (t->classe) {
@@ -68,15 +68,20 @@ TImporto TCampiForm::Importo(int idMask) const
     // that id and read 0, taking element 1 for another one.
     if (idMask == IdMaskSelezione)
         return TImporto(GetIdMaskAsInteger(idMask, false));
-    return TImporto::DaDouble(GetIdMaskAsFloat(idMask, false));
+    // GetIdMaskAsFloat, without its call: a computation reads hundreds of
+    // amounts a return.
+    const TMaskForm* f = MaskFormCorrente();
+    const TMaskObj* o = f ? f->GetMaskObj(idMask, false) : nullptr;
+    return TImporto::DaDouble(o ? o->AsFloat() : 0.0);
 }
 
 void TCampiForm::SetImporto(int idMask, TImporto valore)
 {
-    TMaskObj* o = GetMaskObj(idMask, false);
+    TMaskForm* f = MaskFormCorrente();
+    TMaskObj* o = f ? f->GetMaskObj(idMask, false) : nullptr;
     if (!o)
         return;
-    const double v = perTipo(o->TipoInput(), valore).ToDouble();
+    const double v = perTipo(o->Campo().Tratti(), valore).ToDouble();
     // The field found is the one SetIdMaskAsFloat would look up again; only
     // the element number is written elsewhere.
     if (idMask == IdMaskSelezione)

@@ -223,18 +223,6 @@ void TMaskForm::MostraSolaConsultazione()
 
 // ================================================================ fields
 
-TMaskObj* TMaskForm::GetMaskObj(int IdMask, bool Segnala) const
-{
-    if (CurrMaskObj && CurrMaskObj->IdMask() == IdMask)
-        return CurrMaskObj;
-    const int i = GetIndiceMaskObj(IdMask);
-    if (i >= 0)
-        return MaskObjList[size_t(i)].get();
-    if (Segnala)
-        segnalaCampoMancante(IdMask);
-    return nullptr;
-}
-
 void TMaskForm::segnalaCampoMancante(int IdMask) const
 {
     ViewMessaggio({QStringLiteral("Errore interno"), QStringLiteral("GetMaskObj"),
@@ -300,17 +288,17 @@ void TMaskForm::ImpostaIndiceCampi(std::shared_ptr<const TIndiceCampi> Indice)
     FIndiceConta = MaskObjList.size();
 }
 
-int TMaskForm::GetIndiceMaskObj(int IdMask) const
+int TMaskForm::indiceMaskObjRifatto(int IdMask) const
 {
     // The fields are asked for by id a hundred times and more a load and
     // computation: an index of the first position of each id, made again
     // when the list changed or a position found holds another id.
-    if (!FIndice || FIndiceDati != MaskObjList.data() || FIndiceConta != MaskObjList.size()) [[unlikely]]
+    if (!FIndice || FIndiceDati != MaskObjList.data() || FIndiceConta != MaskObjList.size())
         rifaiIndiceCampi();
     int posizione = FIndice->Posizione(IdMask);
     if (posizione < 0)
         return -1;
-    if (MaskObjList[size_t(posizione)]->IdMask() == IdMask) [[likely]]
+    if (MaskObjList[size_t(posizione)]->IdMask() == IdMask)
         return posizione;
     rifaiIndiceCampi();
     posizione = FIndice->Posizione(IdMask);

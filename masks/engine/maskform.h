@@ -204,8 +204,33 @@ public:
 
     // The first field with that mask id (the current field first); nullptr
     // when none, after the six-line report when Segnala.
-    TMaskObj* GetMaskObj(int IdMask, bool Segnala) const;
-    int GetIndiceMaskObj(int IdMask) const;
+    // Inline: the computations and the loads ask for fields by id a hundred
+    // times and more a return, and the calls cost more than the look-up.
+    TMaskObj* GetMaskObj(int IdMask, bool Segnala) const
+    {
+        if (CurrMaskObj && CurrMaskObj->IdMask() == IdMask)
+            return CurrMaskObj;
+        const int i = GetIndiceMaskObj(IdMask);
+        if (i >= 0) [[likely]]
+            return MaskObjList[size_t(i)].get();
+        if (Segnala)
+            segnalaCampoMancante(IdMask);
+        return nullptr;
+    }
+    // The position of the first field with that mask id; -1 when none. The
+    // index is made again when the list changed or a position found holds
+    // another id (indiceMaskObjRifatto).
+    int GetIndiceMaskObj(int IdMask) const
+    {
+        if (FIndice && FIndiceDati == MaskObjList.data() && FIndiceConta == MaskObjList.size()) [[likely]] {
+            const int posizione = FIndice->Posizione(IdMask);
+            if (posizione < 0)
+                return -1;
+            if (MaskObjList[size_t(posizione)]->IdMask() == IdMask) [[likely]]
+                return posizione;
+        }
+        return indiceMaskObjRifatto(IdMask);
+    }
     TMaskObj* GetMaskObjByNomeCampo(const QString& NomeCampo) const;
     // A field took another mask id: the index by id is made again.
     void DimenticaIndiceCampi() { FIndice.reset(); FIndiceDati = nullptr; }
@@ -502,6 +527,8 @@ private:
     mutable size_t FIndiceConta = 0;
     // The index for the list as it stands.
     [[gnu::cold]] void rifaiIndiceCampi() const;
+    // GetIndiceMaskObj when the index is missing, stale or wrong for the id.
+    [[gnu::cold]] int indiceMaskObjRifatto(int IdMask) const;
     // GetMaskObj's report of an id no field has.
     [[gnu::cold]] void segnalaCampoMancante(int IdMask) const;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -801,5 +802,65 @@ TEST(ValoriCampo, ASetBackFieldIsItsOriginWhateverChanged)
         EXPECT_EQ(statoCompleto(tenuto), statoCompleto(altra)) << tipo;
         tenuto.Ripristina(origine);
         EXPECT_EQ(statoCompleto(tenuto), atteso) << tipo;
+    }
+}
+
+// A write of the number a field already keeps skips the formatting: for every
+// number type, the short view or not, whatever happened to the field since the
+// first write and however the second one comes, the field ends as the same
+// write ends on a field whose text was typed over (which always formats).
+TEST(ValoriCampo, WritingTheValueHeldEndsAsAFullWrite)
+{
+    struct Cambio {
+        const char* nome;
+        std::function<void(TCampoMaschera&)> cambia;
+    };
+    const Cambio cambi[] = {
+        {"nothing", [](TCampoMaschera&) {}},
+        {"red flipped", [](TCampoMaschera& c) { c.SetTestoRosso(!c.TestoRosso()); }},
+        {"view flipped", [](TCampoMaschera& c) {
+             TResInfoData d = c.ResInfoData();
+             d.ShortView = d.ShortView == 1 ? 0 : 1;
+             c.SetResInfoData(d);
+         }},
+        {"prepared", [](TCampoMaschera& c) { c.PreparaModifica(); }},
+        {"typed, restored", [](TCampoMaschera& c) { c.SetTestoDigitato(QStringLiteral("5")); c.RipristinaValore(); }},
+        {"defaults", [](TCampoMaschera& c) { c.AssignDefaultValues(QDate(2025, 3, 7)); }},
+        {"another number", [](TCampoMaschera& c) { c.SetAsFloat(c.AsFloat() + 1); }},
+    };
+    using Scrittura = std::function<void(TCampoMaschera&, double)>;
+    const std::pair<const char*, Scrittura> scritture[] = {
+        {"float", [](TCampoMaschera& c, double x) { c.SetAsFloat(x); }},
+        {"string", [](TCampoMaschera& c, double x) { c.SetAsString(NumeroATesto(x)); }},
+        {"integer", [](TCampoMaschera& c, double x) { c.SetAsInteger(int(std::clamp(x, -2e9, 2e9))); }},
+    };
+    std::vector<double> valori = valoriDiProva();
+    valori.resize(80);  // the edge values and a few random ones
+    const auto stato = [](TCampoMaschera c) {
+        QString s = statoCompleto(c) + QString::number(int(c.ValorePredefinito()));
+        c.RipristinaValore();  // the value kept beside the text shown
+        return s + u'|' + c.TestoControllo() + u'|' + QString::number(c.AsFloat(), 'g', 17);
+    };
+    for (const int tipo : TipiInputCodici) {
+        if (!GetTrattiTipoInput(tipo) || !IsTipoNumero(tipo))
+            continue;
+        for (const int shortView : {0, 1})
+            for (const double x : valori)
+                for (const Cambio& k : cambi)
+                    for (const auto& [prima, scriviPrima] : scritture)
+                        for (const auto& [poi, scriviPoi] : scritture) {
+                            TCampoMaschera c = campo(tipo, 15, shortView);
+                            scriviPrima(c, x);
+                            k.cambia(c);
+                            TCampoMaschera pieno = c;
+                            pieno.SetTestoDigitato(QStringLiteral("1"));
+                            scriviPoi(c, x);
+                            scriviPoi(pieno, x);
+                            ASSERT_EQ(stato(c), stato(pieno)) << tipo << ' ' << shortView << ' ' << k.nome << ' '
+                                                              << prima << ' ' << poi << ' '
+                                                              << QString::number(x, 'g', 17).toStdString();
+                            // and read bit for bit as the full write's text
+                            ASSERT_EQ(bit(c.AsFloat()), bit(pieno.AsFloat()));
+                        }
     }
 }
