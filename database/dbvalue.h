@@ -52,11 +52,10 @@ double arrotondaScala(double v, int scale);
 
 // The double a value holds where it holds it, when it is a double and not
 // null; nullptr for any other value. A row's amounts are compared one by
-// one: this asks the variant's type and null flag without a call.
+// one: no conversion is made for them.
 inline const double* doubleDelValore(const QVariant& v)
 {
-    const QVariant::Private& d = v.data_ptr();
-    return !d.is_null && d.type() == QMetaType::fromType<double>() ? static_cast<const double*>(d.storage()) : nullptr;
+    return v.typeId() == QMetaType::Double && !v.isNull() ? static_cast<const double*>(v.constData()) : nullptr;
 }
 
 } // namespace qrv
