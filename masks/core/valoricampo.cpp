@@ -8,7 +8,6 @@
 
 #include <QRegularExpression>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -157,23 +156,13 @@ const TSetCaratteri kIntero = kCifre + TSetCaratteri("+-");
 
 } // namespace
 
-namespace {
-
-std::uint64_t nuovaForma()
-{
-    static std::atomic<std::uint64_t> ultima{0};
-    return ultima.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-} // namespace
-
 void TCampoMaschera::cambiaForma()
 {
-    forma_ = nuovaForma();
+    forma_ = qrv::nuovoTimbro();
 }
 
 TCampoMaschera::TCampoMaschera(const TResInfoData& dati)
-    : dati_(dati), forma_(nuovaForma())
+    : dati_(dati), forma_(qrv::nuovoTimbro())
 {
     stato_.tipoInput = dati.TipoInput;
     stato_.tratti = GetTrattiTipoInput(dati.TipoInput);
