@@ -14,6 +14,7 @@
 // Usage: bench_ricalcoloquadrorn_bench [returns] [pg]
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -24,23 +25,27 @@
 #include "bench/riempimento.h"
 #include "database/bloccotransazioni.h"
 #include "database/dataapi.h"
+#include "database/deffiles.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
 #include "framework/globals.h"
 #include "platform/dialogs.h"
 #include "product/shell/ricalcoloquadrorn.h"
-#include "tests/support/db/fontememoria.h"
 
 namespace {
 
 QString cfRN(int i) { return QStringLiteral("%1").arg(10000000000LL + i); }
 
-bool preparaRN(qrvbench::Database& d, qrvtest::FonteMemoria& f)
+bool preparaRN(qrvbench::Database& d)
 {
     qrv::DialogService::instance().setMode(qrv::DialogMode::NonInteractive);
-    if (!InitLocks(d.name()) || !f.AggiungiSpediti())
-        return false;
-    ImpostaFonteDefinizioni(&f);
+    // The definitions from the database's file tables, stored as a start
+    // stores them: a batch reads a section's layout and the external
+    // sections' descriptions from there at every return.
+    static QTemporaryDir importa;
+    PrgConf.Dirs.ImportaDati = importa.path() + QLatin1Char('/');
+    if (!InitLocks(d.name()) || !AggiornaFileTabelleDiSistema())
+        return std::fprintf(stderr, "file tables\n"), false;
     InstallaServiziRisorse();
     if (!CreaResInfoList(QStringLiteral("QRV-2025.INF")))
         return std::fprintf(stderr, "resource list\n"), false;
@@ -98,8 +103,7 @@ int main(int argc, char** argv)
     const qrv::DbEngine motore =
         argc > 2 && qstrcmp(argv[2], "pg") == 0 ? qrv::DbEngine::PostgreSQL : qrv::DbEngine::SQLite;
     qrvbench::Database d(motore);
-    qrvtest::FonteMemoria fonte;
-    if (!d.ok() || !preparaRN(d, fonte) || !riempiRN(aziende)) {
+    if (!d.ok() || !preparaRN(d) || !riempiRN(aziende)) {
         std::fprintf(stderr, "database not prepared\n");
         return 1;
     }
@@ -181,6 +185,6 @@ int main(int argc, char** argv)
         }
     }
     FreeResInfoList();
-    ImpostaFonteDefinizioni(nullptr);
+    PrgConf.Dirs.ImportaDati.clear();
     return falliti ? 2 : 0;
 }

@@ -253,12 +253,16 @@ bool AggiungiColonnaBinaria(const QString& NomeTabella, const QString& NomeColon
 
 QString GetNomeFileTabella(const QString& NomeFile)
 {
-    const QString ext = QFileInfo(NomeFile).suffix().toLower();
-    if (ext == QLatin1String("inf"))
+    // the file name's suffix, as QFileInfo gives it (asked at every return
+    // of a batch: no file object made for it)
+    const qsizetype punto = NomeFile.lastIndexOf(QLatin1Char('.'));
+    const QStringView ext = punto > NomeFile.lastIndexOf(QLatin1Char('/')) ? QStringView(NomeFile).mid(punto + 1)
+                                                                          : QStringView();
+    if (ext.compare(QLatin1String("inf"), Qt::CaseInsensitive) == 0)
         return kInf;
-    if (ext == QLatin1String("res"))
+    if (ext.compare(QLatin1String("res"), Qt::CaseInsensitive) == 0)
         return kRes;
-    if (ext == QLatin1String("msk"))
+    if (ext.compare(QLatin1String("msk"), Qt::CaseInsensitive) == 0)
         return kMsk;
     return kGen;
 }

@@ -17,6 +17,7 @@
 #include "database/dataapi.h"
 #include "database/dbresources.h"
 #include "database/deffiles.h"
+#include "database/sqlparametri.h"
 #include "framework/appinfo.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
@@ -73,6 +74,57 @@ public:
     }
     QString NomeTabella(const QString& NomeFile) override { return GetNomeFileTabella(NomeFile); }
 
+    // A batch asks for the same few files at every return (a section's
+    // layout, an external index and its description), each tens of
+    // kilobytes. A stored file's text changes only with a later stamp (the
+    // program stores a file only when its stamp is newer than the stored
+    // one), so the stamp is asked and the text read only when it is not the
+    // one it was read with, through the same connection. A file stored
+    // without a stamp is read every time.
+    bool TestoSeEsiste(const QString& NomeFile, QString& Testo) override
+    {
+        const QString tabella = GetNomeFileTabella(NomeFile);
+        if (letti_.contains(tabella) || nomi_.contains(tabella))
+            return TFonteDefinizioni::TestoSeEsiste(NomeFile, Testo);
+        TUniDB* db = GetUniDB();
+        const QString nome = NomeFile.toLower();
+        bool presente = false;
+        QString stamp;
+        if (!db || !db->Connesso())
+            return TFonteDefinizioni::TestoSeEsiste(NomeFile, Testo);
+        try {
+            QString& sql = selectStamp_[tabella];
+            if (sql.isEmpty())
+                sql = QStringLiteral("select ultmod from ") + tabella + QStringLiteral(" where key1 = ?");
+            db->runRighe(TestoSQLParametri(sql), {nome}, [&](size_t, const qrv::Row& r) {
+                presente = true;
+                stamp = r.empty() ? QString() : r[0].toString();
+                return false;
+            });
+        } catch (...) {
+            // asked as before, which tells what fails
+            return TFonteDefinizioni::TestoSeEsiste(NomeFile, Testo);
+        }
+        if (!presente) {
+            tenuti_.remove(nome);
+            return false;
+        }
+        const quint64 connessione = db->NumeroConnessione();
+        if (const auto it = tenuti_.constFind(nome); it != tenuti_.constEnd() && !stamp.isEmpty()
+                                                      && it->connessione == connessione && it->tabella == tabella
+                                                      && it->stamp == stamp) {
+            Testo = it->testo;
+            return true;
+        }
+        GetTestoFileTabella(nome, Testo);
+        if (stamp.isEmpty())
+            return true;
+        if (tenuti_.size() >= kTestiTenuti)
+            tenuti_.clear();
+        tenuti_.insert(nome, {connessione, tabella, stamp, Testo});
+        return true;
+    }
+
     // Reads every file of the tables Testi at once, and the names of the
     // files of the tables Nomi, and answers from them until Dimentica:
     // loading the list asks for each description's text and whether each
@@ -115,6 +167,15 @@ public:
     }
 
 private:
+    struct TTestoTenuto {
+        quint64 connessione = 0;
+        QString tabella;
+        QString stamp;
+        QString testo;
+    };
+    static constexpr qsizetype kTestiTenuti = 64;
+    QHash<QString, TTestoTenuto> tenuti_;            // lower-case name -> the text last read
+    QHash<QString, QString> selectStamp_;            // table -> the select of a file's stamp
     QHash<QString, QHash<QString, QString>> letti_;  // table -> lower-case name -> text
     QHash<QString, QSet<QString>> nomi_;             // table -> lower-case names
 };

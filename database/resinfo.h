@@ -27,6 +27,16 @@ public:
     virtual ~TFonteDefinizioni() = default;
     virtual bool Esiste(const QString& NomeFile) = 0;
     virtual QString Testo(const QString& NomeFile) = 0;
+    // Whether the source holds the file, and then its text in `Testo`: what
+    // Esiste and Testo answer, asked at once. A source may answer from a
+    // text it read before when it knows the stored one is that very text.
+    virtual bool TestoSeEsiste(const QString& NomeFile, QString& Testo)
+    {
+        if (!Esiste(NomeFile))
+            return false;
+        Testo = this->Testo(NomeFile);
+        return true;
+    }
     // The file table that holds (or would hold) a file, for messages.
     virtual QString NomeTabella(const QString& NomeFile) = 0;
 };

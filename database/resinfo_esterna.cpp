@@ -24,9 +24,9 @@ struct TIniLetto {
 };
 QHash<QString, TIniLetto> gIniLetti;
 
-std::shared_ptr<const TMemIniFile> iniDallaFonte(const QString& NomeFile)
+// The parsed text of a file read from the source.
+std::shared_ptr<const TMemIniFile> iniDelTesto(const QString& NomeFile, QString testo)
 {
-    QString testo = FonteDefinizioni().Testo(NomeFile);
     TIniLetto& letto = gIniLetti[NomeFile];
     if (!letto.ini || letto.testo != testo) {
         auto ini = std::make_shared<TMemIniFile>();
@@ -38,7 +38,7 @@ std::shared_ptr<const TMemIniFile> iniDallaFonte(const QString& NomeFile)
 }
 
 // An external section's table as last found in the definition source, beside
-// the parsed index and description it was read from (see iniDallaFonte): a
+// the parsed index and description it was read from (see iniDelTesto): a
 // batch asks for the same few at every return. Both texts are still asked of
 // the source at each call, and only while it gives the very texts parsed then
 // is the name taken from here instead of being looked up in them again; the
@@ -62,7 +62,8 @@ bool indiceSuDisco(const QString& NomeFileInf)
 // holds none (nothing is told).
 std::shared_ptr<const TMemIniFile> iniSeEsiste(const QString& NomeFile)
 {
-    return FonteDefinizioni().Esiste(NomeFile) ? iniDallaFonte(NomeFile) : nullptr;
+    QString testo;
+    return FonteDefinizioni().TestoSeEsiste(NomeFile, testo) ? iniDelTesto(NomeFile, std::move(testo)) : nullptr;
 }
 
 // The table kept for the index and id, when the source still gives the texts
@@ -129,11 +130,11 @@ QString ReadStringResEsterna(const QString& NomeFileInf, int Modo, int IdRes, co
         letto->Load();
         inf = std::move(letto);
     } else {
-        if (!FonteDefinizioni().Esiste(NomeFileInf)) {
+        inf = iniSeEsiste(NomeFileInf);
+        if (!inf) {
             SegnalaErrore(Modo, {QStringLiteral("File non trovato: ") + NomeFileInf}, fn);
             return valore;
         }
-        inf = iniDallaFonte(NomeFileInf);
     }
     const QString fileRes = inf->ReadString(QString::number(IdRes), RES_FILERES, QString());
     if (fileRes.isEmpty()) {
@@ -168,12 +169,13 @@ QString ReadStringResEsterna(const QString& NomeFileInf, int Modo, int IdRes, co
         r.Load();
         return r.ReadString(Section, Ident, Default);
     }
-    if (!FonteDefinizioni().Esiste(fileRes)) {
+    const auto res = iniSeEsiste(fileRes);
+    if (!res) {
         SegnalaErrore(Modo, {QStringLiteral("File non trovato: ") + fileRes, QStringLiteral("Nome file inf: ") + NomeFileInf},
                       fn);
         return valore;
     }
-    return iniDallaFonte(fileRes)->ReadString(Section, Ident, Default);
+    return res->ReadString(Section, Ident, Default);
 }
 
 QString GetNomeTabellaResEsterna(int IdRes, int Modo, const QString& NomeFileInf)

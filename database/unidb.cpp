@@ -4,6 +4,7 @@
 #include "database/unidb.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include <QCoreApplication>
@@ -237,6 +238,8 @@ void TUniDB::usaConnessione(std::unique_ptr<DbConnection> c, const QString& data
             return true;
         });
     conn_ = std::move(c);
+    static std::atomic<quint64> connessioni{0};
+    numeroConnessione_ = ++connessioni;
     currentDb_ = database.isEmpty() ? dialetto().DatabaseDiServizio : conn_->currentDatabase();
     domains_.clear();
     dominiSenzaDefault_.clear();

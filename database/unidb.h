@@ -70,6 +70,10 @@ public:
 
     QString GetDatabase();
     bool ConnettiDatabase(const QString& NomeDatabase);
+    // A number no other connection of the process has had: it changes each
+    // time this object takes a connection, so what was read through an
+    // earlier one (perhaps of another database) is known for what it is.
+    quint64 NumeroConnessione() const { return numeroConnessione_; }
     // Reads the server's catalogue now, when the engine keeps one and it has
     // not been read: the start reads it while the lock list's connection is
     // still being set up. A failure is left to the first question to report.
@@ -496,6 +500,7 @@ private:
     TServerParams params_;
     std::unique_ptr<qrv::DbConnection> conn_;
     QString currentDb_;
+    quint64 numeroConnessione_ = 0;
     // The database the server's connection sits on, when it is a session the
     // start-up opened on a database (empty otherwise): connecting to that
     // database keeps it instead of opening another.

@@ -136,8 +136,8 @@ QString TestoLayout(const QString& NomeFileMsk)
 {
     if (NomeFileMsk.isEmpty())
         return QString();
-    TFonteDefinizioni& fonte = FonteDefinizioni();
-    return fonte.Esiste(NomeFileMsk) ? fonte.Testo(NomeFileMsk) : QString();
+    QString testo;
+    return FonteDefinizioni().TestoSeEsiste(NomeFileMsk, testo) ? testo : QString();
 }
 
 void AssegnaHelpCampi(TMaskForm& Form, const QString& NomeFileHfc)

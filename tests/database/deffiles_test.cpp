@@ -16,7 +16,8 @@ TEST(DefFiles, ChoosesTheTableByExtension)
 {
     const std::pair<const char*, const char*> casi[] = {
         {"QRV-2025.INF", "tbl_file_inf"}, {"au-2025.RES", "tbl_file_res"}, {"quadro.msk", "tbl_file_msk"},
-        {"modello.pdf", "tbl_file_gen"},  {"senza", "tbl_file_gen"},       {"mappa.def", "tbl_file_gen"}};
+        {"modello.pdf", "tbl_file_gen"},  {"senza", "tbl_file_gen"},       {"mappa.def", "tbl_file_gen"},
+        {"cartella.res/senza", "tbl_file_gen"}, {"archivio.tar.MSK", "tbl_file_msk"}, {".inf", "tbl_file_inf"}};
     for (const auto& [nome, tabella] : casi)
         EXPECT_EQ(GetNomeFileTabella(nome), tabella) << nome;
     EXPECT_TRUE(IsFileTabella("TBL_FILE_RES"));
@@ -175,6 +176,50 @@ TEST_P(DefFilesDb, GivesFilesBackByteForByte)
     auto ini = FileTabellaToMemIni("mappa.ini");
     ASSERT_NE(ini, nullptr);
     EXPECT_EQ(ini->ReadString("sezione", "caption", ""), QString::fromUtf8("Attività € l'anno \"x\""));
+}
+
+// The file tables as the definitions' source give each file the text
+// stored now, asked again at every call: after a newer copy, an edit that
+// left no stamp, a removal, and on another database holding another text
+// under the same name and stamp.
+TEST_P(DefFilesDb, TheFileTablesGiveTheTextStoredNowAtEveryCall)
+{
+    ImpostaFonteDefinizioni(nullptr);
+    TFonteDefinizioni& fonte = FonteDefinizioni();
+    ASSERT_TRUE(CreaFileTabella("tbl_file_res"));
+    QString t = "x";
+    EXPECT_FALSE(fonte.TestoSeEsiste("prova.res", t));
+    memorizza("prova.res", "[globale]\r\nFileDBF=uno\r\n");
+    auto testo = [&](const char* nome) {
+        QString letto;
+        return fonte.TestoSeEsiste(nome, letto) ? letto : QStringLiteral("(assente)");
+    };
+    EXPECT_EQ(testo("PROVA.RES"), "[globale]\r\nFileDBF=uno\r\n");
+    EXPECT_EQ(testo("prova.res"), "[globale]\r\nFileDBF=uno\r\n");
+    memorizza("prova.res", "[globale]\r\nFileDBF=due\r\n", "20250201080000");
+    EXPECT_EQ(testo("prova.res"), "[globale]\r\nFileDBF=due\r\n");
+    exec("update tbl_file_res set testofile = \"tre\", ultmod = null where key1 = \"prova.res\"");
+    EXPECT_EQ(testo("prova.res"), "tre");
+    exec("update tbl_file_res set testofile = \"quattro\" where key1 = \"prova.res\"");
+    EXPECT_EQ(testo("prova.res"), "quattro");
+    exec("update tbl_file_res set testofile = \"cinque\", ultmod = \"20250301080000\" where key1 = \"prova.res\"");
+    EXPECT_EQ(testo("prova.res"), "cinque");
+    // the Esiste and Testo of the same source agree
+    EXPECT_TRUE(fonte.Esiste("prova.res"));
+    EXPECT_EQ(fonte.Testo("prova.res"), "cinque");
+
+    TestDatabase altro(GetParam());
+    ASSERT_TRUE(altro.ok()) << altro.why().toStdString();
+    SetUniDB(altro.db());
+    ASSERT_TRUE(CreaFileTabella("tbl_file_res"));
+    EXPECT_EQ(testo("prova.res"), "(assente)");
+    ASSERT_TRUE(AggiornaFileTabella("tbl_file_res", "prova.res", "sei", "20250301080000"));
+    EXPECT_EQ(testo("prova.res"), "sei");
+    SetUniDB(db());
+    EXPECT_EQ(testo("prova.res"), "cinque");
+
+    exec("delete from tbl_file_res where key1 = \"prova.res\"");
+    EXPECT_EQ(testo("prova.res"), "(assente)");
 }
 
 TEST_P(DefFilesDb, ReportsFilesThatAreNotStored)
