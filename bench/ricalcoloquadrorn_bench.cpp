@@ -4,13 +4,15 @@
 // RN row with losses to use; company after company made current and its RN
 // recomputed through RN's recalculation entry (the form built without a
 // window, its carry-in, computation and save), a block of returns in one
-// transaction and each return in a level of it. Prints, after each 1,000
-// returns, the seconds spent, the time per return and the resident memory
-// (which should stay flat); then the goal, within 2 times the same
-// statements replayed on the bare engine with each text prepared once
-// (bench/replay.h; recorded in a second pass over the same returns), for
-// the first pass and, on SQLite, as the fastest of three rounds of a timed
-// pass and a replay.
+// transaction and each return in a level of it; the definitions read from
+// the database's file tables, as an installation reads them. Prints, after
+// each 1,000 returns, the seconds spent, the time per return and the
+// resident memory (which should stay flat); then the goal, within 2 times
+// the same statements replayed on the bare engine with each text prepared
+// once (bench/replay.h; recorded in a second pass over the same returns,
+// their incomes changed so that it writes RN's results as the first pass
+// did), for the first pass and, on SQLite, as the fastest of three rounds
+// of a timed pass and a replay, each pass on changed incomes.
 // Usage: bench_ricalcoloquadrorn_bench [returns] [pg]
 #include <QApplication>
 #include <QElapsedTimer>
@@ -111,6 +113,11 @@ int main(int argc, char** argv)
     // on an office's database; freshly filled tables have none yet.
     if (motore == qrv::DbEngine::PostgreSQL)
         GetUniDB()->connection().exec(QStringLiteral("analyze"));
+    // The rows where an installation holds them: in the database's file, not
+    // in the log of the one transaction that has just written them all (the
+    // first pass would otherwise copy them into the file while it is timed).
+    if (motore == qrv::DbEngine::SQLite)
+        GetUniDB()->connection().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     qrvbench::azzeraPicco();
     std::printf("RN recomputed over %d returns, %s; goal: within 2 times the same statements replayed with each "
                 "text prepared once\n",
@@ -136,6 +143,17 @@ int main(int argc, char** argv)
     const double imposta =
         SQLGetSum(GetNomeTabellaRes(5), QStringLiteral("rn008002"), QString(), 0).toDouble();
     std::printf("failed %d  check: sum of RN's tax %.2f\n", falliti, imposta);
+    // Each later pass finds the incomes changed since the one before, as a
+    // batch finds the returns it recomputes: it writes RN's results, as the
+    // first pass did, and not a row whose figures came out as stored (which
+    // writes fewer columns). The pass recorded for the replay is one of
+    // these.
+    auto cambiaRedditi = [] {
+        return EseguiSQL(QStringLiteral("update ") + GetNomeTabellaRes(6) +
+                         QStringLiteral(" set rf004001 = rf004001 + 100, rf062001 = rf062001 + 100"));
+    };
+    if (!falliti && !cambiaRedditi())
+        falliti = -1;
     if (!falliti) {
         reg.start();
         falliti = ricalcola(aziende, {});
@@ -160,6 +178,10 @@ int main(int argc, char** argv)
         double repliche[3] = {limite, 0, 0}, cpuRepliche[3] = {reg.processoreReplay, 0, 0};
         int giri = 1;
         for (; motore == qrv::DbEngine::SQLite && giri < 3 && !falliti && limite > 0; ++giri) {
+            if (!cambiaRedditi()) {
+                falliti = -1;
+                break;
+            }
             t.restart();
             const double c0 = qrvbench::processore();
             falliti = ricalcola(aziende, {});

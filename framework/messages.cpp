@@ -76,8 +76,15 @@ bool FrameworkAttivo()
 
 QString NomeEseguibile()
 {
-    const QString path = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
-    return path.isEmpty() ? QStringLiteral("qrv") : QFileInfo(path).fileName();
+    if (!QCoreApplication::instance())
+        return QStringLiteral("qrv");
+    // the program's file does not change while it runs, and a batch may tell
+    // something at every return
+    static const QString nome = [] {
+        const QString path = QCoreApplication::applicationFilePath();
+        return path.isEmpty() ? QStringLiteral("qrv") : QFileInfo(path).fileName();
+    }();
+    return nome;
 }
 
 QString CaptionPredefinita(const QString& Caption)
