@@ -113,11 +113,6 @@ int main(int argc, char** argv)
     // on an office's database; freshly filled tables have none yet.
     if (motore == qrv::DbEngine::PostgreSQL)
         GetUniDB()->connection().exec(QStringLiteral("analyze"));
-    // The rows where an installation holds them: in the database's file, not
-    // in the log of the one transaction that has just written them all (the
-    // first pass would otherwise copy them into the file while it is timed).
-    if (motore == qrv::DbEngine::SQLite)
-        GetUniDB()->connection().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     qrvbench::azzeraPicco();
     std::printf("RN recomputed over %d returns, %s; goal: within 2 times the same statements replayed with each "
                 "text prepared once\n",

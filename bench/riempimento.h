@@ -1,7 +1,7 @@
 #pragma once
 // The benchmarks' companies written in transactions of 500: `riga` writes
 // company i and answers whether it could; the first that cannot undoes its
-// block. One transaction per block, not one for all: on PostgreSQL every
+// block. SQLite's log is then written into the database's file. One transaction per block, not one for all: on PostgreSQL every
 // statement of a transaction runs under a savepoint of its own, and a
 // transaction with more subtransactions than the server keeps in memory
 // makes every other session's visibility checks read them from disk (the
@@ -10,6 +10,8 @@
 #include <functional>
 
 #include "database/dataapi.h"
+#include "database/dbconnection.h"
+#include "database/unidb.h"
 
 namespace qrvbench {
 
@@ -26,6 +28,11 @@ inline bool RiempiInTransazione(int aziende, const std::function<bool(int)>& rig
         ConsolidaTransazione();
         FineTransazione();
     }
+    // The rows where an installation holds them: in SQLite's database file,
+    // not in the log of the transactions that have just written them all
+    // (the measured work would otherwise copy them into the file as it goes).
+    if (TUniDB* db = GetUniDB(); db && db->connection().engine() == qrv::DbEngine::SQLite)
+        db->connection().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     return true;
 }
 
