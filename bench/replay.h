@@ -82,7 +82,10 @@ public:
                     return -1;
                 continue;
             }
-            for (const char* p : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA cache_size=-16384"})
+            // the log emptied into the file, as before each timed pass of the
+            // program: neither pays for copying what the other wrote
+            for (const char* p : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA cache_size=-16384",
+                                  "PRAGMA wal_checkpoint(TRUNCATE)"})
                 sqlite3_exec(dbs[k], p, nullptr, nullptr, nullptr);
         }
         std::vector<sqlite3_stmt*> st[2] = {std::vector<sqlite3_stmt*>(testi_.size(), nullptr),

@@ -27,9 +27,11 @@
 #include "bench/riempimento.h"
 #include "database/bloccotransazioni.h"
 #include "database/dataapi.h"
+#include "database/dbconnection.h"
 #include "database/deffiles.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
+#include "database/unidb.h"
 #include "framework/globals.h"
 #include "platform/dialogs.h"
 #include "product/shell/ricalcoloquadrorn.h"
@@ -143,9 +145,16 @@ int main(int argc, char** argv)
     // first pass did, and not a row whose figures came out as stored (which
     // writes fewer columns). The pass recorded for the replay is one of
     // these.
-    auto cambiaRedditi = [] {
-        return EseguiSQL(QStringLiteral("update ") + GetNomeTabellaRes(6) +
-                         QStringLiteral(" set rf004001 = rf004001 + 100, rf062001 = rf062001 + 100"));
+    // On SQLite the log is then emptied into the file, as after the filling
+    // and before each replay: no timed pass pays for copying what was
+    // written before it.
+    auto cambiaRedditi = [motore] {
+        if (!EseguiSQL(QStringLiteral("update ") + GetNomeTabellaRes(6) +
+                       QStringLiteral(" set rf004001 = rf004001 + 100, rf062001 = rf062001 + 100")))
+            return false;
+        if (motore == qrv::DbEngine::SQLite)
+            GetUniDB()->connection().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        return true;
     };
     if (!falliti && !cambiaRedditi())
         falliti = -1;
