@@ -17,8 +17,8 @@ namespace {
 // A trigger the program gives a table with date columns (see
 // TUniDB::sqliteDateTriggers): before an insert or an update, one that
 // refuses what is not a date; after it, one that rewrites a date as
-// yyyy-mm-dd. Its event and condition, read from its text; nothing for a
-// text of any other form.
+// yyyy-mm-dd (an update's, of the date columns). Its event and condition,
+// read from its text; nothing for a text of any other form.
 struct TriggerData {
     bool insert = false;
     QString quando;
@@ -27,8 +27,8 @@ struct TriggerData {
 std::optional<TriggerData> triggerData(const QString& sql)
 {
     static const QRegularExpression forma(
-        QStringLiteral("^CREATE TRIGGER \"qrv_(?:[^\"]|\"\")*_(data|iso)_(insert|update)\" (before|after) (insert|update) "
-                       "on \"(?:[^\"]|\"\")+\" when (.+) begin (select raise\\(abort, 'Data non valida'\\)|"
+        QStringLiteral("^CREATE TRIGGER \"qrv_(?:[^\"]|\"\")*_(data|iso)_(insert|update)\" (before|after) (insert|update)"
+                       "(?: of \"(?:[^\"]|\"\")+\"(?:, \"(?:[^\"]|\"\")+\")*)? on \"(?:[^\"]|\"\")+\" when (.+) begin (select raise\\(abort, 'Data non valida'\\)|"
                        "update \"(?:[^\"]|\"\")+\" set .+ where rowid = NEW\\.rowid); end$"),
         QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = forma.match(sql);

@@ -1,6 +1,7 @@
 // The database object: column types, tables and their fields (indexes and
 // constraints: unidb_indici.cpp).
 #include <QRegularExpression>
+#include <map>
 
 #include "database/dataapi.h"
 #include "database/dbui.h"
@@ -426,14 +427,19 @@ QStringList TUniDB::sqliteDateTriggers(const QString& table, const TListaCampiDe
     }
     const QString t = dialetto().Quota(table);
     const QString base = QString(table).replace('"', QString()).replace('#', QStringLiteral("_t_"));
+    // An update runs them only when it writes a date column: a row's other
+    // columns are written far more often (the frontispiece's status at every
+    // save), and its dates were checked and rewritten when they were written.
+    const QString update = QStringLiteral("update of ") + dates.join(QStringLiteral(", "));
     QStringList out;
     for (const char* ev : {"insert", "update"}) {
+        const QString evento = qstrcmp(ev, "update") == 0 ? update : QString::fromLatin1(ev);
         out << QStringLiteral("create trigger %1 before %2 on %3 when %4 begin select raise(abort, 'Data non valida'); end")
-                   .arg(dialetto().Quota(QStringLiteral("qrv_%1_data_%2").arg(base, QLatin1String(ev))),
-                        QLatin1String(ev), t, invalid.join(QStringLiteral(" or ")));
+                   .arg(dialetto().Quota(QStringLiteral("qrv_%1_data_%2").arg(base, QLatin1String(ev))), evento, t,
+                        invalid.join(QStringLiteral(" or ")));
         out << QStringLiteral("create trigger %1 after %2 on %3 when %4 begin update %3 set %5 where rowid = NEW.rowid; end")
-                   .arg(dialetto().Quota(QStringLiteral("qrv_%1_iso_%2").arg(base, QLatin1String(ev))),
-                        QLatin1String(ev), t, noncanonical.join(QStringLiteral(" or ")), sets.join(QStringLiteral(", ")));
+                   .arg(dialetto().Quota(QStringLiteral("qrv_%1_iso_%2").arg(base, QLatin1String(ev))), evento, t,
+                        noncanonical.join(QStringLiteral(" or ")), sets.join(QStringLiteral(", ")));
     }
     return out;
 }
@@ -447,26 +453,52 @@ bool TUniDB::AggiornaTriggerDate()
         // conditions of both its triggers; the present one never does. Every
         // start asks: only the rewriting triggers, and only the start of their
         // text, where the earlier form's condition begins.
-        if (run(QStringLiteral("select 1 from sqlite_master where type = 'trigger' and name like 'qrv\\_%\\_iso\\_%' escape '\\' "
-                               "and instr(substr(sql, 1, 1000), ' is not (case when ') > 0 limit 1"),
+        //
+        // The form after it ran its update triggers at every update of a
+        // row, whatever the update wrote; the present one names the date
+        // columns. Its update triggers are made again from the columns its
+        // check names (the same in both triggers of the table).
+        if (run(QStringLiteral("select 1 from sqlite_master where type = 'trigger' and ((name like 'qrv\\_%\\_iso\\_%' escape '\\' "
+                               "and instr(substr(sql, 1, 1000), ' is not (case when ') > 0) or (name like "
+                               "'qrv\\_%\\_data\\_update' escape '\\' and instr(substr(sql, 1, 300), ' before update on ') > 0)) "
+                               "limit 1"),
                 {})
                 .rows.empty())
             return true;
         const auto vecchi = run(QStringLiteral("select name, tbl_name, sql from sqlite_master where type = 'trigger' "
-                                               "and name like 'qrv\\_%' escape '\\' and instr(sql, ' is not (case when ') > 0"),
+                                               "and name like 'qrv\\_%' escape '\\' and (instr(sql, ' is not (case when ') > 0 "
+                                               "or instr(substr(sql, 1, 300), ' update on ') > 0)"),
                                 {})
                                 .rows;
         if (vecchi.empty())
             return true;
-        // the columns a trigger guards, in its order
+        // the columns a check guards, in its order
         static const QRegularExpression colonna(QStringLiteral("\\(NEW\\.\"((?:[^\"]|\"\")+)\" is not null and "));
+        auto colonne = [](const QString& sql) {
+            TListaCampiDef defs;
+            for (auto m = colonna.globalMatch(sql); m.hasNext();)
+                defs.push_back({m.next().captured(1).replace(QLatin1String("\"\""), QLatin1String("\"")), tcDate, 0});
+            return defs;
+        };
+        // the table's check of an insert, which names its columns in either form
+        std::map<QString, QString> controlli;
+        for (const Row& r : run(QStringLiteral("select tbl_name, sql from sqlite_master where type = 'trigger' and name like "
+                                               "'qrv\\_%\\_data\\_insert' escape '\\'"),
+                                {})
+                                .rows)
+            controlli[r[0].toString()] = r[1].toString();
         QStringList statements;
         for (const Row& r : vecchi) {
             const QString nome = r[0].toString();
             const QString tabella = r[1].toString();
-            TListaCampiDef defs;
-            for (auto m = colonna.globalMatch(r[2].toString()); m.hasNext();)
-                defs.push_back({m.next().captured(1).replace(QLatin1String("\"\""), QLatin1String("\"")), tcDate, 0});
+            // an earlier form's own text names its columns; the form after
+            // it names them only in its checks
+            const QString sql = r[2].toString();
+            TListaCampiDef defs = colonne(sql);
+            if (defs.empty())
+                defs = colonne(controlli[tabella]);
+            if (defs.empty())
+                continue;
             const QString inizio = QStringLiteral("create trigger ") + dialetto().Quota(nome) + QLatin1Char(' ');
             for (const QString& nuovo : sqliteDateTriggers(tabella, defs))
                 if (nuovo.startsWith(inizio))

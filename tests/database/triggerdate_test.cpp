@@ -1,7 +1,8 @@
 // SQLite's date triggers: those of a database made by an earlier version
 // (a longer form, which compared every date with its rewritten form) and
-// those made now refuse the same values and store the same ones, and a start
-// makes the earlier ones again in the present form without touching a row.
+// those made now refuse the same values and store the same ones, an update
+// runs them only when it writes a date, and a start makes the earlier ones
+// again in the present form without touching a row.
 #include <QDate>
 
 #include "database/dbconnection.h"
@@ -143,6 +144,64 @@ TEST_P(TriggerDateTest, TheEarlierTriggersAreMadeAgainWithoutTouchingARow)
 
     EXPECT_THROW(nativo(QStringLiteral("insert into vecchia (key1, rf003) values ('X', '30/02/2025')")),
                  qrv::DbError);
+    nativo(QStringLiteral("update vecchia set rf003 = '2025/02/01 10:00' where key1 = 'B'"));
+    EXPECT_EQ(valore(QStringLiteral("select rf003 from vecchia where key1 = 'B'")).toString(), QStringLiteral("2025-02-01"));
+}
+
+// An update runs the date triggers only when it writes a date column: a
+// date stored as it was (here put in while the triggers were away) stays
+// as it is while other columns are written, and is checked and rewritten
+// as soon as an update writes it.
+TEST_P(TriggerDateTest, AnUpdateRunsTheDateTriggersOnlyWhenItWritesADate)
+{
+    creaTabellaSezione(QStringLiteral("t"));
+    QStringList trigger;
+    for (const qrv::Row& r : nativo(QStringLiteral("select name, sql from sqlite_master where type = 'trigger' and tbl_name = 't'")).rows) {
+        trigger << r[1].toString();
+        nativo(QStringLiteral("drop trigger \"%1\"").arg(r[0].toString()));
+    }
+    ASSERT_EQ(trigger.size(), 4);
+    nativo(QStringLiteral("insert into t (key1, rf002, rf003) values ('A', 'x', '05/03/2025'), ('B', 'x', '31/02/2025')"));
+    for (const QString& s : trigger)
+        nativo(s);
+    nativo(QStringLiteral("update t set rf002 = 'y'"));
+    EXPECT_EQ(valore(QStringLiteral("select group_concat(rf002 || rf003, ',') from (select * from t order by key1)")).toString(),
+              QStringLiteral("y05/03/2025,y31/02/2025"));
+    nativo(QStringLiteral("update t set rf003 = rf003 where key1 = 'A'"));
+    EXPECT_EQ(valore(QStringLiteral("select rf003 from t where key1 = 'A'")).toString(), QStringLiteral("2025-03-05"));
+    EXPECT_THROW(nativo(QStringLiteral("update t set rf002 = 'z', rf003 = rf003 where key1 = 'B'")), qrv::DbError);
+}
+
+// The triggers of the form that ran at every update are made again naming
+// the date columns, the rows as they were, and nothing more at the next
+// start.
+TEST_P(TriggerDateTest, UpdateTriggersOfEveryUpdateAreMadeAgainForTheDateColumns)
+{
+    creaTabellaSezione(QStringLiteral("attuale"));
+    const QStringList attuali = testiTrigger();
+    creaTabellaSezione(QStringLiteral("vecchia"));
+    for (const qrv::Row& r :
+         nativo(QStringLiteral("select name, sql from sqlite_master where type = 'trigger' and tbl_name = 'vecchia' and name like '%update'")).rows) {
+        QString sql = r[1].toString();
+        ASSERT_TRUE(sql.contains(QLatin1String(" update of \"rf003\" on ")));
+        sql.replace(QLatin1String(" update of \"rf003\" on "), QLatin1String(" update on "));
+        nativo(QStringLiteral("drop trigger \"%1\"").arg(r[0].toString()));
+        nativo(sql);
+    }
+    nativo(QStringLiteral("insert into vecchia (key1, rf002, rf003) values ('A', 'x', '05/03/2025'), ('B', 'y', null)"));
+    const QString righe = QStringLiteral("select group_concat(quote(key1) || quote(rf002) || quote(rf003), ',') from "
+                                         "(select * from vecchia order by rowid)");
+    const QVariant prima = valore(righe);
+
+    ASSERT_TRUE(db()->AggiornaTriggerDate());
+    QStringList attese = attuali;
+    for (const QString& s : attuali)
+        attese << QString(s).replace(QLatin1String("attuale"), QLatin1String("vecchia"));
+    attese.sort();
+    EXPECT_EQ(testiTrigger(), attese);
+    EXPECT_EQ(valore(righe), prima);
+    ASSERT_TRUE(db()->AggiornaTriggerDate());
+    EXPECT_EQ(testiTrigger(), attese);
     nativo(QStringLiteral("update vecchia set rf003 = '2025/02/01 10:00' where key1 = 'B'"));
     EXPECT_EQ(valore(QStringLiteral("select rf003 from vecchia where key1 = 'B'")).toString(), QStringLiteral("2025-02-01"));
 }
