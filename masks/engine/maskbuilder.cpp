@@ -145,11 +145,10 @@ void AssegnaHelpCampi(TMaskForm& Form, const QString& NomeFileHfc)
     try {
         if (Form.Ricalcolo() || NomeFileHfc.isEmpty())
             return;
-        TFonteDefinizioni& fonte = FonteDefinizioni();
-        if (!fonte.Esiste(NomeFileHfc))
-            return;
-        const QString testo = fonte.Testo(NomeFileHfc);
-        if (testo.isEmpty())
+        // One read of the stored file: asking whether it exists and then
+        // for its text would ask the database twice at every opening.
+        QString testo;
+        if (!FonteDefinizioni().TestoSeEsiste(NomeFileHfc, testo) || testo.isEmpty())
             return;
         TMemIniFile ini;
         ini.SetText(testo);
