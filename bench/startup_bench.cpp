@@ -9,8 +9,10 @@
 // Beside it, measured in the same run and timed the same way, a bare Qt main
 // window started and shown (bench_finestra_vuota), the same window beside one
 // server session (bench_finestra_sessione: the least a start on the server
-// can take), and the server's bare `select 1`; each start reports how many
-// bare windows it is worth.
+// can take) or beside the opening of the installation's SQLite file
+// (bench_finestra_file: the least a later start on SQLite can take), and the
+// server's bare `select 1`; each start reports how many bare windows it is
+// worth.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -147,6 +149,26 @@ void Avvio(benchmark::State& state, bool postgres)
     // database of the server, and would measure the dump of this one.
     if (postgres)
         inst.eliminaDatabase();
+    // On SQLite, the least a start that opens this very database can take:
+    // the bare window beside the engine's opening of the installation's file
+    // and its first statement, which parses the file's stored schema
+    // (bench_finestra_file), timed as the program after its starts.
+    if (!postgres) {
+        const QStringList file{inst.root + QStringLiteral("/Dati/Fiscali.db")};
+        const QString metro = QStringLiteral("/bench_finestra_file");
+        double somma = 0;
+        int n = inst.avvia(metro, file).first < 0 ? -1 : 0;
+        for (; n >= 0 && n < 5; ++n) {
+            const double f = inst.avvia(metro, file).first;
+            if (f < 0)
+                break;
+            somma += f;
+        }
+        if (n == 5) {
+            state.counters["finestra_e_file_ms"] = somma / n;
+            state.counters["x_finestra_e_file"] = benchmark::Counter(finestre / double(state.iterations()) / (somma / n));
+        }
+    }
     state.counters["fino_alla_fine_ms"] = benchmark::Counter(totale / double(state.iterations()));
     state.counters["tabelle_quadri"] = benchmark::Counter(double(std::size(qrv::def::sezioni)));
     // The goal: within twice the bare window of the same run.
