@@ -20,6 +20,9 @@ int main(int argc, char** argv)
     const QByteArray file = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     sqlite3* db = nullptr;
     bool risposta = false;
+    // the library set as the program sets it before its first use
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     std::thread apri([&] {
         if (file.isEmpty() || sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             return;
