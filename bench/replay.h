@@ -159,8 +159,54 @@ public:
     // The same on PostgreSQL, on the database `nome` of the server of
     // QRV_TEST_PG: each text prepared once on the session, values as text;
     // the lock store's statements on a second session of the same database.
+    // The program writes a row back by the address its read gave (`where
+    // ctid = $n::tid`), and on the server a row's address changes at every
+    // update: the recorded address is the row's old version, which the
+    // replay would not find (writing nothing) or, once the server has reused
+    // the place, would find another row in. So the replay writes each row at
+    // the address its own reads and writes last gave for that table and
+    // key, as the program does.
     double replayPostgreSQL(const QString& nome) const
     {
+        struct Indirizzo {
+            QByteArray tabella;  // empty: the text names no row by its address
+            int rid = -1;        // the parameter that gives the address
+            int chiave = -1;     // the parameter that gives the row's key1
+        };
+        auto tabellaDi = [](const QByteArray& sql, const char* dopo) {
+            const int i = sql.indexOf(dopo);
+            if (i < 0)
+                return QByteArray();
+            int a = i + int(qstrlen(dopo)), b = a;
+            while (b < sql.size() && sql[b] != ' ' && sql[b] != '(')
+                ++b;
+            return sql.mid(a, b - a).replace('"', "");
+        };
+        auto numero = [](const QByteArray& sql, const char* prima) {
+            const int i = sql.indexOf(prima);
+            if (i < 0)
+                return -1;
+            int a = i + int(qstrlen(prima)), n = 0;
+            for (; a < sql.size() && sql[a] >= '0' && sql[a] <= '9'; ++a)
+                n = n * 10 + (sql[a] - '0');
+            return n - 1;
+        };
+        std::vector<Indirizzo> indirizzi(testi_.size());
+        std::vector<QByteArray> tabelleLette(testi_.size());
+        for (size_t i = 0; i < testi_.size(); ++i) {
+            const QByteArray& sql = testi_[i];
+            if (sql.startsWith("update ") && sql.contains("ctid = $")) {
+                indirizzi[i] = {tabellaDi(sql, "update "), numero(sql, "ctid = $"), numero(sql, "\"key1\" = $")};
+                if (indirizzi[i].chiave < 0)
+                    indirizzi[i].tabella.clear();
+            }
+            if (sql.contains("qrv_rid"))
+                tabelleLette[i] = sql.startsWith("update ") ? tabellaDi(sql, "update ")
+                                  : sql.startsWith("insert into ") ? tabellaDi(sql, "insert into ")
+                                                                  : tabellaDi(sql, " from ");
+        }
+        QHash<QByteArray, QByteArray> attuali;  // table and key -> the row's address now
+        int perIndirizzo = 0, nessunaRiga = 0;
         const QByteArray ci = qgetenv("QRV_TEST_PG") + " dbname=" + nome.toUtf8();
         PGconn* conns[2] = {PQconnectdb(ci.constData()), nullptr};
         if (PQstatus(conns[0]) != CONNECTION_OK) {
@@ -204,15 +250,49 @@ public:
                 ptr.clear();
                 for (const QVariant& v : p.valori)
                     testi.push_back(v.isNull() ? QByteArray() : v.toString().toUtf8());
+                if (const Indirizzo& a = indirizzi[size_t(p.testo)]; !a.tabella.isEmpty() &&
+                                                                     a.rid < int(testi.size()) && a.chiave < int(testi.size()))
+                    if (const auto it = attuali.constFind(a.tabella + '\x1f' + testi[size_t(a.chiave)]);
+                        it != attuali.constEnd() && !it->isEmpty())
+                        testi[size_t(a.rid)] = *it;
                 for (size_t i = 0; i < testi.size(); ++i)
                     ptr.push_back(p.valori[i].isNull() ? nullptr : testi[i].constData());
                 r = PQexecPrepared(c, n.constData(), int(ptr.size()), ptr.data(), nullptr, nullptr, 0);
             }
             const auto st = PQresultStatus(r);
-            if (st == PGRES_TUPLES_OK)
+            if (st == PGRES_TUPLES_OK) {
                 for (int i = 0, righe = PQntuples(r); i < righe; ++i)
                     for (int j = 0, n = PQnfields(r); j < n; ++j)
                         PQgetvalue(r, i, j);
+                // where each row read or written is now, by table and key
+                const QByteArray& tabella = tabelleLette[size_t(p.testo)];
+                auto colonna = [r](const char* n) {
+                    for (int j = 0, nc = PQnfields(r); j < nc; ++j)
+                        if (qstrcmp(PQfname(r, j), n) == 0)
+                            return j;
+                    return -1;
+                };
+                const int rid = tabella.isEmpty() ? -1 : colonna("qrv_rid");
+                const int chiave = rid < 0 ? -1 : colonna("key1");
+                // (a key that names several rows of a result names none)
+                if (chiave >= 0)
+                    for (int i = 0, righe = PQntuples(r); i < righe; ++i) {
+                        const QByteArray k = tabella + '\x1f' + PQgetvalue(r, i, chiave);
+                        const bool doppia = i > 0 && attuali.value(k) != QByteArray() &&
+                                            [&] {
+                                                for (int j = 0; j < i; ++j)
+                                                    if (qstrcmp(PQgetvalue(r, j, chiave), PQgetvalue(r, i, chiave)) == 0)
+                                                        return true;
+                                                return false;
+                                            }();
+                        attuali.insert(k, doppia ? QByteArray() : QByteArray(PQgetvalue(r, i, rid)));
+                    }
+            }
+            if (!indirizzi[size_t(p.testo)].tabella.isEmpty()) {
+                ++perIndirizzo;
+                if (st == PGRES_TUPLES_OK && PQntuples(r) == 0)
+                    ++nessunaRiga;
+            }
             PQclear(r);
             if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
                 std::fprintf(stderr, "replay: %s: %s\n", sql.constData(), PQerrorMessage(c));
@@ -221,6 +301,8 @@ public:
             }
         }
         const double secondi = t.nsecsElapsed() / 1e9;
+        if (nessunaRiga)
+            std::fprintf(stderr, "replay: %d of %d writes by a row's address found no row\n", nessunaRiga, perIndirizzo);
         for (PGconn* c : conns)
             if (c)
                 PQfinish(c);
