@@ -175,9 +175,8 @@ int main(int argc, char** argv)
         // it is shared, and the program's pass and the replay are measured
         // seconds apart: on SQLite two more rounds, each a timed pass and a
         // replay, and the fastest of the three of each side beside one
-        // another. (The server's rows move at every update, and the
-        // recorded statements name the rows where they were: they are
-        // replayed there only once.)
+        // another. (On the server one round: a pass there takes some twenty
+        // times as long, over which the machine's swings even out.)
         double programmi[3] = {programma, 0, 0}, cpuProgrammi[3] = {programmaCpu, 0, 0};
         double repliche[3] = {limite, 0, 0}, cpuRepliche[3] = {reg.processoreReplay, 0, 0};
         int giri = 1;
