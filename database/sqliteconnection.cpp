@@ -204,11 +204,12 @@ void bindText(sqlite3_stmt* st, int idx, const QString& t, QByteArray* testo)
 void bindValue(sqlite3_stmt* st, int idx, const QVariant& v, QByteArray* testo = nullptr)
 {
     // the commonest value first (a text is never a null value)
-    if (v.typeId() == QMetaType::QString) {
+    const int tipo = tipoValore(v);
+    if (tipo == QMetaType::QString) {
         bindText(st, idx, *static_cast<const QString*>(v.constData()), testo);
         return;
     }
-    if (!v.isValid() || v.isNull()) {
+    if (valoreAssente(v)) {
         sqlite3_bind_null(st, idx);
         return;
     }
@@ -216,7 +217,7 @@ void bindValue(sqlite3_stmt* st, int idx, const QVariant& v, QByteArray* testo =
         sqlite3_bind_int64(st, idx, v.toLongLong());
         return;
     }
-    switch (v.typeId()) {
+    switch (tipo) {
     case QMetaType::Bool:
         sqlite3_bind_int(st, idx, v.toBool() ? 1 : 0);
         return;

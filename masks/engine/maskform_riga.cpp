@@ -268,7 +268,7 @@ namespace {
 // taken as it is (the numbers of a row mostly are).
 double comeDouble(const QVariant& v)
 {
-    return v.typeId() == QMetaType::Double ? *static_cast<const double*>(v.constData()) : v.toDouble();
+    return qrv::tipoValore(v) == QMetaType::Double ? *static_cast<const double*>(v.constData()) : v.toDouble();
 }
 
 // Half a unit of the last decimal of a column of `scala` decimals: what two
