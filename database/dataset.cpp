@@ -3,8 +3,10 @@
 #include <QHash>
 #include <QScopeGuard>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 #include "database/dbvalue.h"
 #include "database/sqltranslate.h"
@@ -154,8 +156,9 @@ void TDataSet::rebuildFields()
     fieldIndex_.clear();
     lookups_ = 0;
     nCercati_ = 0;
-    static std::atomic<quint64> ultimoIdColonne{0};
-    idColonne_ = ++ultimoIdColonne;
+    idColonne_ = std::exchange(descrizioneColonne_, 0);
+    if (!idColonne_)
+        idColonne_ = NuovaDescrizioneColonne();
 }
 
 void TDataSet::checkActive() const
@@ -246,18 +249,51 @@ bool asciiDiverse(QChar a, QChar b)
 
 } // namespace
 
+namespace {
+
+// The fields found by name in the fields of each number of columns
+// (IdColonne): every opening of a kept statement makes its fields anew under
+// the same number, and a batch asks each return's row for the same few
+// names. A field's position holds for any fields of that number.
+struct TCampoTrovato {
+    quint64 colonne = 0;
+    QString nome;
+    int campo = -1;  // -1: no field of that name
+};
+constexpr int kNonCercato = -2;
+thread_local std::array<TCampoTrovato, 32> tCampiTrovati;
+thread_local unsigned tTurnoCampiTrovati = 0;
+
+int campoTrovato(quint64 colonne, const QString& nome)
+{
+    for (const TCampoTrovato& t : tCampiTrovati)
+        if (t.colonne == colonne && t.nome == nome)
+            return t.campo;
+    return kNonCercato;
+}
+
+void tieniCampoTrovato(quint64 colonne, const QString& nome, int campo)
+{
+    tCampiTrovati[tTurnoCampiTrovati++ % tCampiTrovati.size()] = {colonne, nome, campo};
+}
+
+} // namespace
+
 TField* TDataSet::FindField(const QString& name) const
 {
     const unsigned n = std::min<unsigned>(nCercati_, unsigned(cercati_.size()));
     for (unsigned k = 0; k < n; ++k)
         if (const Cercato& c = cercati_[k]; c.nome == name)
             return c.campo < 0 ? nullptr : &fields_[size_t(c.campo)];
-    TField* f = cercaCampo(name);
+    const int trovato = campoTrovato(idColonne_, name);
+    TField* f = trovato == kNonCercato ? cercaCampo(name) : trovato < 0 ? nullptr : &fields_[size_t(trovato)];
     Cercato& c = cercati_[nCercati_++ % cercati_.size()];
     // A name the caller's text only refers to (a literal, or raw data that
     // may change or go) is kept as a copy of its own.
     c.nome = name.data_ptr().isMutable() ? name : QString(name.constData(), name.size());
     c.campo = f ? int(f - fields_.data()) : -1;
+    if (trovato == kNonCercato)
+        tieniCampoTrovato(idColonne_, c.nome, c.campo);
     return f;
 }
 
@@ -549,6 +585,7 @@ void TUniQuery::doOpen()
         generazioneEsclusiva_ = prima + 1;
     table_ = table;
     columns_ = std::move(rs.columns);
+    descrizioneColonne_ = rs.descrizione;
     rows_ = std::move(rs.rows);
 }
 

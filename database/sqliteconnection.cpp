@@ -462,7 +462,7 @@ void describeColumns(sqlite3_stmt* st, DescrizioneColonne& nota)
         ci.rowId = ci.name == QLatin1String("qrv_rid");
         senzaTipo = senzaTipo || ci.kind == FieldKind::Unknown;
     }
-    nota = DescrizioneColonne{preparazioni, std::move(columns), senzaTipo};
+    nota = DescrizioneColonne{preparazioni, std::move(columns), senzaTipo, NuovaDescrizioneColonne()};
 }
 
 // Expression columns take their kind from the first row.
@@ -546,6 +546,8 @@ void SqliteConnection::step(sqlite3_stmt* st, const QString& sql, ResultSet& res
             kindsLeft(rs.columns);
         result.columns = std::move(rs.columns);
         result.rows = std::move(rs.rows);
+        // columns whose kinds a row told are this run's own
+        result.descrizione = colonne.senzaTipo ? 0 : colonne.numero;
     }
 }
 

@@ -238,11 +238,20 @@ bool TMaskForm::LeggiCampiRecord(TDataSet* DataSet)
         return false;
     if (int(MaskObjList.size()) < DataSet->FieldCount())
         RaiseEccezione(QStringLiteral("MaskObjList.Count < DataSet.Fields.Count"));
+    // The bindings of the last read of these same columns, by whichever
+    // form: every opening of a kept statement has the same columns' number
+    // (TDataSet::IdColonne), and the form a batch builds for each return
+    // binds the kept fields to them again. Each binding still serves only
+    // the very field it was made for, as it was then (campoLegato).
+    thread_local std::vector<TLegameColonna> legamiUltimi;
+    thread_local quint64 colonneUltime = 0;
+    const bool ultimi = colonneUltime == DataSet->IdColonne() && legamiUltimi.size() == size_t(DataSet->FieldCount());
     // The bindings are kept only once every column was bound.
     FColonneLegami = 0;
     FLegami.resize(size_t(DataSet->FieldCount()));
     for (int i = 0; i < DataSet->FieldCount(); ++i) {
-        TMaskObj* o = campoColonna(MaskObjList, DataSet, i);
+        TMaskObj* o = ultimi ? campoLegato(legamiUltimi[size_t(i)], MaskObjList, DataSet, i)
+                             : campoColonna(MaskObjList, DataSet, i);
         const TMaskObj* campo = MaskObjList[size_t(i)].get();
         FLegami[size_t(i)] = {campo, campo->Campo().Forma(), campo->TipoInput() != 0, o != nullptr};
         if (o) {
@@ -259,6 +268,8 @@ bool TMaskForm::LeggiCampiRecord(TDataSet* DataSet)
         }
     }
     FColonneLegami = DataSet->IdColonne();
+    legamiUltimi = FLegami;
+    colonneUltime = FColonneLegami;
     return true;
 }
 
