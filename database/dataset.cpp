@@ -660,38 +660,63 @@ void TUniQuery::doUpdate(Row& row, const Row& old, const std::vector<bool>& modi
     const int ridCol = rowIdColumn();
     if (ridCol < 0)
         requireTable();
-    // "update t set a = ?, b = ? where rid = ? returning rid as qrv_rid, *",
-    // written straight into one text: a save sends it for every row.
     const TDialetto& d = cn.dialetto();
-    QString sql;
-    sql.reserve(256);
-    sql += QLatin1String("update ");
-    d.AggiungiQuotato(sql, table_);
-    sql += QLatin1String(" set ");
-    const qsizetype inizioAssegnazioni = sql.size();
     std::vector<QVariant> params;
     params.reserve(columns_.size() + 1);
-    for (size_t c = 0; c < columns_.size(); ++c) {
-        if (!modified[c] || columns_[c].rowId)
-            continue;
-        params.push_back(row[c]);
-        if (sql.size() > inizioAssegnazioni)
-            sql += QStringView(u", ");
-        d.AggiungiQuotato(sql, columns_[c].name);
-        sql += QStringView(u" = ");
-        d.AggiungiSegnaposto(sql, int(params.size()));
-    }
+    for (size_t c = 0; c < columns_.size(); ++c)
+        if (modified[c] && !columns_[c].rowId)
+            params.push_back(row[c]);
     if (params.empty())
         return;
     params.push_back(old[size_t(ridCol)]);
-    sql += QLatin1String(" where ");
-    sql += d.RowId;
-    sql += QLatin1String(" = ");
-    d.AggiungiSegnaposto(sql, int(params.size()));
-    sql += d.CastRowId;
-    sql += QLatin1String(" returning ");
-    sql += d.RowId;
-    sql += QLatin1String(" as qrv_rid, *");
+    // "update t set a = ?, b = ? where rid = ? returning rid as qrv_rid, *",
+    // written straight into one text, and kept for the next save of the
+    // same columns (IdColonne), table and engine that sets the same ones: a
+    // batch saves a row of the same shape at every return.
+    struct TTestoAggiornamento {
+        quint64 colonne = 0;
+        const TDialetto* dialetto = nullptr;
+        QString tabella;
+        std::vector<bool> modificate;
+        QString testo;
+    };
+    thread_local std::array<TTestoAggiornamento, 4> testi;
+    thread_local unsigned turno = 0;
+    const TTestoAggiornamento* tenuto = nullptr;
+    for (const TTestoAggiornamento& t : testi)
+        if (t.colonne == IdColonne() && t.dialetto == &d && t.modificate == modified && t.tabella == table_) {
+            tenuto = &t;
+            break;
+        }
+    QString sql;
+    if (tenuto) {
+        sql = tenuto->testo;
+    } else {
+        sql.reserve(256);
+        sql += QLatin1String("update ");
+        d.AggiungiQuotato(sql, table_);
+        sql += QLatin1String(" set ");
+        const qsizetype inizioAssegnazioni = sql.size();
+        int segnaposto = 0;
+        for (size_t c = 0; c < columns_.size(); ++c) {
+            if (!modified[c] || columns_[c].rowId)
+                continue;
+            if (sql.size() > inizioAssegnazioni)
+                sql += QStringView(u", ");
+            d.AggiungiQuotato(sql, columns_[c].name);
+            sql += QStringView(u" = ");
+            d.AggiungiSegnaposto(sql, ++segnaposto);
+        }
+        sql += QLatin1String(" where ");
+        sql += d.RowId;
+        sql += QLatin1String(" = ");
+        d.AggiungiSegnaposto(sql, ++segnaposto);
+        sql += d.CastRowId;
+        sql += QLatin1String(" returning ");
+        sql += d.RowId;
+        sql += QLatin1String(" as qrv_rid, *");
+        testi[turno++ % testi.size()] = {IdColonne(), &d, table_, modified, sql};
+    }
     ResultSet rs;
     const size_t righe = RileggiDopoModifica ? (rs = db_->run(sql, params)).rows.size() : db_->runConta(sql, params);
     if (righe != 1)
