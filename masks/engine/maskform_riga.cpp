@@ -435,7 +435,7 @@ bool TMaskForm::AssegnaCampiRecord(TDataSet* DataSet)
         if (FCalcoloManuale)
             stato += QLatin1Char('M');
         nomi << QStringLiteral("ultmoddate") << QStringLiteral("newstatus") << QStringLiteral("username");
-        valori << qrv::formatStampMinutes(qrv::adessoLocale()) << stato << PrgConf.AppInfo.UserName;
+        valori << qrv::timbroMinutiAdesso() << stato << PrgConf.AppInfo.UserName;
     }
     if (!SetValoreCampo(DataSet, nomi, valori, true))
         RaiseEccezione(QStringLiteral("Colonne di stato del quadro non assegnate"));
@@ -451,15 +451,19 @@ void TMaskForm::AssegnaValoriDefault()
         return;
     // The default value only: ranges, value lists and states that the
     // section gave its fields at MSG_INIT_MASK_FORM stay.
-    const QString oggi = qrv::formatDateIt(qrv::adessoLocale().date());
+    // today's date asked of the clock only for a field that takes it
+    QString oggi;
     for (auto& o : MaskObjList) {
         // A field of a form just built holds its defaults already (each
         // return of a batch builds the form again).
         if (o->TipoInput() == 0 || (o->Campo().ValorePredefinito() && !o->Vista))
             continue;
         o->SetAsString(QString());
-        if (const TTrattiTipoInput* t = o->Campo().Tratti(); t && t->predefinito == dpDateOggi)
+        if (const TTrattiTipoInput* t = o->Campo().Tratti(); t && t->predefinito == dpDateOggi) {
+            if (oggi.isNull())
+                oggi = qrv::formatDateIt(qrv::adessoLocale().date());
             o->SetAsString(oggi);
+        }
     }
 }
 
