@@ -679,10 +679,14 @@ void SqliteConnection::execRighe(const QString& sql, const std::vector<QVariant>
             describeColumns(st, nota);
         if (rc == SQLITE_DONE)
             return;
+        // each value made in its place, as step() makes them (a value made
+        // first and moved over the old one costs two destructions)
         const size_t n = nota.columns.size();
-        valori.resize(n);
+        valori.clear();
+        valori.reserve(n);
         for (size_t c = 0; c < n; ++c)
-            valori[c] = readValue(st, int(c), nota.columns[c]);
+            leggiValore(st, int(c), nota.columns[c],
+                        [&valori](auto&&... parti) { valori.emplace_back(std::forward<decltype(parti)>(parti)...); });
         if (!riga(i, valori))
             return;
     }
