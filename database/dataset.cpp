@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "database/dbvalue.h"
@@ -15,6 +16,20 @@
 using namespace qrv;
 
 // ---------------------------------------------------------------- TField
+
+namespace {
+
+// 10 to the power n, as std::pow gives it: the powers up to 10^22 are
+// doubles exactly, taken from a table (a save checks every amount it sets
+// against its column's limit).
+double potenzaDieci(int n)
+{
+    static constexpr double esatte[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    return n >= 0 && n < int(std::size(esatte)) ? esatte[n] : std::pow(10.0, n);
+}
+
+} // namespace
 
 TField::TField(TDataSet* owner, int index, const ColumnInfo& info) : owner_(owner), index_(index), info_(&info) {}
 
@@ -57,7 +72,7 @@ void TField::SetValue(const QVariant& v)
         } else {
             double r = info_->scale >= 0 ? arrotondaScala(*d, info_->scale) : *d;
             if (info_->precision > 0 && info_->scale >= 0) {
-                const double limit = std::pow(10.0, info_->precision - info_->scale);
+                const double limit = potenzaDieci(info_->precision - info_->scale);
                 if (std::fabs(r) >= limit)
                     throw DbError(DbErrorKind::CheckViolation,
                                   QStringLiteral("Valore fuori dai limiti per il campo %1: %2").arg(info_->name, testoValore(v)));

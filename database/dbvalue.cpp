@@ -148,6 +148,12 @@ QDate leggiData(const QString& text)
 
 std::optional<double> valorePerNumero(const QVariant& v, const QString& field)
 {
+    // an amount (most values a row's save sets) read where it is
+    if (const double* d = doubleDelValore(v)) {
+        if (!std::isfinite(*d))
+            throw DbError(DbErrorKind::InvalidValue, QStringLiteral("Valore numerico non valido per il campo %1").arg(field));
+        return *d;
+    }
     if (isValoreVuoto(v))
         return std::nullopt;
     const int id = v.typeId();
