@@ -3,8 +3,11 @@
 #include <QHash>
 #include <QScopeGuard>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "database/dbvalue.h"
 #include "database/sqltranslate.h"
@@ -13,6 +16,20 @@
 using namespace qrv;
 
 // ---------------------------------------------------------------- TField
+
+namespace {
+
+// 10 to the power n, as std::pow gives it: the powers up to 10^22 are
+// doubles exactly, taken from a table (a save checks every amount it sets
+// against its column's limit).
+double potenzaDieci(int n)
+{
+    static constexpr double esatte[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    return n >= 0 && n < int(std::size(esatte)) ? esatte[n] : std::pow(10.0, n);
+}
+
+} // namespace
 
 TField::TField(TDataSet* owner, int index, const ColumnInfo& info) : owner_(owner), index_(index), info_(&info) {}
 
@@ -55,7 +72,7 @@ void TField::SetValue(const QVariant& v)
         } else {
             double r = info_->scale >= 0 ? arrotondaScala(*d, info_->scale) : *d;
             if (info_->precision > 0 && info_->scale >= 0) {
-                const double limit = std::pow(10.0, info_->precision - info_->scale);
+                const double limit = potenzaDieci(info_->precision - info_->scale);
                 if (std::fabs(r) >= limit)
                     throw DbError(DbErrorKind::CheckViolation,
                                   QStringLiteral("Valore fuori dai limiti per il campo %1: %2").arg(info_->name, testoValore(v)));
@@ -154,8 +171,9 @@ void TDataSet::rebuildFields()
     fieldIndex_.clear();
     lookups_ = 0;
     nCercati_ = 0;
-    static std::atomic<quint64> ultimoIdColonne{0};
-    idColonne_ = ++ultimoIdColonne;
+    idColonne_ = std::exchange(descrizioneColonne_, 0);
+    if (!idColonne_)
+        idColonne_ = NuovaDescrizioneColonne();
 }
 
 void TDataSet::checkActive() const
@@ -246,18 +264,51 @@ bool asciiDiverse(QChar a, QChar b)
 
 } // namespace
 
+namespace {
+
+// The fields found by name in the fields of each number of columns
+// (IdColonne): every opening of a kept statement makes its fields anew under
+// the same number, and a batch asks each return's row for the same few
+// names. A field's position holds for any fields of that number.
+struct TCampoTrovato {
+    quint64 colonne = 0;
+    QString nome;
+    int campo = -1;  // -1: no field of that name
+};
+constexpr int kNonCercato = -2;
+thread_local std::array<TCampoTrovato, 32> tCampiTrovati;
+thread_local unsigned tTurnoCampiTrovati = 0;
+
+int campoTrovato(quint64 colonne, const QString& nome)
+{
+    for (const TCampoTrovato& t : tCampiTrovati)
+        if (t.colonne == colonne && t.nome == nome)
+            return t.campo;
+    return kNonCercato;
+}
+
+void tieniCampoTrovato(quint64 colonne, const QString& nome, int campo)
+{
+    tCampiTrovati[tTurnoCampiTrovati++ % tCampiTrovati.size()] = {colonne, nome, campo};
+}
+
+} // namespace
+
 TField* TDataSet::FindField(const QString& name) const
 {
     const unsigned n = std::min<unsigned>(nCercati_, unsigned(cercati_.size()));
     for (unsigned k = 0; k < n; ++k)
         if (const Cercato& c = cercati_[k]; c.nome == name)
             return c.campo < 0 ? nullptr : &fields_[size_t(c.campo)];
-    TField* f = cercaCampo(name);
+    const int trovato = campoTrovato(idColonne_, name);
+    TField* f = trovato == kNonCercato ? cercaCampo(name) : trovato < 0 ? nullptr : &fields_[size_t(trovato)];
     Cercato& c = cercati_[nCercati_++ % cercati_.size()];
     // A name the caller's text only refers to (a literal, or raw data that
     // may change or go) is kept as a copy of its own.
     c.nome = name.data_ptr().isMutable() ? name : QString(name.constData(), name.size());
     c.campo = f ? int(f - fields_.data()) : -1;
+    if (trovato == kNonCercato)
+        tieniCampoTrovato(idColonne_, c.nome, c.campo);
     return f;
 }
 
@@ -549,6 +600,7 @@ void TUniQuery::doOpen()
         generazioneEsclusiva_ = prima + 1;
     table_ = table;
     columns_ = std::move(rs.columns);
+    descrizioneColonne_ = rs.descrizione;
     rows_ = std::move(rs.rows);
 }
 
@@ -623,38 +675,63 @@ void TUniQuery::doUpdate(Row& row, const Row& old, const std::vector<bool>& modi
     const int ridCol = rowIdColumn();
     if (ridCol < 0)
         requireTable();
-    // "update t set a = ?, b = ? where rid = ? returning rid as qrv_rid, *",
-    // written straight into one text: a save sends it for every row.
     const TDialetto& d = cn.dialetto();
-    QString sql;
-    sql.reserve(256);
-    sql += QLatin1String("update ");
-    d.AggiungiQuotato(sql, table_);
-    sql += QLatin1String(" set ");
-    const qsizetype inizioAssegnazioni = sql.size();
     std::vector<QVariant> params;
     params.reserve(columns_.size() + 1);
-    for (size_t c = 0; c < columns_.size(); ++c) {
-        if (!modified[c] || columns_[c].rowId)
-            continue;
-        params.push_back(row[c]);
-        if (sql.size() > inizioAssegnazioni)
-            sql += QStringView(u", ");
-        d.AggiungiQuotato(sql, columns_[c].name);
-        sql += QStringView(u" = ");
-        d.AggiungiSegnaposto(sql, int(params.size()));
-    }
+    for (size_t c = 0; c < columns_.size(); ++c)
+        if (modified[c] && !columns_[c].rowId)
+            params.push_back(row[c]);
     if (params.empty())
         return;
     params.push_back(old[size_t(ridCol)]);
-    sql += QLatin1String(" where ");
-    sql += d.RowId;
-    sql += QLatin1String(" = ");
-    d.AggiungiSegnaposto(sql, int(params.size()));
-    sql += d.CastRowId;
-    sql += QLatin1String(" returning ");
-    sql += d.RowId;
-    sql += QLatin1String(" as qrv_rid, *");
+    // "update t set a = ?, b = ? where rid = ? returning rid as qrv_rid, *",
+    // written straight into one text, and kept for the next save of the
+    // same columns (IdColonne), table and engine that sets the same ones: a
+    // batch saves a row of the same shape at every return.
+    struct TTestoAggiornamento {
+        quint64 colonne = 0;
+        const TDialetto* dialetto = nullptr;
+        QString tabella;
+        std::vector<bool> modificate;
+        QString testo;
+    };
+    thread_local std::array<TTestoAggiornamento, 4> testi;
+    thread_local unsigned turno = 0;
+    const TTestoAggiornamento* tenuto = nullptr;
+    for (const TTestoAggiornamento& t : testi)
+        if (t.colonne == IdColonne() && t.dialetto == &d && t.modificate == modified && t.tabella == table_) {
+            tenuto = &t;
+            break;
+        }
+    QString sql;
+    if (tenuto) {
+        sql = tenuto->testo;
+    } else {
+        sql.reserve(256);
+        sql += QLatin1String("update ");
+        d.AggiungiQuotato(sql, table_);
+        sql += QLatin1String(" set ");
+        const qsizetype inizioAssegnazioni = sql.size();
+        int segnaposto = 0;
+        for (size_t c = 0; c < columns_.size(); ++c) {
+            if (!modified[c] || columns_[c].rowId)
+                continue;
+            if (sql.size() > inizioAssegnazioni)
+                sql += QStringView(u", ");
+            d.AggiungiQuotato(sql, columns_[c].name);
+            sql += QStringView(u" = ");
+            d.AggiungiSegnaposto(sql, ++segnaposto);
+        }
+        sql += QLatin1String(" where ");
+        sql += d.RowId;
+        sql += QLatin1String(" = ");
+        d.AggiungiSegnaposto(sql, ++segnaposto);
+        sql += d.CastRowId;
+        sql += QLatin1String(" returning ");
+        sql += d.RowId;
+        sql += QLatin1String(" as qrv_rid, *");
+        testi[turno++ % testi.size()] = {IdColonne(), &d, table_, modified, sql};
+    }
     ResultSet rs;
     const size_t righe = RileggiDopoModifica ? (rs = db_->run(sql, params)).rows.size() : db_->runConta(sql, params);
     if (righe != 1)

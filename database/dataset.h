@@ -135,9 +135,11 @@ public:
     // The column of the buffer rows that holds visible field i.
     int columnIndexOfField(int field) const { return fieldCols_[size_t(field)]; }
 
-    // The columns as the fields were last made from them: a number no other
-    // making of any dataset's fields in this process has had, so that two
-    // equal numbers mean the same fields (names, kinds and order).
+    // The columns as the fields were last made from them: two equal numbers
+    // mean the same fields (names, kinds and order). Fields made from the
+    // columns of a connection's kept description (ResultSet::descrizione)
+    // take its number, so that each opening of the same statement has the
+    // same; any other making of fields a number no other has had.
     quint64 IdColonne() const { return idColonne_; }
 
     // A bookmark is the row number; valid while no row is inserted before it.
@@ -174,6 +176,10 @@ protected:
 
     std::vector<ColumnInfo> columns_;
     std::vector<Row> rows_;
+    // The description columns_ were just taken from as they are
+    // (ResultSet::descrizione), for the fields made next; 0: none. Taken
+    // and cleared by the next making of the fields.
+    quint64 descrizioneColonne_ = 0;
 
 private:
     friend class ::TField;

@@ -39,6 +39,12 @@ QString fieldKindName(FieldKind k)
     return QString::fromLatin1(names[int(k)]);
 }
 
+quint64 NuovaDescrizioneColonne()
+{
+    static std::atomic<quint64> ultima{0};
+    return ++ultima;
+}
+
 int ResultSet::columnIndex(const QString& name) const
 {
     for (size_t i = 0; i < columns.size(); ++i)

@@ -85,8 +85,17 @@ struct ResultSet {
     std::vector<ColumnInfo> columns;
     std::vector<Row> rows;
     qint64 rowsAffected = 0;
+    // The description the columns are a copy of, when the connection keeps
+    // one for the statement (a kept statement's on SQLite): a number given
+    // by NuovaDescrizioneColonne() to that description alone, so that two
+    // results with the same number have the same columns. 0: none.
+    quint64 descrizione = 0;
     int columnIndex(const QString& name) const;
 };
+
+// A number no description of columns in this process has had (the kept
+// statements' descriptions and the fields of datasets draw from the same).
+quint64 NuovaDescrizioneColonne();
 
 // The rows of a select with each value as text, as testoValore() writes the
 // value exec() gives (a null as a null text): for readers that want nothing

@@ -41,9 +41,9 @@ bool isIntegerType(int id)
 
 QString testoValore(const QVariant& v)
 {
-    if (!v.isValid() || v.isNull())
+    if (valoreAssente(v))
         return QString();
-    const int id = v.typeId();
+    const int id = tipoValore(v);
     // Most values read are texts: handed back as they are, before the tests
     // of the other types (the filing writer reads every column this way).
     if (id == QMetaType::QString)
@@ -68,12 +68,12 @@ QString testoValore(const QVariant& v)
 
 bool isValoreVuoto(const QVariant& v)
 {
-    if (!v.isValid() || v.isNull())
+    if (valoreAssente(v))
         return true;
     // A number or a truth value always has a text, and a text is its own:
     // neither is written out to be found empty (a row's save asks this of
     // every amount it sets).
-    const int id = v.typeId();
+    const int id = tipoValore(v);
     if (id == QMetaType::QString)
         return static_cast<const QString*>(v.constData())->isEmpty();
     if (isFloatingType(id) || isIntegerType(id) || id == QMetaType::Bool)
@@ -83,15 +83,15 @@ bool isValoreVuoto(const QVariant& v)
 
 bool isValoreNumerico(const QVariant& v)
 {
-    if (!v.isValid() || v.isNull())
+    if (valoreAssente(v))
         return false;
-    const int id = v.typeId();
+    const int id = tipoValore(v);
     return isFloatingType(id) || isIntegerType(id);
 }
 
 bool isValoreIntero(const QVariant& v)
 {
-    return v.isValid() && !v.isNull() && isIntegerType(v.typeId());
+    return !valoreAssente(v) && isIntegerType(tipoValore(v));
 }
 
 QString testoSqlValore(const QVariant& v)
@@ -148,6 +148,12 @@ QDate leggiData(const QString& text)
 
 std::optional<double> valorePerNumero(const QVariant& v, const QString& field)
 {
+    // an amount (most values a row's save sets) read where it is
+    if (const double* d = doubleDelValore(v)) {
+        if (!std::isfinite(*d))
+            throw DbError(DbErrorKind::InvalidValue, QStringLiteral("Valore numerico non valido per il campo %1").arg(field));
+        return *d;
+    }
     if (isValoreVuoto(v))
         return std::nullopt;
     const int id = v.typeId();

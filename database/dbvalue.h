@@ -50,12 +50,32 @@ QDate valorePerData(const QVariant& v, const QString& field);
 // Rounds to a number of decimals, halves away from zero, in decimal arithmetic.
 double arrotondaScala(double v, int scale);
 
+// A value's type id and whether it is null, read where the variant keeps
+// them: QVariant's typeId(), isValid() and isNull() each ask for the type
+// through a call into the library, and every value of every row read or
+// written passes through these. tipoValore(v) is v.typeId();
+// valoreAssente(v) is !v.isValid() || v.isNull() (a pointer held as the
+// value is asked of the variant itself).
+inline int tipoValore(const QVariant& v)
+{
+    return v.data_ptr().typeId();
+}
+
+inline bool valoreAssente(const QVariant& v)
+{
+    const QVariant::Private& d = v.data_ptr();
+    if (d.is_null || !d.typeInterface())
+        return true;
+    return (d.type().flags() & QMetaType::IsPointer) && v.isNull();
+}
+
 // The double a value holds where it holds it, when it is a double and not
 // null; nullptr for any other value. A row's amounts are compared one by
 // one: no conversion is made for them.
 inline const double* doubleDelValore(const QVariant& v)
 {
-    return v.typeId() == QMetaType::Double && !v.isNull() ? static_cast<const double*>(v.constData()) : nullptr;
+    const QVariant::Private& d = v.data_ptr();
+    return d.typeId() == QMetaType::Double && !d.is_null ? static_cast<const double*>(d.storage()) : nullptr;
 }
 
 } // namespace qrv

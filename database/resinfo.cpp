@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <future>
 #include <set>
@@ -83,20 +84,19 @@ public:
     // without a stamp is read every time.
     bool TestoSeEsiste(const QString& NomeFile, QString& Testo) override
     {
-        const QString tabella = GetNomeFileTabella(NomeFile);
+        // copies: the entry may be given to another name before the end
+        const TNomeFile n = nomeFile(NomeFile);
+        const QString& tabella = n.tabella;
         if (letti_.contains(tabella) || nomi_.contains(tabella))
             return TFonteDefinizioni::TestoSeEsiste(NomeFile, Testo);
         TUniDB* db = GetUniDB();
-        const QString nome = NomeFile.toLower();
+        const QString& nome = n.nome;
         bool presente = false;
         QString stamp;
         if (!db || !db->Connesso())
             return TFonteDefinizioni::TestoSeEsiste(NomeFile, Testo);
         try {
-            QString& sql = selectStamp_[tabella];
-            if (sql.isEmpty())
-                sql = QStringLiteral("select ultmod from ") + tabella + QStringLiteral(" where key1 = ?");
-            db->runRighe(TestoSQLParametri(sql), {nome}, [&](size_t, const qrv::Row& r) {
+            db->runRighe(TestoSQLParametri(n.selectStamp), {nome}, [&](size_t, const qrv::Row& r) {
                 presente = true;
                 stamp = r.empty() ? QString() : r[0].toString();
                 return false;
@@ -167,6 +167,28 @@ public:
     }
 
 private:
+    // What a file's name tells, worked out once for the few names a batch
+    // asks for at every return: its file table, its lower-case name (the
+    // table's key) and the select of its stamp there.
+    struct TNomeFile {
+        QString file;
+        QString tabella;
+        QString nome;
+        QString selectStamp;
+    };
+    const TNomeFile& nomeFile(const QString& NomeFile)
+    {
+        for (const TNomeFile& n : nomiFile_)
+            if (!n.file.isNull() && n.file == NomeFile)
+                return n;
+        TNomeFile& n = nomiFile_[turnoNomiFile_++ % nomiFile_.size()];
+        n.file = NomeFile;
+        n.tabella = GetNomeFileTabella(NomeFile);
+        n.nome = NomeFile.toLower();
+        n.selectStamp = QStringLiteral("select ultmod from ") + n.tabella + QStringLiteral(" where key1 = ?");
+        return n;
+    }
+
     struct TTestoTenuto {
         quint64 connessione = 0;
         QString tabella;
@@ -175,7 +197,8 @@ private:
     };
     static constexpr qsizetype kTestiTenuti = 64;
     QHash<QString, TTestoTenuto> tenuti_;            // lower-case name -> the text last read
-    QHash<QString, QString> selectStamp_;            // table -> the select of a file's stamp
+    std::array<TNomeFile, 8> nomiFile_;
+    unsigned turnoNomiFile_ = 0;
     QHash<QString, QHash<QString, QString>> letti_;  // table -> lower-case name -> text
     QHash<QString, QSet<QString>> nomi_;             // table -> lower-case names
 };

@@ -204,11 +204,12 @@ void bindText(sqlite3_stmt* st, int idx, const QString& t, QByteArray* testo)
 void bindValue(sqlite3_stmt* st, int idx, const QVariant& v, QByteArray* testo = nullptr)
 {
     // the commonest value first (a text is never a null value)
-    if (v.typeId() == QMetaType::QString) {
+    const int tipo = tipoValore(v);
+    if (tipo == QMetaType::QString) {
         bindText(st, idx, *static_cast<const QString*>(v.constData()), testo);
         return;
     }
-    if (!v.isValid() || v.isNull()) {
+    if (valoreAssente(v)) {
         sqlite3_bind_null(st, idx);
         return;
     }
@@ -216,7 +217,7 @@ void bindValue(sqlite3_stmt* st, int idx, const QVariant& v, QByteArray* testo =
         sqlite3_bind_int64(st, idx, v.toLongLong());
         return;
     }
-    switch (v.typeId()) {
+    switch (tipo) {
     case QMetaType::Bool:
         sqlite3_bind_int(st, idx, v.toBool() ? 1 : 0);
         return;
@@ -461,7 +462,7 @@ void describeColumns(sqlite3_stmt* st, DescrizioneColonne& nota)
         ci.rowId = ci.name == QLatin1String("qrv_rid");
         senzaTipo = senzaTipo || ci.kind == FieldKind::Unknown;
     }
-    nota = DescrizioneColonne{preparazioni, std::move(columns), senzaTipo};
+    nota = DescrizioneColonne{preparazioni, std::move(columns), senzaTipo, NuovaDescrizioneColonne()};
 }
 
 // Expression columns take their kind from the first row.
@@ -545,6 +546,8 @@ void SqliteConnection::step(sqlite3_stmt* st, const QString& sql, ResultSet& res
             kindsLeft(rs.columns);
         result.columns = std::move(rs.columns);
         result.rows = std::move(rs.rows);
+        // columns whose kinds a row told are this run's own
+        result.descrizione = colonne.senzaTipo ? 0 : colonne.numero;
     }
 }
 
@@ -676,10 +679,14 @@ void SqliteConnection::execRighe(const QString& sql, const std::vector<QVariant>
             describeColumns(st, nota);
         if (rc == SQLITE_DONE)
             return;
+        // each value made in its place, as step() makes them (a value made
+        // first and moved over the old one costs two destructions)
         const size_t n = nota.columns.size();
-        valori.resize(n);
+        valori.clear();
+        valori.reserve(n);
         for (size_t c = 0; c < n; ++c)
-            valori[c] = readValue(st, int(c), nota.columns[c]);
+            leggiValore(st, int(c), nota.columns[c],
+                        [&valori](auto&&... parti) { valori.emplace_back(std::forward<decltype(parti)>(parti)...); });
         if (!riga(i, valori))
             return;
     }

@@ -17,6 +17,9 @@ struct DescrizioneColonne {
     // Some column's kind is not declared (an expression's): a run's first
     // row tells it.
     bool senzaTipo = false;
+    // This description's number (NuovaDescrizioneColonne), given to the
+    // results that take its columns as they are.
+    quint64 numero = 0;
 };
 
 // A statement kept for its text, with its columns as its last described

@@ -55,7 +55,7 @@ QString titolo(int idRes)
     return d ? d->ReadString(RES_GLOBALE, RES_TITOLO, QString()) : QString();
 }
 
-QString adesso() { return qrv::formatStampMinutes(qrv::adessoLocale()); }
+QString adesso() { return qrv::timbroMinutiAdesso(); }
 
 QString condizioneKey1(const QString& cf) { return QStringLiteral("key1 = ") + Virgolette(cf); }
 

@@ -175,15 +175,36 @@ QString formatTimeIt(const QTime& t)
     return t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : QString();
 }
 
-QDateTime adessoLocale()
+namespace {
+
+QDateTime localeDa(qint64 ms)
 {
-    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
     const time_t secondi = time_t(ms / 1000);
     struct tm locale {};
     // localtime_r reads the zone's file only the first time.
     if (!localtime_r(&secondi, &locale))
         return QDateTime::currentDateTime();
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, int(locale.tm_gmtoff));
+}
+
+} // namespace
+
+QDateTime adessoLocale()
+{
+    return localeDa(QDateTime::currentMSecsSinceEpoch());
+}
+
+QString timbroMinutiAdesso()
+{
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 minuto = ms >= 0 ? ms / 60000 : (ms - 59999) / 60000;
+    thread_local qint64 minutoTimbro = 0;
+    thread_local QString timbro;
+    if (timbro.isNull() || minuto != minutoTimbro) {
+        timbro = formatStampMinutes(localeDa(ms));
+        minutoTimbro = minuto;
+    }
+    return timbro;
 }
 
 QString formatStampMinutes(const QDateTime& dt)

@@ -60,6 +60,10 @@ QDateTime adessoLocale();
 // A date and time to the minute as the audit columns keep it, what
 // toString("yyyyMMddHHmm") gives, without the format being read for each.
 QString formatStampMinutes(const QDateTime& dt);
+// formatStampMinutes(adessoLocale()): the text is made once for each minute
+// of UTC time (a batch stamps several rows of every return it saves), since
+// the zones' offsets and their changes fall on whole minutes.
+QString timbroMinutiAdesso();
 
 // Dates dd/mm/yyyy and times hh:mm:ss.
 QString formatDateIt(const QDate& d);

@@ -238,11 +238,20 @@ bool TMaskForm::LeggiCampiRecord(TDataSet* DataSet)
         return false;
     if (int(MaskObjList.size()) < DataSet->FieldCount())
         RaiseEccezione(QStringLiteral("MaskObjList.Count < DataSet.Fields.Count"));
+    // The bindings of the last read of these same columns, by whichever
+    // form: every opening of a kept statement has the same columns' number
+    // (TDataSet::IdColonne), and the form a batch builds for each return
+    // binds the kept fields to them again. Each binding still serves only
+    // the very field it was made for, as it was then (campoLegato).
+    thread_local std::vector<TLegameColonna> legamiUltimi;
+    thread_local quint64 colonneUltime = 0;
+    const bool ultimi = colonneUltime == DataSet->IdColonne() && legamiUltimi.size() == size_t(DataSet->FieldCount());
     // The bindings are kept only once every column was bound.
     FColonneLegami = 0;
     FLegami.resize(size_t(DataSet->FieldCount()));
     for (int i = 0; i < DataSet->FieldCount(); ++i) {
-        TMaskObj* o = campoColonna(MaskObjList, DataSet, i);
+        TMaskObj* o = ultimi ? campoLegato(legamiUltimi[size_t(i)], MaskObjList, DataSet, i)
+                             : campoColonna(MaskObjList, DataSet, i);
         const TMaskObj* campo = MaskObjList[size_t(i)].get();
         FLegami[size_t(i)] = {campo, campo->Campo().Forma(), campo->TipoInput() != 0, o != nullptr};
         if (o) {
@@ -259,6 +268,8 @@ bool TMaskForm::LeggiCampiRecord(TDataSet* DataSet)
         }
     }
     FColonneLegami = DataSet->IdColonne();
+    legamiUltimi = FLegami;
+    colonneUltime = FColonneLegami;
     return true;
 }
 
@@ -268,7 +279,7 @@ namespace {
 // taken as it is (the numbers of a row mostly are).
 double comeDouble(const QVariant& v)
 {
-    return v.typeId() == QMetaType::Double ? *static_cast<const double*>(v.constData()) : v.toDouble();
+    return qrv::tipoValore(v) == QMetaType::Double ? *static_cast<const double*>(v.constData()) : v.toDouble();
 }
 
 // Half a unit of the last decimal of a column of `scala` decimals: what two
@@ -424,7 +435,7 @@ bool TMaskForm::AssegnaCampiRecord(TDataSet* DataSet)
         if (FCalcoloManuale)
             stato += QLatin1Char('M');
         nomi << QStringLiteral("ultmoddate") << QStringLiteral("newstatus") << QStringLiteral("username");
-        valori << qrv::formatStampMinutes(qrv::adessoLocale()) << stato << PrgConf.AppInfo.UserName;
+        valori << qrv::timbroMinutiAdesso() << stato << PrgConf.AppInfo.UserName;
     }
     if (!SetValoreCampo(DataSet, nomi, valori, true))
         RaiseEccezione(QStringLiteral("Colonne di stato del quadro non assegnate"));
@@ -440,15 +451,19 @@ void TMaskForm::AssegnaValoriDefault()
         return;
     // The default value only: ranges, value lists and states that the
     // section gave its fields at MSG_INIT_MASK_FORM stay.
-    const QString oggi = qrv::formatDateIt(qrv::adessoLocale().date());
+    // today's date asked of the clock only for a field that takes it
+    QString oggi;
     for (auto& o : MaskObjList) {
         // A field of a form just built holds its defaults already (each
         // return of a batch builds the form again).
         if (o->TipoInput() == 0 || (o->Campo().ValorePredefinito() && !o->Vista))
             continue;
         o->SetAsString(QString());
-        if (const TTrattiTipoInput* t = o->Campo().Tratti(); t && t->predefinito == dpDateOggi)
+        if (const TTrattiTipoInput* t = o->Campo().Tratti(); t && t->predefinito == dpDateOggi) {
+            if (oggi.isNull())
+                oggi = qrv::formatDateIt(qrv::adessoLocale().date());
             o->SetAsString(oggi);
+        }
     }
 }
 

@@ -123,9 +123,9 @@ bool PerOgniRiga(const QString& sql, const std::vector<QVariant>& valori, qsizet
 // without its text where the engine gave a number.
 TImporto ImportoValoreLetto(const QVariant& v)
 {
-    if (!v.isValid() || v.isNull())
+    if (valoreAssente(v))
         return TImporto();
-    switch (v.typeId()) {
+    switch (tipoValore(v)) {
     case QMetaType::Double:
     case QMetaType::Float:
         return TImporto::DaDouble(v.toDouble());
@@ -157,9 +157,9 @@ void Vuoti(QList<T>& valori, qsizetype n)
 
 QString TestoValoreLetto(const QVariant& v)
 {
-    if (!v.isValid() || v.isNull())
+    if (valoreAssente(v))
         return QString();
-    switch (v.typeId()) {
+    switch (tipoValore(v)) {
     case QMetaType::Double:
     case QMetaType::Float:
         return TImporto::DaDouble(v.toDouble()).Testo();

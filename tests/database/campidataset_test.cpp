@@ -1,9 +1,14 @@
 // Looking up a dataset's fields by name: the first field of that name
-// compared without case, whatever the characters of the names.
+// compared without case, whatever the characters of the names, in the
+// columns of each opening.
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include "database/dataapi.h"
 #include "database/dataset.h"
+#include "tests/database/dbfixture.h"
+
+using namespace qrvtest;
 
 namespace {
 
@@ -82,6 +87,49 @@ TEST(CampiDataset, TheLastNamesAskedAreAnsweredAsFoundUntilTheFieldsAreMadeAgain
     qrv::TVirtualTable u;
     u.Assign(t);
     EXPECT_NE(u.IdColonne(), t.IdColonne());
+}
+
+class CampiDatasetAperto : public DbTest {};
+QRV_DB_SUITE(CampiDatasetAperto);
+
+// Each opening of a kept statement makes its fields under the same number
+// of columns, and a name found in them is answered from there at the next
+// opening: a table made again with its columns in another order gives the
+// statement new columns, a new number, and each name its new field.
+TEST_P(CampiDatasetAperto, FieldsFoundByNameFollowTheColumnsOfEachOpening)
+{
+    auto crea = [this](const QString& colonne, const QString& valori) {
+        exec(QStringLiteral("create table u (") + colonne + QStringLiteral(")"));
+        exec(QStringLiteral("insert into u values (") + valori + QStringLiteral(")"));
+    };
+    auto leggi = [] { return EseguiQueryParametri(QStringLiteral("select * from u where key1=?"), {QStringLiteral("K")}); };
+    crea(QStringLiteral("key1 varchar(5), a varchar(5), b varchar(5)"), QStringLiteral("\"K\", \"uno\", \"due\""));
+    quint64 numeri[2] = {};
+    for (quint64& numero : numeri) {
+        TUniQuery* q = leggi();
+        ASSERT_NE(q, nullptr);
+        numero = q->IdColonne();
+        ASSERT_NE(q->FindField(QStringLiteral("b")), nullptr);
+        EXPECT_EQ(q->FindField(QStringLiteral("b"))->FieldNo(), 3);
+        EXPECT_EQ(q->FindField(QStringLiteral("B"))->AsString(), QStringLiteral("due"));
+        EXPECT_EQ(q->FindField(QStringLiteral("c")), nullptr);
+        ChiudiQuery(q);
+    }
+    // kept on SQLite only
+    EXPECT_EQ(numeri[0] == numeri[1], sqlite());
+    exec(QStringLiteral("drop table u"));
+    crea(QStringLiteral("key1 varchar(5), b varchar(5), c varchar(5), a varchar(5)"),
+         QStringLiteral("\"K\", \"DUE\", \"tre\", \"UNO\""));
+    TUniQuery* q = leggi();
+    ASSERT_NE(q, nullptr);
+    EXPECT_NE(q->IdColonne(), numeri[0]);
+    EXPECT_NE(q->IdColonne(), numeri[1]);
+    ASSERT_NE(q->FindField(QStringLiteral("b")), nullptr);
+    EXPECT_EQ(q->FindField(QStringLiteral("b"))->FieldNo(), 2);
+    EXPECT_EQ(q->FindField(QStringLiteral("B"))->AsString(), QStringLiteral("DUE"));
+    ASSERT_NE(q->FindField(QStringLiteral("c")), nullptr);
+    EXPECT_EQ(q->FindField(QStringLiteral("a"))->AsString(), QStringLiteral("UNO"));
+    ChiudiQuery(q);
 }
 
 } // namespace

@@ -64,4 +64,44 @@ TEST_P(ScritturaDataset, AnEditSendsOneUpdateOfTheChangedColumnsOnly)
               QStringLiteral("b"));
 }
 
+// The saves of rows read by one kept statement send each the columns that
+// save changed, whatever the saves before it sent; a table made again with
+// its columns in another order sends the names of its own columns.
+TEST_P(ScritturaDataset, EachSaveSendsTheColumnsItChangedWhateverTheSavesBefore)
+{
+    auto crea = [this](const QString& colonne) {
+        exec(QStringLiteral("create table u (") + colonne + QStringLiteral(")"));
+        exec(QStringLiteral("insert into u (key1) values (\"K\")"));
+    };
+    QStringList testi;
+    qrv::DbConnection::setRegistratore([&](const QString& sql, const std::vector<QVariant>&) {
+        if (sql.startsWith(QLatin1String("update")))
+            testi << sql;
+    });
+    const auto fine = qScopeGuard([] { qrv::DbConnection::setRegistratore({}); });
+    auto salva = [](const QString& colonna, const QString& valore) {
+        TUniQuery* q = EseguiQueryParametri(QStringLiteral("select * from u where key1=?"), {QStringLiteral("K")});
+        ASSERT_NE(q, nullptr);
+        q->First();
+        q->Edit();
+        q->FieldByName(colonna)->SetValue(valore);
+        q->Post();
+        ChiudiQuery(q);
+    };
+    crea(QStringLiteral("key1 varchar(5), a varchar(5), b varchar(5)"));
+    salva(QStringLiteral("a"), QStringLiteral("x"));
+    salva(QStringLiteral("b"), QStringLiteral("y"));
+    salva(QStringLiteral("a"), QStringLiteral("z"));
+    exec(QStringLiteral("drop table u"));
+    crea(QStringLiteral("key1 varchar(5), b varchar(5), a varchar(5)"));
+    salva(QStringLiteral("b"), QStringLiteral("w"));
+    const char* colonne[] = {"a", "b", "a", "b"};
+    ASSERT_EQ(testi.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(testi[i].startsWith(QStringLiteral("update \"u\" set \"%1\" = ").arg(QLatin1String(colonne[i])))) << testi[i].toStdString();
+    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("u"), QStringLiteral("key1"), QStringLiteral("K"), QStringLiteral("b"), QString()).toString(),
+              QStringLiteral("w"));
+    EXPECT_TRUE(SQLGetValoreCampo(QStringLiteral("u"), QStringLiteral("key1"), QStringLiteral("K"), QStringLiteral("a"), QString()).toString().isEmpty());
+}
+
 } // namespace

@@ -1,5 +1,8 @@
 // Values as the database layer moves them.
 #include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QVariantList>
 #include <gtest/gtest.h>
 
 #include "database/dbvalue.h"
@@ -36,6 +39,38 @@ TEST(ValoriDatabase, ADoubleIsReadInPlaceOnlyWhenItIsOneAndNotNull)
     copia.setValue(7.0);
     EXPECT_EQ(*qrv::doubleDelValore(copia), 7.0);
     EXPECT_EQ(*qrv::doubleDelValore(casi[0].valore), 12.5);
+}
+
+// The type and nullness read where the variant keeps them say what the
+// variant's own calls say, for every kind of value the layers move (a null
+// of each type, a pointer held as the value, a value stored out of line).
+TEST(ValoriDatabase, TypeAndNullnessReadInPlaceAreTheVariantsOwn)
+{
+    int intero = 3;
+    const QVariant casi[] = {
+        QVariant(),
+        QVariant(12.5),
+        QVariant(QMetaType::fromType<double>()),
+        QVariant(qlonglong(0)),
+        QVariant(QMetaType::fromType<qlonglong>()),
+        QVariant(7),
+        QVariant(true),
+        QVariant(QString()),
+        QVariant(QStringLiteral("x")),
+        QVariant(QMetaType::fromType<QString>()),
+        QVariant(QDate()),
+        QVariant(QDate(2025, 1, 31)),
+        QVariant(QDateTime(QDate(2025, 1, 31), QTime(10, 0))),
+        QVariant(QByteArray("ab")),
+        QVariant(QVariantList{1, 2}),
+        QVariant::fromValue(static_cast<void*>(nullptr)),
+        QVariant::fromValue(static_cast<void*>(&intero)),
+        QVariant::fromValue(static_cast<QObject*>(nullptr)),
+    };
+    for (const QVariant& v : casi) {
+        EXPECT_EQ(qrv::tipoValore(v), v.typeId()) << v.typeName();
+        EXPECT_EQ(qrv::valoreAssente(v), !v.isValid() || v.isNull()) << v.typeName();
+    }
 }
 
 } // namespace

@@ -105,6 +105,19 @@ TEST(Italian, StampToTheMinuteAsTheFormatWritesIt)
     EXPECT_EQ(formatStampMinutes(QDateTime(QDate(2024, 2, 29), QTime(7, 3))), QStringLiteral("202402290703"));
 }
 
+// The stamp of now, made once a minute, is the local time's as the
+// general stamp writes it (the one read just before or just after, should
+// a minute turn in between).
+TEST(Italian, TheStampOfNowIsTheLocalTimesToTheMinute)
+{
+    for (int i = 0; i < 3; ++i) {
+        const QString prima = formatStampMinutes(adessoLocale());
+        const QString timbro = timbroMinutiAdesso();
+        const QString dopo = formatStampMinutes(QDateTime::currentDateTime());
+        EXPECT_TRUE(timbro == prima || timbro == dopo) << timbro.toStdString() << " " << prima.toStdString();
+    }
+}
+
 TEST(Encoding, Cp1252RoundTripAndRefusal)
 {
     const QString text = QString::fromUtf8("Società € perché");
