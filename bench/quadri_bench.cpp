@@ -21,12 +21,12 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <map>
 #include <numeric>
 #include <vector>
 
 #include "bench/dbbench.h"
+#include "bench/filetabelle.h"
 #include "bench/formasemplice.h"
 #include "database/dbconnection.h"
 #include "database/deffiles.h"
@@ -40,7 +40,6 @@
 #include "product/sections/frontespizio.h"
 #include "product/sections/quadri.h"
 #include "product/shell/apriquadro.h"
-#include "product/shell/verifichedefinizioni.h"
 
 namespace {
 
@@ -80,32 +79,6 @@ const QMap<QString, QByteArray>& layoutAggiunti()
     return aggiunti;
 }
 
-// The file tables as a start leaves them: the shipped files, then the
-// import folder's (the layouts added above), each checked as a start checks
-// it. False when one of the added files is not what the tables hold.
-bool memorizzaDefinizioni()
-{
-    static QTemporaryDir importa;
-    if (!importa.isValid())
-        return false;
-    PrgConf.Dirs.ImportaDati = importa.path() + QLatin1Char('/');
-    const QMap<QString, QByteArray>& aggiunti = layoutAggiunti();
-    for (auto it = aggiunti.begin(); it != aggiunti.end(); ++it) {
-        QFile f(PrgConf.Dirs.ImportaDati + it.key());
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(it.value()) != it.value().size())
-            return false;
-    }
-    InstallaVerificheDefinizioni();
-    bool ok = AggiornaFileTabelleDiSistema();
-    PrgConf.Dirs.ImportaDati.clear();
-    for (auto it = aggiunti.begin(); ok && it != aggiunti.end(); ++it) {
-        QString memorizzato;
-        GetTestoFileTabella(it.key(), memorizzato);
-        ok = memorizzato == qrv::fromCp1252(it.value());
-    }
-    return ok;
-}
-
 struct Ambiente {
     qrvbench::Database db;
     bool ok = false;
@@ -114,7 +87,7 @@ struct Ambiente {
     {
         if (!db.ok() || !InitLocks(db.name()))
             return;
-        if (!memorizzaDefinizioni()) {
+        if (!qrvbench::MemorizzaDefinizioni(db.name(), layoutAggiunti())) {
             std::fprintf(stderr, "file tables\n");
             return;
         }
