@@ -83,46 +83,84 @@ public:
     // without a stamp is read every time.
     bool TestoSeEsiste(const QString& NomeFile, QString& Testo) override
     {
-        const QString tabella = GetNomeFileTabella(NomeFile);
-        if (letti_.contains(tabella) || nomi_.contains(tabella))
-            return TFonteDefinizioni::TestoSeEsiste(NomeFile, Testo);
+        std::vector<std::optional<QString>> testi = TestiSeEsistono({NomeFile});
+        if (!testi.front())
+            return false;
+        Testo = std::move(*testi.front());
+        return true;
+    }
+    // The stamps of all the files in one statement (an external section's
+    // index and description are asked together at every return).
+    std::vector<std::optional<QString>> TestiSeEsistono(const QStringList& NomiFile) override
+    {
         TUniDB* db = GetUniDB();
-        const QString nome = NomeFile.toLower();
-        bool presente = false;
-        QString stamp;
-        if (!db || !db->Connesso())
-            return TFonteDefinizioni::TestoSeEsiste(NomeFile, Testo);
+        // each file asked as Esiste and Testo ask it (TestoSeEsiste comes back here)
+        const auto unoAllaVolta = [this, &NomiFile] {
+            std::vector<std::optional<QString>> testi;
+            for (const QString& n : NomiFile)
+                testi.push_back(Esiste(n) ? std::optional<QString>(Testo(n)) : std::nullopt);
+            return testi;
+        };
+        if (!db || !db->Connesso() || NomiFile.isEmpty())
+            return unoAllaVolta();
+        QStringList nomi, tabelle;
+        for (const QString& n : NomiFile) {
+            nomi << n.toLower();
+            tabelle << GetNomeFileTabella(n);
+            if (letti_.contains(tabelle.back()) || nomi_.contains(tabelle.back()))
+                return unoAllaVolta();
+        }
+        // per file: whether it is stored, and its stamp
+        std::vector<std::pair<bool, QString>> stamps(size_t(nomi.size()));
         try {
-            QString& sql = selectStamp_[tabella];
-            if (sql.isEmpty())
-                sql = QStringLiteral("select ultmod from ") + tabella + QStringLiteral(" where key1 = ?");
-            db->runRighe(TestoSQLParametri(sql), {nome}, [&](size_t, const qrv::Row& r) {
-                presente = true;
-                stamp = r.empty() ? QString() : r[0].toString();
-                return false;
+            std::vector<QVariant> valori;
+            QString& sql = selectStamp_[tabelle.join(QLatin1Char(' '))];
+            if (sql.isEmpty()) {
+                QStringList parti;
+                for (qsizetype i = 0; i < tabelle.size(); ++i)
+                    parti << (nomi.size() == 1 ? QStringLiteral("select ultmod from ")
+                                               : QStringLiteral("select %1, ultmod from ").arg(i))
+                                 + tabelle[i] + QStringLiteral(" where key1 = ?");
+                sql = parti.join(QStringLiteral(" union all "));
+            }
+            for (const QString& n : nomi)
+                valori.emplace_back(n);
+            db->runRighe(TestoSQLParametri(sql), valori, [&](size_t, const qrv::Row& r) {
+                const size_t i = nomi.size() == 1 ? 0 : size_t(r.empty() ? -1 : r.front().toInt());
+                if (i < stamps.size())
+                    stamps[i] = {true, r.size() < 1 ? QString() : r.back().toString()};
+                return true;
             });
         } catch (...) {
             // asked as before, which tells what fails
-            return TFonteDefinizioni::TestoSeEsiste(NomeFile, Testo);
+            return unoAllaVolta();
         }
-        if (!presente) {
-            tenuti_.remove(nome);
-            return false;
-        }
+        std::vector<std::optional<QString>> testi(stamps.size());
         const quint64 connessione = db->NumeroConnessione();
-        if (const auto it = tenuti_.constFind(nome); it != tenuti_.constEnd() && !stamp.isEmpty()
-                                                      && it->connessione == connessione && it->tabella == tabella
-                                                      && it->stamp == stamp) {
-            Testo = it->testo;
-            return true;
+        for (size_t i = 0; i < stamps.size(); ++i) {
+            const QString& nome = nomi[qsizetype(i)];
+            const QString& tabella = tabelle[qsizetype(i)];
+            const auto& [presente, stamp] = stamps[i];
+            if (!presente) {
+                tenuti_.remove(nome);
+                continue;
+            }
+            if (const auto it = tenuti_.constFind(nome); it != tenuti_.constEnd() && !stamp.isEmpty()
+                                                          && it->connessione == connessione && it->tabella == tabella
+                                                          && it->stamp == stamp) {
+                testi[i] = it->testo;
+                continue;
+            }
+            QString testo;
+            GetTestoFileTabella(nome, testo);
+            if (!stamp.isEmpty()) {
+                if (tenuti_.size() >= kTestiTenuti)
+                    tenuti_.clear();
+                tenuti_.insert(nome, {connessione, tabella, stamp, testo});
+            }
+            testi[i] = std::move(testo);
         }
-        GetTestoFileTabella(nome, Testo);
-        if (stamp.isEmpty())
-            return true;
-        if (tenuti_.size() >= kTestiTenuti)
-            tenuti_.clear();
-        tenuti_.insert(nome, {connessione, tabella, stamp, Testo});
-        return true;
+        return testi;
     }
 
     // Reads every file of the tables Testi at once, and the names of the
@@ -175,7 +213,7 @@ private:
     };
     static constexpr qsizetype kTestiTenuti = 64;
     QHash<QString, TTestoTenuto> tenuti_;            // lower-case name -> the text last read
-    QHash<QString, QString> selectStamp_;            // table -> the select of a file's stamp
+    QHash<QString, QString> selectStamp_;            // tables asked, by a space -> the select of the files' stamps
     QHash<QString, QHash<QString, QString>> letti_;  // table -> lower-case name -> text
     QHash<QString, QSet<QString>> nomi_;             // table -> lower-case names
 };

@@ -37,6 +37,17 @@ public:
         Testo = this->Testo(NomeFile);
         return true;
     }
+    // TestoSeEsiste for each file, asked at once: a source that asks a
+    // server for them asks in one round trip. An entry without a value: the
+    // source does not hold that file.
+    virtual std::vector<std::optional<QString>> TestiSeEsistono(const QStringList& NomiFile)
+    {
+        std::vector<std::optional<QString>> testi(size_t(NomiFile.size()));
+        for (qsizetype i = 0; i < NomiFile.size(); ++i)
+            if (QString t; TestoSeEsiste(NomiFile[i], t))
+                testi[size_t(i)] = std::move(t);
+        return testi;
+    }
     // The file table that holds (or would hold) a file, for messages.
     virtual QString NomeTabella(const QString& NomeFile) = 0;
 };

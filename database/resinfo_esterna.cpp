@@ -5,6 +5,8 @@
 #include <QHash>
 #include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "database/dataapi.h"
 #include "framework/globals.h"
@@ -67,12 +69,17 @@ std::shared_ptr<const TMemIniFile> iniSeEsiste(const QString& NomeFile)
 }
 
 // The table kept for the index and id, when the source still gives the texts
-// it was found in; empty otherwise.
+// it was found in; empty otherwise. Both texts are asked at once.
 QString tabellaEsternaTenuta(int IdRes, const QString& NomeFileInf)
 {
     for (const TTabellaEsterna& t : gTabelleEsterne)
         if (t.idRes == IdRes && t.inf == NomeFileInf) {
-            if (t.indice && iniSeEsiste(NomeFileInf) == t.indice && iniSeEsiste(t.fileRes) == t.descrizione)
+            if (!t.indice)
+                return QString();
+            std::vector<std::optional<QString>> testi = FonteDefinizioni().TestiSeEsistono({NomeFileInf, t.fileRes});
+            if (testi.size() == 2 && testi[0] && testi[1]
+                && iniDelTesto(NomeFileInf, std::move(*testi[0])) == t.indice
+                && iniDelTesto(t.fileRes, std::move(*testi[1])) == t.descrizione)
                 return t.tabella;
             return QString();
         }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 
 #include "database/deffiles.h"
 #include "framework/globals.h"
@@ -220,6 +221,32 @@ TEST_P(DefFilesDb, TheFileTablesGiveTheTextStoredNowAtEveryCall)
 
     exec("delete from tbl_file_res where key1 = \"prova.res\"");
     EXPECT_EQ(testo("prova.res"), "(assente)");
+}
+
+// Files of different tables asked together (an external section's index
+// and its description) come back each with the text stored now, in the
+// order asked; one not stored comes back without a text.
+TEST_P(DefFilesDb, FilesAskedTogetherGiveEachTheTextStoredNow)
+{
+    ImpostaFonteDefinizioni(nullptr);
+    TFonteDefinizioni& fonte = FonteDefinizioni();
+    ASSERT_TRUE(CreaFileTabella("tbl_file_inf"));
+    ASSERT_TRUE(CreaFileTabella("tbl_file_res"));
+    memorizza("esterna.inf", "[50]\r\nFileRes=esterna.res\r\n");
+    memorizza("esterna.res", "[globale]\r\nFileDBF=uno\r\n");
+    auto testi = [&](const QStringList& nomi) {
+        QStringList letti;
+        for (const std::optional<QString>& t : fonte.TestiSeEsistono(nomi))
+            letti << (t ? *t : QStringLiteral("(assente)"));
+        return letti;
+    };
+    const QString inf = "[50]\r\nFileRes=esterna.res\r\n";
+    EXPECT_EQ(testi({"ESTERNA.INF", "esterna.res", "altra.res"}),
+              (QStringList{inf, "[globale]\r\nFileDBF=uno\r\n", "(assente)"}));
+    memorizza("esterna.res", "[globale]\r\nFileDBF=due\r\n", "20250201080000");
+    EXPECT_EQ(testi({"esterna.res", "esterna.inf"}), (QStringList{"[globale]\r\nFileDBF=due\r\n", inf}));
+    exec("delete from tbl_file_inf where key1 = \"esterna.inf\"");
+    EXPECT_EQ(testi({"esterna.inf", "esterna.res"}), (QStringList{"(assente)", "[globale]\r\nFileDBF=due\r\n"}));
 }
 
 TEST_P(DefFilesDb, ReportsFilesThatAreNotStored)
