@@ -134,6 +134,10 @@ bool EsisteIdRes(int IdRes);
 TResInfo* GetResInfo(int IdRes, int Modo = 1);
 QString GetNomeTabellaRes(int IdRes, int Modo = 1, const QString& NomeFileInf = QString());
 QString GetNomeTabellaResEsterna(int IdRes, int Modo, const QString& NomeFileInf);
+// GetNomeTabellaResEsterna for several sections of one index: the names found
+// before are checked against the index and descriptions the source gives
+// now, all asked at once.
+QStringList GetNomiTabelleResEsterne(const QList<int>& IdRes, int Modo, const QString& NomeFileInf);
 QString ReadStringResEsterna(const QString& NomeFileInf, int Modo, int IdRes, const QString& Default,
                              const QString& Ident, const QString& Section);
 QString GetNomeFileRes(int IdRes, int Modo = 1);

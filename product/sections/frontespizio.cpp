@@ -244,8 +244,11 @@ bool TestoLettureRipresa(const TLettureRipresa& l, QString& Sql, QVariantList& v
                      .arg(l.ColonneAnagrafica[i], l.TabellaAnagrafica);
         valori << l.ChiaveAnagrafica;
     }
-    for (const int tipo : {int(tiTerreni), int(tiFabbricati)})
-        if (const std::optional<TDomandaImmobili> d = DomandaImmobiliIrpef(tipo)) {
+    const QList<int> tipi{int(tiTerreni), int(tiFabbricati)};
+    const std::vector<std::optional<TDomandaImmobili>> domande = DomandeImmobiliIrpef(tipi);
+    for (qsizetype i = 0; i < tipi.size(); ++i)
+        if (const std::optional<TDomandaImmobili>& d = domande[size_t(i)]) {
+            const int tipo = tipi[i];
             parti << QStringLiteral("select %1, null where exists (%2)").arg(kTagImmobili - tipo).arg(d->Sql);
             valori << d->Valori;
             if (Immobili)
