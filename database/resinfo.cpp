@@ -1,5 +1,6 @@
 #include "database/resinfo.h"
 #include "database/resinfo_esterna.h"
+#include "database/resinfo_tabelle.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -15,9 +16,11 @@
 #include <sodium.h>
 
 #include "database/dataapi.h"
+#include "database/dbconnection.h"
 #include "database/dbresources.h"
 #include "database/deffiles.h"
 #include "database/sqlparametri.h"
+#include "database/unidb.h"
 #include "framework/appinfo.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
@@ -51,178 +54,6 @@ QByteArray improntaTesto(const QString& testo)
 }
 
 const QString kFunzioneCreaResInfo = QStringLiteral("CreaResInfo");
-
-// The database's file tables.
-class TFonteTabelle : public TFonteDefinizioni {
-public:
-    bool Esiste(const QString& NomeFile) override
-    {
-        const QString tabella = GetNomeFileTabella(NomeFile);
-        if (const auto it = letti_.constFind(tabella); it != letti_.constEnd())
-            return it->contains(NomeFile.toLower());
-        if (const auto it = nomi_.constFind(tabella); it != nomi_.constEnd())
-            return it->contains(NomeFile.toLower());
-        return EsisteFileTabella(NomeFile);
-    }
-    QString Testo(const QString& NomeFile) override
-    {
-        if (const auto it = letti_.constFind(GetNomeFileTabella(NomeFile)); it != letti_.constEnd())
-            return it->value(NomeFile.toLower());
-        QString t;
-        GetTestoFileTabella(NomeFile, t);
-        return t;
-    }
-    QString NomeTabella(const QString& NomeFile) override { return GetNomeFileTabella(NomeFile); }
-
-    // A batch asks for the same few files at every return (a section's
-    // layout, an external index and its description), each tens of
-    // kilobytes. A stored file's text changes only with a later stamp (the
-    // program stores a file only when its stamp is newer than the stored
-    // one), so the stamp is asked and the text read only when it is not the
-    // one it was read with, through the same connection. A file stored
-    // without a stamp is read every time.
-    bool TestoSeEsiste(const QString& NomeFile, QString& Testo) override
-    {
-        std::vector<std::optional<QString>> testi = TestiSeEsistono({NomeFile});
-        if (!testi.front())
-            return false;
-        Testo = std::move(*testi.front());
-        return true;
-    }
-    // The stamps of all the files in one statement (an external section's
-    // index and description are asked together at every return).
-    std::vector<std::optional<QString>> TestiSeEsistono(const QStringList& NomiFile) override
-    {
-        TUniDB* db = GetUniDB();
-        // each file asked as Esiste and Testo ask it (TestoSeEsiste comes back here)
-        const auto unoAllaVolta = [this, &NomiFile] {
-            std::vector<std::optional<QString>> testi;
-            for (const QString& n : NomiFile)
-                testi.push_back(Esiste(n) ? std::optional<QString>(Testo(n)) : std::nullopt);
-            return testi;
-        };
-        if (!db || !db->Connesso() || NomiFile.isEmpty())
-            return unoAllaVolta();
-        QStringList nomi, tabelle;
-        for (const QString& n : NomiFile) {
-            nomi << n.toLower();
-            tabelle << GetNomeFileTabella(n);
-            if (letti_.contains(tabelle.back()) || nomi_.contains(tabelle.back()))
-                return unoAllaVolta();
-        }
-        // per file: whether it is stored, and its stamp
-        std::vector<std::pair<bool, QString>> stamps(size_t(nomi.size()));
-        try {
-            std::vector<QVariant> valori;
-            QString& sql = selectStamp_[tabelle.join(QLatin1Char(' '))];
-            if (sql.isEmpty()) {
-                QStringList parti;
-                for (qsizetype i = 0; i < tabelle.size(); ++i)
-                    parti << (nomi.size() == 1 ? QStringLiteral("select ultmod from ")
-                                               : QStringLiteral("select %1, ultmod from ").arg(i))
-                                 + tabelle[i] + QStringLiteral(" where key1 = ?");
-                sql = parti.join(QStringLiteral(" union all "));
-            }
-            for (const QString& n : nomi)
-                valori.emplace_back(n);
-            db->runRighe(TestoSQLParametri(sql), valori, [&](size_t, const qrv::Row& r) {
-                const size_t i = nomi.size() == 1 ? 0 : size_t(r.empty() ? -1 : r.front().toInt());
-                if (i < stamps.size())
-                    stamps[i] = {true, r.size() < 1 ? QString() : r.back().toString()};
-                return true;
-            });
-        } catch (...) {
-            // asked as before, which tells what fails
-            return unoAllaVolta();
-        }
-        std::vector<std::optional<QString>> testi(stamps.size());
-        const quint64 connessione = db->NumeroConnessione();
-        for (size_t i = 0; i < stamps.size(); ++i) {
-            const QString& nome = nomi[qsizetype(i)];
-            const QString& tabella = tabelle[qsizetype(i)];
-            const auto& [presente, stamp] = stamps[i];
-            if (!presente) {
-                tenuti_.remove(nome);
-                continue;
-            }
-            if (const auto it = tenuti_.constFind(nome); it != tenuti_.constEnd() && !stamp.isEmpty()
-                                                          && it->connessione == connessione && it->tabella == tabella
-                                                          && it->stamp == stamp) {
-                testi[i] = it->testo;
-                continue;
-            }
-            QString testo;
-            GetTestoFileTabella(nome, testo);
-            if (!stamp.isEmpty()) {
-                if (tenuti_.size() >= kTestiTenuti)
-                    tenuti_.clear();
-                tenuti_.insert(nome, {connessione, tabella, stamp, testo});
-            }
-            testi[i] = std::move(testo);
-        }
-        return testi;
-    }
-
-    // Reads every file of the tables Testi at once, and the names of the
-    // files of the tables Nomi, and answers from them until Dimentica:
-    // loading the list asks for each description's text and whether each
-    // layout is there, one statement each otherwise. A table that cannot be
-    // read is asked file by file.
-    void Leggi(const QStringList& Testi, const QStringList& Nomi)
-    {
-        for (const QString& tabella : Testi) {
-            TUniQuery* q = EseguiQuery(QStringLiteral("select * from ") + tabella, false, QString(), false);
-            if (!q)
-                continue;
-            QHash<QString, QString>& letti = letti_[tabella];
-            TField* chiave = q->FieldByName(QStringLiteral("key1"));
-            TField* testo = q->FieldByName(QStringLiteral("testofile"));
-            TField* dati = q->FindField(QStringLiteral("datifile"));
-            for (q->First(); !q->Eof(); q->Next()) {
-                QString t = testo->AsString();
-                // a text file kept as bytes reads as its text, as GetTestoFileTabella gives it
-                if (t.isEmpty() && dati && !dati->IsNull())
-                    t = qrv::fromCp1252(dati->Value().toByteArray());
-                letti.insert(chiave->AsString().toLower(), t);
-            }
-            ChiudiQuery(q);
-        }
-        for (const QString& tabella : Nomi) {
-            TUniQuery* q = EseguiQuery(QStringLiteral("select key1 from ") + tabella, false, QString(), false);
-            if (!q)
-                continue;
-            QSet<QString>& nomi = nomi_[tabella];
-            TField* chiave = q->FieldByName(QStringLiteral("key1"));
-            for (q->First(); !q->Eof(); q->Next())
-                nomi.insert(chiave->AsString().toLower());
-            ChiudiQuery(q);
-        }
-    }
-    void Dimentica()
-    {
-        letti_.clear();
-        nomi_.clear();
-    }
-
-private:
-    struct TTestoTenuto {
-        quint64 connessione = 0;
-        QString tabella;
-        QString stamp;
-        QString testo;
-    };
-    static constexpr qsizetype kTestiTenuti = 64;
-    QHash<QString, TTestoTenuto> tenuti_;            // lower-case name -> the text last read
-    QHash<QString, QString> selectStamp_;            // tables asked, by a space -> the select of the files' stamps
-    QHash<QString, QHash<QString, QString>> letti_;  // table -> lower-case name -> text
-    QHash<QString, QSet<QString>> nomi_;             // table -> lower-case names
-};
-
-TFonteTabelle& fonteTabelle()
-{
-    static TFonteTabelle tabelle;
-    return tabelle;
-}
 
 TFonteDefinizioni* gFonte = nullptr;
 
@@ -308,7 +139,7 @@ void ImpostaFonteDefinizioni(TFonteDefinizioni* Fonte)
 
 TFonteDefinizioni& FonteDefinizioni()
 {
-    return gFonte ? *gFonte : fonteTabelle();
+    return gFonte ? *gFonte : FonteFileTabelle();
 }
 
 const std::vector<TResIncorporata>& ResIncorporate()
@@ -664,15 +495,15 @@ bool CreaResInfoList(const QString& NomeFileInf)
         explicit Lettura(bool attiva) : attiva_(attiva)
         {
             if (attiva_)
-                fonteTabelle().Leggi({GetNomeFileTabella(QStringLiteral("a.res"))}, {GetNomeFileTabella(QStringLiteral("a.msk"))});
+                LeggiFileTabelle({GetNomeFileTabella(QStringLiteral("a.res"))}, {GetNomeFileTabella(QStringLiteral("a.msk"))});
         }
         ~Lettura()
         {
             if (attiva_)
-                fonteTabelle().Dimentica();
+                DimenticaFileTabelle();
         }
         bool attiva_;
-    } lettura(&fonte == &fonteTabelle());
+    } lettura(&fonte == &FonteFileTabelle());
     try {
         TMemIniFile inf;
         inf.SetText(fonte.Testo(NomeFileInf));

@@ -51,6 +51,23 @@ public:
     // The file table that holds (or would hold) a file, for messages.
     virtual QString NomeTabella(const QString& NomeFile) = 0;
 };
+// While one lives, the database's file tables answer each definition file
+// once: a file asked again in its span is given as it was first answered,
+// while this process changes no row or structure and keeps its connection.
+// An opening of a section takes its layout, its help and the descriptions
+// its carry-in names in one span, so that it reads each once and all of it
+// from the same definitions; it ends before the window waits for the user.
+// Spans nest; the answers go with the outermost.
+class TLetturaDefinizioni {
+public:
+    TLetturaDefinizioni();
+    ~TLetturaDefinizioni();
+    TLetturaDefinizioni(const TLetturaDefinizioni&) = delete;
+    TLetturaDefinizioni& operator=(const TLetturaDefinizioni&) = delete;
+    // Whether a span is open.
+    static bool Attiva();
+};
+
 // nullptr restores the database's file tables.
 void ImpostaFonteDefinizioni(TFonteDefinizioni* Fonte);
 TFonteDefinizioni& FonteDefinizioni();
