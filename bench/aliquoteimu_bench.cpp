@@ -16,6 +16,8 @@
 // Goal: under 20 s from the ZIP to the table. "update" as the argument runs
 // the update alone, "load" the loader alone; "update N" updates the first N
 // municipalities only, and "update N pg" on PostgreSQL only (for a profile).
+// The definitions are read from the database's file tables, as an
+// installation reads them.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -30,6 +32,7 @@
 #include <sys/resource.h>
 
 #include "bench/dbbench.h"
+#include "bench/filetabelle.h"
 #include "database/dataapi.h"
 #include "database/dataset.h"
 #include "database/resinfo.h"
@@ -45,7 +48,6 @@
 #include "property/aliquoteimu/servizioaliquote.h"
 #include "tests/support/aliquoteimufake.h"
 #include "bench/memoria.h"
-#include "tests/support/db/fontememoria.h"
 
 namespace {
 
@@ -138,12 +140,12 @@ QByteArray estratto(const QStringList& codici)
     return b;
 }
 
-bool prepara(qrvtest::FonteMemoria& fonte)
+bool prepara(const QString& database)
 {
     qrv::DialogService::instance().setMode(qrv::DialogMode::NonInteractive);
-    if (!fonte.AggiungiSpediti())
-        return false;
-    ImpostaFonteDefinizioni(&fonte);
+    // The definitions from the database's file tables, as a start stores them.
+    if (!qrvbench::MemorizzaDefinizioni(database))
+        return std::fprintf(stderr, "file tables\n"), false;
     InstallaServiziRisorse();
     if (!CreaResInfoList(QStringLiteral("QRV-2025.INF")))
         return std::fprintf(stderr, "resource list\n"), false;
@@ -157,8 +159,7 @@ bool prepara(qrvtest::FonteMemoria& fonte)
 int misura(qrv::DbEngine e, const QString& zip, const QString& codici, int comuni, double& Picco)
 {
     qrvbench::Database db(e);
-    qrvtest::FonteMemoria fonte;
-    if (!db.ok() || !prepara(fonte)) {
+    if (!db.ok() || !prepara(db.name())) {
         std::fprintf(stderr, "%s: database not prepared\n", qrvbench::engineName(e));
         return 1;
     }
@@ -191,7 +192,6 @@ int misura(qrv::DbEngine e, const QString& zip, const QString& codici, int comun
         std::fflush(stdout);
     }
     FreeResInfoList();
-    ImpostaFonteDefinizioni(nullptr);
     return 0;
 }
 
@@ -200,8 +200,7 @@ int misura(qrv::DbEngine e, const QString& zip, const QString& codici, int comun
 int aggiornamento(qrv::DbEngine e, const QStringList& Codici, double PiccoCaricatore)
 {
     qrvbench::Database db(e);
-    qrvtest::FonteMemoria fonte;
-    if (!db.ok() || !prepara(fonte)) {
+    if (!db.ok() || !prepara(db.name())) {
         std::fprintf(stderr, "%s: database not prepared\n", qrvbench::engineName(e));
         return 1;
     }
@@ -271,7 +270,6 @@ int aggiornamento(qrv::DbEngine e, const QStringList& Codici, double PiccoCarica
     qrv::setStartProgramHook(nullptr);
     DoneLocks();
     FreeResInfoList();
-    ImpostaFonteDefinizioni(nullptr);
     return r;
 }
 

@@ -5,13 +5,15 @@
 // Prints the seconds of the export, of the reading of the files and of the
 // import (one transaction a return), with the resident memory and its peak.
 // Goal: export and import of 1,000 companies under 60 s each, the peak under
-// 500 MB.
+// 500 MB. Each database holds the definitions in its file tables, as a start
+// stores them, and the resource list is read from there.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
 
 #include "bench/dbbench.h"
+#include "bench/filetabelle.h"
 #include "bench/memoria.h"
 #include "bench/riempimento.h"
 #include "database/dataapi.h"
@@ -20,7 +22,6 @@
 #include "database/locks.h"
 #include "database/resinfo.h"
 #include "framework/globals.h"
-#include "tests/support/db/fontememoria.h"
 
 namespace {
 
@@ -73,7 +74,26 @@ bool riempi(int aziende)
     });
 }
 
-bool corri(qrv::DbEngine motore, int aziende, qrvtest::FonteMemoria& fonte)
+// The database's file tables as a start stores them, the resource list read
+// from them, and the tables.
+bool prepara(const QString& database)
+{
+    FreeResInfoList();
+    if (!InitLocks(database) || !qrvbench::MemorizzaDefinizioni(database))
+        return std::fprintf(stderr, "file tables\n"), false;
+    if (!CreaResInfoList(QStringLiteral("QRV-2025.INF")))
+        return std::fprintf(stderr, "resource list\n"), false;
+    // The first section of several elements.
+    for (int id = 1; id < 100; ++id)
+        if (EsisteIdRes(id) && IsTabellaMultiElemento(id)) {
+            if (!Tabelle.contains(id))
+                Tabelle << id;
+            break;
+        }
+    return tabelle();
+}
+
+bool corri(qrv::DbEngine motore, int aziende)
 {
     QTemporaryDir cartella;
     const QString dir = cartella.path() + QLatin1Char('/');
@@ -84,7 +104,7 @@ bool corri(qrv::DbEngine motore, int aziende, qrvtest::FonteMemoria& fonte)
         qrvbench::Database d(motore);
         if (!d.ok())
             return std::printf("%s: no server\n", qrvbench::engineName(motore)), true;
-        if (!InitLocks(d.name()) || !tabelle())
+        if (!prepara(d.name()))
             return std::fprintf(stderr, "source not prepared\n"), false;
         if (!riempi(aziende))
             return std::fprintf(stderr, "source not filled\n"), false;
@@ -99,7 +119,7 @@ bool corri(qrv::DbEngine motore, int aziende, qrvtest::FonteMemoria& fonte)
                     qrvbench::rssMB(), qrvbench::rssMB("VmHWM:"));
     }
     qrvbench::Database d(motore);
-    if (!d.ok() || !InitLocks(d.name()) || !tabelle())
+    if (!d.ok() || !prepara(d.name()))
         return std::fprintf(stderr, "destination not prepared\n"), false;
     qrvbench::azzeraPicco();
     QElapsedTimer t;
@@ -116,7 +136,6 @@ bool corri(qrv::DbEngine motore, int aziende, qrvtest::FonteMemoria& fonte)
     std::printf("%-10s import  %6d companies  read %5.2f s  total %7.2f s  rss %6.1f MB  peak %6.1f MB\n",
                 qrvbench::engineName(motore), aziende, lettura, t.nsecsElapsed() / 1e9, qrvbench::rssMB(),
                 qrvbench::rssMB("VmHWM:"));
-    (void)fonte;
     return true;
 }
 
@@ -127,23 +146,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int aziende = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000;
     qrv::DialogService::instance().setMode(qrv::DialogMode::NonInteractive);
-    qrvtest::FonteMemoria fonte;
-    if (!fonte.AggiungiSpediti())
-        return 1;
-    ImpostaFonteDefinizioni(&fonte);
     InstallaServiziRisorse();
-    if (!CreaResInfoList(QStringLiteral("QRV-2025.INF")))
-        return std::fprintf(stderr, "resource list\n"), 1;
     PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
     PrgConf.SelDich.IdRes = 3;
-    for (int id = 1; id < 100; ++id)
-        if (EsisteIdRes(id) && IsTabellaMultiElemento(id)) {
-            Tabelle << id;
-            break;
-        }
     std::printf("goal: export and import of 1,000 companies under 60 s each, peak under 500 MB\n");
-    const bool ok = corri(qrv::DbEngine::SQLite, aziende, fonte) && corri(qrv::DbEngine::PostgreSQL, aziende, fonte);
+    const bool ok = corri(qrv::DbEngine::SQLite, aziende) && corri(qrv::DbEngine::PostgreSQL, aziende);
     FreeResInfoList();
-    ImpostaFonteDefinizioni(nullptr);
     return ok ? 0 : 2;
 }

@@ -10,16 +10,20 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <cstdio>
 #include <iterator>
 #include <malloc.h>
 
 #include "bench/dbbench.h"
+#include "bench/filetabelle.h"
 #include "database/dataapi.h"
+#include "database/deffiles.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
 #include "framework/globals.h"
+#include "platform/encoding.h"
 #include "masks/engine/campi.h"
 #include "property/immobili/aliquotecomune.h"
 #include "property/immobili/immobili.h"
@@ -27,7 +31,6 @@
 #include "property/immobili/imuterreno.h"
 #include "property/immobili/redditiimmobili.h"
 #include "bench/memoria.h"
-#include "tests/support/db/fontememoria.h"
 
 namespace {
 
@@ -55,33 +58,43 @@ QString descrizione(const QString& tabella, const QStringList& testi, const QStr
     return t;
 }
 
-bool prepara(qrvtest::FonteMemoria& f)
+// The files an update would bring: two property descriptions of the
+// columns the computations read, in place of the shipped entries 50 and 51
+// of the product's index and of the property index (by name, Windows-1252).
+QMap<QString, QByteArray> definizioni()
 {
-    qrv::DialogService::instance().setMode(qrv::DialogMode::NonInteractive);
-    if (!f.AggiungiSpediti())
-        return false;
-    f.file["b-terreni.res"] = descrizione(
+    QMap<QString, QByteArray> f;
+    f["b-terreni.res"] = qrv::toCp1252(descrizione(
         QStringLiteral("b_terreni"),
         {"idterreno", "idcontinua", "continuaz", "soggirpef", "titolo", "condizione", "esenteimu", "coltivdir",
          "codicecomu", "soggici", "mesi1sem", "mesi2sem", "tipoterr", "a_codaliq", "a_subaliq"},
         {"valorevena", "possimu", "baseimu", "a_aliquota", "imucomune", "acccomune", "sdocomune", "valoredom", "valoreagr", "ggpossesso", "possesso", "canonefitt", "conduz_ass", "quotadom", "quotacan",
-         "quotadomiap", "domnonsogg", "domxacc", "quotaagr", "quotaagriap", "agrnonsogg", "agrxacc"});
-    f.file["b-fabbricati.res"] = descrizione(
+         "quotadomiap", "domnonsogg", "domxacc", "quotaagr", "quotaagriap", "agrnonsogg", "agrxacc"}));
+    f["b-fabbricati.res"] = qrv::toCp1252(descrizione(
         QStringLiteral("b_fabbricati"),
         {"idfabbrica", "idcontinua", "continuaz", "soggirpef", "utilizzo", "dest_uniti", "cedsecca", "esenteimu", "storico",
          "codicecomu", "categoriac", "tipoutil", "soggici", "mesi1sem", "mesi2sem", "codaliq"},
         {"rendita", "possesso1_", "baseimu", "aliquota", "impstato", "impcomune", "accstato", "acc1comune", "sdostato",
          "sdocomune", "renditair", "giorniposs", "possesso", "fitto", "quotairpef", "quotacan", "impirpef", "impabpr", "impabprns",
-         "impnonsogg", "cedsecca21", "cedsecca19", "cedsecca26"});
+         "impnonsogg", "cedsecca21", "cedsecca19", "cedsecca26"}));
     // The shipped entries 50 and 51 of the product's index give way to these.
-    QString& inf = f.file[QStringLiteral("qrv-2025.inf")];
+    QString inf = qrv::fromCp1252(FileDefinizioneSpedito(QStringLiteral("QRV-2025.INF")));
     for (int id : {50, 51})
         inf.replace(QRegularExpression(QStringLiteral("(^|\\n)\\[%1\\][^\\n]*\\n(?:(?!\\[)[^\\n]*\\n?)*").arg(id)),
                     QStringLiteral("\\1"));
     inf += QStringLiteral("\n[50]\nFileRes=b-terreni.res\n[51]\nFileRes=b-fabbricati.res\n");
-    f.file["ici-2025.inf"] = QStringLiteral("[50]\nFileRes=b-terreni.res\n[51]\nFileRes=b-fabbricati.res\n"
-                                            "[111]\nFileRes=ici-2025-aliquote-imu.res\n");
-    ImpostaFonteDefinizioni(&f);
+    f["qrv-2025.inf"] = qrv::toCp1252(inf);
+    f["ici-2025.inf"] = "[50]\nFileRes=b-terreni.res\n[51]\nFileRes=b-fabbricati.res\n"
+                        "[111]\nFileRes=ici-2025-aliquote-imu.res\n";
+    return f;
+}
+
+bool prepara(const QString& database)
+{
+    qrv::DialogService::instance().setMode(qrv::DialogMode::NonInteractive);
+    // The definitions from the database's file tables, as a start stores them.
+    if (!qrvbench::MemorizzaDefinizioni(database, definizioni()))
+        return std::fprintf(stderr, "file tables\n"), false;
     InstallaServiziRisorse();
     if (!CreaResInfoList(QStringLiteral("QRV-2025.INF")))
         return std::fprintf(stderr, "resource list\n"), false;
@@ -236,8 +249,7 @@ bool imuSocieta(const QString& Cf, TImporto& Totale)
 int misura(int Societa, double& Secondi)
 {
     qrvbench::Database db(qrv::DbEngine::SQLite);
-    qrvtest::FonteMemoria fonte;
-    const int passo = !db.ok() ? 1 : !InitLocks(db.name()) ? 2 : !prepara(fonte) ? 3 : !riempi(Societa) ? 4 : 0;
+    const int passo = !db.ok() ? 1 : !InitLocks(db.name()) ? 2 : !prepara(db.name()) ? 3 : !riempi(Societa) ? 4 : 0;
     if (passo) {
         std::fprintf(stderr, "step %d\n", passo);
         std::fprintf(stderr, "database not prepared: %s\n", qPrintable(db.why()));
@@ -275,7 +287,6 @@ int misura(int Societa, double& Secondi)
                 qPrintable(terreni.Testo()), qPrintable(fabbricati.Testo()));
     std::fflush(stdout);
     FreeResInfoList();
-    ImpostaFonteDefinizioni(nullptr);
     return 0;
 }
 

@@ -1,12 +1,14 @@
 // Cost of the section form: building and showing a section of 300 fields over
-// 12 pages (layout read, pages, labels and controls made, row loaded, window
-// shown), the same without the window (as a recalculation builds it), and a
-// save of one changed field (the row in one transaction with its audit
-// columns and the marks of the dependent sections). SQLite, offscreen;
-// PostgreSQL too when QRV_TEST_PG names a server. The opening is printed
-// beside twice a plain Qt window with the same pages and controls, measured
-// in the same run (FormaSemplice; its goal, limite_ms).
+// 12 pages (layout read from the database's file tables, pages, labels and
+// controls made, row loaded, window shown), the same without the window (as
+// a recalculation builds it), and a save of one changed field (the row in one
+// transaction with its audit columns and the marks of the dependent
+// sections). SQLite, offscreen; PostgreSQL too when QRV_TEST_PG names a
+// server. The opening is printed beside twice a plain Qt window with the same
+// pages and controls, measured in the same run (FormaSemplice; its goal,
+// limite_ms).
 #include <algorithm>
+#include <cstdio>
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "bench/dbbench.h"
+#include "bench/filetabelle.h"
 #include "bench/formasemplice.h"
 #include "database/dataapi.h"
 #include "database/locks.h"
@@ -25,6 +28,7 @@
 #include "masks/engine/maskform.h"
 #include "masks/widgets/maskwindow.h"
 #include "platform/dialogs.h"
+#include "platform/encoding.h"
 
 namespace {
 
@@ -32,54 +36,46 @@ constexpr int kPagine = 12;
 constexpr int kCampiPerPagina = 25;
 const QString kCodice = QStringLiteral("RSSMRA80A01H501U");
 
-// A section of 300 fields: texts, amounts, dates, counts, check boxes.
-struct Definizioni : TFonteDefinizioni {
-    QMap<QString, QString> file;
-    Definizioni()
-    {
-        QString res = QStringLiteral("[globale]\nFileDBF=qrv_2025_bb\nFileMSK=qrv-2025-bb.msk\nTitolo=Quadro BB\n");
-        int pos = 1;
-        auto colonna = [&](const QString& nome, const char* tipo, int lun, int input, int id) {
-            res += QStringLiteral("[%1]\nPosizione=%2\nTipoCampo=%3\nLenCampo=%4\nTipoInput=%5\nIdMask=%6\n")
-                       .arg(nome)
-                       .arg(pos++)
-                       .arg(QLatin1String(tipo))
-                       .arg(lun)
-                       .arg(input)
-                       .arg(id);
-        };
-        colonna(QStringLiteral("key1"), "A", 16, 0, 0);
-        struct Tipo {
-            const char* lettera;
-            int lun, input;
-        };
-        const Tipo tipi[] = {{"A", 30, 1}, {"N", 15, 2}, {"N", 15, 4}, {"D", 10, 7}, {"S", 6, 9}, {"A", 1, 12}};
-        QString msk;
-        int id = 101;
-        for (int p = 1; p <= kPagine; ++p) {
-            msk += QStringLiteral("[Pagina %1]\nTitolo=Sezione %1\n###\n~BB%1~ Intestazione della pagina %1\n").arg(p);
-            for (int r = 1; r <= kCampiPerPagina; ++r, ++id) {
-                const Tipo& t = tipi[size_t(id % 6)];
-                colonna(QStringLiteral("bb%1").arg(id), t.lettera, t.lun, t.input, id);
-                msk += QStringLiteral("$BB%1$ Rigo %1 della sezione                 :                                \n").arg(id);
-            }
+// A section of 300 fields (texts, amounts, dates, counts, check boxes), its
+// layout, and an index naming it beside the shipped frontispiece: the files
+// an update would bring, by name, Windows-1252. They reach the database's
+// file tables as a start stores them, and the form reads them from there.
+QMap<QString, QByteArray> definizioni()
+{
+    QString res = QStringLiteral("[globale]\nFileDBF=qrv_2025_bb\nFileMSK=qrv-2025-bb.msk\nTitolo=Quadro BB\n");
+    int pos = 1;
+    auto colonna = [&](const QString& nome, const char* tipo, int lun, int input, int id) {
+        res += QStringLiteral("[%1]\nPosizione=%2\nTipoCampo=%3\nLenCampo=%4\nTipoInput=%5\nIdMask=%6\n")
+                   .arg(nome)
+                   .arg(pos++)
+                   .arg(QLatin1String(tipo))
+                   .arg(lun)
+                   .arg(input)
+                   .arg(id);
+    };
+    colonna(QStringLiteral("key1"), "A", 16, 0, 0);
+    struct Tipo {
+        const char* lettera;
+        int lun, input;
+    };
+    const Tipo tipi[] = {{"A", 30, 1}, {"N", 15, 2}, {"N", 15, 4}, {"D", 10, 7}, {"S", 6, 9}, {"A", 1, 12}};
+    QString msk;
+    int id = 101;
+    for (int p = 1; p <= kPagine; ++p) {
+        msk += QStringLiteral("[Pagina %1]\nTitolo=Sezione %1\n###\n~BB%1~ Intestazione della pagina %1\n").arg(p);
+        for (int r = 1; r <= kCampiPerPagina; ++r, ++id) {
+            const Tipo& t = tipi[size_t(id % 6)];
+            colonna(QStringLiteral("bb%1").arg(id), t.lettera, t.lun, t.input, id);
+            msk += QStringLiteral("$BB%1$ Rigo %1 della sezione                 :                                \n").arg(id);
         }
-        colonna(QStringLiteral("newstatus"), "A", 10, 0, 0);
-        colonna(QStringLiteral("ultmoddate"), "A", 12, 0, 0);
-        colonna(QStringLiteral("username"), "A", 30, 0, 0);
-        file.insert(QStringLiteral("qrv-2025-bb.res"), res);
-        file.insert(QStringLiteral("qrv-2025-bb.msk"), msk);
-        file.insert(QStringLiteral("bench.inf"), QStringLiteral("[3]\nFileRes=qrv-2025-fd.res\n[20]\nFileRes=qrv-2025-bb.res\n"));
     }
-    static QString spedito(const QString& n)
-    {
-        QFile f(QStringLiteral(":/definizioni/") + n);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-    bool Esiste(const QString& n) override { return file.contains(n.toLower()) || !spedito(n).isEmpty(); }
-    QString Testo(const QString& n) override { return file.contains(n.toLower()) ? file.value(n.toLower()) : spedito(n); }
-    QString NomeTabella(const QString&) override { return QStringLiteral("tbl_file_res"); }
-};
+    colonna(QStringLiteral("newstatus"), "A", 10, 0, 0);
+    colonna(QStringLiteral("ultmoddate"), "A", 12, 0, 0);
+    colonna(QStringLiteral("username"), "A", 30, 0, 0);
+    return {{QStringLiteral("qrv-2025-bb.res"), qrv::toCp1252(res)},
+            {QStringLiteral("qrv-2025-bb.msk"), qrv::toCp1252(msk)},
+            {QStringLiteral("bench.inf"), QByteArrayLiteral("[3]\nFileRes=qrv-2025-fd.res\n[20]\nFileRes=qrv-2025-bb.res\n")}};
+}
 
 int32_t callback(uint32_t, int32_t, int32_t, THandleEventParams&)
 {
@@ -88,7 +84,6 @@ int32_t callback(uint32_t, int32_t, int32_t, THandleEventParams&)
 
 struct Ambiente {
     qrvbench::Database db;
-    Definizioni fonte;
     bool ok = false;
 
     explicit Ambiente(bool postgres) : db(postgres ? qrv::DbEngine::PostgreSQL : qrv::DbEngine::SQLite)
@@ -96,7 +91,10 @@ struct Ambiente {
         if (!db.ok())
             return;
         InitLocks(db.name());
-        ImpostaFonteDefinizioni(&fonte);
+        if (!qrvbench::MemorizzaDefinizioni(db.name(), definizioni())) {
+            std::fprintf(stderr, "file tables\n");
+            return;
+        }
         InstallaServiziRisorse();
         if (!CreaResInfoList(QStringLiteral("bench.inf")))
             return;
@@ -112,7 +110,6 @@ struct Ambiente {
     ~Ambiente()
     {
         FreeResInfoList();
-        ImpostaFonteDefinizioni(nullptr);
     }
 };
 

@@ -5,7 +5,8 @@
 // return), without the window. Prints, after each block of companies, the
 // seconds spent (on the clock, and of processor time, which a loaded machine
 // does not stretch) and the resident memory (which should stay flat); the
-// goal for 10,000 companies is under 30 s.
+// goal for 10,000 companies is under 30 s. The definitions are read from the
+// database's file tables, as an installation reads them.
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <ctime>
 
 #include "bench/dbbench.h"
+#include "bench/filetabelle.h"
 #include "bench/memoria.h"
 #include "bench/riempimento.h"
 #include "database/dataapi.h"
@@ -21,7 +23,6 @@
 #include "framework/globals.h"
 #include "product/calcoli/passaggiof24.h"
 #include "property/f24/archiviof24.h"
-#include "tests/support/db/fontememoria.h"
 
 using namespace qrv::calcoli;
 
@@ -32,12 +33,12 @@ QString cf(int i) { return QStringLiteral("%1").arg(10000000000LL + i); }
 // The sections the passage reads and the registry's two tables.
 const int Tabelle[] = {3, 15, 16, 0, 500};
 
-bool prepara(qrvtest::FonteMemoria& f)
+bool prepara(const QString& database)
 {
     qrv::DialogService::instance().setMode(qrv::DialogMode::NonInteractive);
-    if (!f.AggiungiSpediti())
-        return false;
-    ImpostaFonteDefinizioni(&f);
+    // The definitions from the database's file tables, as a start stores them.
+    if (!qrvbench::MemorizzaDefinizioni(database))
+        return std::fprintf(stderr, "file tables\n"), false;
     InstallaServiziRisorse();
     if (!CreaResInfoList(QStringLiteral("QRV-2025.INF")))
         return std::fprintf(stderr, "resource list\n"), false;
@@ -89,8 +90,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int aziende = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 10000;
     qrvbench::Database d(qrv::DbEngine::SQLite);
-    qrvtest::FonteMemoria fonte;
-    if (!d.ok() || !prepara(fonte) || !riempi(aziende)) {
+    if (!d.ok() || !prepara(d.name()) || !riempi(aziende)) {
         std::fprintf(stderr, "database not prepared\n");
         return 1;
     }
@@ -139,6 +139,5 @@ int main(int argc, char** argv)
     };
     std::printf("archive rows: debts %d  credits %d\n", conta(86), conta(75));
     FreeResInfoList();
-    ImpostaFonteDefinizioni(nullptr);
     return 0;
 }

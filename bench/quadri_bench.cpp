@@ -3,9 +3,12 @@
 // runs the section's set-up, carry-in and computation, and shows the window;
 // the window then closes. RF, the largest section, when its definition is
 // shipped; the frontispiece (whose carry-in reads every section's table and
-// builds the two property work tables) always. Each section's layout is the
-// shipped one; a description shipped without a layout gets a plain one
-// placing every column, so that the fields are built as with a layout.
+// builds the two property work tables) always. Every definition is read
+// from the database's file tables, stored as a start stores them. Each
+// section's layout is the shipped one; a description shipped without a
+// layout gets a plain one placing every column, so that the fields are built
+// as with a layout: both arrive in the import folder as an update's files
+// arrive, and the start stores them beside the shipped ones.
 // SQLite, offscreen; PostgreSQL too when QRV_TEST_PG names a server. Each
 // opening is printed beside twice a plain Qt window with the same pages and
 // controls, measured in the same run (FormaSemplice_*; its goal, limite_ms).
@@ -13,7 +16,6 @@
 #include <cstdio>
 #include <benchmark/benchmark.h>
 #include <QApplication>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -24,8 +26,8 @@
 #include <vector>
 
 #include "bench/dbbench.h"
+#include "bench/filetabelle.h"
 #include "bench/formasemplice.h"
-#include "tests/support/db/fontememoria.h"
 #include "database/dbconnection.h"
 #include "database/deffiles.h"
 #include "database/locks.h"
@@ -46,16 +48,21 @@ const QString kCodice = QStringLiteral("01234567890");
 // Where the window's hook leaves the shape of the form it showed, when asked.
 qrvbench::FormaSemplice* cattura = nullptr;
 
-// The definition files the program ships, each section given a layout of
-// its fields where it has none.
-struct Spediti : qrvtest::FonteMemoria {
-    Spediti()
-    {
-        AggiungiSpediti();
+// The files an update would bring for the sections shipped without a
+// layout (Windows-1252, by name): the section's description naming a layout
+// of its own, and that layout, placing every column. Worked out once from
+// the shipped files.
+const QMap<QString, QByteArray>& layoutAggiunti()
+{
+    static const QMap<QString, QByteArray> aggiunti = [] {
+        QMap<QString, QByteArray> f;
+        const QString inf = qrv::fromCp1252(FileDefinizioneSpedito(QStringLiteral("QRV-2025.INF")));
         static const QRegularExpression fileRes(QStringLiteral("FileRes=(\\S+)"), QRegularExpression::CaseInsensitiveOption);
-        for (auto m = fileRes.globalMatch(file.value(QStringLiteral("qrv-2025.inf"))); m.hasNext();) {
+        for (auto m = fileRes.globalMatch(inf); m.hasNext();) {
             const QString nome = m.next().captured(1).toLower();
-            QString& testo = file[nome];
+            if (f.contains(nome))
+                continue;
+            QString testo = qrv::fromCp1252(FileDefinizioneSpedito(nome));
             if (testo.isEmpty() || testo.contains(QStringLiteral("FileMSK="), Qt::CaseInsensitive))
                 continue;
             const QString msk = QStringLiteral("bench-") + QString(nome).replace(QStringLiteral(".res"), QStringLiteral(".msk"));
@@ -64,21 +71,26 @@ struct Spediti : qrvtest::FonteMemoria {
             QString layout = QStringLiteral("[Pagina 1]\nTitolo=Bench\n###\n");
             for (int i = 0, n = int(testo.count(QStringLiteral("\n["))); i < n; ++i)
                 layout += QStringLiteral("Campo %1  :          \n").arg(i + 1);
-            file[msk] = layout;
+            f.insert(nome, qrv::toCp1252(testo));
+            f.insert(msk, qrv::toCp1252(layout));
         }
-    }
-};
+        return f;
+    }();
+    return aggiunti;
+}
 
 struct Ambiente {
     qrvbench::Database db;
-    Spediti fonte;
     bool ok = false;
 
     explicit Ambiente(qrv::DbEngine e) : db(e)
     {
         if (!db.ok() || !InitLocks(db.name()))
             return;
-        ImpostaFonteDefinizioni(&fonte);
+        if (!qrvbench::MemorizzaDefinizioni(db.name(), layoutAggiunti())) {
+            std::fprintf(stderr, "file tables\n");
+            return;
+        }
         InstallaServiziRisorse();
         if (!CreaResInfoList(QStringLiteral("QRV-2025.INF")))
             return;
@@ -109,7 +121,6 @@ struct Ambiente {
     {
         ServiziMaschere() = TServiziMaschere{};
         FreeResInfoList();
-        ImpostaFonteDefinizioni(nullptr);
     }
 };
 

@@ -14,9 +14,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <cstdio>
 
 #include "bench/dbbench.h"
+#include "bench/filetabelle.h"
 #include "bench/memoria.h"
 #include "bench/riempimento.h"
 #include "database/dataapi.h"
@@ -26,10 +28,8 @@
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "platform/dialogs.h"
-#include "platform/encoding.h"
 #include "product/shell/anni.h"
 #include "product/shell/riporto.h"
-#include "tests/support/db/fontememoria.h"
 
 namespace {
 
@@ -38,38 +38,36 @@ constexpr int kVecchie[] = {3, 4, 5, 6, 7, 8, 15, 16, 33, 95, 96};
 
 QString cf(int i) { return QStringLiteral("%1").arg(10000000000LL + i); }
 
-// The test edition's files, written by the build beside the benchmarks.
-bool aggiungiPrecedente(qrvtest::FonteMemoria& f)
+// The test edition's files, written by the build beside the benchmarks, as
+// an update would bring them (by lower-case name, Windows-1252).
+QMap<QString, QByteArray> precedente()
 {
+    QMap<QString, QByteArray> f;
     const QDir d(QCoreApplication::applicationDirPath() + QStringLiteral("/../resources/precedente"));
     for (const QString& n : d.entryList(QDir::Files)) {
+        if (n.endsWith(QLatin1String(".h")))
+            continue;
         QFile file(d.filePath(n));
         if (!file.open(QIODevice::ReadOnly))
-            return false;
-        f.file.insert(n.toLower(), qrv::fromCp1252(file.readAll()));
+            return {};
+        f.insert(n.toLower(), file.readAll());
     }
-    return f.file.contains(kInf);
+    return f;
 }
 
-bool memorizza(qrvtest::FonteMemoria& f, const QString& nome)
+bool prepara(const QString& database)
 {
-    const QString t = GetNomeFileTabella(nome);
-    return f.Esiste(nome) && (EsisteTabella(t) || CreaFileTabella(t)) &&
-           AggiornaFileTabella(t, nome.toLower(), f.Testo(nome), QStringLiteral("20250101080000"));
-}
-
-bool prepara(qrvtest::FonteMemoria& f, const QString& database)
-{
-    if (!f.AggiungiSpediti() || !aggiungiPrecedente(f))
-        return std::fprintf(stderr, "definitions\n"), false;
-    ImpostaFonteDefinizioni(&f);
     InstallaServiziRisorse();
     if (!InitLocks(database))
         return false;
-    if (!memorizza(f, kInf))
-        return false;
+    // Every definition in the database's file tables, as a start stores
+    // them: the shipped files (the carry-over's maps among them) and last
+    // year's index and descriptions.
+    const QMap<QString, QByteArray> vecchi = precedente();
+    if (!vecchi.contains(kInf) || !qrvbench::MemorizzaDefinizioni(database, vecchi))
+        return std::fprintf(stderr, "definitions\n"), false;
     for (const TRiportoTabella& t : TabelleRiportate())
-        if (!memorizza(f, QLatin1String(t.Mappa)))
+        if (!EsisteFileTabella(QLatin1String(t.Mappa)))
             return std::fprintf(stderr, "map %s\n", t.Mappa), false;
     // Last year's tables as that edition's start made them.
     if (!CreaResInfoList(kInf))
@@ -121,14 +119,13 @@ int esegui(qrv::DbEngine motore, int aziende)
         std::printf("%s: skipped (%s)\n", qrvbench::engineName(motore), qPrintable(d.why()));
         return 0;
     }
-    qrvtest::FonteMemoria fonte;
     AzzeraPrgConf();
     PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
     PrgConf.AppInfo.UserName = QStringLiteral("bench");
     QTemporaryDir temp;
     PrgConf.Dirs.Temp = temp.path() + QLatin1Char('/');
     ImpostaAnniPrecedenti(QString(), QString());
-    if (!prepara(fonte, d.name()) || !riempi(aziende)) {
+    if (!prepara(d.name()) || !riempi(aziende)) {
         std::fprintf(stderr, "database not prepared\n");
         return 1;
     }
@@ -157,7 +154,6 @@ int esegui(qrv::DbEngine motore, int aziende)
     std::printf("carry-over of the nine tables: %.1f s (goal on SQLite: under 60 s)\n\n", totale / 1e9);
     dialoghi.setMode(qrv::DialogMode::NonInteractive);
     FreeResInfoList();
-    ImpostaFonteDefinizioni(nullptr);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "database/resinfo.h"
 #include "database/resinfo_esterna.h"
+#include "database/resinfo_tabelle.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -16,9 +17,11 @@
 #include <sodium.h>
 
 #include "database/dataapi.h"
+#include "database/dbconnection.h"
 #include "database/dbresources.h"
 #include "database/deffiles.h"
 #include "database/sqlparametri.h"
+#include "database/unidb.h"
 #include "framework/appinfo.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
@@ -52,162 +55,6 @@ QByteArray improntaTesto(const QString& testo)
 }
 
 const QString kFunzioneCreaResInfo = QStringLiteral("CreaResInfo");
-
-// The database's file tables.
-class TFonteTabelle : public TFonteDefinizioni {
-public:
-    bool Esiste(const QString& NomeFile) override
-    {
-        const QString tabella = GetNomeFileTabella(NomeFile);
-        if (const auto it = letti_.constFind(tabella); it != letti_.constEnd())
-            return it->contains(NomeFile.toLower());
-        if (const auto it = nomi_.constFind(tabella); it != nomi_.constEnd())
-            return it->contains(NomeFile.toLower());
-        return EsisteFileTabella(NomeFile);
-    }
-    QString Testo(const QString& NomeFile) override
-    {
-        if (const auto it = letti_.constFind(GetNomeFileTabella(NomeFile)); it != letti_.constEnd())
-            return it->value(NomeFile.toLower());
-        QString t;
-        GetTestoFileTabella(NomeFile, t);
-        return t;
-    }
-    QString NomeTabella(const QString& NomeFile) override { return GetNomeFileTabella(NomeFile); }
-
-    // A batch asks for the same few files at every return (a section's
-    // layout, an external index and its description), each tens of
-    // kilobytes. A stored file's text changes only with a later stamp (the
-    // program stores a file only when its stamp is newer than the stored
-    // one), so the stamp is asked and the text read only when it is not the
-    // one it was read with, through the same connection. A file stored
-    // without a stamp is read every time.
-    bool TestoSeEsiste(const QString& NomeFile, QString& Testo) override
-    {
-        // copies: the entry may be given to another name before the end
-        const TNomeFile n = nomeFile(NomeFile);
-        const QString& tabella = n.tabella;
-        if (letti_.contains(tabella) || nomi_.contains(tabella))
-            return TFonteDefinizioni::TestoSeEsiste(NomeFile, Testo);
-        TUniDB* db = GetUniDB();
-        const QString& nome = n.nome;
-        bool presente = false;
-        QString stamp;
-        if (!db || !db->Connesso())
-            return TFonteDefinizioni::TestoSeEsiste(NomeFile, Testo);
-        try {
-            db->runRighe(TestoSQLParametri(n.selectStamp), {nome}, [&](size_t, const qrv::Row& r) {
-                presente = true;
-                stamp = r.empty() ? QString() : r[0].toString();
-                return false;
-            });
-        } catch (...) {
-            // asked as before, which tells what fails
-            return TFonteDefinizioni::TestoSeEsiste(NomeFile, Testo);
-        }
-        if (!presente) {
-            tenuti_.remove(nome);
-            return false;
-        }
-        const quint64 connessione = db->NumeroConnessione();
-        if (const auto it = tenuti_.constFind(nome); it != tenuti_.constEnd() && !stamp.isEmpty()
-                                                      && it->connessione == connessione && it->tabella == tabella
-                                                      && it->stamp == stamp) {
-            Testo = it->testo;
-            return true;
-        }
-        GetTestoFileTabella(nome, Testo);
-        if (stamp.isEmpty())
-            return true;
-        if (tenuti_.size() >= kTestiTenuti)
-            tenuti_.clear();
-        tenuti_.insert(nome, {connessione, tabella, stamp, Testo});
-        return true;
-    }
-
-    // Reads every file of the tables Testi at once, and the names of the
-    // files of the tables Nomi, and answers from them until Dimentica:
-    // loading the list asks for each description's text and whether each
-    // layout is there, one statement each otherwise. A table that cannot be
-    // read is asked file by file.
-    void Leggi(const QStringList& Testi, const QStringList& Nomi)
-    {
-        for (const QString& tabella : Testi) {
-            TUniQuery* q = EseguiQuery(QStringLiteral("select * from ") + tabella, false, QString(), false);
-            if (!q)
-                continue;
-            QHash<QString, QString>& letti = letti_[tabella];
-            TField* chiave = q->FieldByName(QStringLiteral("key1"));
-            TField* testo = q->FieldByName(QStringLiteral("testofile"));
-            TField* dati = q->FindField(QStringLiteral("datifile"));
-            for (q->First(); !q->Eof(); q->Next()) {
-                QString t = testo->AsString();
-                // a text file kept as bytes reads as its text, as GetTestoFileTabella gives it
-                if (t.isEmpty() && dati && !dati->IsNull())
-                    t = qrv::fromCp1252(dati->Value().toByteArray());
-                letti.insert(chiave->AsString().toLower(), t);
-            }
-            ChiudiQuery(q);
-        }
-        for (const QString& tabella : Nomi) {
-            TUniQuery* q = EseguiQuery(QStringLiteral("select key1 from ") + tabella, false, QString(), false);
-            if (!q)
-                continue;
-            QSet<QString>& nomi = nomi_[tabella];
-            TField* chiave = q->FieldByName(QStringLiteral("key1"));
-            for (q->First(); !q->Eof(); q->Next())
-                nomi.insert(chiave->AsString().toLower());
-            ChiudiQuery(q);
-        }
-    }
-    void Dimentica()
-    {
-        letti_.clear();
-        nomi_.clear();
-    }
-
-private:
-    // What a file's name tells, worked out once for the few names a batch
-    // asks for at every return: its file table, its lower-case name (the
-    // table's key) and the select of its stamp there.
-    struct TNomeFile {
-        QString file;
-        QString tabella;
-        QString nome;
-        QString selectStamp;
-    };
-    const TNomeFile& nomeFile(const QString& NomeFile)
-    {
-        for (const TNomeFile& n : nomiFile_)
-            if (!n.file.isNull() && n.file == NomeFile)
-                return n;
-        TNomeFile& n = nomiFile_[turnoNomiFile_++ % nomiFile_.size()];
-        n.file = NomeFile;
-        n.tabella = GetNomeFileTabella(NomeFile);
-        n.nome = NomeFile.toLower();
-        n.selectStamp = QStringLiteral("select ultmod from ") + n.tabella + QStringLiteral(" where key1 = ?");
-        return n;
-    }
-
-    struct TTestoTenuto {
-        quint64 connessione = 0;
-        QString tabella;
-        QString stamp;
-        QString testo;
-    };
-    static constexpr qsizetype kTestiTenuti = 64;
-    QHash<QString, TTestoTenuto> tenuti_;            // lower-case name -> the text last read
-    std::array<TNomeFile, 8> nomiFile_;
-    unsigned turnoNomiFile_ = 0;
-    QHash<QString, QHash<QString, QString>> letti_;  // table -> lower-case name -> text
-    QHash<QString, QSet<QString>> nomi_;             // table -> lower-case names
-};
-
-TFonteTabelle& fonteTabelle()
-{
-    static TFonteTabelle tabelle;
-    return tabelle;
-}
 
 TFonteDefinizioni* gFonte = nullptr;
 
@@ -293,7 +140,7 @@ void ImpostaFonteDefinizioni(TFonteDefinizioni* Fonte)
 
 TFonteDefinizioni& FonteDefinizioni()
 {
-    return gFonte ? *gFonte : fonteTabelle();
+    return gFonte ? *gFonte : FonteFileTabelle();
 }
 
 const std::vector<TResIncorporata>& ResIncorporate()
@@ -649,15 +496,15 @@ bool CreaResInfoList(const QString& NomeFileInf)
         explicit Lettura(bool attiva) : attiva_(attiva)
         {
             if (attiva_)
-                fonteTabelle().Leggi({GetNomeFileTabella(QStringLiteral("a.res"))}, {GetNomeFileTabella(QStringLiteral("a.msk"))});
+                LeggiFileTabelle({GetNomeFileTabella(QStringLiteral("a.res"))}, {GetNomeFileTabella(QStringLiteral("a.msk"))});
         }
         ~Lettura()
         {
             if (attiva_)
-                fonteTabelle().Dimentica();
+                DimenticaFileTabelle();
         }
         bool attiva_;
-    } lettura(&fonte == &fonteTabelle());
+    } lettura(&fonte == &FonteFileTabelle());
     try {
         TMemIniFile inf;
         inf.SetText(fonte.Testo(NomeFileInf));

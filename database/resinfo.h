@@ -37,9 +37,37 @@ public:
         Testo = this->Testo(NomeFile);
         return true;
     }
+    // TestoSeEsiste for each file, asked at once: a source that asks a
+    // server for them asks in one round trip. An entry without a value: the
+    // source does not hold that file.
+    virtual std::vector<std::optional<QString>> TestiSeEsistono(const QStringList& NomiFile)
+    {
+        std::vector<std::optional<QString>> testi(size_t(NomiFile.size()));
+        for (qsizetype i = 0; i < NomiFile.size(); ++i)
+            if (QString t; TestoSeEsiste(NomiFile[i], t))
+                testi[size_t(i)] = std::move(t);
+        return testi;
+    }
     // The file table that holds (or would hold) a file, for messages.
     virtual QString NomeTabella(const QString& NomeFile) = 0;
 };
+// While one lives, the database's file tables answer each definition file
+// once: a file asked again in its span is given as it was first answered,
+// while this process changes no row or structure and keeps its connection.
+// An opening of a section takes its layout, its help and the descriptions
+// its carry-in names in one span, so that it reads each once and all of it
+// from the same definitions; it ends before the window waits for the user.
+// Spans nest; the answers go with the outermost.
+class TLetturaDefinizioni {
+public:
+    TLetturaDefinizioni();
+    ~TLetturaDefinizioni();
+    TLetturaDefinizioni(const TLetturaDefinizioni&) = delete;
+    TLetturaDefinizioni& operator=(const TLetturaDefinizioni&) = delete;
+    // Whether a span is open.
+    static bool Attiva();
+};
+
 // nullptr restores the database's file tables.
 void ImpostaFonteDefinizioni(TFonteDefinizioni* Fonte);
 TFonteDefinizioni& FonteDefinizioni();
@@ -123,6 +151,10 @@ bool EsisteIdRes(int IdRes);
 TResInfo* GetResInfo(int IdRes, int Modo = 1);
 QString GetNomeTabellaRes(int IdRes, int Modo = 1, const QString& NomeFileInf = QString());
 QString GetNomeTabellaResEsterna(int IdRes, int Modo, const QString& NomeFileInf);
+// GetNomeTabellaResEsterna for several sections of one index: the names found
+// before are checked against the index and descriptions the source gives
+// now, all asked at once.
+QStringList GetNomiTabelleResEsterne(const QList<int>& IdRes, int Modo, const QString& NomeFileInf);
 QString ReadStringResEsterna(const QString& NomeFileInf, int Modo, int IdRes, const QString& Default,
                              const QString& Ident, const QString& Section);
 QString GetNomeFileRes(int IdRes, int Modo = 1);

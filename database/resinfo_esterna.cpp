@@ -5,6 +5,8 @@
 #include <QHash>
 #include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "database/dataapi.h"
 #include "framework/globals.h"
@@ -66,17 +68,37 @@ std::shared_ptr<const TMemIniFile> iniSeEsiste(const QString& NomeFile)
     return FonteDefinizioni().TestoSeEsiste(NomeFile, testo) ? iniDelTesto(NomeFile, std::move(testo)) : nullptr;
 }
 
-// The table kept for the index and id, when the source still gives the texts
-// it was found in; empty otherwise.
-QString tabellaEsternaTenuta(int IdRes, const QString& NomeFileInf)
+// The tables kept for the index and each id, when the source still gives the
+// texts they were found in (empty for the others): the index and the
+// descriptions are asked at once.
+QStringList tabelleEsterneTenute(const QList<int>& IdRes, const QString& NomeFileInf)
 {
-    for (const TTabellaEsterna& t : gTabelleEsterne)
-        if (t.idRes == IdRes && t.inf == NomeFileInf) {
-            if (t.indice && iniSeEsiste(NomeFileInf) == t.indice && iniSeEsiste(t.fileRes) == t.descrizione)
-                return t.tabella;
-            return QString();
+    QStringList tabelle(IdRes.size());
+    std::vector<const TTabellaEsterna*> tenute(size_t(IdRes.size()), nullptr);
+    QStringList nomi{NomeFileInf};
+    for (qsizetype i = 0; i < IdRes.size(); ++i)
+        for (const TTabellaEsterna& t : gTabelleEsterne)
+            if (t.idRes == IdRes[i] && t.inf == NomeFileInf) {
+                if (t.indice) {
+                    tenute[size_t(i)] = &t;
+                    nomi << t.fileRes;
+                }
+                break;
+            }
+    if (nomi.size() == 1)
+        return tabelle;
+    std::vector<std::optional<QString>> testi = FonteDefinizioni().TestiSeEsistono(nomi);
+    if (testi.size() != size_t(nomi.size()) || !testi.front())
+        return tabelle;
+    const std::shared_ptr<const TMemIniFile> indice = iniDelTesto(NomeFileInf, std::move(*testi.front()));
+    size_t k = 1;
+    for (qsizetype i = 0; i < IdRes.size(); ++i)
+        if (const TTabellaEsterna* t = tenute[size_t(i)]) {
+            std::optional<QString>& testo = testi[k++];
+            if (indice == t->indice && testo && iniDelTesto(t->fileRes, std::move(*testo)) == t->descrizione)
+                tabelle[i] = t->tabella;
         }
-    return QString();
+    return tabelle;
 }
 
 // Keeps the table found, with the texts the source gives now, when these
@@ -104,6 +126,8 @@ void tieniTabellaEsterna(int IdRes, const QString& NomeFileInf, const QString& T
         }
     gTabelleEsterne[gTurnoTabelleEsterne++ % gTabelleEsterne.size()] = std::move(t);
 }
+
+QString cercaTabellaEsterna(int IdRes, int Modo, const QString& NomeFileInf);
 
 } // namespace
 
@@ -180,13 +204,25 @@ QString ReadStringResEsterna(const QString& NomeFileInf, int Modo, int IdRes, co
 
 QString GetNomeTabellaResEsterna(int IdRes, int Modo, const QString& NomeFileInf)
 {
+    return GetNomiTabelleResEsterne({IdRes}, Modo, NomeFileInf).front();
+}
+
+QStringList GetNomiTabelleResEsterne(const QList<int>& IdRes, int Modo, const QString& NomeFileInf)
+{
+    QStringList tabelle = indiceSuDisco(NomeFileInf) ? QStringList(IdRes.size()) : tabelleEsterneTenute(IdRes, NomeFileInf);
+    // A table gone since goes the whole way, which tells it.
+    for (qsizetype i = 0; i < IdRes.size(); ++i)
+        if (tabelle[i].isEmpty() || !EsisteTabella(tabelle[i], false))
+            tabelle[i] = cercaTabellaEsterna(IdRes[i], Modo, NomeFileInf);
+    return tabelle;
+}
+
+namespace {
+
+// The table of an external section as its index and description give it now.
+QString cercaTabellaEsterna(int IdRes, int Modo, const QString& NomeFileInf)
+{
     const bool dallaFonte = !indiceSuDisco(NomeFileInf);
-    if (dallaFonte) {
-        const QString tenuta = tabellaEsternaTenuta(IdRes, NomeFileInf);
-        // A table gone since goes the whole way, which tells it.
-        if (!tenuta.isEmpty() && EsisteTabella(tenuta, false))
-            return tenuta;
-    }
     const QString nome = ReadStringResEsterna(NomeFileInf, Modo, IdRes, QString(), RES_FILEDBF, RES_GLOBALE).toLower();
     // The lines of a refusal are written only for one: the name is asked of
     // every return of a batch.
@@ -220,3 +256,5 @@ QString GetNomeTabellaResEsterna(int IdRes, int Modo, const QString& NomeFileInf
         tieniTabellaEsterna(IdRes, NomeFileInf, tabella);
     return tabella;
 }
+
+} // namespace

@@ -304,13 +304,19 @@ bool CreateMaskForm(int IdRes, const QList<int>& Elementi, const QString& Versio
         f = std::make_unique<TMaskForm>();
         if (servizi.SetStatusBarMainVisible)
             servizi.SetStatusBarMainVisible(false);
-        prepara(*f, {IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, IdIstruzioni, IdModello, CompattaElementi,
-                     false, tabella});
-        progresso(*f, QStringLiteral("Caricamento quadro in corso per: ") + key1, 0, QString());
-        BuildMaskForm(*f, IdRes);
-        f->CurrKey1 = key1;
-        f->CurrKey2 = elemento;
-        f->Start(ValoreSelezione, QuadroDiSolaConsultazione);
+        {
+            // The definitions the opening reads (layout, help, the carry-in's
+            // descriptions) are asked of the database once each, up to the
+            // window.
+            TLetturaDefinizioni lettura;
+            prepara(*f, {IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, IdIstruzioni, IdModello,
+                         CompattaElementi, false, tabella});
+            progresso(*f, QStringLiteral("Caricamento quadro in corso per: ") + key1, 0, QString());
+            BuildMaskForm(*f, IdRes);
+            f->CurrKey1 = key1;
+            f->CurrKey2 = elemento;
+            f->Start(ValoreSelezione, QuadroDiSolaConsultazione);
+        }
         FreeProgressForm(f->ProgressForm);
         // A copy: the run may open another section, which may change the slot.
         const auto esegui = servizi.EseguiMaskForm;

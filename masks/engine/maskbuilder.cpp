@@ -197,6 +197,10 @@ void BuildMaskForm(TMaskForm& Form, int IdRes, TCampiTenuti* Tenuti)
         Form.ProgressForm->SetTitolo(Form.Caption);
     }
     footer(Form, "Elabora sezioni", 20);
+    // In an opening's span of the definitions, the layout and the help are
+    // asked together; each reader below then takes its own from that answer.
+    if (TLetturaDefinizioni::Attiva() && !letture.fileMSK.isEmpty() && !Form.Ricalcolo())
+        FonteDefinizioni().TestiSeEsistono({letture.fileMSK, NomeFileHelp(ri->NomeFileRes())});
     const std::shared_ptr<const TModelloMaschera> modello = modelloMaschera(*ri, IdRes, letture.fileMSK);
     Form.Pagine = modello->pagine;
     footer(Form, "Elabora descrizioni", 40);

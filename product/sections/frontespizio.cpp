@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QList>
 #include <optional>
 #include <vector>
 
@@ -227,7 +228,8 @@ struct TLettureRipresa {
 };
 
 // The statement of those reads and its values; false when it asks nothing.
-bool TestoLettureRipresa(const TLettureRipresa& l, QString& Sql, QVariantList& valori)
+// Immobili, when given, receives the kinds of property it asks about.
+bool TestoLettureRipresa(const TLettureRipresa& l, QString& Sql, QVariantList& valori, QList<int>* Immobili = nullptr)
 {
     QStringList parti;
     if (!l.TabellaNatura.isEmpty()) {
@@ -242,10 +244,15 @@ bool TestoLettureRipresa(const TLettureRipresa& l, QString& Sql, QVariantList& v
                      .arg(l.ColonneAnagrafica[i], l.TabellaAnagrafica);
         valori << l.ChiaveAnagrafica;
     }
-    for (const int tipo : {int(tiTerreni), int(tiFabbricati)})
-        if (const std::optional<TDomandaImmobili> d = DomandaImmobiliIrpef(tipo)) {
+    const QList<int> tipi{int(tiTerreni), int(tiFabbricati)};
+    const std::vector<std::optional<TDomandaImmobili>> domande = DomandeImmobiliIrpef(tipi);
+    for (qsizetype i = 0; i < tipi.size(); ++i)
+        if (const std::optional<TDomandaImmobili>& d = domande[size_t(i)]) {
+            const int tipo = tipi[i];
             parti << QStringLiteral("select %1, null where exists (%2)").arg(kTagImmobili - tipo).arg(d->Sql);
             valori << d->Valori;
+            if (Immobili)
+                *Immobili << tipo;
         }
     for (const TBoxQuadro& b : BoxQuadri) {
         const QString tabella = GetNomeTabellaRes(b.IdRes, 0);
@@ -258,12 +265,12 @@ bool TestoLettureRipresa(const TLettureRipresa& l, QString& Sql, QVariantList& v
     return !parti.isEmpty();
 }
 
-std::optional<QHash<int, QVariant>> LettureRipresa(const TLettureRipresa& l)
+std::optional<QHash<int, QVariant>> LettureRipresa(const TLettureRipresa& l, QList<int>& Immobili)
 {
     QString sql;
     QVariantList valori;
     QHash<int, QVariant> lette;
-    if (!TestoLettureRipresa(l, sql, valori))
+    if (!TestoLettureRipresa(l, sql, valori, &Immobili))
         return lette;
     qrv::ResultSet r;
     if (!EseguiSelectParametri(sql, valori, r, false))
@@ -528,7 +535,8 @@ void RipresaFrontespizio()
     for (int box : BoxDaAzzerare)
         SetIdMaskAsString(box, QString());
     const TLettureRipresa letture = LettureDellaRipresa(false);
-    const std::optional<QHash<int, QVariant>> conRighe = LettureRipresa(letture);
+    QList<int> immobiliChiesti;
+    const std::optional<QHash<int, QVariant>> conRighe = LettureRipresa(letture, immobiliChiesti);
     if (!conRighe)
         LeggiNaturaGiuridica();
     else if (!letture.TabellaNatura.isEmpty() && conRighe->contains(kTagNatura) && NaturaGiuridicaDaLeggere())
@@ -541,9 +549,10 @@ void RipresaFrontespizio()
                 riga->append(conRighe->value(kTagAnagrafica - int(riga->size())));
         AnagrUnicaLettaForm(letture.ChiaveAnagrafica, riga);
     }
-    // A property table not described is asked (and its work table made) alone.
-    const auto immobili = [&conRighe](int tipo) -> std::optional<bool> {
-        if (!conRighe || !DomandaImmobiliIrpef(tipo))
+    // A property table not described (the statement did not ask about it) is
+    // asked (and its work table made) alone.
+    const auto immobili = [&conRighe, &immobiliChiesti](int tipo) -> std::optional<bool> {
+        if (!conRighe || !immobiliChiesti.contains(tipo))
             return std::nullopt;
         return conRighe->contains(kTagImmobili - tipo);
     };

@@ -89,9 +89,13 @@ bool GeneraTabellaImmobiliIrpef(int Tipo, const QString& NomeTabellaTemp)
 }
 
 
-std::optional<TDomandaImmobili> DomandaImmobiliIrpef(int Tipo)
+namespace {
+
+int idResImmobili(int Tipo) { return Tipo == tiTerreni ? IdResTerreni : IdResFabbricati; }
+
+// The question over the land or buildings table named Tabella.
+std::optional<TDomandaImmobili> domandaSullaTabella(int Tipo, const QString& tabella)
 {
-    const QString tabella = GetNomeTabellaRes(Tipo == tiTerreni ? IdResTerreni : IdResFabbricati, 0, FileInfImmobili);
     if (tabella.isEmpty())
         return std::nullopt;
     // The main elements the work table starts from: no continuation, flagged.
@@ -105,6 +109,25 @@ std::optional<TDomandaImmobili> DomandaImmobiliIrpef(int Tipo)
                (societa ? QStringLiteral("soggimpr") : QStringLiteral("soggirpef")) + QStringLiteral(" = ? limit 1");
     });
     return TDomandaImmobili{sql, {PrgConf.CurrDich.CodFiscEsteso, QString(QLatin1String("")), QStringLiteral("X")}};
+}
+
+} // namespace
+
+std::optional<TDomandaImmobili> DomandaImmobiliIrpef(int Tipo)
+{
+    return domandaSullaTabella(Tipo, GetNomeTabellaRes(idResImmobili(Tipo), 0, FileInfImmobili));
+}
+
+std::vector<std::optional<TDomandaImmobili>> DomandeImmobiliIrpef(const QList<int>& Tipi)
+{
+    QList<int> id;
+    for (const int tipo : Tipi)
+        id << idResImmobili(tipo);
+    const QStringList tabelle = GetNomiTabelleResEsterne(id, 0, FileInfImmobili);
+    std::vector<std::optional<TDomandaImmobili>> domande;
+    for (qsizetype i = 0; i < Tipi.size(); ++i)
+        domande.push_back(domandaSullaTabella(Tipi[i], tabelle[i]));
+    return domande;
 }
 
 std::optional<bool> EsistonoImmobiliIrpef(int Tipo)

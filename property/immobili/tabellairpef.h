@@ -3,8 +3,11 @@
 // the return: read by the income runs, the return's land and buildings
 // modules and the product's summaries.
 
+#include <QList>
 #include <QString>
+#include <QVariantList>
 #include <optional>
+#include <vector>
 
 enum TTipoImmobili : int { tiTerreni = 0, tiFabbricati = 1, tiFabbricatiSocieta = 2 };
 
@@ -33,6 +36,9 @@ struct TDomandaImmobili {
     QVariantList Valori;
 };
 std::optional<TDomandaImmobili> DomandaImmobiliIrpef(int Tipo);
+// The questions of several kinds, their tables looked up at once (the
+// property index and descriptions asked in one round trip).
+std::vector<std::optional<TDomandaImmobili>> DomandeImmobiliIrpef(const QList<int>& Tipi);
 // True only when that read says there are none: the work table would then
 // have no row, and need not be made.
 bool SenzaImmobiliIrpef(int Tipo);

@@ -5,8 +5,11 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 
+#include "database/dbconnection.h"
 #include "database/deffiles.h"
+#include "database/resinfo.h"
 #include "framework/globals.h"
 #include "tests/database/systables_fixture.h"
 
@@ -220,6 +223,79 @@ TEST_P(DefFilesDb, TheFileTablesGiveTheTextStoredNowAtEveryCall)
 
     exec("delete from tbl_file_res where key1 = \"prova.res\"");
     EXPECT_EQ(testo("prova.res"), "(assente)");
+}
+
+// Files of different tables asked together (an external section's index
+// and its description) come back each with the text stored now, in the
+// order asked; one not stored comes back without a text.
+TEST_P(DefFilesDb, FilesAskedTogetherGiveEachTheTextStoredNow)
+{
+    ImpostaFonteDefinizioni(nullptr);
+    TFonteDefinizioni& fonte = FonteDefinizioni();
+    ASSERT_TRUE(CreaFileTabella("tbl_file_inf"));
+    ASSERT_TRUE(CreaFileTabella("tbl_file_res"));
+    memorizza("esterna.inf", "[50]\r\nFileRes=esterna.res\r\n");
+    memorizza("esterna.res", "[globale]\r\nFileDBF=uno\r\n");
+    auto testi = [&](const QStringList& nomi) {
+        QStringList letti;
+        for (const std::optional<QString>& t : fonte.TestiSeEsistono(nomi))
+            letti << (t ? *t : QStringLiteral("(assente)"));
+        return letti;
+    };
+    const QString inf = "[50]\r\nFileRes=esterna.res\r\n";
+    EXPECT_EQ(testi({"ESTERNA.INF", "esterna.res", "altra.res"}),
+              (QStringList{inf, "[globale]\r\nFileDBF=uno\r\n", "(assente)"}));
+    memorizza("esterna.res", "[globale]\r\nFileDBF=due\r\n", "20250201080000");
+    EXPECT_EQ(testi({"esterna.res", "esterna.inf"}), (QStringList{"[globale]\r\nFileDBF=due\r\n", inf}));
+    exec("delete from tbl_file_inf where key1 = \"esterna.inf\"");
+    EXPECT_EQ(testi({"esterna.inf", "esterna.res"}), (QStringList{"(assente)", "[globale]\r\nFileDBF=due\r\n"}));
+}
+
+// In a span of reading (an opening up to its window), each file is asked of
+// the database once: asked again, with its text or whether it is there, it
+// sends no statement; a file this process stores in the span is asked anew,
+// and the span's end, not an inner one's, lets the answers go.
+TEST_P(DefFilesDb, ASpanAsksEachFileOnce)
+{
+    ImpostaFonteDefinizioni(nullptr);
+    TFonteDefinizioni& fonte = FonteDefinizioni();
+    ASSERT_TRUE(CreaFileTabella("tbl_file_msk"));
+    ASSERT_TRUE(CreaFileTabella("tbl_file_gen"));
+    memorizza("prova.msk", "[Pagina 1]\r\n");
+    int inviati = 0;
+    qrv::DbConnection::setMonitor([&inviati](const QString&) { ++inviati; });
+    auto testi = [&](const QStringList& nomi) {
+        QStringList letti;
+        for (const std::optional<QString>& t : fonte.TestiSeEsistono(nomi))
+            letti << (t ? *t : QStringLiteral("(assente)"));
+        return letti;
+    };
+    {
+        TLetturaDefinizioni lettura;
+        EXPECT_TRUE(TLetturaDefinizioni::Attiva());
+        EXPECT_EQ(testi({"prova.msk", "prova.hfc"}), (QStringList{"[Pagina 1]\r\n", "(assente)"}));
+        const int primi = inviati;  // the stamps, then the text read
+        EXPECT_GT(primi, 0);
+        {
+            TLetturaDefinizioni interna;
+            EXPECT_FALSE(fonte.Esiste("PROVA.HFC"));
+            EXPECT_EQ(fonte.Testo("prova.msk"), "[Pagina 1]\r\n");
+        }
+        QString t;
+        EXPECT_TRUE(fonte.TestoSeEsiste("prova.msk", t));
+        EXPECT_EQ(inviati, primi);
+        EXPECT_TRUE(TLetturaDefinizioni::Attiva());
+        memorizza("prova.hfc", "[campo]\r\nTitolo=Aiuto\r\n");
+        inviati = 0;
+        EXPECT_EQ(testi({"prova.hfc"}), QStringList{"[campo]\r\nTitolo=Aiuto\r\n"});
+        EXPECT_GT(inviati, 0);
+    }
+    EXPECT_FALSE(TLetturaDefinizioni::Attiva());
+    inviati = 0;
+    EXPECT_TRUE(fonte.Esiste("prova.msk"));
+    EXPECT_TRUE(fonte.Esiste("prova.msk"));
+    EXPECT_EQ(inviati, 2);
+    qrv::DbConnection::setMonitor(nullptr);
 }
 
 TEST_P(DefFilesDb, ReportsFilesThatAreNotStored)

@@ -92,6 +92,13 @@ TEST_P(TabellaEsterna, IlNomeTenutoEQuelloCheDefinizioniETabelleDannoAdOgniChiam
         EXPECT_EQ(risposta(41), "tab_c");
         EXPECT_EQ(risposta(40), "tab_b");
     }
+    // Several at once, kept or not, and after one of their descriptions changed.
+    for (int giro = 0; giro < 2; ++giro)
+        EXPECT_EQ(GetNomiTabelleResEsterne({41, 40, 41}, 2, "altro.inf"), (QStringList{"tab_c", "tab_b", "tab_c"}));
+    fonte.file["a.res"] = "[globale]\nFileDBF=tab_a\n";
+    EXPECT_EQ(GetNomiTabelleResEsterne({40, 41}, 2, "altro.inf"), (QStringList{"tab_b", "tab_a"}));
+    DimenticaDefinizioniEsterne();
+    EXPECT_EQ(GetNomiTabelleResEsterne({40, 41}, 2, "altro.inf"), (QStringList{"tab_b", "tab_a"}));
 }
 
 QRV_DB_SUITE(TabellaEsterna);
