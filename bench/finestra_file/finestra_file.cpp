@@ -7,42 +7,29 @@
 // does. The trace line is written once the window is on screen and the
 // statement has answered. bench_startup_bench times it as it times the bare
 // window and the program.
-#include <QApplication>
-#include <QTimer>
-
 #include <sqlite3.h>
-#include <thread>
 
 #include "bench/finestra_vuota/finestra.h"
 
 int main(int argc, char** argv)
 {
     const QByteArray file = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    sqlite3* db = nullptr;
-    bool risposta = false;
     // the library set as the program sets it before its first use
     sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    std::thread apri([&] {
+    sqlite3* db = nullptr;
+    const int esito = qrvbench::MostraFinestraAccanto(argc, argv, [&] {
         if (file.isEmpty() || sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            return;
+            return false;
         // set as the program sets its connection
         sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         sqlite3_stmt* s = nullptr;
+        bool risposta = false;
         if (sqlite3_prepare_v2(db, "select count(*) from sqlite_master", -1, &s, nullptr) == SQLITE_OK)
             risposta = sqlite3_step(s) == SQLITE_ROW;
         sqlite3_finalize(s);
+        return risposta;
     });
-
-    QApplication app(argc, argv);
-    QMainWindow w;
-    qrvbench::MostraFinestra(w);
-    apri.join();
-    if (risposta)
-        qrvbench::SegnaFinestraMostrata();
     sqlite3_close_v2(db);
-    if (!risposta)
-        return 1;
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    return app.exec();
+    return esito;
 }

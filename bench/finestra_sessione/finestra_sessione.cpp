@@ -5,11 +5,7 @@
 // sessions made ahead do); the trace line is written once the window is on
 // screen and the session has answered a `select 1`. bench_startup_bench
 // times it as it times the bare window and the program.
-#include <QApplication>
-#include <QTimer>
-
 #include <libpq-fe.h>
-#include <thread>
 
 #include "bench/finestra_vuota/finestra.h"
 #include "database/libpq.h"
@@ -18,27 +14,18 @@ int main(int argc, char** argv)
 {
     const QByteArray parametri = qgetenv("QRV_TEST_PG");
     PGconn* sessione = nullptr;
-    bool risposta = false;
-    std::thread apri([&] {
+    const int esito = qrvbench::MostraFinestraAccanto(argc, argv, [&] {
         if (!qrv::libpq::load())
-            return;
+            return false;
         sessione = PQconnectdb(parametri.constData());
         if (PQstatus(sessione) != CONNECTION_OK)
-            return;
+            return false;
         PGresult* r = PQexec(sessione, "select 1");
-        risposta = PQresultStatus(r) == PGRES_TUPLES_OK;
+        const bool risposta = PQresultStatus(r) == PGRES_TUPLES_OK;
         PQclear(r);
+        return risposta;
     });
-
-    QApplication app(argc, argv);
-    QMainWindow w;
-    qrvbench::MostraFinestra(w);
-    apri.join();
-    if (risposta)
-        qrvbench::SegnaFinestraMostrata();
-    PQfinish(sessione);
-    if (!risposta)
-        return 1;
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    return app.exec();
+    if (sessione)
+        PQfinish(sessione);
+    return esito;
 }
