@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -50,6 +51,11 @@ public:
     }
     // In a span (TLetturaDefinizioni), the files not answered yet in it are
     // asked, and every answer is kept for the span.
+    // A span's first question also asks, in the same statement, the files
+    // the last span that began with the same question went on to ask (an
+    // opening of the same section asks the same files, one statement after
+    // another, each a round trip to a server): their answers are then the
+    // span's, as of its first question, as any answer of a span is.
     std::vector<std::optional<QString>> TestiSeEsistono(const QStringList& NomiFile) override
     {
         if (!inLettura())
@@ -59,6 +65,19 @@ public:
         for (const QString& n : NomiFile)
             if (!lettura_.contains(n.toLower()) && !daChiedere.contains(n, Qt::CaseInsensitive))
                 daChiedere << n;
+        if (primaDomanda_.isNull()) {
+            primaDomanda_ = NomiFile.join(QLatin1Char('\n')).toLower();
+            for (const TSeguito& s : seguiti_)
+                if (s.prima == primaDomanda_) {
+                    for (const QString& n : s.poi)
+                        if (!lettura_.contains(n) && !daChiedere.contains(n, Qt::CaseInsensitive) && !giaLetta(n))
+                            daChiedere << n;
+                    break;
+                }
+        }
+        for (const QString& n : daChiedere)
+            if (!chiestiLettura_.contains(n, Qt::CaseInsensitive))
+                chiestiLettura_ << n.toLower();
         if (!daChiedere.isEmpty()) {
             std::vector<std::optional<QString>> chiesti = chiedi(daChiedere);
             for (qsizetype i = 0; i < daChiedere.size(); ++i)
@@ -72,12 +91,25 @@ public:
     void ApriLettura()
     {
         if (profondita_++ == 0)
-            lettura_.clear();
+            iniziaLettura();
     }
     void ChiudiLettura()
     {
-        if (--profondita_ == 0)
-            lettura_.clear();
+        if (--profondita_ != 0)
+            return;
+        // what this span asked after its first question, for the next span
+        // that begins with the same
+        if (!primaDomanda_.isNull()) {
+            TSeguito* s = nullptr;
+            for (TSeguito& t : seguiti_)
+                if (t.prima == primaDomanda_)
+                    s = &t;
+            if (!s)
+                s = &seguiti_[turnoSeguiti_++ % seguiti_.size()];
+            s->prima = primaDomanda_;
+            s->poi = chiestiLettura_;
+        }
+        iniziaLettura();
     }
     bool LetturaAperta() const { return profondita_ > 0; }
 
@@ -249,6 +281,21 @@ private:
         QString testo;
     };
     static constexpr qsizetype kTestiTenuti = 64;
+    void iniziaLettura()
+    {
+        lettura_.clear();
+        primaDomanda_ = QString();
+        chiestiLettura_.clear();
+    }
+    // The files a span asked, after the first question it began with.
+    struct TSeguito {
+        QString prima;    // the first question's lower-case names, one a line
+        QStringList poi;  // every file the span asked, lower-case
+    };
+    std::array<TSeguito, 16> seguiti_;
+    unsigned turnoSeguiti_ = 0;
+    QString primaDomanda_;                               // the span's, null until asked
+    QStringList chiestiLettura_;                         // what the span asked
     int profondita_ = 0;                                 // spans open
     QHash<QString, std::optional<QString>> lettura_;     // the span's answers by lower-case name
     quint64 connessioneLettura_ = 0, datiLettura_ = 0, schemaLettura_ = 0;

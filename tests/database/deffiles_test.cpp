@@ -298,6 +298,57 @@ TEST_P(DefFilesDb, ASpanAsksEachFileOnce)
     qrv::DbConnection::setMonitor(nullptr);
 }
 
+// A span that begins with the question the last one began with asks, in
+// that statement, the files the last one went on to ask (an opening of a
+// section sends one statement of stamps, not one for each reader of its
+// definitions); a file changed between the spans is given as it is at the
+// second one's first question; a span that begins otherwise asks as it goes.
+TEST_P(DefFilesDb, ASpanAsksAtItsFirstQuestionWhatTheLastLikeItWentOnToAsk)
+{
+    ImpostaFonteDefinizioni(nullptr);
+    TFonteDefinizioni& fonte = FonteDefinizioni();
+    for (const char* t : {"tbl_file_msk", "tbl_file_gen", "tbl_file_inf", "tbl_file_res"})
+        ASSERT_TRUE(CreaFileTabella(t));
+    memorizza("prova.msk", "[Pagina 1]\r\n");
+    memorizza("esterna.inf", "[50]\r\nFileRes=esterna.res\r\n");
+    memorizza("esterna.res", "uno");
+    int inviati = 0;
+    qrv::DbConnection::setMonitor([&inviati](const QString&) { ++inviati; });
+    auto testi = [&](const QStringList& nomi) {
+        QStringList letti;
+        for (const std::optional<QString>& t : fonte.TestiSeEsistono(nomi))
+            letti << (t ? *t : QStringLiteral("(assente)"));
+        return letti;
+    };
+    auto apertura = [&] {
+        TLetturaDefinizioni lettura;
+        QStringList letti = testi({"prova.msk", "prova.hfc"});
+        QString t;
+        letti << (fonte.TestoSeEsiste("ESTERNA.INF", t) ? t : QStringLiteral("(assente)"));
+        return letti + testi({"esterna.res"});
+    };
+    const QString inf = "[50]\r\nFileRes=esterna.res\r\n";
+    EXPECT_EQ(apertura(), (QStringList{"[Pagina 1]\r\n", "(assente)", inf, "uno"}));
+    inviati = 0;
+    EXPECT_EQ(apertura(), (QStringList{"[Pagina 1]\r\n", "(assente)", inf, "uno"}));
+    EXPECT_EQ(inviati, 1);  // the four stamps; the texts as read before
+    memorizza("esterna.res", "due", "20250201080000");
+    inviati = 0;
+    EXPECT_EQ(apertura(), (QStringList{"[Pagina 1]\r\n", "(assente)", inf, "due"}));
+    EXPECT_EQ(inviati, 2);  // the stamps, and the changed text
+    // (a first question of this engine's own: what a span went on to ask is
+    // kept for the process, whatever the database)
+    const QString altra = QStringLiteral("altra-%1.res").arg(int(GetParam()));
+    inviati = 0;
+    {
+        TLetturaDefinizioni lettura;
+        EXPECT_EQ(testi({altra, "esterna.res"}), (QStringList{"(assente)", "due"}));
+        EXPECT_EQ(testi({"prova.msk"}), QStringList{"[Pagina 1]\r\n"});
+    }
+    EXPECT_EQ(inviati, 2);
+    qrv::DbConnection::setMonitor(nullptr);
+}
+
 TEST_P(DefFilesDb, ReportsFilesThatAreNotStored)
 {
     ASSERT_TRUE(CreaFileTabella("tbl_file_res"));
