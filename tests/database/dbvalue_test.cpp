@@ -31,8 +31,9 @@ TEST(ValoriDatabase, ADoubleIsReadInPlaceOnlyWhenItIsOneAndNotNull)
         const double* d = qrv::doubleDelValore(c.valore);
         ASSERT_EQ(d != nullptr, c.doppio) << c.valore.typeName();
         EXPECT_EQ(c.valore.typeId() == QMetaType::Double && !c.valore.isNull(), c.doppio);
-        if (d)
+        if (d) {
             EXPECT_EQ(*d, c.valore.toDouble());
+        }
     }
     // A copy holds its own value.
     QVariant copia = casi[0].valore;
