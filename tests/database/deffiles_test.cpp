@@ -34,6 +34,20 @@ TEST(DefFiles, ChoosesTheTableByExtension)
 class DefFilesDb : public DefTest {};
 QRV_DB_SUITE(DefFilesDb);
 
+namespace {
+
+// The texts a source gives for files asked together, in the order asked;
+// "(assente)" for one it does not hold.
+QStringList testiDi(TFonteDefinizioni& fonte, const QStringList& nomi)
+{
+    QStringList letti;
+    for (const std::optional<QString>& t : fonte.TestiSeEsistono(nomi))
+        letti << (t ? *t : QStringLiteral("(assente)"));
+    return letti;
+}
+
+} // namespace
+
 TEST_P(DefFilesDb, MirrorsNewerFilesAndEmptiesTheImportFolder)
 {
     for (const QString& t : FileTabelleDiSistema())
@@ -236,12 +250,7 @@ TEST_P(DefFilesDb, FilesAskedTogetherGiveEachTheTextStoredNow)
     ASSERT_TRUE(CreaFileTabella("tbl_file_res"));
     memorizza("esterna.inf", "[50]\r\nFileRes=esterna.res\r\n");
     memorizza("esterna.res", "[globale]\r\nFileDBF=uno\r\n");
-    auto testi = [&](const QStringList& nomi) {
-        QStringList letti;
-        for (const std::optional<QString>& t : fonte.TestiSeEsistono(nomi))
-            letti << (t ? *t : QStringLiteral("(assente)"));
-        return letti;
-    };
+    auto testi = [&fonte](const QStringList& nomi) { return testiDi(fonte, nomi); };
     const QString inf = "[50]\r\nFileRes=esterna.res\r\n";
     EXPECT_EQ(testi({"ESTERNA.INF", "esterna.res", "altra.res"}),
               (QStringList{inf, "[globale]\r\nFileDBF=uno\r\n", "(assente)"}));
@@ -264,12 +273,7 @@ TEST_P(DefFilesDb, ASpanAsksEachFileOnce)
     memorizza("prova.msk", "[Pagina 1]\r\n");
     int inviati = 0;
     qrv::DbConnection::setMonitor([&inviati](const QString&) { ++inviati; });
-    auto testi = [&](const QStringList& nomi) {
-        QStringList letti;
-        for (const std::optional<QString>& t : fonte.TestiSeEsistono(nomi))
-            letti << (t ? *t : QStringLiteral("(assente)"));
-        return letti;
-    };
+    auto testi = [&fonte](const QStringList& nomi) { return testiDi(fonte, nomi); };
     {
         TLetturaDefinizioni lettura;
         EXPECT_TRUE(TLetturaDefinizioni::Attiva());
@@ -314,12 +318,7 @@ TEST_P(DefFilesDb, ASpanAsksAtItsFirstQuestionWhatTheLastLikeItWentOnToAsk)
     memorizza("esterna.res", "uno");
     int inviati = 0;
     qrv::DbConnection::setMonitor([&inviati](const QString&) { ++inviati; });
-    auto testi = [&](const QStringList& nomi) {
-        QStringList letti;
-        for (const std::optional<QString>& t : fonte.TestiSeEsistono(nomi))
-            letti << (t ? *t : QStringLiteral("(assente)"));
-        return letti;
-    };
+    auto testi = [&fonte](const QStringList& nomi) { return testiDi(fonte, nomi); };
     auto apertura = [&] {
         TLetturaDefinizioni lettura;
         QStringList letti = testi({"prova.msk", "prova.hfc"});
