@@ -275,18 +275,17 @@ public:
                 const int rid = tabella.isEmpty() ? -1 : colonna("qrv_rid");
                 const int chiave = rid < 0 ? -1 : colonna("key1");
                 // (a key that names several rows of a result names none)
-                if (chiave >= 0)
+                if (chiave >= 0 && PQntuples(r) == 1) {
+                    attuali.insert(tabella + '\x1f' + PQgetvalue(r, 0, chiave), PQgetvalue(r, 0, rid));
+                } else if (chiave >= 0) {
+                    QHash<QByteArray, int> righePerChiave;
+                    for (int i = 0, righe = PQntuples(r); i < righe; ++i)
+                        ++righePerChiave[tabella + '\x1f' + PQgetvalue(r, i, chiave)];
                     for (int i = 0, righe = PQntuples(r); i < righe; ++i) {
                         const QByteArray k = tabella + '\x1f' + PQgetvalue(r, i, chiave);
-                        const bool doppia = i > 0 && attuali.value(k) != QByteArray() &&
-                                            [&] {
-                                                for (int j = 0; j < i; ++j)
-                                                    if (qstrcmp(PQgetvalue(r, j, chiave), PQgetvalue(r, i, chiave)) == 0)
-                                                        return true;
-                                                return false;
-                                            }();
-                        attuali.insert(k, doppia ? QByteArray() : QByteArray(PQgetvalue(r, i, rid)));
+                        attuali.insert(k, righePerChiave.value(k) > 1 ? QByteArray() : QByteArray(PQgetvalue(r, i, rid)));
                     }
+                }
             }
             if (!indirizzi[size_t(p.testo)].tabella.isEmpty()) {
                 ++perIndirizzo;
