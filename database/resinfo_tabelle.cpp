@@ -50,12 +50,12 @@ public:
         return true;
     }
     // In a span (TLetturaDefinizioni), the files not answered yet in it are
-    // asked, and every answer is kept for the span.
-    // A span's first question also asks, in the same statement, the files
-    // the last span that began with the same question went on to ask (an
-    // opening of the same section asks the same files, one statement after
-    // another, each a round trip to a server): their answers are then the
-    // span's, as of its first question, as any answer of a span is.
+    // asked, and every answer is kept for the span. A span's first question
+    // also asks, in the same statement, the files the last span that began
+    // with the same question went on to ask (an opening of the same section
+    // asks the same files, one statement after another, each a round trip
+    // to a server): their answers are then the span's, as of its first
+    // question, as any answer of a span is.
     std::vector<std::optional<QString>> TestiSeEsistono(const QStringList& NomiFile) override
     {
         if (!inLettura())
@@ -114,10 +114,27 @@ public:
     bool LetturaAperta() const { return profondita_ > 0; }
 
 private:
-    // Whether the file's table was read whole by Leggi (a list's load).
-    bool giaLetta(const QString& NomeFile) const
+    // What a file's name tells, worked out once for the few names a batch
+    // asks for at every return: its file table and its lower-case name (the
+    // table's key).
+    struct TNomeFile {
+        QString file;
+        QString tabella;
+        QString nome;
+    };
+    TNomeFile nomeFile(const QString& NomeFile)
     {
-        const QString tabella = GetNomeFileTabella(NomeFile);
+        for (const TNomeFile& n : nomiFile_)
+            if (!n.file.isNull() && n.file == NomeFile)
+                return n;
+        TNomeFile& n = nomiFile_[turnoNomiFile_++ % nomiFile_.size()];
+        n = {NomeFile, GetNomeFileTabella(NomeFile), NomeFile.toLower()};
+        return n;
+    }
+    // Whether the file's table was read whole by Leggi (a list's load).
+    bool giaLetta(const QString& NomeFile)
+    {
+        const QString tabella = nomeFile(NomeFile).tabella;
         return letti_.contains(tabella) || nomi_.contains(tabella);
     }
     // Whether the file is stored, and its text, asked one at a time.
@@ -173,16 +190,17 @@ private:
             return unoAllaVolta();
         QStringList nomi, tabelle;
         for (const QString& n : NomiFile) {
-            nomi << n.toLower();
-            tabelle << GetNomeFileTabella(n);
-            if (letti_.contains(tabelle.back()) || nomi_.contains(tabelle.back()))
+            TNomeFile f = nomeFile(n);
+            if (letti_.contains(f.tabella) || nomi_.contains(f.tabella))
                 return unoAllaVolta();
+            nomi << std::move(f.nome);
+            tabelle << std::move(f.tabella);
         }
         // per file: whether it is stored, and its stamp
         std::vector<std::pair<bool, QString>> stamps(size_t(nomi.size()));
         try {
             std::vector<QVariant> valori;
-            QString& sql = selectStamp_[tabelle.join(QLatin1Char(' '))];
+            QString& sql = selectStamp_[tabelle.size() == 1 ? tabelle.front() : tabelle.join(QLatin1Char(' '))];
             if (sql.isEmpty()) {
                 QStringList parti;
                 for (qsizetype i = 0; i < tabelle.size(); ++i)
@@ -301,6 +319,8 @@ private:
     quint64 connessioneLettura_ = 0, datiLettura_ = 0, schemaLettura_ = 0;
     QHash<QString, TTestoTenuto> tenuti_;            // lower-case name -> the text last read
     QHash<QString, QString> selectStamp_;            // tables asked, by a space -> the select of the files' stamps
+    std::array<TNomeFile, 8> nomiFile_;
+    unsigned turnoNomiFile_ = 0;
     QHash<QString, QHash<QString, QString>> letti_;  // table -> lower-case name -> text
     QHash<QString, QSet<QString>> nomi_;             // table -> lower-case names
 };
