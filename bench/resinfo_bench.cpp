@@ -6,9 +6,9 @@
 // texts on its own.
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include "bench/dbbench.h"
+#include "bench/filetabelle.h"
 #include "tests/support/db/fontememoria.h"
 #include "database/deffiles.h"
 #include "database/locks.h"
@@ -87,14 +87,11 @@ void CaricaDefinizioni_Database(benchmark::State& state, qrv::DbEngine e)
         state.SkipWithError("no database (QRV_TEST_PG unset?)");
         return;
     }
-    QTemporaryDir importa;
-    PrgConf.Dirs.ImportaDati = importa.path() + QLatin1Char('/');
-    if (!InitLocks(db.name()) || !AggiornaFileTabelleDiSistema()) {
+    if (!InitLocks(db.name()) || !qrvbench::MemorizzaDefinizioni(db.name())) {
         state.SkipWithError("the file tables could not be filled");
         return;
     }
     carica(state);
-    PrgConf.Dirs.ImportaDati.clear();
 }
 
 void CaricaDefinizioni_SQLite(benchmark::State& s)

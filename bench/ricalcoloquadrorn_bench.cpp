@@ -16,12 +16,12 @@
 // Usage: bench_ricalcoloquadrorn_bench [returns] [pg]
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 
 #include "bench/dbbench.h"
+#include "bench/filetabelle.h"
 #include "bench/memoria.h"
 #include "bench/replay.h"
 #include "bench/riempimento.h"
@@ -46,9 +46,7 @@ bool preparaRN(qrvbench::Database& d)
     // The definitions from the database's file tables, stored as a start
     // stores them: a batch reads a section's layout and the external
     // sections' descriptions from there at every return.
-    static QTemporaryDir importa;
-    PrgConf.Dirs.ImportaDati = importa.path() + QLatin1Char('/');
-    if (!InitLocks(d.name()) || !AggiornaFileTabelleDiSistema())
+    if (!InitLocks(d.name()) || !qrvbench::MemorizzaDefinizioni(d.name()))
         return std::fprintf(stderr, "file tables\n"), false;
     InstallaServiziRisorse();
     if (!CreaResInfoList(QStringLiteral("QRV-2025.INF")))
@@ -210,6 +208,5 @@ int main(int argc, char** argv)
         }
     }
     FreeResInfoList();
-    PrgConf.Dirs.ImportaDati.clear();
     return falliti ? 2 : 0;
 }
