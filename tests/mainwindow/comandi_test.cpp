@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,8 @@
 #include <QKeyEvent>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -21,6 +24,7 @@
 #include "framework/menuapps.h"
 #include "mainwindow/codicefiscaleform.h"
 #include "mainwindow/finestraprincipale.h"
+#include "mainwindow/menucomune.h"
 #include "mainwindow/modellodichiaranti.h"
 #include <QStandardItem>
 #include "masks/engine/createmaskform.h"
@@ -31,8 +35,10 @@
 #include "framework/messages.h"
 #include "platform/dialogs.h"
 #include "platform/processes.h"
+#include "platform/taskdialog.h"
 #include "tests/mainwindow/ambiente.h"
 #include "tests/mainwindow/ambienteregistro.h"
+#include "tests/support/finestramodale.h"
 #include "tests/support/tastiera.h"
 
 using namespace qrvtest;
@@ -559,6 +565,72 @@ TEST_P(Comandi, AScreenshotShowsCompaniesAndTree)
     }
     EXPECT_EQ(finestra->ModelloDichiaranti->rowCount(), 14);
     EXPECT_EQ(finestra->LabelHeader->text(), "[" + scelto + "] CASEIFICIO DEL LAGO SRL");
+}
+
+// While a box or a dialog that a ribbon command opens is up, the window
+// behind it keeps its ribbon drawn as it was, whatever the tab: "Strumenti" ›
+// "Richiesta informazioni" with no mail program (an information box) and
+// "Archivi" › "Info" (the company's data), each clicked on its button.
+TEST_P(Comandi, TheRibbonStaysDrawnBehindWhatACommandOpens)
+{
+    CreaMenuStrumenti();
+    CreaMenuArchivi();
+    qrv::setStartProgramHook([](const QString&, const QStringList&) { return false; });
+    finestra->HandleEvent = AppHandleEvent;
+    GlobalHandleEvent = HookRegistra;
+    qrv::services().EseguiComandoFramework = [](int w, int l) { EseguiComandoFramework(w, l); };
+    // The product's hook runs the common menu's commands.
+    risposta() = [](const Evento& e) {
+        if (e.msg == MSG_ON_MENU)
+            EseguiComandoMenuComune(e.wParam);
+        return 0;
+    };
+    // Boxes come up as a user sees them.
+    dialoghi().setMode(qrv::DialogMode::Interactive);
+    qrv::installTaskDialogPresenter();
+    qrv::setDialogOwner(finestra.get());
+    const auto ripristina = qScopeGuard([this] {
+        qrv::setDialogOwner(nullptr);
+        qrv::DialogService::instance().setPresenter({});
+        dialoghi().setMode(qrv::DialogMode::Scripted);
+        finestra->HandleEvent = HookRegistra;
+        GlobalHandleEvent = nullptr;
+        qrv::services().EseguiComandoFramework = nullptr;
+        qrv::setStartProgramHook({});
+    });
+
+    const struct {
+        const char* tab;
+        int comando;
+    } casi[] = {{"Strumenti", ComandoRichiestaInformazioni}, {"Archivi", 9302}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.tab);
+        TRibbonTab* tab = GetRibbonTab(QString::fromUtf8(c.tab), finestra->BarManagerMainForm);
+        QAction* comando = GetBarItemByData(finestra->BarManagerMainForm, c.comando);
+        ASSERT_TRUE(tab && comando);
+        finestra->RibbonMainForm->setCurrentWidget(tab);
+        elabora();
+        QToolButton* bottone = nullptr;
+        for (QObject* o : comando->associatedObjects())
+            if (auto* barra = qobject_cast<QToolBar*>(o))
+                bottone = qobject_cast<QToolButton*>(barra->widgetForAction(comando));
+        ASSERT_TRUE(bottone && bottone->isVisible());
+        const QRect gruppi(tab->mapTo(finestra.get(), QPoint(0, 0)), tab->size());
+        const QImage prima = finestra->grab(gruppi).toImage();
+        bool aperto = false, visibili = false;
+        QImage durante;
+        quando<QDialog>([&](QDialog&) {
+            aperto = true;
+            visibili = tab->isVisible() && bottone->isVisible();
+            durante = finestra->grab(gruppi).toImage();
+        });
+        bottone->click();
+        elabora();
+        EXPECT_TRUE(aperto);
+        EXPECT_TRUE(visibili);
+        EXPECT_TRUE(durante == prima);
+        EXPECT_TRUE(tab->isVisible());
+    }
 }
 
 QRV_DB_SUITE(Comandi);
