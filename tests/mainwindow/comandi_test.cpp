@@ -45,6 +45,15 @@ using namespace qrvtest;
 
 namespace {
 
+// The ribbon button a user clicks for a command.
+QToolButton* bottoneDi(QAction* comando)
+{
+    for (QObject* o : comando ? comando->associatedObjects() : QObjectList())
+        if (auto* barra = qobject_cast<QToolBar*>(o))
+            return qobject_cast<QToolButton*>(barra->widgetForAction(comando));
+    return nullptr;
+}
+
 const QString A = PartitaIva(2000000001);
 const QString B = PartitaIva(2000000002);
 
@@ -610,10 +619,7 @@ TEST_P(Comandi, TheRibbonStaysDrawnBehindWhatACommandOpens)
         ASSERT_TRUE(tab && comando);
         finestra->RibbonMainForm->setCurrentWidget(tab);
         elabora();
-        QToolButton* bottone = nullptr;
-        for (QObject* o : comando->associatedObjects())
-            if (auto* barra = qobject_cast<QToolBar*>(o))
-                bottone = qobject_cast<QToolButton*>(barra->widgetForAction(comando));
+        QToolButton* bottone = bottoneDi(comando);
         ASSERT_TRUE(bottone && bottone->isVisible());
         const QRect gruppi(tab->mapTo(finestra.get(), QPoint(0, 0)), tab->size());
         const QImage prima = finestra->grab(gruppi).toImage();
@@ -631,6 +637,32 @@ TEST_P(Comandi, TheRibbonStaysDrawnBehindWhatACommandOpens)
         EXPECT_TRUE(durante == prima);
         EXPECT_TRUE(tab->isVisible());
     }
+}
+
+// One command at a time: a click on the ribbon while a command runs (its
+// work letting the window take clicks) starts nothing under it; once the
+// command has ended, the next click runs.
+TEST_P(Comandi, AClickWhileACommandRunsStartsNothing)
+{
+    CreaMenuStrumenti();
+    finestra->RibbonMainForm->setCurrentWidget(GetRibbonTab(QStringLiteral("Strumenti"), finestra->BarManagerMainForm));
+    elabora();
+    QToolButton* primo = bottoneDi(GetBarItemByData(finestra->BarManagerMainForm, ComandoRichiestaInformazioni));
+    QToolButton* secondo = bottoneDi(GetBarItemByData(finestra->BarManagerMainForm, ComandoGestioneAccounts));
+    ASSERT_TRUE(primo && secondo);
+    risposta() = [&](const Evento& e) {
+        if (e.msg == MSG_ON_MENU && e.wParam == ComandoRichiestaInformazioni)
+            secondo->click();
+        return 0;
+    };
+    eventi().clear();
+    primo->click();
+    secondo->click();
+    std::vector<int> comandi;
+    for (const Evento& e : eventi())
+        if (e.msg == MSG_ON_MENU)
+            comandi.push_back(e.wParam);
+    EXPECT_EQ(comandi, (std::vector<int>{ComandoRichiestaInformazioni, ComandoGestioneAccounts}));
 }
 
 QRV_DB_SUITE(Comandi);
