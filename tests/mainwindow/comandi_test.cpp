@@ -72,14 +72,17 @@ protected:
 
 // The registry buttons of the ribbon validate the taxpayer in the field and
 // open its registry mask on the base code, with the current taxpayer put
-// back afterwards; they never raise 94.
+// back afterwards; they never raise 94. The ribbon stays drawn behind the
+// mask.
 TEST_P(Comandi, RibbonRegistryButtonsOpenTheRegistryMask)
 {
     QList<std::pair<int, QString>> aperti;
     QString correnteDurante;
+    bool ribbonDurante = true;
     ServiziMainWindow().ApriMaskAnagrafica = [&](int id, const QString& cf) {
         aperti.append({id, cf});
         correnteDurante = PrgConf.CurrDich.CodFiscEsteso;
+        ribbonDurante = ribbonDurante && finestra->RibbonTabStatoQuadri->isVisible();
     };
     finestra->EditDichiarante->setText(A + "_2");
     ASSERT_TRUE(InsertValoreCampo(QStringLiteral("qrv_2025_fd"), {QStringLiteral("key1")}, {A + "_2"}));
@@ -90,6 +93,7 @@ TEST_P(Comandi, RibbonRegistryButtonsOpenTheRegistryMask)
     altri->trigger();
     EXPECT_EQ(aperti, (QList<std::pair<int, QString>>{{99, A}, {98, A}}));
     EXPECT_EQ(correnteDurante, A);
+    EXPECT_TRUE(ribbonDurante);
     EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, A + "_2");
     EXPECT_TRUE(codiciTra({MSG_OPEN_MASKFORM}).empty());
     std::vector<int> comandi;
