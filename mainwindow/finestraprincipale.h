@@ -235,7 +235,7 @@ private:
     bool FOldCurrDichAttivo = false;
     bool FConvalidaDichiaranteInCorso = false;
     bool FSkipEventEditDich = false;
-    bool FOldShowTabGroups = true;
+    bool comandoInCorso_ = false;  // a ribbon command is running
     bool primaVisualizzazione_ = true;
     bool completa_ = false;  // Completa ran: the window is the start's
     bool chiusuraFatta_ = false;

@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
@@ -98,31 +97,14 @@ void TFinestraPrincipale::AggiornaIntestazione()
 
 // ======================================================================= opening sections
 
-namespace {
-void mostraGruppiTab(TRibbon* ribbon, bool visibili)
-{
-    if (!ribbon)
-        return;
-    if (auto* pagine = ribbon->findChild<QStackedWidget*>())
-        pagine->setVisible(visibili);
-}
-bool gruppiTabVisibili(TRibbon* ribbon)
-{
-    auto* pagine = ribbon ? ribbon->findChild<QStackedWidget*>() : nullptr;
-    return !pagine || !pagine->isHidden();
-}
-} // namespace
-
 void TFinestraPrincipale::ApriQuadro(int Valore, int IdRes, bool NuovoDichiarante, bool Convalida, const QString& Codice)
 {
     auto& c = PrgConf;
     if (Convalida && !ConvalidaDichiarante(true, true))
         return;
-    FOldShowTabGroups = gruppiTabVisibili(RibbonMainForm);
     QPointer<QWidget> attivo = QApplication::focusWidget();
     NascondiPannelloQuadri();
     SetStatusBarMainVisible(false);
-    mostraGruppiTab(RibbonMainForm, false);
     try {
         if (NuovoDichiarante) {
             DoHandleEventNoParams(MSG_ON_NEW_DICH, 0, 0);
@@ -158,7 +140,6 @@ void TFinestraPrincipale::ApriQuadro(int Valore, int IdRes, bool NuovoDichiarant
     } catch (...) {
         GestisciEccezione(QStringLiteral("ApriQuadro"));
     }
-    mostraGruppiTab(RibbonMainForm, FOldShowTabGroups);
     MostraPannelloQuadri();
     repaint();
     if (!QApplication::focusWidget() && attivo)
@@ -190,7 +171,6 @@ void TFinestraPrincipale::AfterFreeMaskForm(int IdRes, bool Ricalcolo)
         if (IsFuoriRangeQuadri(IdRes))
             return;
         AggiornaInfoSQ();
-        mostraGruppiTab(RibbonMainForm, FOldShowTabGroups);
         MostraPannelloQuadri();
     }
     if (!QApplication::focusWidget())
@@ -307,7 +287,12 @@ void TFinestraPrincipale::ComandoStati(int Comando)
 void TFinestraPrincipale::ClickItem(QAction* item)
 {
     const int data = GetBarItemData(item);
-    if (data == 0)
+    // One command at a time: work that waits on the network or lets the
+    // screen redraw as it goes must not start a second one under it. The
+    // ribbon stays drawn meanwhile, whatever the tab (a box or a dialog the
+    // command opens holds the window's input by itself), so the window
+    // never stands blank behind what the command shows.
+    if (data == 0 || comandoInCorso_)
         return;
     if (data == cmdAnagraficaGruppo || data == cmdAltriDatiGruppo) {
         // The group's registry buttons stand on the group: it is validated
@@ -316,21 +301,18 @@ void TFinestraPrincipale::ClickItem(QAction* item)
             (data == cmdAnagraficaGruppo ? EditGruppo : EditDichiarante)->setFocus();
             return;
         }
-        DoHandleEventNoParams(MSG_ON_MENU, data, item->property("Tag").toInt());
-        return;
+    } else {
+        const bool compilazione = RibbonMainForm->currentWidget() == RibbonTabStatoQuadri;
+        if ((compilazione || PannelloVisibile()) && !IsBarItemSenzaDichiarante(item) && !ConvalidaDichiarante(false, true)) {
+            EditDichiarante->setFocus();
+            return;
+        }
     }
-    const bool compilazione = RibbonMainForm->currentWidget() == RibbonTabStatoQuadri;
-    const bool gruppi = gruppiTabVisibili(RibbonMainForm);
-    const bool fuori = !compilazione && !PannelloVisibile();
-    if (fuori) {
-        mostraGruppiTab(RibbonMainForm, false);
-    } else if (!IsBarItemSenzaDichiarante(item) && !ConvalidaDichiarante(false, true)) {
-        EditDichiarante->setFocus();
-        return;
-    }
+    const QPointer<TFinestraPrincipale> finestra(this);
+    comandoInCorso_ = true;
     DoHandleEventNoParams(MSG_ON_MENU, data, item->property("Tag").toInt());
-    if (fuori)
-        mostraGruppiTab(RibbonMainForm, gruppi);
+    if (finestra)
+        comandoInCorso_ = false;
 }
 
 int TFinestraPrincipale::Messaggio(int Msg, int wParam, int lParam)

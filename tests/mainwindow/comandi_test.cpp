@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,8 @@
 #include <QKeyEvent>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -21,6 +24,7 @@
 #include "framework/menuapps.h"
 #include "mainwindow/codicefiscaleform.h"
 #include "mainwindow/finestraprincipale.h"
+#include "mainwindow/menucomune.h"
 #include "mainwindow/modellodichiaranti.h"
 #include <QStandardItem>
 #include "masks/engine/createmaskform.h"
@@ -31,13 +35,24 @@
 #include "framework/messages.h"
 #include "platform/dialogs.h"
 #include "platform/processes.h"
+#include "platform/taskdialog.h"
 #include "tests/mainwindow/ambiente.h"
 #include "tests/mainwindow/ambienteregistro.h"
+#include "tests/support/finestramodale.h"
 #include "tests/support/tastiera.h"
 
 using namespace qrvtest;
 
 namespace {
+
+// The ribbon button a user clicks for a command.
+QToolButton* bottoneDi(QAction* comando)
+{
+    for (QObject* o : comando ? comando->associatedObjects() : QObjectList())
+        if (auto* barra = qobject_cast<QToolBar*>(o))
+            return qobject_cast<QToolButton*>(barra->widgetForAction(comando));
+    return nullptr;
+}
 
 const QString A = PartitaIva(2000000001);
 const QString B = PartitaIva(2000000002);
@@ -57,14 +72,17 @@ protected:
 
 // The registry buttons of the ribbon validate the taxpayer in the field and
 // open its registry mask on the base code, with the current taxpayer put
-// back afterwards; they never raise 94.
+// back afterwards; they never raise 94. The ribbon stays drawn behind the
+// mask.
 TEST_P(Comandi, RibbonRegistryButtonsOpenTheRegistryMask)
 {
     QList<std::pair<int, QString>> aperti;
     QString correnteDurante;
+    bool ribbonDurante = true;
     ServiziMainWindow().ApriMaskAnagrafica = [&](int id, const QString& cf) {
         aperti.append({id, cf});
         correnteDurante = PrgConf.CurrDich.CodFiscEsteso;
+        ribbonDurante = ribbonDurante && finestra->RibbonTabStatoQuadri->isVisible();
     };
     finestra->EditDichiarante->setText(A + "_2");
     ASSERT_TRUE(InsertValoreCampo(QStringLiteral("qrv_2025_fd"), {QStringLiteral("key1")}, {A + "_2"}));
@@ -75,6 +93,7 @@ TEST_P(Comandi, RibbonRegistryButtonsOpenTheRegistryMask)
     altri->trigger();
     EXPECT_EQ(aperti, (QList<std::pair<int, QString>>{{99, A}, {98, A}}));
     EXPECT_EQ(correnteDurante, A);
+    EXPECT_TRUE(ribbonDurante);
     EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, A + "_2");
     EXPECT_TRUE(codiciTra({MSG_OPEN_MASKFORM}).empty());
     std::vector<int> comandi;
@@ -559,6 +578,95 @@ TEST_P(Comandi, AScreenshotShowsCompaniesAndTree)
     }
     EXPECT_EQ(finestra->ModelloDichiaranti->rowCount(), 14);
     EXPECT_EQ(finestra->LabelHeader->text(), "[" + scelto + "] CASEIFICIO DEL LAGO SRL");
+}
+
+// While a box or a dialog that a ribbon command opens is up, the window
+// behind it keeps its ribbon drawn as it was, whatever the tab: "Strumenti" ›
+// "Richiesta informazioni" with no mail program (an information box) and
+// "Archivi" › "Info" (the company's data), each clicked on its button.
+TEST_P(Comandi, TheRibbonStaysDrawnBehindWhatACommandOpens)
+{
+    CreaMenuStrumenti();
+    CreaMenuArchivi();
+    qrv::setStartProgramHook([](const QString&, const QStringList&) { return false; });
+    finestra->HandleEvent = AppHandleEvent;
+    GlobalHandleEvent = HookRegistra;
+    qrv::services().EseguiComandoFramework = [](int w, int l) { EseguiComandoFramework(w, l); };
+    // The product's hook runs the common menu's commands.
+    risposta() = [](const Evento& e) {
+        if (e.msg == MSG_ON_MENU)
+            EseguiComandoMenuComune(e.wParam);
+        return 0;
+    };
+    // Boxes come up as a user sees them.
+    dialoghi().setMode(qrv::DialogMode::Interactive);
+    qrv::installTaskDialogPresenter();
+    qrv::setDialogOwner(finestra.get());
+    const auto ripristina = qScopeGuard([this] {
+        qrv::setDialogOwner(nullptr);
+        qrv::DialogService::instance().setPresenter({});
+        dialoghi().setMode(qrv::DialogMode::Scripted);
+        finestra->HandleEvent = HookRegistra;
+        GlobalHandleEvent = nullptr;
+        qrv::services().EseguiComandoFramework = nullptr;
+        qrv::setStartProgramHook({});
+    });
+
+    const struct {
+        const char* tab;
+        int comando;
+    } casi[] = {{"Strumenti", ComandoRichiestaInformazioni}, {"Archivi", 9302}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.tab);
+        TRibbonTab* tab = GetRibbonTab(QString::fromUtf8(c.tab), finestra->BarManagerMainForm);
+        QAction* comando = GetBarItemByData(finestra->BarManagerMainForm, c.comando);
+        ASSERT_TRUE(tab && comando);
+        finestra->RibbonMainForm->setCurrentWidget(tab);
+        elabora();
+        QToolButton* bottone = bottoneDi(comando);
+        ASSERT_TRUE(bottone && bottone->isVisible());
+        const QRect gruppi(tab->mapTo(finestra.get(), QPoint(0, 0)), tab->size());
+        const QImage prima = finestra->grab(gruppi).toImage();
+        bool aperto = false, visibili = false;
+        QImage durante;
+        quando<QDialog>([&](QDialog&) {
+            aperto = true;
+            visibili = tab->isVisible() && bottone->isVisible();
+            durante = finestra->grab(gruppi).toImage();
+        });
+        bottone->click();
+        elabora();
+        EXPECT_TRUE(aperto);
+        EXPECT_TRUE(visibili);
+        EXPECT_TRUE(durante == prima);
+        EXPECT_TRUE(tab->isVisible());
+    }
+}
+
+// One command at a time: a click on the ribbon while a command runs (its
+// work letting the window take clicks) starts nothing under it; once the
+// command has ended, the next click runs.
+TEST_P(Comandi, AClickWhileACommandRunsStartsNothing)
+{
+    CreaMenuStrumenti();
+    finestra->RibbonMainForm->setCurrentWidget(GetRibbonTab(QStringLiteral("Strumenti"), finestra->BarManagerMainForm));
+    elabora();
+    QToolButton* primo = bottoneDi(GetBarItemByData(finestra->BarManagerMainForm, ComandoRichiestaInformazioni));
+    QToolButton* secondo = bottoneDi(GetBarItemByData(finestra->BarManagerMainForm, ComandoGestioneAccounts));
+    ASSERT_TRUE(primo && secondo);
+    risposta() = [&](const Evento& e) {
+        if (e.msg == MSG_ON_MENU && e.wParam == ComandoRichiestaInformazioni)
+            secondo->click();
+        return 0;
+    };
+    eventi().clear();
+    primo->click();
+    secondo->click();
+    std::vector<int> comandi;
+    for (const Evento& e : eventi())
+        if (e.msg == MSG_ON_MENU)
+            comandi.push_back(e.wParam);
+    EXPECT_EQ(comandi, (std::vector<int>{ComandoRichiestaInformazioni, ComandoGestioneAccounts}));
 }
 
 QRV_DB_SUITE(Comandi);
