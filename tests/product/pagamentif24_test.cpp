@@ -843,3 +843,35 @@ TEST_P(PagamentiF24, TheBalanceReachesTheArchiveWhenRXWasNeverOpened)
         EXPECT_EQ(conta(rx, cf), 1);
     }
 }
+
+// A company at a loss (RF's loss of 20,000 typed through its form, RN
+// saved): RN owes nothing, RX's carry-in gives nothing, so "Ricalcolo"
+// makes no RX and says nothing but its outcome; the passage that follows
+// has nothing to refuse and writes no debt.
+TEST_P(PagamentiF24, ALossMakesNoRXAndThePassageWritesNoDebt)
+{
+    dichiarazioneAcme();
+    anagrafica(QStringLiteral("1"));
+    ServiziProdotto().RicalcoloAcconti = [] { return RicalcoloAccontiDaRN(); };
+    struct Ripristina {
+        ~Ripristina() { ServiziProdotto().RicalcoloAcconti = nullptr; }
+    } ripristina;
+    std::vector<Aperta> aperte;
+    scriptSezioni(aperte, [](TMaskForm& f) {
+        digita(f, QRV_MASK(6, 114), QStringLiteral("20000"));
+        f.PremiComando(cmSalva);
+    });
+    ApriQuadroRF();
+    scriptSezioni(aperte, [](TMaskForm& f) { f.PremiComando(cmSalva); });
+    ApriQuadroRN();
+    const QString mio = QStringLiteral(" where key1 = ") + Virgolette(Contribuente);
+    ASSERT_EQ(valore(QStringLiteral("select count(*) from ") + GetNomeTabellaRes(5) + mio).toInt(), 1);
+    dialoghi().expect(QStringLiteral("Ricalcolo della dichiarazione eseguito."));
+    EseguiComandoMenuPrg(615);
+    EXPECT_EQ(valore(QStringLiteral("select count(*) from ") + GetNomeTabellaRes(15) + mio).toInt(), 0);
+    EXPECT_EQ(ReadStatusSQ(Contribuente).mid(14, 1).toStdString(), "V");
+    ASSERT_TRUE(SetDichiarazioneVerificata(Contribuente, true, true));
+    passaggio();
+    EXPECT_EQ(valore(QStringLiteral("select count(*) from ") + debiti + mio).toInt(), 0);
+    EXPECT_EQ(dialoghi().pendingExpectations(), 0);
+}
