@@ -57,6 +57,8 @@ struct TApertura {
     bool CompattaElementi = false;
     bool Ricalcolo = false;
     QString NomeTabella;
+    // A recalculation that makes the taxpayer's row when there is none.
+    bool NuovaRiga = false;
 };
 
 // The form's set-up before it is built (the same in both modes).
@@ -71,6 +73,7 @@ void prepara(TMaskForm& f, const TApertura& a)
     f.CurrIdRes = a.IdRes;
     f.CreaRelazioniDipendenze(a.RelazioniDipendenze, a.IdRes);
     f.SetRicalcolo(a.Ricalcolo);
+    f.SetRicalcoloNuovaRiga(a.Ricalcolo && a.NuovaRiga);
     f.CompattaElementi = a.CompattaElementi;
     if (PrgConf.ShowProgressMaskForm)
         f.ProgressForm = CreateProgressForm(QString());
@@ -180,16 +183,17 @@ TServiziMaschere& ServiziMaschere()
 
 bool RicalcoloMaskForm(int IdRes, const QString& VersioneQuadro, THandleEventCallBack HandleEvent,
                        const QList<int>& RelazioniDipendenze, bool CompattaElementi, const QString& ValoreSelezione,
-                       bool QuadroDiSolaConsultazione)
+                       bool QuadroDiSolaConsultazione, bool NuovaRiga)
 {
     const QString tabella = tabellaQuadro("RicalcoloMaskForm", IdRes);
     if (tabella.isEmpty())
         return false;
     const QString codice = PrgConf.CurrDich.CodFiscEsteso;
-    // A taxpayer without a row has nothing to recompute. A section of one
-    // row per return (not the frontispiece, whose verified flag reads it)
-    // reads its row here as the load would, and the load takes it: the row
-    // is read once a return. Others ask only whether the row is there.
+    // A taxpayer without a row has nothing to recompute, unless the caller
+    // asks for the row to be made. A section of one row per return (not the
+    // frontispiece, whose verified flag reads it) reads its row here as the
+    // load would, and the load takes it: the row is read once a return.
+    // Others ask only whether the row is there.
     const bool unaRiga = tipoQuadro(IdRes) == tqSingolo && IdRes != IdResFrontespizio;
     qrv::TUniQuery* riga = nullptr;
     if (unaRiga) {
@@ -198,7 +202,7 @@ bool RicalcoloMaskForm(int IdRes, const QString& VersioneQuadro, THandleEventCal
                                         return PreparaSQL(QStringLiteral("select * from ") + tabella +
                                                           QStringLiteral(" where key1=") + Virgolette(codice));
                                     });
-        if (!riga || riga->IsEmpty()) {
+        if (!riga || (riga->IsEmpty() && !NuovaRiga)) {
             ChiudiQuery(riga);
             return true;
         }
@@ -206,7 +210,7 @@ bool RicalcoloMaskForm(int IdRes, const QString& VersioneQuadro, THandleEventCal
         qrv::ResultSet righe;
         if (!EseguiSelectParametri(QStringLiteral("select key1 from ") + tabella + QStringLiteral(" where key1=?"),
                                    {ValoreLegato(codice)}, righe, true) ||
-            righe.rows.empty())
+            (righe.rows.empty() && !NuovaRiga))
             return true;
     }
     struct Chiudi {
@@ -214,7 +218,8 @@ bool RicalcoloMaskForm(int IdRes, const QString& VersioneQuadro, THandleEventCal
         ~Chiudi() { ChiudiQuery(q); }
     } chiudi{riga};
     return ricalcola("RicalcoloMaskForm",
-                     {IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, 0, 0, CompattaElementi, true, tabella},
+                     {IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, 0, 0, CompattaElementi, true, tabella,
+                      NuovaRiga},
                      [&](TMaskForm& f) {
                          f.CurrKey1 = codice;
                          f.CurrKey2 = 0;

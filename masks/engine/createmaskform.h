@@ -87,10 +87,14 @@ bool CreateMaskForm(int IdRes, const QList<int>& Elementi, const QString& Versio
                     bool CompattaElementi = false, bool Ricalcolo = false, const QString& ValoreSelezione = QString(),
                     bool QuadroDiSolaConsultazione = false, int IdModello = 0);
 
-// The recalculation runs of a single-row and of a multi-element section.
+// The recalculation runs of a single-row and of a multi-element section. A
+// recalculation never makes a row, except a single-row one asked with
+// NuovaRiga: a taxpayer without the row then gets it as an opening and a save
+// would make it (carried in, computed, saved), provided that filled a field;
+// a carry-in that gives nothing makes no row, and says nothing.
 bool RicalcoloMaskForm(int IdRes, const QString& VersioneQuadro, THandleEventCallBack HandleEvent,
                        const QList<int>& RelazioniDipendenze, bool CompattaElementi, const QString& ValoreSelezione,
-                       bool QuadroDiSolaConsultazione);
+                       bool QuadroDiSolaConsultazione, bool NuovaRiga = false);
 bool RicalcoloQuadroAdElementi(int IdRes, const QList<int>& Elementi, const QString& VersioneQuadro,
                                THandleEventCallBack HandleEvent, const QList<int>& RelazioniDipendenze,
                                bool CompattaElementi, const QString& ValoreSelezione, bool QuadroDiSolaConsultazione);

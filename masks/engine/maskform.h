@@ -173,6 +173,8 @@ public:
     int MaxInputElemento = 1;
     bool Ricalcolo() const { return FRicalcolo; }
     void SetRicalcolo(bool v) { FRicalcolo = v; }
+    // A recalculation allowed to make the row it does not find.
+    void SetRicalcoloNuovaRiga(bool v) { FRicalcoloNuovaRiga = v; }
     bool CompattaElementi = false;
 
     // ---------------------------------------------------------------- pages and fields
@@ -522,6 +524,7 @@ private:
     TEditMode FEditMode = emInserimento;
     bool FCalcoloManuale = false;
     bool FRicalcolo = false;
+    bool FRicalcoloNuovaRiga = false;
     bool FChangeTextColor = false;
     bool FQuadroSolaConsultazione = false;
     bool FInSalva = false;

@@ -628,8 +628,8 @@ bool TMaskForm::ScriviRecord()
         return false;
     }
     if (q->IsEmpty()) {
-        // A recalculation never creates a row.
-        if (FRicalcolo)
+        // A recalculation creates a row only when asked to.
+        if (FRicalcolo && !FRicalcoloNuovaRiga)
             return false;
         q->Append();
     } else {
@@ -688,6 +688,10 @@ bool TMaskForm::SalvaQuadro()
         return false;
     }
     if (!QuadroCompilato()) {
+        // A recalculation making a row makes none of a carry-in that gave
+        // nothing; nobody is there to be told.
+        if (FRicalcolo && FEditMode == emInserimento)
+            return false;
         const int r = DoHandleEventNoParams(MSG_ON_QUADRO_VUOTO, 0, 0);
         if (r == 0) {
             ViewMessaggio({QStringLiteral("Nessun campo compilato."), QStringLiteral("Il quadro non verr\u00e0 salvato.")});

@@ -18,6 +18,7 @@ namespace {
 
 // Sections read by the passage.
 constexpr int SezioneFrontespizio = 3;
+constexpr int SezioneRN = 5;
 constexpr int SezioneRX = 15;
 constexpr int SezioneAcconti = 16;
 
@@ -182,7 +183,14 @@ TFontiF24 FontiDatabaseF24(const QString& CodFiscEsteso, const QString& CodFiscR
 {
     TFontiF24 f;
     f.Riga = [CodFiscEsteso](int idRes, TRigaF24& riga) {
-        return LeggiRigaF24(GetNomeTabellaRes(idRes, 0), CodFiscEsteso, riga);
+        const QString tabella = GetNomeTabellaRes(idRes, 0);
+        // RN only tells what the sections passed should hold: a database
+        // not yet given its table has none.
+        if (idRes == SezioneRN && !tabella.isEmpty() && !EsisteTabella(tabella)) {
+            riga = TRigaF24();
+            return true;
+        }
+        return LeggiRigaF24(tabella, CodFiscEsteso, riga);
     };
     f.CodiceRegione = [CodFiscReale] {
         TSorgenteDatabase db;
@@ -261,11 +269,50 @@ bool TPassaggioF24::PassaDatiF24()
 
     // Everything is read before anything is written: a return that cannot
     // be passed whole is not passed at all.
-    TRigaF24 frontespizio, acconti, rx;
+    // RN is read only when it has something to check.
+    TRigaF24 frontespizio, acconti, rx, rn;
     if (!fonti_.Riga(SezioneFrontespizio, frontespizio) || !fonti_.Riga(SezioneAcconti, acconti) ||
-        !fonti_.Riga(SezioneRX, rx))
+        !fonti_.Riga(SezioneRX, rx) || ((!acconti.Trovata || !rx.Trovata) && !fonti_.Riga(SezioneRN, rn)))
         return false;
     daPeriodo_ = frontespizio.Testo(QStringLiteral("daperiodo"));
+
+    // A refusal: told in the log and to the user, nothing written.
+    const auto rifiuta = [this](const QString& motivo, const QString& titolo, const QStringList& importi) {
+        log(motivo, TColoreF24::Rosso, true, RientroRighe);
+        for (const QString& d : importi)
+            log(d, TColoreF24::Grigio, true, RientroRighe);
+        if (uscita_.Rifiuto)
+            uscita_.Rifiuto(QStringList{motivo, titolo} + importi);
+        log(QString(), TColoreF24::Normale, false, RientroRighe);
+        log(QStringLiteral("Passaggio dati non eseguito... Per continuare chiudere la finestra"), TColoreF24::Normale,
+            false, RientroRighe);
+        return false;
+    };
+
+    // RX and the advance screen are where the payments are read, but RN is
+    // where the tax is: a return whose RN owes tax while the section that
+    // pays it has no row would pass less than it owes, silently.
+    if (rn.Trovata) {
+        QStringList mancanti, importi;
+        const TImporto debito = rn.Importo(QStringLiteral("rn23")) - rn.Importo(QStringLiteral("rn23dicui"));
+        if (!rx.Trovata && debito > TImporto()) {
+            mancanti << QStringLiteral("RX");
+            importi << TestoImportoF24(QStringLiteral("Imposta a debito"), debito);
+        }
+        const TImporto base = rn.Importo(QStringLiteral("acconto"));
+        if (!acconti.Trovata && base > TImporto()) {
+            mancanti << QStringLiteral("Acconti");
+            importi << TestoImportoF24(QStringLiteral("Base degli acconti"), base);
+        }
+        if (!mancanti.isEmpty())
+            return rifiuta((mancanti.size() == 1 ? QStringLiteral("Il quadro ") + mancanti.first() +
+                                                       QStringLiteral(" non è compilato")
+                                                 : QStringLiteral("I quadri ") + mancanti.join(QStringLiteral(" e ")) +
+                                                       QStringLiteral(" non sono compilati")) +
+                               QStringLiteral(": eseguire il Ricalcolo della dichiarazione. La dichiarazione non è "
+                                              "stata passata a F24."),
+                           QStringLiteral("Importi del quadro RN non riportati:"), importi);
+    }
 
     struct TVoce {
         int Tipo;  // 0: a credit
@@ -295,20 +342,11 @@ bool TPassaggioF24::PassaDatiF24()
     for (const TVoce& v : voci)
         if (v.Tipo != 0 && v.Flag <= 0 && v.Importo > TImporto())
             senzaPiano << TestoImportoF24(v.Descrizione, v.Importo);
-    if (!senzaPiano.isEmpty()) {
-        const QString motivo = QStringLiteral("Nel quadro Acconti non è stato scelto il campo \"") +
-                               QString::fromLatin1(CampoPianoF24) +
-                               QStringLiteral("\": la dichiarazione non è stata passata a F24.");
-        log(motivo, TColoreF24::Rosso, true, RientroRighe);
-        for (const QString& d : senzaPiano)
-            log(d, TColoreF24::Grigio, true, RientroRighe);
-        if (uscita_.Rifiuto)
-            uscita_.Rifiuto(QStringList{motivo, QStringLiteral("Importi che richiedono il piano:")} + senzaPiano);
-        log(QString(), TColoreF24::Normale, false, RientroRighe);
-        log(QStringLiteral("Passaggio dati non eseguito... Per continuare chiudere la finestra"), TColoreF24::Normale,
-            false, RientroRighe);
-        return false;
-    }
+    if (!senzaPiano.isEmpty())
+        return rifiuta(QStringLiteral("Nel quadro Acconti non è stato scelto il campo \"") +
+                           QString::fromLatin1(CampoPianoF24) +
+                           QStringLiteral("\": la dichiarazione non è stata passata a F24."),
+                       QStringLiteral("Importi che richiedono il piano:"), senzaPiano);
 
     if (acconti.Trovata && fonti_.CodiceRegione)
         regione_ = fonti_.CodiceRegione();

@@ -33,7 +33,7 @@ struct TRigaF24 {
 // Where the passage reads the return.
 struct TFontiF24 {
     // The taxpayer's row of a section (16 the advances, 15 RX, 3 the
-    // frontispiece). False when the statement could not be run.
+    // frontispiece, 5 RN). False when the statement could not be run.
     std::function<bool(int IdRes, TRigaF24& Riga)> Riga;
     // The region code of the taxpayer's central-registry record (empty
     // without one).

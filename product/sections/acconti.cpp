@@ -134,6 +134,12 @@ bool RicalcoloAcconti()
     return RicalcolaSezione(SezioneAcconti);
 }
 
+bool RicalcoloAccontiDaRN(bool SoloSeManca)
+{
+    gModoSecondoAcconto = false;
+    return RicalcolaSezioneDaRN(SezioneAcconti, SezioneAcconti.Dipendenze, SoloSeManca);
+}
+
 bool RicalcoloAccontiModoSecondoAcconto()
 {
     gModoSecondoAcconto = true;

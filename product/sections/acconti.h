@@ -16,6 +16,10 @@ class TLettoreQuadri;
 extern const TSezione SezioneAcconti;
 bool ApriAcconti();
 bool RicalcoloAcconti();
+// The same for the recalculation of the return and the passage to F24: the
+// screen made from RN when the return has RN and not the screen (see
+// RicalcolaSezioneDaRN).
+bool RicalcoloAccontiDaRN(bool SoloSeManca = false);
 // The same with the reduction box of the second instalment set by the carry-in.
 bool RicalcoloAccontiModoSecondoAcconto();
 std::int32_t HandleEventAcconti(std::uint32_t Msg, std::int32_t wParam, std::int32_t lParam, THandleEventParams& Params);

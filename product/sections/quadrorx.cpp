@@ -57,6 +57,8 @@ std::int32_t HandleEventQuadroRX(std::uint32_t Msg, std::int32_t wParam, std::in
 
 bool RicalcoloQuadroRX() { return RicalcolaSezione(QuadroRX, {}); }
 
+bool RicalcoloQuadroRXDaRN(bool SoloSeManca) { return RicalcolaSezioneDaRN(QuadroRX, {}, SoloSeManca); }
+
 bool RicalcoloQuadroRXSenzaRN()
 {
     const QString cf = CodFiscCorrente();

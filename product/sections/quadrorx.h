@@ -12,6 +12,10 @@ std::int32_t HandleEventQuadroRX(std::uint32_t Msg, std::int32_t wParam, std::in
 // shown; it marks nothing for review.
 bool RicalcoloQuadroRX();
 
+// RX for the recalculation of the return and the passage to F24: made from
+// RN when the return has RN and no RX (see RicalcolaSezioneDaRN).
+bool RicalcoloQuadroRXDaRN(bool SoloSeManca = false);
+
 // RX once RN has left the return: the IRES line's debt and credit, which RN
 // gave, are cleared and RX is recomputed from what is left (another regime
 // rewrites the credit); a row left with nothing, all of whose figures were

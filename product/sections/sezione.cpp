@@ -1,5 +1,9 @@
 #include "product/sections/sezione.h"
 
+#include "database/dataapi.h"
+#include "database/resinfo.h"
+#include "database/statosq.h"
+#include "framework/globals.h"
 #include "masks/engine/createmaskform.h"
 #include "product/calcoli/calcolorf.h"
 #include "product/calcoli/calcolorn.h"
@@ -60,6 +64,34 @@ bool RicalcolaSezione(const TSezione& S)
 bool RicalcolaSezione(const TSezione& S, const QList<int>& Dipendenze)
 {
     return CreateMaskForm(S.IdRes, {}, QString(), S.Callback, Dipendenze, S.IdIstruzioniRicalcolo, false, false, true);
+}
+
+namespace {
+
+constexpr int IdResRN = 5;
+
+bool HaRiga(int IdRes, const QString& Codice)
+{
+    const QString tabella = GetNomeTabellaRes(IdRes, 0);
+    return !tabella.isEmpty() && EsisteTabella(tabella) && EsisteKey1(Codice, IdRes);
+}
+
+} // namespace
+
+bool RicalcolaSezioneDaRN(const TSezione& S, const QList<int>& Dipendenze, bool SoloSeManca)
+{
+    const QString cf = PrgConf.CurrDich.CodFiscEsteso;
+    if (cf.isEmpty())
+        return false;
+    if (HaRiga(S.IdRes, cf))
+        return SoloSeManca || RicalcolaSezione(S, Dipendenze);
+    if (!HaRiga(IdResRN, cf))
+        return true;
+    if (!RicalcoloMaskForm(S.IdRes, QString(), S.Callback, Dipendenze, false, QString(), false, true))
+        return false;
+    // The save has set the frontispiece's box of the section; the tree
+    // shows it filled.
+    return !HaRiga(S.IdRes, cf) || UpdateStatusSQ(S.IdRes, cf);
 }
 
 QStringList ColonneLetteDaQuadro(int Lettore, int Letta)

@@ -56,6 +56,14 @@ bool RicalcolaSezione(const TSezione& Sezione);
 // ... with a dependency list of its own.
 bool RicalcolaSezione(const TSezione& Sezione, const QList<int>& Dipendenze);
 
+// The recalculation entry of a section that RN feeds and the payments are
+// read from (RX, the advance screen). Where the return has RN but not the
+// section, its row is made as opening and saving it would make it: carried
+// in, computed and saved, when that filled a field; the tree follows the new
+// row. Otherwise the section is recalculated as RicalcolaSezione does it,
+// or, with SoloSeManca, left as it is. False when a step failed.
+bool RicalcolaSezioneDaRN(const TSezione& Sezione, const QList<int>& Dipendenze, bool SoloSeManca);
+
 // The columns of section Letta that section Lettore reads, for the marks of
 // a save: empty when Lettore reads the whole row.
 QStringList ColonneLetteDaQuadro(int Lettore, int Letta);

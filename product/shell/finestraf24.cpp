@@ -9,6 +9,8 @@
 #include "framework/globals.h"
 #include "masks/widgets/logform.h"
 #include "product/calcoli/passaggiof24.h"
+#include "product/sections/acconti.h"
+#include "product/sections/quadrorx.h"
 #include "property/f24/debitif24.h"
 
 using namespace qrv::calcoli;
@@ -61,6 +63,12 @@ void PassaggioF24()
 {
     if (PrgConf.CurrDich.CodFiscReale.isEmpty())
         return;
+    // A return verified without its recalculation may lack RX or the advance
+    // screen, which the payments are read from: they are made from RN first,
+    // as the recalculation makes them; sections already there are left as
+    // they are. What could not be made, the passage refuses to pass short.
+    RicalcoloQuadroRXDaRN(true);
+    RicalcoloAccontiDaRN(true);
     CreateLogForm(PassaDatiF24, false);
     RicalcoloDebitiF24();
 }

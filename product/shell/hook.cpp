@@ -231,9 +231,15 @@ int AfterFreeMaskFormPrg(int IdRes)
     return 0;
 }
 
+// A disabled command says what enables it.
 void AbilitaPassaggioF24()
 {
-    SetBarItemEnabled(GetBarManager(), 406, IsDichiarazioneVerificata(PrgConf.CurrDich.CodFiscReale));
+    const bool verificata = IsDichiarazioneVerificata(PrgConf.CurrDich.CodFiscReale);
+    SetBarItemEnabled(GetBarManager(), 406, verificata);
+    if (QAction* voce = GetBarItemByData(GetBarManager(), 406))
+        voce->setToolTip(verificata ? TestoPassaggioF24
+                                    : TestoPassaggioF24 + QStringLiteral(": per attivarlo agire sul flag di "
+                                                                         "\"Dichiarazione verificata\""));
 }
 
 void InstallaServizi()
@@ -294,7 +300,9 @@ void InstallaServizi()
     ServiziProdotto().RicalcoloFabbricati = qrv::immobili::RicalcoloFabbricati;
     // The advance-payment screen and the December run of the advances.
     ServiziProdotto().ApriAcconti = ApriAcconti;
-    ServiziProdotto().RicalcoloAcconti = RicalcoloAcconti;
+    // The recalculation of the return also makes the advance screen that
+    // RN asks for and was never opened.
+    ServiziProdotto().RicalcoloAcconti = [] { return RicalcoloAccontiDaRN(); };
     ServiziProdotto().OpenWizardAccontiDicembre = [] { OpenWizardAccontiDicembre(); };
     ServiziProdotto().RicalcoloSecondiAcconti = RicalcoloSecondiAcconti;
     // RN over chosen returns, the advances' summary, the prospect into the individuals' RH.

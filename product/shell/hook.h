@@ -24,5 +24,7 @@ int AfterFreeMaskFormPrg(int IdRes);
 // Before a section opens: the property incomes recomputed once when the
 // property screens left their trace.
 void AggiornaImmobiliDaTraccia();
-// The command "Passaggio F24" follows the current return's verified state.
+// The command "Passaggio F24" follows the current return's verified state;
+// disabled, its hint says how to enable it.
 void AbilitaPassaggioF24();
+inline const QString TestoPassaggioF24 = QStringLiteral("Passaggio F24");

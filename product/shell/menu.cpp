@@ -81,7 +81,7 @@ void PassaggioF24Prg()
     passaggio();
     if (verificata)
         SetDichiarazioneVerificata(cf, true, false);
-    SetBarItemEnabled(GetBarManager(), 406, IsDichiarazioneVerificata(cf));
+    AbilitaPassaggioF24();
 }
 
 // The debts the return passed to F24, with their instalments: the archive's
@@ -95,12 +95,14 @@ void DebitiF24Prg()
 // The return recalculated whole, and the user told so once at the end. The
 // advances' step is part of the chain only where the installation has it:
 // the other steps change the return all the same, so its absence is told
-// beside the outcome, not as a failure of the command.
+// beside the outcome, not as a failure of the command. RX and the advance
+// screen, where the payments are read, are made from RN when the user never
+// opened them.
 void RicalcoloPrg()
 {
     RicalcoloQuadroRF();
     RicalcoloQuadroRN();
-    RicalcoloQuadroRX();
+    RicalcoloQuadroRXDaRN();
     const auto& acconti = ServiziProdotto().RicalcoloAcconti;
     if (acconti)
         acconti();
@@ -275,7 +277,7 @@ void CreaMenuAvanzate()
     };
     constexpr TVoce voci[] = {
         {"Ricalcolo", 615, "Ricalcolo"},
-        {"Passaggio F24", 406, "Passaggio F24"},
+        {"Passaggio F24", 406, "Passaggio F24"},  // its hint follows the verified state
         // The archive's debts and the clean-up of credit usages act on the
         // current taxpayer, who is chosen on this tab (the archives' tab has
         // none). No text of the program names the debts screen: its caption

@@ -385,14 +385,18 @@ TEST_P(Comandi, CreditUsagesWithoutTheirFormGo)
     EXPECT_EQ(scalarOf("select key2 from " + utilizzi + " where importo = 20").toInt(), 1);
 }
 
+// Disabled, the command's hint says what enables it.
 TEST_P(Comandi, VerifiedStateDrivesThePassageCommand)
 {
     Principale p;
-    AddMenuButton(nullptr, QStringLiteral("Passaggio F24"), 406);
+    AddMenuButton(nullptr, QStringLiteral("Passaggio F24"), 406, QStringLiteral("Passaggio F24"));
     for (bool verificata : {false, true, false}) {
         ASSERT_TRUE(SetDichiarazioneVerificata(Contribuente, verificata, false));
         EXPECT_EQ(Invia(MSG_DICHIARAZIONE_VERIFICATA), 0);
         EXPECT_EQ(p.voce(406)->isEnabled(), verificata);
+        EXPECT_EQ(p.voce(406)->toolTip().toStdString(),
+                  verificata ? "Passaggio F24"
+                             : "Passaggio F24: per attivarlo agire sul flag di \"Dichiarazione verificata\"");
     }
 }
 

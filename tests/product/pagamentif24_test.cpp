@@ -25,6 +25,7 @@
 #include "masks/widgets/logform.h"
 #include "product/sections/acconti.h"
 #include "product/sections/frontespizio.h"
+#include "product/sections/quadrorf.h"
 #include "product/sections/quadrorn.h"
 #include "product/sections/quadrorx.h"
 #include "product/shell/finestraf24.h"
@@ -38,6 +39,7 @@
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
 #include "tests/product/filetelematicoprova.h"
+#include "tests/support/schermo.h"
 
 using namespace qrvtest;
 using qrv::calcoli::TImporto;
@@ -69,8 +71,8 @@ protected:
     }
 
     // Command 406 as the menu runs it; the log window is closed once it
-    // shows its closing line.
-    void passaggio()
+    // shows its closing line (and drawn as Foto, see fotografaSchermo).
+    void passaggio(const QString& Foto = QString())
     {
         QTimer t;
         t.setInterval(0);
@@ -79,6 +81,8 @@ protected:
             TLogForm* f = LogFormCorrente();
             if (f && f->isVisible() && f->RichEdit1->toPlainText().contains(QStringLiteral("chiudere la finestra"))) {
                 ++finestre;
+                if (!Foto.isEmpty())
+                    fotografaSchermo(Foto);
                 f->reject();
             }
         });
@@ -765,4 +769,109 @@ TEST_P(PagamentiF24, ASecondReturnOfTheCompanyGetsItsOwnDebtsUnderTheCompanysCod
     EXPECT_EQ(righe(prima), primaDebiti);
     EXPECT_EQ(PrgConf.CurrDich.CodFiscReale, Contribuente);
     EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, seconda);
+}
+
+// Road test of a newcomer's return. RF's profit of 100,000 typed through its
+// form, RN looked at and saved, RX and the advance screen never opened. By
+// hand: IRES 24 % of 100,000 = 24,000, no advances paid, so a balance of
+// 24,000; the advances on 24,000, 40 % and 60 %: 9,600 and 14,400.
+// "Ricalcolo" makes RX and the advance screen from RN; the return is
+// verified and passed: the balance and both advances reach the archive, and
+// the return stays verified. Without "Ricalcolo" (the second company) the
+// passage makes them itself before it reads them: the same three debts.
+TEST_P(PagamentiF24, TheBalanceReachesTheArchiveWhenRXWasNeverOpened)
+{
+    dichiarazioneAcme();
+    // The advances' step of the recalculation, as a start installs it.
+    ServiziProdotto().RicalcoloAcconti = [] { return RicalcoloAccontiDaRN(); };
+    struct Ripristina {
+        ~Ripristina() { ServiziProdotto().RicalcoloAcconti = nullptr; }
+    } ripristina;
+    const QString rx = GetNomeTabellaRes(15), acconti = GetNomeTabellaRes(16);
+    const auto righe = [this](const QString& Cf) {
+        return righeDebiti({"cod_trib_", "periodo", "debito"}, QStringLiteral("key1 = ") + Virgolette(Cf))
+            .join(QLatin1Char(' '))
+            .toStdString();
+    };
+    const auto conta = [this](const QString& Tabella, const QString& Cf) {
+        return valore(QStringLiteral("select count(*) from ") + Tabella + QStringLiteral(" where key1 = ") +
+                      Virgolette(Cf))
+            .toInt();
+    };
+    const char* attesi = "2003|2024|24000 2001|2025|9600 2002|2025|14400";
+    for (const bool ricalcolo : {true, false}) {
+        SCOPED_TRACE(ricalcolo ? "Ricalcolo" : "no Ricalcolo");
+        const QString cf = ricalcolo ? Contribuente : Altro;
+        if (!ricalcolo) {
+            inserisci(GetNomeTabellaRes(3), {"key1", "denominazi", "daperiodo", "aperiodo"},
+                      {cf, QStringLiteral("BETA SRL"), QDate(2024, 1, 1), QDate(2024, 12, 31)});
+            PrgConf.CurrDich.CodFiscReale = PrgConf.CurrDich.CodFiscEsteso = cf;
+        }
+        inserisci(GetNomeTabellaRes(0), {"key1", "cogn_rag_s"}, {cf, QStringLiteral("SOCIETA SRL")});
+        inserisci(GetNomeTabellaRes(500), {"key1", "cod_nat_gi"}, {cf, QStringLiteral("1")});
+        std::vector<Aperta> aperte;
+        scriptSezioni(aperte, [](TMaskForm& f) {
+            digita(f, QRV_MASK(6, 113), QStringLiteral("100000"));
+            f.PremiComando(cmSalva);
+        });
+        ApriQuadroRF();
+        TImporto ires;
+        scriptSezioni(aperte, [&](TMaskForm& f) {
+            ires = Campo(QRV_MASK(5, 134));
+            f.PremiComando(cmSalva);
+        });
+        ApriQuadroRN();
+        EXPECT_EQ(ires, TImporto(24000));
+        ASSERT_EQ(conta(rx, cf), 0);
+        ASSERT_EQ(conta(acconti, cf), 0);
+        if (ricalcolo) {
+            dialoghi().expect(QStringLiteral("Ricalcolo della dichiarazione eseguito."));
+            EseguiComandoMenuPrg(615);
+            EXPECT_EQ(importo(QStringLiteral("select rx001001 from ") + rx + QStringLiteral(" where key1 = ") +
+                              Virgolette(cf)),
+                      TImporto(24000));
+            EXPECT_EQ(conta(acconti, cf), 1);
+            // Nothing is left to recalculate: the box would be ticked.
+            EXPECT_FALSE(EsisteQuadroDaRivedere(cf));
+            // RX shows filled in the tree.
+            EXPECT_NE(ReadStatusSQ(cf).mid(14, 1).toStdString(), "V");
+        }
+        ASSERT_TRUE(SetDichiarazioneVerificata(cf, true, true));
+        passaggio(ricalcolo ? QStringLiteral("passaggio-f24-ricalcolo.png") : QStringLiteral("passaggio-f24.png"));
+        EXPECT_EQ(righe(cf), attesi);
+        EXPECT_TRUE(IsDichiarazioneVerificata(cf));
+        EXPECT_EQ(conta(rx, cf), 1);
+    }
+}
+
+// A company at a loss (RF's loss of 20,000 typed through its form, RN
+// saved): RN owes nothing, RX's carry-in gives nothing, so "Ricalcolo"
+// makes no RX and says nothing but its outcome; the passage that follows
+// has nothing to refuse and writes no debt.
+TEST_P(PagamentiF24, ALossMakesNoRXAndThePassageWritesNoDebt)
+{
+    dichiarazioneAcme();
+    anagrafica(QStringLiteral("1"));
+    ServiziProdotto().RicalcoloAcconti = [] { return RicalcoloAccontiDaRN(); };
+    struct Ripristina {
+        ~Ripristina() { ServiziProdotto().RicalcoloAcconti = nullptr; }
+    } ripristina;
+    std::vector<Aperta> aperte;
+    scriptSezioni(aperte, [](TMaskForm& f) {
+        digita(f, QRV_MASK(6, 114), QStringLiteral("20000"));
+        f.PremiComando(cmSalva);
+    });
+    ApriQuadroRF();
+    scriptSezioni(aperte, [](TMaskForm& f) { f.PremiComando(cmSalva); });
+    ApriQuadroRN();
+    const QString mio = QStringLiteral(" where key1 = ") + Virgolette(Contribuente);
+    ASSERT_EQ(valore(QStringLiteral("select count(*) from ") + GetNomeTabellaRes(5) + mio).toInt(), 1);
+    dialoghi().expect(QStringLiteral("Ricalcolo della dichiarazione eseguito."));
+    EseguiComandoMenuPrg(615);
+    EXPECT_EQ(valore(QStringLiteral("select count(*) from ") + GetNomeTabellaRes(15) + mio).toInt(), 0);
+    EXPECT_EQ(ReadStatusSQ(Contribuente).mid(14, 1).toStdString(), "V");
+    ASSERT_TRUE(SetDichiarazioneVerificata(Contribuente, true, true));
+    passaggio();
+    EXPECT_EQ(valore(QStringLiteral("select count(*) from ") + debiti + mio).toInt(), 0);
+    EXPECT_EQ(dialoghi().pendingExpectations(), 0);
 }

@@ -357,6 +357,59 @@ TEST(PassaggioF24, ADebtWithoutAPlanRefusesTheReturnWhole)
     }
 }
 
+// RN owes IRES (or has a base for the advances) while RX (or the advance
+// screen) has no row: passing the rest would leave the balance (or the
+// advances) out of F24 without a word. The return is refused whole, naming
+// the section missing and what to do, and RN's figure; a missing section
+// with nothing owed in RN, or no RN at all, passes as before.
+TEST(PassaggioF24, ASectionThatRNFeedsMissingRefusesTheReturn)
+{
+    const struct {
+        const char* caso;
+        bool rx, acconti, rn;
+        const char *debito, *base;
+        const char* motivo;  // empty: passed
+        QStringList importi;
+    } casi[] = {
+        {"no RX, a balance", false, true, true, "24000", "24000", "Il quadro RX non è compilato",
+         {"imposta a debito - € 24000,00"}},
+        {"no RX, the balance all paid on account", false, true, true, "0", "24000", "", {}},
+        {"no advance screen", true, false, true, "0", "24000", "Il quadro Acconti non è compilato",
+         {"base degli acconti - € 24000,00"}},
+        {"neither", false, false, true, "24000", "24000", "I quadri RX e Acconti non sono compilati",
+         {"imposta a debito - € 24000,00", "base degli acconti - € 24000,00"}},
+        {"no RN", false, false, false, "", "", "", {}},
+        {"both there", true, true, true, "24000", "24000", "", {}},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        RigheF24 r;
+        if (c.acconti)
+            r.righe[16] = {{"flag", "2"}, {"rata1irpeg", "9600"}};
+        if (c.rx)
+            r.righe[15] = {{"rx001001", "24000"}};
+        if (c.rn)
+            r.righe[5] = {{"rn23", QString::fromLatin1(c.debito)}, {"rn23dicui", "0"}, {"acconto", QString::fromLatin1(c.base)}};
+        RegistroF24 reg;
+        TPassaggioF24 p(QStringLiteral("X"), Oggi, r.fonti(), reg.uscita());
+        const QString motivo = QString::fromUtf8(c.motivo);
+        EXPECT_EQ(p.PassaDatiF24(), motivo.isEmpty());
+        if (motivo.isEmpty()) {
+            EXPECT_TRUE(reg.rifiuto.isEmpty());
+            EXPECT_FALSE(reg.debiti.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(reg.debiti.isEmpty());
+        EXPECT_TRUE(reg.crediti.isEmpty());
+        ASSERT_EQ(reg.rifiuto.size(), 2 + c.importi.size());
+        EXPECT_TRUE(reg.rifiuto[0].startsWith(motivo)) << reg.rifiuto[0].toStdString();
+        EXPECT_TRUE(reg.rifiuto[0].contains(QStringLiteral("eseguire il Ricalcolo della dichiarazione")));
+        EXPECT_EQ(reg.rifiuto.mid(2), c.importi);
+        EXPECT_EQ(reg.log.last().Testo,
+                  QStringLiteral("Passaggio dati non eseguito... Per continuare chiudere la finestra"));
+    }
+}
+
 // ---------------------------------------------------------------- from the database
 
 namespace {
