@@ -1,16 +1,18 @@
 // Saving and closing RF as the user does: the section is open on the
 // taxpayer's row with one figure changed, and "Salva" writes the row, the
-// registry, the marks of the sections that read RF, runs the section's own
-// after-save work and closes the window. Beside it, measured in the same
-// run on the same row, a plain save: the row read and written back whole
-// with the figure changed, in one transaction. The limit of a section's
-// save is 300 ms (limite_ms); both medians are printed (salva_ms,
+// registry, the marks of the sections that read RF with RF's own state,
+// runs the section's own after-save work and closes the window. Beside it,
+// measured in the same run on the same row, a plain save: the row read and
+// written back whole with the figure changed, in one transaction. The limit
+// of a section's save is 300 ms (limite_ms); the medians are printed
+// (salva_ms, the save without the window's hiding solo_salva_ms,
 // semplice_ms). SQLite, offscreen; PostgreSQL too when QRV_TEST_PG names a
 // server. Only the save is timed: the opening runs off the clock.
 #include <cstdio>
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <functional>
 #include <vector>
 
 #include "bench/esito.h"
@@ -67,8 +69,11 @@ struct Ambiente {
 };
 
 // Opens RF, changes the figure and saves and closes it, timing the save
-// from "Salva" to the closed window; false when the save failed.
-bool salvaRF(int valore, double& ms)
+// from "Salva" to the closed window (ms) and the save alone, up to the
+// window's hiding (msSalva); false when the save failed. With a monitor,
+// the statements from "Salva" to the form's close go to it.
+bool salvaRF(int valore, double& ms, double* msSalva = nullptr,
+             const std::function<void(const QString&)>& monitor = nullptr)
 {
     bool salvato = false;
     ServiziMaschere().EseguiMaskForm = [&](TMaskForm& f) {
@@ -76,15 +81,20 @@ bool salvaRF(int valore, double& ms)
         w.show();
         QApplication::processEvents();
         SetIdMaskAsString(kCampo, QString::number(valore));
+        if (monitor)
+            qrv::DbConnection::setMonitor(monitor);
         QElapsedTimer t;
         t.start();
         salvato = f.EseguiSalva(true, false);
+        if (msSalva)
+            *msSalva = double(t.nsecsElapsed()) / 1e6;
         w.close();
         QApplication::processEvents();
         ms = double(t.nsecsElapsed()) / 1e6;
         return w.result();
     };
     const bool aperto = QuadroRF.Apri();
+    qrv::DbConnection::setMonitor(nullptr);
     ServiziMaschere().EseguiMaskForm = nullptr;
     return aperto && salvato;
 }
@@ -134,15 +144,17 @@ void salva(benchmark::State& state, qrv::DbEngine e)
         state.SkipWithError("RF was not saved");
         return;
     }
-    std::vector<double> salvataggi, semplici;
+    std::vector<double> salvataggi, soloSalva, semplici;
     int i = 0;
     for (auto _ : state) {
         ++i;
-        if (!salvaRF(10000 + i, ms)) {
+        double msSalva = 0;
+        if (!salvaRF(10000 + i, ms, &msSalva)) {
             state.SkipWithError("RF was not saved");
             return;
         }
         salvataggi.push_back(ms);
+        soloSalva.push_back(msSalva);
         state.SetIterationTime(ms / 1e3);
         if (!salvaSemplice(20000 + i, ms)) {
             state.SkipWithError("the plain save failed");
@@ -151,19 +163,26 @@ void salva(benchmark::State& state, qrv::DbEngine e)
         semplici.push_back(ms);
     }
     state.counters["salva_ms"] = qrvbench::Mediana(salvataggi);
+    // The save without the window's hiding, which is Qt's walk over every
+    // control of the form, beside the plain save.
+    state.counters["solo_salva_ms"] = qrvbench::Mediana(soloSalva);
     state.counters["semplice_ms"] = qrvbench::Mediana(semplici);
     state.counters["limite_ms"] = kLimiteMs;
-    // The statements one more save hands the engines, off the clock;
-    // QRV_BENCH_SQL prints them.
-    QStringList comandi;
+    // The statements one more opening and save hand the engines, off the
+    // clock (comandi_sql), and those from "Salva" to the form's close, the
+    // return's state included (comandi_salva); QRV_BENCH_SQL prints them.
+    QStringList comandi, salva;
     ServiziMaschere().EseguiMaskForm = nullptr;
     qrv::DbConnection::setMonitor([&comandi](const QString& sql) { comandi << sql; });
-    salvaRF(99999, ms);
-    qrv::DbConnection::setMonitor(nullptr);
+    salvaRF(99999, ms, nullptr, [&](const QString& sql) {
+        comandi << sql;
+        salva << sql;
+    });
     state.counters["comandi_sql"] = double(comandi.size());
+    state.counters["comandi_salva"] = double(salva.size());
     if (qEnvironmentVariableIsSet("QRV_BENCH_SQL"))
         for (const QString& c : comandi)
-            std::fprintf(stderr, "%s\n", qPrintable(c.left(300)));
+            std::fprintf(stderr, "%s%s\n", salva.contains(c) ? "  " : "", qPrintable(c.left(300)));
 }
 
 void BM_SalvaQuadroRF_SQLite(benchmark::State& s) { salva(s, qrv::DbEngine::SQLite); }

@@ -107,6 +107,10 @@ struct TDialetto {
     // client address, user, process, start of the transaction (dd/mm/yyyy
     // hh:mm:ss). Empty: the engine cannot tell who holds a lock.
     QString SqlDetentoriBlocchi;
+    // Appended to a select of one table inside a transaction: the rows read
+    // stay locked against other writers until it ends (" for update").
+    // Empty: the engine has no such clause.
+    QString BloccoRigheLette;
 
     // The placeholder of the n-th parameter (1-based).
     QString Segnaposto(int n) const

@@ -66,6 +66,7 @@ const TDialetto& PgConnection::dialetto()
             "and exists (select 1 from pg_locks l where l.pid = a.pid and l.granted and (l.locktype = 'transactionid' "
             "or (l.locktype = 'relation' and l.database = (select oid from pg_database where datname = current_database())))) "
             "order by a.xact_start, a.pid");
+        d.BloccoRigheLette = QStringLiteral(" for update");
         return d;
     }();
     return d;

@@ -9,6 +9,7 @@
 #include "database/dbconnection.h"
 #include "database/dbresources.h"
 #include "database/locks.h"
+#include "database/unidb.h"
 #include "framework/resinfochiavi.h"
 #include "framework/globals.h"
 #include "framework/mainform.h"
@@ -114,11 +115,15 @@ bool scriviTesti(const QString& tabella, const QString& cf, const QStringList& c
 enum class Esito { Ok, NessunaRiga, Errore };
 
 // The read-modify-write of the two texts, serialised between workstations:
-// one transaction whose first statement takes the row's write lock, so that
-// the read sees the last committed texts and nobody writes them until the
-// commit. `cambia` works on the normalised texts (and may read section rows
-// under the same lock); false from it leaves everything as it was. Without
-// scriviStato only relazsq is stored: statosq stays as it was stored.
+// one transaction in which the read takes the row's write lock, so that it
+// sees the last committed texts and nobody writes them until the commit.
+// Where the transaction already shuts out every other writer (the embedded
+// engine), the read alone does it; where the engine locks the rows a select
+// reads, the read carries that clause; else an update of the row by itself
+// takes the lock first. `cambia` works on the normalised texts (and may read
+// section rows under the same lock); false from it leaves everything as it
+// was. Without scriviStato only relazsq is stored: statosq stays as it was
+// stored.
 Esito modificaStati(const QString& tabella, const QString& cf,
                     const std::function<bool(QString& stato, QString& relazioni)>& cambia, bool scriviStato = true)
 {
@@ -126,49 +131,57 @@ Esito modificaStati(const QString& tabella, const QString& cf,
         return Esito::Errore;
     Esito esito = Esito::Errore;
     try {
-        // The lock's and the read's texts depend on the table alone.
-        thread_local TTestoPerTabella testoBlocco, testoLettura;
-        int righe = 0;
-        if (EseguiSQLParametriRighe(testoBlocco.Testo(tabella,
-                                                      [&] {
-                                                          return QStringLiteral("update ") + tabella +
-                                                                 QStringLiteral(" set statosq = statosq where key1 = ?");
-                                                      }),
-                                    {ValoreLegato(cf)}, righe, {}, QString(), true, [&] {
-                                        return PreparaSQL(QStringLiteral("update ") + tabella +
-                                                          QStringLiteral(" set statosq = statosq where ") + condizioneKey1(cf));
-                                    })) {
-            if (righe == 0) {
-                // Nothing was changed: a transaction of the caller goes on.
-                if (ConsolidaTransazione())
-                    esito = Esito::NessunaRiga;
-            } else {
-                // The row's two texts, taken as the row is read.
-                std::optional<std::pair<QString, QString>> letti;
-                if (EseguiSelectRighe(testoLettura.Testo(tabella,
-                                                         [&] {
-                                                             return QStringLiteral("select statosq, relazsq from ") +
-                                                                    tabella + QStringLiteral(" where key1=?");
-                                                         }),
-                                      {ValoreLegato(cf)},
-                                      [&](size_t, const qrv::Row& r) {
-                                          if (r.size() == 2)
-                                              letti.emplace(r[0].toString(), r[1].toString());
-                                          return false;
-                                      },
-                                      true) &&
-                    letti) {
-                    QString stato = normalizzaStatus(letti->first);
-                    QString relazioni = normalizzaRelazioni(letti->second);
-                    const bool scritto =
-                        cambia(stato, relazioni) &&
-                        (scriviStato ? scriviTesti(tabella, cf, {QStringLiteral("statosq"), QStringLiteral("relazsq")},
-                                                   {stato, relazioni})
-                                     : scriviTesti(tabella, cf, {QStringLiteral("relazsq")}, {relazioni}));
-                    if (scritto && ConsolidaTransazione())
-                        esito = Esito::Ok;
-                }
-            }
+        TUniDB* db = GetUniDB();
+        const bool esclusi = db && db->connection().scrittureAltruiEscluse();
+        const QString blocco = db && !esclusi ? db->dialetto().BloccoRigheLette : QString();
+        // The texts depend on the table and the clause alone.
+        thread_local TTestoPerTabella testoBlocco, testoLettura, testoLetturaBloccata;
+        bool letto = false;
+        int righe = 1;
+        if (esclusi || !blocco.isEmpty()) {
+            letto = true;
+        } else if (EseguiSQLParametriRighe(testoBlocco.Testo(tabella,
+                                                             [&] {
+                                                                 return QStringLiteral("update ") + tabella +
+                                                                        QStringLiteral(" set statosq = statosq where key1 = ?");
+                                                             }),
+                                           {ValoreLegato(cf)}, righe, {}, QString(), true, [&] {
+                                               return PreparaSQL(QStringLiteral("update ") + tabella +
+                                                                 QStringLiteral(" set statosq = statosq where ") +
+                                                                 condizioneKey1(cf));
+                                           })) {
+            letto = true;
+        }
+        // The row's two texts, taken as the row is read.
+        std::optional<std::pair<QString, QString>> letti;
+        const bool lettura =
+            letto && righe > 0 &&
+            EseguiSelectRighe((blocco.isEmpty() ? testoLettura : testoLetturaBloccata).Testo(tabella,
+                                                                                        [&] {
+                                                                                            return QStringLiteral("select statosq, relazsq from ") +
+                                                                                                   tabella + QStringLiteral(" where key1=?") + blocco;
+                                                                                        }),
+                              {ValoreLegato(cf)},
+                              [&](size_t, const qrv::Row& r) {
+                                  if (r.size() == 2)
+                                      letti.emplace(r[0].toString(), r[1].toString());
+                                  return false;
+                              },
+                              true);
+        if (letto && (righe == 0 || (lettura && !letti))) {
+            // No row: nothing was changed, and a transaction of the caller goes on.
+            if (ConsolidaTransazione())
+                esito = Esito::NessunaRiga;
+        } else if (lettura && letti) {
+            QString stato = normalizzaStatus(letti->first);
+            QString relazioni = normalizzaRelazioni(letti->second);
+            const bool scritto =
+                cambia(stato, relazioni) &&
+                (scriviStato ? scriviTesti(tabella, cf, {QStringLiteral("statosq"), QStringLiteral("relazsq")},
+                                           {stato, relazioni})
+                             : scriviTesti(tabella, cf, {QStringLiteral("relazsq")}, {relazioni}));
+            if (scritto && ConsolidaTransazione())
+                esito = Esito::Ok;
         }
     } catch (...) {
         FineTransazione();
@@ -434,6 +447,42 @@ bool SetQuadriDaRivedere(const QString& CodiceFiscale, const QList<int>& Quadri)
 bool SegnaQuadriDaRivedere(const QString& CodiceFiscale, const QList<int>& Quadri)
 {
     return segnaDaRivedere(CodiceFiscale, Quadri, false);
+}
+
+bool SalvaStatoQuadro(const QString& CodiceFiscale, int IdRes, QChar Stato, bool Segna, const QList<int>& Quadri,
+                      std::optional<TStatoLetto>& Scritto)
+{
+    Scritto.reset();
+    if (CodiceFiscale.isEmpty())
+        return true;
+    try {
+        const QString tabella = tabellaRes(kFrontespizio, false);
+        if (tabella.isEmpty())
+            return true;
+        TStatoLetto scritto{CodiceFiscale, QString(), QString(), true, false, 0};
+        const Esito esito = modificaStati(tabella, CodiceFiscale, [&](QString& stato, QString& relazioni) {
+            // The marks first, as the save set them before its close stored the state.
+            if (Segna)
+                applicaQuadriDaRivedere(relazioni, stato, Quadri);
+            if (IdRes >= 1 && IdRes <= kUltimoQuadro) {
+                const QChar c = Stato.isNull() ? GetStatusCompilazione(IdRes, CodiceFiscale).at(0) : Stato;
+                applicaStato(stato, relazioni, IdRes, c, true);
+                scritto.Righe = c != QLatin1Char('V');
+                scritto.DaRivedere = c == QLatin1Char('R');
+            }
+            scritto.Stato = stato;
+            scritto.Relazioni = relazioni;
+            return true;
+        });
+        if (esito == Esito::Ok)
+            Scritto = std::move(scritto);
+        return esito != Esito::Errore;
+    } catch (const qrv::EAbort&) {
+        throw;
+    } catch (...) {
+        GestisciEccezioneRighe(QStringLiteral("SetQuadriDaRivedere"), {QStringLiteral("CodFisc: ") + CodiceFiscale});
+        return false;
+    }
 }
 
 bool EsisteQuadroDaRivedere(const QString& CodiceFiscale)

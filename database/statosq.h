@@ -12,6 +12,7 @@
 // stores nothing and says so: false.
 
 #include <QList>
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -58,6 +59,16 @@ bool SetQuadriDaRivedere(const QString& CodiceFiscale, const QList<int>& Quadri)
 // a database whose index names no frontispiece) has nothing to mark, which
 // is no failure; the row's presence is told by the marking itself.
 bool SegnaQuadriDaRivedere(const QString& CodiceFiscale, const QList<int>& Quadri);
+// A section's save: the marks SegnaQuadriDaRivedere sets (with Segna) and
+// the section's own state from its rows as just written (Stato "C" or "R";
+// a null one reads the rows), stored in one read and write of the two texts
+// with the audit columns, as the close would store them. A taxpayer without
+// a frontispiece row has nothing to store, which is no failure. Scritto
+// takes what was stored, for the close (UpdateStatusSQ with it, nothing
+// written by this process since, stores nothing again); it stays empty
+// when nothing was stored.
+bool SalvaStatoQuadro(const QString& CodiceFiscale, int IdRes, QChar Stato, bool Segna, const QList<int>& Quadri,
+                      std::optional<TStatoLetto>& Scritto);
 bool EsisteQuadroDaRivedere(const QString& CodiceFiscale);
 // Clears the to-review flag of a section's rows (the first "R" of each) and
 // recomputes its state, in one transaction.

@@ -708,6 +708,8 @@ bool TMaskForm::SalvaQuadro()
     if (!InizioTransazione())
         return false;
     bool ok = false;
+    std::optional<TStatoLetto> statoScritto;
+    bool statoTimbrato = false;
     try {
         if (ScriviRecord()) {
             if (FTipoQuadro != tqFuoriSQ)
@@ -715,9 +717,19 @@ bool TMaskForm::SalvaQuadro()
             // The marks of the dependent sections live in the taxpayer's
             // frontispiece row; without one there is nothing to mark, and the
             // row is saved all the same.
+            // A save from the window also stores the section's own state
+            // there, which its close would store: the row as just written
+            // tells it (a section of elements reads its other rows).
             bool dipendenze = true;
-            if (FTipoQuadro != tqFuoriSQ && !RelazioniDipendenze.isEmpty())
+            if (FTipoQuadro != tqFuoriSQ && !FRicalcolo && !CurrKey1.isEmpty()) {
+                const QChar stato = FTipoQuadro == tqSingolo ? QChar(FQuadroDaRivedere ? 'R' : 'C') : QChar();
+                dipendenze = SalvaStatoQuadro(CurrKey1, CurrIdRes, stato, !RelazioniDipendenze.isEmpty(),
+                                              dipendenzeDelSalvataggio(), statoScritto);
+            } else if (FTipoQuadro != tqFuoriSQ && !RelazioniDipendenze.isEmpty()) {
                 dipendenze = SegnaQuadriDaRivedere(CurrKey1, dipendenzeDelSalvataggio());
+            }
+            // What the close may take as stored: nothing written after it.
+            const quint64 dopoStato = qrv::DbConnection::writeGeneration();
             if (FTipoQuadro != tqFuoriSQ && dipendenze)
                 dipendenze = righeQuadroCambiate();
             bool annullato = false;
@@ -725,6 +737,11 @@ bool TMaskForm::SalvaQuadro()
                 DoHandleEventNoParams(MSG_ON_AFTER_SAVE_DB_RICALCOLO, 0, 0);
             else
                 annullato = DoHandleEventNoParams(MSG_ON_AFTER_SAVE_DB, 0, 0) == 2;
+            // Stored and stamped; what a later write of the save may have
+            // changed, the close reads again.
+            statoTimbrato = statoScritto.has_value();
+            if (statoScritto && qrv::DbConnection::writeGeneration() != dopoStato)
+                statoScritto.reset();
             ok = dipendenze && !annullato && ConsolidaTransazione();
         }
     } catch (const qrv::EAbort&) {
@@ -740,6 +757,16 @@ bool TMaskForm::SalvaQuadro()
     // Committed: only now the changes count as saved and the other open forms
     // carry the saved values in.
     SetQuadroModificato(false);
+    // The return's state and stamp are stored: a close with nothing changed
+    // since stores them again only where they no longer hold, and with
+    // nothing written since it need not even read them.
+    if (statoTimbrato)
+        FToccatoInApertura = false;
+    if (statoScritto) {
+        statoScritto->Generazione = qrv::DbConnection::writeGeneration();
+        FStatoLetto = std::move(statoScritto);
+        FStatoLettoRighe = true;
+    }
     if (!FRicalcolo && FTipoQuadro != tqFuoriSQ)
         notificaAltreMaschere();
     return true;

@@ -6,6 +6,7 @@
 
 
 #include "database/dataapi.h"
+#include "database/dbconnection.h"
 #include "database/resinfo.h"
 #include "database/statosq.h"
 #include "framework/globals.h"
@@ -71,4 +72,37 @@ TEST_P(StatoQuadri, SavesMarkOnlyTheSectionsThatReadWhatChanged)
     EXPECT_TRUE(RicalcoloQuadroRN());
     EXPECT_EQ(marchi(), "VVVVV");
     EXPECT_FALSE(EsisteQuadroDaRivedere(Cf));
+}
+
+// A section saved and closed writes the return's state once: the marks of
+// the sections that read it and its own state go in the save's one read and
+// write of the frontispiece row, and the close, with nothing written since,
+// writes it no more. On a server the read takes the row's lock itself.
+TEST_P(StatoQuadri, ASaveAndItsCloseWriteTheReturnsStateOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(preparaArchivi());
+    nuovaSocieta(Cf, QStringLiteral("ALFA SRL"));
+    frontespizioDaTrasmettere();
+    compila(ApriQuadroRF, {{113, "100000"}});
+    ASSERT_EQ(marchi(), "VVVVV");
+    const QString frontespizio = GetNomeTabellaRes(3);
+    QStringList inviate;
+    qrv::DbConnection::setMonitor([&](const QString& sql) { inviate << sql.simplified(); });
+    compila(ApriQuadroRS, {{Maschera(7, "rs126001"), "700"}});
+    qrv::DbConnection::setMonitor(nullptr);
+    // RF reads what changed; RS itself is compiled.
+    EXPECT_EQ(marchi().at(1), QLatin1Char('R'));
+    EXPECT_EQ(ReadStatusSQ(Cf).at(6), QLatin1Char('C'));
+    auto conta = [&](const QString& inizio) {
+        int n = 0;
+        for (const QString& s : inviate)
+            n += s.startsWith(inizio, Qt::CaseInsensitive);
+        return n;
+    };
+    const QString elenco = inviate.join(QLatin1Char('\n'));
+    EXPECT_EQ(conta(QStringLiteral("update ") + frontespizio + QStringLiteral(" set statosq = '")), 1) << elenco.toStdString();
+    EXPECT_EQ(conta(QStringLiteral("update ") + frontespizio + QStringLiteral(" set relazsq = ")), 0) << elenco.toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select statosq, relazsq from ") + frontespizio), 1) << elenco.toStdString();
+    EXPECT_EQ(conta(QStringLiteral("update ") + frontespizio + QStringLiteral(" set statosq = statosq")), 0)
+        << elenco.toStdString();
 }
