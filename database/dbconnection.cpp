@@ -125,7 +125,37 @@ std::unique_ptr<DbConnection>& parcheggiata()
 struct Preparata {
     ConnectParams params;
     std::future<std::unique_ptr<DbConnection>> connessione;
+    // Its attempt ended without a session because the database was not
+    // there, with this many databases made by this process before it was asked.
+    bool senzaDatabase = false;
+    quint64 databasiPrima = 0;
 };
+
+std::atomic<quint64>& databasiCreati()
+{
+    static std::atomic<quint64> n{0};
+    return n;
+}
+
+// What an attempt that has ended gave, read without taking it: an attempt
+// that failed keeps its failure for whoever takes it, and tells whether the
+// database it was asked on was missing.
+void leggiEsito(Preparata& p)
+{
+    if (p.senzaDatabase || !p.connessione.valid() ||
+        p.connessione.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    std::promise<std::unique_ptr<DbConnection>> esito;
+    try {
+        esito.set_value(p.connessione.get());
+    } catch (const DbError& e) {
+        p.senzaDatabase = e.sqlState() == QLatin1String("3D000");
+        esito.set_exception(std::current_exception());
+    } catch (...) {
+        esito.set_exception(std::current_exception());
+    }
+    p.connessione = esito.get_future();
+}
 
 // The file a database of the embedded engine is, as the system knows it (the
 // same name may come to be another file: a damaged one set aside and a copy
@@ -256,8 +286,14 @@ void DbConnection::prepare(const ConnectParams& params, const QStringList& ahead
         if (!stessaRichiesta(it->params, params))
             continue;
         // One on its way, or made, serves. One that failed is asked again:
-        // a session on a database asked for before the start made it.
+        // a session on a database asked for before the start made it. Until
+        // this process has made a database, one that found its database
+        // missing would find it missing again: its failure is kept, and the
+        // open() that takes it connects anew, as it does after any failure.
         if (it->connessione.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        leggiEsito(*it);
+        if (it->senzaDatabase && it->databasiPrima == databasiCreati().load())
             return;
         std::unique_ptr<DbConnection> fatta;
         try {
@@ -282,6 +318,7 @@ void DbConnection::prepare(const ConnectParams& params, const QStringList& ahead
     const int attesa = params.connectTimeoutSeconds;
     ConnectParams anticipata = params;
     anticipata.connectTimeoutSeconds = std::min(attesa, attesaServerMuto());
+    const quint64 databasi = databasiCreati().load();
     lista.push_back({params, std::async(std::launch::async, [params = anticipata, attesa, ahead, chiesta]() -> std::unique_ptr<DbConnection> {
                                std::unique_ptr<DbConnection> c;
                                if (params.engine == DbEngine::SQLite) {
@@ -321,7 +358,24 @@ void DbConnection::prepare(const ConnectParams& params, const QStringList& ahead
                                    }
                                }
                                return c;
-                           })});
+                           }),
+                     false, databasi});
+}
+
+bool DbConnection::preparedDatabaseMissing(const ConnectParams& params)
+{
+    for (Preparata& p : preparate()) {
+        if (!stessaRichiesta(p.params, params))
+            continue;
+        leggiEsito(p);
+        return p.senzaDatabase && p.databasiPrima == databasiCreati().load();
+    }
+    return false;
+}
+
+void DbConnection::databaseAppeared()
+{
+    ++databasiCreati();
 }
 
 std::unique_ptr<DbConnection> DbConnection::takePrepared(const ConnectParams& params, bool failureThrown)

@@ -366,6 +366,13 @@ public:
     static std::unique_ptr<DbConnection> takePrepared(const ConnectParams& params, bool failureThrown = false);
     // Lets every prepared connection go.
     static void dropPrepared();
+    // Whether the connection prepare() is making for exactly these parameters
+    // has ended finding its database missing, with no database made by this
+    // process since (a start then goes to the service database at once).
+    static bool preparedDatabaseMissing(const ConnectParams& params);
+    // Told by whoever makes a database, or finds one there that a session
+    // may have found missing: such a session is asked for again from now on.
+    static void databaseAppeared();
 
     DbEngine engine() const { return params_.engine; }
     virtual bool isOpen() const = 0;

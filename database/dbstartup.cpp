@@ -160,6 +160,12 @@ void PreparaSessioniAvvio(const TDBParams& Params)
     // catalogue: only a catalogue read when none was tells what the database is.
     qrv::DbConnection::prepare(sessioneVerifica(s, database), {SqlPreparazioneInCorso(database), TUniDB::SqlCatalogo()});
     qrv::LockStore::prepare(s, database);
+    // Asked again once the first attempt found the database missing: the
+    // start goes on to the service database, whose sessions are made now.
+    if (qrv::DbConnection::preparedDatabaseMissing(sessioneVerifica(s, database))) {
+        qrv::DbConnection::prepare(sessioneVerifica(s));
+        qrv::DbConnection::prepare(sessioneAvvio(s));
+    }
 }
 
 QString& motivoConnessione()
@@ -597,6 +603,7 @@ void InstallaServiziDatabase()
         // lock list's connection to it is made meanwhile.
         if (!creato) {
             finePreparazione();
+            qrv::DbConnection::databaseAppeared();
             if (dbAvvio())
                 qrv::LockStore::prepare(*dbAvvio(), database.trimmed());
         }

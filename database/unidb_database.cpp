@@ -185,8 +185,10 @@ bool TUniDB::CreaDatabase(const QString& NomeDatabase)
         }
         if (!requireConnected())
             return false;
-        if (EsisteDatabase(name))
+        if (EsisteDatabase(name)) {
+            DbConnection::databaseAppeared();
             return true;
+        }
         if (!NomeValido(name))
             throw DbError(DbErrorKind::Usage, QStringLiteral("Nome database non valido: %1").arg(name));
         bool ok = true;
@@ -209,6 +211,7 @@ bool TUniDB::CreaDatabase(const QString& NomeDatabase)
             sql = QStringLiteral("create database \"%1\" encoding 'UTF8' template template0").arg(name);
             int rows = 0;
             ok = eseguiNativo({sql}, {}, rows, QString(), QString(), true, sql);
+            DbConnection::databaseAppeared();
         }
         ImpostaPropietaFileDatabase(name);
         ImpostaPropietaFileDatabaseTempDB();
