@@ -2,7 +2,9 @@
 #include "platform/scritturadisco.h"
 
 #include "database/dataapi.h"
+#include "database/locks.h"
 #include "database/resinfo.h"
+#include "database/scritturablocchi.h"
 #include "database/statosq.h"
 #include "filing/blocchiascii.h"
 #include "framework/globals.h"
@@ -218,6 +220,48 @@ bool InTransazione(const std::function<void()>& Scrivi, QString& Motivo)
     return ok;
 }
 
+// The lock list's line of a return being imported.
+QString InfoLockDichiarazione(const QString& Cf) { return QStringLiteral("Importazione in corso (") + Cf + QLatin1Char(')'); }
+
+// The reason a return held by another workstation is not imported, in the
+// lock wait window's words: who holds it.
+QString MotivoInUso(const QString& Cf)
+{
+    QString motivo = QStringLiteral("Identificativo (%1) già in uso da:").arg(NomeLock(Cf, ltKey));
+    if (TLocks* locks = GetLocks())
+        for (const TLockRiga& r : locks->ListaLocks())
+            if (r.Tipo == QLatin1String("KEY") && r.Nome == NomeLock(Cf, ltKey)) {
+                motivo += QStringLiteral(" Nome utente %1, Computer %2, Applicazione %3").arg(r.NomeUtente, r.Computer, r.Applicazione);
+                break;
+            }
+    return motivo;
+}
+
+// Runs Scrivi as InTransazione does, under the return's record lock taken
+// inside the transaction: a return another workstation holds (a section of
+// it open there) is never written over. With Attesa it is waited for in the
+// lock wait window, as the user may give up; without, not at all.
+bool SottoChiave(const QString& Cf, bool Attesa, const std::function<void()>& Scrivi, QString& Motivo)
+{
+    int bloccata = -1;
+    bool ok = false;
+    try {
+        ok = qrv::InBloccoCodici({Cf}, {InfoLockDichiarazione(Cf)}, Attesa, &bloccata, [&] {
+            Scrivi();
+            return true;
+        });
+        if (bloccata >= 0)
+            Motivo = MotivoInUso(Cf);
+        else if (!ok)
+            Motivo = QStringLiteral("la scrittura non può essere consolidata");
+    } catch (const qrv::EEccezione& e) {
+        Motivo = e.message();
+    } catch (const std::exception& e) {
+        Motivo = QString::fromLocal8Bit(e.what());
+    }
+    return ok;
+}
+
 // The file read as any outside file: never a pipe or a device (a link to
 // /dev/zero says its size is 0 and never ends), and never more than the
 // largest file of returns, counted on the bytes read.
@@ -281,7 +325,7 @@ TEsitoRipresaAscii RipresaDaAscii(const QString& NomefileAscii, int Tipo, const 
         if (Tipo == 1 && Progresso)
             Progresso(Percentuale(n, i));
         QString motivo;
-        if (InTransazione([&d] { ImportaDichiarazione(d); }, motivo))
+        if (SottoChiave(d.CodiceFiscale, Tipo == 1, [&d] { ImportaDichiarazione(d); }, motivo))
             ++esito.Importate;
         else
             esito.Scartate << QStringLiteral("dichiarazione %1 (riga %2) non importata: %3")

@@ -16,11 +16,14 @@
 
 #include "database/dataapi.h"
 #include "database/dbvalue.h"
+#include "database/locks.h"
 #include "database/resinfo.h"
 #include "database/statosq.h"
 #include "filing/ripresaascii.h"
 #include "framework/globals.h"
 #include "framework/importo.h"
+#include "framework/services.h"
+#include "masks/widgets/lockforms.h"
 #include "product/sections/quadrorf.h"
 #include "product/shell/importazioneblocchi.h"
 #include "product/shell/menu.h"
@@ -85,6 +88,12 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         // The return already there has progressive 41.
         aggiorna(GetNomeTabellaRes(3), {QStringLiteral("key3")}, {41});
+    }
+    void TearDown() override
+    {
+        TLockForm::TickHook() = nullptr;
+        qrv::services().EseguiLockForm = nullptr;
+        ProdottoTest::TearDown();
     }
     QString file(const QString& nome) const { return dir_.filePath(nome); }
     QString copia(const QString& fixture, const QString& nome)
@@ -269,6 +278,73 @@ TEST_P(RipresaAscii, FilesRefusedWholeChangeNothing)
     EXPECT_FALSE(fifo.Sbloccata()) << "la coda è stata aperta";
     // Nothing was marked as done.
     EXPECT_TRUE(Leggi(file("sezione999.qrv")).startsWith("[3]"));
+}
+
+// A return another workstation has open (its record lock held by a second
+// connection) is never written over: the start-up import does not wait for
+// it, names it with who holds it and keeps its file for a later start, and
+// imports the others; the import window waits for it in the lock wait
+// window, and a user who gives up gets the same. Once it is free it goes in.
+TEST_P(RipresaAscii, AReturnHeldByAnotherWorkstationIsNotOverwritten)
+{
+    const QString a = PartitaIva(121212120), b = PartitaIva(232323230), d = PartitaIva(343434340);
+    inserisci(GetNomeTabellaRes(3), {"key1", "denominazi"}, {b, "VECCHIA"});
+    inserisci(GetNomeTabellaRes(6), {"key1", "rf004001"}, {b, 77});
+    TLocks altro(GetNomeDatabase());
+    altro.Identita.NomeUtente = QStringLiteral("luigi");
+    altro.Identita.Computer = QStringLiteral("pc2");
+    altro.Identita.Sigla = QStringLiteral("QRV");
+    altro.Identita.Applicazione = QStringLiteral("Redditi SC");
+    ASSERT_TRUE(altro.Apri());
+    ASSERT_EQ(altro.StartLockKey(b, QStringLiteral("Quadro RF"), 1000), 0);
+    auto intatta = [&] {
+        EXPECT_EQ(testo(3, b, "denominazi"), "VECCHIA");
+        EXPECT_EQ(importo(6, b, "rf004001"), TImporto(77));
+        EXPECT_EQ(righe(7, b), 0);
+    };
+
+    PrgConf.Dirs.Tresimo = dir_.path() + QStringLiteral("/contabilita/");
+    ASSERT_TRUE(QDir().mkpath(PrgConf.Dirs.Tresimo));
+    const QDir c(PrgConf.Dirs.Tresimo);
+    const QString tre = c.filePath(a + ".QRV");
+    Scrivi(tre, Dichiarazione(a) + Dichiarazione(b) + Dichiarazione(d));
+    dialoghi().expect("I file/s indicati restano nella cartella della contabilità:");
+    ImportazioneDaContabilitaBlocchi();
+    intatta();
+    EXPECT_EQ(righe(3, a) + righe(6, a) + righe(7, a), 4);
+    EXPECT_EQ(righe(3, d) + righe(6, d) + righe(7, d), 4);
+    EXPECT_TRUE(Leggi(tre).startsWith("[3]"));
+    ASSERT_FALSE(dialoghi().shown().empty());
+    const QString lista = dialoghi().shown().back().text;
+    EXPECT_TRUE(lista.contains(tre + ": dichiarazione " + b + " (riga 12) non importata: Identificativo (" + b
+                               + ") già in uso da: Nome utente luigi, Computer pc2"))
+        << lista.toStdString();
+
+    // The window's import waits; the user gives up.
+    InstallaLockForm();
+    int attese = 0;
+    TLockForm::TickHook() = [&](TLockForm* w) {
+        ++attese;
+        w->close();
+    };
+    dialoghi().expectButton("Interrompere l'operazione?", mrYes);
+    const TEsitoRipresaAscii e = RipresaDaAscii(tre, 1);
+    TLockForm::TickHook() = nullptr;
+    qrv::services().EseguiLockForm = nullptr;
+    EXPECT_GE(attese, 1);
+    EXPECT_EQ(e.Importate, 2);
+    ASSERT_EQ(e.Scartate.size(), 1);
+    EXPECT_TRUE(e.Scartate[0].contains("già in uso da")) << e.Scartate[0].toStdString();
+    intatta();
+
+    ASSERT_TRUE(altro.EndLockKey(b, 1000));
+    ImportazioneDaContabilitaBlocchi();
+    EXPECT_EQ(testo(3, b, "denominazi"), "SOCIETA " + b);
+    EXPECT_EQ(righe(7, b), 2);
+    EXPECT_FALSE(QFileInfo::exists(tre));
+    // The import let go of every return it took.
+    EXPECT_EQ(altro.StartLockKey(a, QString(), 1000), 0);
+    EXPECT_EQ(altro.StartLockKey(b, QString(), 1000), 0);
 }
 
 TEST_P(RipresaAscii, SideFilesFillTheRegistry)
