@@ -1,16 +1,22 @@
 #include "filing/ripresaascii.h"
 #include "platform/scritturadisco.h"
 
+#include "database/bloccotransazioni.h"
 #include "database/dataapi.h"
+#include "database/dataset.h"
+#include "database/unidb.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
 #include "database/scritturablocchi.h"
 #include "database/statosq.h"
 #include "filing/blocchiascii.h"
+#include "framework/statosqregole.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/textutils.h"
+#include "framework/mainform.h"
 #include "platform/fileesterno.h"
+#include "platform/italian.h"
 
 #include <QDate>
 #include <QFile>
@@ -92,7 +98,7 @@ bool Chiave(const QString& nome)
            nome.compare(QLatin1String("key3"), Qt::CaseInsensitive) == 0;
 }
 
-void ImpostaUtente(TUniQuery* q)
+void ImpostaUtente(TDataSet* q)
 {
     if (TField* u = q->FindField(QStringLiteral("username")))
         u->SetValue(UtenteRipresaAscii());
@@ -116,61 +122,116 @@ TUniQuery* RigaPerChiave(const QString& Tabella, const QStringList& Chiavi, cons
     return q;
 }
 
-// One block into its row: an existing row takes the values the block gives
-// (an empty one leaves the column as it is); a new one takes every value,
-// an empty amount as 0, and for the frontispiece the next free progressive.
-void ScriviBlocco(const QString& Tabella, int IdRes, const TBloccoAscii& b, const QString& Cf, int Elemento)
+// The rows of one section's table for the returns of a block: every row the
+// table holds of their codes, read in one statement, then changed and added
+// to by the blocks of the file, and written back in one load.
+struct TTabellaBlocco {
+    QString Nome;
+    TVirtualTable* Righe = nullptr;
+    bool Lette = false;                 // the table had rows of the codes
+    QSet<QString> SoloLettura;          // columns the import never writes
+    QHash<QString, int> PerCodice;      // key1 -> its first row
+    QHash<QString, int> PerElemento;    // key1 + key2 -> its row
+};
+
+QString ChiaveElemento(const QString& Cf, int Elemento) { return Cf + QLatin1Char('\x1f') + QString::number(Elemento); }
+
+// A row's key1 and key2 as the index keeps them (key2 0 when none).
+std::pair<QString, int> ChiaviRiga(TDataSet* t)
+{
+    const TField* k1 = t->FindField(QStringLiteral("key1"));
+    const TField* k2 = t->FindField(QStringLiteral("key2"));
+    return {k1 ? k1->AsString().trimmed().toUpper() : QString(), k2 ? qRound(k2->AsFloat()) : 0};
+}
+
+void Indicizza(TTabellaBlocco& t, int Riga)
+{
+    t.Righe->SetRecNo(Riga + 1);
+    const auto [k1, k2] = ChiaviRiga(t.Righe);
+    if (!t.PerCodice.contains(k1))
+        t.PerCodice.insert(k1, Riga);
+    t.PerElemento.insert(ChiaveElemento(k1, k2), Riga);
+}
+
+// What an engine gives a column a new row leaves out: 0 to a number, an
+// empty text to a text, nothing to the others.
+QVariant ValoreNuovaRiga(const TField* f)
+{
+    switch (f->DataType()) {
+    case qrv::FieldKind::BCD:
+    case qrv::FieldKind::FMTBCD:
+    case qrv::FieldKind::Float:
+    case qrv::FieldKind::Integer:
+        return 0;
+    case qrv::FieldKind::String:
+    case qrv::FieldKind::Memo:
+        return QStringLiteral("");
+    default:
+        return {};
+    }
+}
+
+// One block into its row of the block's table: an existing row takes the
+// values the block gives (an empty one leaves the column as it is); a new
+// one takes every value, an empty amount as 0, and for the frontispiece the
+// next free progressive (Progressivo: the next one, read at the first need).
+void ScriviBlocco(TTabellaBlocco& t, int IdRes, const TBloccoAscii& b, const QString& Cf, int Elemento, int& Progressivo)
 {
     const QString k1 = Pulito(b.Valore(QStringLiteral("key1")));
     if (!k1.isEmpty() && k1 != Cf)
         Rifiuta(QStringLiteral("il blocco [%1] alla riga %2 è del codice fiscale %3").arg(IdRes).arg(b.Riga).arg(Citato(k1)));
     const bool elementi = IsTabellaMultiElemento(IdRes);
-    QStringList chiavi{QStringLiteral("key1")};
-    QVariantList valori{Cf};
+    int n = 0;
     if (elementi) {
         QString k2 = Pulito(b.Valore(QStringLiteral("key2")));
         if (k2.isEmpty())
             k2 = QString::number(Elemento);
         bool ok = false;
-        const int n = k2.toInt(&ok);
+        n = k2.toInt(&ok);
         if (!ok || n < 1 || n > 9999)
             Rifiuta(QStringLiteral("il blocco [%1] alla riga %2 ha un numero di elemento non valido: %3")
                         .arg(IdRes)
                         .arg(b.Riga)
                         .arg(Citato(k2)));
-        chiavi << QStringLiteral("key2");
-        valori << n;
     }
-    TUniQuery* q = RigaPerChiave(Tabella, chiavi, valori);
+    TDataSet* q = t.Righe;
+    const int trovata = elementi ? t.PerElemento.value(ChiaveElemento(Cf, n), -1) : t.PerCodice.value(Cf, -1);
+    const bool nuova = trovata < 0;
+    int progressivo = 0;
+    if (nuova && IdRes == 3 && q->FindField(QStringLiteral("key3"))) {
+        if (Progressivo <= 0)
+            Progressivo = SQLGetMax(t.Nome, QStringLiteral("key3"), QString(), 0).toInt() + 1;
+        progressivo = Progressivo++;
+    }
     try {
-        const bool nuova = q->IsEmpty();
-        int progressivo = 0;
-        if (nuova && IdRes == 3 && q->FindField(QStringLiteral("key3")))
-            progressivo = SQLGetMax(Tabella, QStringLiteral("key3"), QString(), 0).toInt() + 1;
-        if (nuova)
+        if (nuova) {
             q->Append();
-        else
+        } else {
+            q->SetRecNo(trovata + 1);
             q->Edit();
+        }
         for (int i = 0; i < q->FieldCount(); ++i) {
             TField* f = q->Field(i);
             const QString nome = f->FieldName();
-            if (f->Info().rowId || f->ReadOnly)
+            if (f->Info().rowId || t.SoloLettura.contains(nome))
                 continue;
             if (Chiave(nome)) {
                 if (!nuova)
                     continue;
                 if (nome.compare(QLatin1String("key1"), Qt::CaseInsensitive) == 0)
                     f->SetValue(Cf);
-                else if (nome.compare(QLatin1String("key2"), Qt::CaseInsensitive) == 0)
-                    f->SetValue(valori.value(1));
+                else if (nome.compare(QLatin1String("key2"), Qt::CaseInsensitive) == 0 && elementi)
+                    f->SetValue(n);
                 else if (progressivo > 0)
                     f->SetValue(progressivo);
+                else
+                    f->SetValue(ValoreNuovaRiga(f));
                 continue;
             }
             const QString v = Pulito(b.Valore(nome));
             if (v.isEmpty()) {
-                if (nuova && ColonnaDecimale(f))
-                    f->SetValue(0);
+                if (nuova)
+                    f->SetValue(ValoreNuovaRiga(f));
                 continue;
             }
             Assegna(f, v);
@@ -178,23 +239,111 @@ void ScriviBlocco(const QString& Tabella, int IdRes, const TBloccoAscii& b, cons
         ImpostaUtente(q);
         q->Post();
     } catch (...) {
-        if (q && q->State() != dsBrowse && q->State() != dsInactive)
+        if (q->State() != dsBrowse && q->State() != dsInactive)
             q->Cancel();
-        ChiudiQuery(q);
         throw;
     }
-    ChiudiQuery(q);
+    if (nuova)
+        Indicizza(t, q->RecNo() - 1);
 }
 
-void ImportaDichiarazione(const TDichiarazioneAscii& d)
+// The state of a section of the return from its rows in the block's table:
+// "R" when one is flagged to review, "C" when it has any.
+QChar StatoSezione(TTabellaBlocco& t, const QString& Cf)
 {
-    for (const auto& [id, blocchi] : d.Sezioni) {
-        const QString tabella = TabellaSezione(id);
-        for (size_t k = 0; k < blocchi.size(); ++k)
-            ScriviBlocco(tabella, id, blocchi[k], d.CodiceFiscale, int(k) + 1);
-        if (!UpdateStatusSQ(id, d.CodiceFiscale))
-            Rifiuta(QStringLiteral("lo stato della sezione [%1] non può essere aggiornato").arg(id));
+    QChar stato = u'V';
+    TField* ns = t.Righe->FindField(QStringLiteral("newstatus"));
+    for (int r = 0; r < t.Righe->RecordCount(); ++r) {
+        t.Righe->SetRecNo(r + 1);
+        if (ChiaviRiga(t.Righe).first != Cf)
+            continue;
+        if (ns && qrv::statosq::daRivedere(ns->AsString()))
+            return u'R';
+        stato = u'C';
     }
+    return stato;
+}
+
+// The returns of a block (codes all different), each section read in one
+// statement for the whole block and written back in one delete and one
+// load; the states of the sections they touch stored in their frontispiece
+// rows with the rest. False when a write failed; a value the file gives
+// wrong throws its reason. Nothing is written before every block of every
+// return has found its row.
+bool ScriviDichiarazioni(const std::vector<const TDichiarazioneAscii*>& Blocco)
+{
+    QVariantList codici;
+    for (const TDichiarazioneAscii* d : Blocco)
+        codici << d->CodiceFiscale;
+    std::map<int, TTabellaBlocco> tabelle;
+    struct Chiudi {
+        std::map<int, TTabellaBlocco>& t;
+        ~Chiudi()
+        {
+            for (auto& [id, tb] : t)
+                ChiudiTabella(tb.Righe);
+        }
+    } chiudi{tabelle};
+    const QString condizione = qrv::CondizioneCodici(codici.size());
+    for (const TDichiarazioneAscii* d : Blocco)
+        for (const auto& sezione : d->Sezioni) {
+            TTabellaBlocco& t = tabelle[sezione.first];
+            if (t.Righe)
+                continue;
+            t.Nome = TabellaSezione(sezione.first);
+            TUniQuery* q = EseguiQueryParametri(QStringLiteral("select * from ") + t.Nome + condizione, codici, false,
+                                                QString(), false);
+            if (!q)
+                Rifiuta(QStringLiteral("la tabella %1 non può essere aperta").arg(t.Nome));
+            for (int i = 0; i < q->FieldCount(); ++i)
+                if (q->Field(i)->ReadOnly)
+                    t.SoloLettura.insert(q->Field(i)->FieldName());
+            t.Righe = CreaTabellaVirtualeDaDataSet(q, false);
+            t.Lette = !q->IsEmpty();
+            ChiudiQuery(q);
+            if (!t.Righe)
+                Rifiuta(QStringLiteral("la tabella %1 non può essere aperta").arg(t.Nome));
+            for (int r = 0; r < t.Righe->RecordCount(); ++r)
+                Indicizza(t, r);
+        }
+    int progressivo = 0;
+    for (const TDichiarazioneAscii* d : Blocco)
+        for (const auto& [id, blocchi] : d->Sezioni)
+            for (size_t k = 0; k < blocchi.size(); ++k)
+                ScriviBlocco(tabelle[id], id, blocchi[k], d->CodiceFiscale, int(k) + 1, progressivo);
+    // Each return's frontispiece row (its blocks made it) takes the states
+    // of the sections the file gave, as a section's save stores them.
+    const QString ora = qrv::timbroMinutiAdesso();
+    const auto fr = tabelle.find(3);
+    for (const TDichiarazioneAscii* d : Blocco) {
+        if (fr == tabelle.end())
+            break;
+        TTabellaBlocco& frontespizio = fr->second;
+        const int riga = frontespizio.PerCodice.value(d->CodiceFiscale, -1);
+        if (riga < 0)
+            continue;
+        frontespizio.Righe->SetRecNo(riga + 1);
+        QString stato = qrv::statosq::normalizzaStatus(frontespizio.Righe->FieldByName(QStringLiteral("statosq"))->AsString());
+        QString relazioni =
+            qrv::statosq::normalizzaRelazioni(frontespizio.Righe->FieldByName(QStringLiteral("relazsq"))->AsString());
+        for (const auto& sezione : d->Sezioni)
+            qrv::statosq::applicaStato(stato, relazioni, sezione.first, StatoSezione(tabelle[sezione.first], d->CodiceFiscale),
+                                       true);
+        TDataSet* f = frontespizio.Righe;
+        f->SetRecNo(riga + 1);
+        f->Edit();
+        f->FieldByName(QStringLiteral("statosq"))->SetValue(stato);
+        f->FieldByName(QStringLiteral("relazsq"))->SetValue(relazioni);
+        if (TField* c = f->FindField(QStringLiteral("ultmoddate")))
+            c->SetValue(ora);
+        if (TField* c = f->FindField(QStringLiteral("username")))
+            c->SetValue(PrgConf.AppInfo.UserName);
+        f->Post();
+    }
+    for (auto& [id, t] : tabelle)
+        if ((t.Lette && !qrv::EliminaRigheCodici(t.Nome, codici)) || !GetUniDB()->LoadFromDataSet(t.Nome, t.Righe, false))
+            return false;
+    return true;
 }
 
 // Runs Scrivi in a transaction of its own: true when it committed; else the
@@ -237,29 +386,57 @@ QString MotivoInUso(const QString& Cf)
     return motivo;
 }
 
-// Runs Scrivi as InTransazione does, under the return's record lock taken
-// inside the transaction: a return another workstation holds (a section of
-// it open there) is never written over. With Attesa it is waited for in the
-// lock wait window, as the user may give up; without, not at all.
-bool SottoChiave(const QString& Cf, bool Attesa, const std::function<void()>& Scrivi, QString& Motivo)
+// What became of a return of the file: imported, or why not.
+struct TEsitoDichiarazione {
+    bool Importata = false;
+    QString Motivo;
+};
+
+// The returns of the file at Indici (codes all different) written as one
+// block under their record locks (ScriviDichiarazioni); a return another
+// workstation holds is never written over. With Attesa it is waited for in
+// the lock wait window, as the user may give up; without, not at all: it is
+// named, and the returns before and after it go as blocks of their own. A
+// block that fails otherwise is undone and its returns written one by one,
+// so that the one at fault is named with its reason and the others go in.
+void ScriviInBlocchi(const TFileBlocchi& File, const std::vector<int>& Indici, bool Attesa,
+                     std::vector<TEsitoDichiarazione>& Esiti)
 {
+    if (Indici.empty())
+        return;
+    QStringList codici, info;
+    std::vector<const TDichiarazioneAscii*> blocco;
+    for (int i : Indici) {
+        const TDichiarazioneAscii& d = File.Dichiarazioni[size_t(i)];
+        codici << d.CodiceFiscale;
+        info << InfoLockDichiarazione(d.CodiceFiscale);
+        blocco.push_back(&d);
+    }
     int bloccata = -1;
     bool ok = false;
+    QString motivo;
     try {
-        ok = qrv::InBloccoCodici({Cf}, {InfoLockDichiarazione(Cf)}, Attesa, &bloccata, [&] {
-            Scrivi();
-            return true;
-        });
-        if (bloccata >= 0)
-            Motivo = MotivoInUso(Cf);
-        else if (!ok)
-            Motivo = QStringLiteral("la scrittura non può essere consolidata");
+        ok = qrv::InBloccoCodici(codici, info, Attesa, &bloccata, [&] { return ScriviDichiarazioni(blocco); });
+        if (!ok)
+            motivo = QStringLiteral("la scrittura non è stata accettata dal database");
     } catch (const qrv::EEccezione& e) {
-        Motivo = e.message();
+        motivo = e.message();
     } catch (const std::exception& e) {
-        Motivo = QString::fromLocal8Bit(e.what());
+        motivo = QString::fromLocal8Bit(e.what());
     }
-    return ok;
+    if (ok) {
+        for (int i : Indici)
+            Esiti[size_t(i)].Importata = true;
+    } else if (bloccata >= 0) {
+        ScriviInBlocchi(File, std::vector<int>(Indici.begin(), Indici.begin() + bloccata), Attesa, Esiti);
+        Esiti[size_t(Indici[size_t(bloccata)])].Motivo = MotivoInUso(codici[bloccata]);
+        ScriviInBlocchi(File, std::vector<int>(Indici.begin() + bloccata + 1, Indici.end()), Attesa, Esiti);
+    } else if (Indici.size() == 1) {
+        Esiti[size_t(Indici.front())].Motivo = motivo;
+    } else {
+        for (int i : Indici)
+            ScriviInBlocchi(File, {i}, Attesa, Esiti);
+    }
 }
 
 // The file read as any outside file: never a pipe or a device (a link to
@@ -319,21 +496,39 @@ TEsitoRipresaAscii RipresaDaAscii(const QString& NomefileAscii, int Tipo, const 
         esito.ErroreFile = e.message();
         return esito;
     }
+    // The returns go a block at a time; a code the file gives twice goes in
+    // the block after its first.
     const int n = int(file.Dichiarazioni.size());
+    std::vector<TEsitoDichiarazione> esiti(static_cast<size_t>(n));
+    std::vector<int> blocco;
+    QSet<QString> codiciBlocco;
     for (int i = 0; i < n; ++i) {
-        const TDichiarazioneAscii& d = file.Dichiarazioni[size_t(i)];
+        const QString& cf = file.Dichiarazioni[size_t(i)].CodiceFiscale;
         if (Tipo == 1 && Progresso)
             Progresso(Percentuale(n, i));
-        QString motivo;
-        if (SottoChiave(d.CodiceFiscale, Tipo == 1, [&d] { ImportaDichiarazione(d); }, motivo))
+        if (int(blocco.size()) >= TBloccoTransazioni::kAmpiezza || codiciBlocco.contains(cf)) {
+            ScriviInBlocchi(file, blocco, Tipo == 1, esiti);
+            blocco.clear();
+            codiciBlocco.clear();
+        }
+        blocco.push_back(i);
+        codiciBlocco.insert(cf);
+    }
+    ScriviInBlocchi(file, blocco, Tipo == 1, esiti);
+    for (int i = 0; i < n; ++i) {
+        const TDichiarazioneAscii& d = file.Dichiarazioni[size_t(i)];
+        if (esiti[size_t(i)].Importata)
             ++esito.Importate;
         else
             esito.Scartate << QStringLiteral("dichiarazione %1 (riga %2) non importata: %3")
                                   .arg(d.CodiceFiscale.isEmpty() ? QStringLiteral("senza codice fiscale")
                                                                  : d.CodiceFiscale)
                                   .arg(d.Riga)
-                                  .arg(motivo);
+                                  .arg(esiti[size_t(i)].Motivo);
     }
+    // The main window shows the sections' new states.
+    if (esito.Importate > 0 && MainForm)
+        MainForm->Messaggio(WM_MAIN_STATO_QUADRI, WPARAM_STATO_QUADRI, 0);
     if (Tipo == 1 && Progresso)
         Progresso(100);
     if (Tipo == 2 && esito.Completa())

@@ -3,6 +3,7 @@
 // a return that cannot go in while the others do, the files refused whole,
 // the import window and the start-up import of the accounting program's
 // exchange folder.
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -278,6 +279,49 @@ TEST_P(RipresaAscii, FilesRefusedWholeChangeNothing)
     EXPECT_FALSE(fifo.Sbloccata()) << "la coda è stata aperta";
     // Nothing was marked as done.
     EXPECT_TRUE(Leggi(file("sezione999.qrv")).startsWith("[3]"));
+}
+
+// The returns go to the database a block at a time, each table's rows of the
+// block read once and written back whole: what the file does not name stays
+// as it was (other elements, other columns, a date, the progressive, a row
+// flagged to review and so the section's state), other taxpayers' rows are
+// not touched, and a code the file gives twice ends with its second part.
+TEST_P(RipresaAscii, AnUpdateKeepsWhatTheFileDoesNotName)
+{
+    const QString a = PartitaIva(454545450), altro = PartitaIva(565656560);
+    inserisci(GetNomeTabellaRes(3), {"key1", "key3", "denominazi", "daperiodo"}, {a, 7, "VECCHIA", QDate(2024, 1, 1)});
+    inserisci(GetNomeTabellaRes(6), {"key1", "rf004001", "rf006001", "newstatus"}, {a, 1, 5, "R"});
+    for (int e = 1; e <= 3; ++e)
+        inserisci(GetNomeTabellaRes(7), {"key1", "key2", "rs044002"}, {a, e, 10 * e});
+    inserisci(GetNomeTabellaRes(7), {"key1", "key2", "rs044002"}, {altro, 1, 99});
+    const QString c = PartitaIva(676767670);
+    Scrivi(file("due.qrv"), "[3]\nkey1=" + a.toLatin1() + "\ndenominazi=nuova\n[6]\nrf004001=2\n[7]\nkey2=2\nrs044002=21\n"
+                            "[3]\nkey1=" + c.toLatin1() + "\n[6]\nrf004001=3\n"
+                            "[3]\nkey1=" + a.toLatin1() + "\n[7]\nkey2=1\nrs044002=11\n");
+    const TEsitoRipresaAscii e = RipresaDaAscii(file("due.qrv"), 0);
+    ASSERT_TRUE(e.Completa()) << e.Righe("due.qrv").join('\n').toStdString();
+    EXPECT_EQ(e.Importate, 3);
+    EXPECT_EQ(testo(3, a, "denominazi"), "NUOVA");
+    EXPECT_EQ(testo(3, a, "daperiodo"), "01/01/2024");
+    EXPECT_EQ(campo(3, a, "key3").toInt(), 7);
+    EXPECT_EQ(righe(3, a), 1);
+    EXPECT_EQ(importo(6, a, "rf004001"), TImporto(2));
+    EXPECT_EQ(importo(6, a, "rf006001"), TImporto(5));
+    EXPECT_EQ(righe(6, a), 1);
+    EXPECT_EQ(righe(7, a), 3);
+    EXPECT_EQ(importo(7, a, "rs044002", 1), TImporto(11));
+    EXPECT_EQ(importo(7, a, "rs044002", 2), TImporto(21));
+    EXPECT_EQ(importo(7, a, "rs044002", 3), TImporto(30));
+    EXPECT_EQ(importo(7, altro, "rs044002", 1), TImporto(99));
+    // RF keeps its row flagged to review: its state says so; RS is compiled.
+    EXPECT_EQ(ReadStatusSQ(a).mid(5, 1), "R");
+    EXPECT_EQ(ReadStatusSQ(a).mid(6, 1), "C");
+    EXPECT_EQ(ReadStatusSQ(a).mid(5, 2), GetStatusCompilazione(6, a) + GetStatusCompilazione(7, a));
+    // A new return's columns the file leaves out hold what a new row holds.
+    EXPECT_EQ(campo(3, c, "key3").toInt(), 42);
+    EXPECT_EQ(testo(6, c, "rf001001"), QString());
+    EXPECT_EQ(valore("select count(*) from " + GetNomeTabellaRes(6) + " where rf001001 is null").toInt(), 0);
+    EXPECT_TRUE(campo(3, c, "daperiodo").isNull());
 }
 
 // A return another workstation has open (its record lock held by a second
