@@ -21,7 +21,6 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace {
 
@@ -39,18 +38,53 @@ bool ColonnaDecimale(const TField* f)
     return k == qrv::FieldKind::BCD || k == qrv::FieldKind::FMTBCD || k == qrv::FieldKind::Float;
 }
 
-// A number in the Italian form, checked to fit the column exactly: the
-// program's text of it ("-1234.5"), ready for the field.
+bool SoloCifre(QStringView s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// The whole part of a number in the Italian form: digits, or groups of three
+// after the first one to three, separated by points.
+bool InteraItaliana(QStringView s)
+{
+    if (SoloCifre(s))
+        return true;
+    const QList<QStringView> gruppi = s.split(u'.');
+    if (gruppi.size() < 2 || gruppi.front().size() > 3 || !SoloCifre(gruppi.front()))
+        return false;
+    for (qsizetype i = 1; i < gruppi.size(); ++i)
+        if (gruppi[i].size() != 3 || !SoloCifre(gruppi[i]))
+            return false;
+    return true;
+}
+
+// A number in the Italian form ("1.234,56", "1234,56", a sign before it),
+// checked to fit the column exactly: the program's text of it ("-1234.5"),
+// ready for the field. Read by hand: a file carries thousands of them.
 QString NumeroPerColonna(const TField* f, const QString& Testo)
 {
-    static const QRegularExpression forma(QStringLiteral("^([+-]?)(\\d{1,3}(?:\\.\\d{3})+|\\d+)(?:,(\\d+))?$"));
-    const auto m = forma.match(Testo);
-    if (!m.hasMatch())
+    QStringView t(Testo);
+    QStringView segno;
+    if (!t.isEmpty() && (t.front() == u'+' || t.front() == u'-')) {
+        segno = t.first(1);
+        t = t.sliced(1);
+    }
+    const qsizetype virgola = t.indexOf(u',');
+    const QStringView parteIntera = virgola < 0 ? t : t.first(virgola);
+    const QStringView parteDecimale = virgola < 0 ? QStringView() : t.sliced(virgola + 1);
+    if (!InteraItaliana(parteIntera) || (virgola >= 0 && !SoloCifre(parteDecimale)))
         Rifiuta(QStringLiteral("il valore \"%1\" del campo %2 non è un numero").arg(Citato(Testo), f->FieldName()));
-    QString intera = m.captured(2).remove(u'.');
-    while (intera.size() > 1 && intera.front() == u'0')
-        intera.remove(0, 1);
-    QString decimali = m.captured(3);
+    QString intera = parteIntera.toString().remove(u'.');
+    qsizetype zeri = 0;
+    while (zeri < intera.size() - 1 && intera.at(zeri) == u'0')
+        ++zeri;
+    intera.remove(0, zeri);
+    QStringView decimali = parteDecimale;
     while (decimali.endsWith(u'0'))
         decimali.chop(1);
     const bool intero = f->DataType() == qrv::FieldKind::Integer;
@@ -58,7 +92,10 @@ QString NumeroPerColonna(const TField* f, const QString& Testo)
     const int cifre = f->Precision() > 0 && !intero ? f->Precision() - scala : (intero ? 9 : 13);
     if (decimali.size() > scala || intera.size() > cifre)
         Rifiuta(QStringLiteral("il valore \"%1\" non entra nel campo %2").arg(Citato(Testo), f->FieldName()));
-    return m.captured(1) + intera + (decimali.isEmpty() ? QString() : QStringLiteral(".") + decimali);
+    QString r = segno.toString() + intera;
+    if (!decimali.isEmpty())
+        r += QLatin1Char('.') + decimali.toString();
+    return r;
 }
 
 // The value of a line for its column, converted to the column's kind.
@@ -132,7 +169,22 @@ struct TTabellaBlocco {
     QSet<QString> SoloLettura;          // columns the import never writes
     QHash<QString, int> PerCodice;      // key1 -> its first row
     QHash<QString, int> PerElemento;    // key1 + key2 -> its row
+    QStringList Colonne;                // the fields' names, case folded
 };
+
+// The values of a block's lines by name, case folded; the first line of a
+// name counts.
+QHash<QString, const QString*> ValoriBlocco(const TBloccoAscii& b)
+{
+    QHash<QString, const QString*> valori;
+    valori.reserve(qsizetype(b.Righe.size()));
+    for (const auto& [nome, valore] : b.Righe) {
+        const QString k = nome.toCaseFolded();
+        if (!valori.contains(k))
+            valori.insert(k, &valore);
+    }
+    return valori;
+}
 
 QString ChiaveElemento(const QString& Cf, int Elemento) { return Cf + QLatin1Char('\x1f') + QString::number(Elemento); }
 
@@ -203,6 +255,7 @@ void ScriviBlocco(TTabellaBlocco& t, int IdRes, const TBloccoAscii& b, const QSt
             Progressivo = SQLGetMax(t.Nome, QStringLiteral("key3"), QString(), 0).toInt() + 1;
         progressivo = Progressivo++;
     }
+    const QHash<QString, const QString*> valori = ValoriBlocco(b);
     try {
         if (nuova) {
             q->Append();
@@ -228,7 +281,8 @@ void ScriviBlocco(TTabellaBlocco& t, int IdRes, const TBloccoAscii& b, const QSt
                     f->SetValue(ValoreNuovaRiga(f));
                 continue;
             }
-            const QString v = Pulito(b.Valore(nome));
+            const QString* dato = valori.value(t.Colonne[i], nullptr);
+            const QString v = dato ? Pulito(*dato) : QString();
             if (v.isEmpty()) {
                 if (nuova)
                     f->SetValue(ValoreNuovaRiga(f));
@@ -303,6 +357,8 @@ bool ScriviDichiarazioni(const std::vector<const TDichiarazioneAscii*>& Blocco)
             ChiudiQuery(q);
             if (!t.Righe)
                 Rifiuta(QStringLiteral("la tabella %1 non può essere aperta").arg(t.Nome));
+            for (int i = 0; i < t.Righe->FieldCount(); ++i)
+                t.Colonne << t.Righe->Field(i)->FieldName().toCaseFolded();
             for (int r = 0; r < t.Righe->RecordCount(); ++r)
                 Indicizza(t, r);
         }

@@ -189,6 +189,8 @@ TEST_P(RipresaAscii, ABrokenReturnIsNamedAndTheOthersGoIn)
     const Caso casi[] = {
         {"rf004001=abc", "rf004001"},        {"rf004001=1,2345678", "rf004001"},  {"rf004001=12.5", "rf004001"},
         {"key1=09999999999", "09999999999"}, {"rf001001=ABCDEFGHIJ", "rf001001"},
+        // A comma with no digits on one side, points not in threes.
+        {"rf004001=1,", "rf004001"},         {"rf004001=,5", "rf004001"},         {"rf004001=1.2345", "rf004001"},
     };
     int n = 0;
     for (const Caso& c : casi) {
