@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <map>
 
+#include <sys/resource.h>
+
 #include "bench/dbbench.h"
 #include "bench/esito.h"
 #include "bench/filetabelle.h"
@@ -28,6 +30,15 @@
 #include "tests/support/partitaiva.h"
 
 namespace {
+
+// The processor seconds of this process so far: on SQLite all of the work,
+// which a loaded machine's clock does not tell.
+double processore()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 QString cf(int i) { return qrvtest::PartitaIva(3000000000LL + i); }
 
@@ -95,7 +106,8 @@ bool leggi(Righe& r)
 // The limit: the same rows as plain inserts (prepared once per table by the
 // connection, without the program's layers), a transaction a company, into
 // a new database of the same engine. Seconds; negative on a failure.
-double insertSemplici(qrv::DbEngine motore, const Righe& r, int aziende)
+// Cpu: its processor seconds.
+double insertSemplici(qrv::DbEngine motore, const Righe& r, int aziende, double& Cpu)
 {
     qrvbench::Database d(motore);
     if (!d.ok() || !prepara(d.name()))
@@ -114,6 +126,7 @@ double insertSemplici(qrv::DbEngine motore, const Righe& r, int aziende)
     c.setStatementSavepoints(false);
     QElapsedTimer t;
     t.start();
+    const double cpu = processore();
     try {
         for (int i = 0; i < aziende; ++i) {
             c.begin();
@@ -131,6 +144,7 @@ double insertSemplici(qrv::DbEngine motore, const Righe& r, int aziende)
         return -1;
     }
     c.setStatementSavepoints(true);
+    Cpu = processore() - cpu;
     return t.nsecsElapsed() / 1e9;
 }
 
@@ -148,7 +162,7 @@ int corri(qrv::DbEngine motore, int aziende)
         if (!f.open(QIODevice::WriteOnly) || f.write(file(aziende)) < 0)
             return std::fprintf(stderr, "file not written\n"), 1;
     }
-    double secondi[2] = {0, 0};
+    double secondi[2] = {0, 0}, cpu[2] = {0, 0};
     size_t comandi[2][2] = {{0, 0}, {0, 0}};
     for (int giro = 0; giro < 2; ++giro) {
         size_t* conta = comandi[giro];
@@ -157,8 +171,10 @@ int corri(qrv::DbEngine motore, int aziende)
         });
         QElapsedTimer t;
         t.start();
+        const double prima = processore();
         const TEsitoRipresaAscii e = RipresaDaAscii(nome, 0);
         secondi[giro] = t.nsecsElapsed() / 1e9;
+        cpu[giro] = processore() - prima;
         qrv::DbConnection::setRegistratore({});
         if (!e.Completa() || e.Importate != aziende)
             return std::fprintf(stderr, "import %d: %d of %d returns; %s\n", giro + 1, e.Importate, aziende,
@@ -170,16 +186,23 @@ int corri(qrv::DbEngine motore, int aziende)
     Righe righe;
     if (!leggi(righe))
         return std::fprintf(stderr, "rows not read back\n"), 1;
-    const double semplici = insertSemplici(motore, righe, aziende);
+    double cpuSemplici = 0;
+    const double semplici = insertSemplici(motore, righe, aziende, cpuSemplici);
     if (semplici <= 0)
         return std::fprintf(stderr, "plain inserts failed\n"), 1;
     const char* nomiGiro[] = {"new returns", "the same again"};
-    for (int giro = 0; giro < 2; ++giro)
+    for (int giro = 0; giro < 2; ++giro) {
         std::printf("%-10s %-15s %6d companies %7.2f s (%5.2f ms a company, %5.1f statements + %4.1f on the lock store)  "
                     "plain inserts %6.2f s  x_limite %5.2f (limit 2.00)\n",
                     qrvbench::engineName(motore), nomiGiro[giro], aziende, secondi[giro], 1000 * secondi[giro] / aziende,
                     double(comandi[giro][0]) / aziende, double(comandi[giro][1]) / aziende, semplici,
                     secondi[giro] / semplici);
+        // On the embedded engine the process does all the work.
+        if (motore == qrv::DbEngine::SQLite)
+            std::printf("%-10s %-15s processor %6.2f s  plain inserts %6.2f s  x_limite_cpu %5.2f (limit 2.00)\n",
+                        qrvbench::engineName(motore), nomiGiro[giro], cpu[giro], cpuSemplici, cpu[giro] / cpuSemplici);
+    }
+    std::fflush(stdout);
     return 0;
 }
 

@@ -301,21 +301,20 @@ void ScriviBlocco(TTabellaBlocco& t, int IdRes, const TBloccoAscii& b, const QSt
         Indicizza(t, q->RecNo() - 1);
 }
 
-// The state of a section of the return from its rows in the block's table:
-// "R" when one is flagged to review, "C" when it has any.
-QChar StatoSezione(TTabellaBlocco& t, const QString& Cf)
+// The states of a section of the block's returns from their rows in the
+// block's table, by code: "R" when one is flagged to review, "C" when it
+// has any (a code without rows has none here, and its state is "V").
+QHash<QString, QChar> StatiSezione(TTabellaBlocco& t)
 {
-    QChar stato = u'V';
+    QHash<QString, QChar> stati;
     TField* ns = t.Righe->FindField(QStringLiteral("newstatus"));
     for (int r = 0; r < t.Righe->RecordCount(); ++r) {
         t.Righe->SetRecNo(r + 1);
-        if (ChiaviRiga(t.Righe).first != Cf)
-            continue;
-        if (ns && qrv::statosq::daRivedere(ns->AsString()))
-            return u'R';
-        stato = u'C';
+        QChar& s = stati[ChiaviRiga(t.Righe).first];
+        if (s != u'R')
+            s = ns && qrv::statosq::daRivedere(ns->AsString()) ? u'R' : u'C';
     }
-    return stato;
+    return stati;
 }
 
 // The returns of a block (codes all different), each section read in one
@@ -370,6 +369,9 @@ bool ScriviDichiarazioni(const std::vector<const TDichiarazioneAscii*>& Blocco)
     // Each return's frontispiece row (its blocks made it) takes the states
     // of the sections the file gave, as a section's save stores them.
     const QString ora = qrv::timbroMinutiAdesso();
+    std::map<int, QHash<QString, QChar>> stati;
+    for (auto& [id, t] : tabelle)
+        stati[id] = StatiSezione(t);
     const auto fr = tabelle.find(3);
     for (const TDichiarazioneAscii* d : Blocco) {
         if (fr == tabelle.end())
@@ -383,8 +385,8 @@ bool ScriviDichiarazioni(const std::vector<const TDichiarazioneAscii*>& Blocco)
         QString relazioni =
             qrv::statosq::normalizzaRelazioni(frontespizio.Righe->FieldByName(QStringLiteral("relazsq"))->AsString());
         for (const auto& sezione : d->Sezioni)
-            qrv::statosq::applicaStato(stato, relazioni, sezione.first, StatoSezione(tabelle[sezione.first], d->CodiceFiscale),
-                                       true);
+            qrv::statosq::applicaStato(stato, relazioni, sezione.first,
+                                       stati[sezione.first].value(d->CodiceFiscale, u'V'), true);
         TDataSet* f = frontespizio.Righe;
         f->SetRecNo(riga + 1);
         f->Edit();
