@@ -14,6 +14,7 @@
 #include "database/eliminazione.h"
 #include "database/esportazionedichiaranti.h"
 #include "database/locks.h"
+#include "database/scritturablocchi.h"
 #include "database/strumentitransazione.h"
 #include "database/unidb.h"
 #include "framework/messages.h"
@@ -223,16 +224,6 @@ bool TImportazioneDichiarazioni::ImportaDichiarazione(const QString& CodiceFile,
 
 namespace {
 
-// "?, ?, ?": the values of a list of codes.
-QString segnaposti(qsizetype n)
-{
-    QString s;
-    s.reserve(3 * n);
-    for (qsizetype i = 0; i < n; ++i)
-        s += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
-    return s;
-}
-
 QString infoLock(const QString& Codice)
 {
     return QStringLiteral("Importazione in corso (") + Codice + QLatin1Char(')');
@@ -243,51 +234,22 @@ QString infoLock(const QString& Codice)
 bool TImportazioneDichiarazioni::scriviBlocco(const std::vector<std::pair<QString, QString>>& Blocco, bool EliminaQuadri,
                                               int* Bloccata)
 {
-    *Bloccata = -1;
-    // The table locks the writes take are taken once for the block, and they
-    // and the returns' locks are released in one change once it is over.
-    TLocks* locks = GetLocks();
-    if (locks)
-        locks->InizioRilasciRimandati();
-    QStringList presi;
-    bool aperta = false;
-    auto chiudi = [&] {
-        if (std::exchange(aperta, false))
-            FineTransazione();
-        for (const QString& c : std::exchange(presi, {}))
-            EndLock(c, ltKey);
-        if (locks && locks == GetLocks())
-            locks->FineRilasciRimandati();
-    };
-    bool ok = false;
-    try {
-        aperta = InizioTransazioneBlocco();
-        ok = aperta;
-        // Every return's lock before anything is written, inside the
-        // transaction, those free in one change of the lock list: a return
-        // another workstation holds is waited for as ever, and when it is not
-        // obtained the block is not written.
-        if (ok) {
-            QStringList chiavi, info;
-            for (const auto& r : Blocco) {
-                chiavi << r.second;
-                info << infoLock(r.second);
-            }
-            const qsizetype prese = StartLockChiavi(chiavi, info, true);
-            presi = chiavi.mid(0, prese);
-            if (prese < chiavi.size()) {
-                *Bloccata = int(prese);
-                ok = false;
-            }
-        }
-        QVariantList codici;
-        for (const auto& r : Blocco)
-            codici << r.second;
-        const QString tutti = QStringLiteral(" where key1 in (") + segnaposti(codici.size()) + QLatin1Char(')');
+    QStringList chiavi, info;
+    QVariantList codici;
+    for (const auto& r : Blocco) {
+        chiavi << r.second;
+        info << infoLock(r.second);
+        codici << r.second;
+    }
+    // A return another workstation holds is waited for as ever; when it is
+    // not obtained the block is not written.
+    return qrv::InBloccoCodici(chiavi, info, true, Bloccata, [&] {
+        const QString tutti = qrv::CondizioneCodici(codici.size());
         // The sections that hold rows of the block's codes, asked in one
         // statement: a section is emptied only where it has rows.
         QSet<QString> conRighe;
-        if (ok && EliminaQuadri && !tabelleDichiarazione_.isEmpty()) {
+        bool ok = true;
+        if (EliminaQuadri && !tabelleDichiarazione_.isEmpty()) {
             QStringList parti;
             QVariantList valori;
             for (const QString& t : tabelleDichiarazione_) {
@@ -304,8 +266,7 @@ bool TImportazioneDichiarazioni::scriviBlocco(const std::vector<std::pair<QStrin
             for (const QString& t : tabelleDichiarazione_) {
                 svuotate.insert(t);
                 if (ok && conRighe.contains(t))
-                    ok = EseguiSQLParametri(QStringLiteral("delete from ") + t + tutti, codici, {t},
-                                            QStringLiteral("Importazione in corso"), false);
+                    ok = qrv::EliminaRigheCodici(t, codici);
             }
         // Each file's rows of the block's returns in one load of its table.
         for (size_t f = 0; ok && f < file_.size(); ++f) {
@@ -323,18 +284,11 @@ bool TImportazioneDichiarazioni::scriviBlocco(const std::vector<std::pair<QStrin
             if (righe.empty())
                 continue;
             if (!svuotate.contains(file.Tabella))
-                ok = EseguiSQLParametri(QStringLiteral("delete from ") + file.Tabella + QStringLiteral(" where key1 in (")
-                                            + segnaposti(conFile.size()) + QLatin1Char(')'),
-                                        conFile, {file.Tabella}, QStringLiteral("Importazione in corso"), false);
+                ok = qrv::EliminaRigheCodici(file.Tabella, conFile);
             ok = ok && scriviRighe(file, righe, false);
         }
-        ok = ok && ConsolidaTransazione();
-    } catch (...) {
-        chiudi();
-        throw;
-    }
-    chiudi();
-    return ok;
+        return ok;
+    });
 }
 
 std::vector<TImportazioneDichiarazioni::TEsito>

@@ -650,7 +650,7 @@ bool StartLock(const QString& Nome, TLockType Tipo, const QString& Info, bool Ab
     return ok;
 }
 
-qsizetype StartLockChiavi(const QStringList& Chiavi, const QStringList& Info, bool AbortAllowed)
+qsizetype StartLockChiavi(const QStringList& Chiavi, const QStringList& Info, bool AbortAllowed, bool Attesa)
 {
     TLocks* locks = GetLocks();
     if (!locks || !locks->FActive)
@@ -660,8 +660,13 @@ qsizetype StartLockChiavi(const QStringList& Chiavi, const QStringList& Info, bo
         i += locks->PrendiChiaviLibere(Chiavi.mid(i), Info.mid(i), 1000);
         if (i >= Chiavi.size())
             break;
-        if (!StartLock(Chiavi[i], ltKey, Info.value(i), AbortAllowed))
+        // The ordinary take, which also clears the keys of a program that died.
+        if (!Attesa) {
+            if (Chiavi[i].isEmpty() || locks->StartOperazione(ltKey, NomeLock(Chiavi[i], ltKey), Info.value(i), 1000) != 0)
+                return i;
+        } else if (!StartLock(Chiavi[i], ltKey, Info.value(i), AbortAllowed)) {
             return i;
+        }
         ++i;
     }
     return i;

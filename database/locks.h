@@ -162,8 +162,9 @@ bool EndLock(const QString& Nome, TLockType Tipo);
 // The record keys of several returns, in their order, each taken as
 // StartLock takes it: those free at once in one change of the lock list, one
 // held elsewhere with its wait window. The position of the first not taken
-// (Chiavi.size() when every one was); those before it are held.
-qsizetype StartLockChiavi(const QStringList& Chiavi, const QStringList& Info, bool AbortAllowed);
+// (Chiavi.size() when every one was); those before it are held. Without
+// Attesa a key held elsewhere is not waited for: the take stops there at once.
+qsizetype StartLockChiavi(const QStringList& Chiavi, const QStringList& Info, bool AbortAllowed, bool Attesa = true);
 bool StartLockTab(const QString& NomeTabella, const QString& Info, bool AbortAllowed);
 bool EndLockTab(const QString& NomeTabella);
 bool StartLockTabelle(const QStringList& NomiTabelle, const QString& Info, bool AbortAllowed);

@@ -1,19 +1,26 @@
 #include "filing/ripresaascii.h"
 #include "platform/scritturadisco.h"
 
+#include "database/bloccotransazioni.h"
 #include "database/dataapi.h"
+#include "database/dataset.h"
+#include "database/unidb.h"
+#include "database/locks.h"
 #include "database/resinfo.h"
+#include "database/scritturablocchi.h"
 #include "database/statosq.h"
 #include "filing/blocchiascii.h"
+#include "framework/statosqregole.h"
 #include "framework/globals.h"
 #include "framework/messages.h"
 #include "framework/textutils.h"
+#include "framework/mainform.h"
 #include "platform/fileesterno.h"
+#include "platform/italian.h"
 
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace {
 
@@ -31,18 +38,53 @@ bool ColonnaDecimale(const TField* f)
     return k == qrv::FieldKind::BCD || k == qrv::FieldKind::FMTBCD || k == qrv::FieldKind::Float;
 }
 
-// A number in the Italian form, checked to fit the column exactly: the
-// program's text of it ("-1234.5"), ready for the field.
+bool SoloCifre(QStringView s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// The whole part of a number in the Italian form: digits, or groups of three
+// after the first one to three, separated by points.
+bool InteraItaliana(QStringView s)
+{
+    if (SoloCifre(s))
+        return true;
+    const QList<QStringView> gruppi = s.split(u'.');
+    if (gruppi.size() < 2 || gruppi.front().size() > 3 || !SoloCifre(gruppi.front()))
+        return false;
+    for (qsizetype i = 1; i < gruppi.size(); ++i)
+        if (gruppi[i].size() != 3 || !SoloCifre(gruppi[i]))
+            return false;
+    return true;
+}
+
+// A number in the Italian form ("1.234,56", "1234,56", a sign before it),
+// checked to fit the column exactly: the program's text of it ("-1234.5"),
+// ready for the field. Read by hand: a file carries thousands of them.
 QString NumeroPerColonna(const TField* f, const QString& Testo)
 {
-    static const QRegularExpression forma(QStringLiteral("^([+-]?)(\\d{1,3}(?:\\.\\d{3})+|\\d+)(?:,(\\d+))?$"));
-    const auto m = forma.match(Testo);
-    if (!m.hasMatch())
+    QStringView t(Testo);
+    QStringView segno;
+    if (!t.isEmpty() && (t.front() == u'+' || t.front() == u'-')) {
+        segno = t.first(1);
+        t = t.sliced(1);
+    }
+    const qsizetype virgola = t.indexOf(u',');
+    const QStringView parteIntera = virgola < 0 ? t : t.first(virgola);
+    const QStringView parteDecimale = virgola < 0 ? QStringView() : t.sliced(virgola + 1);
+    if (!InteraItaliana(parteIntera) || (virgola >= 0 && !SoloCifre(parteDecimale)))
         Rifiuta(QStringLiteral("il valore \"%1\" del campo %2 non è un numero").arg(Citato(Testo), f->FieldName()));
-    QString intera = m.captured(2).remove(u'.');
-    while (intera.size() > 1 && intera.front() == u'0')
-        intera.remove(0, 1);
-    QString decimali = m.captured(3);
+    QString intera = parteIntera.toString().remove(u'.');
+    qsizetype zeri = 0;
+    while (zeri < intera.size() - 1 && intera.at(zeri) == u'0')
+        ++zeri;
+    intera.remove(0, zeri);
+    QStringView decimali = parteDecimale;
     while (decimali.endsWith(u'0'))
         decimali.chop(1);
     const bool intero = f->DataType() == qrv::FieldKind::Integer;
@@ -50,7 +92,10 @@ QString NumeroPerColonna(const TField* f, const QString& Testo)
     const int cifre = f->Precision() > 0 && !intero ? f->Precision() - scala : (intero ? 9 : 13);
     if (decimali.size() > scala || intera.size() > cifre)
         Rifiuta(QStringLiteral("il valore \"%1\" non entra nel campo %2").arg(Citato(Testo), f->FieldName()));
-    return m.captured(1) + intera + (decimali.isEmpty() ? QString() : QStringLiteral(".") + decimali);
+    QString r = segno.toString() + intera;
+    if (!decimali.isEmpty())
+        r += QLatin1Char('.') + decimali.toString();
+    return r;
 }
 
 // The value of a line for its column, converted to the column's kind.
@@ -90,7 +135,7 @@ bool Chiave(const QString& nome)
            nome.compare(QLatin1String("key3"), Qt::CaseInsensitive) == 0;
 }
 
-void ImpostaUtente(TUniQuery* q)
+void ImpostaUtente(TDataSet* q)
 {
     if (TField* u = q->FindField(QStringLiteral("username")))
         u->SetValue(UtenteRipresaAscii());
@@ -114,61 +159,133 @@ TUniQuery* RigaPerChiave(const QString& Tabella, const QStringList& Chiavi, cons
     return q;
 }
 
-// One block into its row: an existing row takes the values the block gives
-// (an empty one leaves the column as it is); a new one takes every value,
-// an empty amount as 0, and for the frontispiece the next free progressive.
-void ScriviBlocco(const QString& Tabella, int IdRes, const TBloccoAscii& b, const QString& Cf, int Elemento)
+// The rows of one section's table for the returns of a block: every row the
+// table holds of their codes, read in one statement, then changed and added
+// to by the blocks of the file, and written back in one load.
+struct TTabellaBlocco {
+    QString Nome;
+    TVirtualTable* Righe = nullptr;
+    bool Lette = false;                 // the table had rows of the codes
+    QSet<QString> SoloLettura;          // columns the import never writes
+    QHash<QString, int> PerCodice;      // key1 -> its first row
+    QHash<QString, int> PerElemento;    // key1 + key2 -> its row
+    QStringList Colonne;                // the fields' names, case folded
+};
+
+// The values of a block's lines by name, case folded; the first line of a
+// name counts.
+QHash<QString, const QString*> ValoriBlocco(const TBloccoAscii& b)
+{
+    QHash<QString, const QString*> valori;
+    valori.reserve(qsizetype(b.Righe.size()));
+    for (const auto& [nome, valore] : b.Righe) {
+        const QString k = nome.toCaseFolded();
+        if (!valori.contains(k))
+            valori.insert(k, &valore);
+    }
+    return valori;
+}
+
+QString ChiaveElemento(const QString& Cf, int Elemento) { return Cf + QLatin1Char('\x1f') + QString::number(Elemento); }
+
+// A row's key1 and key2 as the index keeps them (key2 0 when none).
+std::pair<QString, int> ChiaviRiga(TDataSet* t)
+{
+    const TField* k1 = t->FindField(QStringLiteral("key1"));
+    const TField* k2 = t->FindField(QStringLiteral("key2"));
+    return {k1 ? k1->AsString().trimmed().toUpper() : QString(), k2 ? qRound(k2->AsFloat()) : 0};
+}
+
+void Indicizza(TTabellaBlocco& t, int Riga)
+{
+    t.Righe->SetRecNo(Riga + 1);
+    const auto [k1, k2] = ChiaviRiga(t.Righe);
+    if (!t.PerCodice.contains(k1))
+        t.PerCodice.insert(k1, Riga);
+    t.PerElemento.insert(ChiaveElemento(k1, k2), Riga);
+}
+
+// What an engine gives a column a new row leaves out: 0 to a number, an
+// empty text to a text, nothing to the others.
+QVariant ValoreNuovaRiga(const TField* f)
+{
+    switch (f->DataType()) {
+    case qrv::FieldKind::BCD:
+    case qrv::FieldKind::FMTBCD:
+    case qrv::FieldKind::Float:
+    case qrv::FieldKind::Integer:
+        return 0;
+    case qrv::FieldKind::String:
+    case qrv::FieldKind::Memo:
+        return QStringLiteral("");
+    default:
+        return {};
+    }
+}
+
+// One block into its row of the block's table: an existing row takes the
+// values the block gives (an empty one leaves the column as it is); a new
+// one takes every value, an empty amount as 0, and for the frontispiece the
+// next free progressive (Progressivo: the next one, read at the first need).
+void ScriviBlocco(TTabellaBlocco& t, int IdRes, const TBloccoAscii& b, const QString& Cf, int Elemento, int& Progressivo)
 {
     const QString k1 = Pulito(b.Valore(QStringLiteral("key1")));
     if (!k1.isEmpty() && k1 != Cf)
         Rifiuta(QStringLiteral("il blocco [%1] alla riga %2 è del codice fiscale %3").arg(IdRes).arg(b.Riga).arg(Citato(k1)));
     const bool elementi = IsTabellaMultiElemento(IdRes);
-    QStringList chiavi{QStringLiteral("key1")};
-    QVariantList valori{Cf};
+    int n = 0;
     if (elementi) {
         QString k2 = Pulito(b.Valore(QStringLiteral("key2")));
         if (k2.isEmpty())
             k2 = QString::number(Elemento);
         bool ok = false;
-        const int n = k2.toInt(&ok);
+        n = k2.toInt(&ok);
         if (!ok || n < 1 || n > 9999)
             Rifiuta(QStringLiteral("il blocco [%1] alla riga %2 ha un numero di elemento non valido: %3")
                         .arg(IdRes)
                         .arg(b.Riga)
                         .arg(Citato(k2)));
-        chiavi << QStringLiteral("key2");
-        valori << n;
     }
-    TUniQuery* q = RigaPerChiave(Tabella, chiavi, valori);
+    TDataSet* q = t.Righe;
+    const int trovata = elementi ? t.PerElemento.value(ChiaveElemento(Cf, n), -1) : t.PerCodice.value(Cf, -1);
+    const bool nuova = trovata < 0;
+    int progressivo = 0;
+    if (nuova && IdRes == 3 && q->FindField(QStringLiteral("key3"))) {
+        if (Progressivo <= 0)
+            Progressivo = SQLGetMax(t.Nome, QStringLiteral("key3"), QString(), 0).toInt() + 1;
+        progressivo = Progressivo++;
+    }
+    const QHash<QString, const QString*> valori = ValoriBlocco(b);
     try {
-        const bool nuova = q->IsEmpty();
-        int progressivo = 0;
-        if (nuova && IdRes == 3 && q->FindField(QStringLiteral("key3")))
-            progressivo = SQLGetMax(Tabella, QStringLiteral("key3"), QString(), 0).toInt() + 1;
-        if (nuova)
+        if (nuova) {
             q->Append();
-        else
+        } else {
+            q->SetRecNo(trovata + 1);
             q->Edit();
+        }
         for (int i = 0; i < q->FieldCount(); ++i) {
             TField* f = q->Field(i);
             const QString nome = f->FieldName();
-            if (f->Info().rowId || f->ReadOnly)
+            if (f->Info().rowId || t.SoloLettura.contains(nome))
                 continue;
             if (Chiave(nome)) {
                 if (!nuova)
                     continue;
                 if (nome.compare(QLatin1String("key1"), Qt::CaseInsensitive) == 0)
                     f->SetValue(Cf);
-                else if (nome.compare(QLatin1String("key2"), Qt::CaseInsensitive) == 0)
-                    f->SetValue(valori.value(1));
+                else if (nome.compare(QLatin1String("key2"), Qt::CaseInsensitive) == 0 && elementi)
+                    f->SetValue(n);
                 else if (progressivo > 0)
                     f->SetValue(progressivo);
+                else
+                    f->SetValue(ValoreNuovaRiga(f));
                 continue;
             }
-            const QString v = Pulito(b.Valore(nome));
+            const QString* dato = valori.value(t.Colonne[i], nullptr);
+            const QString v = dato ? Pulito(*dato) : QString();
             if (v.isEmpty()) {
-                if (nuova && ColonnaDecimale(f))
-                    f->SetValue(0);
+                if (nuova)
+                    f->SetValue(ValoreNuovaRiga(f));
                 continue;
             }
             Assegna(f, v);
@@ -176,23 +293,115 @@ void ScriviBlocco(const QString& Tabella, int IdRes, const TBloccoAscii& b, cons
         ImpostaUtente(q);
         q->Post();
     } catch (...) {
-        if (q && q->State() != dsBrowse && q->State() != dsInactive)
+        if (q->State() != dsBrowse && q->State() != dsInactive)
             q->Cancel();
-        ChiudiQuery(q);
         throw;
     }
-    ChiudiQuery(q);
+    if (nuova)
+        Indicizza(t, q->RecNo() - 1);
 }
 
-void ImportaDichiarazione(const TDichiarazioneAscii& d)
+// The states of a section of the block's returns from their rows in the
+// block's table, by code: "R" when one is flagged to review, "C" when it
+// has any (a code without rows has none here, and its state is "V").
+QHash<QString, QChar> StatiSezione(TTabellaBlocco& t)
 {
-    for (const auto& [id, blocchi] : d.Sezioni) {
-        const QString tabella = TabellaSezione(id);
-        for (size_t k = 0; k < blocchi.size(); ++k)
-            ScriviBlocco(tabella, id, blocchi[k], d.CodiceFiscale, int(k) + 1);
-        if (!UpdateStatusSQ(id, d.CodiceFiscale))
-            Rifiuta(QStringLiteral("lo stato della sezione [%1] non può essere aggiornato").arg(id));
+    QHash<QString, QChar> stati;
+    TField* ns = t.Righe->FindField(QStringLiteral("newstatus"));
+    for (int r = 0; r < t.Righe->RecordCount(); ++r) {
+        t.Righe->SetRecNo(r + 1);
+        QChar& s = stati[ChiaviRiga(t.Righe).first];
+        if (s != u'R')
+            s = ns && qrv::statosq::daRivedere(ns->AsString()) ? u'R' : u'C';
     }
+    return stati;
+}
+
+// The returns of a block (codes all different), each section read in one
+// statement for the whole block and written back in one delete and one
+// load; the states of the sections they touch stored in their frontispiece
+// rows with the rest. False when a write failed; a value the file gives
+// wrong throws its reason. Nothing is written before every block of every
+// return has found its row.
+bool ScriviDichiarazioni(const std::vector<const TDichiarazioneAscii*>& Blocco)
+{
+    QVariantList codici;
+    for (const TDichiarazioneAscii* d : Blocco)
+        codici << d->CodiceFiscale;
+    std::map<int, TTabellaBlocco> tabelle;
+    struct Chiudi {
+        std::map<int, TTabellaBlocco>& t;
+        ~Chiudi()
+        {
+            for (auto& [id, tb] : t)
+                ChiudiTabella(tb.Righe);
+        }
+    } chiudi{tabelle};
+    const QString condizione = qrv::CondizioneCodici(codici.size());
+    for (const TDichiarazioneAscii* d : Blocco)
+        for (const auto& sezione : d->Sezioni) {
+            TTabellaBlocco& t = tabelle[sezione.first];
+            if (t.Righe)
+                continue;
+            t.Nome = TabellaSezione(sezione.first);
+            TUniQuery* q = EseguiQueryParametri(QStringLiteral("select * from ") + t.Nome + condizione, codici, false,
+                                                QString(), false);
+            if (!q)
+                Rifiuta(QStringLiteral("la tabella %1 non può essere aperta").arg(t.Nome));
+            for (int i = 0; i < q->FieldCount(); ++i)
+                if (q->Field(i)->ReadOnly)
+                    t.SoloLettura.insert(q->Field(i)->FieldName());
+            t.Righe = CreaTabellaVirtualeDaDataSet(q, false);
+            t.Lette = !q->IsEmpty();
+            ChiudiQuery(q);
+            if (!t.Righe)
+                Rifiuta(QStringLiteral("la tabella %1 non può essere aperta").arg(t.Nome));
+            for (int i = 0; i < t.Righe->FieldCount(); ++i)
+                t.Colonne << t.Righe->Field(i)->FieldName().toCaseFolded();
+            for (int r = 0; r < t.Righe->RecordCount(); ++r)
+                Indicizza(t, r);
+        }
+    int progressivo = 0;
+    for (const TDichiarazioneAscii* d : Blocco)
+        for (const auto& [id, blocchi] : d->Sezioni)
+            for (size_t k = 0; k < blocchi.size(); ++k)
+                ScriviBlocco(tabelle[id], id, blocchi[k], d->CodiceFiscale, int(k) + 1, progressivo);
+    // Each return's frontispiece row (its blocks made it) takes the states
+    // of the sections the file gave, as a section's save stores them.
+    const QString ora = qrv::timbroMinutiAdesso();
+    std::map<int, QHash<QString, QChar>> stati;
+    for (auto& [id, t] : tabelle)
+        stati[id] = StatiSezione(t);
+    const auto fr = tabelle.find(3);
+    for (const TDichiarazioneAscii* d : Blocco) {
+        if (fr == tabelle.end())
+            break;
+        TTabellaBlocco& frontespizio = fr->second;
+        const int riga = frontespizio.PerCodice.value(d->CodiceFiscale, -1);
+        if (riga < 0)
+            continue;
+        frontespizio.Righe->SetRecNo(riga + 1);
+        QString stato = qrv::statosq::normalizzaStatus(frontespizio.Righe->FieldByName(QStringLiteral("statosq"))->AsString());
+        QString relazioni =
+            qrv::statosq::normalizzaRelazioni(frontespizio.Righe->FieldByName(QStringLiteral("relazsq"))->AsString());
+        for (const auto& sezione : d->Sezioni)
+            qrv::statosq::applicaStato(stato, relazioni, sezione.first,
+                                       stati[sezione.first].value(d->CodiceFiscale, u'V'), true);
+        TDataSet* f = frontespizio.Righe;
+        f->SetRecNo(riga + 1);
+        f->Edit();
+        f->FieldByName(QStringLiteral("statosq"))->SetValue(stato);
+        f->FieldByName(QStringLiteral("relazsq"))->SetValue(relazioni);
+        if (TField* c = f->FindField(QStringLiteral("ultmoddate")))
+            c->SetValue(ora);
+        if (TField* c = f->FindField(QStringLiteral("username")))
+            c->SetValue(PrgConf.AppInfo.UserName);
+        f->Post();
+    }
+    for (auto& [id, t] : tabelle)
+        if ((t.Lette && !qrv::EliminaRigheCodici(t.Nome, codici)) || !GetUniDB()->LoadFromDataSet(t.Nome, t.Righe, false))
+            return false;
+    return true;
 }
 
 // Runs Scrivi in a transaction of its own: true when it committed; else the
@@ -216,6 +425,76 @@ bool InTransazione(const std::function<void()>& Scrivi, QString& Motivo)
     }
     FineTransazione();
     return ok;
+}
+
+// The lock list's line of a return being imported.
+QString InfoLockDichiarazione(const QString& Cf) { return QStringLiteral("Importazione in corso (") + Cf + QLatin1Char(')'); }
+
+// The reason a return held by another workstation is not imported, in the
+// lock wait window's words: who holds it.
+QString MotivoInUso(const QString& Cf)
+{
+    QString motivo = QStringLiteral("Identificativo (%1) già in uso da:").arg(NomeLock(Cf, ltKey));
+    if (TLocks* locks = GetLocks())
+        for (const TLockRiga& r : locks->ListaLocks())
+            if (r.Tipo == QLatin1String("KEY") && r.Nome == NomeLock(Cf, ltKey)) {
+                motivo += QStringLiteral(" Nome utente %1, Computer %2, Applicazione %3").arg(r.NomeUtente, r.Computer, r.Applicazione);
+                break;
+            }
+    return motivo;
+}
+
+// What became of a return of the file: imported, or why not.
+struct TEsitoDichiarazione {
+    bool Importata = false;
+    QString Motivo;
+};
+
+// The returns of the file at Indici (codes all different) written as one
+// block under their record locks (ScriviDichiarazioni); a return another
+// workstation holds is never written over. With Attesa it is waited for in
+// the lock wait window, as the user may give up; without, not at all: it is
+// named, and the returns before and after it go as blocks of their own. A
+// block that fails otherwise is undone and its returns written one by one,
+// so that the one at fault is named with its reason and the others go in.
+void ScriviInBlocchi(const TFileBlocchi& File, const std::vector<int>& Indici, bool Attesa,
+                     std::vector<TEsitoDichiarazione>& Esiti)
+{
+    if (Indici.empty())
+        return;
+    QStringList codici, info;
+    std::vector<const TDichiarazioneAscii*> blocco;
+    for (int i : Indici) {
+        const TDichiarazioneAscii& d = File.Dichiarazioni[size_t(i)];
+        codici << d.CodiceFiscale;
+        info << InfoLockDichiarazione(d.CodiceFiscale);
+        blocco.push_back(&d);
+    }
+    int bloccata = -1;
+    bool ok = false;
+    QString motivo;
+    try {
+        ok = qrv::InBloccoCodici(codici, info, Attesa, &bloccata, [&] { return ScriviDichiarazioni(blocco); });
+        if (!ok)
+            motivo = QStringLiteral("la scrittura non è stata accettata dal database");
+    } catch (const qrv::EEccezione& e) {
+        motivo = e.message();
+    } catch (const std::exception& e) {
+        motivo = QString::fromLocal8Bit(e.what());
+    }
+    if (ok) {
+        for (int i : Indici)
+            Esiti[size_t(i)].Importata = true;
+    } else if (bloccata >= 0) {
+        ScriviInBlocchi(File, std::vector<int>(Indici.begin(), Indici.begin() + bloccata), Attesa, Esiti);
+        Esiti[size_t(Indici[size_t(bloccata)])].Motivo = MotivoInUso(codici[bloccata]);
+        ScriviInBlocchi(File, std::vector<int>(Indici.begin() + bloccata + 1, Indici.end()), Attesa, Esiti);
+    } else if (Indici.size() == 1) {
+        Esiti[size_t(Indici.front())].Motivo = motivo;
+    } else {
+        for (int i : Indici)
+            ScriviInBlocchi(File, {i}, Attesa, Esiti);
+    }
 }
 
 // The file read as any outside file: never a pipe or a device (a link to
@@ -275,21 +554,39 @@ TEsitoRipresaAscii RipresaDaAscii(const QString& NomefileAscii, int Tipo, const 
         esito.ErroreFile = e.message();
         return esito;
     }
+    // The returns go a block at a time; a code the file gives twice goes in
+    // the block after its first.
     const int n = int(file.Dichiarazioni.size());
+    std::vector<TEsitoDichiarazione> esiti(static_cast<size_t>(n));
+    std::vector<int> blocco;
+    QSet<QString> codiciBlocco;
     for (int i = 0; i < n; ++i) {
-        const TDichiarazioneAscii& d = file.Dichiarazioni[size_t(i)];
+        const QString& cf = file.Dichiarazioni[size_t(i)].CodiceFiscale;
         if (Tipo == 1 && Progresso)
             Progresso(Percentuale(n, i));
-        QString motivo;
-        if (InTransazione([&d] { ImportaDichiarazione(d); }, motivo))
+        if (int(blocco.size()) >= TBloccoTransazioni::kAmpiezza || codiciBlocco.contains(cf)) {
+            ScriviInBlocchi(file, blocco, Tipo == 1, esiti);
+            blocco.clear();
+            codiciBlocco.clear();
+        }
+        blocco.push_back(i);
+        codiciBlocco.insert(cf);
+    }
+    ScriviInBlocchi(file, blocco, Tipo == 1, esiti);
+    for (int i = 0; i < n; ++i) {
+        const TDichiarazioneAscii& d = file.Dichiarazioni[size_t(i)];
+        if (esiti[size_t(i)].Importata)
             ++esito.Importate;
         else
             esito.Scartate << QStringLiteral("dichiarazione %1 (riga %2) non importata: %3")
                                   .arg(d.CodiceFiscale.isEmpty() ? QStringLiteral("senza codice fiscale")
                                                                  : d.CodiceFiscale)
                                   .arg(d.Riga)
-                                  .arg(motivo);
+                                  .arg(esiti[size_t(i)].Motivo);
     }
+    // The main window shows the sections' new states.
+    if (esito.Importate > 0 && MainForm)
+        MainForm->Messaggio(WM_MAIN_STATO_QUADRI, WPARAM_STATO_QUADRI, 0);
     if (Tipo == 1 && Progresso)
         Progresso(100);
     if (Tipo == 2 && esito.Completa())

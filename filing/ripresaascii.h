@@ -1,9 +1,15 @@
 #pragma once
 // The import of returns from block text files and of the registry side files
 // that come with them (filing/blocchiascii.h reads them). Each return of a
-// block file is written in one transaction: it comes in whole or not at all,
-// and a return that cannot be written is named while the others go in. Each
-// block of a side file is one registry row, written the same way.
+// block file comes in whole or not at all, under its record lock (the lock
+// a return open on a workstation holds): a return another workstation holds
+// is never written over. The returns are written fifty at a time, in one
+// transaction, each section's rows of the fifty read in one statement and
+// written back in one delete and one load (database/scritturablocchi.h); a
+// block that cannot be written is undone and its returns written one by
+// one, so that a return that cannot be written is named with its reason
+// while the others go in. Each block of a side file is one registry row, in
+// a transaction of its own.
 //
 // Table and column names never come from the file: a block's section number
 // gives its table through the definitions, and the block's lines are matched
@@ -34,8 +40,10 @@ using TProgressoRipresaAscii = std::function<void(int Percento)>;
 
 QString UtenteRipresaAscii();
 
-// Tipo 1 reports progress through Progresso; Tipo 2 writes the processed
-// mark "[#]" over the file's first header once every return went in.
+// Tipo 1 reports progress through Progresso and waits for a return another
+// workstation holds in the lock wait window (the user may give up); Tipo 2
+// (the start-up import) does not wait for it, and writes the processed mark
+// "[#]" over the file's first header once every return went in.
 TEsitoRipresaAscii RipresaDaAscii(const QString& NomefileAscii, int Tipo, const TProgressoRipresaAscii& Progresso = {});
 
 // A side file into the registry table of IdRes: 0 (".aun") or 500 (".au2").

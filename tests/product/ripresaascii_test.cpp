@@ -3,6 +3,7 @@
 // a return that cannot go in while the others do, the files refused whole,
 // the import window and the start-up import of the accounting program's
 // exchange folder.
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,11 +17,14 @@
 
 #include "database/dataapi.h"
 #include "database/dbvalue.h"
+#include "database/locks.h"
 #include "database/resinfo.h"
 #include "database/statosq.h"
 #include "filing/ripresaascii.h"
 #include "framework/globals.h"
 #include "framework/importo.h"
+#include "framework/services.h"
+#include "masks/widgets/lockforms.h"
 #include "product/sections/quadrorf.h"
 #include "product/shell/importazioneblocchi.h"
 #include "product/shell/menu.h"
@@ -85,6 +89,12 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         // The return already there has progressive 41.
         aggiorna(GetNomeTabellaRes(3), {QStringLiteral("key3")}, {41});
+    }
+    void TearDown() override
+    {
+        TLockForm::TickHook() = nullptr;
+        qrv::services().EseguiLockForm = nullptr;
+        ProdottoTest::TearDown();
     }
     QString file(const QString& nome) const { return dir_.filePath(nome); }
     QString copia(const QString& fixture, const QString& nome)
@@ -179,6 +189,8 @@ TEST_P(RipresaAscii, ABrokenReturnIsNamedAndTheOthersGoIn)
     const Caso casi[] = {
         {"rf004001=abc", "rf004001"},        {"rf004001=1,2345678", "rf004001"},  {"rf004001=12.5", "rf004001"},
         {"key1=09999999999", "09999999999"}, {"rf001001=ABCDEFGHIJ", "rf001001"},
+        // A comma with no digits on one side, points not in threes.
+        {"rf004001=1,", "rf004001"},         {"rf004001=,5", "rf004001"},         {"rf004001=1.2345", "rf004001"},
     };
     int n = 0;
     for (const Caso& c : casi) {
@@ -269,6 +281,116 @@ TEST_P(RipresaAscii, FilesRefusedWholeChangeNothing)
     EXPECT_FALSE(fifo.Sbloccata()) << "la coda è stata aperta";
     // Nothing was marked as done.
     EXPECT_TRUE(Leggi(file("sezione999.qrv")).startsWith("[3]"));
+}
+
+// The returns go to the database a block at a time, each table's rows of the
+// block read once and written back whole: what the file does not name stays
+// as it was (other elements, other columns, a date, the progressive, a row
+// flagged to review and so the section's state), other taxpayers' rows are
+// not touched, and a code the file gives twice ends with its second part.
+TEST_P(RipresaAscii, AnUpdateKeepsWhatTheFileDoesNotName)
+{
+    const QString a = PartitaIva(454545450), altro = PartitaIva(565656560);
+    inserisci(GetNomeTabellaRes(3), {"key1", "key3", "denominazi", "daperiodo"}, {a, 7, "VECCHIA", QDate(2024, 1, 1)});
+    inserisci(GetNomeTabellaRes(6), {"key1", "rf004001", "rf006001", "newstatus"}, {a, 1, 5, "R"});
+    for (int e = 1; e <= 3; ++e)
+        inserisci(GetNomeTabellaRes(7), {"key1", "key2", "rs044002"}, {a, e, 10 * e});
+    inserisci(GetNomeTabellaRes(7), {"key1", "key2", "rs044002"}, {altro, 1, 99});
+    const QString c = PartitaIva(676767670);
+    Scrivi(file("due.qrv"), "[3]\nkey1=" + a.toLatin1() + "\ndenominazi=nuova\n[6]\nrf004001=2\n[7]\nkey2=2\nrs044002=21\n"
+                            "[3]\nkey1=" + c.toLatin1() + "\n[6]\nrf004001=3\n"
+                            "[3]\nkey1=" + a.toLatin1() + "\n[7]\nkey2=1\nrs044002=11\n");
+    const TEsitoRipresaAscii e = RipresaDaAscii(file("due.qrv"), 0);
+    ASSERT_TRUE(e.Completa()) << e.Righe("due.qrv").join('\n').toStdString();
+    EXPECT_EQ(e.Importate, 3);
+    EXPECT_EQ(testo(3, a, "denominazi"), "NUOVA");
+    EXPECT_EQ(testo(3, a, "daperiodo"), "01/01/2024");
+    EXPECT_EQ(campo(3, a, "key3").toInt(), 7);
+    EXPECT_EQ(righe(3, a), 1);
+    EXPECT_EQ(importo(6, a, "rf004001"), TImporto(2));
+    EXPECT_EQ(importo(6, a, "rf006001"), TImporto(5));
+    EXPECT_EQ(righe(6, a), 1);
+    EXPECT_EQ(righe(7, a), 3);
+    EXPECT_EQ(importo(7, a, "rs044002", 1), TImporto(11));
+    EXPECT_EQ(importo(7, a, "rs044002", 2), TImporto(21));
+    EXPECT_EQ(importo(7, a, "rs044002", 3), TImporto(30));
+    EXPECT_EQ(importo(7, altro, "rs044002", 1), TImporto(99));
+    // RF keeps its row flagged to review: its state says so; RS is compiled.
+    EXPECT_EQ(ReadStatusSQ(a).mid(5, 1), "R");
+    EXPECT_EQ(ReadStatusSQ(a).mid(6, 1), "C");
+    EXPECT_EQ(ReadStatusSQ(a).mid(5, 2), GetStatusCompilazione(6, a) + GetStatusCompilazione(7, a));
+    // A new return's columns the file leaves out hold what a new row holds.
+    EXPECT_EQ(campo(3, c, "key3").toInt(), 42);
+    EXPECT_EQ(testo(6, c, "rf001001"), QString());
+    EXPECT_EQ(valore("select count(*) from " + GetNomeTabellaRes(6) + " where rf001001 is null").toInt(), 0);
+    EXPECT_TRUE(campo(3, c, "daperiodo").isNull());
+}
+
+// A return another workstation has open (its record lock held by a second
+// connection) is never written over: the start-up import does not wait for
+// it, names it with who holds it and keeps its file for a later start, and
+// imports the others; the import window waits for it in the lock wait
+// window, and a user who gives up gets the same. Once it is free it goes in.
+TEST_P(RipresaAscii, AReturnHeldByAnotherWorkstationIsNotOverwritten)
+{
+    const QString a = PartitaIva(121212120), b = PartitaIva(232323230), d = PartitaIva(343434340);
+    inserisci(GetNomeTabellaRes(3), {"key1", "denominazi"}, {b, "VECCHIA"});
+    inserisci(GetNomeTabellaRes(6), {"key1", "rf004001"}, {b, 77});
+    TLocks altro(GetNomeDatabase());
+    altro.Identita.NomeUtente = QStringLiteral("luigi");
+    altro.Identita.Computer = QStringLiteral("pc2");
+    altro.Identita.Sigla = QStringLiteral("QRV");
+    altro.Identita.Applicazione = QStringLiteral("Redditi SC");
+    ASSERT_TRUE(altro.Apri());
+    ASSERT_EQ(altro.StartLockKey(b, QStringLiteral("Quadro RF"), 1000), 0);
+    auto intatta = [&] {
+        EXPECT_EQ(testo(3, b, "denominazi"), "VECCHIA");
+        EXPECT_EQ(importo(6, b, "rf004001"), TImporto(77));
+        EXPECT_EQ(righe(7, b), 0);
+    };
+
+    PrgConf.Dirs.Tresimo = dir_.path() + QStringLiteral("/contabilita/");
+    ASSERT_TRUE(QDir().mkpath(PrgConf.Dirs.Tresimo));
+    const QDir c(PrgConf.Dirs.Tresimo);
+    const QString tre = c.filePath(a + ".QRV");
+    Scrivi(tre, Dichiarazione(a) + Dichiarazione(b) + Dichiarazione(d));
+    dialoghi().expect("I file/s indicati restano nella cartella della contabilità:");
+    ImportazioneDaContabilitaBlocchi();
+    intatta();
+    EXPECT_EQ(righe(3, a) + righe(6, a) + righe(7, a), 4);
+    EXPECT_EQ(righe(3, d) + righe(6, d) + righe(7, d), 4);
+    EXPECT_TRUE(Leggi(tre).startsWith("[3]"));
+    ASSERT_FALSE(dialoghi().shown().empty());
+    const QString lista = dialoghi().shown().back().text;
+    EXPECT_TRUE(lista.contains(tre + ": dichiarazione " + b + " (riga 12) non importata: Identificativo (" + b
+                               + ") già in uso da: Nome utente luigi, Computer pc2"))
+        << lista.toStdString();
+
+    // The window's import waits; the user gives up.
+    InstallaLockForm();
+    int attese = 0;
+    TLockForm::TickHook() = [&](TLockForm* w) {
+        ++attese;
+        w->close();
+    };
+    dialoghi().expectButton("Interrompere l'operazione?", mrYes);
+    const TEsitoRipresaAscii e = RipresaDaAscii(tre, 1);
+    TLockForm::TickHook() = nullptr;
+    qrv::services().EseguiLockForm = nullptr;
+    EXPECT_GE(attese, 1);
+    EXPECT_EQ(e.Importate, 2);
+    ASSERT_EQ(e.Scartate.size(), 1);
+    EXPECT_TRUE(e.Scartate[0].contains("già in uso da")) << e.Scartate[0].toStdString();
+    intatta();
+
+    ASSERT_TRUE(altro.EndLockKey(b, 1000));
+    ImportazioneDaContabilitaBlocchi();
+    EXPECT_EQ(testo(3, b, "denominazi"), "SOCIETA " + b);
+    EXPECT_EQ(righe(7, b), 2);
+    EXPECT_FALSE(QFileInfo::exists(tre));
+    // The import let go of every return it took.
+    EXPECT_EQ(altro.StartLockKey(a, QString(), 1000), 0);
+    EXPECT_EQ(altro.StartLockKey(b, QString(), 1000), 0);
 }
 
 TEST_P(RipresaAscii, SideFilesFillTheRegistry)

@@ -1,0 +1,232 @@
+// The import of a block file of returns (the accounting program's exchange
+// file, read at start from its folder) of 1,000 companies into an
+// installation, on SQLite and (when QRV_TEST_PG names a server) on
+// PostgreSQL: each company a frontispiece, a row of RF with every amount
+// filled and two elements of RS, in the tables the program ships. Prints the
+// seconds of the import of new returns and of the same file again (every row
+// updated), the statements handed each engine a company (the lock store's
+// apart) and, as the limit, plain inserts of the same rows with a commit a
+// company into a new database of the same engine in the same run.
+// Goal: both imports within 2 times the plain inserts (`x_limite`).
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <map>
+
+#include <sys/resource.h>
+
+#include "bench/dbbench.h"
+#include "bench/esito.h"
+#include "bench/filetabelle.h"
+#include "database/dataapi.h"
+#include "database/dbconnection.h"
+#include "database/locks.h"
+#include "database/resinfo.h"
+#include "database/unidb.h"
+#include "filing/ripresaascii.h"
+#include "framework/globals.h"
+#include "tests/support/partitaiva.h"
+
+namespace {
+
+// The processor seconds of this process so far: on SQLite all of the work,
+// which a loaded machine's clock does not tell.
+double processore()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+QString cf(int i) { return qrvtest::PartitaIva(3000000000LL + i); }
+
+const QList<int> Tabelle{3, 6, 7};
+
+bool prepara(const QString& database)
+{
+    FreeResInfoList();
+    if (!InitLocks(database) || !qrvbench::MemorizzaDefinizioni(database))
+        return std::fprintf(stderr, "file tables\n"), false;
+    if (!CreaResInfoList(QStringLiteral("QRV-2025.INF")))
+        return std::fprintf(stderr, "resource list\n"), false;
+    for (int id = 0; id < 100; ++id)
+        if (EsisteIdRes(id) && !EsisteTabella(GetNomeTabellaRes(id, 0)) && !CreaTabellaDaIdRes(id, QString(), QString(), false, true))
+            return std::fprintf(stderr, "table %d\n", id), false;
+    return true;
+}
+
+// The file: each company's frontispiece (name, period), RF with every
+// amount column given in the Italian form, two RS elements.
+QByteArray file(int aziende)
+{
+    QStringList importi;
+    for (const TCampoDef& c : GetListaCampiTabella(GetNomeTabellaRes(6, 0)))
+        if (qrv::isNumeroTipoCampo(c.Tipo) && qrv::scalaTipoCampo(c.Tipo) >= 2 && qrv::precisioneTipoCampo(c.Tipo) - qrv::scalaTipoCampo(c.Tipo) >= 6)
+            importi << c.Nome.toLower();
+    QByteArray f;
+    for (int i = 0; i < aziende; ++i) {
+        QString t = QStringLiteral("[3]\r\nkey1=%1\r\ndenominazi=societa %2 srl\r\ndaperiodo=01/01/2024\r\naperiodo=31/12/2024\r\n[6]\r\n")
+                        .arg(cf(i))
+                        .arg(i);
+        for (int k = 0; k < importi.size(); ++k)
+            t += importi[k] + QStringLiteral("=%1.%2,%3\r\n").arg(1 + (i + k) % 900).arg((k * 37 + i) % 1000, 3, 10, QLatin1Char('0')).arg((i + k) % 100, 2, 10, QLatin1Char('0'));
+        for (int e = 1; e <= 2; ++e)
+            t += QStringLiteral("[7]\r\nkey2=%1\r\nrs044002=%2,50\r\n").arg(e).arg(100 * e + i % 100);
+        f += t.toLatin1();
+    }
+    return f;
+}
+
+// The rows of the tables, by company, as the import left them.
+struct Righe {
+    std::map<int, std::pair<QStringList, std::map<QString, std::vector<qrv::Row>>>> perTabella;
+};
+
+bool leggi(Righe& r)
+{
+    for (int id : Tabelle) {
+        qrv::ResultSet rs;
+        if (!EseguiSelectParametri(QStringLiteral("select * from ") + GetNomeTabellaRes(id, 0), {}, rs, true))
+            return false;
+        auto& [colonne, righe] = r.perTabella[id];
+        int k1 = -1;
+        for (size_t c = 0; c < rs.columns.size(); ++c) {
+            colonne << rs.columns[c].name;
+            if (rs.columns[c].name.compare(QLatin1String("key1"), Qt::CaseInsensitive) == 0)
+                k1 = int(c);
+        }
+        for (qrv::Row& row : rs.rows)
+            righe[row[size_t(k1)].toString()].push_back(std::move(row));
+    }
+    return true;
+}
+
+// The limit: the same rows as plain inserts (prepared once per table by the
+// connection, without the program's layers), a transaction a company, into
+// a new database of the same engine. Seconds; negative on a failure.
+// Cpu: its processor seconds.
+double insertSemplici(qrv::DbEngine motore, const Righe& r, int aziende, double& Cpu)
+{
+    qrvbench::Database d(motore);
+    if (!d.ok() || !prepara(d.name()))
+        return -1;
+    qrv::DbConnection& c = GetUniDB()->connection();
+    std::map<int, QString> sql;
+    for (const auto& [id, t] : r.perTabella) {
+        QStringList nomi, segni;
+        for (int i = 0; i < t.first.size(); ++i) {
+            nomi << c.quote(t.first[i]);
+            segni << c.placeholder(i + 1);
+        }
+        sql[id] = QStringLiteral("insert into %1 (%2) values (%3)")
+                      .arg(GetNomeTabellaRes(id, 0), nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")));
+    }
+    c.setStatementSavepoints(false);
+    QElapsedTimer t;
+    t.start();
+    const double cpu = processore();
+    try {
+        for (int i = 0; i < aziende; ++i) {
+            c.begin();
+            for (const auto& [id, tab] : r.perTabella) {
+                const auto it = tab.second.find(cf(i));
+                if (it != tab.second.end())
+                    for (const qrv::Row& row : it->second)
+                        c.exec(sql.at(id), row);
+            }
+            c.commit();
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "plain inserts: %s\n", e.what());
+        c.setStatementSavepoints(true);
+        return -1;
+    }
+    c.setStatementSavepoints(true);
+    Cpu = processore() - cpu;
+    return t.nsecsElapsed() / 1e9;
+}
+
+int corri(qrv::DbEngine motore, int aziende)
+{
+    if (motore == qrv::DbEngine::PostgreSQL && !qrvbench::ServerNominato())
+        return qrvbench::EsitoSenzaServer();
+    QTemporaryDir cartella;
+    qrvbench::Database d(motore);
+    if (!d.ok() || !prepara(d.name()))
+        return std::fprintf(stderr, "%s: database not prepared\n", qrvbench::engineName(motore)), 1;
+    const QString nome = cartella.filePath(cf(0) + QStringLiteral(".QRV"));
+    {
+        QFile f(nome);
+        if (!f.open(QIODevice::WriteOnly) || f.write(file(aziende)) < 0)
+            return std::fprintf(stderr, "file not written\n"), 1;
+    }
+    double secondi[2] = {0, 0}, cpu[2] = {0, 0};
+    size_t comandi[2][2] = {{0, 0}, {0, 0}};
+    for (int giro = 0; giro < 2; ++giro) {
+        size_t* conta = comandi[giro];
+        qrv::DbConnection::setRegistratore([conta](const QString&, const std::vector<QVariant>&) {
+            ++conta[qrv::DbConnection::canaleRegistrato() == 0 ? 0 : 1];
+        });
+        QElapsedTimer t;
+        t.start();
+        const double prima = processore();
+        const TEsitoRipresaAscii e = RipresaDaAscii(nome, 0);
+        secondi[giro] = t.nsecsElapsed() / 1e9;
+        cpu[giro] = processore() - prima;
+        qrv::DbConnection::setRegistratore({});
+        if (!e.Completa() || e.Importate != aziende)
+            return std::fprintf(stderr, "import %d: %d of %d returns; %s\n", giro + 1, e.Importate, aziende,
+                                qPrintable(e.Righe(nome).join(QLatin1Char('\n')))),
+                   1;
+    }
+    if (const int arrivate = GetNumeroRecord(GetNomeTabellaRes(3, 0)); arrivate != aziende)
+        return std::fprintf(stderr, "%d of %d companies in the frontispiece\n", arrivate, aziende), 1;
+    Righe righe;
+    if (!leggi(righe))
+        return std::fprintf(stderr, "rows not read back\n"), 1;
+    double cpuSemplici = 0;
+    const double semplici = insertSemplici(motore, righe, aziende, cpuSemplici);
+    if (semplici <= 0)
+        return std::fprintf(stderr, "plain inserts failed\n"), 1;
+    const char* nomiGiro[] = {"new returns", "the same again"};
+    for (int giro = 0; giro < 2; ++giro) {
+        std::printf("%-10s %-15s %6d companies %7.2f s (%5.2f ms a company, %5.1f statements + %4.1f on the lock store)  "
+                    "plain inserts %6.2f s  x_limite %5.2f (limit 2.00)\n",
+                    qrvbench::engineName(motore), nomiGiro[giro], aziende, secondi[giro], 1000 * secondi[giro] / aziende,
+                    double(comandi[giro][0]) / aziende, double(comandi[giro][1]) / aziende, semplici,
+                    secondi[giro] / semplici);
+        // On the embedded engine the process does all the work.
+        if (motore == qrv::DbEngine::SQLite)
+            std::printf("%-10s %-15s processor %6.2f s  plain inserts %6.2f s  x_limite_cpu %5.2f (limit 2.00)\n",
+                        qrvbench::engineName(motore), nomiGiro[giro], cpu[giro], cpuSemplici, cpu[giro] / cpuSemplici);
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int aziende = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000;
+    qrv::DialogService::instance().setMode(qrv::DialogMode::NonInteractive);
+    InstallaServiziRisorse();
+    PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
+    PrgConf.AppInfo.UserName = QStringLiteral("bench");
+    PrgConf.SelDich.IdRes = 3;
+    const QString quale = argc > 2 ? QString::fromLatin1(argv[2]).toLower() : QString();
+    std::printf("goal: the block file of 1,000 companies imported within 2 times plain inserts with a commit a company\n");
+    int esito = 0;
+    if (quale.isEmpty() || quale == QLatin1String("sqlite"))
+        esito = corri(qrv::DbEngine::SQLite, aziende);
+    if (esito == 0 && (quale.isEmpty() || quale == QLatin1String("postgresql"))) {
+        esito = corri(qrv::DbEngine::PostgreSQL, aziende);
+        if (esito == qrvbench::kEsitoSaltato && quale.isEmpty())
+            esito = 0;
+    }
+    FreeResInfoList();
+    return esito;
+}
