@@ -15,6 +15,7 @@
 #include "product/sections/quadri.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
+#include "tests/product/valorimappati.h"
 
 using namespace qrvtest;
 using qrv::calcoli::TImporto;
@@ -146,6 +147,34 @@ TEST_P(QuadroGNForm, ControlledCompanyCarriesInSplitsTheLossAndRNReadsIt)
         }
         EXPECT_EQ(relazioneGN(5), "V");
     }
+}
+
+// The three boxes of the model the computation reads, typed on the form: the
+// gifts of GN1 come off RF's income, the credits of GN3 are added and the
+// losses of GN4 set against it; each is filed under its box with the income
+// and the net income it gives.
+TEST_P(QuadroGNForm, TypedBoxesReachTheNetIncomeAndTheFile)
+{
+    anagrafica(QStringLiteral("35"));
+    aggiorna(fd(), {"consolida", "daperiodo"}, {QStringLiteral("X"), QStringLiteral("01/01/2024")});
+    inserisci(GetNomeTabellaRes(6), {"key1", "rf062001", "rf073002"}, {Contribuente, 10000, 0});
+    scriptSezioni(aperte, [](TMaskForm& f) {
+        for (const auto& [id, testo] : {std::pair{106, "1000"}, {113, "200"}, {1115, "500"}}) {
+            digita(f, id, QString::fromLatin1(testo));
+            ASSERT_TRUE(f.SpostaFocusCampo(f.GetMaskObj(118, false)));
+        }
+        f.PremiComando(cmSalva);
+    });
+    ApriQuadroGN();
+    // Opened again: the carry-in takes the gifts off RF's income.
+    scriptSezioni(aperte, [](TMaskForm& f) { f.PremiComando(cmSalva); });
+    ApriQuadroGN();
+    // 10,000 - 1,000 = 9,000; 9,000 + 200 - 500 = 8,700.
+    EXPECT_EQ(salvatoGN("gn_m107"), ImportoGN("9000"));
+    EXPECT_EQ(salvatoGN("gn_m1119"), ImportoGN("8700"));
+    const QStringList filed = ValoriMappati(34, "GN", Contribuente);
+    for (const char* atteso : {"1 GN001002 1000", "1 GN001003 9000", "1 GN003003 200", "1 GN004004 500", "1 GN006002 8700"})
+        EXPECT_TRUE(filed.contains(QString::fromLatin1(atteso))) << atteso << " in " << filed.join(" | ").toStdString();
 }
 
 // The first element's figures are closed on the second, and a wrong

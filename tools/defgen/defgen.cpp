@@ -65,7 +65,8 @@
 // own year ("solo-2026.txt" beside the list: codes, or "PREFIX*") is refused
 // in any case. "--salta <manifest>..." leaves manifests out of that check.
 // "--copertura" (with --modello) also asks every box of a filed section to
-// have a field that files it and every field on a layout a caption in words.
+// have a field that files it and every field on a layout a caption in words
+// (save the fields the list of "--didascalie" names).
 // "--provenienze <file>" writes, per section, how many lines come from each
 // kind of source, the lines not confirmed for 2025 and (with --modello) the
 // model's lines the section files nothing from.
@@ -277,7 +278,7 @@ int main(int argc, char** argv)
         for (const Descrizione& d : tutte)
             if (!salta.contains(QFileInfo(d.manifest).fileName()))
                 controllate << d;
-        controllaCopertura(controllate, caselle);
+        controllaCopertura(controllate, caselle, lacune);
     }
     if (!sorgenti.isEmpty())
         controllaCodice(sorgenti, tutte);

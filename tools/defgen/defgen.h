@@ -91,8 +91,11 @@ bool scriviSeDiverso(const QString& path, const QByteArray& dati);
 QString testoAlbero(const QString& path, const QMap<QString, int>& perId);
 
 void controllaCodice(const QStringList& cartelle, const QList<Descrizione>& tutte);
+// The list of gaps ("<manifest> <column> <why>"): manifest file name -> column
+// (lower case) -> line of the list; a line that does not parse is an error.
+QMap<QString, QMap<QString, int>> leggiLacune(const QString& lacune);
 // Every field a layout shows has a caption in words, or a line of the list of
-// gaps ("<manifest> <column> <why>") says why it has none.
+// gaps says why it has none.
 void controllaDidascalie(const QList<Descrizione>& tutte, const QString& lacune);
 
 // The carry-over map of a description from last year's description of the
@@ -128,7 +131,8 @@ void controllaModello(const Descrizione& d, const Modello& m);
 QString testoProvenienze(const QList<Descrizione>& tutte, const Modello& m);
 // Every box of the model (the next edition's own aside) of a section the
 // program files has a field that files it, and every field on a layout has a
-// caption in words; each box or field that does not is named, with why.
-void controllaCopertura(const QList<Descrizione>& tutte, const Modello& m);
+// caption in words; each box or field that does not is named, with why. A
+// field the list of gaps names (read when given) is left to that list.
+void controllaCopertura(const QList<Descrizione>& tutte, const Modello& m, const QString& lacune = QString());
 
 } // namespace defgen

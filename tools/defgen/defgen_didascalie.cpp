@@ -37,14 +37,13 @@ QString senzaParole(const Colonna& c)
 
 } // namespace
 
-void controllaDidascalie(const QList<Descrizione>& tutte, const QString& lacune)
+QMap<QString, QMap<QString, int>> leggiLacune(const QString& lacune)
 {
-    // manifest file name -> column -> line of the list
     QMap<QString, QMap<QString, int>> elencate;
     QFile in(lacune);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
         errore(lacune, 0, QStringLiteral("elenco delle didascalie mancanti illeggibile"));
-        return;
+        return elencate;
     }
     int n = 0;
     for (const QString& riga : QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'))) {
@@ -59,6 +58,13 @@ void controllaDidascalie(const QList<Descrizione>& tutte, const QString& lacune)
         }
         elencate[p.at(0)].insert(p.at(1).toLower(), n);
     }
+    return elencate;
+}
+
+void controllaDidascalie(const QList<Descrizione>& tutte, const QString& lacune)
+{
+    // manifest file name -> column -> line of the list
+    QMap<QString, QMap<QString, int>> elencate = leggiLacune(lacune);
     for (const Descrizione& d : tutte) {
         if (d.versione.isEmpty())
             continue;

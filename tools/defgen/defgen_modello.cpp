@@ -333,17 +333,6 @@ QString testoProvenienze(const QList<Descrizione>& tutte, const Modello& m)
 
 namespace {
 
-// Layouts that still show a field whose words no source gives (each such field
-// is named, with its reason, in the list of missing captions the caption check
-// keeps); remove a layout once the list names none of its fields.
-const QStringList CAPTION_IN_CORSO{
-    QStringLiteral("qrv-2025-fd.res.txt"), QStringLiteral("qrv-2025-gn.res.txt"), QStringLiteral("qrv-2025-ind.res.txt"),
-    QStringLiteral("qrv-2025-op.res.txt"), QStringLiteral("qrv-2025-pn.res.txt"), QStringLiteral("qrv-2025-rh.res.txt"),
-    QStringLiteral("qrv-2025-ri.res.txt"), QStringLiteral("qrv-2025-rq.res.txt"), QStringLiteral("qrv-2025-rt.res.txt"),
-    QStringLiteral("qrv-2025-ru.res.txt"), QStringLiteral("qrv-2025-rv.res.txt"), QStringLiteral("qrv-2025-rx.res.txt"),
-    QStringLiteral("qrv-2025-rz.res.txt"), QStringLiteral("qrv-2025-soci.res.txt"), QStringLiteral("qrv-2025-tn.res.txt"),
-};
-
 // Boxes of the model no field files, and why; a code or a line ("RS508*").
 struct TBoxEscluso {
     const char* codice;
@@ -392,8 +381,10 @@ bool captionSenzaParole(const QString& c)
 
 } // namespace
 
-void controllaCopertura(const QList<Descrizione>& tutte, const Modello& m)
+void controllaCopertura(const QList<Descrizione>& tutte, const Modello& m, const QString& lacune)
 {
+    // Fields whose words no source gives: the list of gaps names each, with why.
+    const QMap<QString, QMap<QString, int>> elencate = lacune.isEmpty() ? QMap<QString, QMap<QString, int>>() : leggiLacune(lacune);
     QMap<QString, QSet<QString>> trasmessi;  // by letters: every code a field files
     QMap<QString, QString> manifesto;        // by letters: a manifest that names it
     for (const Descrizione& d : tutte) {
@@ -419,12 +410,11 @@ void controllaCopertura(const QList<Descrizione>& tutte, const Modello& m)
         }
     }
     for (const Descrizione& d : tutte) {
-        if (CAPTION_IN_CORSO.contains(QFileInfo(d.manifest).fileName()))
-            continue;
         if (d.versione.isEmpty())
             continue;
+        const QMap<QString, int> nellaLista = elencate.value(QFileInfo(d.manifest).fileName());
         for (const Colonna& c : d.colonne)
-            if (placeabile(c) && captionSenzaParole(c.caption))
+            if (placeabile(c) && captionSenzaParole(c.caption) && !nellaLista.contains(c.nome.toLower()))
                 errore(d.manifest, c.riga, QStringLiteral("il campo %1 (%2) non ha una didascalia in parole: \"%3\"")
                                                .arg(c.mask).arg(c.nome, c.caption));
     }

@@ -2,7 +2,8 @@
 // offscreen, from the shipped definitions: the pages are built, every field
 // the layout places has its control, and a value typed and saved is stored in
 // the section's row. QRV_SCREENSHOT_DIR=folder keeps a picture of the
-// frontispiece and of RF (see HACKING.md, "Development notes").
+// frontispiece and of RF, and with QRV_SCREENSHOT_SEZIONI=34,38,26 one of
+// every page of those sections (see HACKING.md, "Development notes").
 #include <QDir>
 
 #include "database/dataapi.h"
@@ -43,6 +44,7 @@ QString testo(std::string_view s)
 TEST_P(SezioniSpedite, EverySectionOpensWithItsPagesAndFields)
 {
     const QString cartella = qEnvironmentVariable("QRV_SCREENSHOT_DIR");
+    const QStringList pagineDi = qEnvironmentVariable("QRV_SCREENSHOT_SEZIONI").split(',', Qt::SkipEmptyParts);
     for (const auto& s : qrv::def::sezioni) {
         if (s.idres == 206)  // the debts' built-in alias, shown as 86
             continue;
@@ -58,6 +60,15 @@ TEST_P(SezioniSpedite, EverySectionOpensWithItsPagesAndFields)
                 elabora();
                 EXPECT_TRUE(w.grab().save(QDir(cartella).filePath(
                     QStringLiteral("quadro-%1.png").arg(s.idres == 3 ? QStringLiteral("fr") : QStringLiteral("rf")))));
+            }
+            if (!cartella.isEmpty() && pagineDi.contains(QString::number(s.idres))) {
+                w.resize(1100, 775);
+                for (int p = 1; w.PannelloPagina(p); ++p) {
+                    w.VaiAPagina(p - 1);
+                    elabora();
+                    EXPECT_TRUE(w.grab().save(
+                        QDir(cartella).filePath(QStringLiteral("quadro-%1-pagina%2.png").arg(testo(s.sigla)).arg(p))));
+                }
             }
             w.Form().Esci(0);
         }));
