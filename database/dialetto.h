@@ -11,6 +11,10 @@
 
 namespace qrv {
 
+// The name of the check that refuses what is not a date (where the engine
+// has no date type), and the message the user reads when it refuses.
+inline constexpr char kVincoloData[] = "Data non valida";
+
 // The versions the program needs of an engine's client library and server,
 // with the names and the advice its messages give.
 struct TRequisitiVersioni {
@@ -49,7 +53,9 @@ struct TDialetto {
     // Every column's type but a date's is a domain of the program's, which
     // carries the column's default (the Colonna texts are then not used).
     bool Domini = false;
-    bool TriggerDate = false;        // date columns are checked by triggers, the engine has no date type
+    // The engine has no date type: a table's date columns are checked by a
+    // check named kVincoloData and rewritten as yyyy-mm-dd by triggers.
+    bool TriggerDate = false;
     bool VincoliRicostruendo = false;  // defaults change only by rebuilding the table
     QString Reindex;                 // the statement's head before an index name
     // The statement's head that samples a table anew after a large load, for

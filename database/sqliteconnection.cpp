@@ -381,6 +381,11 @@ void SqliteConnection::impostaFile()
         if (sistema != 0)
             msg += QStringLiteral(": ") + MotivoErroreFile(sistema);
         break;
+    case SQLITE_CONSTRAINT:
+        // the date check refuses with its name alone, as the user knows it
+        if (ext == SQLITE_CONSTRAINT_CHECK && msg == QLatin1String("CHECK constraint failed: ") + QLatin1String(kVincoloData))
+            msg = QString::fromLatin1(kVincoloData);
+        break;
     default:
         break;
     }

@@ -1,6 +1,6 @@
 // Rows loaded into a table (see sqliteconnection.h): one insert prepared once
 // and stepped row after row, a long load into an empty table with its date
-// triggers checked once at the end.
+// triggers checked once at the end (its checks act on every row).
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <exception>
@@ -15,10 +15,11 @@ namespace qrv {
 namespace {
 
 // A trigger the program gives a table with date columns (see
-// TUniDB::sqliteDateTriggers): before an insert or an update, one that
-// refuses what is not a date; after it, one that rewrites a date as
-// yyyy-mm-dd (an update's, of the date columns). Its event and condition,
-// read from its text; nothing for a text of any other form.
+// TUniDB::sqliteDateTriggers): after an insert or an update, one that
+// rewrites a date as yyyy-mm-dd (an update's, of the date columns); in a
+// file of an earlier version, before them, one that refuses what is not a
+// date (the table's check does it now). Its event and condition, read from
+// its text; nothing for a text of any other form.
 struct TriggerData {
     bool insert = false;
     QString quando;
@@ -145,9 +146,10 @@ size_t SqliteConnection::insertEach(const QString& sql, const std::vector<Row>& 
     if (done >= rows.size())
         return 0;
     // The date triggers cost more than the insert of a row itself: an empty
-    // table takes a long load without them, and one select then tells
-    // whether any row would have made one act (a date refused or
-    // rewritten). When none would, the table is as the load with them would
+    // table takes a long load without them (its checks, the date's among
+    // them, still refuse a row as it comes), and one select then tells
+    // whether any row would have made one act (a date rewritten, or refused
+    // by a trigger of an earlier version). When none would, the table is as the load with them would
     // have left it. When one would, or the load failed, the rows go away
     // and the load is made again with the triggers, which refuse the same
     // row with the same error or rewrite the dates as they always did.

@@ -21,8 +21,12 @@ const TDialetto& SqliteConnection::dialetto()
                       QStringLiteral("Installare SQLite 3.35 o superiore"),
                       QStringLiteral("Installare SQLite 3.35 o superiore")};
         // SQLite keeps what it is given: the checks keep a number a number
-        // and a text within its length.
-        d.ColonnaNumero = QStringLiteral("%1 %2 default 0 check (typeof(%1) in ('integer','real') or %1 is null)");
+        // and a text within its length. Of the kinds a value can be (blob,
+        // integer, null, real, text), a number's are those from integer to
+        // real in their alphabetical order: one comparison of a range, short
+        // to parse at every opening of the file (thousands of columns) and
+        // with no list of constants to look up at every write.
+        d.ColonnaNumero = QStringLiteral("%1 %2 default 0 check (typeof(%1) between 'integer' and 'real')");
         d.ColonnaTesto = QStringLiteral("%1 varchar(%2) collate nocase default '' check (length(%1) <= %2)");
         d.ColonnaMemo = QStringLiteral("%1 text collate nocase default ''");
         d.TipoBinario = QStringLiteral("blob");

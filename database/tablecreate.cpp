@@ -195,10 +195,10 @@ bool CreaTabelleDiPartenza(bool GeneraMessaggio, const TProgressCallBack& P)
         for (int id = 0; id < totale; ++id)
             if (id != kIdResTabellaTrace && EsisteIdRes(id))
                 ids.push_back(id);
-        // Date triggers of the earlier form are made again in the present
-        // one first: the next starts parse the shorter texts.
+        // Tables of an earlier form are made again in the present one
+        // first: the next starts parse the shorter texts.
         if (TUniDB* db = GetUniDB())
-            db->AggiornaTriggerDate();
+            db->AggiornaFormaTabelle();
         const QString impronta = improntaConfronto(ids);
         QString registrata;
         if (!impronta.isEmpty())

@@ -101,11 +101,13 @@ public:
     // inside a transaction, the waiting is back for that transaction's
     // commit, and asked again by the next call should it be rolled back.
     void ConcludiPreparazione();
-    // SQLite: the date triggers of the earlier, longer form made again in the
-    // present one (sqliteDateTriggers), which refuses and stores the same,
-    // in one transaction; no row is touched. False when they could not be:
-    // the earlier ones stay and keep working.
-    bool AggiornaTriggerDate();
+    // SQLite: the tables of an earlier form (dates checked by triggers,
+    // numbers by a longer check) made again in the present one, which
+    // refuses and stores the same, all in one transaction with their rows,
+    // row numbers, indexes and other triggers. False when they could not be:
+    // the earlier ones stay whole and keep working, and the next start tries
+    // again. A file already in the present form costs one look at its catalogue.
+    bool AggiornaFormaTabelle();
     // A table a start is about to create, with its columns.
     struct TTabellaNuova {
         QString Nome;
@@ -437,7 +439,16 @@ private:
     void ensureDomain(const TCampoDef& def);
     // Those of all the columns, the missing ones made in one statement.
     void ensureDomains(const TListaCampiDef& defs);
+    // SQLite: the check of a table's date columns (empty without one), put
+    // into the first column's definition among `cols`; the triggers that
+    // rewrite its dates.
+    QString sqliteDateCheck(const TListaCampiDef& defs) const;
+    void aggiungiControlloDate(QStringList& cols, const TListaCampiDef& defs) const;
     QStringList sqliteDateTriggers(const QString& table, const TListaCampiDef& defs) const;
+    // SQLite: the statements that make a table again with the present form
+    // of its columns, its rows and row numbers, and its date triggers (not
+    // its indexes), inside a transaction the caller opens.
+    QStringList istruzioniRicostruzione(const QString& plain, const TListaCampiDef& defs, bool withDefaults) const;
     bool createTableFromDefs(const QString& name, const TListaCampiDef& defs, const QString& lockInfo,
                              const QString& routine);
     bool creaIndiceColonne(const QString& table, bool unique, const QStringList& columns);

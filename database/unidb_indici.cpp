@@ -370,23 +370,7 @@ bool TUniDB::rebuildSqliteTable(const QString& table, bool withDefaults)
     if (defs.empty())
         return false;
     const bool hadIndex = EsisteIndice(plain);
-    QStringList cols, names;
-    for (const auto& d : defs) {
-        QString c = columnSql(d);
-        if (!withDefaults)
-            c.replace(QRegularExpression(QStringLiteral(" default ('')?0?(?= |$)")), QString());
-        cols << c;
-        names << dialetto().Quota(d.Nome);
-    }
-    const QString tmp = dialetto().Quota(QStringLiteral("qrv_rebuild_") + plain);
-    QStringList statements{
-        QStringLiteral("drop table if exists %1").arg(tmp),
-        QStringLiteral("create table %1 (%2)").arg(tmp, cols.join(QStringLiteral(", "))),
-        QStringLiteral("insert into %1 (%2) select %2 from %3").arg(tmp, names.join(QStringLiteral(", ")), engineTableName(plain)),
-        QStringLiteral("drop table %1").arg(engineTableName(plain)),
-        QStringLiteral("alter table %1 rename to %2").arg(tmp, engineTableName(plain)),
-    };
-    statements << sqliteDateTriggers(plain, defs);
+    const QStringList statements = istruzioniRicostruzione(plain, defs, withDefaults);
     if (!InizioTransazione())
         return false;
     int rows = 0;

@@ -1,6 +1,8 @@
 // The database object: column types, tables and their fields (indexes and
 // constraints: unidb_indici.cpp).
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <algorithm>
 #include <map>
 
 #include "database/dataapi.h"
@@ -382,18 +384,87 @@ QString TUniDB::columnSql(const TCampoDef& d) const
     }
 }
 
-// SQLite keeps what it is given: the date columns are guarded by triggers
-// that refuse what is not a date and store every date as yyyy-mm-dd, so that
-// dates typed day/month/year or given with a time are stored as dates and
-// compare and sort as dates.
+// SQLite keeps what it is given: the date columns are guarded by a check
+// that refuses what is not a date, and by triggers that store every date as
+// yyyy-mm-dd, so that dates typed day/month/year or given with a time (as the
+// `sqlite3` shell, an earlier version of the program or the engine's own
+// clock write them) are stored as dates and compare and sort as dates.
 //
 // Every connection that opens the file parses these texts, and they were
 // most of the schema: each says no more than it must. A date is refused
 // when the first ten characters, read as the form they have (day/month/year,
 // year/month/day, or yyyy-mm-dd), are not a day of the calendar written back
-// in that same form; what follows them must start with a space or a T. Only a
-// date the check let through reaches the rewrite, and it differs from its
-// yyyy-mm-dd form exactly when it is longer than ten characters or has a slash.
+// in that same form; what follows them must start with a space or a T. The
+// check is one for the table, named as the message it gives; it comes
+// first among the table's checks (it is written on the first column), so a
+// row with a wrong date and another fault is refused for its date. An update
+// that writes no date column does not evaluate it. A check cannot change
+// the value, so the rewrite stays a trigger after the write: only a date the
+// check let through reaches it, and it differs from its yyyy-mm-dd form
+// exactly when it is longer than ten characters or has a slash.
+namespace {
+
+const QString& globGiornoMeseAnno()
+{
+    static const QString s = QStringLiteral("'[0-9][0-9]/[0-9][0-9]/[0-9][0-9][0-9][0-9]*'");
+    return s;
+}
+
+const QString& globAnnoMeseGiorno()
+{
+    static const QString s = QStringLiteral("'[0-9][0-9][0-9][0-9]/[0-9][0-9]/[0-9][0-9]*'");
+    return s;
+}
+
+} // namespace
+
+QString TUniDB::sqliteDateCheck(const TListaCampiDef& defs) const
+{
+    // the first ten characters as the day they name, in their own form; null
+    // when they name none (a day of the calendar starts with a digit: the
+    // engine refuses a check that reads its clock, as "now" would make it)
+    auto giorno = [](const QString& c) {
+        return QStringLiteral("(case when %1 glob %2 then strftime('%d/%m/%Y',julianday(substr(%1,7,4)||'-'||substr(%1,4,2)||'-'||substr(%1,1,2))) "
+                              "when %1 glob %3 then strftime('%Y/%m/%d',julianday(replace(substr(%1,1,10),'/','-'))) "
+                              "when %1 glob '[0-9]*' then date(julianday(substr(%1,1,10))) end)")
+            .arg(c, globGiornoMeseAnno(), globAnnoMeseGiorno());
+    };
+    QStringList valide;
+    for (const auto& d : defs)
+        if (d.Tipo == tcDate) {
+            const QString c = dialetto().Quota(d.Nome);
+            valide << QStringLiteral("(%1 is null or (typeof(%1) = 'text' and %2 is substr(%1,1,10) and "
+                                     "(length(%1) <= 10 or substr(%1,11,1) in (' ','T'))))")
+                          .arg(c, giorno(c));
+        }
+    if (valide.isEmpty())
+        return {};
+    return QStringLiteral("constraint %1 check (%2)")
+        .arg(dialetto().Quota(QString::fromLatin1(kVincoloData)), valide.join(QStringLiteral(" and ")));
+}
+
+void TUniDB::aggiungiControlloDate(QStringList& cols, const TListaCampiDef& defs) const
+{
+    if (!dialetto().TriggerDate || cols.isEmpty() || defs.empty())
+        return;
+    const QString controllo = sqliteDateCheck(defs);
+    if (controllo.isEmpty())
+        return;
+    // After the first column's name and type, before its own constraints. A
+    // name given to a constraint holds for the column's later ones too: the
+    // column's own check is named as the engine names one without a name,
+    // by its condition, and refuses with the same message as before.
+    QString& prima = cols.first();
+    static const QRegularExpression propria(QStringLiteral(" check \\((.*)\\)$"));
+    if (const QRegularExpressionMatch m = propria.match(prima); m.hasMatch())
+        prima.insert(m.capturedStart(), QStringLiteral(" constraint ") + dialetto().Quota(m.captured(1)));
+    const qsizetype tipo = dialetto().Quota(defs.front().Nome).size() + 1;
+    qsizetype fine = prima.indexOf(QLatin1Char(' '), tipo);
+    if (fine < 0)
+        fine = prima.size();
+    prima.insert(fine, QLatin1Char(' ') + controllo);
+}
+
 QStringList TUniDB::sqliteDateTriggers(const QString& table, const TListaCampiDef& defs) const
 {
     QStringList dates;
@@ -402,26 +473,14 @@ QStringList TUniDB::sqliteDateTriggers(const QString& table, const TListaCampiDe
             dates << dialetto().Quota(d.Nome);
     if (dates.isEmpty())
         return {};
-    static const QString dmy = QStringLiteral("'[0-9][0-9]/[0-9][0-9]/[0-9][0-9][0-9][0-9]*'");
-    static const QString ymd = QStringLiteral("'[0-9][0-9][0-9][0-9]/[0-9][0-9]/[0-9][0-9]*'");
     auto norm = [](const QString& c) {
         return QStringLiteral("(case when %1 glob %2 then substr(%1,7,4)||'-'||substr(%1,4,2)||'-'||substr(%1,1,2) "
                               "when %1 glob %3 then replace(substr(%1,1,10),'/','-') else substr(%1,1,10) end)")
-            .arg(c, dmy, ymd);
+            .arg(c, globGiornoMeseAnno(), globAnnoMeseGiorno());
     };
-    // the first ten characters as the day they name, in their own form; null when they name none
-    auto giorno = [](const QString& c) {
-        return QStringLiteral("(case when %1 glob %2 then strftime('%d/%m/%Y',julianday(substr(%1,7,4)||'-'||substr(%1,4,2)||'-'||substr(%1,1,2))) "
-                              "when %1 glob %3 then strftime('%Y/%m/%d',julianday(replace(substr(%1,1,10),'/','-'))) "
-                              "else date(julianday(substr(%1,1,10))) end)")
-            .arg(c, dmy, ymd);
-    };
-    QStringList invalid, noncanonical, sets;
+    QStringList noncanonical, sets;
     for (const QString& c : dates) {
         const QString n = QStringLiteral("NEW.") + c;
-        invalid << QStringLiteral("(%1 is not null and (typeof(%1) <> 'text' or %2 is not substr(%1,1,10) or "
-                                  "(length(%1) > 10 and substr(%1,11,1) not in (' ','T'))))")
-                       .arg(n, giorno(n));
         noncanonical << QStringLiteral("(length(%1) > 10 or %1 glob '*/*')").arg(n);
         sets << QStringLiteral("%1 = %2").arg(c, norm(c));
     }
@@ -429,14 +488,11 @@ QStringList TUniDB::sqliteDateTriggers(const QString& table, const TListaCampiDe
     const QString base = QString(table).replace('"', QString()).replace('#', QStringLiteral("_t_"));
     // An update runs them only when it writes a date column: a row's other
     // columns are written far more often (the frontispiece's status at every
-    // save), and its dates were checked and rewritten when they were written.
+    // save), and its dates were rewritten when they were written.
     const QString update = QStringLiteral("update of ") + dates.join(QStringLiteral(", "));
     QStringList out;
     for (const char* ev : {"insert", "update"}) {
         const QString evento = qstrcmp(ev, "update") == 0 ? update : QString::fromLatin1(ev);
-        out << QStringLiteral("create trigger %1 before %2 on %3 when %4 begin select raise(abort, 'Data non valida'); end")
-                   .arg(dialetto().Quota(QStringLiteral("qrv_%1_data_%2").arg(base, QLatin1String(ev))), evento, t,
-                        invalid.join(QStringLiteral(" or ")));
         out << QStringLiteral("create trigger %1 after %2 on %3 when %4 begin update %3 set %5 where rowid = NEW.rowid; end")
                    .arg(dialetto().Quota(QStringLiteral("qrv_%1_iso_%2").arg(base, QLatin1String(ev))), evento, t,
                         noncanonical.join(QStringLiteral(" or ")), sets.join(QStringLiteral(", ")));
@@ -444,79 +500,105 @@ QStringList TUniDB::sqliteDateTriggers(const QString& table, const TListaCampiDe
     return out;
 }
 
-bool TUniDB::AggiornaTriggerDate()
+QStringList TUniDB::istruzioniRicostruzione(const QString& plain, const TListaCampiDef& defs, bool withDefaults) const
+{
+    QStringList cols, names;
+    for (const auto& d : defs) {
+        QString c = columnSql(d);
+        if (!withDefaults)
+            c.replace(QRegularExpression(QStringLiteral(" default ('')?0?(?= |$)")), QString());
+        cols << c;
+        names << dialetto().Quota(d.Nome);
+    }
+    aggiungiControlloDate(cols, defs);
+    const QString tmp = QStringLiteral("temp.") + dialetto().Quota(QStringLiteral("qrv_rebuild_") + plain);
+    const QString t = engineTableName(plain);
+    // The rows wait in a table of the session's own, without declared types
+    // (each value is kept exactly as it is stored), and come back with their
+    // row numbers, which a window open on them may hold. No table is
+    // renamed: the engine reads every definition of the file again at each
+    // rename, and a start makes a hundred tables again.
+    QStringList statements{
+        QStringLiteral("drop table if exists %1").arg(tmp),
+        QStringLiteral("create table %1 (qrv_rowid, %2)").arg(tmp, names.join(QStringLiteral(", "))),
+        QStringLiteral("insert into %1 select rowid, %2 from %3").arg(tmp, names.join(QStringLiteral(", ")), t),
+        QStringLiteral("drop table %1").arg(t),
+        QStringLiteral("create table %1 (%2)").arg(t, cols.join(QStringLiteral(", "))),
+        QStringLiteral("insert into %1 (rowid, %2) select qrv_rowid, %2 from %3").arg(t, names.join(QStringLiteral(", ")), tmp),
+        QStringLiteral("drop table %1").arg(tmp),
+    };
+    if (dialetto().TriggerDate)
+        statements << sqliteDateTriggers(plain, defs);
+    return statements;
+}
+
+bool TUniDB::AggiornaFormaTabelle()
 {
     if (!requireConnected() || !dialetto().TriggerDate)
         return true;
     try {
-        // The earlier form compared every date with its rewritten form in the
-        // conditions of both its triggers; the present one never does. Every
-        // start asks: only the rewriting triggers, and only the start of their
-        // text, where the earlier form's condition begins.
-        //
-        // The form after it ran its update triggers at every update of a
-        // row, whatever the update wrote; the present one names the date
-        // columns. Its update triggers are made again from the columns its
-        // check names (the same in both triggers of the table).
-        if (run(QStringLiteral("select 1 from sqlite_master where type = 'trigger' and ((name like 'qrv\\_%\\_iso\\_%' escape '\\' "
-                               "and instr(substr(sql, 1, 1000), ' is not (case when ') > 0) or (name like "
-                               "'qrv\\_%\\_data\\_update' escape '\\' and instr(substr(sql, 1, 300), ' before update on ') > 0)) "
-                               "limit 1"),
-                {})
-                .rows.empty())
+        // A table of an earlier form checks its dates by triggers (named
+        // qrv_<table>_data_<event>) or its numbers by the longer check. Every
+        // start asks, in one look at the catalogue: a file already in the
+        // present form finds none and goes on.
+        const auto vecchie = run(QStringLiteral("select name from sqlite_master where type = 'table' and "
+                                                "(instr(sql, ' in (''integer'',''real'') or ') > 0 or name in (select tbl_name "
+                                                "from sqlite_master where type = 'trigger' and name like 'qrv\\_%\\_data\\_%' escape '\\')) "
+                                                "order by name"),
+                                 {})
+                                 .rows;
+        if (vecchie.empty())
             return true;
-        const auto vecchi = run(QStringLiteral("select name, tbl_name, sql from sqlite_master where type = 'trigger' "
-                                               "and name like 'qrv\\_%' escape '\\' and (instr(sql, ' is not (case when ') > 0 "
-                                               "or instr(substr(sql, 1, 300), ' update on ') > 0)"),
-                                {})
-                                .rows;
-        if (vecchi.empty())
-            return true;
-        // the columns a check guards, in its order
-        static const QRegularExpression colonna(QStringLiteral("\\(NEW\\.\"((?:[^\"]|\"\")+)\" is not null and "));
-        auto colonne = [](const QString& sql) {
-            TListaCampiDef defs;
-            for (auto m = colonna.globalMatch(sql); m.hasNext();)
-                defs.push_back({m.next().captured(1).replace(QLatin1String("\"\""), QLatin1String("\"")), tcDate, 0});
-            return defs;
-        };
-        // the table's check of an insert, which names its columns in either form
-        std::map<QString, QString> controlli;
-        for (const Row& r : run(QStringLiteral("select tbl_name, sql from sqlite_master where type = 'trigger' and name like "
-                                               "'qrv\\_%\\_data\\_insert' escape '\\'"),
-                                {})
-                                .rows)
-            controlli[r[0].toString()] = r[1].toString();
-        QStringList statements;
-        for (const Row& r : vecchi) {
+        // Each table made again in the present form: its rows kept aside, the
+        // table dropped and made anew, the rows put back, its indexes and
+        // triggers made again. All the tables in
+        // one transaction: a file killed meanwhile is found at the next
+        // start with every table of the earlier form, and made again then.
+        QStringList statements, tabelle;
+        for (const Row& r : vecchie) {
             const QString nome = r[0].toString();
-            const QString tabella = r[1].toString();
-            // an earlier form's own text names its columns; the form after
-            // it names them only in its checks
-            const QString sql = r[2].toString();
-            TListaCampiDef defs = colonne(sql);
-            if (defs.empty())
-                defs = colonne(controlli[tabella]);
-            if (defs.empty())
+            const TListaCampiDef defs = GetListaCampiTabella(nome);
+            if (defs.empty() ||
+                std::any_of(defs.begin(), defs.end(), [](const TCampoDef& d) { return d.Tipo == tcUnknown; }))
                 continue;
-            const QString inizio = QStringLiteral("create trigger ") + dialetto().Quota(nome) + QLatin1Char(' ');
-            for (const QString& nuovo : sqliteDateTriggers(tabella, defs))
-                if (nuovo.startsWith(inizio))
-                    statements << QStringLiteral("drop trigger ") + dialetto().Quota(nome) << nuovo;
+            const bool predefiniti = run(dialetto().SqlNumeroDefault, {nome}).rows.at(0).at(0).toInt() > 0;
+            statements << istruzioniRicostruzione(nome, defs, predefiniti);
+            // the table's indexes, and any trigger not the program's for its dates
+            for (const Row& a : run(QStringLiteral("select sql from sqlite_master where tbl_name = ?1 and type in "
+                                                   "('index', 'trigger') and sql is not null and not (type = 'trigger' "
+                                                   "and (name like 'qrv\\_%\\_data\\_%' escape '\\' or name like "
+                                                   "'qrv\\_%\\_iso\\_%' escape '\\')) order by type, name"),
+                                    {nome})
+                                    .rows)
+                statements << a[0].toString();
+            tabelle << nome;
         }
         if (statements.isEmpty())
             return true;
-        // one transaction: a database has all its date triggers of one form or the other
+        // The rows are copied as they are, those put in while the checks were
+        // away included.
+        const bool chiaviEsterne = run(QStringLiteral("pragma foreign_keys"), {}).rows.at(0).at(0).toInt() != 0;
+        if (chiaviEsterne)
+            run(QStringLiteral("pragma foreign_keys = off"), {});
+        run(QStringLiteral("pragma ignore_check_constraints = on"), {});
+        const auto ripristina = qScopeGuard([this, chiaviEsterne] {
+            try {
+                run(QStringLiteral("pragma ignore_check_constraints = off"), {});
+                if (chiaviEsterne)
+                    run(QStringLiteral("pragma foreign_keys = on"), {});
+            } catch (...) {
+            }
+        });
         if (!InizioTransazione())
             return false;
         int rows = 0;
-        const bool ok = eseguiNativo(statements, {}, rows, QString(), QStringLiteral("AggiornaTriggerDate"), false,
+        const bool ok = eseguiNativo(statements, {}, rows, QString(), QStringLiteral("AggiornaFormaTabelle"), false,
                                      statements.join(QStringLiteral("; "))) &&
                         ConsolidaTransazione();
         FineTransazione();
         return ok;
     } catch (...) {
-        GestisciEccezioneRighe(QStringLiteral("AggiornaTriggerDate"), {});
+        GestisciEccezioneRighe(QStringLiteral("AggiornaFormaTabelle"), {});
         return false;
     }
 }
@@ -534,6 +616,7 @@ bool TUniDB::createTableFromDefs(const QString& name, const TListaCampiDef& defs
                 ensureDomain(d);
             cols << columnSql(d);
         }
+        aggiungiControlloDate(cols, defs);
     } catch (...) {
         // A column the engine refuses (a text of no length) fails the
         // statement as the server would.

@@ -809,6 +809,7 @@ std::vector<Scenario> scenari()
         scenarioPorting(),
         scenarioBlocchi(),
         scenarioRiporto(),
+        scenarioForma(),
     };
 }
 
@@ -829,7 +830,8 @@ int lavora(const QString& scenario, const Motore& m)
                                                                   {QStringLiteral("importaxml"), lavoraImportaXml},
                                                                   {QStringLiteral("porting"), lavoraScenarioPorting},
                                                                   {QStringLiteral("blocchi"), lavoraScenarioBlocchi},
-                                                                  {QStringLiteral("riporto"), lavoraScenarioRiporto}};
+                                                                  {QStringLiteral("riporto"), lavoraScenarioRiporto},
+                                                                  {QStringLiteral("forma"), lavoraScenarioForma}};
     const auto it = lavori.find(scenario);
     if (it == lavori.end()) {
         di(QStringLiteral("scenario sconosciuto: ") + scenario);

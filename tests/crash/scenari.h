@@ -67,5 +67,8 @@ int lavoraScenarioBlocchi(const Motore& m);
 // The carry-over from last year's table and its worker (scenari_riporto.cpp).
 Scenario scenarioRiporto();
 int lavoraScenarioRiporto(const Motore& m);
+// The tables made again in the present form at a start (scenari_forma.cpp).
+Scenario scenarioForma();
+int lavoraScenarioForma(const Motore& m);
 
 } // namespace crash

@@ -1,42 +1,20 @@
-// SQLite's date triggers: those of a database made by an earlier version
-// (a longer form, which compared every date with its rewritten form) and
-// those made now refuse the same values and store the same ones, an update
-// runs them only when it writes a date, and a start makes the earlier ones
-// again in the present form without touching a row.
+// SQLite's date checks: a table of the present form (a check of the table
+// refuses what is not a date, triggers after the write store it as
+// yyyy-mm-dd, a shorter check keeps a number a number) and one of the
+// earliest form (triggers before and after, each comparing every date with
+// its rewritten form) refuse the same values with the same message and store
+// the same ones; an update checks the dates only when it writes one; and a
+// start makes the tables of every earlier form again in the present one,
+// with their rows, once.
 #include <QDate>
 
 #include "database/dbconnection.h"
 #include "tests/database/dbfixture.h"
+#include "tests/support/db/formaprecedente.h"
 
 using namespace qrvtest;
 
 namespace {
-
-// The triggers an earlier version gave a table of one date column `c`.
-QStringList triggerPrecedenti(const QString& t, const QString& c)
-{
-    auto norm = [](const QString& x) {
-        return QStringLiteral("(case when %1 glob '[0-9][0-9]/[0-9][0-9]/[0-9][0-9][0-9][0-9]*' then "
-                              "substr(%1,7,4)||'-'||substr(%1,4,2)||'-'||substr(%1,1,2) "
-                              "when %1 glob '[0-9][0-9][0-9][0-9]/[0-9][0-9]/[0-9][0-9]*' then replace(substr(%1,1,10),'/','-') "
-                              "else substr(%1,1,10) end)")
-            .arg(x);
-    };
-    const QString n = QStringLiteral("NEW.\"%1\"").arg(c);
-    const QString q = QStringLiteral("\"%1\"").arg(c);
-    const QString invalida = QStringLiteral("(%1 is not null and (typeof(%1) <> 'text' or date(julianday(%2)) is not %2 or "
-                                            "(length(%1) > 10 and substr(%1,11,1) not in (' ','T'))))")
-                                 .arg(n, norm(n));
-    const QString riscritta = QStringLiteral("(%1 is not null and %1 is not %2)").arg(n, norm(n));
-    QStringList out;
-    for (const char* ev : {"insert", "update"}) {
-        out << QStringLiteral("create trigger \"qrv_%1_data_%2\" before %2 on \"%1\" when %3 begin select raise(abort, 'Data non valida'); end")
-                   .arg(t, QLatin1String(ev), invalida);
-        out << QStringLiteral("create trigger \"qrv_%1_iso_%2\" after %2 on \"%1\" when %3 begin update \"%1\" set %4 = %5 where rowid = NEW.rowid; end")
-                   .arg(t, QLatin1String(ev), riscritta, q, norm(q));
-    }
-    return out;
-}
 
 class TriggerDateTest : public DbTest {
 protected:
@@ -52,39 +30,53 @@ protected:
         return db()->connection().exec(sql, valori);
     }
     QVariant valore(const QString& sql) { return nativo(sql).rows.at(0).at(0); }
-    // A section table whose date triggers are the earlier version's.
-    void creaTabellaPrecedente(const QString& t)
+    // A section table as a version of the form `f` made it, with the rows
+    // of `righe` (a statement on %1) put in before its triggers.
+    void creaTabellaPrecedente(const QString& t, FormaPrecedente f = FormaPrecedente::Prima, const QString& righe = {})
     {
         creaTabellaSezione(t);
-        for (const char* nome : {"data_insert", "iso_insert", "data_update", "iso_update"})
-            nativo(QStringLiteral("drop trigger \"qrv_%1_%2\"").arg(t, QLatin1String(nome)));
-        for (const QString& s : triggerPrecedenti(t, QStringLiteral("rf003")))
-            nativo(s);
+        const QStringList istruzioni = IstruzioniFormaPrecedente(db()->connection(), t, f);
+        ASSERT_FALSE(istruzioni.isEmpty());
+        for (const QString& s : istruzioni)
+            if (!s.startsWith(QLatin1String("create trigger")))
+                nativo(s);
+        if (!righe.isEmpty())
+            nativo(righe.arg(t));
+        for (const QString& s : istruzioni)
+            if (s.startsWith(QLatin1String("create trigger")))
+                nativo(s);
     }
-    QStringList testiTrigger()
+    // The file's definitions, as they read.
+    QStringList schema()
     {
         QStringList out;
-        for (const qrv::Row& r : nativo(QStringLiteral("select name || ': ' || sql from sqlite_master where type = 'trigger' order by name")).rows)
+        for (const qrv::Row& r : nativo(QStringLiteral("select type || ' ' || name || ': ' || sql from sqlite_master "
+                                                         "where sql is not null order by type, name")).rows)
             out << r[0].toString();
         return out;
     }
-    // What a write of `v` into rf003 leaves in the table's one row: the
+    // What a write of `v` into `colonna` leaves in the table's one row: the
     // error that refused it and the value stored, quoted as it is stored.
-    QString scrivi(const QString& t, const QString& sql, const QVariant& v)
+    QString scrivi(const QString& t, const QString& sql, const QVariant& v, const QString& colonna = QStringLiteral("rf003"))
     {
         QString errore;
         try {
-            nativo(sql.arg(t), {v});
+            nativo(sql.arg(t, colonna), {v});
         } catch (const qrv::DbError& e) {
             errore = e.message().section(QLatin1Char('\n'), 0, 0);
         }
-        return errore + QLatin1Char('|') + valore(QStringLiteral("select group_concat(quote(rf003)) from \"%1\"").arg(t)).toString();
+        // a number's check is refused with the text of its condition, which is shorter now
+        if (errore.startsWith(QLatin1String("CHECK constraint failed: typeof(")))
+            errore = QStringLiteral("CHECK constraint failed: typeof");
+        return errore + QLatin1Char('|') +
+               valore(QStringLiteral("select group_concat(quote(%2)) from \"%1\"").arg(t, colonna)).toString();
     }
 };
 QRV_DB_SUITE(TriggerDateTest);
 
-// Whatever comes, as an insert or as an update of a row: the same refusal or
-// the same value stored by both forms.
+// Whatever comes, as an insert or as an update of a row, into a date or a
+// number: the same refusal with the same message or the same value stored
+// by both forms.
 TEST_P(TriggerDateTest, BothFormsRefuseAndStoreTheSame)
 {
     creaTabellaPrecedente(QStringLiteral("prima"));
@@ -99,60 +91,89 @@ TEST_P(TriggerDateTest, BothFormsRefuseAndStoreTheSame)
         QStringLiteral("05-03-2025"), QStringLiteral("2025/03-05"), QStringLiteral("2025-03/05"), QStringLiteral("05/03/25"),
         QStringLiteral("20250305"), QStringLiteral("2460000.5"), QStringLiteral("domani"), QStringLiteral("now"),
         QStringLiteral(" 2025-03-05"), QStringLiteral("2025-03-05 "), QStringLiteral("2025-03-0"), QStringLiteral("2025/03/05/"),
-        20250305, 2.5, QByteArray("2025-03-05"), QDate(2025, 3, 5)};
-    for (const QVariant& v : valori) {
-        SCOPED_TRACE(v.toString().toStdString());
-        for (const char* t : {"prima", "ora"}) {
-            nativo(QStringLiteral("delete from \"%1\"").arg(QLatin1String(t)));
-            nativo(QStringLiteral("insert into \"%1\" (key1, rf003) values ('K', '2000-01-01')").arg(QLatin1String(t)));
+        20250305, 2.5, -0.0, QByteArray("2025-03-05"), QByteArray(), QDate(2025, 3, 5)};
+    for (const char* colonna : {"rf003", "rf001", "key2"}) {
+        for (const QVariant& v : valori) {
+            SCOPED_TRACE(QStringLiteral("%1: %2").arg(QLatin1String(colonna), v.toString()).toStdString());
+            for (const char* t : {"prima", "ora"}) {
+                nativo(QStringLiteral("delete from \"%1\"").arg(QLatin1String(t)));
+                nativo(QStringLiteral("insert into \"%1\" (key1, rf003) values ('K', '2000-01-01')").arg(QLatin1String(t)));
+            }
+            const QString update = QStringLiteral("update \"%1\" set %2 = ?1 where key1 = 'K'");
+            EXPECT_EQ(scrivi(QStringLiteral("ora"), update, v, QLatin1String(colonna)),
+                      scrivi(QStringLiteral("prima"), update, v, QLatin1String(colonna)));
+            const QString insert = QStringLiteral("insert into \"%1\" (key1, %2) values ('K2', ?1)");
+            for (const char* t : {"prima", "ora"})
+                nativo(QStringLiteral("delete from \"%1\"").arg(QLatin1String(t)));
+            EXPECT_EQ(scrivi(QStringLiteral("ora"), insert, v, QLatin1String(colonna)),
+                      scrivi(QStringLiteral("prima"), insert, v, QLatin1String(colonna)));
         }
-        const QString update = QStringLiteral("update \"%1\" set rf003 = ?1 where key1 = 'K'");
-        EXPECT_EQ(scrivi(QStringLiteral("ora"), update, v), scrivi(QStringLiteral("prima"), update, v));
-        const QString insert = QStringLiteral("insert into \"%1\" (key1, rf003) values ('K2', ?1)");
-        for (const char* t : {"prima", "ora"})
-            nativo(QStringLiteral("delete from \"%1\"").arg(QLatin1String(t)));
-        EXPECT_EQ(scrivi(QStringLiteral("ora"), insert, v), scrivi(QStringLiteral("prima"), insert, v));
+    }
+    // the message of a date refused, as the user reads it
+    try {
+        nativo(QStringLiteral("insert into ora (key1, rf003) values ('X', '30/02/2025')"));
+        ADD_FAILURE() << "a day that is not refused";
+    } catch (const qrv::DbError& e) {
+        EXPECT_EQ(e.kind(), qrv::DbErrorKind::CheckViolation);
+        EXPECT_TRUE(e.message().startsWith(QLatin1String("Data non valida\nSQL: "))) << e.message().toStdString();
     }
 }
 
-// A start makes the earlier triggers again in the present form: the same
-// names, the same table, the rows as they were; nothing more at the next
-// start; and the triggers act as before.
-TEST_P(TriggerDateTest, TheEarlierTriggersAreMadeAgainWithoutTouchingARow)
+// A start makes a table of each earlier form again in the present one: the
+// same definitions as a table made now, its index, its rows with their row
+// numbers and values (one put in while no check was there stays as it was);
+// nothing more at the next start; and the table refuses and rewrites dates.
+TEST_P(TriggerDateTest, EachEarlierFormIsMadeAgainWithItsRows)
 {
     creaTabellaSezione(QStringLiteral("attuale"));
-    const QStringList attuali = testiTrigger();
-    creaTabellaPrecedente(QStringLiteral("vecchia"));
-    nativo(QStringLiteral("insert into vecchia (key1, rf002, rf003) values ('A', 'x', '05/03/2025'), ('B', 'y', null), "
-                        "('C', 'z', '2024-02-29 08:00')"));
-    const QString righe = QStringLiteral("select group_concat(quote(key1) || quote(rf002) || quote(rf003), ',') from "
-                                         "(select * from vecchia order by rowid)");
-    const QVariant prima = valore(righe);
-    EXPECT_EQ(prima.toString(), QStringLiteral("'A''x''2025-03-05','B''y'NULL,'C''z''2024-02-29'"));
+    nativo(QStringLiteral("create index attuale_k on attuale (key2, key1)"));
+    const QStringList attuale = schema();
+    const struct {
+        const char* nome;
+        FormaPrecedente forma;
+    } forme[] = {{"the first", FormaPrecedente::Prima},
+                 {"update triggers at every update", FormaPrecedente::OgniAggiornamento},
+                 {"triggers before the write", FormaPrecedente::ColonneDate}};
+    for (const auto& f : forme) {
+        SCOPED_TRACE(f.nome);
+        nativo(QStringLiteral("drop table if exists vecchia"));
+        creaTabellaPrecedente(QStringLiteral("vecchia"), f.forma,
+                              QStringLiteral("insert into %1 (rowid, key1, key2, rf001, rf002, rf003) values "
+                                             "(7, 'A', 1, 2.5, 'x', '2025-03-05'), (3, 'B', null, 0, 'y', null), "
+                                             "(12, 'C', 3, -1, 'z', '31/02/2025 a')"));
+        nativo(QStringLiteral("create index vecchia_k on vecchia (key2, key1)"));
+        nativo(QStringLiteral("insert into vecchia (key1, rf003) values ('D', '05/03/2025')"));
+        const QString righe = QStringLiteral("select group_concat(quote(rowid) || quote(key1) || quote(key2) || quote(rf001) || "
+                                             "quote(rf002) || quote(rf003), ',') from (select rowid, * from vecchia order by rowid)");
+        const QVariant prima = valore(righe);
+        ASSERT_EQ(prima.toString(), QStringLiteral("3'B'NULL0'y'NULL,7'A'12.5'x''2025-03-05',12'C'3-1'z''31/02/2025 a',"
+                                                   "13'D'00'''2025-03-05'"));
+        ASSERT_NE(schema(), attuale);
 
-    ASSERT_TRUE(db()->AggiornaTriggerDate());
-    const QStringList dopo = testiTrigger();
-    QStringList attese = attuali;
-    for (const QString& s : attuali)
-        attese << QString(s).replace(QLatin1String("attuale"), QLatin1String("vecchia"));
-    attese.sort();
-    EXPECT_EQ(dopo, attese);
-    EXPECT_EQ(valore(righe), prima);
+        ASSERT_TRUE(db()->AggiornaFormaTabelle());
+        QStringList attese = attuale;
+        for (const QString& s : attuale)
+            attese << QString(s).replace(QLatin1String("attuale"), QLatin1String("vecchia"));
+        attese.sort();
+        EXPECT_EQ(schema(), attese);
+        EXPECT_EQ(valore(righe), prima);
 
-    ASSERT_TRUE(db()->AggiornaTriggerDate());
-    EXPECT_EQ(testiTrigger(), dopo);
+        const QVariant versione = valore(QStringLiteral("pragma schema_version"));
+        ASSERT_TRUE(db()->AggiornaFormaTabelle());
+        EXPECT_EQ(valore(QStringLiteral("pragma schema_version")), versione);
 
-    EXPECT_THROW(nativo(QStringLiteral("insert into vecchia (key1, rf003) values ('X', '30/02/2025')")),
-                 qrv::DbError);
-    nativo(QStringLiteral("update vecchia set rf003 = '2025/02/01 10:00' where key1 = 'B'"));
-    EXPECT_EQ(valore(QStringLiteral("select rf003 from vecchia where key1 = 'B'")).toString(), QStringLiteral("2025-02-01"));
+        EXPECT_THROW(nativo(QStringLiteral("insert into vecchia (key1, rf003) values ('X', '30/02/2025')")), qrv::DbError);
+        EXPECT_THROW(nativo(QStringLiteral("update vecchia set rf001 = 'uno' where key1 = 'A'")), qrv::DbError);
+        nativo(QStringLiteral("update vecchia set rf003 = '2025/02/01 10:00' where key1 = 'B'"));
+        EXPECT_EQ(valore(QStringLiteral("select rf003 from vecchia where key1 = 'B'")).toString(), QStringLiteral("2025-02-01"));
+    }
 }
 
-// An update runs the date triggers only when it writes a date column: a
-// date stored as it was (here put in while the triggers were away) stays
-// as it is while other columns are written, and is checked and rewritten
-// as soon as an update writes it.
-TEST_P(TriggerDateTest, AnUpdateRunsTheDateTriggersOnlyWhenItWritesADate)
+// An update checks and rewrites the dates only when it writes a date
+// column: a date stored as it was (here put in while the checks and
+// triggers were away) stays as it is while other columns are written, and
+// is checked and rewritten as soon as an update writes it.
+TEST_P(TriggerDateTest, AnUpdateRunsTheDateChecksOnlyWhenItWritesADate)
 {
     creaTabellaSezione(QStringLiteral("t"));
     QStringList trigger;
@@ -160,8 +181,10 @@ TEST_P(TriggerDateTest, AnUpdateRunsTheDateTriggersOnlyWhenItWritesADate)
         trigger << r[1].toString();
         nativo(QStringLiteral("drop trigger \"%1\"").arg(r[0].toString()));
     }
-    ASSERT_EQ(trigger.size(), 4);
+    ASSERT_EQ(trigger.size(), 2);
+    nativo(QStringLiteral("pragma ignore_check_constraints = on"));
     nativo(QStringLiteral("insert into t (key1, rf002, rf003) values ('A', 'x', '05/03/2025'), ('B', 'x', '31/02/2025')"));
+    nativo(QStringLiteral("pragma ignore_check_constraints = off"));
     for (const QString& s : trigger)
         nativo(s);
     nativo(QStringLiteral("update t set rf002 = 'y'"));
@@ -170,40 +193,6 @@ TEST_P(TriggerDateTest, AnUpdateRunsTheDateTriggersOnlyWhenItWritesADate)
     nativo(QStringLiteral("update t set rf003 = rf003 where key1 = 'A'"));
     EXPECT_EQ(valore(QStringLiteral("select rf003 from t where key1 = 'A'")).toString(), QStringLiteral("2025-03-05"));
     EXPECT_THROW(nativo(QStringLiteral("update t set rf002 = 'z', rf003 = rf003 where key1 = 'B'")), qrv::DbError);
-}
-
-// The triggers of the form that ran at every update are made again naming
-// the date columns, the rows as they were, and nothing more at the next
-// start.
-TEST_P(TriggerDateTest, UpdateTriggersOfEveryUpdateAreMadeAgainForTheDateColumns)
-{
-    creaTabellaSezione(QStringLiteral("attuale"));
-    const QStringList attuali = testiTrigger();
-    creaTabellaSezione(QStringLiteral("vecchia"));
-    for (const qrv::Row& r :
-         nativo(QStringLiteral("select name, sql from sqlite_master where type = 'trigger' and tbl_name = 'vecchia' and name like '%update'")).rows) {
-        QString sql = r[1].toString();
-        ASSERT_TRUE(sql.contains(QLatin1String(" update of \"rf003\" on ")));
-        sql.replace(QLatin1String(" update of \"rf003\" on "), QLatin1String(" update on "));
-        nativo(QStringLiteral("drop trigger \"%1\"").arg(r[0].toString()));
-        nativo(sql);
-    }
-    nativo(QStringLiteral("insert into vecchia (key1, rf002, rf003) values ('A', 'x', '05/03/2025'), ('B', 'y', null)"));
-    const QString righe = QStringLiteral("select group_concat(quote(key1) || quote(rf002) || quote(rf003), ',') from "
-                                         "(select * from vecchia order by rowid)");
-    const QVariant prima = valore(righe);
-
-    ASSERT_TRUE(db()->AggiornaTriggerDate());
-    QStringList attese = attuali;
-    for (const QString& s : attuali)
-        attese << QString(s).replace(QLatin1String("attuale"), QLatin1String("vecchia"));
-    attese.sort();
-    EXPECT_EQ(testiTrigger(), attese);
-    EXPECT_EQ(valore(righe), prima);
-    ASSERT_TRUE(db()->AggiornaTriggerDate());
-    EXPECT_EQ(testiTrigger(), attese);
-    nativo(QStringLiteral("update vecchia set rf003 = '2025/02/01 10:00' where key1 = 'B'"));
-    EXPECT_EQ(valore(QStringLiteral("select rf003 from vecchia where key1 = 'B'")).toString(), QStringLiteral("2025-02-01"));
 }
 
 } // namespace
