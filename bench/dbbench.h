@@ -5,6 +5,7 @@
 // QRV_TEST_PG (absent: the PostgreSQL benchmarks are skipped). The program's
 // lock waits are kept, and the database is the process's once made.
 
+#include "bench/esito.h"
 #include "bench/rawpg.h"
 #include "database/dataapi.h"
 #include "platform/dialogs.h"
@@ -24,6 +25,25 @@ public:
 inline const char* engineName(qrv::DbEngine e)
 {
     return e == qrv::DbEngine::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+// For the benchmark programs with a main of their own: the run on each
+// engine in turn, or on the one named (sqlite, postgresql); the first that
+// fails ends it. A server left out for want of one (kEsitoSaltato) is a skip
+// only when it alone was asked for.
+template <class Corsa>
+int SuOgniMotore(const QString& quale, Corsa&& corsa)
+{
+    const QString q = quale.toLower();
+    int esito = 0;
+    if (q.isEmpty() || q == QLatin1String("sqlite"))
+        esito = corsa(qrv::DbEngine::SQLite);
+    if (esito == 0 && (q.isEmpty() || q == QLatin1String("postgresql"))) {
+        esito = corsa(qrv::DbEngine::PostgreSQL);
+        if (esito == kEsitoSaltato && q.isEmpty())
+            esito = 0;
+    }
+    return esito;
 }
 
 } // namespace qrvbench

@@ -245,18 +245,9 @@ int main(int argc, char** argv)
     InstallaServiziRisorse();
     PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
     PrgConf.SelDich.IdRes = 3;
-    // Both engines unless one is named (sqlite, postgresql); a server left
-    // out for want of one is a skip only when it alone was asked for.
-    const QString quale = argc > 2 ? QString::fromLatin1(argv[2]).toLower() : QString();
+    const QString quale = argc > 2 ? QString::fromLatin1(argv[2]) : QString();
     std::printf("goal: export and import of 1,000 companies under 60 s each, peak under 500 MB\n");
-    int esito = 0;
-    if (quale.isEmpty() || quale == QLatin1String("sqlite"))
-        esito = corri(qrv::DbEngine::SQLite, aziende);
-    if (esito == 0 && (quale.isEmpty() || quale == QLatin1String("postgresql"))) {
-        esito = corri(qrv::DbEngine::PostgreSQL, aziende);
-        if (esito == qrvbench::kEsitoSaltato && quale.isEmpty())
-            esito = 0;
-    }
+    const int esito = qrvbench::SuOgniMotore(quale, [&](qrv::DbEngine m) { return corri(m, aziende); });
     FreeResInfoList();
     return esito;
 }

@@ -173,16 +173,6 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     qrv::DialogService::instance().setMode(qrv::DialogMode::NonInteractive);
     const int aziende = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 10000;
-    const QString quale = argc > 2 ? QString::fromLatin1(argv[2]).toLower() : QString();
-    // Both engines unless one is named; a server left out for want of one
-    // is a skip only when it alone was asked for.
-    int esito = 0;
-    if (quale.isEmpty() || quale == QLatin1String("sqlite"))
-        esito = esegui(qrv::DbEngine::SQLite, aziende);
-    if (esito == 0 && (quale.isEmpty() || quale == QLatin1String("postgresql"))) {
-        esito = esegui(qrv::DbEngine::PostgreSQL, aziende);
-        if (esito == qrvbench::kEsitoSaltato && quale.isEmpty())
-            esito = 0;
-    }
-    return esito;
+    const QString quale = argc > 2 ? QString::fromLatin1(argv[2]) : QString();
+    return qrvbench::SuOgniMotore(quale, [&](qrv::DbEngine m) { return esegui(m, aziende); });
 }

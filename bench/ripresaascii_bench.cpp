@@ -217,16 +217,9 @@ int main(int argc, char** argv)
     PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
     PrgConf.AppInfo.UserName = QStringLiteral("bench");
     PrgConf.SelDich.IdRes = 3;
-    const QString quale = argc > 2 ? QString::fromLatin1(argv[2]).toLower() : QString();
+    const QString quale = argc > 2 ? QString::fromLatin1(argv[2]) : QString();
     std::printf("goal: the block file of 1,000 companies imported within 2 times plain inserts with a commit a company\n");
-    int esito = 0;
-    if (quale.isEmpty() || quale == QLatin1String("sqlite"))
-        esito = corri(qrv::DbEngine::SQLite, aziende);
-    if (esito == 0 && (quale.isEmpty() || quale == QLatin1String("postgresql"))) {
-        esito = corri(qrv::DbEngine::PostgreSQL, aziende);
-        if (esito == qrvbench::kEsitoSaltato && quale.isEmpty())
-            esito = 0;
-    }
+    const int esito = qrvbench::SuOgniMotore(quale, [&](qrv::DbEngine m) { return corri(m, aziende); });
     FreeResInfoList();
     return esito;
 }
