@@ -127,6 +127,7 @@ const QByteArray kSezione = "idres 12\nglobale FileDBF=qrv_qa\nglobale Titolo=Qu
                             "qa002001 D - 7 103 Data\n"
                             "qa002002 N - 4 104 Non trasmesso | | | -\n"
                             "qa002003n N - 4 105 Colonna fuori schema | | | QA002003 VP\n"
+                            "pagina Campi del programma\n"
                             "nota A 30 1 106 Nota\n"
                             "newstatus A 10 - 0\nultmoddate A 12 - 0\nusername A 30 - 0\n";
 const QByteArray kIndice = "[12]\r\nFileRes=qrv-2025-qa.res\r\n";
@@ -161,6 +162,10 @@ TEST(DefGen, ASectionGivesItsLayoutMapAndTree)
     const QString msk = leggi(dir.filePath("out/qrv-2025-qa.msk"));
     EXPECT_TRUE(msk.contains("[Pagina 1]\r\nTitolo=Quadro QA\r\n###\r\n~QA1~ Ricavi\r\n")) << msk.toStdString();
     EXPECT_LT(msk.indexOf("~QA1~"), msk.indexOf("~QA2~"));
+    // a page of the program's own fields is under no line of the model
+    const QString programma = msk.mid(msk.indexOf("[Pagina 2]"));
+    EXPECT_TRUE(programma.startsWith("[Pagina 2]\r\nTitolo=Campi del programma\r\n###\r\n      ")) << msk.toStdString();
+    EXPECT_FALSE(programma.contains("~QA")) << msk.toStdString();
     EXPECT_EQ(msk.count(':'), 6);
     EXPECT_TRUE(msk.contains("[Versione]\r\nVersione=7.6.3\r\n"));
     EXPECT_EQ(leggi(dir.filePath("out/QRV-2025-SQ.MSK")),

@@ -240,8 +240,10 @@ Descrizione leggiManifest(const QString& path)
                 c.formato = f.value(0);
             }
         }
-        c.rigo = int(d.righi.size()) - 1;
         c.pagina = std::max(0, int(d.pagine.size()) - 1);
+        // A column belongs to the last line only on that line's page: a new
+        // page begins without a line of the model until one is named.
+        c.rigo = !d.righi.isEmpty() && d.righi.last().pagina == c.pagina ? int(d.righi.size()) - 1 : -1;
         d.colonne << c;
         ultimo = Ultimo::Colonna;
     }
