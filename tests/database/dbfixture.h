@@ -3,6 +3,7 @@
 // instantiated with QRV_DB_SUITE): a fresh database (TestDatabase), the
 // process's database object set on it, and no dataset left open at the end.
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -30,6 +31,20 @@ protected:
     void expectReport(const QString& match) { dialogs().expect(match); }
 
     std::unique_ptr<TestDatabase> tdb_;
+};
+
+// The tests of a server's own sessions, on PostgreSQL only: the test
+// server's parameters, with a data folder of the test's own.
+class SessioniServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QRV_REQUIRE_ENGINE(DbEngine::PostgreSQL);
+        QString why;
+        ASSERT_TRUE(serverParams(DbEngine::PostgreSQL, dir.path(), &sp, &why)) << why.toStdString();
+    }
+    QTemporaryDir dir;
+    TServerParams sp;
 };
 
 } // namespace qrvtest

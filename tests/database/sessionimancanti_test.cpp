@@ -15,17 +15,8 @@ using qrv::DbEngine;
 
 namespace {
 
-class SessioniDatabaseMancante : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        QRV_REQUIRE_ENGINE(DbEngine::PostgreSQL);
-        QString why;
-        ASSERT_TRUE(serverParams(DbEngine::PostgreSQL, dir.path(), &sp, &why)) << why.toStdString();
-    }
-    QTemporaryDir dir;
-    TServerParams sp;
-};
+// The server's sessions of a start whose database is missing.
+using SessioniDatabaseMancante = SessioniServer;
 
 // A start whose database is not there yet learns it from the session it
 // asked for at its first moment: asked again, that session is not tried

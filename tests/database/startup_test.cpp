@@ -595,19 +595,6 @@ TEST_P(AvvioTest, StepsFortyToSeventy)
     qrv::services() = qrv::Services();
 }
 
-// The tests of a server's sessions: the test server's parameters.
-class SessioniServer : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        QRV_REQUIRE_ENGINE(DbEngine::PostgreSQL);
-        QString why;
-        ASSERT_TRUE(serverParams(DbEngine::PostgreSQL, dir.path(), &sp, &why)) << why.toStdString();
-    }
-    QTemporaryDir dir;
-    TServerParams sp;
-};
-
 // A start whose database is there works on the database's own session from
 // the server's check on (a server spends a process on each session), and
 // still waits while another workstation holds the database's preparation.
