@@ -81,6 +81,18 @@ int intervalloFinestraLock()
     return ms;
 }
 
+// A transaction of the lock list left open by a failure, undone; a failure
+// of the undoing itself adds nothing to the one being reported.
+void AnnullaSeAperta(qrv::LockStore& store, bool aperta)
+{
+    if (!aperta)
+        return;
+    try {
+        store.rollback();
+    } catch (...) {
+    }
+}
+
 } // namespace
 
 QString NomeLock(const QString& Nome, TLockType Tipo)
@@ -269,12 +281,7 @@ int TLocks::StartOperazione(TLockType tipo, const QString& nomeDato, const QStri
             counts_[key] = 1;
         return r;
     } catch (...) {
-        if (open) {
-            try {
-                store_->rollback();
-            } catch (...) {
-            }
-        }
+        AnnullaSeAperta(*store_, open);
         GestisciEccezioneRighe(nomeOperazione(tipo, true), rigaErrore(tipo, nome));
         TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
         return -1;
@@ -340,12 +347,7 @@ int TLocks::PrendiChiaviLibere(const QStringList& chiavi, const QStringList& inf
             open = false;
         }
     } catch (...) {
-        if (open) {
-            try {
-                store_->rollback();
-            } catch (...) {
-            }
-        }
+        AnnullaSeAperta(*store_, open);
         // Nothing taken: the ordinary take of each key tells what failed.
         return 0;
     }
@@ -445,12 +447,7 @@ bool TLocks::RimuoviUser(unsigned TimeOut)
         rimandati_.clear();
         return true;
     } catch (...) {
-        if (open) {
-            try {
-                store_->rollback();
-            } catch (...) {
-            }
-        }
+        AnnullaSeAperta(*store_, open);
         GestisciEccezione(QStringLiteral("RimuoviUser"));
         TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
         return false;
@@ -487,12 +484,7 @@ void TLocks::RiempiFinestra(TFinestraLock* window, TLockType tipo, const QString
         store_->commit();
         open = false;
     } catch (...) {
-        if (open) {
-            try {
-                store_->rollback();
-            } catch (...) {
-            }
-        }
+        AnnullaSeAperta(*store_, open);
         return;
     }
     auto cinque = [window](const TLockRiga& r) {
