@@ -840,7 +840,38 @@ void TMaskWindow::closeEvent(QCloseEvent* e)
     }
     inChiusura_ = true;
     e->accept();
+    nascondiPagine();
     done(form_.ExitResult());
+}
+
+// The window is closing for good: its page area, hundreds of controls, is
+// taken out of the window as one piece instead of Qt hiding each control in
+// turn (a hide event, an accessibility notice and a repaint check for each,
+// then the window's deactivation, which walks every control still shown
+// comparing palettes). Marked hidden by itself, the page area is skipped by
+// both walks; its controls are never shown again and go with the window when
+// it is destroyed, and the controls' pending repaints are dropped with the
+// window's. The focus stays where it was until the window's deactivation
+// takes it, as for a window hidden whole.
+void TMaskWindow::nascondiPagine()
+{
+    QWidget* c = ScrollBoxSezioni->widget();
+    if (!c || c->isHidden())
+        return;
+    c->setAttribute(Qt::WA_WState_Hidden);
+    nonVisibili(c);
+}
+
+// What Qt's own hiding marks on each control shown, without its events: a
+// control that still counted as shown would be taken out of its parent's
+// painted area when destroyed.
+void TMaskWindow::nonVisibili(QWidget* w)
+{
+    w->setAttribute(Qt::WA_WState_Visible, false);
+    for (QObject* o : w->children())
+        if (o->isWidgetType())
+            if (auto* figlio = static_cast<QWidget*>(o); figlio->testAttribute(Qt::WA_WState_Visible) && !figlio->isWindow())
+                nonVisibili(figlio);
 }
 
 void TMaskWindow::reject()

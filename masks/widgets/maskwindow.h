@@ -104,6 +104,8 @@ private:
     QWidget* widgetFocus() const;
     void aggiornaBarre();
     void creaMenuSezioni();
+    void nascondiPagine();
+    static void nonVisibili(QWidget* w);
 
     TMaskForm& form_;
     TRibbonTab* ribbonTab_ = nullptr;

@@ -90,6 +90,12 @@ TEST_P(Finestra, F11SavesAndClosesWithResultOne)
         premi(Qt::Key_F11);
         elabora();
         EXPECT_FALSE(w.isVisible());
+        // Closed whole: no control of its pages still counts as shown, and
+        // none holds the focus.
+        for (const QWidget* c : w.findChildren<QWidget*>())
+            EXPECT_FALSE(c->isVisible()) << qPrintable(c->objectName()) << " " << c->metaObject()->className();
+        const QWidget* fuoco = QApplication::focusWidget();
+        EXPECT_FALSE(fuoco && fuoco->window() == &w);
     }, &risultato));
     EXPECT_EQ(risultato, 1);
     EXPECT_EQ(PrgConf.LastCodFiscMaskForm, CodiceFiscale);
