@@ -14,6 +14,7 @@
 #include "product/sections/quadri.h"
 #include "tests/product/ambiente.h"
 #include "tests/product/apertura.h"
+#include "tests/product/valorimappati.h"
 
 using namespace qrvtest;
 using qrv::calcoli::TImporto;
@@ -85,6 +86,50 @@ TEST_P(QuadroTNForm, TransparentCompanySplitsItsIncomeAndRNReadsTheAdvancesBox)
     ApriQuadroTN();
     EXPECT_EQ(salvatoTN(33, "tn_m179"), ImportoTN("450"));
     EXPECT_EQ(relazioneTN(5), "R");
+}
+
+// The section's own fields through the form: the switch that opens TN4's
+// income to typing is typed and kept; the working fields no box of the model
+// holds and nothing reads are off the layout, take no input and hold
+// nothing, and the computation that names them still runs to the end: RF's
+// excesses are carried in and the income lands in the file under its box.
+TEST_P(QuadroTNForm, FieldsOffTheLayoutAreStillComputedAndSaved)
+{
+    anagrafica(QStringLiteral("1"));
+    aggiorna(GetNomeTabellaRes(3), {"traspare"}, {QStringLiteral("X")});
+    inserisci(GetNomeTabellaRes(6), {"key1", "rf062001", "rf065006"}, {Contribuente, 1000, 700});
+    std::vector<int> chiuso;
+    bool nascosti = false;
+    scriptSezioni(aperte, [&](TMaskForm& f) {
+        THandleEventParams p;
+        // 1112 closed while the switch is 0, open once it is typed.
+        chiuso.push_back(HandleEventQuadroTN(MSG_ON_ENTER, 1112, 0, p));
+        digita(f, 103, QStringLiteral("1"));
+        ASSERT_TRUE(f.SpostaFocusCampo(f.GetMaskObj(105, false)));
+        digita(f, 104, QStringLiteral("1"));
+        ASSERT_TRUE(f.SpostaFocusCampo(f.GetMaskObj(105, false)));
+        chiuso.push_back(HandleEventQuadroTN(MSG_ON_ENTER, 1112, 0, p));
+        // The fields off the layout take no input and are never shown.
+        nascosti = true;
+        for (int id : {113, 116, 124, 1320, 1321}) {
+            const TMaskObj* o = f.GetMaskObj(id, false);
+            nascosti = nascosti && o && o->TipoInput() == 0 && !o->Vista;
+        }
+        f.PremiComando(cmSalva);
+    });
+    ApriQuadroTN();
+    EXPECT_EQ(chiuso, (std::vector<int>{1, 0}));
+    EXPECT_TRUE(nascosti);
+    // Opened again: the carry-in reads RF's excesses for the regime typed.
+    scriptSezioni(aperte, [](TMaskForm& f) { f.PremiComando(cmSalva); });
+    ApriQuadroTN();
+    EXPECT_EQ(salvatoTN(33, "tn_m104"), ImportoTN("1"));
+    EXPECT_EQ(salvatoTN(33, "tn_m112"), ImportoTN("700"));
+    EXPECT_EQ(salvatoTN(33, "tn_m116"), ImportoTN("0"));
+    EXPECT_EQ(salvatoTN(33, "tn_m1112"), ImportoTN("1000"));
+    const QStringList filed = ValoriMappati(33, "TN", Contribuente);
+    for (const char* atteso : {"1 TN000001 1", "1 TN004002 1000"})
+        EXPECT_TRUE(filed.contains(QString::fromLatin1(atteso))) << atteso << " in " << filed.join(" | ").toStdString();
 }
 
 // A member's tax code under art. 115 must be a company's (numeric); under
