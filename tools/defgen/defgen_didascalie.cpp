@@ -1,5 +1,5 @@
 // Every field a layout shows is captioned in words: not by its mask id
-// ("Campo 103"), its place in record B ("Casella del record B, posizione 90")
+// ("Campo 103", "Casella 110"), its place in record B ("Casella del record B, posizione 90")
 // or a bare number of a line or column ("Rigo 16"), nor left to its column's
 // name. A field whose words no source gives is listed, with the reason, in the
 // list of gaps; a listed field that has its words now, or that no layout
@@ -25,7 +25,7 @@ QString mostrata(const Colonna& c)
 QString senzaParole(const Colonna& c)
 {
     static const QRegularExpression numero(
-        QStringLiteral("^(Campo|Rigo|(Casella|Codice) del record B, posizion[ei]) [0-9 ,-]+$"),
+        QStringLiteral("^(Campo|Casella|Rigo|(Casella|Codice) del record B, posizion[ei]) [0-9 ,-]+$"),
         QRegularExpression::CaseInsensitiveOption);
     const QString t = mostrata(c).trimmed();
     if (c.caption.trimmed().isEmpty())
