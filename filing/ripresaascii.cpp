@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 
 namespace {
 
@@ -169,21 +170,42 @@ struct TTabellaBlocco {
     QSet<QString> SoloLettura;          // columns the import never writes
     QHash<QString, int> PerCodice;      // key1 -> its first row
     QHash<QString, int> PerElemento;    // key1 + key2 -> its row
-    QStringList Colonne;                // the fields' names, case folded
+    // What the import does with each field, by its position: worked out
+    // once a table rather than by name for each field of each row.
+    enum Ruolo : char { Scritto, Saltato, Key1, Key2, AltraChiave };
+    std::vector<Ruolo> Ruoli;
+    QHash<QString, int> PerNome;        // a written field's name, case folded -> its position
+    // The value each written field of a new row takes when the file gives
+    // it none, as the field converts it (made at the first new row).
+    std::vector<QVariant> Nuovi;
+    bool NuoviPronti = false;
+    // The block that last gave each field a value: the first line of a
+    // name counts.
+    std::vector<int> DatoDa;
+    int Blocchi = 0;
 };
 
-// The values of a block's lines by name, case folded; the first line of a
-// name counts.
-QHash<QString, const QString*> ValoriBlocco(const TBloccoAscii& b)
+// The roles of the fields of the block's table (see TTabellaBlocco).
+void Ruoli(TTabellaBlocco& t)
 {
-    QHash<QString, const QString*> valori;
-    valori.reserve(qsizetype(b.Righe.size()));
-    for (const auto& [nome, valore] : b.Righe) {
-        const QString k = nome.toCaseFolded();
-        if (!valori.contains(k))
-            valori.insert(k, &valore);
+    TDataSet* q = t.Righe;
+    for (int i = 0; i < q->FieldCount(); ++i) {
+        const TField* f = q->Field(i);
+        const QString nome = f->FieldName();
+        TTabellaBlocco::Ruolo r = TTabellaBlocco::Scritto;
+        if (f->Info().rowId || t.SoloLettura.contains(nome))
+            r = TTabellaBlocco::Saltato;
+        else if (nome.compare(QLatin1String("key1"), Qt::CaseInsensitive) == 0)
+            r = TTabellaBlocco::Key1;
+        else if (nome.compare(QLatin1String("key2"), Qt::CaseInsensitive) == 0)
+            r = TTabellaBlocco::Key2;
+        else if (Chiave(nome))
+            r = TTabellaBlocco::AltraChiave;
+        else
+            t.PerNome.insert(nome.toCaseFolded(), i);
+        t.Ruoli.push_back(r);
     }
-    return valori;
+    t.DatoDa.assign(t.Ruoli.size(), -1);
 }
 
 QString ChiaveElemento(const QString& Cf, int Elemento) { return Cf + QLatin1Char('\x1f') + QString::number(Elemento); }
@@ -255,7 +277,7 @@ void ScriviBlocco(TTabellaBlocco& t, int IdRes, const TBloccoAscii& b, const QSt
             Progressivo = SQLGetMax(t.Nome, QStringLiteral("key3"), QString(), 0).toInt() + 1;
         progressivo = Progressivo++;
     }
-    const QHash<QString, const QString*> valori = ValoriBlocco(b);
+    const int blocco = t.Blocchi++;
     try {
         if (nuova) {
             q->Append();
@@ -263,32 +285,50 @@ void ScriviBlocco(TTabellaBlocco& t, int IdRes, const TBloccoAscii& b, const QSt
             q->SetRecNo(trovata + 1);
             q->Edit();
         }
-        for (int i = 0; i < q->FieldCount(); ++i) {
-            TField* f = q->Field(i);
-            const QString nome = f->FieldName();
-            if (f->Info().rowId || t.SoloLettura.contains(nome))
-                continue;
-            if (Chiave(nome)) {
-                if (!nuova)
-                    continue;
-                if (nome.compare(QLatin1String("key1"), Qt::CaseInsensitive) == 0)
+        // A new row: its keys, and every written field as a new row has it
+        // when the file gives no value (an amount 0, a text empty).
+        if (nuova) {
+            const bool primo = !t.NuoviPronti;
+            if (primo)
+                t.Nuovi.assign(t.Ruoli.size(), QVariant());
+            for (int i = 0; i < q->FieldCount(); ++i) {
+                TField* f = q->Field(i);
+                switch (t.Ruoli[size_t(i)]) {
+                case TTabellaBlocco::Saltato:
+                    break;
+                case TTabellaBlocco::Key1:
                     f->SetValue(Cf);
-                else if (nome.compare(QLatin1String("key2"), Qt::CaseInsensitive) == 0 && elementi)
-                    f->SetValue(n);
-                else if (progressivo > 0)
-                    f->SetValue(progressivo);
-                else
-                    f->SetValue(ValoreNuovaRiga(f));
-                continue;
+                    break;
+                case TTabellaBlocco::Key2:
+                case TTabellaBlocco::AltraChiave:
+                    if (t.Ruoli[size_t(i)] == TTabellaBlocco::Key2 && elementi)
+                        f->SetValue(n);
+                    else if (progressivo > 0)
+                        f->SetValue(progressivo);
+                    else
+                        f->SetValue(ValoreNuovaRiga(f));
+                    break;
+                case TTabellaBlocco::Scritto:
+                    if (primo) {
+                        f->SetValue(ValoreNuovaRiga(f));
+                        t.Nuovi[size_t(i)] = f->ValueRef();
+                    } else {
+                        q->setValueAt(i, t.Nuovi[size_t(i)]);
+                    }
+                    break;
+                }
             }
-            const QString* dato = valori.value(t.Colonne[i], nullptr);
-            const QString v = dato ? Pulito(*dato) : QString();
-            if (v.isEmpty()) {
-                if (nuova)
-                    f->SetValue(ValoreNuovaRiga(f));
+            t.NuoviPronti = true;
+        }
+        // The block's lines in their order, each to its field: the first
+        // line of a name counts, an empty value leaves the field as it is.
+        for (const auto& [nomeRiga, dato] : b.Righe) {
+            const int i = t.PerNome.value(nomeRiga.toCaseFolded(), -1);
+            if (i < 0 || std::exchange(t.DatoDa[size_t(i)], blocco) == blocco)
                 continue;
-            }
-            Assegna(f, v);
+            const QString v = Pulito(dato);
+            if (!v.isEmpty())
+                Assegna(q->Field(i), v);
         }
         ImpostaUtente(q);
         q->Post();
@@ -356,8 +396,7 @@ bool ScriviDichiarazioni(const std::vector<const TDichiarazioneAscii*>& Blocco)
             ChiudiQuery(q);
             if (!t.Righe)
                 Rifiuta(QStringLiteral("la tabella %1 non può essere aperta").arg(t.Nome));
-            for (int i = 0; i < t.Righe->FieldCount(); ++i)
-                t.Colonne << t.Righe->Field(i)->FieldName().toCaseFolded();
+            Ruoli(t);
             for (int r = 0; r < t.Righe->RecordCount(); ++r)
                 Indicizza(t, r);
         }
