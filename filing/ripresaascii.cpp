@@ -22,6 +22,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <utility>
+#include <string>
+#include <cmath>
+#include <charconv>
 
 namespace {
 
@@ -55,24 +58,29 @@ bool InteraItaliana(QStringView s)
 {
     if (SoloCifre(s))
         return true;
-    const QList<QStringView> gruppi = s.split(u'.');
-    if (gruppi.size() < 2 || gruppi.front().size() > 3 || !SoloCifre(gruppi.front()))
+    const qsizetype primo = s.indexOf(u'.');
+    if (primo < 1 || primo > 3 || !SoloCifre(s.first(primo)))
         return false;
-    for (qsizetype i = 1; i < gruppi.size(); ++i)
-        if (gruppi[i].size() != 3 || !SoloCifre(gruppi[i]))
+    // after the first group, a point and three digits to the end
+    const QStringView resto = s.sliced(primo);
+    if (resto.size() % 4 != 0)
+        return false;
+    for (qsizetype i = 0; i < resto.size(); i += 4)
+        if (resto[i] != u'.' || !SoloCifre(resto.sliced(i + 1, 3)))
             return false;
     return true;
 }
 
 // A number in the Italian form ("1.234,56", "1234,56", a sign before it),
-// checked to fit the column exactly: the program's text of it ("-1234.5"),
-// ready for the field. Read by hand: a file carries thousands of them.
-QString NumeroPerColonna(const TField* f, const QString& Testo)
+// checked to fit the column exactly: its value, the double nearest to the
+// decimal as the program reads its own text of it ("-1234.5"). Read by hand,
+// without texts made on the way: a file carries thousands of them.
+double NumeroPerColonna(const TField* f, const QString& Testo)
 {
     QStringView t(Testo);
-    QStringView segno;
+    bool negativo = false;
     if (!t.isEmpty() && (t.front() == u'+' || t.front() == u'-')) {
-        segno = t.first(1);
+        negativo = t.front() == u'-';
         t = t.sliced(1);
     }
     const qsizetype virgola = t.indexOf(u',');
@@ -80,23 +88,45 @@ QString NumeroPerColonna(const TField* f, const QString& Testo)
     const QStringView parteDecimale = virgola < 0 ? QStringView() : t.sliced(virgola + 1);
     if (!InteraItaliana(parteIntera) || (virgola >= 0 && !SoloCifre(parteDecimale)))
         Rifiuta(QStringLiteral("il valore \"%1\" del campo %2 non è un numero").arg(Citato(Testo), f->FieldName()));
-    QString intera = parteIntera.toString().remove(u'.');
-    qsizetype zeri = 0;
-    while (zeri < intera.size() - 1 && intera.at(zeri) == u'0')
-        ++zeri;
-    intera.remove(0, zeri);
+    // the whole digits without the points and the zeros in front (one kept)
+    qsizetype cifreIntere = 0, zeri = 0;
+    bool inizio = true;
+    for (QChar c : parteIntera) {
+        if (c == u'.')
+            continue;
+        ++cifreIntere;
+        if (inizio && c == u'0')
+            ++zeri;
+        else
+            inizio = false;
+    }
+    if (zeri == cifreIntere)
+        --zeri;
     QStringView decimali = parteDecimale;
     while (decimali.endsWith(u'0'))
         decimali.chop(1);
     const bool intero = f->DataType() == qrv::FieldKind::Integer;
     const int scala = intero ? 0 : (f->Scale() >= 0 ? f->Scale() : 6);
     const int cifre = f->Precision() > 0 && !intero ? f->Precision() - scala : (intero ? 9 : 13);
-    if (decimali.size() > scala || intera.size() > cifre)
+    if (decimali.size() > scala || cifreIntere - zeri > cifre)
         Rifiuta(QStringLiteral("il valore \"%1\" non entra nel campo %2").arg(Citato(Testo), f->FieldName()));
-    QString r = segno.toString() + intera;
-    if (!decimali.isEmpty())
-        r += QLatin1Char('.') + decimali.toString();
-    return r;
+    // the digits as the program writes the number, read as it reads them
+    std::string testo;
+    testo.reserve(size_t(cifreIntere + decimali.size() + 1));
+    qsizetype saltati = 0;
+    for (QChar c : parteIntera)
+        if (c != u'.' && saltati++ >= zeri)
+            testo += char(c.unicode());
+    if (!decimali.isEmpty()) {
+        testo += '.';
+        for (QChar c : decimali)
+            testo += char(c.unicode());
+    }
+    double v = 0;
+    const auto [fine, errore] = std::from_chars(testo.data(), testo.data() + testo.size(), v);
+    if (errore != std::errc() || fine != testo.data() + testo.size() || !std::isfinite(v))
+        Rifiuta(QStringLiteral("il valore \"%1\" del campo %2 non è un numero").arg(Citato(Testo), f->FieldName()));
+    return negativo ? -v : v;
 }
 
 // The value of a line for its column, converted to the column's kind.
