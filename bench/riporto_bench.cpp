@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QScopeGuard>
 #include <cstdio>
 
 #include "bench/dbbench.h"
@@ -23,6 +24,7 @@
 #include "bench/memoria.h"
 #include "bench/riempimento.h"
 #include "database/dataapi.h"
+#include "database/dbconnection.h"
 #include "database/deffiles.h"
 #include "database/locks.h"
 #include "database/resinfo.h"
@@ -140,23 +142,49 @@ int esegui(qrv::DbEngine motore, int aziende)
     dialoghi.setMode(qrv::DialogMode::Scripted);
     dialoghi.expectButton(QStringLiteral("l'eventuale dettaglio del quadro AC?"), mrYes);
     qrvbench::azzeraPicco();
-    std::printf("%s, %d companies\ntable  rows      seconds  rss_mb  peak_mb\n", qrvbench::engineName(motore), aziende);
+    std::printf("%s, %d companies\ntable  rows      seconds  rss_mb  peak_mb  statements  updates\n", qrvbench::engineName(motore),
+                aziende);
+    // The statements a table's carry-over hands the engine (the lock
+    // store's apart), and among them the updates: the corrections write a
+    // block of taxpayers in one.
+    size_t comandi = 0, aggiornamenti = 0;
+    qrv::DbConnection::setRegistratore([&](const QString& sql, const std::vector<QVariant>&) {
+        if (qrv::DbConnection::canaleRegistrato() != 0)
+            return;
+        ++comandi;
+        if (sql.startsWith(QLatin1String("update "), Qt::CaseInsensitive))
+            ++aggiornamenti;
+    });
+    const auto smetti = qScopeGuard([] { qrv::DbConnection::setRegistratore({}); });
     QElapsedTimer t;
     qint64 totale = 0;
     for (const TRiportoTabella& r : TabelleRiportate()) {
         if (!CreaTabellaDaIdRes(r.IdRes, QString(), QString(), false, true))
             return 1;
+        comandi = aggiornamenti = 0;
         t.start();
         RipresaAnnoPrecedente(r.IdRes);
         const qint64 ns = t.nsecsElapsed();
         totale += ns;
+        const size_t scritti = comandi, aggiornati = aggiornamenti;
         const int righe = GetNumeroRecord(GetNomeTabellaRes(r.IdRes, 0));
-        std::printf("%5d  %8d  %7.2f  %6.1f  %7.1f\n", r.IdRes, righe, ns / 1e9, qrvbench::rssMB(),
-                    qrvbench::rssMB("VmHWM:"));
+        std::printf("%5d  %8d  %7.2f  %6.1f  %7.1f  %10zu  %7zu\n", r.IdRes, righe, ns / 1e9, qrvbench::rssMB(),
+                    qrvbench::rssMB("VmHWM:"), scritti, aggiornati);
         std::fflush(stdout);
         // Every company has a row in every carried table last year.
         if (aziende > 0 && righe <= 0) {
             std::fprintf(stderr, "table %d: nothing carried over\n", r.IdRes);
+            return 1;
+        }
+    }
+    // The corrections made: the first company paid 300.5 and 200 of
+    // advances, and its instalment of RS's second part moved on from 1 to 2.
+    if (aziende > 0) {
+        const QVariant acconti = SQLGetValoreCampo(GetNomeTabellaRes(5, 0), QStringLiteral("key1"), cf(0), QStringLiteral("rn2202"), 0);
+        const QVariant rata = SQLGetValoreCampo(GetNomeTabellaRes(8, 0), QStringLiteral("key1"), cf(0), QStringLiteral("rs_m371"), 0);
+        if (acconti.toDouble() != 500.5 || rata.toString().trimmed() != QLatin1String("2")) {
+            std::fprintf(stderr, "corrections not made: advances %s, instalment %s\n", qPrintable(acconti.toString()),
+                         qPrintable(rata.toString()));
             return 1;
         }
     }

@@ -107,7 +107,7 @@ bool leggi(Righe& r)
 // connection, without the program's layers), a transaction a company, into
 // a new database of the same engine. Seconds; negative on a failure.
 // Cpu: its processor seconds.
-double insertSemplici(qrv::DbEngine motore, const Righe& r, int aziende, double& Cpu)
+[[gnu::noinline]] double insertSemplici(qrv::DbEngine motore, const Righe& r, int aziende, double& Cpu)
 {
     qrvbench::Database d(motore);
     if (!d.ok() || !prepara(d.name()))
@@ -166,8 +166,13 @@ int corri(qrv::DbEngine motore, int aziende)
     size_t comandi[2][2] = {{0, 0}, {0, 0}};
     for (int giro = 0; giro < 2; ++giro) {
         size_t* conta = comandi[giro];
-        qrv::DbConnection::setRegistratore([conta](const QString&, const std::vector<QVariant>&) {
-            ++conta[qrv::DbConnection::canaleRegistrato() == 0 ? 0 : 1];
+        // QRV_BENCH_SQL prints the statements of the first block's worth.
+        static const bool stampa = qEnvironmentVariableIsSet("QRV_BENCH_SQL");
+        qrv::DbConnection::setRegistratore([conta](const QString& sql, const std::vector<QVariant>&) {
+            const int canale = qrv::DbConnection::canaleRegistrato() == 0 ? 0 : 1;
+            if (stampa && conta[0] + conta[1] < 400)
+                std::printf("%s %s\n", canale == 0 ? "  " : "L ", qPrintable(sql.left(160)));
+            ++conta[canale];
         });
         QElapsedTimer t;
         t.start();

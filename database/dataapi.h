@@ -1,4 +1,5 @@
 #pragma once
+
 // The data API: plain routines over the process's one database object. Every
 // other layer reads and writes the database through these, never through the
 // object itself.
@@ -10,6 +11,7 @@
 // translates what remains of the program's SQL for the engine.
 
 #include <functional>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -237,6 +239,14 @@ bool SetValoreCampo(const QString& NomeTabella, const QStringList& CampiChiave, 
 bool UpdateValoreCampo(const QString& NomeTabella, const QString& CampoChiave, const QVariant& ValoreChiave,
                        const QStringList& NomiCampi, const QVariantList& Valori);
 bool InsertValoreCampo(const QString& NomeTabella, const QStringList& NomiCampi, const QVariantList& Valori);
+// UpdateValoreCampo's writes of many rows in one statement: the row whose
+// CampiChiave are Chiavi[i] takes Valori[i] (a value for each of NomiCampi,
+// converted as UpdateValoreCampo converts it; an invalid one leaves that
+// field of that row as it is). The keys all different; rows of no key given
+// are not touched. A failure is reported as UpdateValoreCampo's.
+bool UpdateValoreCampoRighe(const QString& NomeTabella, const QStringList& CampiChiave,
+                            const std::vector<QVariantList>& Chiavi, const QStringList& NomiCampi,
+                            const std::vector<QVariantList>& Valori);
 int GetNumeroRecord(const QString& NomeTabella);
 // Condizione may have "?" for values given in Parametri (EseguiQueryParametri).
 QVariant SQLGetCount(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default,

@@ -2,6 +2,9 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <utility>
+
+#include <QHash>
 
 #include "database/dataapi.h"
 #include "database/dbvalue.h"
@@ -762,6 +765,88 @@ bool UpdateValoreCampo(const QString& NomeTabella, const QString& CampoChiave, c
         NomiCampi, Valori, NomiCampi + QStringList{CampoChiave},
         [&] { return scritturaUpdate(NomeTabella, CampoChiave, ValoreChiave, NomiCampi, Valori); },
         [&] { return testi::sqlUpdateValoreCampo(NomeTabella, CampoChiave, ValoreChiave, NomiCampi, Valori); });
+}
+
+bool UpdateValoreCampoRighe(const QString& NomeTabella, const QStringList& CampiChiave,
+                            const std::vector<QVariantList>& Chiavi, const QStringList& NomiCampi,
+                            const std::vector<QVariantList>& Valori)
+{
+    const QString routine = QStringLiteral("UpdateValoreCampoRighe");
+    const auto segnala = [&](const QString& motivo) {
+        ViewMessaggio({QStringLiteral("Funzione: ") + routine, motivo, QStringLiteral("Nome tabella: ") + NomeTabella,
+                       QStringLiteral("Nome campo chiave: ") + righe(CampiChiave), QStringLiteral("Nome campo: ") + righe(NomiCampi)},
+                      QString(), mtError);
+        return false;
+    };
+    if (NomiCampi.isEmpty() || CampiChiave.isEmpty())
+        return segnala(QStringLiteral("NomeCampo non assegnato"));
+    if (Chiavi.size() != Valori.size())
+        return segnala(QStringLiteral("Size Chiavi <> Valori"));
+    for (size_t r = 0; r < Chiavi.size(); ++r)
+        if (Chiavi[r].size() != CampiChiave.size() || Valori[r].size() != NomiCampi.size())
+            return segnala(QStringLiteral("Size NomeCampi <> Valori"));
+    if (Chiavi.empty())
+        return true;
+    // One statement for all the rows: each field takes, by the row's key,
+    // its value where the row gives one and keeps its own elsewhere; only
+    // the rows of the keys given are written.
+    //   update t set f = case when k1 = ? and k2 = ? then ? ... else f end, ...
+    //   where k1 in (?, ...)   (one key: case k1 when ? then ? ...)
+    TIstruzione w;
+    try {
+        controllaNomi(NomeTabella, NomiCampi + CampiChiave);
+        const auto cols = colonne(NomeTabella);
+        const bool una = CampiChiave.size() == 1;
+        const auto chiave = [&](size_t r, QString& sql) {
+            for (int k = 0; k < CampiChiave.size(); ++k) {
+                if (!una)
+                    sql += (k > 0 ? QStringLiteral(" and ") : QString()) + CampiChiave[k] + QStringLiteral(" = ");
+                sql += QLatin1Char('?');
+                w.valori << ValoreLegato(testoSqlValore(Chiavi[r].value(k)));
+            }
+        };
+        QString set;
+        for (int c = 0; c < NomiCampi.size(); ++c) {
+            QString casi;
+            for (size_t r = 0; r < Chiavi.size(); ++r) {
+                if (!Valori[r][c].isValid())
+                    continue;
+                casi += QStringLiteral(" when ");
+                chiave(r, casi);
+                casi += QStringLiteral(" then ?");
+                w.valori << legatoPerColonna(Valori[r][c], cols.value(NomiCampi[c].toLower()), NomiCampi[c]);
+            }
+            if (casi.isEmpty())
+                continue;
+            set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + NomiCampi[c] + QStringLiteral(" = case") +
+                   (una ? QLatin1Char(' ') + CampiChiave.front() : QString()) + casi + QStringLiteral(" else ") +
+                   NomiCampi[c] + QStringLiteral(" end");
+        }
+        if (set.isEmpty())
+            return true;
+        // The rows found by their first key through its index (a condition
+        // on every key of every row, hundreds of "or", is planned slowly by
+        // a server): a row of the same first key and another second one is
+        // written with its own values.
+        w.sql = QStringLiteral("update ") + NomeTabella + QStringLiteral(" set ") + set + QStringLiteral(" where ") +
+                CampiChiave.front() + QStringLiteral(" in (");
+        QHash<QString, bool> primi;
+        for (size_t r = 0; r < Chiavi.size(); ++r) {
+            const QString primo = testoSqlValore(Chiavi[r].value(0));
+            if (!una && std::exchange(primi[primo], true))
+                continue;
+            w.sql += (r > 0 ? QStringLiteral(", ?") : QStringLiteral("?"));
+            w.valori << ValoreLegato(primo);
+        }
+        w.sql += QLatin1Char(')');
+    } catch (...) {
+        GestisciEccezioneRighe(routine, {QStringLiteral("Nome tabella: ") + NomeTabella,
+                                         QStringLiteral("Nome campo chiave: ") + righe(CampiChiave),
+                                         QStringLiteral("Nome campo: ") + righe(NomiCampi)});
+        return false;
+    }
+    int toccate = 0;
+    return EseguiSQLParametriRighe(w.sql, w.valori, toccate, {NomeTabella}, QString(), true);
 }
 
 bool InsertValoreCampo(const QString& NomeTabella, const QStringList& NomiCampi, const QVariantList& Valori)

@@ -194,12 +194,17 @@ double arrotondaScala(double v, int scale)
     // Most values already have no more decimals than their column, give or
     // take the error of binary arithmetic: the integer of their scaled value
     // divided by the power of ten (both exact) is the nearest double to the
-    // decimal. Only the others go through decimal rounding.
+    // decimal. Only the others go through decimal rounding. The error is
+    // relative to the value: 901123.45 at six decimals is 901123450000 and
+    // some ten-thousandths, a few units of its last binary place. Up to
+    // 1e12 a few such units stay under a thousandth, far from the half that
+    // would make the decimal rounding go elsewhere.
     static const double potenze[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     if (scale < 10) {
         const double m = v * potenze[scale];
         const double r = std::round(m);
-        if (std::fabs(m) < 1e15 && std::fabs(m - r) < 1e-6)
+        const double scarto = std::fabs(m - r);
+        if (std::fabs(m) < 1e15 && (scarto < 1e-6 || (std::fabs(m) < 1e12 && scarto <= std::fabs(m) * 1e-15)))
             return r / potenze[scale];
     }
     return roundDecimal(v, scale);

@@ -189,19 +189,34 @@ size_t SqliteConnection::insertEach(const QString& sql, const std::vector<Row>& 
 
 size_t SqliteConnection::insertLoop(const QString& sql, const std::vector<Row>& rows, size_t& done)
 {
-    // One statement prepared for the whole load and stepped row after row:
-    // thousands of rows at the first start, without a look in the statement
-    // cache or a result set for each.
-    const QByteArray utf8 = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (const int rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), 0, &st, nullptr); rc != SQLITE_OK)
-        fail(rc, sql);
-    if (!st)
-        throw DbError(DbErrorKind::Usage, QStringLiteral("Istruzione vuota\nSQL: ") + sql);
+    // One statement for the whole load, stepped row after row: thousands of
+    // rows at the first start, without a look in the statement cache or a
+    // result set for each. With the triggers on it is kept among the
+    // connection's statements: an import that loads a table a block of
+    // returns at a time prepares its insert once, not once a block (a row of
+    // hundreds of columns with their checks and triggers costs more to
+    // prepare than fifty rows to insert). A statement prepared while they
+    // are off has none, and is not kept.
+    int attivi = 0;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, -1, &attivi);
+    const bool tenere = attivi == 1;
+    IstruzioneTenuta* tenuta = tenere ? statements_.find(sql) : nullptr;
+    sqlite3_stmt* st = tenuta ? tenuta->st : nullptr;
+    if (!st) {
+        const QByteArray utf8 = sql.toUtf8();
+        if (const int rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), tenere ? SQLITE_PREPARE_PERSISTENT : 0,
+                                              &st, nullptr);
+            rc != SQLITE_OK)
+            fail(rc, sql);
+        if (!st)
+            throw DbError(DbErrorKind::Usage, QStringLiteral("Istruzione vuota\nSQL: ") + sql);
+        if (tenere)
+            statements_.insert(sql, IstruzioneTenuta{st, {}}, sqlite3_stmt_status(st, SQLITE_STMTSTATUS_MEMUSED, 0));
+    }
     // the texts of the row bound, each kept until its parameter is bound
-    // again (the statement goes first)
+    // again (the statement goes first: reset when kept, else finalized)
     std::vector<QByteArray> testi;
-    StatementUse use{st, false};
+    StatementUse use{st, tenere};
     size_t inseriti = 0;
     for (; done < rows.size(); ++done) {
         monitor(sql, rows[done]);

@@ -3,6 +3,7 @@
 #include "database/unidb.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include "database/dataapi.h"
 #include "database/dbui.h"
@@ -392,11 +393,18 @@ bool TUniDB::LoadFromDataSet(const QString& NomeTabellaDest, TDataSet* DataSet, 
         const QStringList destCols = GetListaNomeCampi(NomeTabellaDest, &ok);
         if (!ok)
             throw DbError(DbErrorKind::UndefinedObject, QStringLiteral("Tabella non trovata: %1").arg(NomeTabellaDest));
+        // The destination's names looked up by their case-folded form: a
+        // search of the list for each of a table's hundreds of fields was
+        // most of a block's load.
+        QSet<QString> destinazione;
+        destinazione.reserve(destCols.size());
+        for (const QString& c : destCols)
+            destinazione.insert(c.toCaseFolded());
         std::vector<int> colonne;
         QStringList nomi;
         for (int f = 0; f < DataSet->FieldCount(); ++f) {
             const QString n = DataSet->Field(f)->FieldName();
-            if (!destCols.contains(n, Qt::CaseInsensitive))
+            if (!destinazione.contains(n.toCaseFolded()))
                 continue;
             colonne.push_back(DataSet->columnIndexOfField(f));
             nomi << n;

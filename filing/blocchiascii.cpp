@@ -41,9 +41,10 @@ std::vector<TRigaBlocchi> RigheNonVuote(const QString& Testo)
         if (i < n && Testo[i] != u'\r' && Testo[i] != u'\n')
             continue;
         ++numero;
-        const QString r = Testo.mid(inizio, i - inizio);
+        // a blank line is passed over before its text is made
+        const QStringView r = QStringView(Testo).sliced(inizio, i - inizio);
         if (!r.trimmed().isEmpty())
-            righe.push_back({numero, r});
+            righe.push_back({numero, r.toString()});
         if (i + 1 < n && Testo[i] == u'\r' && Testo[i + 1] == u'\n')
             ++i;
         inizio = i + 1;
@@ -89,7 +90,8 @@ std::vector<TBloccoGrezzo> Blocchi(const std::vector<TRigaBlocchi>& Righe, size_
     return blocchi;
 }
 
-void Sezioni(TDichiarazioneAscii& d, const std::vector<TBloccoGrezzo>& blocchi)
+// Each block goes to its section once: it is moved there, not copied.
+void Sezioni(TDichiarazioneAscii& d, std::vector<TBloccoGrezzo> blocchi)
 {
     for (size_t i = 0; i < blocchi.size(); ++i) {
         const int id = blocchi[i].Id;
@@ -97,7 +99,7 @@ void Sezioni(TDichiarazioneAscii& d, const std::vector<TBloccoGrezzo>& blocchi)
             continue;
         auto& run = d.Sezioni[id];
         for (size_t j = i; j < blocchi.size() && blocchi[j].Id == id; ++j)
-            run.push_back(blocchi[j].Blocco);
+            run.push_back(std::move(blocchi[j].Blocco));
         // Later blocks of the same id, past another header, are not part of
         // the run: the section is read from its first run only.
     }

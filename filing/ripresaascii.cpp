@@ -21,6 +21,10 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
+#include <string>
+#include <cmath>
+#include <charconv>
 
 namespace {
 
@@ -54,24 +58,29 @@ bool InteraItaliana(QStringView s)
 {
     if (SoloCifre(s))
         return true;
-    const QList<QStringView> gruppi = s.split(u'.');
-    if (gruppi.size() < 2 || gruppi.front().size() > 3 || !SoloCifre(gruppi.front()))
+    const qsizetype primo = s.indexOf(u'.');
+    if (primo < 1 || primo > 3 || !SoloCifre(s.first(primo)))
         return false;
-    for (qsizetype i = 1; i < gruppi.size(); ++i)
-        if (gruppi[i].size() != 3 || !SoloCifre(gruppi[i]))
+    // after the first group, a point and three digits to the end
+    const QStringView resto = s.sliced(primo);
+    if (resto.size() % 4 != 0)
+        return false;
+    for (qsizetype i = 0; i < resto.size(); i += 4)
+        if (resto[i] != u'.' || !SoloCifre(resto.sliced(i + 1, 3)))
             return false;
     return true;
 }
 
 // A number in the Italian form ("1.234,56", "1234,56", a sign before it),
-// checked to fit the column exactly: the program's text of it ("-1234.5"),
-// ready for the field. Read by hand: a file carries thousands of them.
-QString NumeroPerColonna(const TField* f, const QString& Testo)
+// checked to fit the column exactly: its value, the double nearest to the
+// decimal as the program reads its own text of it ("-1234.5"). Read by hand,
+// without texts made on the way: a file carries thousands of them.
+double NumeroPerColonna(const TField* f, const QString& Testo)
 {
     QStringView t(Testo);
-    QStringView segno;
+    bool negativo = false;
     if (!t.isEmpty() && (t.front() == u'+' || t.front() == u'-')) {
-        segno = t.first(1);
+        negativo = t.front() == u'-';
         t = t.sliced(1);
     }
     const qsizetype virgola = t.indexOf(u',');
@@ -79,23 +88,45 @@ QString NumeroPerColonna(const TField* f, const QString& Testo)
     const QStringView parteDecimale = virgola < 0 ? QStringView() : t.sliced(virgola + 1);
     if (!InteraItaliana(parteIntera) || (virgola >= 0 && !SoloCifre(parteDecimale)))
         Rifiuta(QStringLiteral("il valore \"%1\" del campo %2 non è un numero").arg(Citato(Testo), f->FieldName()));
-    QString intera = parteIntera.toString().remove(u'.');
-    qsizetype zeri = 0;
-    while (zeri < intera.size() - 1 && intera.at(zeri) == u'0')
-        ++zeri;
-    intera.remove(0, zeri);
+    // the whole digits without the points and the zeros in front (one kept)
+    qsizetype cifreIntere = 0, zeri = 0;
+    bool inizio = true;
+    for (QChar c : parteIntera) {
+        if (c == u'.')
+            continue;
+        ++cifreIntere;
+        if (inizio && c == u'0')
+            ++zeri;
+        else
+            inizio = false;
+    }
+    if (zeri == cifreIntere)
+        --zeri;
     QStringView decimali = parteDecimale;
     while (decimali.endsWith(u'0'))
         decimali.chop(1);
     const bool intero = f->DataType() == qrv::FieldKind::Integer;
     const int scala = intero ? 0 : (f->Scale() >= 0 ? f->Scale() : 6);
     const int cifre = f->Precision() > 0 && !intero ? f->Precision() - scala : (intero ? 9 : 13);
-    if (decimali.size() > scala || intera.size() > cifre)
+    if (decimali.size() > scala || cifreIntere - zeri > cifre)
         Rifiuta(QStringLiteral("il valore \"%1\" non entra nel campo %2").arg(Citato(Testo), f->FieldName()));
-    QString r = segno.toString() + intera;
-    if (!decimali.isEmpty())
-        r += QLatin1Char('.') + decimali.toString();
-    return r;
+    // the digits as the program writes the number, read as it reads them
+    std::string testo;
+    testo.reserve(size_t(cifreIntere + decimali.size() + 1));
+    qsizetype saltati = 0;
+    for (QChar c : parteIntera)
+        if (c != u'.' && saltati++ >= zeri)
+            testo += char(c.unicode());
+    if (!decimali.isEmpty()) {
+        testo += '.';
+        for (QChar c : decimali)
+            testo += char(c.unicode());
+    }
+    double v = 0;
+    const auto [fine, errore] = std::from_chars(testo.data(), testo.data() + testo.size(), v);
+    if (errore != std::errc() || fine != testo.data() + testo.size() || !std::isfinite(v))
+        Rifiuta(QStringLiteral("il valore \"%1\" del campo %2 non è un numero").arg(Citato(Testo), f->FieldName()));
+    return negativo ? -v : v;
 }
 
 // The value of a line for its column, converted to the column's kind.
@@ -169,21 +200,42 @@ struct TTabellaBlocco {
     QSet<QString> SoloLettura;          // columns the import never writes
     QHash<QString, int> PerCodice;      // key1 -> its first row
     QHash<QString, int> PerElemento;    // key1 + key2 -> its row
-    QStringList Colonne;                // the fields' names, case folded
+    // What the import does with each field, by its position: worked out
+    // once a table rather than by name for each field of each row.
+    enum Ruolo : char { Scritto, Saltato, Key1, Key2, AltraChiave };
+    std::vector<Ruolo> Ruoli;
+    QHash<QString, int> PerNome;        // a written field's name, case folded -> its position
+    // The value each written field of a new row takes when the file gives
+    // it none, as the field converts it (made at the first new row).
+    std::vector<QVariant> Nuovi;
+    bool NuoviPronti = false;
+    // The block that last gave each field a value: the first line of a
+    // name counts.
+    std::vector<int> DatoDa;
+    int Blocchi = 0;
 };
 
-// The values of a block's lines by name, case folded; the first line of a
-// name counts.
-QHash<QString, const QString*> ValoriBlocco(const TBloccoAscii& b)
+// The roles of the fields of the block's table (see TTabellaBlocco).
+void Ruoli(TTabellaBlocco& t)
 {
-    QHash<QString, const QString*> valori;
-    valori.reserve(qsizetype(b.Righe.size()));
-    for (const auto& [nome, valore] : b.Righe) {
-        const QString k = nome.toCaseFolded();
-        if (!valori.contains(k))
-            valori.insert(k, &valore);
+    TDataSet* q = t.Righe;
+    for (int i = 0; i < q->FieldCount(); ++i) {
+        const TField* f = q->Field(i);
+        const QString nome = f->FieldName();
+        TTabellaBlocco::Ruolo r = TTabellaBlocco::Scritto;
+        if (f->Info().rowId || t.SoloLettura.contains(nome))
+            r = TTabellaBlocco::Saltato;
+        else if (nome.compare(QLatin1String("key1"), Qt::CaseInsensitive) == 0)
+            r = TTabellaBlocco::Key1;
+        else if (nome.compare(QLatin1String("key2"), Qt::CaseInsensitive) == 0)
+            r = TTabellaBlocco::Key2;
+        else if (Chiave(nome))
+            r = TTabellaBlocco::AltraChiave;
+        else
+            t.PerNome.insert(nome.toCaseFolded(), i);
+        t.Ruoli.push_back(r);
     }
-    return valori;
+    t.DatoDa.assign(t.Ruoli.size(), -1);
 }
 
 QString ChiaveElemento(const QString& Cf, int Elemento) { return Cf + QLatin1Char('\x1f') + QString::number(Elemento); }
@@ -255,7 +307,7 @@ void ScriviBlocco(TTabellaBlocco& t, int IdRes, const TBloccoAscii& b, const QSt
             Progressivo = SQLGetMax(t.Nome, QStringLiteral("key3"), QString(), 0).toInt() + 1;
         progressivo = Progressivo++;
     }
-    const QHash<QString, const QString*> valori = ValoriBlocco(b);
+    const int blocco = t.Blocchi++;
     try {
         if (nuova) {
             q->Append();
@@ -263,32 +315,50 @@ void ScriviBlocco(TTabellaBlocco& t, int IdRes, const TBloccoAscii& b, const QSt
             q->SetRecNo(trovata + 1);
             q->Edit();
         }
-        for (int i = 0; i < q->FieldCount(); ++i) {
-            TField* f = q->Field(i);
-            const QString nome = f->FieldName();
-            if (f->Info().rowId || t.SoloLettura.contains(nome))
-                continue;
-            if (Chiave(nome)) {
-                if (!nuova)
-                    continue;
-                if (nome.compare(QLatin1String("key1"), Qt::CaseInsensitive) == 0)
+        // A new row: its keys, and every written field as a new row has it
+        // when the file gives no value (an amount 0, a text empty).
+        if (nuova) {
+            const bool primo = !t.NuoviPronti;
+            if (primo)
+                t.Nuovi.assign(t.Ruoli.size(), QVariant());
+            for (int i = 0; i < q->FieldCount(); ++i) {
+                TField* f = q->Field(i);
+                switch (t.Ruoli[size_t(i)]) {
+                case TTabellaBlocco::Saltato:
+                    break;
+                case TTabellaBlocco::Key1:
                     f->SetValue(Cf);
-                else if (nome.compare(QLatin1String("key2"), Qt::CaseInsensitive) == 0 && elementi)
-                    f->SetValue(n);
-                else if (progressivo > 0)
-                    f->SetValue(progressivo);
-                else
-                    f->SetValue(ValoreNuovaRiga(f));
-                continue;
+                    break;
+                case TTabellaBlocco::Key2:
+                case TTabellaBlocco::AltraChiave:
+                    if (t.Ruoli[size_t(i)] == TTabellaBlocco::Key2 && elementi)
+                        f->SetValue(n);
+                    else if (progressivo > 0)
+                        f->SetValue(progressivo);
+                    else
+                        f->SetValue(ValoreNuovaRiga(f));
+                    break;
+                case TTabellaBlocco::Scritto:
+                    if (primo) {
+                        f->SetValue(ValoreNuovaRiga(f));
+                        t.Nuovi[size_t(i)] = f->ValueRef();
+                    } else {
+                        q->setValueAt(i, t.Nuovi[size_t(i)]);
+                    }
+                    break;
+                }
             }
-            const QString* dato = valori.value(t.Colonne[i], nullptr);
-            const QString v = dato ? Pulito(*dato) : QString();
-            if (v.isEmpty()) {
-                if (nuova)
-                    f->SetValue(ValoreNuovaRiga(f));
+            t.NuoviPronti = true;
+        }
+        // The block's lines in their order, each to its field: the first
+        // line of a name counts, an empty value leaves the field as it is.
+        for (const auto& [nomeRiga, dato] : b.Righe) {
+            const int i = t.PerNome.value(nomeRiga.toCaseFolded(), -1);
+            if (i < 0 || std::exchange(t.DatoDa[size_t(i)], blocco) == blocco)
                 continue;
-            }
-            Assegna(f, v);
+            const QString v = Pulito(dato);
+            if (!v.isEmpty())
+                Assegna(q->Field(i), v);
         }
         ImpostaUtente(q);
         q->Post();
@@ -356,8 +426,7 @@ bool ScriviDichiarazioni(const std::vector<const TDichiarazioneAscii*>& Blocco)
             ChiudiQuery(q);
             if (!t.Righe)
                 Rifiuta(QStringLiteral("la tabella %1 non può essere aperta").arg(t.Nome));
-            for (int i = 0; i < t.Righe->FieldCount(); ++i)
-                t.Colonne << t.Righe->Field(i)->FieldName().toCaseFolded();
+            Ruoli(t);
             for (int r = 0; r < t.Righe->RecordCount(); ++r)
                 Indicizza(t, r);
         }

@@ -44,26 +44,19 @@ constexpr int AnnoPeriodo = AnnoEdizione - 1;
 // Rows read at a time by the corrections, as by the copy.
 constexpr int kRigheBloccoRiporto = 500;
 
-// Runs Fai on the rows of a select, a block at a time (the statement ends
-// with its "order by", on columns no correction changes).
-void perBlocchi(const QString& sql, const std::function<void(const QStringList&)>& Fai)
+// Runs Fai on the rows of a select, a block of them at a time (the
+// statement ends with its "order by", on columns no correction changes).
+void perBlocchi(const QString& sql, const std::function<void(const std::vector<QStringList>&)>& Fai)
 {
     for (int letti = 0;;) {
         qrv::TextResult r;
         if (!EseguiSelectTesto(sql + QStringLiteral(" limit %1 offset %2").arg(kRigheBloccoRiporto).arg(letti), {}, r))
             throw qrv::EEccezione(QStringLiteral("Lettura non riuscita: ") + sql);
-        for (const QStringList& riga : r.rows)
-            Fai(riga);
+        Fai(r.rows);
         letti += int(r.rows.size());
         if (int(r.rows.size()) < kRigheBloccoRiporto)
             return;
     }
-}
-
-void scrivi(const QString& sql)
-{
-    if (!EseguiSQL(sql, {}, QString(), true))
-        throw qrv::EEccezione(QStringLiteral("Scrittura non riuscita"));
 }
 
 // A correction that fails is reported under its name; the carry-over is
@@ -115,14 +108,16 @@ QHash<QString, TImporto> importiAnnoPrecedente(int IdRes, const QStringList& Col
     const QString tabella = GetNomeTabellaRes(IdRes, 0, inf);
     perBlocchi(QStringLiteral("select key1, ") + Colonne.join(QStringLiteral(", ")) + QStringLiteral(" from ") + tabella +
                    QStringLiteral(" order by key1"),
-               [&](const QStringList& riga) {
-                   const QString k = riga.value(0).trimmed().toUpper();
-                   if (k.isEmpty() || importi.contains(k))
-                       return;
-                   TImporto somma;
-                   for (int i = 1; i < riga.size(); ++i)
-                       somma = somma + TImporto::Da(riga.at(i));
-                   importi.insert(k, somma);
+               [&](const std::vector<QStringList>& blocco) {
+                   for (const QStringList& riga : blocco) {
+                       const QString k = riga.value(0).trimmed().toUpper();
+                       if (k.isEmpty() || importi.contains(k))
+                           continue;
+                       TImporto somma;
+                       for (int i = 1; i < riga.size(); ++i)
+                           somma = somma + TImporto::Da(riga.at(i));
+                       importi.insert(k, somma);
+                   }
                });
     return importi;
 }
@@ -135,25 +130,23 @@ void riportaAccontiECredito()
         importiAnnoPrecedente(kRipAcconti, {QLatin1String(QRV_COL(16, "rata1irpeg")), QLatin1String(QRV_COL(16, "rata2irpeg"))});
     const auto crediti = importiAnnoPrecedente(kRipRX, {QLatin1String(QRV_COL(15, "rx001005"))});
     const QString tabella = GetNomeTabellaRes(kRipRN, 0);
-    QStringList chiavi;
+    const QStringList campi{QLatin1String(QRV_COL(5, "rn2202")), QLatin1String(QRV_COL(5, "rn19"))};
+    // A block of taxpayers read, its amounts written in one statement.
     perBlocchi(QStringLiteral("select distinct key1 from ") + tabella + QStringLiteral(" order by key1"),
-               [&](const QStringList& riga) { chiavi << riga.value(0); });
-    for (const QString& k : chiavi) {
-        QStringList campi;
-        QVariantList valori;
-        const TImporto a = acconti.value(k.trimmed().toUpper());
-        const TImporto c = crediti.value(k.trimmed().toUpper());
-        if (!a.Zero()) {
-            campi << QLatin1String(QRV_COL(5, "rn2202"));
-            valori << a.Testo();
-        }
-        if (!c.Zero()) {
-            campi << QLatin1String(QRV_COL(5, "rn19"));
-            valori << c.Testo();
-        }
-        if (!campi.isEmpty() && !UpdateValoreCampo(tabella, QStringLiteral("key1"), k, campi, valori))
-            throw qrv::EEccezione(QStringLiteral("Scrittura non riuscita: ") + tabella);
-    }
+               [&](const std::vector<QStringList>& blocco) {
+                   std::vector<QVariantList> chiavi, valori;
+                   for (const QStringList& riga : blocco) {
+                       const QString k = riga.value(0);
+                       const TImporto a = acconti.value(k.trimmed().toUpper());
+                       const TImporto c = crediti.value(k.trimmed().toUpper());
+                       if (a.Zero() && c.Zero())
+                           continue;
+                       chiavi.push_back({k});
+                       valori.push_back({a.Zero() ? QVariant() : QVariant(a.Testo()), c.Zero() ? QVariant() : QVariant(c.Testo())});
+                   }
+                   if (!UpdateValoreCampoRighe(tabella, {QStringLiteral("key1")}, chiavi, campi, valori))
+                       throw qrv::EEccezione(QStringLiteral("Scrittura non riuscita: ") + tabella);
+               });
 }
 
 // The instalments of RS's second part: each line's number of instalments and
@@ -180,24 +173,34 @@ void avanzaRateRiportate()
     QString colonne = QStringLiteral("key1, key2");
     for (const TRateRS2& r : kRateRS2)
         colonne += QStringLiteral(", ") + QLatin1String(r.Totale) + QStringLiteral(", ") + QLatin1String(r.Rata);
-    std::vector<std::pair<QString, QString>> aggiornamenti;  // the row's condition, its new counters
+    QStringList rate;
+    for (const TRateRS2& r : kRateRS2)
+        rate << QLatin1String(r.Rata);
+    // Every row read first (the select reads the counters the writes move
+    // on), then each block's rows moved on in one statement.
+    std::vector<std::vector<QVariantList>> chiavi(1), valori(1);
     perBlocchi(QStringLiteral("select ") + colonne + QStringLiteral(" from ") + tabella + QStringLiteral(" order by key1, key2"),
-               [&](const QStringList& riga) {
-                   QStringList set;
-                   for (size_t i = 0; i < std::size(kRateRS2); ++i) {
-                       const int totale = riga.value(int(2 + 2 * i)).trimmed().toInt();
-                       const int rata = riga.value(int(3 + 2 * i)).trimmed().toInt();
-                       if (rata < totale)
-                           set << QLatin1String(kRateRS2[i].Rata) + QStringLiteral(" = ") + Virgolette(QString::number(rata + 1));
+               [&](const std::vector<QStringList>& blocco) {
+                   for (const QStringList& riga : blocco) {
+                       QVariantList nuove;
+                       bool una = false;
+                       for (size_t i = 0; i < std::size(kRateRS2); ++i) {
+                           const int totale = riga.value(int(2 + 2 * i)).trimmed().toInt();
+                           const int rata = riga.value(int(3 + 2 * i)).trimmed().toInt();
+                           nuove << (rata < totale ? QVariant(QString::number(rata + 1)) : QVariant());
+                           una = una || rata < totale;
+                       }
+                       if (!una)
+                           continue;
+                       chiavi.back().push_back({riga.value(0), riga.value(1).trimmed().toInt()});
+                       valori.back().push_back(std::move(nuove));
                    }
-                   if (!set.isEmpty())
-                       aggiornamenti.emplace_back(QStringLiteral("key1 = ") + Virgolette(riga.value(0)) +
-                                                      QStringLiteral(" and key2 = ") +
-                                                      QString::number(riga.value(1).trimmed().toInt()),
-                                                  set.join(QStringLiteral(", ")));
+                   chiavi.emplace_back();
+                   valori.emplace_back();
                });
-    for (const auto& [dove, set] : aggiornamenti)
-        scrivi(QStringLiteral("update ") + tabella + QStringLiteral(" set ") + set + QStringLiteral(" where ") + dove);
+    for (size_t b = 0; b < chiavi.size(); ++b)
+        if (!UpdateValoreCampoRighe(tabella, {QStringLiteral("key1"), QStringLiteral("key2")}, chiavi[b], rate, valori[b]))
+            throw qrv::EEccezione(QStringLiteral("Scrittura non riuscita: ") + tabella);
 }
 
 const TRiportoTabella* riportata(int IdTabella)

@@ -382,11 +382,18 @@ TEST_P(FieldApiTest, BoundWritesStoreWhatStatementsWithTheValuesStored)
             // The key too has quotes and a backslash.
             const QString vecchia = QStringLiteral("V'\"\\%1").arg(n), nuova = QStringLiteral("N'\"\\%1").arg(n);
             const QString vecchiaU = QStringLiteral("VU'\"\\%1").arg(n), nuovaU = QStringLiteral("NU'\"\\%1").arg(n);
+            // the same update among other rows' in one statement
+            const QString righeU = QStringLiteral("RU'\"\\%1").arg(n);
             const QStringList campi{QStringLiteral("key1"), campo};
             ASSERT_TRUE(EseguiSQL(qrv::testi::sqlInsertValoreCampo(tabella, campi, {vecchia, c.valore}), {tabella}));
             ASSERT_TRUE(InsertValoreCampo(tabella, campi, {nuova, c.valore}));
-            for (const QString& k : {vecchiaU, nuovaU})
+            for (const QString& k : {vecchiaU, nuovaU, righeU})
                 ASSERT_TRUE(InsertValoreCampo(tabella, {QStringLiteral("key1")}, {k}));
+            // (an invalid value is a field the rows' write leaves as it is)
+            const bool perRighe = c.valore.isValid();
+            if (perRighe)
+                ASSERT_TRUE(UpdateValoreCampoRighe(tabella, {QStringLiteral("key1")}, {{vecchia}, {righeU}, {nuova}},
+                                                   {campo}, {QVariantList{QVariant()}, {c.valore}, {QVariant()}}));
             ASSERT_TRUE(EseguiSQL(qrv::testi::sqlUpdateValoreCampo(tabella, QStringLiteral("key1"), vecchiaU, {campo}, {c.valore}),
                                   {tabella}));
             ASSERT_TRUE(UpdateValoreCampo(tabella, QStringLiteral("key1"), nuovaU, {campo}, {c.valore}));
@@ -394,7 +401,9 @@ TEST_P(FieldApiTest, BoundWritesStoreWhatStatementsWithTheValuesStored)
             EXPECT_EQ(SQLGetValoreCampo(tabella, QStringLiteral("key1"), nuova, campo, QStringLiteral("<d>")),
                       SQLGetValoreCampo(tabella, QStringLiteral("key1"), vecchia, campo, QStringLiteral("<d>")));
             EXPECT_EQ(SQLGetCount(tabella, QStringLiteral("key1"), QStringLiteral("key1 = ?"), 0, {nuovaU}).toInt(), 1);
-            for (const auto& [v, b] : {std::pair{vecchia, nuova}, std::pair{vecchiaU, nuovaU}}) {
+            for (const auto& [v, b] : {std::pair{vecchia, nuova}, std::pair{vecchiaU, nuovaU}, std::pair{vecchiaU, righeU}}) {
+                if (b == righeU && !perRighe)
+                    continue;
                 const qrv::Row attesa = riga(tabella, v), scritta = riga(tabella, b);
                 ASSERT_EQ(scritta.size(), attesa.size());
                 ASSERT_FALSE(attesa.empty());
@@ -419,6 +428,44 @@ TEST_P(FieldApiTest, BoundWritesStoreWhatStatementsWithTheValuesStored)
                                   {QStringLiteral("testo"), QStringLiteral("nota")}, {QStringLiteral("2024/01/31"), QStringLiteral("")}));
     EXPECT_EQ(testo(QStringLiteral("T1"), "testo"), QStringLiteral("2024-01-31"));
     EXPECT_EQ(SQLGetCount(QStringLiteral("vt"), QStringLiteral("key1"), QStringLiteral("key1 = \"T1\" and nota = \"\""), 0).toInt(), 1);
+}
+
+// Many rows written by their keys in one statement: each row takes its own
+// values, a field a row gives no value keeps its own, rows of other keys
+// (one of the same first key) keep theirs; by one key or by two. A
+// wrong name or a row of the wrong size writes nothing and says so.
+TEST_P(FieldApiTest, ManyRowsWrittenByKeyInOneStatement)
+{
+    const QString t = QStringLiteral("t");
+    const QStringList k12{QStringLiteral("key1"), QStringLiteral("key2")};
+    ASSERT_TRUE(InsertValoreCampo(t, {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("rf002"), QStringLiteral("rf004")},
+                                  {QStringLiteral("CF2"), 1, QStringLiteral("x"), QStringLiteral("nota")}));
+    ASSERT_TRUE(UpdateValoreCampoRighe(t, k12, {{QStringLiteral("CF1"), 2}, {QStringLiteral("CF2"), 1}},
+                                       {QStringLiteral("rf002"), QStringLiteral("rf004")},
+                                       {{QStringLiteral("due"), QVariant()}, {QStringLiteral("tre"), QStringLiteral("altra")}}));
+    const auto campo = [&](const char* k1, int k2, const char* f) {
+        return SQLGetValoreCampo(t, k12, {QString::fromLatin1(k1), k2}, QString::fromLatin1(f), QStringLiteral("<d>")).toString();
+    };
+    EXPECT_EQ(campo("CF1", 1, "rf002"), QStringLiteral("12"));
+    EXPECT_EQ(campo("CF1", 2, "rf002"), QStringLiteral("due"));
+    EXPECT_EQ(campo("CF1", 2, "rf004"), QStringLiteral("<d>"));
+    EXPECT_EQ(campo("CF2", 1, "rf002"), QStringLiteral("tre"));
+    EXPECT_EQ(campo("CF2", 1, "rf004"), QStringLiteral("altra"));
+    // by one key: every row of it
+    ASSERT_TRUE(UpdateValoreCampoRighe(t, {QStringLiteral("key1")}, {{QStringLiteral("CF1")}}, {QStringLiteral("rf004")},
+                                       {{QStringLiteral("uno")}}));
+    EXPECT_EQ(campo("CF1", 1, "rf004"), QStringLiteral("uno"));
+    EXPECT_EQ(campo("CF1", 2, "rf004"), QStringLiteral("uno"));
+    EXPECT_EQ(campo("CF2", 1, "rf004"), QStringLiteral("altra"));
+    // nothing to write: no statement, done
+    EXPECT_TRUE(UpdateValoreCampoRighe(t, k12, {}, {QStringLiteral("rf002")}, {}));
+    EXPECT_TRUE(UpdateValoreCampoRighe(t, k12, {{QStringLiteral("CF1"), 1}}, {QStringLiteral("rf002")}, {{QVariant()}}));
+    EXPECT_EQ(campo("CF1", 1, "rf002"), QStringLiteral("12"));
+    dialogs().expect(QStringLiteral("Size NomeCampi <> Valori"));
+    EXPECT_FALSE(UpdateValoreCampoRighe(t, k12, {{QStringLiteral("CF1"), 1}}, {QStringLiteral("rf002")}, {{1, 2}}));
+    expectReport(QStringLiteral("UpdateValoreCampoRighe"));
+    EXPECT_FALSE(UpdateValoreCampoRighe(t, k12, {{QStringLiteral("CF1"), 1}}, {QStringLiteral("rf002; drop")}, {{1}}));
+    EXPECT_EQ(campo("CF1", 1, "rf002"), QStringLiteral("12"));
 }
 
 // A date goes to a statement as yyyy-mm-dd: written digit by digit for

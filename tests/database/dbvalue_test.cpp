@@ -4,6 +4,10 @@
 #include <QObject>
 #include <QVariantList>
 #include <gtest/gtest.h>
+#include <cmath>
+#include <random>
+
+#include "platform/italian.h"
 
 #include "database/dbvalue.h"
 
@@ -72,6 +76,30 @@ TEST(ValoriDatabase, TypeAndNullnessReadInPlaceAreTheVariantsOwn)
         EXPECT_EQ(qrv::tipoValore(v), v.typeId()) << v.typeName();
         EXPECT_EQ(qrv::valoreAssente(v), !v.isValid() || v.isNull()) << v.typeName();
     }
+}
+
+// A value rounded to its column's scale is the decimal rounding of it, also
+// when the rounding is skipped because the value already is a decimal of
+// that scale give or take its binary error: amounts of up to twelve digits
+// read from their text, the same after sums, and values between two
+// decimals (half ways among them) at every scale a column takes.
+TEST(ValoriDatabase, RoundingToTheScaleIsTheDecimalRounding)
+{
+    std::mt19937_64 caso(20250131);
+    std::vector<double> valori{0.5, -0.5, 2.495, 1.005, 999.995, 0.1 + 0.2, 901123.45, -901123.45, 1e12 - 0.5};
+    for (int i = 0; i < 20000; ++i) {
+        const int decimali = int(caso() % 10);
+        const long long cifre = (long long)(caso() % 1000000000000ULL);
+        const QString testo = QString::number(cifre / (long long)std::pow(10, decimali)) + QLatin1Char('.') +
+                              QStringLiteral("%1").arg(cifre % (long long)std::pow(10, decimali), decimali, 10, QLatin1Char('0'));
+        const double v = (i % 2 ? -1 : 1) * testo.toDouble();
+        valori.push_back(v);
+        valori.push_back(v + 0.1);
+        valori.push_back(v * 3 / 3.0000001);
+    }
+    for (const double v : valori)
+        for (int scala = 0; scala < 10; ++scala)
+            ASSERT_EQ(qrv::arrotondaScala(v, scala), qrv::roundDecimal(v, scala)) << qrv::shortestDecimal(v).toStdString() << " " << scala;
 }
 
 } // namespace
