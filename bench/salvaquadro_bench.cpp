@@ -113,8 +113,9 @@ bool salvaRF(int valore, double& ms, double* msSalva = nullptr,
 }
 
 // The plain save of the same row: read whole, the figure changed, written
-// back whole, in one transaction.
-bool salvaSemplice(int valore, double& ms)
+// back whole, in one transaction (a function of its own for callgrind too:
+// --toggle-collect='*salvaSemplice*').
+[[gnu::noinline]] bool salvaSemplice(int valore, double& ms)
 {
     const QString tabella = GetNomeTabellaRes(QuadroRF.IdRes);
     QElapsedTimer t;
