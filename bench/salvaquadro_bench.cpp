@@ -72,6 +72,21 @@ struct Ambiente {
 // from "Salva" to the closed window (ms) and the save alone, up to the
 // window's hiding (msSalva); false when the save failed. With a monitor,
 // the statements from "Salva" to the form's close go to it.
+// The timed part, a function of its own so that callgrind can count it
+// alone (--toggle-collect='*salvaEChiudi*').
+[[gnu::noinline]] bool salvaEChiudi(TMaskForm& f, TMaskWindow& w, double& ms, double* msSalva)
+{
+    QElapsedTimer t;
+    t.start();
+    const bool salvato = f.EseguiSalva(true, false);
+    if (msSalva)
+        *msSalva = double(t.nsecsElapsed()) / 1e6;
+    w.close();
+    QApplication::processEvents();
+    ms = double(t.nsecsElapsed()) / 1e6;
+    return salvato;
+}
+
 bool salvaRF(int valore, double& ms, double* msSalva = nullptr,
              const std::function<void(const QString&)>& monitor = nullptr)
 {
@@ -79,18 +94,16 @@ bool salvaRF(int valore, double& ms, double* msSalva = nullptr,
     ServiziMaschere().EseguiMaskForm = [&](TMaskForm& f) {
         TMaskWindow w(f);
         w.show();
+        // The window as the user finds it before pressing a key: its event
+        // loop has run what the showing left queued (the activation has each
+        // line edit post a check of its selection, one per field), which
+        // one pass of the events posts and leaves to the next.
         QApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
         SetIdMaskAsString(kCampo, QString::number(valore));
         if (monitor)
             qrv::DbConnection::setMonitor(monitor);
-        QElapsedTimer t;
-        t.start();
-        salvato = f.EseguiSalva(true, false);
-        if (msSalva)
-            *msSalva = double(t.nsecsElapsed()) / 1e6;
-        w.close();
-        QApplication::processEvents();
-        ms = double(t.nsecsElapsed()) / 1e6;
+        salvato = salvaEChiudi(f, w, ms, msSalva);
         return w.result();
     };
     const bool aperto = QuadroRF.Apri();
@@ -100,8 +113,9 @@ bool salvaRF(int valore, double& ms, double* msSalva = nullptr,
 }
 
 // The plain save of the same row: read whole, the figure changed, written
-// back whole, in one transaction.
-bool salvaSemplice(int valore, double& ms)
+// back whole, in one transaction (a function of its own for callgrind too:
+// --toggle-collect='*salvaSemplice*').
+[[gnu::noinline]] bool salvaSemplice(int valore, double& ms)
 {
     const QString tabella = GetNomeTabellaRes(QuadroRF.IdRes);
     QElapsedTimer t;

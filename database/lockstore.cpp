@@ -153,6 +153,36 @@ public:
         return out;
     }
 
+    // A lock taken when nothing stands on its name: the look and the row in
+    // one statement, which SQLite runs as a transaction of its own holding
+    // the file's write lock from the look to the row (waited for up to
+    // `timeout` ms), so no other process can list a lock in between. A save
+    // takes its table's lock this way with one write of the list's file
+    // instead of a transaction of four statements.
+    int takeIfFree(const TLockRiga& x, const QString& name, int timeout) override
+    {
+        conn_->setLockTimeout(qMax(timeout, 1));
+        try {
+            const ResultSet rs = conn_->exec(
+                name.isEmpty()
+                    ? QStringLiteral("insert or replace into locks (session_id, kind, name, shared, username, computer, "
+                                     "sigla, applicazione, anno, info) select ?, ?, ?, ?, ?, ?, ?, ?, ?, ? "
+                                     "where not exists (select 1 from locks)")
+                    : QStringLiteral("insert or replace into locks (session_id, kind, name, shared, username, computer, "
+                                     "sigla, applicazione, anno, info) select ?, ?, ?, ?, ?, ?, ?, ?, ?, ? "
+                                     "where not exists (select 1 from locks where name = ? or kind = 'FULL')"),
+                name.isEmpty() ? std::vector<QVariant>{session_, x.Tipo, x.Nome, x.Shared ? 1 : 0, x.NomeUtente, x.Computer,
+                                                       x.Sigla, x.Applicazione, x.Anno, x.Info}
+                               : std::vector<QVariant>{session_, x.Tipo, x.Nome, x.Shared ? 1 : 0, x.NomeUtente, x.Computer,
+                                                       x.Sigla, x.Applicazione, x.Anno, x.Info, name});
+            return rs.rowsAffected == 1 ? 1 : 0;
+        } catch (const DbError& e) {
+            if (e.isLockTimeout())
+                return -1;
+            throw;
+        }
+    }
+
     void insert(const TLockRiga& x) override
     {
         conn_->exec(QStringLiteral("insert or replace into locks (session_id, kind, name, shared, username, computer, sigla, "
