@@ -87,20 +87,36 @@ cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL qrv_automoc_where_need
 # per file. A unit's file-local names (anonymous namespace, static) therefore
 # must not repeat another unit's of the same target. -DQRV_UNITY=OFF compiles
 # every file alone, as an editor does.
+#
+# The tests' own code (the test executables, the crash helper, the test
+# support) goes in larger batches: compiled unoptimised, most of a batch's
+# time is GoogleTest's, Qt's and the standard library's templates
+# instantiated and emitted again in every batch that uses them, and the
+# precompiled header loaded again (about 3 s of processor time each, on an
+# empty file). The filing tests' 22 files took about a third less processor
+# time as one batch than as three of 8. A larger batch brings together
+# files that were apart: their file-local names must not repeat either.
 option(QRV_UNITY "Compile each target's units in batches" ON)
 set(QRV_UNITY_BATCH 8 CACHE STRING "Units per batch of the unity build")
+set(QRV_UNITY_BATCH_TEST 24 CACHE STRING "Units per batch of the tests' own code in the unity build")
+# qrv_unity(<target> [BATCH <size>]): <size> units at most per batch
+# (QRV_UNITY_BATCH when not given).
 function(qrv_unity target)
+  cmake_parse_arguments(U "" "BATCH" "" ${ARGN})
+  if(NOT U_BATCH)
+    set(U_BATCH ${QRV_UNITY_BATCH})
+  endif()
   if(QRV_UNITY)
     # At the end of the folder's list file, once its units' own properties
     # are set: a unit compiled with definitions or options of its own is
     # compiled alone.
     # (A deferred call reads its arguments when it runs: the name goes in
     # as text.)
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL _qrv_unity_batches [[${target}]])")
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _qrv_unity_batches [[${target}]] ${U_BATCH})")
   endif()
 endfunction()
 
-function(_qrv_unity_batches target)
+function(_qrv_unity_batches target size)
   # The batches are written here rather than by CMake's own unity build,
   # which includes each unit by its absolute path: a batch naming its units
   # from the source root reads the same in every clone, so the compiler cache
@@ -139,7 +155,7 @@ function(_qrv_unity_batches target)
     file(RELATIVE_PATH _rel "${CMAKE_SOURCE_DIR}" "${_f}")
     string(APPEND _text "#include \"${_rel}\"\n")
     math(EXPR _in "${_in} + 1")
-    if(_in EQUAL QRV_UNITY_BATCH)
+    if(_in EQUAL size)
       file(CONFIGURE OUTPUT "${_dir}/unity_${_n}.cpp" CONTENT "${_text}")
       list(APPEND _batches "${_dir}/unity_${_n}.cpp")
       math(EXPR _n "${_n} + 1")
@@ -247,7 +263,7 @@ function(qrv_add_test target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   qrv_use_pch(${target} qrv_pch_test)
   qrv_test_optimisation(${target})
-  qrv_unity(${target})
+  qrv_unity(${target} BATCH ${QRV_UNITY_BATCH_TEST})
   # Tests that print open the PDF module from the build tree.
   if(TARGET qrv_modulopdf)
     add_dependencies(${target} qrv_modulopdf)

@@ -19,11 +19,26 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n);
 
+#ifdef QRV_FUZZ_TUTTI
+// The ordinary build's replay holds every target: the first argument names
+// the one to run (fuzz/CMakeLists.txt); false for a name it does not hold.
+bool qrvFuzzScegli(const char* nome);
+#endif
+
 int main(int argc, char** argv)
 {
     namespace fs = std::filesystem;
+    int primo = 1;
+#ifdef QRV_FUZZ_TUTTI
+    if (argc < 2 || !qrvFuzzScegli(argv[1])) {
+        std::fprintf(stderr, "usage: %s <fuzz target> <files or folders...>%s%s\n", argv[0],
+                     argc < 2 ? "" : "\nno fuzz target named ", argc < 2 ? "" : argv[1]);
+        return 2;
+    }
+    primo = 2;
+#endif
     std::vector<fs::path> file;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = primo; i < argc; ++i) {
         const fs::path p(argv[i]);
         if (fs::is_directory(p)) {
             for (const fs::directory_entry& e : fs::directory_iterator(p))

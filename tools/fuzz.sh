@@ -61,7 +61,7 @@ run_target() {
   if [ "$preset" = fuzz-replay ]; then
     QRV_FUZZ_TIMEOUT=10 \
     ASAN_OPTIONS="$ASAN_OPTIONS:max_allocation_size_mb=2048:hard_rss_limit_mb=2048" \
-      "$bin/$t" "fuzz/corpus/$t" >"$log" 2>&1
+      "$bin/qrv_fuzz_tutti" "$t" "fuzz/corpus/$t" >"$log" 2>&1
     return
   fi
   "$bin/$t" "${common[@]}" -runs=0 -artifact_prefix="$work/artifacts/" "fuzz/corpus/$t" >"$log" 2>&1 || return 1

@@ -16,7 +16,7 @@ using namespace qrv;
 
 namespace {
 
-DialogAnswer risposta(int bottone, const QString& testo)
+DialogAnswer rispostaData(int bottone, const QString& testo)
 {
     DialogAnswer a;
     a.result = bottone;
@@ -70,7 +70,7 @@ TEST_F(Assistenza, WrongOrMissingAnswersAreRefused)
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         DialogService::instance().reset();
-        DialogService::instance().expect(QStringLiteral("Validazione"), risposta(c.bottone, c.testo));
+        DialogService::instance().expect(QStringLiteral("Validazione"), rispostaData(c.bottone, c.testo));
         if (c.messaggio)
             DialogService::instance().expect(QStringLiteral("Codice non valido"));
         EXPECT_FALSE(VerificaCodiceAssistenza());
@@ -104,7 +104,7 @@ TEST_F(Assistenza, OnlyTheMakersAnswerForTheCodeShownOpens)
         EXPECT_EQ(r.defaultResult, mrOk);
         const QString codice = qrvtest::SupportoProva::codiceDi(r.instruction);
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^[1-9][0-9]{7}$")).match(codice).hasMatch()) << codice.toStdString();
-        return risposta(mrOk, rispondi(codice));
+        return rispostaData(mrOk, rispondi(codice));
     });
     // The maker's answer, pasted with the line breaks of a mail.
     rispondi = [&](const QString& c) {
@@ -164,7 +164,7 @@ TEST_F(Assistenza, EachCheckShowsAFreshCode)
 {
     QStringList codici;
     for (int i = 0; i < 3; ++i) {
-        DialogService::instance().expect(QStringLiteral("Validazione"), risposta(mrCancel, QString()));
+        DialogService::instance().expect(QStringLiteral("Validazione"), rispostaData(mrCancel, QString()));
         EXPECT_FALSE(VerificaCodiceAssistenza());
         codici << codiceMostrato();
     }

@@ -54,8 +54,8 @@ QToolButton* bottoneDi(QAction* comando)
     return nullptr;
 }
 
-const QString A = PartitaIva(2000000001);
-const QString B = PartitaIva(2000000002);
+const QString kAlfa = PartitaIva(2000000001);
+const QString kBeta = PartitaIva(2000000002);
 
 class Comandi : public MainWindowTest {
 protected:
@@ -64,8 +64,8 @@ protected:
         MainWindowTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        AggiungiSocieta(A, QStringLiteral("ALFA SRL"), true);
-        AggiungiSocieta(B, QStringLiteral("BETA SPA"), true);
+        AggiungiSocieta(kAlfa, QStringLiteral("ALFA SRL"), true);
+        AggiungiSocieta(kBeta, QStringLiteral("BETA SPA"), true);
         finestra = CreaFinestra();
     }
 };
@@ -84,17 +84,17 @@ TEST_P(Comandi, RibbonRegistryButtonsOpenTheRegistryMask)
         correnteDurante = PrgConf.CurrDich.CodFiscEsteso;
         ribbonDurante = ribbonDurante && finestra->RibbonTabStatoQuadri->isVisible();
     };
-    finestra->EditDichiarante->setText(A + "_2");
-    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("qrv_2025_fd"), {QStringLiteral("key1")}, {A + "_2"}));
+    finestra->EditDichiarante->setText(kAlfa + "_2");
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("qrv_2025_fd"), {QStringLiteral("key1")}, {kAlfa + "_2"}));
     QAction* modifica = GetBarItemByData(finestra->BarManagerMainForm, cmdAnagraficaDichiarante);
     QAction* altri = GetBarItemByData(finestra->BarManagerMainForm, cmdAltriDatiDichiarante);
     ASSERT_TRUE(modifica && altri);
     modifica->trigger();
     altri->trigger();
-    EXPECT_EQ(aperti, (QList<std::pair<int, QString>>{{99, A}, {98, A}}));
-    EXPECT_EQ(correnteDurante, A);
+    EXPECT_EQ(aperti, (QList<std::pair<int, QString>>{{99, kAlfa}, {98, kAlfa}}));
+    EXPECT_EQ(correnteDurante, kAlfa);
     EXPECT_TRUE(ribbonDurante);
-    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, A + "_2");
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, kAlfa + "_2");
     EXPECT_TRUE(codiciTra({MSG_OPEN_MASKFORM}).empty());
     std::vector<int> comandi;
     for (const Evento& e : eventi())
@@ -149,7 +149,7 @@ TEST_P(Comandi, StateRefreshRequests)
                          {true, false, 7, true}};
     for (const Caso& c : casi) {
         if (c.seleziona) {
-            finestra->EditDichiarante->setText(A);
+            finestra->EditDichiarante->setText(kAlfa);
             ASSERT_TRUE(finestra->ConvalidaDichiarante(false, true));
         }
         if (c.pannello)
@@ -168,7 +168,7 @@ TEST_P(Comandi, StateRefreshRequests)
 TEST_P(Comandi, KeysOfTheTaxpayerField)
 {
     QStringList sql;
-    QString scelta = B;
+    QString scelta = kBeta;
     ServiziMaschere().ViewDBGridFormBySQL = [&](const QString& s, const QString&, const QString& chiave, const QString&, int,
                                                 QString& scelto) {
         sql << s;
@@ -181,39 +181,39 @@ TEST_P(Comandi, KeysOfTheTaxpayerField)
     premiSu(finestra->EditDichiarante, Qt::Key_F8);
     ASSERT_EQ(sql.size(), 1);
     EXPECT_TRUE(sql[0].contains("as R__") && sql[0].contains("as E__") && sql[0].contains("order by denominazi asc"));
-    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, B);
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, kBeta);
     // The statement of the list runs on the engine.
     TUniQuery* q = EseguiQuery(sql[0]);
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->RecordCount(), 2);
     ChiudiQuery(q);
 
-    scelta = A;
+    scelta = kAlfa;
     premiSu(finestra->EditDichiarante, Qt::Key_F7);
     ASSERT_EQ(sql.size(), 2);
     EXPECT_TRUE(sql[1].startsWith("select key1, part_iva, cogn_rag_s, nome from au_2025"));
-    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, A);
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, kAlfa);
 
     finestra->EditDichiarante->clear();
     scriviSu(finestra->EditDichiarante, "beta");
     EXPECT_EQ(finestra->EditDichiarante->text(), "BETA");
     EXPECT_EQ(finestra->FiltroDichiaranti->rowCount(), 1);
     premiSu(finestra->EditDichiarante, Qt::Key_Return);
-    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, B);
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, kBeta);
 }
 
 // The button column of a section node lists the taxpayer's rows of that
 // section; the chosen element is opened through event 94.
 TEST_P(Comandi, ElementListOfANodeOpensTheChosenElement)
 {
-    finestra->EditDichiarante->setText(A);
+    finestra->EditDichiarante->setText(kAlfa);
     ASSERT_TRUE(finestra->ConvalidaDichiarante(false, true));
     QStringList sql, chiavi;
     ServiziMaschere().ViewDBGridFormBySQL = [&](const QString& s, const QString&, const QString& chiave, const QString&, int,
                                                 QString& scelto) {
         sql << s;
         chiavi << chiave;
-        scelto = chiave == "key2" ? QStringLiteral("2") : A;
+        scelto = chiave == "key2" ? QStringLiteral("2") : kAlfa;
         return true;
     };
     eventi().clear();
@@ -223,7 +223,7 @@ TEST_P(Comandi, ElementListOfANodeOpensTheChosenElement)
     finestra->ApriMaskFormByNodeElementi(finestra->ItemQuadro(1, 2)->data(Qt::UserRole).toInt());  // QM, no value
     EXPECT_EQ(chiavi, (QStringList{"key2", "key1"}));
     ASSERT_EQ(sql.size(), 2);
-    EXPECT_TRUE(sql[0].startsWith("select key2,qe001") && sql[0].contains("where key1=" + Virgolette(A)))
+    EXPECT_TRUE(sql[0].startsWith("select key2,qe001") && sql[0].contains("where key1=" + Virgolette(kAlfa)))
         << sql[0].toStdString();
     std::vector<std::pair<int, int>> aperti;
     for (const Evento& e : eventi())
@@ -537,13 +537,13 @@ TEST_P(Comandi, ShiftCtrlF12OpensTheMaintenanceConsole)
 // its lock.
 TEST_P(Comandi, ClosingStoresLastTaxpayerAndReleases)
 {
-    finestra->EditDichiarante->setText(A);
+    finestra->EditDichiarante->setText(kAlfa);
     ASSERT_TRUE(finestra->ConvalidaDichiarante(false, true));
-    EXPECT_EQ(lockTenuti(A), 1);
+    EXPECT_EQ(lockTenuti(kAlfa), 1);
     finestra->EditDichiarante->setText(QStringLiteral("BETA SPA"));  // typed, never validated
     finestra->close();
-    EXPECT_EQ(PrgConf.Impostazioni.ApplicazioneUtente.UltimoCF, B);
-    EXPECT_EQ(lockTenuti(A), 0);
+    EXPECT_EQ(PrgConf.Impostazioni.ApplicazioneUtente.UltimoCF, kBeta);
+    EXPECT_EQ(lockTenuti(kAlfa), 0);
     EXPECT_TRUE(PrgConf.CurrDich.CodFiscEsteso.isEmpty());
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-void suModale(const std::function<void(QDialog&)>& script)
+void suDialogo(const std::function<void(QDialog&)>& script)
 {
     QTimer::singleShot(0, [script] {
         QApplication::processEvents();
@@ -27,7 +27,7 @@ void suModale(const std::function<void(QDialog&)>& script)
 TEST(CalcForm, ButtonsBuildTheExpressionAndRiportaReturnsTheValue)
 {
     bool riportaVisibile = true;
-    suModale([&](QDialog& d) {
+    suDialogo([&](QDialog& d) {
         auto& c = static_cast<TCalcForm&>(d);
         EXPECT_EQ(c.edtExpression->text(), "");  // a value of 0 starts empty
         riportaVisibile = c.BitBtn1->isVisibleTo(&c);
@@ -44,7 +44,7 @@ TEST(CalcForm, ButtonsBuildTheExpressionAndRiportaReturnsTheValue)
     EXPECT_FALSE(riportaVisibile);
     EXPECT_EQ(r, "0");  // "Riporta" on an empty expression gives 0
 
-    suModale([](QDialog& d) { d.reject(); });
+    suDialogo([](QDialog& d) { d.reject(); });
     ViewCalcForm("12", true, r);
     EXPECT_EQ(r, "");  // closed otherwise: nothing comes back
 }
@@ -52,14 +52,14 @@ TEST(CalcForm, ButtonsBuildTheExpressionAndRiportaReturnsTheValue)
 TEST(CalcForm, InputQueryConfirmsOrLeavesTheValue)
 {
     QString valore = "vecchio";
-    suModale([](QDialog& d) {
+    suDialogo([](QDialog& d) {
         d.findChild<QLineEdit*>("Edit")->setText("nuovo");
         d.reject();  // Annulla
     });
     EXPECT_FALSE(NewInputQuery("Importazione", "Nome del file:", valore));
     EXPECT_EQ(valore, "vecchio");
 
-    suModale([](QDialog& d) {
+    suDialogo([](QDialog& d) {
         auto* e = d.findChild<QLineEdit*>("Edit");
         EXPECT_EQ(e->selectedText(), "vecchio");
         e->clear();

@@ -4,6 +4,7 @@
 // user would, and the window closes unless the script closed it.
 
 #include <QApplication>
+#include <QLineEdit>
 #include <functional>
 
 #include "masks/engine/createmaskform.h"
@@ -33,6 +34,12 @@ inline bool apriFinestra(int idRes, const TScriptFinestra& script, int* risultat
         return w.result();
     };
     return CreateMaskForm(idRes, {}, QStringLiteral("1.0"), CallbackRegistra, {});
+}
+
+// The line editor of the window's field `idMask` (null when it has another control).
+inline QLineEdit* edit(TMaskWindow& w, int idMask)
+{
+    return qobject_cast<QLineEdit*>(w.ControlloCampo(idMask));
 }
 
 } // namespace qrvtest

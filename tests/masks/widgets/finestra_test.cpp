@@ -33,11 +33,6 @@ namespace {
 
 class Finestra : public MaskTest {};
 
-QLineEdit* edit(TMaskWindow& w, int idMask)
-{
-    return qobject_cast<QLineEdit*>(w.ControlloCampo(idMask));
-}
-
 } // namespace
 
 TEST_P(Finestra, KeysTypedSavedAndClosedInTheWindowRaiseTheEventsInOrder)

@@ -60,11 +60,6 @@ void suFinestraModale(F script, int tentativi = 100)
     });
 }
 
-QLineEdit* edit(TMaskWindow& w, int idMask)
-{
-    return qobject_cast<QLineEdit*>(w.ControlloCampo(idMask));
-}
-
 // A key on the section window, made active again after a window of its own
 // closed (no window manager gives the activation back offscreen).
 void premiSu(TMaskWindow& w, int tasto, Qt::KeyboardModifiers mod = Qt::NoModifier)
