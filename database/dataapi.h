@@ -11,6 +11,7 @@
 // translates what remains of the program's SQL for the engine.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QString>
@@ -239,6 +240,26 @@ bool SetValoreCampo(const QString& NomeTabella, const QStringList& CampiChiave, 
 bool UpdateValoreCampo(const QString& NomeTabella, const QString& CampoChiave, const QVariant& ValoreChiave,
                        const QStringList& NomiCampi, const QVariantList& Valori);
 bool InsertValoreCampo(const QString& NomeTabella, const QStringList& NomiCampi, const QVariantList& Valori);
+// InsertValoreCampo's inserts of many rows of the same columns into a table
+// through one statement, the same text for every row (the engine prepares it
+// once). A value that is not valid (QVariant()) is a column the row leaves
+// out: it is bound to what an insert without that column stores, the
+// column's default as the table on the engine has it, or null when it has
+// none; a column whose default is no constant (an expression) is left out of
+// that row's statement instead. Values are converted, and failures reported,
+// as InsertValoreCampo's.
+class TInsertRighe {
+public:
+    TInsertRighe(const QString& NomeTabella, const QStringList& NomiCampi);
+    ~TInsertRighe();
+    TInsertRighe(const TInsertRighe&) = delete;
+    TInsertRighe& operator=(const TInsertRighe&) = delete;
+    bool Inserisci(const QVariantList& Valori);
+
+private:
+    struct Dati;
+    std::unique_ptr<Dati> d_;
+};
 // UpdateValoreCampo's writes of many rows in one statement: the row whose
 // CampiChiave are Chiavi[i] takes Valori[i] (a value for each of NomiCampi,
 // converted as UpdateValoreCampo converts it; an invalid one leaves that
