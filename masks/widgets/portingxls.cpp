@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 
 #include "database/dataapi.h"
@@ -320,6 +321,12 @@ bool TImportaDaTelematico::ImportaDatiXLS(const QString& NomeFileXLS, const QStr
             colonne << it->Nome;
         }
         TInsertRighe inserimento(NomeTabella, colonne);
+        // The table's lock taken once for all its rows (under the porting's
+        // exclusive lock it stands in nobody's way): each insert then finds
+        // it held, instead of taking and releasing it on the lock list.
+        if (!StartLockTab(NomeTabella, WaitMsg, true))
+            return false;
+        const auto rilascia = qScopeGuard([&] { EndLockTab(NomeTabella); });
         QSet<QString> presenti;
         for (int r = 2; r <= n; ++r) {
             if (r % 25 == 0)
