@@ -277,6 +277,12 @@ QVariant SQLGetMax(const QString& NomeTabella, const QString& NomeCampo, const Q
                    const QVariantList& Parametri = {});
 bool EseguiSQLSum(const QString& NomeTabella, const QStringList& NomiCampi, const QString& Condizione, QVariantList& Risultati);
 
+namespace qrv {
+// A value as InsertValoreCampo binds it for a column of that kind: converted
+// to the column's kind and checked (a DbError when it is refused).
+QVariant ValoreLegatoPerColonna(const QVariant& Valore, const TUniDB::TipoColonna& Colonna, const QString& Campo);
+} // namespace qrv
+
 // The statement texts of the routines above, for whoever needs to show or
 // check them (the routines themselves compose exactly these).
 namespace qrv::testi {
