@@ -11,6 +11,7 @@
 // translates what remains of the program's SQL for the engine.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QString>
@@ -239,6 +240,26 @@ bool SetValoreCampo(const QString& NomeTabella, const QStringList& CampiChiave, 
 bool UpdateValoreCampo(const QString& NomeTabella, const QString& CampoChiave, const QVariant& ValoreChiave,
                        const QStringList& NomiCampi, const QVariantList& Valori);
 bool InsertValoreCampo(const QString& NomeTabella, const QStringList& NomiCampi, const QVariantList& Valori);
+// InsertValoreCampo's inserts of many rows of the same columns into a table
+// through one statement, the same text for every row (the engine prepares it
+// once). A value that is not valid (QVariant()) is a column the row leaves
+// out: it is bound to what an insert without that column stores, the
+// column's default as the table on the engine has it, or null when it has
+// none; a column whose default is no constant (an expression) is left out of
+// that row's statement instead. Values are converted, and failures reported,
+// as InsertValoreCampo's.
+class TInsertRighe {
+public:
+    TInsertRighe(const QString& NomeTabella, const QStringList& NomiCampi);
+    ~TInsertRighe();
+    TInsertRighe(const TInsertRighe&) = delete;
+    TInsertRighe& operator=(const TInsertRighe&) = delete;
+    bool Inserisci(const QVariantList& Valori);
+
+private:
+    struct Dati;
+    std::unique_ptr<Dati> d_;
+};
 // UpdateValoreCampo's writes of many rows in one statement: the row whose
 // CampiChiave are Chiavi[i] takes Valori[i] (a value for each of NomiCampi,
 // converted as UpdateValoreCampo converts it; an invalid one leaves that
@@ -255,6 +276,12 @@ QVariant SQLGetSum(const QString& NomeTabella, const QString& NomeCampo, const Q
 QVariant SQLGetMax(const QString& NomeTabella, const QString& NomeCampo, const QString& Condizione, const QVariant& Default,
                    const QVariantList& Parametri = {});
 bool EseguiSQLSum(const QString& NomeTabella, const QStringList& NomiCampi, const QString& Condizione, QVariantList& Risultati);
+
+namespace qrv {
+// A value as InsertValoreCampo binds it for a column of that kind: converted
+// to the column's kind and checked (a DbError when it is refused).
+QVariant ValoreLegatoPerColonna(const QVariant& Valore, const TUniDB::TipoColonna& Colonna, const QString& Campo);
+} // namespace qrv
 
 // The statement texts of the routines above, for whoever needs to show or
 // check them (the routines themselves compose exactly these).

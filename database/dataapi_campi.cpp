@@ -857,6 +857,11 @@ bool InsertValoreCampo(const QString& NomeTabella, const QStringList& NomiCampi,
         [&] { return testi::sqlInsertValoreCampo(NomeTabella, NomiCampi, Valori); });
 }
 
+QVariant qrv::ValoreLegatoPerColonna(const QVariant& Valore, const TUniDB::TipoColonna& Colonna, const QString& Campo)
+{
+    return legatoPerColonna(Valore, Colonna, Campo);
+}
+
 // ---------------------------------------------------------------- counts and sums
 
 int GetNumeroRecord(const QString& NomeTabella)

@@ -100,6 +100,8 @@ struct TDialetto {
     QString SqlElencoTabelle;        // the tables of the current database
     QString OrdineElencoTabelle;     // its "order by" clause
     QString SqlColonneDefault;       // the names of the columns with a default (server engines)
+    QString SqlPredefiniti;          // each column's name and default as the catalogue writes it
+                                     // (null: none; a server's column of a domain: the domain's)
     QString SqlSchema;               // without CatalogoInMemoria: every definition of the schema
                                      // (table, kind, name, text), for a structure's fingerprint
     bool CatalogoNomiQuotati = false;  // the catalogue's functions read a quoted name

@@ -50,6 +50,10 @@ const TDialetto& PgConnection::dialetto()
             "select tablename from pg_tables where schemaname = current_schema() and tablename <> 'sysdiagrams'");
         d.OrdineElencoTabelle = QStringLiteral(" order by tablename asc");
         d.SqlNumeroDefault = QStringLiteral("select count(*) from (") + d.SqlColonneDefault + QStringLiteral(") c");
+        d.SqlPredefiniti = QStringLiteral(
+            "select a.attname, coalesce(pg_get_expr(d.adbin, d.adrelid), t.typdefault) from pg_attribute a "
+            "join pg_type t on t.oid = a.atttypid left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum "
+            "where a.attrelid = to_regclass($1) and a.attnum > 0 and not a.attisdropped");
         d.SqlOraServer = QStringLiteral("select localtimestamp(3)");
         d.SqlVersione = QStringLiteral("select version()");
         // A database being dropped is marked with a limit of -2 before it

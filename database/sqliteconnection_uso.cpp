@@ -56,6 +56,7 @@ const TDialetto& SqliteConnection::dialetto()
             "and name <> 'sysdiagrams'");
         d.OrdineElencoTabelle = QStringLiteral(" order by name collate nocase asc");
         d.SqlNumeroDefault = QStringLiteral("select count(*) from pragma_table_info(?1) where dflt_value is not null");
+        d.SqlPredefiniti = QStringLiteral("select name, dflt_value from pragma_table_info(?1)");
         d.SqlSchema = QStringLiteral(
             "select tbl_name, type, name, sql from sqlite_master where sql is not null order by tbl_name, type, name");
         return d;

@@ -551,6 +551,21 @@ QHash<QString, TUniDB::TipoColonna> TUniDB::TipiColonne(const QString& NomeTabel
     return cols;
 }
 
+QHash<QString, QString> TUniDB::PredefinitiColonne(const QString& NomeTabella)
+{
+    QHash<QString, QString> out;
+    const QString plain = stripOwner(NomeTabella);
+    if (!requireConnected() || !NomeValido(plain))
+        return out;
+    try {
+        for (const Row& r : run(dialetto().SqlPredefiniti, {dialetto().NomeNelCatalogo(plain)}).rows)
+            out.insert(r.at(0).toString().toLower(), r.at(1).isNull() ? QString() : r.at(1).toString());
+    } catch (const DbError&) {
+        out.clear();
+    }
+    return out;
+}
+
 int TUniDB::RetryAskEvery() const
 {
     return retryAskEvery_;

@@ -386,6 +386,10 @@ public:
         int size = 0;
     };
     QHash<QString, TipoColonna> TipiColonne(const QString& NomeTabella);
+    // Each column's default as the catalogue writes it ("0", "''::citext",
+    // "NULL::numeric"), by lower-case name; a null text for a column without
+    // one. Empty when the table cannot be read.
+    QHash<QString, QString> PredefinitiColonne(const QString& NomeTabella);
     void DimenticaStrutture() { strutture_.clear(); }
 
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 
 #include "database/dataapi.h"
@@ -306,6 +307,26 @@ bool TImportaDaTelematico::ImportaDatiXLS(const QString& NomeFileXLS, const QStr
         const int n = xls.RowCount();
         Riga(3, WaitMsg + QStringLiteral(" Riga 0 di ") + QString::number(n));
         const qsizetype chiave = nomi.indexOf(QRegularExpression(QStringLiteral("^key1$"), QRegularExpression::CaseInsensitiveOption));
+        // Every row through one insert of the workbook's columns that are
+        // carried over (texts, amounts, dates), prepared once for the table:
+        // an amount or a date a row leaves empty takes what an insert
+        // without it stores, as the row would have been written alone.
+        QStringList colonne;
+        std::vector<qsizetype> posizione(size_t(nomi.size()), -1);
+        for (qsizetype i = 0; i < nomi.size(); ++i) {
+            const auto it = campi.find(nomi[i].toLower());
+            if (it == campi.end() || !(it->Tipo == tcText || it->Tipo == tcDate || qrv::isNumeroTipoCampo(it->Tipo)))
+                continue;
+            posizione[size_t(i)] = colonne.size();
+            colonne << it->Nome;
+        }
+        TInsertRighe inserimento(NomeTabella, colonne);
+        // The table's lock taken once for all its rows (under the porting's
+        // exclusive lock it stands in nobody's way): each insert then finds
+        // it held, instead of taking and releasing it on the lock list.
+        if (!StartLockTab(NomeTabella, WaitMsg, true))
+            return false;
+        const auto rilascia = qScopeGuard([&] { EndLockTab(NomeTabella); });
         QSet<QString> presenti;
         for (int r = 2; r <= n; ++r) {
             if (r % 25 == 0)
@@ -335,8 +356,7 @@ bool TImportaDaTelematico::ImportaDatiXLS(const QString& NomeFileXLS, const QStr
                     vuota = false;
             if (vuota)
                 continue;
-            QStringList colonne;
-            QVariantList dati;
+            QVariantList dati(colonne.size());
             QString scarto;
             for (qsizetype i = 0; i < nomi.size() && scarto.isEmpty(); ++i) {
                 campo = nomi[i];
@@ -356,8 +376,7 @@ bool TImportaDaTelematico::ImportaDatiXLS(const QString& NomeFileXLS, const QStr
                     if (it->Size > 0 && v.size() > it->Size)
                         scarto = QStringLiteral("testo più lungo di ") + QString::number(it->Size) +
                                  QStringLiteral(" caratteri") + luogo;
-                    colonne << it->Nome;
-                    dati << v;
+                    dati[posizione[size_t(i)]] = v;
                     break;
                 case tcFloat:
                 case tcInteger:
@@ -368,10 +387,8 @@ bool TImportaDaTelematico::ImportaDatiXLS(const QString& NomeFileXLS, const QStr
                         scarto = QStringLiteral("importo non valido \"") + v + QLatin1Char('"') + luogo;
                     else if (cifreIntere(*importo) > cifreColonna(it->Tipo))
                         scarto = QStringLiteral("importo troppo grande \"") + v + QLatin1Char('"') + luogo;
-                    else if (!importo->isEmpty()) {
-                        colonne << it->Nome;
-                        dati << *importo;
-                    }
+                    else if (!importo->isEmpty())
+                        dati[posizione[size_t(i)]] = *importo;
                     break;
                 }
                 case tcDate:
@@ -379,8 +396,7 @@ bool TImportaDaTelematico::ImportaDatiXLS(const QString& NomeFileXLS, const QStr
                         const QDate d = dataDaTesto(v);
                         if (!d.isValid())
                             scarto = QStringLiteral("data non valida \"") + v + QLatin1Char('"') + luogo;
-                        colonne << it->Nome;
-                        dati << d;
+                        dati[posizione[size_t(i)]] = d;
                     }
                     break;
                 default:
@@ -392,7 +408,7 @@ bool TImportaDaTelematico::ImportaDatiXLS(const QString& NomeFileXLS, const QStr
                 Scartate.insert(key1, scarto);
                 continue;
             }
-            if (!InsertValoreCampo(NomeTabella, colonne, dati))
+            if (!inserimento.Inserisci(dati))
                 return false;
             presenti.insert(key1.toUpper());
         }

@@ -430,6 +430,68 @@ TEST_P(FieldApiTest, BoundWritesStoreWhatStatementsWithTheValuesStored)
     EXPECT_EQ(SQLGetCount(QStringLiteral("vt"), QStringLiteral("key1"), QStringLiteral("key1 = \"T1\" and nota = \"\""), 0).toInt(), 1);
 }
 
+// Rows inserted through one statement for all of them store what the
+// insert of each row's own columns stored: a column a row leaves out takes
+// its default (a text with an apostrophe, a negative number), or null where
+// it has none; a column whose default is an expression still gets it.
+TEST_P(FieldApiTest, RowsInsertedTogetherStoreWhatEachRowsOwnInsertStored)
+{
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("create table dd (key1 varchar(24), testo varchar(40) default \"l'anno\", "
+                                         "numero decimal(15,5) default -3, conto decimal(6,0) default (1+1), "
+                                         "vuoto decimal(15,5), data date)")));
+    const QStringList campi{QStringLiteral("key1"), QStringLiteral("testo"), QStringLiteral("numero"), QStringLiteral("conto"),
+                            QStringLiteral("vuoto"), QStringLiteral("data")};
+    const QVariantList righe[] = {
+        {QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("12.5"), 7, QStringLiteral("0.1"), QDate(2024, 2, 29)},
+        {QStringLiteral("2"), QVariant(), QVariant(), 8, QVariant(), QVariant()},
+        {QStringLiteral("3"), QStringLiteral(""), QStringLiteral("1"), QVariant(), QStringLiteral("2"), QVariant()},
+        {QStringLiteral("4"), QVariant(), QVariant(), QVariant(), QVariant(), QStringLiteral("31/12/2024")},
+    };
+    {
+        TInsertRighe insieme(QStringLiteral("dd"), campi);
+        for (const QVariantList& r : righe) {
+            QVariantList v = r;
+            v[0] = QStringLiteral("N") + r[0].toString();
+            ASSERT_TRUE(insieme.Inserisci(v)) << r[0].toString().toStdString();
+            QStringList proprie;
+            QVariantList valori;
+            for (qsizetype i = 0; i < campi.size(); ++i)
+                if (r[i].isValid()) {
+                    proprie << campi[i];
+                    valori << (i == 0 ? QVariant(QStringLiteral("V") + r[0].toString()) : r[i]);
+                }
+            ASSERT_TRUE(InsertValoreCampo(QStringLiteral("dd"), proprie, valori));
+        }
+    }
+    const QString quota = sqlite() ? QStringLiteral("quote(%1)") : QStringLiteral("quote_nullable(%1)");
+    QStringList colonne;
+    for (const QString& c : campi.mid(1))
+        colonne << quota.arg(c);
+    for (const QVariantList& r : righe) {
+        SCOPED_TRACE(r[0].toString().toStdString());
+        QStringList memorizzate[2];
+        for (int k = 0; k < 2; ++k) {
+            qrv::ResultSet rs;
+            ASSERT_TRUE(EseguiSelectParametri(QStringLiteral("select ") + colonne.join(QStringLiteral(", ")) +
+                                                  QStringLiteral(" from dd where key1 = ?"),
+                                              {(k ? QStringLiteral("V") : QStringLiteral("N")) + r[0].toString()}, rs));
+            ASSERT_EQ(rs.rows.size(), 1u);
+            for (const QVariant& x : rs.rows[0])
+                memorizzate[k] << x.toString();
+        }
+        EXPECT_EQ(memorizzate[0].join(QLatin1Char('|')).toStdString(), memorizzate[1].join(QLatin1Char('|')).toStdString());
+    }
+    // The defaults did reach the rows that left their columns out.
+    EXPECT_EQ(SQLGetCount(QStringLiteral("dd"), QStringLiteral("key1"),
+                          QStringLiteral("testo = \"l'anno\" and numero = -3 and conto = 2 and vuoto is null"), 0)
+                  .toInt(),
+              2);
+    // A row of another number of values is told as InsertValoreCampo tells it.
+    TInsertRighe corta(QStringLiteral("dd"), campi);
+    dialogs().expect(QStringLiteral("Size NomeCampi <> Valori"));
+    EXPECT_FALSE(corta.Inserisci({QStringLiteral("X")}));
+}
+
 // Many rows written by their keys in one statement: each row takes its own
 // values, a field a row gives no value keeps its own, rows of other keys
 // (one of the same first key) keep theirs; by one key or by two. A

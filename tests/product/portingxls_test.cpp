@@ -42,6 +42,7 @@ struct Evento {
 };
 std::vector<Evento> gEventi;
 QStringList gUltimoAnnoFd;  // last year's frontispiece as the carry-over found it
+QStringList gPortate;       // last year's two tables as the engine stored them, ditto
 
 QStringList righe(const QString& sql)
 {
@@ -67,12 +68,40 @@ QStringList righe(const QString& sql)
     return r;
 }
 
+// A table's rows exactly as the engine stores them: each value's literal
+// (its kind, its digits, null as NULL), every column, by key.
+QStringList memorizzate(const QString& tabella)
+{
+    const bool pg = GetUniDB()->Engine() == qrv::DbEngine::PostgreSQL;
+    QStringList colonne;
+    for (const QString& c : GetListaNomeCampi(tabella))
+        colonne << (pg ? QStringLiteral("quote_nullable(%1)") : QStringLiteral("quote(%1)")).arg(c);
+    const QString ordine = EsisteCampo(tabella, {QStringLiteral("key2")}) ? QStringLiteral(" order by key1, key2")
+                                                                          : QStringLiteral(" order by key1");
+    qrv::ResultSet rs;
+    if (!EseguiSelectParametri(QStringLiteral("select ") + colonne.join(QStringLiteral(", ")) + QStringLiteral(" from ") +
+                                   tabella + ordine,
+                               {}, rs))
+        return {QStringLiteral("errore")};
+    QStringList r{tabella};
+    for (const qrv::Row& riga : rs.rows) {
+        QStringList v;
+        for (const QVariant& x : riga)
+            v << x.toString();
+        r << v.join(QLatin1Char('|'));
+    }
+    return r;
+}
+
 // The carry-over's place: this year's frontispiece and RX from last year's.
 std::int32_t Ripresa(std::uint32_t Msg, std::int32_t w, std::int32_t, THandleEventParams&)
 {
     gEventi.push_back({Msg, w});
     if (Msg == MSG_INIZIO_IMPORTA_DA_TELEMATICO)
+    {
         gUltimoAnnoFd = righe(QStringLiteral("select key1, denominazi, daperiodo from qrv_2024_fd order by key1"));
+        gPortate = memorizzate(QStringLiteral("qrv_2024_fd")) + memorizzate(QStringLiteral("qrv_2024_rx"));
+    }
     if (Msg == MSG_IMPORTA_DA_TELEMATICO && w == 3)
         EseguiSQL(QStringLiteral("insert into qrv_2025_fd (key1, denominazi, daperiodo, aperiodo) "
                                  "select key1, denominazi, daperiodo, aperiodo from qrv_2024_fd"));
@@ -122,6 +151,7 @@ protected:
                   {kAltroPorting, 1, QStringLiteral("10.5")});
         gEventi.clear();
         gUltimoAnnoFd.clear();
+        gPortate.clear();
         salvato_ = GlobalHandleEvent;
         GlobalHandleEvent = &Ripresa;
         dialoghi().reset();
@@ -350,6 +380,91 @@ TEST_P(PortingXLS, UnaTabellaEsportataDallaConsoleTornaUguale)
     EXPECT_EQ(righe(sql), prima);
     EXPECT_EQ(righe(QStringLiteral("select denominazi from qrv_2025_fd where key1 = \"11111111111\"")),
               QStringList{QStringLiteral("BETA")});
+}
+
+// Each table's rows go through one insert of all the workbook's columns; an
+// amount or a date a row leaves empty stores what the insert of that row's
+// own columns alone stores: the column's default in a table made by the
+// porting, null in last year's table that has none.
+TEST_P(PortingXLS, LeCelleVuoteSiMemorizzanoComeLInserimentoDelleSoleColonneDate)
+{
+    const QString rx = QStringLiteral("qrv_2024_rx"), fd = QStringLiteral("qrv_2024_fd");
+    const auto campiRes = [](const char* nome) {
+        TMemIniFile res;
+        res.SetText(FonteDefinizioni().Testo(QString::fromLatin1(nome)));
+        return GetListaCampiTabellaRes(res);
+    };
+    const std::pair<QString, std::vector<QStringList>> cartelle[] = {
+        {fd,
+         {{"key1", "denominazi", "daperiodo", "aperiodo"},
+          {Contribuente, "ALFA", "01/01/2024", ""},
+          {"11111111111", "BETA", "", "30/06/2025"},
+          {"22222222222", "", "", "31/12/2024"},
+          {"33333333333", "DELTA", "", ""}}},
+        {rx,
+         {{"key1", "key2", "rx001001", "rx001002"},
+          {Contribuente, "1", "1.500,00", ""},
+          {Contribuente, "2", "", "12,5"},
+          {"11111111111", "1", "", ""},
+          {"22222222222", "1", "7", "-3,25"}}},
+    };
+    for (const auto& [tabella, righeXls] : cartelle) {
+        TFileXLS x;
+        for (size_t r = 0; r < righeXls.size(); ++r)
+            for (qsizetype c = 0; c < righeXls[r].size(); ++c)
+                x.WriteText(int(r) + 1, int(c) + 1, righeXls[r][c]);
+        ASSERT_TRUE(x.Save(dir_.filePath(tabella + QStringLiteral(".xlsx"))));
+    }
+    // RX made by the porting (its amounts default to zero), then last
+    // year's RX found without defaults (its empty amounts are null).
+    QStringList rxPerVariante[2];
+    for (const bool senzaDefault : {false, true}) {
+        SCOPED_TRACE(senzaDefault ? "RX senza default" : "RX fatta dal porting");
+        if (senzaDefault) {
+            ASSERT_TRUE(CreaTabella(rx, campiRes("qrv-2024-rx.res")));
+            ASSERT_TRUE(GetUniDB()->EliminaVincoliTabella(rx));
+        }
+        gPortate.clear();
+        dialoghi().expect(QStringLiteral("Operazione di porting completata"));
+        porting(dir_.path());
+        ASSERT_EQ(gPortate.size(), 10);
+
+        // The same rows inserted one by one with their own columns only, as
+        // the porting wrote them before, into the tables as the porting had
+        // them: those it made anew from their descriptions, RX it put back
+        // emptied.
+        ASSERT_FALSE(EsisteTabella(fd));
+        ASSERT_TRUE(CreaTabella(fd, campiRes("qrv-2024-fd.res")) && CreaIndice(fd));
+        if (senzaDefault)
+            ASSERT_TRUE(SvuotaTabella(rx, 0));
+        else
+            ASSERT_TRUE(CreaTabella(rx, campiRes("qrv-2024-rx.res")) && CreaIndice(rx));
+        for (const auto& [tabella, righeXls] : cartelle)
+            for (size_t r = 1; r < righeXls.size(); ++r) {
+                QStringList colonne;
+                QVariantList valori;
+                for (qsizetype c = 0; c < righeXls[r].size(); ++c) {
+                    const QString& v = righeXls[r][c];
+                    const QString& nome = righeXls[0][c];
+                    if (nome == "denominazi" || nome == "key1" || nome == "key2") {
+                        colonne << nome;
+                        valori << v;
+                    } else if (!v.isEmpty()) {
+                        colonne << nome;
+                        valori << (nome.startsWith("rx") ? QVariant(*ImportoDaTestoXLS(v))
+                                                         : QVariant(QDate::fromString(v, QStringLiteral("dd/MM/yyyy"))));
+                    }
+                }
+                ASSERT_TRUE(InsertValoreCampo(tabella, colonne, valori)) << tabella.toStdString() << " " << r;
+            }
+        const QStringList attese = memorizzate(fd) + memorizzate(rx);
+        EXPECT_EQ(gPortate.join('\n').toStdString(), attese.join('\n').toStdString());
+        rxPerVariante[senzaDefault] = attese.mid(5);
+        ASSERT_TRUE(EliminaTabella(fd) && EliminaTabella(rx));
+    }
+    // The empty amounts did not come out alike: zeros, then nulls.
+    EXPECT_NE(rxPerVariante[0], rxPerVariante[1]);
+    EXPECT_TRUE(rxPerVariante[1].join('\n').contains(QStringLiteral("NULL"))) << rxPerVariante[1].join('\n').toStdString();
 }
 
 TEST(PortingXLSImporti, GliImportiSiLeggonoComeINumeriCheSono)
