@@ -5,6 +5,11 @@
 // QRV_TEST_PG (absent: the PostgreSQL benchmarks are skipped). The program's
 // lock waits are kept, and the database is the process's once made.
 
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <exception>
+
 #include "bench/esito.h"
 #include "bench/rawpg.h"
 #include "database/dataapi.h"
@@ -44,6 +49,31 @@ int SuOgniMotore(const QString& quale, Corsa&& corsa)
             esito = 0;
     }
     return esito;
+}
+
+// The limit of the writers' benchmarks: plain inserts without the
+// program's layers, a transaction of its own committed for each company.
+// scrivi(i) runs company i's inserts on c. Seconds on the clock; negative on
+// a failure, which is reported.
+template <class Scrivi>
+double InsertConCommitPerAzienda(qrv::DbConnection& c, int aziende, Scrivi&& scrivi)
+{
+    c.setStatementSavepoints(false);
+    QElapsedTimer t;
+    t.start();
+    try {
+        for (int i = 0; i < aziende; ++i) {
+            c.begin();
+            scrivi(i);
+            c.commit();
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "plain inserts: %s\n", e.what());
+        c.setStatementSavepoints(true);
+        return -1;
+    }
+    c.setStatementSavepoints(true);
+    return t.nsecsElapsed() / 1e9;
 }
 
 } // namespace qrvbench

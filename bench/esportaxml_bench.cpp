@@ -126,32 +126,19 @@ double insertSemplici(qrv::DbEngine motore, const TImportazioneDichiarazioni& im
         tabelle.push_back({&f, QStringLiteral("insert into %1 (%2) values (%3)")
                                    .arg(f.Tabella, nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")))});
     }
-    c.setStatementSavepoints(false);
-    QElapsedTimer t;
-    t.start();
-    try {
-        for (const QString& codice : codici) {
-            c.begin();
-            for (const Tabella& tab : tabelle) {
-                const auto it = tab.f->RighePerCodice.constFind(codice);
-                if (it == tab.f->RighePerCodice.constEnd())
-                    continue;
-                for (int r : *it) {
-                    std::vector<QVariant> valori;
-                    for (int col : tab.f->Colonne)
-                        valori.push_back(tab.f->Contenuto.Righe[size_t(r)][size_t(col)]);
-                    c.exec(tab.sql, valori);
-                }
+    return qrvbench::InsertConCommitPerAzienda(c, int(codici.size()), [&](int i) {
+        for (const Tabella& tab : tabelle) {
+            const auto it = tab.f->RighePerCodice.constFind(codici[i]);
+            if (it == tab.f->RighePerCodice.constEnd())
+                continue;
+            for (int r : *it) {
+                std::vector<QVariant> valori;
+                for (int col : tab.f->Colonne)
+                    valori.push_back(tab.f->Contenuto.Righe[size_t(r)][size_t(col)]);
+                c.exec(tab.sql, valori);
             }
-            c.commit();
         }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "plain inserts: %s\n", e.what());
-        c.setStatementSavepoints(true);
-        return -1;
-    }
-    c.setStatementSavepoints(true);
-    return t.nsecsElapsed() / 1e9;
+    });
 }
 
 // 0 when the export and the import ran; a skip without a server.

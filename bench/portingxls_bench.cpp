@@ -184,27 +184,14 @@ std::int32_t AllaRipresa(std::uint32_t Msg, std::int32_t, std::int32_t, THandleE
         sql[tabella] = QStringLiteral("insert into %1 (%2) values (%3)")
                            .arg(tabella, nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")));
     }
-    c.setStatementSavepoints(false);
-    QElapsedTimer t;
-    t.start();
-    try {
-        for (int i = 0; i < aziende; ++i) {
-            c.begin();
-            for (const auto& [tabella, tab] : gPortate.perTabella) {
-                const auto it = tab.second.find(cf(i));
-                if (it != tab.second.end())
-                    for (const qrv::Row& row : it->second)
-                        c.exec(sql.at(tabella), row);
-            }
-            c.commit();
+    return qrvbench::InsertConCommitPerAzienda(c, aziende, [&](int i) {
+        for (const auto& [tabella, tab] : gPortate.perTabella) {
+            const auto it = tab.second.find(cf(i));
+            if (it != tab.second.end())
+                for (const qrv::Row& row : it->second)
+                    c.exec(sql.at(tabella), row);
         }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "plain inserts: %s\n", e.what());
-        c.setStatementSavepoints(true);
-        return -1;
-    }
-    c.setStatementSavepoints(true);
-    return t.nsecsElapsed() / 1e9;
+    });
 }
 
 int corri(qrv::DbEngine motore, int aziende)

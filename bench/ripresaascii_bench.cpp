@@ -123,29 +123,17 @@ bool leggi(Righe& r)
         sql[id] = QStringLiteral("insert into %1 (%2) values (%3)")
                       .arg(GetNomeTabellaRes(id, 0), nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")));
     }
-    c.setStatementSavepoints(false);
-    QElapsedTimer t;
-    t.start();
     const double cpu = processore();
-    try {
-        for (int i = 0; i < aziende; ++i) {
-            c.begin();
-            for (const auto& [id, tab] : r.perTabella) {
-                const auto it = tab.second.find(cf(i));
-                if (it != tab.second.end())
-                    for (const qrv::Row& row : it->second)
-                        c.exec(sql.at(id), row);
-            }
-            c.commit();
+    const double secondi = qrvbench::InsertConCommitPerAzienda(c, aziende, [&](int i) {
+        for (const auto& [id, tab] : r.perTabella) {
+            const auto it = tab.second.find(cf(i));
+            if (it != tab.second.end())
+                for (const qrv::Row& row : it->second)
+                    c.exec(sql.at(id), row);
         }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "plain inserts: %s\n", e.what());
-        c.setStatementSavepoints(true);
-        return -1;
-    }
-    c.setStatementSavepoints(true);
+    });
     Cpu = processore() - cpu;
-    return t.nsecsElapsed() / 1e9;
+    return secondi;
 }
 
 int corri(qrv::DbEngine motore, int aziende)
