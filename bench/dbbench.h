@@ -5,6 +5,7 @@
 // QRV_TEST_PG (absent: the PostgreSQL benchmarks are skipped). The program's
 // lock waits are kept, and the database is the process's once made.
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include "bench/esito.h"
 #include "bench/rawpg.h"
 #include "database/dataapi.h"
+#include "database/resinfo.h"
+#include "framework/globals.h"
 #include "platform/dialogs.h"
 #include "tests/support/db/dbprova.h"
 
@@ -48,6 +51,27 @@ int SuOgniMotore(const QString& quale, Corsa&& corsa)
         if (esito == kEsitoSaltato && q.isEmpty())
             esito = 0;
     }
+    return esito;
+}
+
+// The main of the writers' benchmarks: the number of companies (argv[1],
+// 1,000 when absent) and the engine (argv[2]: sqlite, postgresql, both when
+// absent); the program's set-up without dialogs, then corsa(engine,
+// companies) on each engine in turn.
+template <class Corsa>
+int MainSuAziende(int argc, char** argv, const char* obiettivo, Corsa&& corsa)
+{
+    QCoreApplication app(argc, argv);
+    const int aziende = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000;
+    qrv::DialogService::instance().setMode(qrv::DialogMode::NonInteractive);
+    InstallaServiziRisorse();
+    PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
+    PrgConf.AppInfo.UserName = QStringLiteral("bench");
+    PrgConf.SelDich.IdRes = 3;
+    const QString quale = argc > 2 ? QString::fromLatin1(argv[2]) : QString();
+    std::printf("goal: %s\n", obiettivo);
+    const int esito = SuOgniMotore(quale, [&](qrv::DbEngine m) { return corsa(m, aziende); });
+    FreeResInfoList();
     return esito;
 }
 

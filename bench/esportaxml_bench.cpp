@@ -226,15 +226,7 @@ int corri(qrv::DbEngine motore, int aziende)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const int aziende = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000;
-    qrv::DialogService::instance().setMode(qrv::DialogMode::NonInteractive);
-    InstallaServiziRisorse();
-    PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
-    PrgConf.SelDich.IdRes = 3;
-    const QString quale = argc > 2 ? QString::fromLatin1(argv[2]) : QString();
-    std::printf("goal: export and import of 1,000 companies under 60 s each, peak under 500 MB\n");
-    const int esito = qrvbench::SuOgniMotore(quale, [&](qrv::DbEngine m) { return corri(m, aziende); });
-    FreeResInfoList();
-    return esito;
+    return qrvbench::MainSuAziende(argc, argv,
+                                   "export and import of 1,000 companies under 60 s each, peak under 500 MB",
+                                   corri);
 }

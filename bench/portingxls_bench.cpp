@@ -260,17 +260,8 @@ int corri(qrv::DbEngine motore, int aziende)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const int aziende = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000;
-    qrv::DialogService::instance().setMode(qrv::DialogMode::NonInteractive);
-    InstallaServiziRisorse();
-    PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
-    PrgConf.AppInfo.UserName = QStringLiteral("bench");
-    PrgConf.SelDich.IdRes = 3;
     PrgConf.NomeFileRes = QStringLiteral("QRV-2025.INF");
-    const QString quale = argc > 2 ? QString::fromLatin1(argv[2]) : QString();
-    std::printf("goal: the porting of 1,000 companies from workbooks within 2 times plain inserts with a commit a company\n");
-    const int esito = qrvbench::SuOgniMotore(quale, [&](qrv::DbEngine m) { return corri(m, aziende); });
-    FreeResInfoList();
-    return esito;
+    return qrvbench::MainSuAziende(argc, argv,
+                                   "the porting of 1,000 companies from workbooks within 2 times plain inserts with a commit a company",
+                                   corri);
 }

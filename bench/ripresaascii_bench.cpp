@@ -15,11 +15,11 @@
 #include <cstdio>
 #include <map>
 
-#include <sys/resource.h>
 
 #include "bench/dbbench.h"
 #include "bench/esito.h"
 #include "bench/filetabelle.h"
+#include "bench/replay.h"
 #include "database/dataapi.h"
 #include "database/dbconnection.h"
 #include "database/locks.h"
@@ -30,15 +30,6 @@
 #include "tests/support/partitaiva.h"
 
 namespace {
-
-// The processor seconds of this process so far: on SQLite all of the work,
-// which a loaded machine's clock does not tell.
-double processore()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 QString cf(int i) { return qrvtest::PartitaIva(3000000000LL + i); }
 
@@ -123,7 +114,7 @@ bool leggi(Righe& r)
         sql[id] = QStringLiteral("insert into %1 (%2) values (%3)")
                       .arg(GetNomeTabellaRes(id, 0), nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")));
     }
-    const double cpu = processore();
+    const double cpu = qrvbench::processore();
     const double secondi = qrvbench::InsertConCommitPerAzienda(c, aziende, [&](int i) {
         for (const auto& [id, tab] : r.perTabella) {
             const auto it = tab.second.find(cf(i));
@@ -132,7 +123,7 @@ bool leggi(Righe& r)
                     c.exec(sql.at(id), row);
         }
     });
-    Cpu = processore() - cpu;
+    Cpu = qrvbench::processore() - cpu;
     return secondi;
 }
 
@@ -164,10 +155,10 @@ int corri(qrv::DbEngine motore, int aziende)
         });
         QElapsedTimer t;
         t.start();
-        const double prima = processore();
+        const double prima = qrvbench::processore();
         const TEsitoRipresaAscii e = RipresaDaAscii(nome, 0);
         secondi[giro] = t.nsecsElapsed() / 1e9;
-        cpu[giro] = processore() - prima;
+        cpu[giro] = qrvbench::processore() - prima;
         qrv::DbConnection::setRegistratore({});
         if (!e.Completa() || e.Importate != aziende)
             return std::fprintf(stderr, "import %d: %d of %d returns; %s\n", giro + 1, e.Importate, aziende,
@@ -203,16 +194,7 @@ int corri(qrv::DbEngine motore, int aziende)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const int aziende = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000;
-    qrv::DialogService::instance().setMode(qrv::DialogMode::NonInteractive);
-    InstallaServiziRisorse();
-    PrgConf.AppInfo.Sigla = QStringLiteral("QRV");
-    PrgConf.AppInfo.UserName = QStringLiteral("bench");
-    PrgConf.SelDich.IdRes = 3;
-    const QString quale = argc > 2 ? QString::fromLatin1(argv[2]) : QString();
-    std::printf("goal: the block file of 1,000 companies imported within 2 times plain inserts with a commit a company\n");
-    const int esito = qrvbench::SuOgniMotore(quale, [&](qrv::DbEngine m) { return corri(m, aziende); });
-    FreeResInfoList();
-    return esito;
+    return qrvbench::MainSuAziende(argc, argv,
+                                   "the block file of 1,000 companies imported within 2 times plain inserts with a commit a company",
+                                   corri);
 }
