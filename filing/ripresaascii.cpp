@@ -473,6 +473,22 @@ bool ScriviDichiarazioni(const std::vector<const TDichiarazioneAscii*>& Blocco)
     return true;
 }
 
+// Runs Passo: its answer; when it says no or throws, Motivo holds SeNo or
+// the exception's text.
+bool ConMotivo(const std::function<bool()>& Passo, const QString& SeNo, QString& Motivo)
+{
+    try {
+        if (Passo())
+            return true;
+        Motivo = SeNo;
+    } catch (const qrv::EEccezione& e) {
+        Motivo = e.message();
+    } catch (const std::exception& e) {
+        Motivo = QString::fromLocal8Bit(e.what());
+    }
+    return false;
+}
+
 // Runs Scrivi in a transaction of its own: true when it committed; else the
 // reason, and nothing of it stays.
 bool InTransazione(const std::function<void()>& Scrivi, QString& Motivo)
@@ -481,17 +497,12 @@ bool InTransazione(const std::function<void()>& Scrivi, QString& Motivo)
         Motivo = QStringLiteral("la transazione non può essere aperta");
         return false;
     }
-    bool ok = false;
-    try {
-        Scrivi();
-        ok = ConsolidaTransazione();
-        if (!ok)
-            Motivo = QStringLiteral("la scrittura non può essere consolidata");
-    } catch (const qrv::EEccezione& e) {
-        Motivo = e.message();
-    } catch (const std::exception& e) {
-        Motivo = QString::fromLocal8Bit(e.what());
-    }
+    const bool ok = ConMotivo(
+        [&] {
+            Scrivi();
+            return ConsolidaTransazione();
+        },
+        QStringLiteral("la scrittura non può essere consolidata"), Motivo);
     FineTransazione();
     return ok;
 }
@@ -540,17 +551,10 @@ void ScriviInBlocchi(const TFileBlocchi& File, const std::vector<int>& Indici, b
         blocco.push_back(&d);
     }
     int bloccata = -1;
-    bool ok = false;
     QString motivo;
-    try {
-        ok = qrv::InBloccoCodici(codici, info, Attesa, &bloccata, [&] { return ScriviDichiarazioni(blocco); });
-        if (!ok)
-            motivo = QStringLiteral("la scrittura non è stata accettata dal database");
-    } catch (const qrv::EEccezione& e) {
-        motivo = e.message();
-    } catch (const std::exception& e) {
-        motivo = QString::fromLocal8Bit(e.what());
-    }
+    const bool ok = ConMotivo(
+        [&] { return qrv::InBloccoCodici(codici, info, Attesa, &bloccata, [&] { return ScriviDichiarazioni(blocco); }); },
+        QStringLiteral("la scrittura non è stata accettata dal database"), motivo);
     if (ok) {
         for (int i : Indici)
             Esiti[size_t(i)].Importata = true;
