@@ -9,11 +9,15 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <map>
+#include <vector>
 #include <exception>
 
 #include "bench/esito.h"
+#include "bench/filetabelle.h"
 #include "bench/rawpg.h"
 #include "database/dataapi.h"
+#include "database/locks.h"
 #include "database/resinfo.h"
 #include "framework/globals.h"
 #include "platform/dialogs.h"
@@ -52,6 +56,44 @@ int SuOgniMotore(const QString& quale, Corsa&& corsa)
             esito = 0;
     }
     return esito;
+}
+
+// The database's file tables as a start stores them and the resource list
+// read from them; with Tabelle, every section's table too.
+inline bool PreparaDatabase(const QString& database, bool Tabelle = true)
+{
+    FreeResInfoList();
+    if (!InitLocks(database) || !MemorizzaDefinizioni(database))
+        return std::fprintf(stderr, "file tables\n"), false;
+    if (!CreaResInfoList(QStringLiteral("QRV-2025.INF")))
+        return std::fprintf(stderr, "resource list\n"), false;
+    if (Tabelle)
+        for (int id = 0; id < 100; ++id)
+            if (EsisteIdRes(id) && !EsisteTabella(GetNomeTabellaRes(id, 0)) &&
+                !CreaTabellaDaIdRes(id, QString(), QString(), false, true))
+                return std::fprintf(stderr, "table %d\n", id), false;
+    return true;
+}
+
+// A table's rows as stored, by company (key1), with its column names: what
+// the writers' benchmarks insert plainly as their limit. False when the table
+// cannot be read.
+using RighePerCodice = std::pair<QStringList, std::map<QString, std::vector<qrv::Row>>>;
+inline bool LeggiPerCodice(const QString& Tabella, RighePerCodice& Out)
+{
+    qrv::ResultSet rs;
+    if (!EseguiSelectParametri(QStringLiteral("select * from ") + Tabella, {}, rs, true))
+        return false;
+    auto& [colonne, righe] = Out;
+    int k1 = -1;
+    for (size_t c = 0; c < rs.columns.size(); ++c) {
+        colonne << rs.columns[c].name;
+        if (rs.columns[c].name.compare(QLatin1String("key1"), Qt::CaseInsensitive) == 0)
+            k1 = int(c);
+    }
+    for (qrv::Row& row : rs.rows)
+        righe[row[size_t(k1)].toString()].push_back(std::move(row));
+    return true;
 }
 
 // The main of the writers' benchmarks: the number of companies (argv[1],

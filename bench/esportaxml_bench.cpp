@@ -86,11 +86,8 @@ bool riempi(int aziende)
 // from them, and the tables.
 bool prepara(const QString& database)
 {
-    FreeResInfoList();
-    if (!InitLocks(database) || !qrvbench::MemorizzaDefinizioni(database))
-        return std::fprintf(stderr, "file tables\n"), false;
-    if (!CreaResInfoList(QStringLiteral("QRV-2025.INF")))
-        return std::fprintf(stderr, "resource list\n"), false;
+    if (!qrvbench::PreparaDatabase(database, false))
+        return false;
     // The first section of several elements.
     for (int id = 1; id < 100; ++id)
         if (EsisteIdRes(id) && IsTabellaMultiElemento(id)) {

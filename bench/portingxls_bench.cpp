@@ -77,19 +77,6 @@ private:
     QMap<QString, QString> aggiunti_;
 };
 
-bool prepara(const QString& database)
-{
-    FreeResInfoList();
-    if (!InitLocks(database) || !qrvbench::MemorizzaDefinizioni(database))
-        return std::fprintf(stderr, "file tables\n"), false;
-    if (!CreaResInfoList(QStringLiteral("QRV-2025.INF")))
-        return std::fprintf(stderr, "resource list\n"), false;
-    for (int id = 0; id < 100; ++id)
-        if (EsisteIdRes(id) && !EsisteTabella(GetNomeTabellaRes(id, 0)) && !CreaTabellaDaIdRes(id, QString(), QString(), false, true))
-            return std::fprintf(stderr, "table %d\n", id), false;
-    return true;
-}
-
 QStringList importiRF()
 {
     QStringList importi;
@@ -127,7 +114,7 @@ bool cartelle(const QString& cartella, int aziende)
 // Last year's tables as the porting stored them, read when the carry-over
 // starts (by company), and how long the reading took.
 struct Portate {
-    std::map<QString, std::pair<QStringList, std::map<QString, std::vector<qrv::Row>>>> perTabella;
+    std::map<QString, qrvbench::RighePerCodice> perTabella;
     double secondi = 0;
     bool letto = false;
 } gPortate;
@@ -140,20 +127,8 @@ std::int32_t AllaRipresa(std::uint32_t Msg, std::int32_t, std::int32_t, THandleE
     t.start();
     gPortate.letto = true;
     for (const QString& tabella : {QStringLiteral("qrv_2024_fd"), QStringLiteral("qrv_2024_rf")}) {
-        qrv::ResultSet rs;
-        if (!EseguiSelectParametri(QStringLiteral("select * from ") + tabella, {}, rs, true)) {
+        if (!qrvbench::LeggiPerCodice(tabella, gPortate.perTabella[tabella]))
             gPortate.letto = false;
-            continue;
-        }
-        auto& [colonne, righe] = gPortate.perTabella[tabella];
-        int k1 = -1;
-        for (size_t c = 0; c < rs.columns.size(); ++c) {
-            colonne << rs.columns[c].name;
-            if (rs.columns[c].name.compare(QLatin1String("key1"), Qt::CaseInsensitive) == 0)
-                k1 = int(c);
-        }
-        for (qrv::Row& row : rs.rows)
-            righe[row[size_t(k1)].toString()].push_back(std::move(row));
     }
     gPortate.secondi = t.nsecsElapsed() / 1e9;
     return 0;
@@ -166,7 +141,7 @@ std::int32_t AllaRipresa(std::uint32_t Msg, std::int32_t, std::int32_t, THandleE
 [[gnu::noinline]] double insertSemplici(qrv::DbEngine motore, int aziende)
 {
     qrvbench::Database d(motore);
-    if (!d.ok() || !prepara(d.name()))
+    if (!d.ok() || !qrvbench::PreparaDatabase(d.name()))
         return -1;
     qrv::DbConnection& c = GetUniDB()->connection();
     std::map<QString, QString> sql;
@@ -200,7 +175,7 @@ int corri(qrv::DbEngine motore, int aziende)
         return qrvbench::EsitoSenzaServer();
     QTemporaryDir cartella;
     qrvbench::Database d(motore);
-    if (!d.ok() || !prepara(d.name()))
+    if (!d.ok() || !qrvbench::PreparaDatabase(d.name()))
         return std::fprintf(stderr, "%s: database not prepared\n", qrvbench::engineName(motore)), 1;
     FonteConAnnoPrima fonte(FonteDefinizioni());
     ImpostaFonteDefinizioni(&fonte);

@@ -35,19 +35,6 @@ QString cf(int i) { return qrvtest::PartitaIva(3000000000LL + i); }
 
 const QList<int> Tabelle{3, 6, 7};
 
-bool prepara(const QString& database)
-{
-    FreeResInfoList();
-    if (!InitLocks(database) || !qrvbench::MemorizzaDefinizioni(database))
-        return std::fprintf(stderr, "file tables\n"), false;
-    if (!CreaResInfoList(QStringLiteral("QRV-2025.INF")))
-        return std::fprintf(stderr, "resource list\n"), false;
-    for (int id = 0; id < 100; ++id)
-        if (EsisteIdRes(id) && !EsisteTabella(GetNomeTabellaRes(id, 0)) && !CreaTabellaDaIdRes(id, QString(), QString(), false, true))
-            return std::fprintf(stderr, "table %d\n", id), false;
-    return true;
-}
-
 // The file: each company's frontispiece (name, period), RF with every
 // amount column given in the Italian form, two RS elements.
 QByteArray file(int aziende)
@@ -72,25 +59,14 @@ QByteArray file(int aziende)
 
 // The rows of the tables, by company, as the import left them.
 struct Righe {
-    std::map<int, std::pair<QStringList, std::map<QString, std::vector<qrv::Row>>>> perTabella;
+    std::map<int, qrvbench::RighePerCodice> perTabella;
 };
 
 bool leggi(Righe& r)
 {
-    for (int id : Tabelle) {
-        qrv::ResultSet rs;
-        if (!EseguiSelectParametri(QStringLiteral("select * from ") + GetNomeTabellaRes(id, 0), {}, rs, true))
+    for (int id : Tabelle)
+        if (!qrvbench::LeggiPerCodice(GetNomeTabellaRes(id, 0), r.perTabella[id]))
             return false;
-        auto& [colonne, righe] = r.perTabella[id];
-        int k1 = -1;
-        for (size_t c = 0; c < rs.columns.size(); ++c) {
-            colonne << rs.columns[c].name;
-            if (rs.columns[c].name.compare(QLatin1String("key1"), Qt::CaseInsensitive) == 0)
-                k1 = int(c);
-        }
-        for (qrv::Row& row : rs.rows)
-            righe[row[size_t(k1)].toString()].push_back(std::move(row));
-    }
     return true;
 }
 
@@ -101,7 +77,7 @@ bool leggi(Righe& r)
 [[gnu::noinline]] double insertSemplici(qrv::DbEngine motore, const Righe& r, int aziende, double& Cpu)
 {
     qrvbench::Database d(motore);
-    if (!d.ok() || !prepara(d.name()))
+    if (!d.ok() || !qrvbench::PreparaDatabase(d.name()))
         return -1;
     qrv::DbConnection& c = GetUniDB()->connection();
     std::map<int, QString> sql;
@@ -133,7 +109,7 @@ int corri(qrv::DbEngine motore, int aziende)
         return qrvbench::EsitoSenzaServer();
     QTemporaryDir cartella;
     qrvbench::Database d(motore);
-    if (!d.ok() || !prepara(d.name()))
+    if (!d.ok() || !qrvbench::PreparaDatabase(d.name()))
         return std::fprintf(stderr, "%s: database not prepared\n", qrvbench::engineName(motore)), 1;
     const QString nome = cartella.filePath(cf(0) + QStringLiteral(".QRV"));
     {
