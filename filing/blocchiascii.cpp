@@ -8,18 +8,20 @@
 
 namespace {
 
+// A line of the file's text, seen in place: the text outlives every line
+// read from it, and a line's own copy is only made where a block keeps it.
 struct TRigaBlocchi {
     int Numero;
-    QString Testo;
+    QStringView Testo;
 };
 
 // The id of a header line "[n]", or -1 when the line is none: the number as
 // written, without a leading zero or a sign, and nothing around the brackets.
-int IdIntestazione(const QString& r)
+int IdIntestazione(QStringView r)
 {
     if (r.size() < 3 || r.size() > 11 || r.front() != u'[' || r.back() != u']')
         return -1;
-    const QStringView cifre = QStringView(r).mid(1, r.size() - 2);
+    const QStringView cifre = r.mid(1, r.size() - 2);
     if (cifre.front() == u'0' && cifre.size() > 1)
         return -1;
     int n = 0;
@@ -44,7 +46,7 @@ std::vector<TRigaBlocchi> RigheNonVuote(const QString& Testo)
         // a blank line is passed over before its text is made
         const QStringView r = QStringView(Testo).sliced(inizio, i - inizio);
         if (!r.trimmed().isEmpty())
-            righe.push_back({numero, r.toString()});
+            righe.push_back({numero, r});
         if (i + 1 < n && Testo[i] == u'\r' && Testo[i + 1] == u'\n')
             ++i;
         inizio = i + 1;
@@ -52,18 +54,18 @@ std::vector<TRigaBlocchi> RigheNonVuote(const QString& Testo)
     return righe;
 }
 
-std::pair<QString, QString> NomeValore(const QString& r)
+std::pair<QString, QString> NomeValore(QStringView r)
 {
     const qsizetype p = r.indexOf(u'=');
     if (p < 0)
         return {QString(), QString()};
-    return {r.left(p), r.mid(p + 1)};
+    return {r.first(p).toString(), r.sliced(p + 1).toString()};
 }
 
-QString CodiceDellaRiga(const QString& r)
+QString CodiceDellaRiga(QStringView r)
 {
     const qsizetype p = r.indexOf(u'=');
-    return (p < 0 ? r : r.mid(p + 1)).trimmed().toUpper();
+    return (p < 0 ? r : r.sliced(p + 1)).trimmed().toString().toUpper();
 }
 
 // The blocks of one taxpayer's lines: each begins at a line that begins
@@ -77,7 +79,7 @@ std::vector<TBloccoGrezzo> Blocchi(const std::vector<TRigaBlocchi>& Righe, size_
 {
     std::vector<TBloccoGrezzo> blocchi;
     for (size_t i = Da; i < A; ++i) {
-        const QString& r = Righe[i].Testo;
+        const QStringView r = Righe[i].Testo;
         if (r.startsWith(u'[')) {
             blocchi.push_back({IdIntestazione(r), {}});
             blocchi.back().Blocco.Riga = Righe[i].Numero;

@@ -111,20 +111,26 @@ double NumeroPerColonna(const TField* f, const QString& Testo)
     if (decimali.size() > scala || cifreIntere - zeri > cifre)
         Rifiuta(QStringLiteral("il valore \"%1\" non entra nel campo %2").arg(Citato(Testo), f->FieldName()));
     // the digits as the program writes the number, read as it reads them
-    std::string testo;
-    testo.reserve(size_t(cifreIntere + decimali.size() + 1));
+    // (on the stack: the column's digits and scale bound them)
+    const size_t lunghezza = size_t(cifreIntere - zeri + decimali.size() + 1);
+    char corto[64];
+    std::string lungo;
+    if (lunghezza > sizeof corto)
+        lungo.resize(lunghezza);
+    char* const primo = lunghezza > sizeof corto ? lungo.data() : corto;
+    char* p = primo;
     qsizetype saltati = 0;
     for (QChar c : parteIntera)
         if (c != u'.' && saltati++ >= zeri)
-            testo += char(c.unicode());
+            *p++ = char(c.unicode());
     if (!decimali.isEmpty()) {
-        testo += '.';
+        *p++ = '.';
         for (QChar c : decimali)
-            testo += char(c.unicode());
+            *p++ = char(c.unicode());
     }
     double v = 0;
-    const auto [fine, errore] = std::from_chars(testo.data(), testo.data() + testo.size(), v);
-    if (errore != std::errc() || fine != testo.data() + testo.size() || !std::isfinite(v))
+    const auto [fine, errore] = std::from_chars(primo, p, v);
+    if (errore != std::errc() || fine != p || !std::isfinite(v))
         Rifiuta(QStringLiteral("il valore \"%1\" del campo %2 non è un numero").arg(Citato(Testo), f->FieldName()));
     return negativo ? -v : v;
 }
@@ -157,7 +163,25 @@ void Assegna(TField* f, const QString& Valore)
     }
 }
 
-QString Pulito(const QString& v) { return v.trimmed().toUpper(); }
+// A value trimmed and in upper case. Most values of a file are amounts,
+// clean already: one look at their characters instead of two passes.
+QString Pulito(const QString& v)
+{
+    bool pulito = !v.isEmpty() && v.front() > u' ' && v.back() > u' ';
+    for (qsizetype i = 0; pulito && i < v.size(); ++i)
+        pulito = v[i].unicode() < 0x7F && !(v[i] >= u'a' && v[i] <= u'z');
+    return pulito ? v : v.trimmed().toUpper();
+}
+
+// A name folded as the columns' names are for their lookup (most names of a
+// file are in lower case already).
+QString Piegato(const QString& n)
+{
+    for (QChar c : n)
+        if (c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z'))
+            return n.toCaseFolded();
+    return n;
+}
 
 bool Chiave(const QString& nome)
 {
@@ -353,7 +377,7 @@ void ScriviBlocco(TTabellaBlocco& t, int IdRes, const TBloccoAscii& b, const QSt
         // The block's lines in their order, each to its field: the first
         // line of a name counts, an empty value leaves the field as it is.
         for (const auto& [nomeRiga, dato] : b.Righe) {
-            const int i = t.PerNome.value(nomeRiga.toCaseFolded(), -1);
+            const int i = t.PerNome.value(Piegato(nomeRiga), -1);
             if (i < 0 || std::exchange(t.DatoDa[size_t(i)], blocco) == blocco)
                 continue;
             const QString v = Pulito(dato);

@@ -102,12 +102,25 @@ int cifreColonna(TTipoCampo tipo)
     }
 }
 
+// Whether the table holds no rows; false when it cannot be read.
+bool tabellaVuota(const QString& tabella, bool& vuota)
+{
+    qrv::ResultSet rs;
+    if (!EseguiSelectParametri(QStringLiteral("select 1 from ") + tabella + QStringLiteral(" limit 1"), {}, rs))
+        return false;
+    vuota = rs.rows.empty();
+    return true;
+}
+
 } // namespace portingxls_
 
 using namespace portingxls_;
 
 std::optional<QString> ImportoDaTestoXLS(const QString& Testo)
 {
+    // about half the cells of a row are empty
+    if (Testo.isEmpty())
+        return QString();
     QString t = Testo.trimmed();
     t.remove(QLatin1Char(' '));
     t.remove(QChar(0x00A0));
@@ -321,6 +334,12 @@ bool TImportaDaTelematico::ImportaDatiXLS(const QString& NomeFileXLS, const QStr
             colonne << it->Nome;
         }
         TInsertRighe inserimento(NomeTabella, colonne);
+        // Each workbook column's definition, found once for all its rows.
+        std::vector<const TCampoDef*> definizione(size_t(nomi.size()), nullptr);
+        for (qsizetype i = 0; i < nomi.size(); ++i)
+            if (const auto it = campi.constFind(nomi[i].toLower()); it != campi.cend())
+                definizione[size_t(i)] = &*it;
+        const QString nomeFile = QFileInfo(NomeFileXLS).fileName();
         // The table's lock taken once for all its rows (under the porting's
         // exclusive lock it stands in nobody's way): each insert then finds
         // it held, instead of taking and releasing it on the lock list.
@@ -334,12 +353,15 @@ bool TImportaDaTelematico::ImportaDatiXLS(const QString& NomeFileXLS, const QStr
             QStringList valori;
             for (int c = 1; c <= nomi.size(); ++c)
                 valori << xls.ReadText(r, c);
-            const QStringList dove{QStringLiteral("Nome file XLS: ") + NomeFileXLS,
+            // where a message places the row, made only for a message
+            const auto dove = [&] {
+                return QStringList{QStringLiteral("Nome file XLS: ") + NomeFileXLS,
                                    QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Riga: ") + QString::number(r)};
+            };
             if (chiave < 0 || valori.at(chiave).isEmpty()) {
                 ViewMessaggio(QStringList{chiave < 0 ? QStringLiteral("Nome campo Key1 non presente.")
                                                      : QStringLiteral("Valore campo Key1 non presente.")} +
-                                  dove,
+                                  dove(),
                               QString(), mtError);
                 return false;
             }
@@ -360,22 +382,24 @@ bool TImportaDaTelematico::ImportaDatiXLS(const QString& NomeFileXLS, const QStr
             QString scarto;
             for (qsizetype i = 0; i < nomi.size() && scarto.isEmpty(); ++i) {
                 campo = nomi[i];
-                const auto it = campi.find(campo.toLower());
-                if (it == campi.end()) {
+                const TCampoDef* it = definizione[size_t(i)];
+                if (!it) {
                     ViewMessaggio(QStringList{QStringLiteral("Campo non trovato in tabella."),
                                               QStringLiteral("Nome campo: ") + campo} +
-                                      dove,
+                                      dove(),
                                   QString(), mtError);
                     return false;
                 }
                 const QString& v = valori[i];
-                const QString luogo = QStringLiteral(" (") + QFileInfo(NomeFileXLS).fileName() + QStringLiteral(", riga ") +
-                                      QString::number(r) + QStringLiteral(", campo ") + it->Nome + QLatin1Char(')');
+                const auto luogo = [&] {
+                    return QStringLiteral(" (") + nomeFile + QStringLiteral(", riga ") + QString::number(r) +
+                           QStringLiteral(", campo ") + it->Nome + QLatin1Char(')');
+                };
                 switch (it->Tipo) {
                 case tcText:
                     if (it->Size > 0 && v.size() > it->Size)
                         scarto = QStringLiteral("testo più lungo di ") + QString::number(it->Size) +
-                                 QStringLiteral(" caratteri") + luogo;
+                                 QStringLiteral(" caratteri") + luogo();
                     dati[posizione[size_t(i)]] = v;
                     break;
                 case tcFloat:
@@ -384,9 +408,9 @@ bool TImportaDaTelematico::ImportaDatiXLS(const QString& NomeFileXLS, const QStr
                 case tcExtended: {
                     const auto importo = ImportoDaTestoXLS(v);
                     if (!importo)
-                        scarto = QStringLiteral("importo non valido \"") + v + QLatin1Char('"') + luogo;
+                        scarto = QStringLiteral("importo non valido \"") + v + QLatin1Char('"') + luogo();
                     else if (cifreIntere(*importo) > cifreColonna(it->Tipo))
-                        scarto = QStringLiteral("importo troppo grande \"") + v + QLatin1Char('"') + luogo;
+                        scarto = QStringLiteral("importo troppo grande \"") + v + QLatin1Char('"') + luogo();
                     else if (!importo->isEmpty())
                         dati[posizione[size_t(i)]] = *importo;
                     break;
@@ -395,7 +419,7 @@ bool TImportaDaTelematico::ImportaDatiXLS(const QString& NomeFileXLS, const QStr
                     if (!v.isEmpty()) {
                         const QDate d = dataDaTesto(v);
                         if (!d.isValid())
-                            scarto = QStringLiteral("data non valida \"") + v + QLatin1Char('"') + luogo;
+                            scarto = QStringLiteral("data non valida \"") + v + QLatin1Char('"') + luogo();
                         dati[posizione[size_t(i)]] = d;
                     }
                     break;
@@ -476,8 +500,16 @@ bool TImportaDaTelematico::BackupTabelleAnnoCorrente()
             if (EsisteTabella(b) && !EliminaTabella(b))
                 return false;
             Riga(5, QStringLiteral("Backup tabelle anno corrente: ") + t);
-            // A section whose table was never made has no rows to move aside.
+            // A section whose table was never made, or holds no rows, has
+            // nothing to move aside: the carry-over's rows are all it will
+            // hold, as after the restore of an empty copy (most sections of
+            // an installation are empty, and each copy is a table made).
             if (!EsisteTabella(t))
+                continue;
+            bool vuota = false;
+            if (!tabellaVuota(t, vuota))
+                return false;
+            if (vuota)
                 continue;
             if (!CopiaTabella(t, b) || !SvuotaTabella(t, 0))
                 return false;

@@ -243,6 +243,23 @@ TEST_P(PortingXLS, LeDueFormeDiCartellaPortanoLeStesseDichiarazioni)
     EXPECT_TRUE(QFile::exists(fixture + "xls/qrv_2024_fd.xls"));
 }
 
+// A section holding no rows of this year is not set aside and put back:
+// after the porting it holds the carry-over's rows, and nothing of the
+// porting is left.
+TEST_P(PortingXLS, UnaSezioneSenzaRigheTieneQuelleDellaRipresa)
+{
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from qrv_2025_rx")));
+    dialoghi().expect(QStringLiteral("Operazione di porting completata"));
+    porting(QString::fromLocal8Bit(qgetenv("QRV_FIXTURES")) + QStringLiteral("/excel/xlsx"));
+    const QStringList dopo = stato();
+    const auto imp = [](const char* t) { return TImporto::Da(QString::fromLatin1(t)).Testo(); };
+    const QString cf = Contribuente, uno = imp("1");
+    EXPECT_EQ(dopo.mid(4), (QStringList{cf + "|" + uno + "|" + imp("1500") + "|" + imp("0"),
+                                        cf + "|" + imp("2") + "|" + imp("1234.56") + "|" + imp("12.5"),
+                                        "11111111111|" + uno + "|" + imp("100.25") + "|" + imp("0"),
+                                        "22222222222|" + uno + "|" + imp("2000.75") + "|" + imp("7")}));
+}
+
 // Called with no folder, the porting takes the one the companion program's
 // import form chooses.
 TEST_P(PortingXLS, SenzaCartellaLaSceglieIlProgrammaCollegato)
