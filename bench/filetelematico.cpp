@@ -30,6 +30,7 @@
 #include "qrv_definizioni.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QMap>
 #include "platform/dialogs.h"
@@ -56,6 +57,7 @@ using qrvbench::azzeraPicco;
 // than its wall time on a machine shared with others.
 struct Consumo {
     double cpu = 0;
+    double sistema = 0;  // the part of cpu spent in the system's calls
     double fault = 0;
     double cambi = 0;
 };
@@ -64,7 +66,8 @@ Consumo consumo()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return {double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6,
-            double(u.ru_minflt + u.ru_majflt), double(u.ru_nvcsw + u.ru_nivcsw)};
+            double(u.ru_stime.tv_sec) + double(u.ru_stime.tv_usec) / 1e6, double(u.ru_minflt + u.ru_majflt),
+            double(u.ru_nvcsw + u.ru_nivcsw)};
 }
 
 double piccoMB()
@@ -147,6 +150,19 @@ std::string NonScritte(const TEsitoTelematico& e, int N)
         .toStdString();
 }
 
+// With QRV_BENCH_FILE naming a folder, a copy of the file a run made, named
+// after the benchmark: two builds' files of the same returns compared byte
+// for byte.
+void CopiaFile(const QString& Nome, const QString& File)
+{
+    const QString cartella = qEnvironmentVariable("QRV_BENCH_FILE");
+    if (cartella.isEmpty())
+        return;
+    const QString copia = QDir(cartella).filePath(Nome + QStringLiteral(".tel"));
+    QFile::remove(copia);
+    QFile::copy(File, copia);
+}
+
 // The rows of the n-th return; its key in Chiave. The keys do not come in
 // the file's order. Its frontispiece ticks the box of each section its rows
 // fill, as the return's recalculation ticks them: RF has rows, RN none.
@@ -218,6 +234,7 @@ void BM_FileTelematico(benchmark::State& state)
         }
         byte = QFileInfo(o.NomeRisultato).size();
     }
+    CopiaFile(QStringLiteral("memoria_%1").arg(N), o.NomeRisultato);
     state.SetItemsProcessed(state.iterations() * N);
     state.counters["dichiarazioni_al_secondo"] =
         benchmark::Counter(double(state.iterations() * N), benchmark::Counter::kIsRate);
@@ -319,7 +336,7 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
     o.CartellaTemp = dir.path();
     o.NomeRisultato = dir.filePath("RSC25.tel");
     qint64 byte = 0, segnalazioni = 0;
-    double picco = 0, secondi = 0, residente = 0, anticipati = 0, singole = 0, cpu = 0, fault = 0, cambi = 0;
+    double picco = 0, secondi = 0, residente = 0, anticipati = 0, singole = 0, cpu = 0, sistema = 0, fault = 0, cambi = 0;
     // The fastest of the runs: on a shared machine the others' load only
     // ever adds to a run's time. The limit is taken the same way.
     double migliore = std::numeric_limits<double>::max();
@@ -342,6 +359,7 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
         migliore = std::min(migliore, t.nsecsElapsed() / 1e9);
         const Consumo dopo = consumo();
         cpu += dopo.cpu - prima.cpu;
+        sistema += dopo.sistema - prima.sistema;
         miglioreCpu = std::min(miglioreCpu, dopo.cpu - prima.cpu);
         fault += dopo.fault - prima.fault;
         cambi += dopo.cambi - prima.cambi;
@@ -355,6 +373,8 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
         byte = QFileInfo(o.NomeRisultato).size();
         segnalazioni = e.Segnalazioni.size();
     }
+    if (byte > 0)
+        CopiaFile(QStringLiteral("database_%1_anticipa_%2").arg(N).arg(state.range(1)), o.NomeRisultato);
 
     // The heap of one more run, counted at each allocation: apart from the
     // timed runs, which the count would slow.
@@ -465,9 +485,11 @@ void BM_FileTelematicoDatabase(benchmark::State& state)
     // left out of their block.
     state.counters["letture_singole"] = singole;
     state.counters["s_scrittura_file"] = secondi / iter;
-    // What the run took on all its threads: CPU seconds, page faults and
+    // What the run took on all its threads: CPU seconds (and their share in
+    // the system's calls: pages read, files written and renamed), page faults and
     // context switches.
     state.counters["s_cpu_tutti_i_fili"] = cpu / iter;
+    state.counters["s_cpu_sistema"] = sistema / iter;
     state.counters["page_fault"] = fault / iter;
     state.counters["cambi_contesto"] = cambi / iter;
     state.counters["s_lettura_righe"] = lettura;

@@ -720,6 +720,17 @@ void PackedText::appendUtf8(const char* utf8, qsizetype bytes)
     // at its start dropped and a broken sequence replaced, as fromUtf8() does.
     static thread_local QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const size_t prima = text_.size();
+    // Most values are plain ASCII (codes, amounts, dates): each byte is its
+    // character, widened where it goes without the decoder's work.
+    const auto* b = reinterpret_cast<const unsigned char*>(utf8);
+    unsigned char alti = 0;
+    for (qsizetype i = 0; i < bytes; ++i)
+        alti |= b[i];
+    if (alti < 0x80) {
+        text_.insert(text_.end(), b, b + bytes);
+        endValue();
+        return;
+    }
     text_.resize(prima + size_t(bytes));  // UTF-16 never takes more units than UTF-8 bytes
     QChar* inizio = reinterpret_cast<QChar*>(text_.data() + prima);
     QChar* fine = decoder.appendToBuffer(inizio, QByteArrayView(utf8, bytes));

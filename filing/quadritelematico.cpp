@@ -8,12 +8,25 @@
 
 #include <QDate>
 
+#include <unordered_map>
+
 namespace {
 
 TCreaTelematico* telematicoCorrente = nullptr;
 
 using M = TModuliQuadro;
 using X = TExtraQuadro;
+
+// A section's code or map name as text: every return asks for all of them,
+// so each is made once, by the address of its constant.
+const QString& testoDi(const char* Costante)
+{
+    thread_local std::unordered_map<const char*, QString> testi;
+    auto it = testi.find(Costante);
+    if (it == testi.end())
+        it = testi.emplace(Costante, QString::fromLatin1(Costante)).first;
+    return it->second;
+}
 
 } // namespace
 
@@ -170,7 +183,7 @@ void ScrivoQuadro(const QString& Codice)
 void ScrivoQuadro(TCreaTelematico& w, const TQuadroTelematico& q)
 {
     const QString sezione = w.Sezione();
-    w.ImpostaSezione(QString::fromLatin1(q.Codice));
+    w.ImpostaSezione(testoDi(q.Codice));
     struct Ripristino {
         TCreaTelematico& w;
         QString s;
@@ -184,7 +197,7 @@ void ScrivoQuadro(TCreaTelematico& w, const TQuadroTelematico& q)
 
     bool definita = false;
     if (q.Moduli == M::Proprio) {
-        const QString codice = QString::fromLatin1(q.Codice);
+        const QString& codice = testoDi(q.Codice);
         if (codice == QLatin1String("RO"))
             ScrivoQuadroRO(w);
         else if (codice == QLatin1String("DI"))
@@ -211,7 +224,7 @@ void ScrivoQuadro(TCreaTelematico& w, const TQuadroTelematico& q)
     }
     if (q.Extra == X::ProspettiRS) {
         // An element that files nothing leaves no module number unused.
-        const QVector<int> numeri = NumeriModuliRS(w, QString::fromLatin1(q.Mappa), QString::fromLatin1(QUADRO_RS2.Mappa));
+        const QVector<int> numeri = NumeriModuliRS(w, testoDi(q.Mappa), testoDi(QUADRO_RS2.Mappa));
         scriviModuliMappati(w, q, &numeri);
         ScrivoQuadroRS(w, numeri);
         scriviModuliMappati(w, QUADRO_RS2, &numeri);
@@ -229,7 +242,7 @@ void scriviModuliMappati(TCreaTelematico& w, const TQuadroTelematico& q, const Q
     bool definita = false;
     if (!leggiRighe(w, q.IdRes, d, definita) || d.Vuota())
         return;
-    const TMappaDef* mappa = w.MappaDef(QString::fromLatin1(q.Mappa));
+    const TMappaDef* mappa = w.MappaDef(testoDi(q.Mappa));
     if (!mappa)
         return;
 

@@ -165,35 +165,42 @@ QStringList TSorgenteDatabase::riga(const Mappatura& m, const qrv::PackedText& t
     // count themselves on the allocation, and one that is changed while
     // another still holds the allocation makes a copy of its own first,
     // as any shared text does. The last one let go frees it.
+    // An empty value is empty, not null, as the engine's text gives it:
+    // one such text for all of them, which holds nothing to allocate.
+    static const QString vuoto(reinterpret_cast<const QChar*>(u""), 0);
+    // The row's texts, looked at once: where each goes and what it holds.
+    struct Testo {
+        int posto;
+        QStringView valore;
+    };
+    thread_local std::vector<Testo> testi;
+    testi.clear();
     qsizetype caratteri = 0;
-    int testi = 0;
-    for (size_t c = 0; c < n; ++c)
-        if (posto(c) >= 0 && !t.isNull(r, c)) {
-            const qsizetype l = t.view(r, c).size();
-            if (l > 0) {
-                caratteri += l + 1;
-                ++testi;
-            } else {
-                d[posto(c)] = t.value(r, c);  // empty, not null
-            }
+    for (size_t c = 0; c < n; ++c) {
+        const int dove = posto(c);
+        if (dove < 0 || t.isNull(r, c))
+            continue;
+        const QStringView v = t.view(r, c);
+        if (v.isEmpty()) {
+            d[dove] = vuoto;
+        } else {
+            caratteri += v.size() + 1;
+            testi.push_back({dove, v});
         }
-    if (testi == 0)
+    }
+    if (testi.empty())
         return riga;
     auto [blocco, testo] = QTypedArrayData<char16_t>::allocate(caratteri);
     if (!blocco)
         qBadAlloc();
-    blocco->ref_.storeRelaxed(testi);
+    blocco->ref_.storeRelaxed(int(testi.size()));
     char16_t* p = testo;
-    for (size_t c = 0; c < n; ++c) {
-        if (posto(c) < 0 || t.isNull(r, c))
-            continue;
-        const QStringView v = t.view(r, c);
-        if (v.isEmpty())
-            continue;
-        std::copy_n(v.utf16(), v.size(), p);
-        p[v.size()] = u'\0';
-        d[posto(c)] = QString(QString::DataPointer(blocco, p, v.size()));
-        p += v.size() + 1;
+    for (const Testo& x : testi) {
+        const qsizetype l = x.valore.size();
+        std::copy_n(x.valore.utf16(), l, p);
+        p[l] = u'\0';
+        d[x.posto] = QString(QString::DataPointer(blocco, p, l));
+        p += l + 1;
     }
     return riga;
 }
