@@ -27,6 +27,51 @@ const QString kTraceStrutturaVerificata = QStringLiteral("StrutturaTabelleVerifi
 // that a database verified by the former comparison is compared again.
 constexpr int kVersioneConfronto = 1;
 
+// The trace row keeping the fingerprint of the tables' structure beside what
+// the embedded engine's file said of its structure when it was taken.
+const QString kTraceStrutturaLetta = QStringLiteral("StrutturaTabelleLetta");
+
+// The fingerprint of the tables' structure (ImprontaStrutturaTabelle), which
+// reads the text of the whole schema. The embedded engine's file counts every
+// change of its structure: there the fingerprint is kept with that count,
+// the number of its objects and where they are kept, and the list of tables
+// it was taken of, and taken again only when one of them moved. A count of
+// another file (its rows copied here) is told by the objects' places.
+QByteArray strutturaTabelle(const QStringList& tabelle)
+{
+    TUniDB* db = GetUniDB();
+    QString chiave;
+    if (db && db->dialetto().DatabaseSuFile) {
+        try {
+            const qrv::ResultSet r = db->run(QStringLiteral("select (select schema_version from pragma_schema_version), "
+                                                            "count(*), total(rootpage) from sqlite_master"),
+                                             {});
+            if (!r.rows.empty() && r.rows[0].size() == 3) {
+                QCryptographicHash nomi(QCryptographicHash::Sha1);
+                for (const QString& t : tabelle)
+                    nomi.addData((t.toLower() + QLatin1Char('\n')).toUtf8());
+                chiave = QStringLiteral("%1 %2 %3 %4")
+                             .arg(r.rows[0][0].toLongLong())
+                             .arg(r.rows[0][1].toLongLong())
+                             .arg(qint64(r.rows[0][2].toDouble()))
+                             .arg(QString::fromLatin1(nomi.result().toHex()));
+            }
+        } catch (...) {
+            chiave.clear();  // taken from the schema's text, as on a server
+        }
+    }
+    if (!chiave.isEmpty()) {
+        QString tenuta;
+        LeggiTraceLog(kTraceStrutturaLetta, tenuta);
+        if (tenuta.size() > chiave.size() && tenuta.startsWith(chiave + QLatin1Char(' ')))
+            return tenuta.mid(chiave.size() + 1).toLatin1();
+    }
+    const QByteArray struttura = ImprontaStrutturaTabelle(tabelle);
+    if (!chiave.isEmpty() && !struttura.isEmpty())
+        ScriviTraceLog(kTraceStrutturaLetta, chiave + QLatin1Char(' ') + QString::fromLatin1(struttura));
+    return struttura;
+}
+
 // What the comparison of every table with its description depends on: the
 // program that compares, the descriptions (the texts they were read from)
 // and the structure the tables have now. A pass that found them all as
@@ -48,7 +93,7 @@ QString improntaConfronto(const std::vector<int>& ids)
         if (!tabella.isEmpty())
             tabelle << tabella;
     }
-    const QByteArray struttura = ImprontaStrutturaTabelle(tabelle);
+    const QByteArray struttura = strutturaTabelle(tabelle);
     if (struttura.isEmpty())
         return QString();
     h.addData(struttura);

@@ -2,6 +2,7 @@
 // afterwards without rebuilding, the trace table first, the check events.
 #include <algorithm>
 #include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "qrv_definizioni.h"
@@ -193,7 +194,17 @@ TEST_P(TableCreate, AVerifiedPassIsTrustedOnlyWhileNothingChanged)
          "nuova", true},
         {"a column added to the table", [&] { exec("alter table q12 add column estranea varchar(3)"); }, "estranea", false},
     };
-    for (const Caso& c : casi) {
+    std::vector<Caso> tutti(std::begin(casi), std::end(casi));
+    // The embedded engine's file tells a change another program made to it
+    // (a server's session reads its catalogue once: the next start sees it).
+    if (sqlite())
+        tutti.push_back({"a column added by another program",
+                         [&] {
+                             auto altro = qrv::DbConnection::open(ParametriConnessione(tdb_->params(), db()->GetDatabase()));
+                             altro->exec(QStringLiteral("alter table q12 add column altrove varchar(3)"));
+                         },
+                         "altrove", false});
+    for (const Caso& c : tutti) {
         c.cambia();
         eventi().clear();
         ASSERT_TRUE(CreaTabelleDiPartenza(true, nullptr)) << c.cosa;
