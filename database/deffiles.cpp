@@ -324,7 +324,8 @@ void indiceStamp(const QString& NomeTabella)
         return;
     const QString indice = NomeTabella + QStringLiteral("_ultmod");
     try {
-        if (!db->run(QStringLiteral("select 1 from sqlite_master where type = 'index' and name = ?1"), {indice}).rows.empty())
+        // asked of the structure the connection holds, not of the file
+        if (!db->run(QStringLiteral("select 1 from pragma_index_info(?1)"), {indice}).rows.empty())
             return;
     } catch (...) {
         return;
