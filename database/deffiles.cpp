@@ -309,6 +309,34 @@ TListaCampiDef CampiFileTabella()
                            {QStringLiteral("ultmod"), tcText, 18}});
 }
 
+namespace {
+
+// The embedded engine keeps a row's file text inline, before its stamp: a
+// stamp is read only by reading through the whole text before it, and every
+// start reads them all to compare them with the shipped files. An index of
+// the names and stamps answers that read without the texts. Without it
+// (made by a program before it, or it could not be made) the same read
+// reads the table, as before.
+void indiceStamp(const QString& NomeTabella)
+{
+    TUniDB* db = GetUniDB();
+    if (!db || !db->dialetto().DatabaseSuFile)
+        return;
+    const QString indice = NomeTabella + QStringLiteral("_ultmod");
+    try {
+        // asked of the structure the connection holds, not of the file
+        if (!db->run(QStringLiteral("select 1 from pragma_index_info(?1)"), {indice}).rows.empty())
+            return;
+    } catch (...) {
+        return;
+    }
+    EseguiSQL(QStringLiteral("create index if not exists ") + indice + QStringLiteral(" on ") + NomeTabella
+                  + QStringLiteral(" (key1, ultmod)"),
+              {NomeTabella}, QStringLiteral("Creazione tabella: ") + NomeTabella, false);
+}
+
+} // namespace
+
 bool CreaFileTabella(const QString& NomeTabella)
 {
     bool r = false;
@@ -320,6 +348,8 @@ bool CreaFileTabella(const QString& NomeTabella)
             r = CreaTabella(NomeTabella, CampiFileTabella()) && CreaIndice(NomeTabella)
                 && AggiungiColonnaBinaria(NomeTabella, kColonnaDati);
         }
+        if (r)
+            indiceStamp(NomeTabella);
     } catch (...) {
         GestisciEccezioneRighe(QStringLiteral("CreaFileTabella"), {QStringLiteral("Nome tabella: ") + NomeTabella});
         r = false;

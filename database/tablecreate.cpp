@@ -27,6 +27,81 @@ const QString kTraceStrutturaVerificata = QStringLiteral("StrutturaTabelleVerifi
 // that a database verified by the former comparison is compared again.
 constexpr int kVersioneConfronto = 1;
 
+// The trace row keeping the fingerprint of the tables' structure beside what
+// the embedded engine's file said of its structure when it was taken.
+const QString kTraceStrutturaLetta = QStringLiteral("StrutturaTabelleLetta");
+// The trace row keeping what the embedded engine's file said of its
+// structure when a look for tables of an earlier form found none left.
+const QString kTraceFormaVerificata = QStringLiteral("FormaTabelleVerificata");
+
+// What the embedded engine's file says of its structure: the count of every
+// change of it the file keeps, the number of its objects and where they are
+// kept (a count taken from another file, its rows copied here, is told by
+// the objects' places). Empty on a server, or when the file cannot say.
+QString statoStrutturaFile()
+{
+    TUniDB* db = GetUniDB();
+    if (!db || !db->dialetto().DatabaseSuFile)
+        return QString();
+    try {
+        const qrv::ResultSet r = db->run(QStringLiteral("select (select schema_version from pragma_schema_version), "
+                                                        "count(*), total(rootpage) from sqlite_master"),
+                                         {});
+        if (r.rows.empty() || r.rows[0].size() != 3)
+            return QString();
+        return QStringLiteral("%1 %2 %3")
+            .arg(r.rows[0][0].toLongLong())
+            .arg(r.rows[0][1].toLongLong())
+            .arg(qint64(r.rows[0][2].toDouble()));
+    } catch (...) {
+        return QString();  // asked as on a server
+    }
+}
+
+// The tables of an earlier form made again in the present one, unless a
+// look at this very structure of the file found none: the look reads the
+// text of the whole schema.
+void aggiornaFormaTabelle()
+{
+    TUniDB* db = GetUniDB();
+    if (!db)
+        return;
+    const QString prima = statoStrutturaFile();
+    if (!prima.isEmpty()) {
+        QString tenuto;
+        LeggiTraceLog(kTraceFormaVerificata, tenuto);
+        if (tenuto == prima)
+            return;
+    }
+    if (!db->AggiornaFormaTabelle())
+        return;
+    if (const QString dopo = statoStrutturaFile(); !dopo.isEmpty())
+        ScriviTraceLog(kTraceFormaVerificata, dopo);
+}
+
+// The fingerprint of the tables' structure (ImprontaStrutturaTabelle), which
+// reads the text of the whole schema. On the embedded engine it is kept with
+// what the file says of its structure (statoStrutturaFile) and the list of
+// tables it was taken of, and taken again only when one of them moved.
+QByteArray strutturaTabelle(const QStringList& tabelle)
+{
+    QString chiave = statoStrutturaFile();
+    if (!chiave.isEmpty()) {
+        QCryptographicHash nomi(QCryptographicHash::Sha1);
+        for (const QString& t : tabelle)
+            nomi.addData((t.toLower() + QLatin1Char('\n')).toUtf8());
+        chiave += QLatin1Char(' ') + QString::fromLatin1(nomi.result().toHex());
+        QString tenuta;
+        LeggiTraceLog(kTraceStrutturaLetta, tenuta);
+        if (tenuta.size() > chiave.size() && tenuta.startsWith(chiave + QLatin1Char(' ')))
+            return tenuta.mid(chiave.size() + 1).toLatin1();
+    }
+    const QByteArray struttura = ImprontaStrutturaTabelle(tabelle);
+    if (!chiave.isEmpty() && !struttura.isEmpty())
+        ScriviTraceLog(kTraceStrutturaLetta, chiave + QLatin1Char(' ') + QString::fromLatin1(struttura));
+    return struttura;
+}
+
 // What the comparison of every table with its description depends on: the
 // program that compares, the descriptions (the texts they were read from)
 // and the structure the tables have now. A pass that found them all as
@@ -48,7 +123,7 @@ QString improntaConfronto(const std::vector<int>& ids)
         if (!tabella.isEmpty())
             tabelle << tabella;
     }
-    const QByteArray struttura = ImprontaStrutturaTabelle(tabelle);
+    const QByteArray struttura = strutturaTabelle(tabelle);
     if (struttura.isEmpty())
         return QString();
     h.addData(struttura);
@@ -197,8 +272,7 @@ bool CreaTabelleDiPartenza(bool GeneraMessaggio, const TProgressCallBack& P)
                 ids.push_back(id);
         // Tables of an earlier form are made again in the present one
         // first: the next starts parse the shorter texts.
-        if (TUniDB* db = GetUniDB())
-            db->AggiornaFormaTabelle();
+        aggiornaFormaTabelle();
         const QString impronta = improntaConfronto(ids);
         QString registrata;
         if (!impronta.isEmpty())

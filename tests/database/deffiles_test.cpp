@@ -136,6 +136,24 @@ TEST_P(DefFilesDb, StoresTheShippedFilesAndTakesAWaitingOneOnlyWhenNewer)
     EXPECT_EQ(testo, QString::fromLatin1(recente));
 }
 
+// On the embedded engine a row holds its text before its stamp: the stamps
+// every start compares with the shipped files are read from an index of
+// names and stamps, never through the texts. One gone (a copy of the
+// database made without it) is made again at the next start.
+TEST_P(DefFilesDb, TheStampsAStartComparesAreReadWithoutTheTexts)
+{
+    if (!sqlite())
+        GTEST_SKIP() << "a server keeps long texts apart from their rows";
+    ASSERT_TRUE(AggiornaFileTabelleDiSistema());
+    exec("drop index tbl_file_res_ultmod");
+    ASSERT_TRUE(AggiornaFileTabelleDiSistema());
+    for (const QString& t : FileTabelleDiSistema()) {
+        const qrv::ResultSet piano = db()->run("explain query plan select key1, ultmod from " + t, {});
+        ASSERT_FALSE(piano.rows.empty()) << t.toStdString();
+        EXPECT_TRUE(piano.rows[0].back().toString().contains("COVERING INDEX")) << t.toStdString();
+    }
+}
+
 TEST_P(DefFilesDb, KeepsAFileWhoseNameIsTooLongInTheFolder)
 {
     ASSERT_TRUE(CreaFileTabella("tbl_file_gen"));

@@ -2,6 +2,7 @@
 // afterwards without rebuilding, the trace table first, the check events.
 #include <algorithm>
 #include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "qrv_definizioni.h"
@@ -15,6 +16,7 @@
 #include "framework/events.h"
 #include "framework/messages.h"
 #include "tests/database/systables_fixture.h"
+#include "tests/support/db/formaprecedente.h"
 
 using namespace qrvtest;
 
@@ -193,7 +195,17 @@ TEST_P(TableCreate, AVerifiedPassIsTrustedOnlyWhileNothingChanged)
          "nuova", true},
         {"a column added to the table", [&] { exec("alter table q12 add column estranea varchar(3)"); }, "estranea", false},
     };
-    for (const Caso& c : casi) {
+    std::vector<Caso> tutti(std::begin(casi), std::end(casi));
+    // The embedded engine's file tells a change another program made to it
+    // (a server's session reads its catalogue once: the next start sees it).
+    if (sqlite())
+        tutti.push_back({"a column added by another program",
+                         [&] {
+                             auto altro = qrv::DbConnection::open(ParametriConnessione(tdb_->params(), db()->GetDatabase()));
+                             altro->exec(QStringLiteral("alter table q12 add column altrove varchar(3)"));
+                         },
+                         "altrove", false});
+    for (const Caso& c : tutti) {
         c.cambia();
         eventi().clear();
         ASSERT_TRUE(CreaTabelleDiPartenza(true, nullptr)) << c.cosa;
@@ -201,6 +213,43 @@ TEST_P(TableCreate, AVerifiedPassIsTrustedOnlyWhileNothingChanged)
         EXPECT_EQ(EsisteCampo(QStringLiteral("q12"), {QString::fromLatin1(c.colonna)}), c.presente) << c.cosa;
         EXPECT_EQ(VerificaStruttura(11), 0) << c.cosa;
     }
+}
+
+// A pass that found no table of an earlier form does not look through the
+// schema for one again while the file's structure stays as it was; one put
+// in since (an old copy's, another program's) is made again by the next pass.
+TEST_P(TableCreate, AnEarlierFormIsLookedForAgainOnlyOnceTheFileChanged)
+{
+    if (!sqlite())
+        GTEST_SKIP() << "the earlier forms are the embedded engine's";
+    caricaDaMemoria();
+    // the first pass makes the tables, the next finds the file as they left it
+    ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
+    ASSERT_TRUE(CreaTabelleDiPartenza(false, nullptr));
+    auto cerca = [this] {
+        int cercata = 0;
+        qrv::DbConnection::setMonitor([&cercata](const QString& sql) { cercata += sql.contains("instr(sql"); });
+        const bool ok = CreaTabelleDiPartenza(false, nullptr);
+        qrv::DbConnection::setMonitor(nullptr);
+        return ok ? cercata : -1;
+    };
+    EXPECT_EQ(cerca(), 0);
+
+    creaTabellaSezione(QStringLiteral("vecchia"));
+    const QStringList forma = IstruzioniFormaPrecedente(db()->connection(), "vecchia", FormaPrecedente::Prima);
+    for (const bool trigger : {false, true})
+        for (const QString& s : forma)
+            if (s.startsWith(QLatin1String("create trigger")) == trigger)
+                db()->connection().exec(s);
+    auto trigger = [this] {
+        return db()->connection()
+            .exec("select count(*) from sqlite_master where type = 'trigger' and name like 'qrv\\_vecchia\\_data\\_%' escape '\\'")
+            .rows.at(0).at(0).toInt();
+    };
+    ASSERT_GT(trigger(), 0);
+    EXPECT_EQ(cerca(), 1);
+    EXPECT_EQ(trigger(), 0);
+    EXPECT_EQ(cerca(), 0);
 }
 
 // The tables a first pass makes go in one transaction under one lock of the
