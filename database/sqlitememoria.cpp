@@ -1,0 +1,297 @@
+#include "database/sqlitememoria.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+#include <mutex>
+#include <sys/mman.h>
+
+// Under the sanitizers the engine keeps the C library's allocator: theirs
+// replaces it and watches every block, so that an overrun or a use after
+// free in the engine or in our use of it is caught. Blocks carved here from
+// a region would hide both. The build defines QRV_SQLITE_MEMORIA_DI_SISTEMA
+// whenever its flags ask for a sanitizer (UBSan has no macro of its own);
+// the compilers' own macros cover a unit compiled with them by hand.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QRV_SQLITE_MEMORIA_DI_SISTEMA 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define QRV_SQLITE_MEMORIA_DI_SISTEMA 1
+#endif
+#endif
+
+namespace qrv {
+
+namespace {
+
+// Why the engine has an allocator of its own: reading a file's stored
+// schema makes a few hundred thousand small blocks (8 MB for this
+// program's), and grows each table's column array one column at a time.
+// With the C library's allocator every column copied the array again, and
+// the fresh memory came in 4 KB pages, each a fault of its own (costly on
+// virtual machines): half of an open was the kernel's. Here a block grows in
+// place up to its class's size, and the classes are carved from regions of
+// one huge page each, which the kernel may give at once where it allows it
+// (transparent huge pages on request); where it does not, they work the
+// same, as ordinary pages.
+//
+// Freed blocks go back to their class's list and serve the next request of
+// that class; a region is never given back to the system. The schema lives
+// as long as its connection and the next connection parses it again into
+// the same blocks, so what the engine holds is bounded by the most it held
+// at once, class by class, as with the C library's own lists; what it never
+// keeps for long (large blocks: sorts, big values, long programs) goes to
+// the C library, which gives it back.
+constexpr std::size_t kRegione = std::size_t(2) << 20;  // one huge page
+constexpr std::size_t kTratto = std::size_t(64) << 10;  // a run of one class
+constexpr int kTrattiPerRegione = int(kRegione / kTratto);
+// The region's head holds its runs' classes; its first run starts after it.
+constexpr std::size_t kTesta = 64;
+constexpr int kMassimo = 32 << 10;
+
+// Classes: 16 to 128 bytes by 16, then eight steps per doubling (at most an
+// eighth lost) up to kMassimo. Every size is a multiple of 16: every block
+// is aligned to 16.
+constexpr int kPiccole = 8;
+constexpr int kPassi = 8;
+constexpr int kClassi = kPiccole + (15 - 7) * kPassi;  // 2^7 .. 2^15
+
+constexpr int classeDi(int n)
+{
+    if (n <= 128)
+        return n <= 16 ? 0 : (n + 15) / 16 - 1;
+    int k = 7;  // 2^k < n <= 2^(k+1)
+    while ((2 << k) < n)
+        ++k;
+    const int passo = 1 << (k - 3);
+    const int i = (n - (1 << k) + passo - 1) / passo;  // 1..8
+    return kPiccole + (k - 7) * kPassi + i - 1;
+}
+
+constexpr int misuraDi(int c)
+{
+    if (c < kPiccole)
+        return (c + 1) * 16;
+    const int k = 7 + (c - kPiccole) / kPassi;
+    const int i = (c - kPiccole) % kPassi + 1;
+    return (1 << k) + i * (1 << (k - 3));
+}
+
+static_assert(classeDi(1) == 0 && misuraDi(0) == 16);
+static_assert(misuraDi(classeDi(129)) == 144 && misuraDi(classeDi(4300)) == 4608);
+static_assert(misuraDi(kClassi - 1) == kMassimo && classeDi(kMassimo) == kClassi - 1);
+
+struct Classe {
+    void* liberi = nullptr;
+    char* prossimo = nullptr;
+    char* fine = nullptr;
+};
+
+struct Testa {
+    std::uint8_t classe[kTrattiPerRegione];
+};
+static_assert(sizeof(Testa) <= kTesta);
+
+// Which 2 MB of the address space are regions: a byte per region, in
+// leaves of 8,192 made when a region first falls in their span. Read
+// without the lock: a block's pointer reaches its reader after the region
+// was entered here.
+constexpr int kBitFoglia = 13;
+constexpr int kBitIndirizzo = 47;
+constexpr int kBitAlto = kBitIndirizzo - 21 - kBitFoglia;
+using Foglia = std::atomic<std::uint8_t>;
+
+struct Stato {
+    std::mutex blocco;
+    Classe classi[kClassi];
+    char* regione = nullptr;
+    int trattiUsati = kTrattiPerRegione;
+    std::atomic<int> regioni{0};
+    std::atomic<Foglia*> alto[1 << kBitAlto]{};
+};
+
+constinit Stato stato;
+
+bool nostro(const void* p)
+{
+    const auto a = reinterpret_cast<std::uintptr_t>(p) >> 21;
+    if (a >> (kBitIndirizzo - 21))
+        return false;
+    const Foglia* f = stato.alto[a >> kBitFoglia].load(std::memory_order_acquire);
+    return f && f[a & ((1u << kBitFoglia) - 1)].load(std::memory_order_relaxed);
+}
+
+int classeDelBlocco(const void* p)
+{
+    const auto a = reinterpret_cast<std::uintptr_t>(p);
+    const auto* t = reinterpret_cast<const Testa*>(a & ~(kRegione - 1));
+    return t->classe[(a & (kRegione - 1)) / kTratto];
+}
+
+// A fresh region, entered in the map; with the lock held.
+bool nuovaRegione()
+{
+    void* r = std::aligned_alloc(kRegione, kRegione);
+    if (!r)
+        return false;
+    const auto a = reinterpret_cast<std::uintptr_t>(r) >> 21;
+    if (a >> (kBitIndirizzo - 21)) {
+        std::free(r);
+        return false;
+    }
+    std::atomic<Foglia*>& alto = stato.alto[a >> kBitFoglia];
+    Foglia* f = alto.load(std::memory_order_relaxed);
+    if (!f) {
+        f = static_cast<Foglia*>(std::calloc(std::size_t(1) << kBitFoglia, sizeof(Foglia)));
+        if (!f) {
+            std::free(r);
+            return false;
+        }
+        alto.store(f, std::memory_order_release);
+    }
+    // Advice only: without transparent huge pages the region is ordinary memory.
+    madvise(r, kRegione, MADV_HUGEPAGE);
+    f[a & ((1u << kBitFoglia) - 1)].store(1, std::memory_order_relaxed);
+    stato.regione = static_cast<char*>(r);
+    stato.trattiUsati = 0;
+    stato.regioni.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+// A block of class c; with the lock held.
+void* dallaClasse(int c)
+{
+    Classe& k = stato.classi[c];
+    if (void* p = k.liberi) {
+        k.liberi = *static_cast<void**>(p);
+        return p;
+    }
+    const int n = misuraDi(c);
+    if (k.fine - k.prossimo < n) {
+        if (stato.trattiUsati == kTrattiPerRegione && !nuovaRegione())
+            return nullptr;
+        const int t = stato.trattiUsati++;
+        reinterpret_cast<Testa*>(stato.regione)->classe[t] = std::uint8_t(c);
+        k.prossimo = stato.regione + t * kTratto + (t == 0 ? kTesta : 0);
+        k.fine = stato.regione + (t + 1) * kTratto;
+    }
+    void* p = k.prossimo;
+    k.prossimo += n;
+    return p;
+}
+
+int avvio(void*) { return SQLITE_OK; }
+void chiusura(void*) {}
+
+const sqlite3_mem_methods metodi = {
+    sqlitememoria::prendi, sqlitememoria::rendi, sqlitememoria::cambia, sqlitememoria::misura,
+    sqlitememoria::arrotonda, avvio, chiusura, nullptr,
+};
+
+std::atomic<bool> usata{false};
+
+} // namespace
+
+namespace sqlitememoria {
+
+void* prendi(int n)
+{
+    if (n > kMassimo)
+        return std::malloc(std::size_t(n));
+    const int c = classeDi(std::max(n, 1));
+    std::lock_guard<std::mutex> l(stato.blocco);
+    return dallaClasse(c);
+}
+
+void rendi(void* p)
+{
+    if (!p)
+        return;
+    if (!nostro(p)) {
+        std::free(p);
+        return;
+    }
+    const int c = classeDelBlocco(p);
+    std::lock_guard<std::mutex> l(stato.blocco);
+    *static_cast<void**>(p) = stato.classi[c].liberi;
+    stato.classi[c].liberi = p;
+}
+
+int misura(void* p)
+{
+    if (!p)
+        return 0;
+    return nostro(p) ? misuraDi(classeDelBlocco(p)) : int(malloc_usable_size(p));
+}
+
+int arrotonda(int n)
+{
+    return n > kMassimo ? (n + 7) & ~7 : misuraDi(classeDi(std::max(n, 1)));
+}
+
+void* cambia(void* p, int n)
+{
+    if (!p)
+        return prendi(n);
+    const bool mio = nostro(p);
+    if (!mio && n > kMassimo)
+        return std::realloc(p, std::size_t(n));
+    // Within its size, and in a class not less than half of it, a block
+    // stays where it is: a table's columns added one by one move only at a
+    // class's end.
+    const int ora = mio ? misuraDi(classeDelBlocco(p)) : int(malloc_usable_size(p));
+    if (mio && n <= ora && arrotonda(n) > ora / 2)
+        return p;
+    void* q = prendi(n);
+    if (!q)
+        return nullptr;  // the old block stays as it was
+    std::memcpy(q, p, std::size_t(std::min(ora, n)));
+    rendi(p);
+    return q;
+}
+
+int massimoClassi() { return kMassimo; }
+
+int regioni() { return stato.regioni.load(std::memory_order_relaxed); }
+
+bool scelta()
+{
+#ifdef QRV_SQLITE_MEMORIA_DI_SISTEMA
+    return false;
+#else
+    return true;
+#endif
+}
+
+bool inUso() { return usata.load(std::memory_order_relaxed); }
+
+} // namespace sqlitememoria
+
+void configuraLibreriaSqlite()
+{
+    static const bool fatto = [] {
+#ifndef QRV_SQLITE_MEMORIA_DI_SISTEMA
+        usata.store(sqlite3_config(SQLITE_CONFIG_MALLOC, &metodi) == SQLITE_OK);
+#endif
+        // Page caches take their pages one by one instead of a block of
+        // twenty at their start: a statement may open hundreds of temporary
+        // caches (a CHECK of a list of constants builds one per column), and
+        // so many large blocks taken and given back make the system map
+        // fresh memory at every execution.
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+        // No count of the library's memory is kept (nothing asks for it):
+        // each of its allocations took a lock of the whole process and
+        // updated the counts, a fifth of the reading of a large structure
+        // at every open.
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)fatto;
+}
+
+} // namespace qrv
