@@ -10,6 +10,7 @@
 #include <malloc.h>
 #include <mutex>
 #include <sys/mman.h>
+#include <type_traits>
 
 // Under the sanitizers the engine keeps the C library's allocator: theirs
 // replaces it and watches every block, so that an overrun or a use after
@@ -86,11 +87,19 @@ static_assert(classeDi(1) == 0 && misuraDi(0) == 16);
 static_assert(misuraDi(classeDi(129)) == 144 && misuraDi(classeDi(4300)) == 4608);
 static_assert(misuraDi(kClassi - 1) == kMassimo && classeDi(kMassimo) == kClassi - 1);
 
+// A class's shared blocks: chains of freed blocks, each linked through its
+// blocks' first word, the chains through their first block's second word,
+// a chain's length in its second block's second word (every block holds
+// two words; a chain is not walked to count it, its blocks being cold in
+// the processor's cache); and the rest of the run being carved.
 struct Classe {
-    void* liberi = nullptr;
+    void* catene = nullptr;
     char* prossimo = nullptr;
     char* fine = nullptr;
 };
+
+void*& seguente(void* p) { return static_cast<void**>(p)[0]; }
+void*& catenaSeguente(void* p) { return static_cast<void**>(p)[1]; }
 
 struct Testa {
     std::uint8_t classe[kTrattiPerRegione];
@@ -116,6 +125,8 @@ struct Stato {
 };
 
 constinit Stato stato;
+// Never destroyed: the engine may still free blocks while the process ends.
+static_assert(std::is_trivially_destructible_v<Stato>);
 
 bool nostro(const void* p)
 {
@@ -163,26 +174,135 @@ bool nuovaRegione()
     return true;
 }
 
-// A block of class c; with the lock held.
-void* dallaClasse(int c)
+// Up to `quanti` fresh blocks of class c carved into `blocchi`, their count
+// returned; with the lock held. The blocks are not touched here: their
+// first use faults their pages in, outside the lock.
+int carva(int c, void** blocchi, int quanti)
 {
     Classe& k = stato.classi[c];
-    if (void* p = k.liberi) {
-        k.liberi = *static_cast<void**>(p);
-        return p;
-    }
     const int n = misuraDi(c);
     if (k.fine - k.prossimo < n) {
         if (stato.trattiUsati == kTrattiPerRegione && !nuovaRegione())
-            return nullptr;
+            return 0;
         const int t = stato.trattiUsati++;
         reinterpret_cast<Testa*>(stato.regione)->classe[t] = std::uint8_t(c);
         k.prossimo = stato.regione + t * kTratto + (t == 0 ? kTesta : 0);
         k.fine = stato.regione + (t + 1) * kTratto;
     }
-    void* p = k.prossimo;
-    k.prossimo += n;
-    return p;
+    int i = 0;
+    for (; i < quanti && k.fine - k.prossimo >= n; ++i, k.prossimo += n)
+        blocchi[i] = k.prossimo;
+    return i;
+}
+
+// Each thread keeps at hand a few freed blocks of each class (about 16 KB
+// a class at most), taken from the shared lists and given back to them a
+// chain at a time: the shared lock is taken once a chain rather than at
+// every block, and only to take or put a chain's head, so that connections
+// parsing their schemas on several threads at once do not queue on it
+// (with one lock at every block, four threads opening the program's file
+// together took two to three times as long as with the C library's
+// allocator). A thread's blocks go back to the shared lists when it ends.
+struct Mano {
+    void* liberi[kClassi];
+    std::uint16_t quanti[kClassi];
+    bool legata;  // its end is watched (Congedo)
+    bool finita;  // the thread is ending: everything through the shared lists
+};
+constinit thread_local Mano mano{};
+
+constexpr int kLottoMassimo = 64;
+constexpr int lotto(int c) { return std::clamp(8192 / misuraDi(c), 2, kLottoMassimo); }
+
+// A chain of n blocks put on its class's shared list; with the lock held.
+void posaCatena(int c, void* testa, std::uintptr_t n)
+{
+    if (n > 1)
+        catenaSeguente(seguente(testa)) = reinterpret_cast<void*>(n);
+    catenaSeguente(testa) = stato.classi[c].catene;
+    stato.classi[c].catene = testa;
+}
+
+std::uintptr_t lunghezza(void* testa)
+{
+    void* secondo = seguente(testa);
+    return secondo ? reinterpret_cast<std::uintptr_t>(catenaSeguente(secondo)) : 1;
+}
+
+struct Congedo {
+    bool attivo = false;
+    ~Congedo()
+    {
+        Mano& m = mano;
+        std::lock_guard<std::mutex> l(stato.blocco);
+        for (int c = 0; c < kClassi; ++c) {
+            if (m.liberi[c])
+                posaCatena(c, m.liberi[c], m.quanti[c]);
+            m.liberi[c] = nullptr;
+            m.quanti[c] = 0;
+        }
+        m.finita = true;
+    }
+};
+thread_local Congedo congedo;
+
+void lega(Mano& m)
+{
+    m.legata = true;
+    congedo.attivo = true;  // its first use makes its end give the blocks back
+}
+
+// A block of class c, the thread's hand of that class empty: a chain from
+// the shared list or a batch carved afresh, the first block given and the
+// others kept at hand (but after the thread's end).
+void* riempi(Mano& m, int c)
+{
+    if (!m.legata && !m.finita)
+        lega(m);
+    void* catena = nullptr;
+    void* nuovi[kLottoMassimo];
+    int carvati = 0;
+    {
+        std::lock_guard<std::mutex> l(stato.blocco);
+        Classe& k = stato.classi[c];
+        if ((catena = k.catene)) {
+            k.catene = catenaSeguente(catena);
+            if (m.finita) {
+                if (void* resto = seguente(catena))
+                    posaCatena(c, resto, lunghezza(catena) - 1);
+                return catena;
+            }
+        } else {
+            carvati = carva(c, nuovi, m.finita ? 1 : lotto(c));
+            if (carvati == 0)
+                return nullptr;
+        }
+    }
+    if (catena) {
+        m.liberi[c] = seguente(catena);
+        m.quanti[c] = std::uint16_t(lunghezza(catena) - 1);
+        return catena;
+    }
+    for (int i = carvati - 1; i >= 1; --i) {
+        seguente(nuovi[i]) = m.liberi[c];
+        m.liberi[c] = nuovi[i];
+    }
+    m.quanti[c] = std::uint16_t(carvati - 1);
+    return nuovi[0];
+}
+
+// A full hand of class c: a chain of its blocks back to the shared list.
+void svuota(Mano& m, int c)
+{
+    void* testa = m.liberi[c];
+    void* coda = testa;
+    for (int i = 1; i < lotto(c); ++i)
+        coda = seguente(coda);
+    m.liberi[c] = seguente(coda);
+    m.quanti[c] = std::uint16_t(m.quanti[c] - lotto(c));
+    seguente(coda) = nullptr;
+    std::lock_guard<std::mutex> l(stato.blocco);
+    posaCatena(c, testa, std::uintptr_t(lotto(c)));
 }
 
 int avvio(void*) { return SQLITE_OK; }
@@ -204,8 +324,13 @@ void* prendi(int n)
     if (n > kMassimo)
         return std::malloc(std::size_t(n));
     const int c = classeDi(std::max(n, 1));
-    std::lock_guard<std::mutex> l(stato.blocco);
-    return dallaClasse(c);
+    Mano& m = mano;
+    if (void* p = m.liberi[c]) {
+        m.liberi[c] = seguente(p);
+        --m.quanti[c];
+        return p;
+    }
+    return riempi(m, c);
 }
 
 void rendi(void* p)
@@ -217,9 +342,19 @@ void rendi(void* p)
         return;
     }
     const int c = classeDelBlocco(p);
-    std::lock_guard<std::mutex> l(stato.blocco);
-    *static_cast<void**>(p) = stato.classi[c].liberi;
-    stato.classi[c].liberi = p;
+    Mano& m = mano;
+    if (m.finita) {
+        seguente(p) = nullptr;
+        std::lock_guard<std::mutex> l(stato.blocco);
+        posaCatena(c, p, 1);
+        return;
+    }
+    if (!m.legata)
+        lega(m);
+    seguente(p) = m.liberi[c];
+    m.liberi[c] = p;
+    if (++m.quanti[c] >= 2 * lotto(c))
+        svuota(m, c);
 }
 
 int misura(void* p)
