@@ -31,7 +31,7 @@ namespace qrv {
 namespace {
 
 // Why the engine has an allocator of its own: reading a file's stored
-// schema makes a few hundred thousand small blocks (8 MB for this
+// schema makes over a hundred thousand small blocks (8 MB for this
 // program's), and grows each table's column array one column at a time.
 // With the C library's allocator every column copied the array again, and
 // the fresh memory came in 4 KB pages, each a fault of its own (costly on
