@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -66,9 +67,7 @@ constexpr int classeDi(int n)
 {
     if (n <= 128)
         return n <= 16 ? 0 : (n + 15) / 16 - 1;
-    int k = 7;  // 2^k < n <= 2^(k+1)
-    while ((2 << k) < n)
-        ++k;
+    const int k = int(std::bit_width(unsigned(n - 1))) - 1;  // 2^k < n <= 2^(k+1)
     const int passo = 1 << (k - 3);
     const int i = (n - (1 << k) + passo - 1) / passo;  // 1..8
     return kPiccole + (k - 7) * kPassi + i - 1;
@@ -212,7 +211,16 @@ struct Mano {
 constinit thread_local Mano mano{};
 
 constexpr int kLottoMassimo = 64;
-constexpr int lotto(int c) { return std::clamp(8192 / misuraDi(c), 2, kLottoMassimo); }
+struct Lotti {
+    std::uint8_t n[kClassi];
+    constexpr Lotti() : n{}
+    {
+        for (int c = 0; c < kClassi; ++c)
+            n[c] = std::uint8_t(std::clamp(8192 / misuraDi(c), 2, kLottoMassimo));
+    }
+};
+constexpr Lotti kLotti;
+int lotto(int c) { return kLotti.n[c]; }
 
 // A chain of n blocks put on its class's shared list; with the lock held.
 void posaCatena(int c, void* testa, std::uintptr_t n)
