@@ -46,22 +46,29 @@ namespace {
 // that class; a region is never given back to the system. The schema lives
 // as long as its connection and the next connection parses it again into
 // the same blocks, so what the engine holds is bounded by the most it held
-// at once, class by class, as with the C library's own lists; what it never
-// keeps for long (large blocks: sorts, big values, long programs) goes to
-// the C library, which gives it back.
+// at once, class by class, as with the C library's own lists.
+//
+// The classes end at 4 KB. Larger blocks go to the C library, which gives
+// them back or lends the same memory to blocks of other sizes: above all
+// the page caches' pages (a little over 4 KB each, up to 16 MB a
+// connection), which in classes of their own beside the schema's held 11
+// MB more at the peak of a filing run of 50,000 returns; and sorts, big
+// values, long programs. Only the three tables of more than 256 columns
+// grow their column arrays there.
 constexpr std::size_t kRegione = std::size_t(2) << 20;  // one huge page
 constexpr std::size_t kTratto = std::size_t(64) << 10;  // a run of one class
 constexpr int kTrattiPerRegione = int(kRegione / kTratto);
 // The region's head holds its runs' classes; its first run starts after it.
 constexpr std::size_t kTesta = 64;
-constexpr int kMassimo = 32 << 10;
+constexpr int kBitMassimo = 12;
+constexpr int kMassimo = 1 << kBitMassimo;
 
 // Classes: 16 to 128 bytes by 16, then eight steps per doubling (at most an
 // eighth lost) up to kMassimo. Every size is a multiple of 16: every block
 // is aligned to 16.
 constexpr int kPiccole = 8;
 constexpr int kPassi = 8;
-constexpr int kClassi = kPiccole + (15 - 7) * kPassi;  // 2^7 .. 2^15
+constexpr int kClassi = kPiccole + (kBitMassimo - 7) * kPassi;
 
 constexpr int classeDi(int n)
 {
@@ -83,7 +90,7 @@ constexpr int misuraDi(int c)
 }
 
 static_assert(classeDi(1) == 0 && misuraDi(0) == 16);
-static_assert(misuraDi(classeDi(129)) == 144 && misuraDi(classeDi(4300)) == 4608);
+static_assert(misuraDi(classeDi(129)) == 144 && misuraDi(classeDi(2100)) == 2304);
 static_assert(misuraDi(kClassi - 1) == kMassimo && classeDi(kMassimo) == kClassi - 1);
 
 // A class's shared blocks: chains of freed blocks, each linked through its
