@@ -15,6 +15,7 @@
 
 #include "database/dbvalue.h"
 #include "database/sqliteconnection_istruzione.h"
+#include "database/sqlitememoria.h"
 #include "framework/files.h"
 
 namespace qrv {
@@ -300,18 +301,7 @@ SqliteConnection::~SqliteConnection()
 
 void SqliteConnection::configuraLibreria()
 {
-    // Page caches take their pages one by one instead of a block of twenty
-    // at their start: a statement may open hundreds of temporary caches
-    // (a CHECK of a list of constants builds one per column), and so many
-    // large blocks taken and given back make the system map fresh memory at
-    // every execution. Possible only before the library's first use.
-    static const int configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
-    Q_UNUSED(configured);
-    // No count of the library's memory is kept (nothing asks for it): each
-    // of its allocations took a lock of the whole process and updated the
-    // counts, a fifth of the reading of a large structure at every open.
-    static const int senzaConteggio = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    Q_UNUSED(senzaConteggio);
+    configuraLibreriaSqlite();
 }
 
 void SqliteConnection::openDb(bool impostazioni)

@@ -10,13 +10,13 @@
 #include <sqlite3.h>
 
 #include "bench/finestra_vuota/finestra.h"
+#include "database/sqlitememoria.h"
 
 int main(int argc, char** argv)
 {
     const QByteArray file = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    // the library set as the program sets it before its first use
-    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
-    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    // the library set by the program's own function before its first use
+    qrv::configuraLibreriaSqlite();
     sqlite3* db = nullptr;
     const int esito = qrvbench::MostraFinestraAccanto(argc, argv, [&] {
         if (file.isEmpty() || sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
