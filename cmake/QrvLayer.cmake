@@ -97,7 +97,11 @@ cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL qrv_automoc_where_need
 # time as one batch than as three of 8. A larger batch brings together
 # files that were apart: their file-local names must not repeat either.
 option(QRV_UNITY "Compile each target's units in batches" ON)
-set(QRV_UNITY_BATCH 8 CACHE STRING "Units per batch of the unity build")
+# The layers' batches hold up to 16 units: optimised, each batch spent much
+# of its time optimising again the inline code of Qt and the standard library
+# that every batch emits; the data layer's units took about a fifth less
+# processor time as 5 batches of 16 than as 10 of 8 (176 s against 220 s).
+set(QRV_UNITY_BATCH 16 CACHE STRING "Units per batch of the unity build")
 set(QRV_UNITY_BATCH_TEST 24 CACHE STRING "Units per batch of the tests' own code in the unity build")
 # qrv_unity(<target> [BATCH <size>]): <size> units at most per batch
 # (QRV_UNITY_BATCH when not given).

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString Anno = QString::number(AnnoDichiarazione);
+const QString AnnoCartelle = QString::number(AnnoDichiarazione);
 
 // The temporary folder this run created (empty until it exists).
 QString cartellaTempPropria;
@@ -31,7 +31,7 @@ QString SistemaTemp()
 QString PrefissoTemp()
 {
     const auto& ai = PrgConf.AppInfo;
-    return ai.Sigla + Anno + '-' + ai.UserName + '-';
+    return ai.Sigla + AnnoCartelle + '-' + ai.UserName + '-';
 }
 
 // Folders left by earlier runs of this user whose process has ended.
@@ -103,7 +103,7 @@ const TCartellaUtente kTelematici{&TPrgConfDirs::Telematici, &TPrgConfDirs::Tele
                                   QStringLiteral("Telematici Non controllati/"), false, "telematici",
                                   "RipristinaPathTelematici"};
 const TCartellaUtente kDocumenti{&TPrgConfDirs::Documenti, &TPrgConfDirs::DocumentiImmobili, "Documenti/",
-                                 QStringLiteral("Documenti/Immobili/") + Anno + '/', true, "documenti",
+                                 QStringLiteral("Documenti/Immobili/") + AnnoCartelle + '/', true, "documenti",
                                  "RipristinaPathDocumenti"};
 
 QString Predefinita(const TCartellaUtente& c)
@@ -185,8 +185,8 @@ void ImpostaCartelleProgramma()
     ImpostaPredefinite(kDocumenti);
     ImpostaPredefinite(kTelematici);
     d.Aggiornamenti = app + QStringLiteral("Aggiornamenti/");
-    d.Tresimo = app + QStringLiteral("Tresimo/") + Anno + '/';
-    d.Corvalen = app + QStringLiteral("Corvalen/") + Anno + '/';
+    d.Tresimo = app + QStringLiteral("Tresimo/") + AnnoCartelle + '/';
+    d.Corvalen = app + QStringLiteral("Corvalen/") + AnnoCartelle + '/';
     d.Configs.Configs = app + QStringLiteral("Configs/");
     d.Configs.AppConfig = d.Configs.Configs + ai.Sigla + '/';
     d.Configs.UserConfig = d.Configs.AppConfig + ai.UserName + '/';
@@ -205,7 +205,7 @@ void ImpostaCartelleProgramma()
     o.TelInfo = app + QStringLiteral("TelInfo/");
     o.Trc = app + QStringLiteral("Trc/");
     d.Temp = NomeTemporaneo();
-    d.XBRL = d.Base + QStringLiteral("XBRL") + Anno + '/';
+    d.XBRL = d.Base + QStringLiteral("XBRL") + AnnoCartelle + '/';
     d.ISA = app + QStringLiteral("ISA/");
 }
 

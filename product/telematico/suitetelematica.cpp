@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int kResRegistro = 496;
+constexpr int kResRegistroInvii = 496;
 const QString kInfoRegistro = QStringLiteral("Aggiornamento registro telematici");
 
 // The link's state for the session: the automation object and its folder.
@@ -57,7 +57,7 @@ qrv::OggettoAutomazione& Oggetto()
 
 QString TabellaRegistro()
 {
-    return GetNomeTabellaRes(kResRegistro, 0);
+    return GetNomeTabellaRes(kResRegistroInvii, 0);
 }
 
 // The rows of the active intermediary's files of this product that Condizione
