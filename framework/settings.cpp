@@ -412,7 +412,13 @@ bool SalvaImpostazioniSuDisco()
             auto ini = OpenMemIniFile(nome);
             if (!ini)
                 return false;
+            const QString letto = ini->GetText();
             scriviSuDisco(*ini);
+            // Every start saves what it has just read: a file that would come
+            // out the same is left as it is, without a sync of the disk on the
+            // start's way to its window.
+            if (ini->GetText() == letto && QFileInfo::exists(nome))
+                return true;
             return UpdateMemIniFile(ini.get());
         });
     } catch (...) {

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "framework/appinfo.h"
 #include "framework/folders.h"
@@ -103,6 +104,19 @@ TEST(Settings, ThisYearsDiskFileIsBuiltFromLastYearsOnce)
     ASSERT_TRUE(nuovo.Load());
     EXPECT_EQ(nuovo.ReadString("Globale", "EseguiBackup", ""), "1");
     EXPECT_EQ(nuovo.ReadString("Database", "Server", ""), "srv");
+    // Saved again unchanged, the file is left in place; a changed value is written.
+    const auto inode = [&imp] {
+        struct stat st {};
+        return ::stat(imp.NomeFileSuDisco.toLocal8Bit().constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t prima = inode();
+    ASSERT_TRUE(SalvaImpostazioniSuDisco());
+    EXPECT_EQ(inode(), prima);
+    imp.SuDisco.PathDesktopTelematico = "/opt/altro/";
+    ASSERT_TRUE(SalvaImpostazioniSuDisco());
+    EXPECT_NE(inode(), prima);
+    ASSERT_TRUE(nuovo.Load());
+    EXPECT_EQ(nuovo.ReadString("Globale", "PathDesktopTelematico", ""), "/opt/altro/");
     // Last year's file is not looked at again.
     imp.SuDisco.EseguiBackup = false;
     ASSERT_TRUE(CaricaImpostazioniDaDisco());
