@@ -96,6 +96,33 @@ inline bool LeggiPerCodice(const QString& Tabella, RighePerCodice& Out)
     return true;
 }
 
+// The plain insert of a row of `tabella` with the columns named, in order,
+// as the writers' benchmarks time it.
+inline QString InsertDi(qrv::DbConnection& c, const QString& tabella, const QStringList& colonne)
+{
+    QStringList nomi, segni;
+    for (int i = 0; i < colonne.size(); ++i) {
+        nomi << c.quote(colonne[i]);
+        segni << c.placeholder(i + 1);
+    }
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(tabella, nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")));
+}
+
+// Company `codice`'s rows of every table read by LeggiPerCodice, each
+// inserted with its table's statement (`sql`, by the same key).
+template <class Chiave>
+void InserisciRigheDi(qrv::DbConnection& c, const std::map<Chiave, RighePerCodice>& perTabella,
+                      const std::map<Chiave, QString>& sql, const QString& codice)
+{
+    for (const auto& [chiave, tab] : perTabella) {
+        const auto it = tab.second.find(codice);
+        if (it != tab.second.end())
+            for (const qrv::Row& row : it->second)
+                c.exec(sql.at(chiave), row);
+    }
+}
+
 // The main of the writers' benchmarks: the number of companies (argv[1],
 // 1,000 when absent) and the engine (argv[2]: sqlite, postgresql, both when
 // absent); the program's set-up without dialogs, then corsa(engine,

@@ -115,13 +115,10 @@ double insertSemplici(qrv::DbEngine motore, const TImportazioneDichiarazioni& im
     };
     std::vector<Tabella> tabelle;
     for (const auto& f : imp.File()) {
-        QStringList nomi, segni;
-        for (size_t i = 0; i < f.Colonne.size(); ++i) {
-            nomi << c.quote(f.Contenuto.Campi[size_t(f.Colonne[i])].Nome.toLower());
-            segni << c.placeholder(int(i) + 1);
-        }
-        tabelle.push_back({&f, QStringLiteral("insert into %1 (%2) values (%3)")
-                                   .arg(f.Tabella, nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")))});
+        QStringList colonne;
+        for (const int k : f.Colonne)
+            colonne << f.Contenuto.Campi[size_t(k)].Nome.toLower();
+        tabelle.push_back({&f, qrvbench::InsertDi(c, f.Tabella, colonne)});
     }
     return qrvbench::InsertConCommitPerAzienda(c, int(codici.size()), [&](int i) {
         for (const Tabella& tab : tabelle) {

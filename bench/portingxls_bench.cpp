@@ -151,22 +151,10 @@ std::int32_t AllaRipresa(std::uint32_t Msg, std::int32_t, std::int32_t, THandleE
         ini.SetText(FonteDefinizioni().Testo(res));
         if (!CreaTabella(tabella, GetListaCampiTabellaRes(ini)) || !CreaIndice(tabella))
             return -1;
-        QStringList nomi, segni;
-        for (int i = 0; i < t.first.size(); ++i) {
-            nomi << c.quote(t.first[i]);
-            segni << c.placeholder(i + 1);
-        }
-        sql[tabella] = QStringLiteral("insert into %1 (%2) values (%3)")
-                           .arg(tabella, nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")));
+        sql[tabella] = qrvbench::InsertDi(c, tabella, t.first);
     }
-    return qrvbench::InsertConCommitPerAzienda(c, aziende, [&](int i) {
-        for (const auto& [tabella, tab] : gPortate.perTabella) {
-            const auto it = tab.second.find(cf(i));
-            if (it != tab.second.end())
-                for (const qrv::Row& row : it->second)
-                    c.exec(sql.at(tabella), row);
-        }
-    });
+    return qrvbench::InsertConCommitPerAzienda(
+        c, aziende, [&](int i) { qrvbench::InserisciRigheDi(c, gPortate.perTabella, sql, cf(i)); });
 }
 
 int corri(qrv::DbEngine motore, int aziende)

@@ -81,23 +81,11 @@ bool leggi(Righe& r)
         return -1;
     qrv::DbConnection& c = GetUniDB()->connection();
     std::map<int, QString> sql;
-    for (const auto& [id, t] : r.perTabella) {
-        QStringList nomi, segni;
-        for (int i = 0; i < t.first.size(); ++i) {
-            nomi << c.quote(t.first[i]);
-            segni << c.placeholder(i + 1);
-        }
-        sql[id] = QStringLiteral("insert into %1 (%2) values (%3)")
-                      .arg(GetNomeTabellaRes(id, 0), nomi.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")));
-    }
+    for (const auto& [id, t] : r.perTabella)
+        sql[id] = qrvbench::InsertDi(c, GetNomeTabellaRes(id, 0), t.first);
     const double cpu = qrvbench::processore();
     const double secondi = qrvbench::InsertConCommitPerAzienda(c, aziende, [&](int i) {
-        for (const auto& [id, tab] : r.perTabella) {
-            const auto it = tab.second.find(cf(i));
-            if (it != tab.second.end())
-                for (const qrv::Row& row : it->second)
-                    c.exec(sql.at(id), row);
-        }
+        qrvbench::InserisciRigheDi(c, r.perTabella, sql, cf(i));
     });
     Cpu = qrvbench::processore() - cpu;
     return secondi;
