@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <vector>
 #include <exception>
 
@@ -94,6 +95,19 @@ inline bool LeggiPerCodice(const QString& Tabella, RighePerCodice& Out)
     for (qrv::Row& row : rs.rows)
         righe[row[size_t(k1)].toString()].push_back(std::move(row));
     return true;
+}
+
+// A writer's benchmark's database on `motore`, made in `d` and prepared as
+// the program prepares it; the run's exit code when it cannot go on (on the
+// server when none is named, EsitoSenzaServer's).
+inline std::optional<int> ApriPerScrittori(qrv::DbEngine motore, std::optional<Database>& d)
+{
+    if (motore == qrv::DbEngine::PostgreSQL && !ServerNominato())
+        return EsitoSenzaServer();
+    d.emplace(motore);
+    if (!d->ok() || !PreparaDatabase(d->name()))
+        return std::fprintf(stderr, "%s: database not prepared\n", qrvbench::engineName(motore)), 1;
+    return std::nullopt;
 }
 
 // The plain insert of a row of `tabella` with the columns named, in order,

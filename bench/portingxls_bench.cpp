@@ -159,12 +159,10 @@ std::int32_t AllaRipresa(std::uint32_t Msg, std::int32_t, std::int32_t, THandleE
 
 int corri(qrv::DbEngine motore, int aziende)
 {
-    if (motore == qrv::DbEngine::PostgreSQL && !qrvbench::ServerNominato())
-        return qrvbench::EsitoSenzaServer();
     QTemporaryDir cartella;
-    qrvbench::Database d(motore);
-    if (!d.ok() || !qrvbench::PreparaDatabase(d.name()))
-        return std::fprintf(stderr, "%s: database not prepared\n", qrvbench::engineName(motore)), 1;
+    std::optional<qrvbench::Database> d;
+    if (const auto esito = qrvbench::ApriPerScrittori(motore, d))
+        return *esito;
     FonteConAnnoPrima fonte(FonteDefinizioni());
     ImpostaFonteDefinizioni(&fonte);
     const auto fine = qScopeGuard([] { ImpostaFonteDefinizioni(nullptr); });

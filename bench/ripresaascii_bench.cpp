@@ -93,12 +93,10 @@ bool leggi(Righe& r)
 
 int corri(qrv::DbEngine motore, int aziende)
 {
-    if (motore == qrv::DbEngine::PostgreSQL && !qrvbench::ServerNominato())
-        return qrvbench::EsitoSenzaServer();
     QTemporaryDir cartella;
-    qrvbench::Database d(motore);
-    if (!d.ok() || !qrvbench::PreparaDatabase(d.name()))
-        return std::fprintf(stderr, "%s: database not prepared\n", qrvbench::engineName(motore)), 1;
+    std::optional<qrvbench::Database> d;
+    if (const auto esito = qrvbench::ApriPerScrittori(motore, d))
+        return *esito;
     const QString nome = cartella.filePath(cf(0) + QStringLiteral(".QRV"));
     {
         QFile f(nome);
